@@ -1,0 +1,29 @@
+// Memory shared between processes by name ("file mappings" backed by the page file on Windows): POSIX shared
+// memory here, created with user-only permissions, its size checked with fstat before it is mapped. The bytes of a
+// mapping are exactly what the program writes, so an outside reader can map them as they are. Names and lifetime
+// follow NamedObjects.h. Any thread.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/WinTypes.h"
+
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
+
+// Creates a named mapping of size bytes (zero-filled), or opens the existing one of that name (GetLastError() is
+// then ERROR_ALREADY_EXISTS; an existing mapping smaller than size is refused with ERROR_INVALID_DATA). An unnamed
+// mapping is private to the process. The file argument must be INVALID_HANDLE_VALUE: only memory is mapped.
+HANDLE CreateFileMapping(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name);
+HANDLE OpenFileMapping(DWORD access, BOOL inherit, LPCWSTR name);
+// Maps bytes = 0 for the whole mapping. Null when the offset and size do not fit inside it.
+void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
+BOOL UnmapViewOfFile(const void* view);
+
+namespace sys {
+// The size in bytes of the mapping behind the handle (0 for a bad handle).
+std::uint64_t GetMappingSize(HANDLE mapping);
+}  // namespace sys

@@ -1,0 +1,36 @@
+// Child processes, started from an argument vector (never through a shell), and the process list. A process
+// handle is waitable and signalled when the process has ended. Any thread.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+namespace sys {
+
+struct ProcessStart {
+    CString program;                 // path of the program to run
+    std::vector<CString> arguments;  // argv[1..]; argv[0] is the program path
+    CString workingFolder;           // empty: the caller's
+    bool hidden = true;              // no window: output goes nowhere (stdin, stdout and stderr on /dev/null)
+};
+
+// Starts the process; returns its handle (the caller closes it), or null with the last error set.
+HANDLE StartProcess(const ProcessStart& start, DWORD* processId = nullptr);
+
+// Process ids whose executable file name (the last element of its path) equals name without case.
+std::vector<DWORD> FindProcessesByName(const CString& name);
+
+}  // namespace sys
+
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+// Ends the process (SIGKILL) and records the exit code for GetExitCodeProcess.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+// A handle to a running process by id; null when it does not exist or belongs to another user.
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+// Ends the calling process at once, without clean-up.
+[[noreturn]] void ExitProcess(UINT exitCode);
+
+constexpr DWORD PROCESS_ALL_ACCESS = 0x1FFFFF;
+constexpr DWORD PROCESS_TERMINATE = 0x0001;

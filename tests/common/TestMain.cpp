@@ -1,0 +1,43 @@
+// The main of every test program. Each test process gets its own prefix for named shared objects (so tests run in
+// parallel never meet), a private configuration folder for the per-user registry, and UTC as its time zone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class ConfigFolderCleanup : public ::testing::Environment {
+public:
+    explicit ConfigFolderCleanup(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    if (!std::getenv("VEXA_NS_KEEP")) {
+        const std::string ns = "vt" + std::to_string(getpid()) + "_";
+        setenv("VEXA_NS", ns.c_str(), 1);
+    }
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("vexa-config-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ConfigFolderCleanup(config));
+    return RUN_ALL_TESTS();
+}

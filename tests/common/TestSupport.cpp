@@ -1,0 +1,58 @@
+#include "tests/common/TestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/sys/ExePath.h"
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    const fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path candidate =
+            base / ("vexa-test-" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) {
+            m_path = candidate;
+            return;
+        }
+        if (ec) throw std::runtime_error("cannot create a temporary folder: " + ec.message());
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+AppFolder::AppFolder() : m_root(m_temp.path() / "app") {
+    std::error_code ec;
+    const fs::path built(VEXA_BUILD_APP_DIR);
+    if (fs::exists(built)) {
+        fs::copy(built, m_root, fs::copy_options::recursive, ec);
+    }
+    fs::create_directories(m_root / "bin", ec);
+    sys::SetExecutablePathOverride(CString(exe().string().c_str()));
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testing_support

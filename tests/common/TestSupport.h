@@ -1,0 +1,41 @@
+// Helpers shared by the test programs: a temporary folder removed at the end of the test, a fresh copy of the
+// assembled program folder, and small file helpers. Test thread only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+// A new empty folder under the system's temporary folder, removed with everything in it when destroyed.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A program folder for one test: <temp>/app/bin/VexaVirtualCamera and whatever the build assembled under
+// build/app (copied), with the executable path of this process pointed at it.
+class AppFolder {
+public:
+    AppFolder();
+    const std::filesystem::path& root() const { return m_root; }
+    std::filesystem::path bin() const { return m_root / "bin"; }
+    std::filesystem::path exe() const { return bin() / "VexaVirtualCamera"; }
+
+private:
+    TempDir m_temp;
+    std::filesystem::path m_root;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace testing_support
