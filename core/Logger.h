@@ -1,0 +1,82 @@
+// The program-wide log. Every diagnostic line goes through `LogAt` (which records the caller's source location)
+// and `WriteLog` (level, printf-style narrow format). Lines carry a time stamp, the thread id and a level name and
+// go to the sinks switched on: console, the debugger stream, a daily file in the program's "Log" folder, and a
+// named shared-memory ring that an outside viewer can follow. Any thread may log once the logger exists (the
+// application creates it first thing at start-up, on the UI thread).
+#pragma once
+
+#include <cstdarg>
+#include <vector>
+
+#include "core/LogShareMemory.h"
+#include "core/Singleton.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/sys/CriticalSection.h"
+
+// Log levels, one bit each.
+constexpr DWORD LOG_STARTUP = 1;
+constexpr DWORD LOG_SHUTDOWN = 2;
+constexpr DWORD LOG_INFO = 4;
+constexpr DWORD LOG_WARNING = 8;
+constexpr DWORD LOG_TRACE = 16;
+constexpr DWORD LOG_ERROR = 32;
+constexpr DWORD LOG_DEBUG = 64;
+
+// Sink bits.
+constexpr DWORD LOG_SINK_CONSOLE = 1;
+constexpr DWORD LOG_SINK_FILE = 2;
+constexpr DWORD LOG_SINK_SHARED_MEMORY = 8;
+constexpr DWORD LOG_SINK_DEBUGGER = 16;
+
+// Prefix bits.
+constexpr DWORD LOG_PREFIX_TIME = 1;
+constexpr DWORD LOG_PREFIX_THREAD = 2;
+constexpr DWORD LOG_PREFIX_LOCATION = 4;
+
+using WriteLogFunction = void (*)(DWORD level, const char* format, ...);
+
+// Records the caller's file and line as the location of the next line and returns WriteLog.
+WriteLogFunction LogAt(const char* file, int line);
+// Creates the logger on first use and writes one line.
+void WriteLog(DWORD level, const char* format, ...);
+
+// LOG_AT(LOG_ERROR, "Mgr Init Failed.") logs with the caller's location.
+#define LOG_AT LogAt(__FILE__, __LINE__)
+
+class CLogger : public Singleton<CLogger> {
+    friend class Singleton<CLogger>;
+
+public:
+    void SetSinks(DWORD flags);
+    void SetLevelMask(DWORD mask);
+    DWORD GetSinks() const;
+    DWORD GetLevelMask() const;
+    void SetSourceLocation(const char* file, int line);
+    void WriteLine(DWORD level, const char* format, va_list args);
+    void DeleteOldLogs(DWORD days);
+    static void FindFiles(const CString& folder, const CString& pattern, bool withSubFolders,
+                          std::vector<CString>& out);
+    static const char* GetLevelName(DWORD level);
+
+    const CString& GetLogFolder() const { return m_logFolder; }
+    const CString& GetLogName() const { return m_logName; }
+
+private:
+    CLogger();
+    ~CLogger();
+
+    mutable CRITICAL_SECTION m_lock;
+    DWORD m_sinks = 0x1A;
+    DWORD m_prefixes = 3;
+    DWORD m_levelMask = 0x3F;
+    DWORD m_daysKept = 30;
+    char m_sourceFile[260] = {};
+    int m_sourceLine = 0;
+    LogShareMemory m_shareMemory;
+    CString m_logName;
+    CString m_logFolder;
+    CString m_currentDateName;
+    CString m_nextDateName;
+    void* m_file = nullptr;  // FILE* of the open day file
+};
