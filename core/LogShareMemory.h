@@ -1,6 +1,6 @@
 // The log's shared-memory ring: a named mapping of 131,072 bytes (a 12-byte header, then 127 records of 1,020
-// bytes: the line's level and the line's text) and an auto-reset event set once per record, so that an outside
-// viewer can follow the log. Used under the logger's lock.
+// bytes: the line's level and the line's text) and an auto-reset event set once per record, so that an
+// outside viewer can follow the log. Used under the logger's lock.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -1,11 +1,13 @@
-// The program-wide log. Every diagnostic line goes through `LogAt` (which records the caller's source location)
-// and `WriteLog` (level, printf-style narrow format). Lines carry a time stamp, the thread id and a level name and
-// go to the sinks switched on: console, the debugger stream, a daily file in the program's "Log" folder, and a
-// named shared-memory ring that an outside viewer can follow. Any thread may log once the logger exists (the
-// application creates it first thing at start-up, on the UI thread).
+// The program-wide log. Every diagnostic line goes through `LogAt` (which records the caller's source
+// location) and `WriteLog` (level, printf-style narrow format). Lines carry a time stamp, the thread id and a
+// level name and go to the sinks switched on: console, the debugger stream, a daily file in the program's
+// "Log" folder, and a named shared-memory ring that an outside viewer can follow. Any thread may log once the
+// logger exists (the application creates it first thing at start-up, on the UI thread).
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 #include "core/LogShareMemory.h"
@@ -50,6 +52,8 @@ class CLogger : public Singleton<CLogger> {
 public:
     void SetSinks(DWORD flags);
     void SetLevelMask(DWORD mask);
+    // Prefix bits (LOG_PREFIX_*); the program keeps the default, time and thread id.
+    void SetPrefixes(DWORD flags);
     DWORD GetSinks() const;
     DWORD GetLevelMask() const;
     void SetSourceLocation(const char* file, int line);
@@ -65,18 +69,25 @@ public:
 private:
     CLogger();
     ~CLogger();
+    void WriteToFile(const SYSTEMTIME& now);
+
+    // A line's text (prefixes and formatted text, without the newline) is at most this many bytes.
+    static constexpr std::size_t kLineTextMax = 2042;
 
     mutable CRITICAL_SECTION m_lock;
     DWORD m_sinks = 0x1A;
     DWORD m_prefixes = 3;
-    DWORD m_levelMask = 0x3F;
+    // Read without the lock so that a filtered line costs one load and one bit test.
+    std::atomic<DWORD> m_levelMask{0x3F};
     DWORD m_daysKept = 30;
     char m_sourceFile[260] = {};
     int m_sourceLine = 0;
     LogShareMemory m_shareMemory;
     CString m_logName;
     CString m_logFolder;
-    CString m_currentDateName;
-    CString m_nextDateName;
-    void* m_file = nullptr;  // FILE* of the open day file
+    char m_currentDateName[24] = {};  // "yyyymmdd.log" of the open day file; empty before the first file line
+    char m_nextDateName[24] = {};
+    char m_line[kLineTextMax + 2] = {};  // the line being written, with its newline and NUL
+    bool m_debuggerOn = false;           // the debugger sink writes to stderr only when VEXA_DEBUG_LOG is set
+    std::FILE* m_file = nullptr;         // the open day file
 };

@@ -1,6 +1,8 @@
 // The class library's binary file (CFile) over a POSIX descriptor: open modes, read, write (short writes are
-// retried until done or failed), seek, length. Failures return FALSE / 0 and set the last error; nothing throws.
-// One thread per object.
+// retried until done or failed), seek, length. modeCreate truncates unless modeNoTruncate is given. The share
+// flags are accepted and ignored: POSIX has no share modes, and no caller relies on being refused.
+// Descriptors are never inherited by child processes. Failures return FALSE / 0 and set the last error;
+// nothing throws. One thread per object.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -1,6 +1,6 @@
 // Critical sections: recursive locks inside one process, as the Windows ones are (the owning thread may enter
-// again). CRITICAL_SECTION with its four functions for code that holds a raw one; CritSecGuard holds one for a
-// scope. Any thread.
+// again). CRITICAL_SECTION with its four functions for code that holds a raw one; CritSecGuard holds one for
+// a scope. Any thread.
 #pragma once
 
 #include <mutex>

@@ -1,7 +1,7 @@
 // Memory shared between processes by name ("file mappings" backed by the page file on Windows): POSIX shared
-// memory here, created with user-only permissions, its size checked with fstat before it is mapped. The bytes of a
-// mapping are exactly what the program writes, so an outside reader can map them as they are. Names and lifetime
-// follow NamedObjects.h. Any thread.
+// memory here, created with user-only permissions, its size checked with fstat before it is mapped. The bytes
+// of a mapping are exactly what the program writes, so an outside reader can map them as they are. Names and
+// lifetime follow NamedObjects.h. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,18 @@ constexpr DWORD FILE_MAP_WRITE = 0x0002;
 constexpr DWORD FILE_MAP_READ = 0x0004;
 constexpr DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
 
-// Creates a named mapping of size bytes (zero-filled), or opens the existing one of that name (GetLastError() is
-// then ERROR_ALREADY_EXISTS; an existing mapping smaller than size is refused with ERROR_INVALID_DATA). An unnamed
-// mapping is private to the process. The file argument must be INVALID_HANDLE_VALUE: only memory is mapped.
-HANDLE CreateFileMapping(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name);
+// Creates a named mapping of size bytes (zero-filled), or opens the existing one of that name (GetLastError()
+// is then ERROR_ALREADY_EXISTS; an existing mapping smaller than size is refused with ERROR_INVALID_DATA). An
+// unnamed mapping is private to the process. The file argument must be INVALID_HANDLE_VALUE: only memory is
+// mapped.
+HANDLE CreateFileMapping(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                         LPCWSTR name);
 HANDLE OpenFileMapping(DWORD access, BOOL inherit, LPCWSTR name);
-// Maps bytes = 0 for the whole mapping. Null when the offset and size do not fit inside it.
+// Maps bytes = 0 for the whole mapping. Null when the offset and size do not fit inside it
+// (ERROR_INVALID_PARAMETER), or for FILE_MAP_WRITE when no create or open of the mapping in this process
+// asked for writing (ERROR_ACCESS_DENIED: write access is granted per process, not per handle). Any offset is
+// accepted; the view is released by UnmapViewOfFile with the address returned, and keeps the mapping alive
+// until then, as on Windows.
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
 BOOL UnmapViewOfFile(const void* view);
 

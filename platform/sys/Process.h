@@ -14,6 +14,7 @@ struct ProcessStart {
     std::vector<CString> arguments;  // argv[1..]; argv[0] is the program path
     CString workingFolder;           // empty: the caller's
     bool hidden = true;              // no window: output goes nowhere (stdin, stdout and stderr on /dev/null)
+    CString stdoutFile;              // non-empty: the child's stdout goes to this absolute path (truncated)
 };
 
 // Starts the process; returns its handle (the caller closes it), or null with the last error set.
@@ -24,12 +25,17 @@ std::vector<DWORD> FindProcessesByName(const CString& name);
 
 }  // namespace sys
 
+// STILL_ACTIVE while the process runs. A process that ended by a signal has 128 + the signal number, except
+// that one ended by TerminateProcess has the code given there. The exit code of a process that is not a child
+// of this one cannot be learnt: it reads 0 then (or the TerminateProcess code).
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
-// Ends the process (SIGKILL) and records the exit code for GetExitCodeProcess.
+// Ends the process (SIGKILL) and records the exit code for GetExitCodeProcess. Fails with ERROR_ACCESS_DENIED
+// when the process has already ended.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // A handle to a running process by id; null when it does not exist or belongs to another user.
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
-// Ends the calling process at once, without clean-up.
+// Ends the calling process at once, without clean-up: no destructor or exit handler runs. Named objects that
+// only this process held go, as when the system closes a dead process's handles (NamedObjects.h).
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 constexpr DWORD PROCESS_ALL_ACCESS = 0x1FFFFF;

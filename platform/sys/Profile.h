@@ -1,12 +1,18 @@
-// The ini engine ("private profile" files): sections in square brackets, lines of key=value, read and written in
-// place with the behaviour of the system's functions the program was written against:
+// The ini engine ("private profile" files): sections in square brackets, lines of key=value, read and written
+// in place with the behaviour of the system's functions the program was written against:
 //  - section and key names compare without case; of two equal keys (or sections) the first wins;
 //  - values are trimmed of blanks, and one pair of surrounding double quotes is removed;
 //  - writing a null key removes the whole section, a null value removes the key;
-//  - files are read as UTF-16LE (with its BOM), UTF-8 (with or without BOM) or, when they are not valid UTF-8,
-//    GBK; a file read as UTF-16LE is written back as UTF-16LE, every other file as UTF-8; new files are UTF-8.
-// Each call reads the file (a cache keyed by the file's identity and modification time spares re-parsing) and
-// each write rewrites it through a temporary file. Any thread.
+//  - comments (";") and lines the engine does not understand are kept, and so are the order and text of every
+//    line a write does not touch; a new key goes after the last key of its section, a new section at the end;
+//  - files are read as UTF-16LE (with its BOM), UTF-8 (with or without BOM) or, when they are not valid
+//  UTF-8,
+//    GBK; a file read as UTF-16LE is written back as UTF-16LE with its BOM, every other file as UTF-8 without
+//    BOM; new files are UTF-8. Lines the engine adds end like the file's first line ("\r\n" in a new file).
+// Each call looks at the file; a parsed copy is reused while the file's identity, size and modification time
+// are unchanged, and replaced by our own writes, so reads never see stale data. Each write rewrites the whole
+// file through a temporary file in the same folder renamed over it; the folder is never created. Any thread
+// (one lock serialises the engine).
 #pragma once
 
 #include <vector>
@@ -18,19 +24,29 @@ namespace profile {
 
 // True when the key exists (its value may be empty); value is emptied first.
 bool ReadString(const CString& path, const CString& section, const CString& key, CString& value);
-// Every key name of the section, in file order (empty when the section or file is missing).
+// Every key name of the section, in file order, a duplicate once (empty when the section or file is missing).
 std::vector<CString> ReadKeys(const CString& path, const CString& section);
+// Every section name, in file order, a duplicate once.
 std::vector<CString> ReadSectionNames(const CString& path);
-// Writes value (creating file, section and key as needed). key null: removes the section; value null: removes the
-// key. False (with the last error set) when the file cannot be written, for example because its folder is missing.
+// Writes value (creating file, section and key as needed). key null: removes the section (every copy of it);
+// value null: removes the key. Removing what is not there succeeds without touching the file. A line break in
+// the value is written as a blank, so that no value can add lines of its own. False (with the last error set)
+// when the file cannot be written (ERROR_PATH_NOT_FOUND when its folder is missing), or for a key that the
+// format cannot hold (empty, with "=" or a line break, starting with ";" or "[": ERROR_INVALID_PARAMETER).
 bool WriteString(const CString& path, const CString& section, const wchar_t* key, const wchar_t* value);
+// Drops every parsed copy (the next read parses again).
+void FlushCache();
 
 }  // namespace profile
 
-// The Windows functions over the engine, for code written against them. Results as the system gives them.
+// The Windows functions over the engine, for code written against them. Results as the system gives them:
+// values cut to size - 1 characters (the result is then size - 1); a null key lists the section's keys and a
+// null section the section names, each name with its NUL and a final NUL (cut lists end in two NULs and give
+// size - 2). The last error is ERROR_FILE_NOT_FOUND when the default was used.
 DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                               LPCWSTR path);
-// The leading decimal number of the value (optional sign, leading digits; 0 when none), or the default when the
-// key is missing.
+// The leading decimal number of the value (optional sign, leading digits; 0 when there are none; a negative
+// number comes back cast to UINT), or the default when the key is missing or its value empty.
 UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path);
+// As profile::WriteString; all of section, key and value null only drops the parsed copies.
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path);

@@ -1,0 +1,204 @@
+// Private to platform/ui: the process's window table, window classes and per-thread message queues, all
+// guarded by one lock (UiState::Mutex). Nothing that runs program code (window procedures, disposers, hooks)
+// is called while the lock is held: work found under the lock is collected in a Deferred and done after it is
+// released. Any thread, under the lock unless said otherwise.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/UiTypes.h"
+
+namespace ui::detail {
+
+struct ClassRecord {
+    std::wstring name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSm = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCWSTR menuName = nullptr;  // points at menuNameText, or is a resource number
+    std::wstring menuNameText;
+    std::vector<BYTE> extra;
+    int windowCount = 0;
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    std::shared_ptr<ClassRecord> cls;
+    DWORD threadId = 0;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    // The desktop for top-level windows, the message root for message-only windows, null for the two roots.
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    bool isRoot = false;
+    std::vector<HWND> children;  // z-order, top first
+    std::wstring text;
+    std::vector<std::pair<std::wstring, HANDLE>> props;
+    std::vector<BYTE> extra;
+    bool destroying = false;
+    bool destroySent = false;
+};
+
+struct PostedMessage {
+    MSG msg;
+    PayloadDisposer dispose = nullptr;
+};
+
+struct ThreadQueue;
+
+// A message sent from another thread: shared by the sender, who waits for it, and the receiving queue.
+struct SentMessage {
+    enum class State { Queued, Running, Done, Abandoned };
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::shared_ptr<ThreadQueue> sender;  // kept so that the waiting sender is woken even if its queue ended
+    State state = State::Queued;
+    LRESULT result = 0;
+    bool dropped = false;  // released unhandled: the window died or its thread ended
+};
+
+struct TimerRecord {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    std::uint64_t due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+// A retrieved window message whose payload waits for DispatchMessage (MSG::lPrivate is its token).
+struct RetrievedPayload {
+    DWORD token = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    PayloadDisposer dispose = nullptr;
+};
+
+struct ThreadQueue {
+    explicit ThreadQueue(DWORD tid);
+    ~ThreadQueue();
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+    // Wakes the owning thread when it waits for messages (or for a reply to its own send).
+    void Wake() const;
+    // QS_ flags of what is present now (due timers count as QS_TIMER).
+    UINT Status(std::uint64_t now) const;
+    // Earliest due time of the timers, or UINT64_MAX.
+    std::uint64_t NextDue() const;
+
+    DWORD threadId;
+    HANDLE wakeEvent;  // auto-reset
+    bool alive = true;
+    std::deque<PostedMessage> posted;
+    std::deque<std::shared_ptr<SentMessage>> sent;
+    std::vector<TimerRecord> timers;  // in the order they were armed
+    std::vector<RetrievedPayload> retrieved;
+    bool quitPosted = false;
+    int quitCode = 0;
+    DWORD nextToken = 1;
+    UINT_PTR nextThreadTimerId = 0x7FF0;
+};
+
+// Program code found under the lock, run after it is released.
+class Deferred {
+public:
+    Deferred() = default;
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+    ~Deferred() { Run(); }
+    void Dispose(PayloadDisposer dispose, WPARAM wParam, LPARAM lParam);
+    // Call without the lock.
+    void Run();
+
+private:
+    struct Disposal {
+        PayloadDisposer dispose;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Disposal> m_disposals;
+};
+
+class UiState {
+public:
+    static UiState& Get();
+    std::mutex& Mutex() { return m_mutex; }
+
+    // Windows.
+    WindowRecord* Find(HWND hwnd);
+    // Finds a live window that is not one of the roots.
+    WindowRecord* FindWindowRecord(HWND hwnd);
+    HWND Insert(std::unique_ptr<WindowRecord> record);
+    // Frees the window and its descendants without messages: unlinks them, kills their timers, drops their
+    // queued messages and releases the threads sending to them.
+    void Free(HWND hwnd, Deferred& deferred);
+    HWND Desktop() const { return m_desktop; }
+    HWND MessageRoot() const { return m_messageRoot; }
+    // Every live window, roots excluded, in table order.
+    std::vector<HWND> AllWindows() const;
+    void Unlink(WindowRecord& record);
+    void Link(WindowRecord& record, HWND parent, bool atTop);
+
+    // Classes.
+    std::shared_ptr<ClassRecord> FindClass(LPCWSTR name) const;
+    std::vector<std::shared_ptr<ClassRecord>>& Classes() { return m_classes; }
+    ATOM NextClassAtom() { return m_nextAtom++; }
+
+    // Queues.
+    std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) const;
+    std::shared_ptr<ThreadQueue> CurrentQueue();  // makes one when the thread has none
+    void DestroyQueue(DWORD threadId, Deferred& deferred);
+    // Finishes a sent message and wakes its sender; Drop finishes it unhandled with 0.
+    static void Complete(SentMessage& sent, LRESULT result);
+    static void Drop(SentMessage& sent);
+
+    // Registered messages.
+    UINT RegisterMessage(const std::wstring& upperName);
+
+private:
+    UiState();
+    struct Slot {
+        std::uint32_t generation = 1;
+        std::unique_ptr<WindowRecord> record;
+    };
+    std::mutex m_mutex;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+    HWND m_desktop = nullptr;
+    HWND m_messageRoot = nullptr;
+    std::vector<std::shared_ptr<ClassRecord>> m_classes;
+    ATOM m_nextAtom = 0xC000;
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> m_queues;
+    std::unordered_map<UINT, std::wstring> m_registeredById;
+};
+
+// Case-insensitive key for class, property and registered-message names.
+std::wstring NameKey(LPCWSTR name);
+
+// The posting paths shared by PostMessage and the payload posts (MessageQueue.cpp). Take the lock themselves.
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, PayloadDisposer dispose);
+BOOL PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, PayloadDisposer dispose);
+
+}  // namespace ui::detail

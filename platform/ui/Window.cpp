@@ -1,0 +1,697 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/base/TextConv.h"
+#include "platform/sys/Thread.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+using ui::detail::Deferred;
+using ui::detail::UiState;
+using ui::detail::WindowRecord;
+
+namespace {
+
+thread_local ui::WindowCreateHookEntry t_createHook;
+
+WindowRecord* FindOrFail(UiState& state, HWND hwnd) {
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return record;
+}
+
+// The top-level window above a window (itself when it is top-level).
+HWND TopLevelOf(UiState& state, HWND hwnd) {
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    while (record && (record->style & WS_CHILD)) {
+        WindowRecord* parent = state.FindWindowRecord(record->parent);
+        if (!parent) break;
+        record = parent;
+    }
+    return record ? record->handle : nullptr;
+}
+
+bool IsDescendant(UiState& state, HWND ancestor, HWND hwnd) {
+    for (WindowRecord* record = state.Find(hwnd); record; record = state.Find(record->parent)) {
+        if (record->handle == ancestor) return true;
+    }
+    return false;
+}
+
+int CopyText(const std::wstring& text, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return 0;
+    const int count = std::min(static_cast<int>(text.size()), maxCount - 1);
+    std::wmemcpy(buffer, text.data(), static_cast<std::size_t>(count));
+    buffer[count] = L'\0';
+    return count;
+}
+
+void FreeNow(HWND hwnd) {
+    Deferred deferred;
+    {
+        UiState& state = UiState::Get();
+        std::lock_guard lock(state.Mutex());
+        state.Free(hwnd, deferred);
+    }
+    deferred.Run();
+}
+
+// WM_DESTROY to the window, then to its children, depth first.
+void SendDestroy(HWND hwnd) {
+    UiState& state = UiState::Get();
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record || record->destroySent) return;
+        record->destroySent = true;
+        record->destroying = true;
+    }
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    std::vector<HWND> children;
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record) return;
+        children = record->children;
+    }
+    for (HWND child : children) SendDestroy(child);
+}
+
+// WM_NCDESTROY to the children, depth first, then to the window, each freed right after its message.
+void SendNcDestroy(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::vector<HWND> children;
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record) return;
+        children = record->children;
+    }
+    for (HWND child : children) {
+        SendDestroy(child);  // a child added during the destruction has not had its WM_DESTROY yet
+        SendNcDestroy(child);
+    }
+    if (!IsWindow(hwnd)) return;
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    FreeNow(hwnd);
+}
+
+}  // namespace
+
+namespace ui {
+
+WindowCreateHookEntry SetWindowCreateHook(WindowCreateHookEntry entry) {
+    WindowCreateHookEntry previous = t_createHook;
+    t_createHook = entry;
+    return previous;
+}
+
+}  // namespace ui
+
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    UiState& state = UiState::Get();
+    HWND hwnd = nullptr;
+    {
+        std::lock_guard lock(state.Mutex());
+        std::shared_ptr<ui::detail::ClassRecord> cls = state.FindClass(className);
+        if (!cls) {
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        HWND linkParent = state.Desktop();
+        HWND owner = nullptr;
+        if (parent == HWND_MESSAGE) {
+            linkParent = state.MessageRoot();
+        } else if (style & WS_CHILD) {
+            if (!parent) {
+                SetLastError(ERROR_TLW_WITH_WSCHILD);
+                return nullptr;
+            }
+            if (!state.Find(parent)) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return nullptr;
+            }
+            linkParent = parent;
+        } else if (parent && parent != state.Desktop()) {
+            if (!state.FindWindowRecord(parent)) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return nullptr;
+            }
+            owner = TopLevelOf(state, parent);
+        }
+        state.CurrentQueue();
+        auto record = std::make_unique<WindowRecord>();
+        record->cls = cls;
+        record->threadId = GetCurrentThreadId();
+        record->proc = cls->proc;
+        record->style = style;
+        record->exStyle = exStyle;
+        record->id = (style & WS_CHILD) ? reinterpret_cast<UINT_PTR>(menu) : 0;
+        record->instance = instance;
+        record->owner = owner;
+        record->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
+        WindowRecord* raw = record.get();
+        hwnd = state.Insert(std::move(record));
+        // Children join their siblings at the bottom (creation order); top-level windows come to the top.
+        const bool isChild = linkParent != state.Desktop() && linkParent != state.MessageRoot();
+        state.Link(*raw, linkParent, !isChild);
+    }
+
+    CREATESTRUCT create;
+    create.lpCreateParams = param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cx = width;
+    create.cy = height;
+    create.x = x;
+    create.y = y;
+    create.style = static_cast<LONG>(style);
+    create.lpszName = windowName;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+
+    if (t_createHook.hook) t_createHook.hook(hwnd, &create, t_createHook.context);
+    if (!IsWindow(hwnd)) return nullptr;
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        if (IsWindow(hwnd)) {
+            SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+            FreeNow(hwnd);
+        }
+        return nullptr;
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::vector<HWND> owned;
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.Find(hwnd);
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (record->isRoot || record->threadId != GetCurrentThreadId()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        if (record->destroying) return TRUE;
+        record->destroying = true;
+        for (HWND other : state.AllWindows()) {
+            WindowRecord* candidate = state.FindWindowRecord(other);
+            if (candidate->owner == hwnd && candidate->threadId == record->threadId) owned.push_back(other);
+        }
+    }
+    for (HWND window : owned) DestroyWindow(window);
+    SendDestroy(hwnd);
+    SendNcDestroy(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    return state.Find(hwnd) != nullptr;
+}
+
+HWND GetDesktopWindow() {
+    return UiState::Get().Desktop();
+}
+
+HWND GetParent(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return nullptr;
+    if (record->style & WS_CHILD) return record->parent == state.MessageRoot() ? nullptr : record->parent;
+    if (record->style & WS_POPUP) return record->owner;
+    return nullptr;
+}
+
+HWND SetParent(HWND hwnd, HWND newParent) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return nullptr;
+    HWND target = newParent ? newParent : state.Desktop();
+    if (target == HWND_MESSAGE) target = state.MessageRoot();
+    if (!state.Find(target)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (IsDescendant(state, hwnd, target)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const HWND previous = record->parent;
+    state.Unlink(*record);
+    state.Link(*record, target, true);
+    return previous;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return nullptr;
+    const auto rootOf = [&](WindowRecord* r) {
+        while (WindowRecord* parent = state.FindWindowRecord(r->parent)) r = parent;
+        return r;
+    };
+    switch (flags) {
+        case GA_PARENT:
+            return record->parent;
+        case GA_ROOT:
+            return rootOf(record)->handle;
+        case GA_ROOTOWNER: {
+            WindowRecord* root = rootOf(record);
+            while (WindowRecord* owner = state.FindWindowRecord(root->owner)) root = rootOf(owner);
+            return root->handle;
+        }
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+    }
+}
+
+HWND GetWindow(HWND hwnd, UINT command) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.Find(hwnd);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (command == GW_CHILD) return record->children.empty() ? nullptr : record->children.front();
+    if (command == GW_OWNER) return record->owner;
+    if (command == GW_ENABLEDPOPUP) return nullptr;
+    WindowRecord* parent = state.Find(record->parent);
+    if (!parent) return nullptr;
+    const auto& siblings = parent->children;
+    const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+    switch (command) {
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return (it == siblings.begin() || it == siblings.end()) ? nullptr : *(it - 1);
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd) {
+    return GetWindow(hwnd ? hwnd : GetDesktopWindow(), GW_CHILD);
+}
+
+HWND GetNextWindow(HWND hwnd, UINT command) {
+    return GetWindow(hwnd, command);
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, dialog);
+    if (!record) return nullptr;
+    for (HWND child : record->children) {
+        WindowRecord* control = state.FindWindowRecord(child);
+        if (control && control->id == static_cast<UINT_PTR>(static_cast<INT_PTR>(id))) return child;
+    }
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    return static_cast<int>(GetWindowLongPtr(hwnd, GWLP_ID));
+}
+
+BOOL IsChild(HWND parent, HWND child) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.FindWindowRecord(child);
+    while (record && (record->style & WS_CHILD)) {
+        if (record->parent == parent) return TRUE;
+        record = state.FindWindowRecord(record->parent);
+    }
+    return FALSE;
+}
+
+namespace {
+
+void CollectDescendants(UiState& state, const WindowRecord& record, std::vector<HWND>& out) {
+    for (HWND child : record.children) {
+        out.push_back(child);
+        if (WindowRecord* childRecord = state.Find(child)) CollectDescendants(state, *childRecord, out);
+    }
+}
+
+BOOL EnumList(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (HWND hwnd : list) {
+        if (!IsWindow(hwnd)) continue;
+        if (!proc(hwnd, lParam)) break;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    UiState& state = UiState::Get();
+    std::vector<HWND> list;
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.Find(parent ? parent : state.Desktop());
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        CollectDescendants(state, *record, list);
+    }
+    return EnumList(list, proc, lParam);
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+    UiState& state = UiState::Get();
+    std::vector<HWND> list;
+    {
+        std::lock_guard lock(state.Mutex());
+        list = state.Find(state.Desktop())->children;
+    }
+    return EnumList(list, proc, lParam);
+}
+
+HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    HWND root = parent ? parent : state.Desktop();
+    if (root == HWND_MESSAGE) root = state.MessageRoot();
+    WindowRecord* rootRecord = state.Find(root);
+    if (!rootRecord) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    std::shared_ptr<ui::detail::ClassRecord> cls;
+    if (className) {
+        cls = state.FindClass(className);
+        if (!cls) return nullptr;
+    }
+    const auto& children = rootRecord->children;
+    auto it = children.begin();
+    if (childAfter) {
+        it = std::find(children.begin(), children.end(), childAfter);
+        if (it == children.end()) return nullptr;
+        ++it;
+    }
+    for (; it != children.end(); ++it) {
+        WindowRecord* record = state.FindWindowRecord(*it);
+        if (!record) continue;
+        if (cls && record->cls != cls) continue;
+        if (windowName && !text::EqualsNoCase(record->text, windowName)) continue;
+        return record->handle;
+    }
+    return nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.Find(hwnd);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (processId) *processId = 0;
+        return 0;
+    }
+    if (processId) *processId = GetCurrentProcessId();
+    return record->threadId;
+}
+
+namespace {
+
+template <class T>
+bool ExtraRange(const WindowRecord& record, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) + sizeof(T) <= record.extra.size();
+}
+
+template <class T>
+T ReadExtra(const WindowRecord& record, int index) {
+    T value{};
+    std::memcpy(&value, record.extra.data() + index, sizeof(T));
+    return value;
+}
+
+template <class T>
+T WriteExtra(WindowRecord& record, int index, T value) {
+    const T previous = ReadExtra<T>(record, index);
+    std::memcpy(record.extra.data() + index, &value, sizeof(T));
+    return previous;
+}
+
+}  // namespace
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return 0;
+    switch (index) {
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(record->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(record->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>((record->style & WS_CHILD) ? record->parent : record->owner);
+        case GWLP_ID:
+            return static_cast<LONG_PTR>(record->id);
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(record->style));
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(record->exStyle));
+        case GWLP_USERDATA:
+            return record->userData;
+        default:
+            break;
+    }
+    if (!ExtraRange<LONG_PTR>(*record, index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return ReadExtra<LONG_PTR>(*record, index);
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return 0;
+    LONG_PTR previous = 0;
+    switch (index) {
+        case GWLP_WNDPROC:
+            previous = reinterpret_cast<LONG_PTR>(record->proc);
+            record->proc = reinterpret_cast<WNDPROC>(value);
+            return previous;
+        case GWLP_HINSTANCE:
+            previous = reinterpret_cast<LONG_PTR>(record->instance);
+            record->instance = reinterpret_cast<HINSTANCE>(value);
+            return previous;
+        case GWLP_HWNDPARENT: {
+            if (record->style & WS_CHILD) return reinterpret_cast<LONG_PTR>(record->parent);
+            previous = reinterpret_cast<LONG_PTR>(record->owner);
+            const auto owner = reinterpret_cast<HWND>(value);
+            record->owner = owner ? TopLevelOf(state, owner) : nullptr;
+            if (record->owner == hwnd) record->owner = nullptr;
+            return previous;
+        }
+        case GWLP_ID:
+            previous = static_cast<LONG_PTR>(record->id);
+            record->id = static_cast<UINT_PTR>(value);
+            return previous;
+        case GWL_STYLE:
+            previous = static_cast<LONG>(record->style);
+            record->style = static_cast<DWORD>(value);
+            return previous;
+        case GWL_EXSTYLE:
+            previous = static_cast<LONG>(record->exStyle);
+            record->exStyle = static_cast<DWORD>(value);
+            return previous;
+        case GWLP_USERDATA:
+            previous = record->userData;
+            record->userData = value;
+            return previous;
+        default:
+            break;
+    }
+    if (!ExtraRange<LONG_PTR>(*record, index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return WriteExtra<LONG_PTR>(*record, index, value);
+}
+
+LONG GetWindowLong(HWND hwnd, int index) {
+    if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID) {
+        return static_cast<LONG>(GetWindowLongPtr(hwnd, index));
+    }
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return 0;
+    // Pointer-sized values (procedure, instance, user data) would be cut: only the Ptr forms give them.
+    if (!ExtraRange<LONG>(*record, index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return ReadExtra<LONG>(*record, index);
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID) {
+        return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
+    }
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return 0;
+    if (!ExtraRange<LONG>(*record, index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return WriteExtra<LONG>(*record, index, value);
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    UiState& state = UiState::Get();
+    switch (message) {
+        case WM_NCCREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+            if (create && create->lpszName && !ui::IsIntAtom(create->lpszName)) {
+                std::lock_guard lock(state.Mutex());
+                if (WindowRecord* record = state.FindWindowRecord(hwnd)) record->text = create->lpszName;
+            }
+            return TRUE;
+        }
+        case WM_SETTEXT: {
+            std::lock_guard lock(state.Mutex());
+            WindowRecord* record = state.FindWindowRecord(hwnd);
+            if (!record) return FALSE;
+            const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+            record->text = text ? text : L"";
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            std::lock_guard lock(state.Mutex());
+            WindowRecord* record = state.FindWindowRecord(hwnd);
+            if (!record) return 0;
+            return CopyText(record->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+        }
+        case WM_GETTEXTLENGTH: {
+            std::lock_guard lock(state.Mutex());
+            WindowRecord* record = state.FindWindowRecord(hwnd);
+            return record ? static_cast<LRESULT>(record->text.size()) : 0;
+        }
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+BOOL SetWindowText(HWND hwnd, LPCWSTR text) {
+    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int GetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
+    if (!text || maxCount <= 0) return 0;
+    text[0] = L'\0';
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+int InternalGetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    return record ? CopyText(record->text, text, maxCount) : 0;
+}
+
+BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::wstring key = ui::detail::NameKey(name);
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return FALSE;
+    for (auto& prop : record->props) {
+        if (prop.first == key) {
+            prop.second = data;
+            return TRUE;
+        }
+    }
+    record->props.emplace_back(key, data);
+    return TRUE;
+}
+
+HANDLE GetProp(HWND hwnd, LPCWSTR name) {
+    if (!name) return nullptr;
+    const std::wstring key = ui::detail::NameKey(name);
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return nullptr;
+    for (const auto& prop : record->props) {
+        if (prop.first == key) return prop.second;
+    }
+    return nullptr;
+}
+
+HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
+    if (!name) return nullptr;
+    const std::wstring key = ui::detail::NameKey(name);
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record) return nullptr;
+    for (auto it = record->props.begin(); it != record->props.end(); ++it) {
+        if (it->first == key) {
+            HANDLE data = it->second;
+            record->props.erase(it);
+            return data;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,37 @@
+// Window classes: a class gives its windows their window procedure, class style and the size of their extra
+// bytes. Classes are process-wide (the module handle is recorded and otherwise ignored); names compare
+// without case, and a class may also be named by the atom RegisterClass returned (MAKEINTATOM). Any thread.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/UiTypes.h"
+
+// 0 when the name is taken (ERROR_CLASS_ALREADY_EXISTS) or the record is unusable (ERROR_INVALID_PARAMETER).
+ATOM RegisterClass(const WNDCLASS* windowClass);
+ATOM RegisterClassEx(const WNDCLASSEX* windowClass);
+// Fails while windows of the class exist (ERROR_CLASS_HAS_WINDOWS).
+BOOL UnregisterClass(LPCWSTR className, HINSTANCE instance);
+// lpszClassName of the result points at the class's own copy of its name, valid while the class is
+// registered.
+BOOL GetClassInfo(HINSTANCE instance, LPCWSTR className, WNDCLASS* windowClass);
+BOOL GetClassInfoEx(HINSTANCE instance, LPCWSTR className, WNDCLASSEX* windowClass);
+// Copies the window's class name (cut to maxCount - 1 characters, terminated); the number of characters
+// copied.
+int GetClassName(HWND hwnd, LPWSTR className, int maxCount);
+
+constexpr int GCLP_MENUNAME = -8;
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HCURSOR = -12;
+constexpr int GCLP_HICON = -14;
+constexpr int GCLP_HMODULE = -16;
+constexpr int GCL_CBWNDEXTRA = -18;
+constexpr int GCL_CBCLSEXTRA = -20;
+constexpr int GCLP_WNDPROC = -24;
+constexpr int GCL_STYLE = -26;
+constexpr int GCW_ATOM = -32;
+constexpr int GCLP_HICONSM = -34;
+
+// Class values of a window's class; a non-negative index reads the class's extra bytes. 0 with
+// ERROR_INVALID_INDEX for an unknown index. Set returns the previous value.
+ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
+ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);

@@ -1,0 +1,116 @@
+#include "core/Singleton.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Counts constructions and destructions, and records what Exists says while the destructor runs.
+class Counted : public Singleton<Counted> {
+    friend class Singleton<Counted>;
+
+public:
+    static inline int constructed = 0;
+    static inline int destroyed = 0;
+    static inline int existsDuringDestructor = -1;
+    static inline Counted* instanceDuringDestructor = nullptr;
+    int value = 7;
+
+private:
+    Counted() { ++constructed; }
+    ~Counted() {
+        ++destroyed;
+        existsDuringDestructor = Exists();
+        instanceDuringDestructor = Instance();
+    }
+};
+
+// Throws from its constructor while failNext is set.
+class Fragile : public Singleton<Fragile> {
+    friend class Singleton<Fragile>;
+
+public:
+    static inline bool failNext = true;
+    static inline int attempts = 0;
+
+private:
+    Fragile() {
+        ++attempts;
+        if (failNext) {
+            failNext = false;
+            throw std::runtime_error("constructor failed");
+        }
+    }
+    ~Fragile() = default;
+};
+
+// Every case starts with both classes absent and the counters at zero, also when the cases share a process.
+class SingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Counted::Release();
+        Fragile::Release();
+        Counted::constructed = 0;
+        Counted::destroyed = 0;
+        Counted::existsDuringDestructor = -1;
+        Counted::instanceDuringDestructor = nullptr;
+        Fragile::failNext = true;
+        Fragile::attempts = 0;
+    }
+};
+
+TEST_F(SingletonTest, ExistsNeverCreatesAndReleaseOnAbsentIsHarmless) {
+    EXPECT_EQ(Counted::Exists(), 0);
+    EXPECT_EQ(Counted::Exists(), 0);
+    Counted::Release();
+    Counted::Release();
+    EXPECT_EQ(Counted::constructed, 0);
+    EXPECT_EQ(Counted::destroyed, 0);
+}
+
+TEST_F(SingletonTest, InstanceCreatesOnceAndReleaseTwiceDestroysOnce) {
+    Counted* first = Counted::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Counted::Instance(), first);
+    EXPECT_EQ(Counted::Exists(), 1);
+    EXPECT_EQ(Counted::constructed, 1);
+
+    Counted::Release();
+    Counted::Release();
+    EXPECT_EQ(Counted::destroyed, 1);
+    EXPECT_EQ(Counted::Exists(), 0);
+}
+
+TEST_F(SingletonTest, InstanceAfterReleaseIsAFreshObject) {
+    Counted::Instance()->value = 99;
+    Counted::Release();
+
+    Counted* again = Counted::Instance();
+    EXPECT_EQ(again->value, 7) << "nothing of the released object carries over";
+    EXPECT_EQ(Counted::constructed, 2);
+    Counted::Release();
+}
+
+TEST_F(SingletonTest, DestructorStillSeesItsOwnObject) {
+    Counted* object = Counted::Instance();
+    Counted::Release();
+    EXPECT_EQ(Counted::existsDuringDestructor, 1);
+    EXPECT_EQ(Counted::instanceDuringDestructor, object)
+        << "Instance inside the destructor must not build another";
+    EXPECT_EQ(Counted::constructed, 1);
+    EXPECT_EQ(Counted::Exists(), 0);
+}
+
+TEST_F(SingletonTest, ThrowingConstructorLeavesTheClassAbsentAndTheNextInstanceTriesAgain) {
+    EXPECT_THROW(Fragile::Instance(), std::runtime_error);
+    EXPECT_EQ(Fragile::Exists(), 0);
+
+    Fragile* built = Fragile::Instance();
+    EXPECT_NE(built, nullptr);
+    EXPECT_EQ(Fragile::attempts, 2);
+    EXPECT_EQ(Fragile::Exists(), 1);
+    Fragile::Release();
+}
+
+}  // namespace

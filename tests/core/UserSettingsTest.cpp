@@ -1,0 +1,749 @@
+#include "core/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/IniFile.h"
+#include "core/Logger.h"
+#include "core/RegistryFunctions.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/ExePath.h"
+#include "platform/sys/Profile.h"
+#include "platform/sys/Registry.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::AppFolder;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+CString W(const fs::path& path) {
+    return CString(path.string().c_str());
+}
+std::string U(const CString& text) {
+    return text.ToUtf8();
+}
+
+// The value of a key as the file holds it, or "<missing>".
+std::string IniValue(const fs::path& ini, const wchar_t* key, const wchar_t* section = L"General") {
+    CString value;
+    if (!profile::ReadString(W(ini), section, key, value)) return "<missing>";
+    return U(value);
+}
+
+std::string RegValue(HKEY root, const wchar_t* name) {
+    CString value(L"<missing>");
+    RegReadString(root, L"Software\\ZAQOVI", name, value);
+    return U(value);
+}
+
+DWORD RegType(HKEY root, const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, L"Software\\ZAQOVI", 0, KEY_READ, &key) != 0) return REG_NONE;
+    DWORD type = REG_NONE;
+    DWORD bytes = 0;
+    RegQueryValueEx(key, name, nullptr, &type, nullptr, &bytes);
+    RegCloseKey(key);
+    return type;
+}
+
+void SetRegString(HKEY root, const wchar_t* name, const CString& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, L"Software\\ZAQOVI", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              0);
+    const auto bytes = static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t));
+    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()), bytes),
+              0);
+    RegCloseKey(key);
+}
+
+class UserSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The per-user registry outlives a test when several run in one process; start from an empty key.
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, L"Software\\ZAQOVI", 0, KEY_ALL_ACCESS, &key) == 0) {
+            for (const wchar_t* name : {L"SongListPath", L"MyPhotoPath", L"OutPutPath"})
+                RegDeleteValue(key, name);
+            RegCloseKey(key);
+        }
+    }
+    void TearDown() override {
+        UserSettings::Release();
+        sys::Clock::SetReal();
+    }
+
+    // A brand-new store, as after a restart.
+    UserSettings* Fresh() {
+        UserSettings::Release();
+        return UserSettings::Instance();
+    }
+    UserSettings* Loaded() {
+        UserSettings* settings = Fresh();
+        settings->Load();
+        return settings;
+    }
+    UserSettings* LoadedAs(const CString& user) {
+        UserSettings* settings = Fresh();
+        settings->SetUserName(user);
+        settings->SetLoggedIn(1);
+        settings->Load();
+        return settings;
+    }
+
+    fs::path Root() const { return m_app.root(); }
+    CString ExeFolder() const { return W(m_app.bin()); }
+    fs::path ExeIni() const { return m_app.bin() / "VexaVirtualCamera.ini"; }
+    fs::path UserIni(const std::string& user = "DeFault") const {
+        return Root() / "Users" / user / "VexaVirtualCamera.ini";
+    }
+
+    AppFolder m_app;
+};
+
+// Every plain key holds its table default, as the constructor sets it and as Load reads a missing key.
+void ExpectTableDefaults(const UserSettings& s, const CString& exeFolder, const char* when) {
+#define SETTINGS_FLAG(key, def) EXPECT_EQ(s.Get##key(), def) << #key << " " << when;
+#define SETTINGS_INT(key, def) EXPECT_EQ(s.Get##key(), def) << #key << " " << when;
+#define SETTINGS_STRING(key, def) EXPECT_EQ(U(s.Get##key()), U(CString(def))) << #key << " " << when;
+#define SETTINGS_EXE_STRING(key, suffix) \
+    EXPECT_EQ(U(s.Get##key()), U(exeFolder + suffix)) << #key << " " << when;
+#define SETTINGS_FOLDER(key)
+#define DESK_FLAG(key, def) EXPECT_EQ(s.Get##key(), def) << #key << " " << when;
+#define DESK_INT(key) EXPECT_EQ(s.Get##key(), 0) << #key << " " << when;
+#define DESK_STRING(key) EXPECT_TRUE(s.Get##key().IsEmpty()) << #key << " " << when;
+#include "core/SettingsKeys.def"
+}
+
+TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolders) {
+    ExpectTableDefaults(*Fresh(), ExeFolder(), "after construction");
+    UserSettings* s = Loaded();
+    ExpectTableDefaults(*s, ExeFolder(), "after Load");
+
+    // Defaults as documented for the keys, so that a slip in the key table shows.
+    struct IntCase {
+        const char* key;
+        long long actual;
+        long long expected;
+    };
+    const IntCase ints[] = {
+        {"MixerFirstType", s->GetMixerFirstType(), -1},
+        {"SnowingThreshold", s->GetSnowingThreshold(), 80},
+        {"EnableShowVscapOutput", s->GetEnableShowVscapOutput(), 1},
+        {"FocusHor", s->GetFocusHor(), 100},
+        {"EnableyClr", s->GetEnableyClr(), 16777215},
+        {"DigImageThreshold", s->GetDigImageThreshold(), 25},
+        {"DoubleImageHorizontal", s->GetDoubleImageHorizontal(), 200},
+        {"DoubleImageMode", s->GetDoubleImageMode(), 1},
+        {"DoubleMute", s->GetDoubleMute(), 1},
+        {"MutliChannelMinSize", s->GetMutliChannelMinSize(), 50},
+        {"FilterWhitening", s->GetFilterWhitening(), 45},
+        {"FilterChin", s->GetFilterChin(), 8},
+        {"MicCompressorOutput", s->GetMicCompressorOutput(), 18},
+        {"MicDelay_CDtotalTime", s->GetMicDelay_CDtotalTime(), 10},
+        {"MicDelay_interTime", s->GetMicDelay_interTime(), 17},
+        {"MicReverb_KTVWetDb", s->GetMicReverb_KTVWetDb(), 20},
+        {"MicBBEHight", s->GetMicBBEHight(), 3},
+        {"SoundEffectVolumeValue", s->GetSoundEffectVolumeValue(), 60},
+        {"FontType", s->GetFontType(), 56},
+        {"TranSpeed", s->GetTranSpeed(), 30},
+        {"LyricFontType", s->GetLyricFontType(), 7},
+        {"LyricScrollColor", s->GetLyricScrollColor(), 14877444},
+        {"LyricDoubleLine", s->GetLyricDoubleLine(), 2},
+        {"LyricBordeAlpha", s->GetLyricBordeAlpha(), 196},
+        {"RecordScreenKeyValue", s->GetRecordScreenKeyValue(), 83},
+        {"ExitFullScreenKeyValue", s->GetExitFullScreenKeyValue(), 27},
+        {"Close2Minimize", s->GetClose2Minimize(), 1},
+        {"AUTOCHECK", s->GetAUTOCHECK(), 0},
+        {"DeskInit", s->GetDeskInit(), 1},
+        {"DeskWndWidth", s->GetDeskWndWidth(), 0},
+        {"TextEffectOn (runtime)", s->GetTextEffectOn(), 1},
+        {"SetColorHue (runtime)", s->GetSetColorHue(), 180},
+        {"ImgFilterAlpha (runtime)", s->GetImgFilterAlpha(), 50},
+    };
+    for (const IntCase& c : ints) EXPECT_EQ(c.actual, c.expected) << c.key;
+    EXPECT_EQ(U(s->GetMicReverbIRSelect()), "HIFI");
+    EXPECT_EQ(U(s->GetMicEQSettingCopy()), "0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(U(s->GetLyricStrFontType()), "黑体");
+    EXPECT_EQ(U(s->GetRecordScreenShortCutKey()), "Alt + A");
+    EXPECT_EQ(U(s->GetExitFullScreenShortCutKey()), "Esc");
+    EXPECT_EQ(U(s->GetEnableyBGPath()), (m_app.bin() / "videowait.gif").string());
+    EXPECT_EQ(U(s->GetImgFilterMask()), "经典lomo.jpg");
+    EXPECT_EQ(s->GetDigImageCapBG(), nullptr);
+
+    // Users' folders lie beside "bin"; nobody is logged in, so everything goes to the default user's folder.
+    const fs::path users = Root() / "Users";
+    EXPECT_EQ(U(s->GetSongListPath()), users.string());
+    EXPECT_EQ(U(s->GetDownloadSongPath()), (users / "DeFault/Download/Songs").string());
+    EXPECT_EQ(U(s->GetDownloadLyricPath()), (users / "DeFault/Download/Lyrics").string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), (users / "DeFault/MyPhotos").string());
+    EXPECT_EQ(U(s->GetOutPutPath()), (users / "DeFault/Output").string());
+    EXPECT_EQ(U(s->GetEffectPath()), (m_app.bin() / "Effect/cartoon").string());
+    EXPECT_EQ(U(s->GetLightPath()), (m_app.bin() / "Effect/light").string());
+    EXPECT_EQ(U(s->GetEffectBasePath()), (m_app.bin() / "MagicFace/MaskEffect").string());
+    EXPECT_EQ(U(s->GetHistoryKtvLstPath()), (m_app.bin() / "HistoryKtvLst.dat").string());
+    EXPECT_EQ(U(s->GetFaceXmlPath()), (m_app.bin() / "MagicFace/face.xml").string());
+    EXPECT_EQ(U(s->GetEfcLstPath()), (users / "EfcLst.dat").string());
+    EXPECT_EQ(U(s->GetEmoTab3LstPath()), (users / "EmoTab3Lst.dat").string());
+    EXPECT_EQ(U(s->GetMscTab4LstPath()), (users / "MscTab4Lst.dat").string());
+    EXPECT_EQ(U(s->GetEmoPsnEfcLstPath()), (users / "EmoPsnEfcLst.dat").string());
+    EXPECT_EQ(U(s->GetFlashFilter()), "*.SWF;*.PKG");
+    EXPECT_EQ(U(s->GetCartoonFilter()),
+              "*.GIF;*.PKG;*.JPG;*.BMP;*.TGA;*.JPEG;*.JPE;*.JFIF;*.TIF;*.TIFF;*.PNG;*.EFC;*.SWF");
+    EXPECT_EQ(U(s->GetFrameFilter()),
+              "*.GIF;*.PKG;*.JPG;*.BMP;*.TGA;*.JPEG;*.JPE;*.JFIF;*.TIF;*.TIFF;*.PNG;*.SWF");
+
+    for (const fs::path& folder :
+         {users / "DeFault/Download/Songs", users / "DeFault/Download/Lyrics", users / "DeFault/MyPhotos",
+          users / "DeFault/Output", m_app.bin() / "Effect/cartoon", m_app.bin() / "Effect/frame",
+          m_app.bin() / "Effect/other", m_app.bin() / "Effect/emo/tab1", m_app.bin() / "Effect/emo/tab4",
+          m_app.bin() / "Effect/sound/tab2", m_app.bin() / "MagicFace/MaskEffect"}) {
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    }
+    // The photo and output folders are not left behind in the program's own folder.
+    EXPECT_FALSE(fs::exists(m_app.bin() / "MyPhotos"));
+
+    EXPECT_FALSE(fs::exists(UserIni()));
+    s->Save();
+    EXPECT_EQ(IniValue(UserIni(), L"SnowingThreshold"), "80");
+    EXPECT_EQ(IniValue(UserIni(), L"EffectPath"), "/Effect/cartoon");
+    EXPECT_EQ(IniValue(UserIni(), L"EffectNumber"), "0");
+    EXPECT_EQ(IniValue(ExeIni(), L"AUTOCHECK"), "0");
+    EXPECT_EQ(IniValue(ExeIni(), L"SnowingThreshold"), "<missing>");
+}
+
+TEST_F(UserSettingsTest, LoadWritesTheUsersFolderAndTheFinalFoldersToTheRegistry) {
+    UserSettings* s = Loaded();
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), (Root() / "Users").string());
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), U(s->GetMyPhotoPath()));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"OutPutPath"), U(s->GetOutPutPath()));
+    for (const wchar_t* name : {L"SongListPath", L"MyPhotoPath", L"OutPutPath"}) {
+        EXPECT_EQ(RegType(HKEY_CURRENT_USER, name), REG_EXPAND_SZ) << U(CString(name));
+    }
+
+    // A users folder already registered wins over everything else.
+    TempDir elsewhere;
+    const fs::path registered = elsewhere / "shared users";
+    SetRegString(HKEY_CURRENT_USER, L"SongListPath", W(registered));
+    s = Loaded();
+    EXPECT_EQ(U(s->GetSongListPath()), registered.string());
+    EXPECT_TRUE(fs::is_directory(registered));
+    EXPECT_EQ(U(s->GetDownloadSongPath()), (registered / "DeFault/Download/Songs").string());
+}
+
+TEST_F(UserSettingsTest, InstalledProgramPathDecidesTheUsersFolder) {
+    TempDir install;
+    const std::string base = install.path().string();
+    struct Case {
+        const char* name;
+        std::string mainRun;  // empty: no value
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The part before the first "bin" folder keeps its "/", so two separators meet before Users.
+        {"bin folder", base + "/x/bin/VexaVirtualCamera", base + "/x//Users"},
+        {"bin folder in capitals", base + "/y/BIN/VexaVirtualCamera", base + "/y//Users"},
+        {"first of two bin folders", base + "/bin/z/bin/VexaVirtualCamera", base + "//Users"},
+        {"quoted", "\"" + base + "/q/bin/VexaVirtualCamera\"", base + "/q//Users"},
+        {"bin only inside a longer name", base + "/cabin/VexaVirtualCamera", (Root() / "Users").string()},
+        {"no value", "", (Root() / "Users").string()},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (!c.mainRun.empty()) {
+            SetRegString(HKEY_LOCAL_MACHINE, L"MainRun", CString(c.mainRun.c_str()));
+        } else {
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Software\\ZAQOVI", 0, KEY_ALL_ACCESS, &key) == 0) {
+                RegDeleteValue(key, L"MainRun");
+                RegCloseKey(key);
+            }
+        }
+        UserSettings* s = Fresh();
+        EXPECT_EQ(U(s->GetSongListPath()), c.expected) << c.name;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), c.expected) << c.name;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
+    }
+}
+
+TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
+    WriteFileBytes(ExeIni(), "[General]\nSnowingThreshold=55\nAUTOCHECK=1\n");
+    WriteFileBytes(UserIni(), "[General]\nSnowingThreshold=66\n");
+
+    EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
+    UserSettings* s = LoadedAs(L"alice");
+    EXPECT_EQ(s->GetSnowingThreshold(), 55);
+    EXPECT_EQ(s->GetAUTOCHECK(), 1);
+    const fs::path alice = Root() / "Users/alice";
+    EXPECT_EQ(U(s->GetDownloadSongPath()), (alice / "Download/Songs").string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), (alice / "MyPhotos").string());
+    EXPECT_EQ(U(s->GetOutPutPath()), (alice / "Output").string());
+    EXPECT_TRUE(fs::is_directory(alice / "Output"));
+
+    s->SetSnowingThreshold(44);
+    s->Save();
+    EXPECT_EQ(IniValue(UserIni("alice"), L"SnowingThreshold"), "44");
+    EXPECT_EQ(IniValue(UserIni("alice"), L"DEFAULTUSERNAME"), "alice");
+    EXPECT_EQ(IniValue(UserIni(), L"SnowingThreshold"), "66");
+    EXPECT_EQ(IniValue(ExeIni(), L"SnowingThreshold"), "55");
+
+    // The user's own ini is read from now on; the stored name is never read back.
+    s = LoadedAs(L"alice");
+    EXPECT_EQ(s->GetSnowingThreshold(), 44);
+    s = Loaded();
+    EXPECT_TRUE(s->GetUserName().IsEmpty());
+    EXPECT_EQ(s->GetSnowingThreshold(), 66);
+}
+
+TEST_F(UserSettingsTest, EveryPlainKeySurvivesSaveAndLoad) {
+    TempDir elsewhere;
+    const CString other = W(elsewhere.path());
+    UserSettings* s = Loaded();
+#define SETTINGS_FLAG(key, def) s->Set##key((def) ? 0 : 7);
+#define SETTINGS_FLAG_OFF(key) s->Set##key(1);
+#define SETTINGS_INT(key, def) s->Set##key(-(def)-3);
+#define SETTINGS_STRING(key, def) s->Set##key(L"v " #key L" 值,1");
+#define SETTINGS_FOLDER(key) s->Set##key(other + L"/" #key);
+#define DESK_FLAG(key, def) s->Set##key((def) ? 0 : 1);
+#define DESK_INT(key) s->Set##key(-7);
+#define DESK_STRING(key) s->Set##key(L"v " #key);
+#include "core/SettingsKeys.def"
+    s->Save();
+    s->SaveDeskLyricSettings();
+
+    s = Loaded();
+#define SETTINGS_FLAG(key, def) EXPECT_EQ(s->Get##key(), (def) ? 0 : 1) << #key;
+#define SETTINGS_FLAG_OFF(key) EXPECT_EQ(s->Get##key(), 0) << #key;
+#define SETTINGS_INT(key, def) EXPECT_EQ(s->Get##key(), -(def)-3) << #key;
+#define SETTINGS_STRING(key, def) EXPECT_EQ(U(s->Get##key()), U(CString(L"v " #key L" 值,1"))) << #key;
+#define SETTINGS_FOLDER(key) EXPECT_EQ(U(s->Get##key()), U(other + L"/" #key)) << #key;
+#define DESK_FLAG(key, def) EXPECT_EQ(s->Get##key(), (def) ? 0 : 1) << #key;
+#define DESK_INT(key) EXPECT_EQ(s->Get##key(), -7) << #key;
+#define DESK_STRING(key) EXPECT_EQ(U(s->Get##key()), U(CString(L"v " #key))) << #key;
+#include "core/SettingsKeys.def"
+    // A flag is stored as "1" whatever nonzero value it held.
+    EXPECT_EQ(IniValue(UserIni(), L"EnableMirror"), "1");
+    EXPECT_EQ(IniValue(UserIni(), L"DeskInit"), "0");
+}
+
+TEST_F(UserSettingsTest, KeysWithTheirOwnHandlingSurviveSaveAndLoad) {
+    TempDir elsewhere;
+    const fs::path photos = elsewhere / "my photos";
+    UserSettings* s = Loaded();
+    s->SetAUTOCHECK(1);
+    s->SetTranSpeed(77);
+    s->SetEffectPath(ExeFolder() + L"/Effect/mine");
+    s->SetSoundPath(ExeFolder() + L"/Sounds");
+    s->SetMyPhotoPath(W(photos));
+    s->SetOutPutPath(W(photos / "out") + L"/");
+    s->SetUserName(L"kept only in the file");
+    s->AddEffect({3, 11, 12, L"/effects/a.pkg", L"第一"});
+    s->AddEffect({5, 0, 0, L"", L"second"});
+    s->Save();
+
+    EXPECT_EQ(IniValue(ExeIni(), L"AUTOCHECK"), "1");
+    EXPECT_EQ(IniValue(UserIni(), L"AUTOCHECK"), "<missing>");
+    EXPECT_EQ(IniValue(UserIni(), L"EffectPath"), "/Effect/mine");
+    EXPECT_EQ(IniValue(UserIni(), L"SoundPath"), "/Sounds");
+    EXPECT_EQ(IniValue(UserIni(), L"MyPhotoPath"), photos.string());
+    EXPECT_EQ(IniValue(UserIni(), L"DEFAULTUSERNAME"), "kept only in the file");
+    EXPECT_EQ(IniValue(UserIni(), L"EffectNumber"), "2");
+    EXPECT_EQ(IniValue(UserIni(), L"HID", L"Effect1"), "12");
+
+    s = Loaded();
+    EXPECT_EQ(s->GetAUTOCHECK(), 1);
+    EXPECT_EQ(s->GetTranSpeed(), 77u);
+    EXPECT_EQ(U(s->GetEffectPath()), (m_app.bin() / "Effect/mine").string());
+    EXPECT_TRUE(fs::is_directory(m_app.bin() / "Sounds/tab3"));
+    EXPECT_EQ(U(s->GetMyPhotoPath()), photos.string());
+    EXPECT_EQ(U(s->GetOutPutPath()), (photos / "out").string());
+    EXPECT_TRUE(fs::is_directory(photos / "out"));
+    ASSERT_EQ(s->GetEffects().size(), 2u);
+    const EffectEntry& first = s->GetEffects()[0];
+    EXPECT_EQ(first.Type, 3);
+    EXPECT_EQ(first.LID, 11);
+    EXPECT_EQ(first.HID, 12);
+    EXPECT_EQ(U(first.File), "/effects/a.pkg");
+    EXPECT_EQ(U(first.DisplayName), "第一");
+    EXPECT_EQ(U(s->GetEffects()[1].DisplayName), "second");
+
+    // A shorter list leaves the former sections in the file; EffectNumber bounds the reading.
+    s->RemoveAllEffects();
+    s->AddEffect({7, 0, 0, L"x", L"only"});
+    s->Save();
+    EXPECT_EQ(IniValue(UserIni(), L"DisplayName", L"Effect2"), "second");
+    s = Loaded();
+    ASSERT_EQ(s->GetEffects().size(), 1u);
+    EXPECT_EQ(s->GetEffects()[0].Type, 7);
+}
+
+TEST_F(UserSettingsTest, SwitchedOnEffectsAreSavedOffExceptMirrorAndDoubleImage) {
+    WriteFileBytes(
+        UserIni(),
+        "[General]\nEnableSnowing=1\nEnableFIRE1=1\nEnableFIRE2=1\nEnableXRAY=1\nEnableDigImage=1\n"
+        "EnableSetColor=1\nEnableMutliChannel=1\nEnableMirror=1\nEnableDoubleImage=1\n");
+    UserSettings* s = Loaded();
+    const struct {
+        const wchar_t* key;
+        int loaded;
+        const char* saved;
+    } cases[] = {
+        {L"EnableSnowing", s->GetEnableSnowing(), "0"},
+        {L"EnableFIRE1", s->GetEnableFIRE1(), "0"},
+        {L"EnableFIRE2", s->GetEnableFIRE2(), "0"},
+        {L"EnableXRAY", s->GetEnableXRAY(), "0"},
+        {L"EnableDigImage", s->GetEnableDigImage(), "0"},
+        {L"EnableSetColor", s->GetEnableSetColor(), "0"},
+        {L"EnableMutliChannel", s->GetEnableMutliChannel(), "0"},
+        {L"EnableMirror", s->GetEnableMirror(), "1"},
+        {L"EnableDoubleImage", s->GetEnableDoubleImage(), "1"},
+    };
+    s->Save();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.loaded, 1) << U(CString(c.key));
+        EXPECT_EQ(IniValue(UserIni(), c.key), c.saved) << U(CString(c.key));
+    }
+}
+
+TEST_F(UserSettingsTest, StoredNumbersAreReadAsTheirKindSays) {
+    struct Case {
+        const char* line;  // empty: the key is missing
+        int (UserSettings::*get)() const;
+        int expected;
+    };
+    const Case cases[] = {
+        {"EnableMirror=2", &UserSettings::GetEnableMirror, 1},
+        {"EnableMirror=-1", &UserSettings::GetEnableMirror, 0},
+        {"EnableMirror=abc", &UserSettings::GetEnableMirror, 0},
+        {"", &UserSettings::GetClose2Minimize, 1},
+        {"Close2Minimize=", &UserSettings::GetClose2Minimize, 1},
+        {"Close2Minimize=0", &UserSettings::GetClose2Minimize, 0},
+        {"", &UserSettings::GetMixerFirstType, -1},
+        {"MixerFirstType=2", &UserSettings::GetMixerFirstType, 2},
+        {"LyricShowType=-1", &UserSettings::GetLyricShowType, -1},
+        {"FocusZoom=12abc", &UserSettings::GetFocusZoom, 12},
+        {"FocusZoom=abc", &UserSettings::GetFocusZoom, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(UserIni(), std::string("[General]\n") + c.line + "\n");
+        EXPECT_EQ((Loaded()->*c.get)(), c.expected) << "'" << c.line << "'";
+    }
+}
+
+TEST_F(UserSettingsTest, ScrollingSpeedIsLimitedToOneToHundred) {
+    const struct {
+        const char* stored;
+        UINT expected;
+    } cases[] = {{"0", 1}, {"1", 1}, {"100", 100}, {"250", 100}, {"-5", 100}, {"abc", 1}, {nullptr, 30}};
+    for (const auto& c : cases) {
+        WriteFileBytes(UserIni(), c.stored ? std::string("[General]\nTranSpeed=") + c.stored + "\n" : "");
+        EXPECT_EQ(Loaded()->GetTranSpeed(), c.expected) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST_F(UserSettingsTest, EmptyTextsFallBackToTheirDefaults) {
+    WriteFileBytes(
+        UserIni(),
+        "[General]\nMicReverbIRSelect=\nMicEQSetting=\nExitFullScreenShortCutKey=\nEnableyBGPath=\n"
+        "MutliChannelBGPath=/movies/wait.avi\nLyricStrFontType=\nDigImageBGPath=\n");
+    UserSettings* s = Loaded();
+    EXPECT_EQ(U(s->GetMicReverbIRSelect()), "HIFI");
+    EXPECT_EQ(U(s->GetMicEQSetting()), "0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(U(s->GetExitFullScreenShortCutKey()), "Esc");
+    EXPECT_EQ(U(s->GetEnableyBGPath()), (m_app.bin() / "videowait.gif").string());
+    EXPECT_EQ(U(s->GetMutliChannelBGPath()), "/movies/wait.avi");
+    EXPECT_EQ(U(s->GetLyricStrFontType()), "黑体");
+    EXPECT_TRUE(s->GetDigImageBGPath().IsEmpty());
+}
+
+TEST_F(UserSettingsTest, SavedEffectCountBoundsTheSectionsRead) {
+    WriteFileBytes(UserIni(), "[General]\nEffectNumber=3\n[Effect1]\nType=4\nFile=/a.pkg\nDisplayName=a\n");
+    UserSettings* s = Loaded();
+    ASSERT_EQ(s->GetEffects().size(), 3u);
+    EXPECT_EQ(s->GetEffects()[0].Type, 4);
+    EXPECT_EQ(s->GetEffects()[2].Type, 0);
+    EXPECT_TRUE(s->GetEffects()[2].File.IsEmpty());
+    EXPECT_TRUE(s->GetEffects()[2].DisplayName.IsEmpty());
+
+    // A damaged count neither hangs nor fills memory.
+    WriteFileBytes(UserIni(), "[General]\nEffectNumber=2000000000\n");
+    EXPECT_EQ(Loaded()->GetEffects().size(), 1000u);
+    WriteFileBytes(UserIni(), "[General]\nEffectNumber=-4\n");
+    EXPECT_TRUE(Loaded()->GetEffects().empty());
+}
+
+TEST_F(UserSettingsTest, DesktopLyricsLiveInTheDefaultUsersIni) {
+    WriteFileBytes(UserIni(), "[General]\nDeskWndHeight=300\nDeskLocked=1\nDeskFamilyName=宋体\n");
+    UserSettings* s = LoadedAs(L"bob");
+    EXPECT_EQ(U(s->GetDeskLyricIniPath()), UserIni().string());
+    EXPECT_EQ(s->GetDeskWndWidth(), 0);
+    EXPECT_EQ(s->GetDeskWndHeight(), 300);
+    EXPECT_EQ(s->GetDeskInit(), 1);
+    EXPECT_EQ(s->GetDeskIsDoubleLine(), 1);
+    EXPECT_EQ(s->GetDeskLocked(), 1);
+    EXPECT_EQ(U(s->GetDeskFamilyName()), "宋体");
+
+    s->SetDeskWndWidth(640);
+    s->SetLyricShowType(2);
+    s->SaveDeskLyricSettings();
+    EXPECT_EQ(s->GetDeskInit(), 0);
+    EXPECT_EQ(IniValue(UserIni(), L"DeskInit"), "0");
+    EXPECT_EQ(IniValue(UserIni(), L"DeskWndWidth"), "640");
+    EXPECT_EQ(IniValue(UserIni(), L"LyricShowType"), "2");
+    EXPECT_FALSE(fs::exists(UserIni("bob")));
+}
+
+TEST_F(UserSettingsTest, DisplayTipsLiveInTheExecutablesIni) {
+    UserSettings* s = Loaded();
+    s->LoadDisplayTips();
+    EXPECT_EQ(s->GetDisplayTips(), 0);
+    s->SetDisplayTips(1);
+    s->SaveDisplayTips();
+    EXPECT_EQ(IniValue(ExeIni(), L"DisplayTips"), "1");
+    s = Fresh();
+    s->LoadDisplayTips();
+    EXPECT_EQ(s->GetDisplayTips(), 1);
+}
+
+TEST_F(UserSettingsTest, ExecutableIniIsNamedAfterTheExecutableFileOnly) {
+    const struct {
+        const char* exe;
+        const char* ini;
+    } cases[] = {
+        {"/opt/vexa.v2/bin/VexaVirtualCamera", "/opt/vexa.v2/bin/VexaVirtualCamera.ini"},
+        {"/opt/app/bin/VexaVirtualCamera.exe", "/opt/app/bin/VexaVirtualCamera.ini"},
+        {"/opt/app/bin/Vexa.Virtual.Camera", "/opt/app/bin/Vexa.Virtual.ini"},
+        {"/opt/app/bin/.vexa", "/opt/app/bin/.vexa.ini"},
+    };
+    for (const auto& c : cases) {
+        sys::SetExecutablePathOverride(CString(c.exe));
+        EXPECT_EQ(U(UserSettings::GetExecutableIniPath()), c.ini) << c.exe;
+    }
+}
+
+TEST_F(UserSettingsTest, ProgramFolderWithADotKeepsItsIniPaths) {
+    TempDir temp;
+    const fs::path root = temp / "vexa.v2";
+    fs::create_directories(root / "bin");
+    sys::SetExecutablePathOverride(W(root / "bin/VexaVirtualCamera"));
+    UserSettings* s = Loaded();
+    s->Save();
+    EXPECT_TRUE(fs::exists(root / "bin/VexaVirtualCamera.ini"));
+    EXPECT_TRUE(fs::exists(root / "Users/DeFault/VexaVirtualCamera.ini"));
+    EXPECT_EQ(U(s->GetMyPhotoPath()), (root / "Users/DeFault/MyPhotos").string());
+}
+
+TEST_F(UserSettingsTest, ExecutableOutsideABinFolderUsesItsOwnIniForEveryone) {
+    TempDir temp;
+    const fs::path flat = temp / "flat";
+    fs::create_directories(flat);
+    sys::SetExecutablePathOverride(W(flat / "VexaVirtualCamera"));
+    const fs::path ini = flat / "VexaVirtualCamera.ini";
+
+    UserSettings* s = LoadedAs(L"carol");
+    EXPECT_EQ(U(s->GetUserIniPath()), ini.string());
+    EXPECT_EQ(U(s->GetDeskLyricIniPath()), ini.string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), (flat / "MyPhotos").string());
+    s->SetFocusZoom(9);
+    s->Save();
+    EXPECT_EQ(IniValue(ini, L"FocusZoom"), "9");
+    EXPECT_EQ(IniValue(ini, L"AUTOCHECK"), "0");
+}
+
+TEST_F(UserSettingsTest, ReplaceLastReplacesOnlyTheLastOccurrence) {
+    const struct {
+        const char* text;
+        const char* find;
+        const char* expected;
+    } cases[] = {
+        {"c:/bin/x/bin/a.ini", "bin", "c:/bin/x/Users/a.ini"},
+        {"c:/x/a.ini", "bin", "c:/x/a.ini"},
+        {"c:/BIN/a.ini", "bin", "c:/BIN/a.ini"},
+        {"aaa", "aa", "Usersa"},
+        {"abc", "", "abc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(U(UserSettings::ReplaceLast(CString(c.text), CString(c.find), L"Users")), c.expected)
+            << c.text << " / " << c.find;
+    }
+}
+
+TEST_F(UserSettingsTest, ReplaceBinFolderMatchesAWholePathElementWithoutCase) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a/bin/x/bin/f.ini", "/a/bin/x/Users/f.ini"},
+        {"/a/cabin/bin/f", "/a/cabin/Users/f"},
+        {"/a/Bin/f", "/a/Users/f"},
+        {"/a/binary/f", "/a/binary/f"},
+        {"/a/bin", "/a/Users"},
+        {"/a/x/f", "/a/x/f"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(U(UserSettings::ReplaceBinFolder(CString(c.path), L"Users")), c.expected) << c.path;
+    }
+}
+
+TEST_F(UserSettingsTest, UserNameMustBeOnePathElement) {
+    const struct {
+        const wchar_t* name;
+        bool usable;
+    } cases[] = {{L"alice", true}, {L".hidden", true}, {L"a..b", true}, {L"张三", true}, {L"", false},
+                 {L".", false},    {L"..", false},     {L"...", false}, {L"a/b", false}, {L"a\\b", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UserSettings::IsUsableUserName(c.name), c.usable) << U(CString(c.name));
+}
+
+TEST_F(UserSettingsTest, UnusableUserNameNeverFormsAPath) {
+    WriteFileBytes(ExeIni(), "[General]\nSnowingThreshold=55\n");
+    WriteFileBytes(UserIni(), "[General]\nSnowingThreshold=66\n");
+    // An ini where the escaping name would lead.
+    WriteFileBytes(Root() / "VexaVirtualCamera.ini", "[General]\nSnowingThreshold=77\n");
+
+    for (const wchar_t* name : {L"..", L"../escape", L"a/b"}) {
+        UserSettings* s = LoadedAs(name);
+        EXPECT_EQ(s->GetSnowingThreshold(), 55) << U(CString(name));
+        EXPECT_TRUE(s->GetUserIniPath().IsEmpty()) << U(CString(name));
+        EXPECT_EQ(U(s->GetDownloadSongPath()), (Root() / "Users/DeFault/Download/Songs").string());
+        s->SetSnowingThreshold(1);
+        s->Save();
+    }
+    EXPECT_EQ(IniValue(UserIni(), L"SnowingThreshold"), "66");
+    EXPECT_EQ(IniValue(Root() / "VexaVirtualCamera.ini", L"SnowingThreshold"), "77");
+    EXPECT_FALSE(fs::exists(Root() / "escape"));
+    EXPECT_FALSE(fs::exists(Root() / "Users/a"));
+}
+
+TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
+    TempDir elsewhere;
+    WriteFileBytes(elsewhere / "a file", "x");
+    const std::string defaultPhotos = (Root() / "Users/DeFault/MyPhotos").string();
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string expected;
+    } cases[] = {
+        {"absolute folder elsewhere", (elsewhere / "pics").string(), (elsewhere / "pics").string()},
+        {"bin in a folder elsewhere stays", (elsewhere / "bin/pics").string(),
+         (elsewhere / "bin/pics").string()},
+        {"inside the program folder moves to the user's", (m_app.bin() / "Pics").string(),
+         (Root() / "Users/DeFault/Pics").string()},
+        {"top folder missing: relative to the program folder", "/NoSuchTopFolder/Pics",
+         (Root() / "Users/DeFault/NoSuchTopFolder/Pics").string()},
+        {"cannot be made", (elsewhere / "a file/pics").string(), defaultPhotos},
+        {"not absolute", "pics", defaultPhotos},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(UserIni(), "[General]\nMyPhotoPath=" + c.stored + "\n");
+        UserSettings* s = Loaded();
+        EXPECT_EQ(U(s->GetMyPhotoPath()), c.expected) << c.name;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), c.expected) << c.name;
+    }
+}
+
+TEST_F(UserSettingsTest, FolderGettersDropOneTrailingSlash) {
+    using Setter = void (UserSettings::*)(const CString&);
+    using Getter = CString (UserSettings::*)() const;
+    const struct {
+        const char* name;
+        Setter set;
+        Getter get;
+    } accessors[] = {
+        {"MyPhotoPath", &UserSettings::SetMyPhotoPath, &UserSettings::GetMyPhotoPath},
+        {"OutPutPath", &UserSettings::SetOutPutPath, &UserSettings::GetOutPutPath},
+        {"DownloadSongPath", &UserSettings::SetDownloadSongPath, &UserSettings::GetDownloadSongPath},
+        {"DownloadLyricPath", &UserSettings::SetDownloadLyricPath, &UserSettings::GetDownloadLyricPath},
+    };
+    const struct {
+        const wchar_t* stored;
+        const char* expected;
+    } cases[] = {{L"/d/photos/", "/d/photos"},
+                 {L"/d/photos", "/d/photos"},
+                 {L"/d/photos//", "/d/photos/"},
+                 {L"/", "/"},
+                 {L"", ""}};
+    UserSettings* s = Fresh();
+    for (const auto& a : accessors) {
+        for (const auto& c : cases) {
+            (s->*a.set)(c.stored);
+            EXPECT_EQ(U((s->*a.get)()), c.expected) << a.name << " " << U(CString(c.stored));
+        }
+    }
+}
+
+TEST_F(UserSettingsTest, CategoryFolderOutsideTheProgramFolderIsNotStoredAsAWrongRelativePath) {
+    TempDir elsewhere;
+    WriteFileBytes(UserIni(), "[General]\nFramePath=/Effect/myframes\n");
+    UserSettings* s = Loaded();
+    EXPECT_EQ(U(s->GetFramePath()), (m_app.bin() / "Effect/myframes").string());
+    EXPECT_TRUE(fs::is_directory(m_app.bin() / "Effect/myframes"));
+
+    s->SetFramePath(W(elsewhere / "frames"));
+    // Shares the program folder's name as a prefix without lying inside it.
+    s->SetOtherPath(ExeFolder() + L"2/other");
+    s->Save();
+    EXPECT_EQ(IniValue(UserIni(), L"FramePath"), "/Effect/myframes");
+    EXPECT_EQ(IniValue(UserIni(), L"OtherPath"), "<missing>");
+}
+
+TEST_F(UserSettingsTest, SaveReportsAnIniThatCannotBeWritten) {
+    UserSettings* s = Loaded();
+    // A logger made for this program folder, writing its file only.
+    CLogger::Release();
+    CLogger::Instance()->SetSinks(LOG_SINK_FILE);
+    // The user's folder is taken by a file, so the ini cannot be made.
+    WriteFileBytes(Root() / "Users/dave", "not a folder");
+    s->SetUserName(L"dave");
+    s->SetLoggedIn(1);
+    s->Save();
+    CLogger::Release();
+
+    EXPECT_FALSE(fs::is_directory(Root() / "Users/dave"));
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(m_app.bin() / "Log")) log += ReadFileBytes(entry.path());
+    EXPECT_NE(log.find("Settings not saved"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error"), std::string::npos) << log;
+}
+
+TEST_F(UserSettingsTest, PhotoFileNameIsNewAndNamedAfterTheTickCount) {
+    sys::Clock::SetDriven(1'700'000'000'000, 5000);
+    TempDir elsewhere;
+    const fs::path photos = elsewhere / "new/photos";
+    UserSettings* s = Fresh();
+    s->SetMyPhotoPath(W(photos) + L"/");
+
+    const CString first = s->MakePhotoFileName();
+    EXPECT_EQ(U(first), (photos / "Vexa_5000.JPG").string());
+    EXPECT_TRUE(fs::is_directory(photos));
+
+    WriteFileBytes(photos / "Vexa_5000.JPG", "taken");
+    WriteFileBytes(photos / "Vexa_5001.JPG", "taken");
+    EXPECT_EQ(U(s->MakePhotoFileName()), (photos / "Vexa_5002.JPG").string());
+}
+
+TEST_F(UserSettingsTest, CapturedSceneIsAPrivateCopy) {
+    UserSettings* s = Fresh();
+    std::vector<BYTE> frame = {1, 2, 3, 4, 5, 6};
+    s->SetDigImageCapBG(frame.data(), frame.size());
+    frame[0] = 99;
+    ASSERT_NE(s->GetDigImageCapBG(), nullptr);
+    EXPECT_EQ(s->GetDigImageCapBG()[0], 1);
+    EXPECT_EQ(s->GetDigImageCapBGSize(), 6u);
+
+    s->SetDigImageCapBG(nullptr, 3);
+    EXPECT_EQ(s->GetDigImageCapBGSize(), 6u);
+    const BYTE other[] = {7, 8, 9};
+    s->SetDigImageCapBG(other, 3);
+    EXPECT_EQ(s->GetDigImageCapBGSize(), 3u);
+    EXPECT_EQ(s->GetDigImageCapBG()[2], 9);
+}
+
+}  // namespace

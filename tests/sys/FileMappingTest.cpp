@@ -1,0 +1,196 @@
+// File mappings: named and unnamed, views and their bounds, the bytes as an outside reader sees them, and the
+// lifetime that views extend.
+#include "platform/sys/FileMapping.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/base/LastError.h"
+#include "platform/sys/NamedObjects.h"
+#include "platform/sys/Sync.h"
+
+namespace {
+
+constexpr DWORD kSize = 10'000;  // not a multiple of the page size
+
+HANDLE CreateNamed(const wchar_t* name, DWORD size = kSize, DWORD protect = PAGE_READWRITE) {
+    return CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, protect, 0, size, name);
+}
+
+bool SharedObjectExists(const wchar_t* name) {
+    const int fd = shm_open(sys::SharedObjectName(name).c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+TEST(FileMappingTest, ViewsOfOneMappingShareTheirBytes) {
+    HANDLE mapping = CreateNamed(L"Global\\views.mem");
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(sys::GetMappingSize(mapping), kSize);
+    auto* whole = static_cast<unsigned char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(whole, nullptr);
+    for (DWORD i = 0; i < kSize; ++i) EXPECT_EQ(whole[i], 0) << "zero-filled at " << i;
+    for (DWORD i = 0; i < kSize; ++i) whole[i] = static_cast<unsigned char>(i * 7);
+
+    HANDLE opened = OpenFileMapping(FILE_MAP_READ, FALSE, L"Global\\views.mem");
+    ASSERT_NE(opened, nullptr);
+    const struct {
+        DWORD offset;
+        std::size_t bytes;
+    } parts[] = {{4096, 100}, {5001, 17}, {kSize - 1, 0}};
+    for (const auto& part : parts) {
+        auto* view = static_cast<const unsigned char*>(
+            MapViewOfFile(opened, FILE_MAP_READ, 0, part.offset, part.bytes));
+        ASSERT_NE(view, nullptr) << part.offset;
+        EXPECT_EQ(view[0], static_cast<unsigned char>(part.offset * 7)) << part.offset;
+        EXPECT_TRUE(UnmapViewOfFile(view));
+    }
+    whole[kSize - 1] = 0xAB;
+    auto* last = static_cast<const unsigned char*>(MapViewOfFile(opened, FILE_MAP_READ, 0, kSize - 1, 1));
+    EXPECT_EQ(*last, 0xAB) << "a change through one view shows in another";
+    UnmapViewOfFile(last);
+    UnmapViewOfFile(whole);
+    CloseHandle(opened);
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingTest, CreatingAnExistingMappingOpensItWithItsOwnSize) {
+    HANDLE mapping = CreateNamed(L"sized.mem");
+    ASSERT_NE(mapping, nullptr);
+    HANDLE smaller = CreateNamed(L"sized.mem", 100);
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(sys::GetMappingSize(smaller), kSize);
+    SetLastError(0);
+    EXPECT_EQ(CreateNamed(L"sized.mem", kSize + 1), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    CloseHandle(smaller);
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingTest, ViewsMustLieInsideTheMapping) {
+    HANDLE mapping = CreateNamed(L"bounds.mem");
+    ASSERT_NE(mapping, nullptr);
+    const struct {
+        DWORD offsetHigh;
+        DWORD offsetLow;
+        std::size_t bytes;
+        bool fits;
+    } cases[] = {
+        {0, 0, 0, true},
+        {0, 0, kSize, true},
+        {0, 0, kSize + 1, false},
+        {0, kSize - 1, 1, true},
+        {0, kSize - 1, 2, false},
+        {0, kSize, 0, false},
+        {1, 0, 0, false},
+        {0, 4096, std::numeric_limits<std::size_t>::max(), false},
+        {0xFFFFFFFF, 0xFFFFFFFF, 2, false},
+    };
+    for (const auto& c : cases) {
+        void* view = MapViewOfFile(mapping, FILE_MAP_READ, c.offsetHigh, c.offsetLow, c.bytes);
+        EXPECT_EQ(view != nullptr, c.fits) << c.offsetHigh << ":" << c.offsetLow << " + " << c.bytes;
+        if (view) UnmapViewOfFile(view);
+    }
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingTest, OutsideReaderMapsTheBytesAsWritten) {
+    HANDLE mapping = CreateNamed(L"Global\\outside.mem");
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, "frame", 5);
+
+    // What a program that is not ours does: the plain shared-memory name, no header, no lock object.
+    const std::string name = "/" + sys::NamespacePrefix() + "outside.mem";
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    ASSERT_EQ(fstat(fd, &info), 0);
+    EXPECT_EQ(info.st_size, kSize);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    void* outside = mmap(nullptr, kSize, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(outside, MAP_FAILED);
+    EXPECT_EQ(std::memcmp(outside, "frame", 5), 0);
+    view[0] = 'F';
+    EXPECT_EQ(static_cast<const char*>(outside)[0], 'F');
+    munmap(outside, kSize);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingTest, ViewKeepsTheMappingAfterItsHandleIsClosed) {
+    HANDLE mapping = CreateNamed(L"kept.mem");
+    auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(CloseHandle(mapping));
+    view[0] = 'k';
+    HANDLE reopened = OpenFileMapping(FILE_MAP_READ, FALSE, L"kept.mem");
+    ASSERT_NE(reopened, nullptr) << "the view holds the mapping";
+    CloseHandle(reopened);
+    EXPECT_TRUE(SharedObjectExists(L"kept.mem"));
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(SharedObjectExists(L"kept.mem")) << "the last view held it";
+}
+
+TEST(FileMappingTest, UnnamedMappingIsSharedByItsViews) {
+    HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    auto* first = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    auto* second = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    first[63] = 'x';
+    EXPECT_EQ(second[63], 'x');
+    UnmapViewOfFile(first);
+    UnmapViewOfFile(second);
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingTest, BadCallsFail) {
+    SetLastError(0);
+    EXPECT_EQ(CreateFileMapping(nullptr, nullptr, PAGE_READWRITE, 0, 64, L"file.mem"), nullptr)
+        << "only memory";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(CreateNamed(L"empty.mem", 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    HANDLE readOnly = CreateNamed(L"readonly.mem", 64, PAGE_READONLY);
+    ASSERT_NE(readOnly, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    void* view = MapViewOfFile(readOnly, FILE_MAP_READ, 0, 0, 0);
+    EXPECT_NE(view, nullptr);
+    UnmapViewOfFile(view);
+    HANDLE writable = OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, L"readonly.mem");
+    view = MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0);
+    EXPECT_NE(view, nullptr) << "write access is granted per process";
+    UnmapViewOfFile(view);
+    CloseHandle(writable);
+    CloseHandle(readOnly);
+
+    HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(MapViewOfFile(event, FILE_MAP_READ, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(sys::GetMappingSize(event), 0u);
+    CloseHandle(event);
+
+    int local = 0;
+    EXPECT_FALSE(UnmapViewOfFile(&local));
+}
+
+}  // namespace

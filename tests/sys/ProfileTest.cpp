@@ -1,0 +1,283 @@
+#include "platform/sys/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/LastError.h"
+#include "platform/base/TextConv.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+CString PathOf(const fs::path& p) {
+    return CString(p.string());
+}
+
+std::string Utf16File(const std::wstring& text) {
+    std::string bytes("\xFF\xFE");
+    text::AppendWideAsUtf16LE(text, bytes);
+    return bytes;
+}
+
+TEST(Profile, ReadsValuesAsTheSystemDoes) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    WriteFileBytes(file,
+                   "; leading comment\r\n"
+                   "top=before any section\r\n"
+                   "[General]\r\n"
+                   "Name = Zaqovi Studio \r\n"
+                   "Quoted=\"  spaced  \"\r\n"
+                   "OneQuote=\"open\r\n"
+                   "Empty=\r\n"
+                   "Dup=first\r\n"
+                   "dup=second\r\n"
+                   "Eq=a=b\r\n"
+                   "Tabs=\tvalue\t\r\n"
+                   "NoEquals\r\n"
+                   ";Commented=1\r\n"
+                   "[ Spaced Section ]\r\n"
+                   "k=v\r\n"
+                   "[general]\r\n"
+                   "Later=in the second copy\r\n"
+                   "Name=second copy\r\n"
+                   "[Last]\r\n"
+                   "NoNewline=end");
+    struct Case {
+        const wchar_t* section;
+        const wchar_t* key;
+        std::optional<std::wstring> value;
+    };
+    const Case cases[] = {
+        {L"general", L"NAME", L"Zaqovi Studio"},  // names without case, value trimmed
+        {L"General", L"Quoted", L"  spaced  "},   // one pair of quotes removed after trimming
+        {L"General", L"OneQuote", L"\"open"},     // a lone quote stays
+        {L"General", L"Empty", L""},              // an empty value exists
+        {L"General", L"DUP", L"first"},           // of two equal keys the first wins
+        {L"General", L"Eq", L"a=b"},
+        {L"General", L"Tabs", L"value"},
+        {L"General", L"NoEquals", std::nullopt},
+        {L"General", L";Commented", std::nullopt},
+        {L"General", L"Later", std::nullopt},  // of two equal sections the first wins
+        {L"", L"top", std::nullopt},
+        {L"Spaced Section", L"k", L"v"},
+        {L"Last", L"NoNewline", L"end"},
+        {L"Missing", L"Name", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        CString value(L"stale");
+        const bool found = profile::ReadString(PathOf(file), c.section, c.key, value);
+        EXPECT_EQ(found, c.value.has_value())
+            << "[" << CString(c.section).ToUtf8() << "] " << CString(c.key).ToUtf8();
+        EXPECT_EQ(value.str(), c.value.value_or(L"")) << CString(c.key).ToUtf8();
+    }
+    const std::vector<CString> keys = profile::ReadKeys(PathOf(file), L"GENERAL");
+    EXPECT_EQ(keys,
+              (std::vector<CString>{L"Name", L"Quoted", L"OneQuote", L"Empty", L"Dup", L"Eq", L"Tabs"}));
+    EXPECT_EQ(profile::ReadSectionNames(PathOf(file)),
+              (std::vector<CString>{L"General", L"Spaced Section", L"Last"}));
+
+    CString value;
+    EXPECT_FALSE(profile::ReadString(PathOf(dir / "absent.ini"), L"General", L"Name", value));
+    EXPECT_TRUE(profile::ReadKeys(PathOf(dir / "absent.ini"), L"General").empty());
+}
+
+TEST(Profile, WritesChangeOnlyWhatTheyTouch) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // nullopt: no file yet
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+        std::optional<std::string> after;  // nullopt: still no file
+    };
+    const Case cases[] = {
+        {"replacing keeps the key's spelling and every other line",
+         "; c\r\n[General]\r\nNAME = old\r\nOther=1\r\n", L"general", L"name", L"new",
+         "; c\r\n[General]\r\nNAME=new\r\nOther=1\r\n"},
+        {"a new key goes after the last key of its section", "[A]\r\nx=1\r\n; about B\r\n\r\n[B]\r\ny=2\r\n",
+         L"a", L"z", L"3", "[A]\r\nx=1\r\nz=3\r\n; about B\r\n\r\n[B]\r\ny=2\r\n"},
+        {"a key in an empty section follows its header", "[A]\r\n[B]\r\n", L"A", L"x", L"1",
+         "[A]\r\nx=1\r\n[B]\r\n"},
+        {"a new section goes at the end", "[A]\r\nx=1", L"B", L"y", L"2", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
+        {"added lines end like the file's lines", "[A]\nx=1\n", L"A", L"y", L"2", "[A]\nx=1\ny=2\n"},
+        {"the first of two equal sections is written", "[A]\r\nx=1\r\n[a]\r\nx=2\r\n", L"A", L"x", L"3",
+         "[A]\r\nx=3\r\n[a]\r\nx=2\r\n"},
+        {"a null key removes every copy of the section", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n", L"A",
+         nullptr, nullptr, "[B]\r\ny=2\r\n"},
+        {"a null value removes the key and its duplicates", "[A]\r\nx=1\r\nX=2\r\ny=3\r\n", L"A", L"x",
+         nullptr, "[A]\r\ny=3\r\n"},
+        {"comments and unknown lines are kept", "[A]\r\n; note\r\ngarbage line\r\nx=1\r\n", L"A", L"x", L"2",
+         "[A]\r\n; note\r\ngarbage line\r\nx=2\r\n"},
+        {"line breaks in a value make no lines", "[A]\r\n", L"A", L"x", L"a\r\n[B]\nb",
+         "[A]\r\nx=a  [B] b\r\n"},
+        {"a new file is made", std::nullopt, L"General", L"Name", L"v", "[General]\r\nName=v\r\n"},
+        {"removing a missing key leaves the file alone", "[A]\nx=1", L"A", L"y", nullptr, "[A]\nx=1"},
+        {"removing from a missing file makes none", std::nullopt, L"A", nullptr, nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "edit.ini";
+        if (c.before) WriteFileBytes(file, *c.before);
+        EXPECT_TRUE(profile::WriteString(PathOf(file), c.section, c.key, c.value)) << c.name;
+        if (c.after) {
+            EXPECT_EQ(ReadFileBytes(file), *c.after) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(file)) << c.name;
+        }
+    }
+}
+
+TEST(Profile, ReadsEveryEncodingAndWritesUtf16BackAsUtf16) {
+    const std::wstring name = L"\u5c0f\u660e";  // the value: two CJK characters
+    const std::wstring added = L"\u65b0";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expectedAfterWrite;
+    };
+    const Case cases[] = {
+        {"UTF-16LE with BOM", Utf16File(L"[General]\r\nName=" + name + L"\r\n"),
+         Utf16File(L"[General]\r\nName=" + name + L"\r\nAdded=" + added + L"\r\n")},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF[General]\r\nName=" + text::WideToUtf8(name) + "\r\n",
+         "[General]\r\nName=" + text::WideToUtf8(name) + "\r\nAdded=" + text::WideToUtf8(added) + "\r\n"},
+        {"UTF-8", "[General]\nName=" + text::WideToUtf8(name) + "\n",
+         "[General]\nName=" + text::WideToUtf8(name) + "\nAdded=" + text::WideToUtf8(added) + "\n"},
+        {"GBK", "[General]\r\nName=" + text::WideToGbk(name) + "\r\n",
+         "[General]\r\nName=" + text::WideToUtf8(name) + "\r\nAdded=" + text::WideToUtf8(added) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "enc.ini";
+        WriteFileBytes(file, c.bytes);
+        CString value;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"General", L"Name", value)) << c.name;
+        EXPECT_EQ(value.str(), name) << c.name;
+        ASSERT_TRUE(profile::WriteString(PathOf(file), L"General", L"Added", added.c_str())) << c.name;
+        EXPECT_EQ(ReadFileBytes(file), c.expectedAfterWrite) << c.name;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"General", L"Added", value)) << c.name;
+        EXPECT_EQ(value.str(), added) << c.name;
+    }
+}
+
+TEST(Profile, RefusesWhatItCannotWrite) {
+    TempDir dir;
+    const fs::path inMissingFolder = dir / "missing" / "a.ini";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(profile::WriteString(PathOf(inMissingFolder), L"A", L"x", L"1"));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(dir / "missing"));  // the folder is never made
+
+    WriteFileBytes(dir / "plain", "x");
+    EXPECT_FALSE(profile::WriteString(PathOf(dir / "plain" / "a.ini"), L"A", L"x", L"1"));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    const fs::path file = dir / "a.ini";
+    for (const wchar_t* key : {L"", L"a=b", L"a\nb", L";x", L"[x"}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(profile::WriteString(PathOf(file), L"A", key, L"1")) << CString(key).ToUtf8();
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_FALSE(fs::exists(file));
+    // No temporary file is left behind by the failed writes.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Profile, SeesChangesMadeByOtherWriters) {
+    TempDir dir;
+    const fs::path file = dir / "shared.ini";
+    ASSERT_TRUE(profile::WriteString(PathOf(file), L"A", L"x", L"ours"));
+    CString value;
+    ASSERT_TRUE(profile::ReadString(PathOf(file), L"A", L"x", value));
+
+    // Rewritten in place (same file, other size), as an editor might.
+    WriteFileBytes(file, "[A]\r\nx=theirs\r\n");
+    ASSERT_TRUE(profile::ReadString(PathOf(file), L"A", L"x", value));
+    EXPECT_EQ(value, L"theirs");
+
+    // Replaced by another file of the very same size, as another writer that renames does.
+    WriteFileBytes(dir / "next", "[A]\r\nx=THEIRS\r\n");
+    fs::rename(dir / "next", file);
+    ASSERT_TRUE(profile::ReadString(PathOf(file), L"A", L"x", value));
+    EXPECT_EQ(value, L"THEIRS");
+
+    // Our next write starts from what is on disk now, not from what we parsed before.
+    ASSERT_TRUE(profile::WriteString(PathOf(file), L"A", L"y", L"2"));
+    EXPECT_EQ(ReadFileBytes(file), "[A]\r\nx=THEIRS\r\ny=2\r\n");
+}
+
+TEST(Profile, WindowsFunctionsGiveTheSystemsResults) {
+    TempDir dir;
+    const fs::path file = dir / "win.ini";
+    WriteFileBytes(file,
+                   "[N]\r\nlead=12ab\r\nletters=abc\r\nneg=-5\r\nplus=+7\r\nquoted=\"9\"\r\nempty=\r\n"
+                   "huge=99999999999\r\nhugeNeg=-99999999999\r\n"
+                   "[S]\r\nlong=abcdef\r\nkk=1\r\n");
+    const CString path = PathOf(file);
+    struct IntCase {
+        const wchar_t* key;
+        UINT expected;
+    };
+    const IntCase ints[] = {
+        {L"lead", 12u},    {L"letters", 0u},         {L"neg", static_cast<UINT>(-5)},
+        {L"plus", 7u},     {L"quoted", 9u},          {L"empty", 77u},
+        {L"missing", 77u}, {L"huge", UINT(INT_MAX)}, {L"hugeNeg", static_cast<UINT>(INT_MIN)},
+    };
+    for (const IntCase& c : ints) {
+        EXPECT_EQ(GetPrivateProfileInt(L"N", c.key, 77, path), c.expected) << CString(c.key).ToUtf8();
+    }
+
+    wchar_t buffer[16];
+    EXPECT_EQ(GetPrivateProfileString(L"S", L"long", L"", buffer, 4, path), 3u);
+    EXPECT_STREQ(buffer, L"abc");
+    EXPECT_EQ(GetPrivateProfileString(L"S", L"none", L"dflt  ", buffer, 16, path), 4u);
+    EXPECT_STREQ(buffer, L"dflt");
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    // Lists: each name with its NUL and a final NUL; cut lists end in two NULs.
+    EXPECT_EQ(GetPrivateProfileString(L"S", nullptr, L"", buffer, 16, path), 8u);
+    EXPECT_EQ(std::wstring(buffer, 9), std::wstring(L"long\0kk\0\0", 9));
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, L"", buffer, 16, path), 4u);
+    EXPECT_EQ(std::wstring(buffer, 5), std::wstring(L"N\0S\0\0", 5));
+    EXPECT_EQ(GetPrivateProfileString(L"S", nullptr, L"", buffer, 5, path), 3u);
+    EXPECT_EQ(std::wstring(buffer, 5), std::wstring(L"lon\0\0", 5));
+
+    EXPECT_TRUE(WritePrivateProfileString(L"S", L"kk", L"2", path));
+    EXPECT_EQ(GetPrivateProfileInt(L"S", L"kk", 0, path), 2u);
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, path));
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, L"kk", L"1", path));
+}
+
+TEST(Profile, ParallelWritersLoseNothing) {
+    TempDir dir;
+    const CString path = PathOf(dir / "parallel.ini");
+    constexpr int kThreads = 4, kKeys = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kKeys; ++k) {
+                const std::wstring key = L"k" + std::to_wstring(t) + L"_" + std::to_wstring(k);
+                EXPECT_TRUE(
+                    profile::WriteString(path, L"S" + std::to_wstring(t % 2), key.c_str(), key.c_str()));
+                CString value;
+                EXPECT_TRUE(profile::ReadString(path, L"S" + std::to_wstring(t % 2), key, value));
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(profile::ReadKeys(path, L"S0").size() + profile::ReadKeys(path, L"S1").size(),
+              std::size_t{kThreads * kKeys});
+}
+
+}  // namespace
