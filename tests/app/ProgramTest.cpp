@@ -1,0 +1,210 @@
+// The program as a whole: started from a fresh copy of the program folder with no display, it loads its settings,
+// creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts again cleanly with
+// the named objects of the dead run reclaimed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/CString.h"
+#include "platform/sys/NamedObjects.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Sync.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::AppFolder;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+
+constexpr DWORD kProcessTimeoutMs = 60000;
+constexpr std::size_t kRingSize = 0x20000;
+
+std::string RingShmName() { return sys::SharedObjectName(L"GlobalZAQOVI.mem"); }
+
+bool SharedObjectExists(const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// Maps the log ring as an outside viewer would.
+class RingView {
+public:
+    RingView() {
+        m_fd = shm_open(RingShmName().c_str(), O_RDWR, 0);
+        if (m_fd < 0) return;
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < kRingSize) return;
+        void* p = mmap(nullptr, kRingSize, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (p != MAP_FAILED) m_bytes = static_cast<std::uint8_t*>(p);
+    }
+    ~RingView() {
+        if (m_bytes) munmap(m_bytes, kRingSize);
+        if (m_fd >= 0) close(m_fd);
+    }
+    bool Valid() const { return m_bytes != nullptr; }
+    std::uint32_t NextIndex() const {
+        std::uint32_t v = 0;
+        std::memcpy(&v, m_bytes + 4, 4);
+        return v;
+    }
+    bool AllRecordsEmpty() const {
+        for (std::size_t i = 12; i < kRingSize; ++i) {
+            if (m_bytes[i] != 0) return false;
+        }
+        return true;
+    }
+    void Scribble() {
+        const std::uint32_t index = 5;
+        std::memcpy(m_bytes + 4, &index, 4);
+        std::memcpy(m_bytes + 16, "left over", 9);
+    }
+
+private:
+    int m_fd = -1;
+    std::uint8_t* m_bytes = nullptr;
+};
+
+// One run of the program with its standard output read through a pipe-like FIFO, so the test knows when start-up
+// is done without polling.
+class RunningProgram {
+public:
+    RunningProgram(const AppFolder& app, const TempDir& temp, const std::string& tag) {
+        const fs::path fifo = temp / ("stdout-" + tag);
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Opened for reading first (non-blocking), so the child's open for writing does not wait for us.
+        m_readFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(m_readFd, 0);
+        fcntl(m_readFd, F_SETFL, fcntl(m_readFd, F_GETFL) & ~O_NONBLOCK);
+        sys::ProcessStart start;
+        start.program = CString(app.exe().string().c_str());
+        start.workingFolder = CString(app.bin().string().c_str());
+        start.stdoutFile = CString(fifo.string().c_str());
+        m_handle = sys::StartProcess(start, &m_pid);
+        EXPECT_NE(m_handle, nullptr);
+    }
+    ~RunningProgram() {
+        if (m_handle) {
+            if (WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT) TerminateProcess(m_handle, 1);
+            CloseHandle(m_handle);
+        }
+        if (m_readFd >= 0) close(m_readFd);
+    }
+
+    // Reads the program's output until the line holding marker has arrived (or the output ended).
+    bool WaitForOutput(const std::string& marker) {
+        char buffer[512];
+        while (m_output.find(marker) == std::string::npos) {
+            const ssize_t n = read(m_readFd, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            m_output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    // Reads what is left of the output, up to its end.
+    void DrainOutput() {
+        char buffer[512];
+        ssize_t n = 0;
+        while ((n = read(m_readFd, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<std::size_t>(n));
+    }
+    DWORD StopWith(int signal) {
+        kill(static_cast<pid_t>(m_pid), signal);
+        EXPECT_EQ(WaitForSingleObject(m_handle, kProcessTimeoutMs), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeProcess(m_handle, &code);
+        DrainOutput();
+        return code;
+    }
+    const std::string& Output() const { return m_output; }
+
+private:
+    int m_readFd = -1;
+    HANDLE m_handle = nullptr;
+    DWORD m_pid = 0;
+    std::string m_output;
+};
+
+constexpr char kReady[] = "running until SIGINT or SIGTERM";
+
+TEST(Program, StartsWithoutDisplayAndStopsCleanlyOnSigterm) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    {
+        RunningProgram program(app, temp, "term");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+
+        // Its log ring exists, and stays empty: the program writes only Error lines, only to the day file.
+        RingView ring;
+        ASSERT_TRUE(ring.Valid());
+        EXPECT_EQ(ring.NextIndex(), 0u);
+        EXPECT_TRUE(ring.AllRecordsEmpty());
+        EXPECT_TRUE(fs::is_directory(app.root() / "Users" / "DeFault"));
+
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+        EXPECT_NE(program.Output().find("saving settings"), std::string::npos);
+    }
+    const std::string ini = ReadFileBytes(app.root() / "Users" / "DeFault" / "VexaVirtualCamera.ini");
+    EXPECT_NE(ini.find("[General]"), std::string::npos);
+    EXPECT_NE(ini.find("EnableSnowing=0"), std::string::npos);
+    EXPECT_NE(ini.find("MicReverbIRSelect=HIFI"), std::string::npos);
+
+    // Nothing of the run is left in shared memory.
+    EXPECT_FALSE(SharedObjectExists(RingShmName()));
+    EXPECT_FALSE(SharedObjectExists(RingShmName() + ".lck"));
+
+    // Whatever reached the day file is an Error line.
+    for (const auto& entry : fs::directory_iterator(app.bin() / "Log")) {
+        const std::string log = ReadFileBytes(entry.path());
+        std::size_t pos = 0;
+        while ((pos = log.find("]|[", pos)) != std::string::npos) {
+            const std::size_t nameEnd = log.find(']', pos + 3);
+            const std::string level = log.substr(pos + 3, nameEnd - pos - 3);
+            if (level.size() > 4 || level.find_first_not_of("0123456789abcdef") != std::string::npos) {
+                EXPECT_EQ(level, "Error") << entry.path();
+            }
+            pos = nameEnd;
+        }
+    }
+}
+
+TEST(Program, StartsAgainCleanlyAfterSigkill) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    {
+        RunningProgram first(app, temp, "first");
+        ASSERT_TRUE(first.WaitForOutput(kReady)) << first.Output();
+        RingView ring;
+        ASSERT_TRUE(ring.Valid());
+        ring.Scribble();
+        first.StopWith(SIGKILL);
+    }
+    // The dead run's objects are still there ...
+    EXPECT_TRUE(SharedObjectExists(RingShmName()));
+    {
+        RunningProgram second(app, temp, "second");
+        ASSERT_TRUE(second.WaitForOutput(kReady)) << second.Output();
+        // ... and the new run started them afresh.
+        RingView ring;
+        ASSERT_TRUE(ring.Valid());
+        EXPECT_EQ(ring.NextIndex(), 0u);
+        EXPECT_TRUE(ring.AllRecordsEmpty());
+        EXPECT_EQ(second.StopWith(SIGINT), 0u) << second.Output();
+    }
+    EXPECT_FALSE(SharedObjectExists(RingShmName()));
+}
+
+}  // namespace
