@@ -1,5 +1,5 @@
-// The program's entry: blocks the stop signals so that they arrive as a request instead of ending the process,
-// then runs the application object's start-up, run and shut-down on this (the UI) thread.
+// The program's entry: blocks the stop signals so that they arrive as a request instead of ending the
+// process, then runs the application object's start-up, run and shut-down on this (the UI) thread.
 #include <signal.h>
 
 #include <clocale>
@@ -8,6 +8,12 @@
 
 int main() {
     std::setlocale(LC_ALL, "C.UTF-8");
+
+    // A shell that starts us in the background may hand the stop signals down ignored; an ignored signal is
+    // discarded even while blocked, so restore the default first.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
 
     // Blocked before any thread starts, so every thread inherits the mask and only sigwait below sees them.
     sigset_t stopSignals;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/CString.h"
+#include "platform/base/TextConv.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
 
@@ -18,15 +19,6 @@ DWORD LoadU32(const BYTE* at) {
 
 void StoreU32(BYTE* at, DWORD value) {
     std::memcpy(at, &value, sizeof(value));
-}
-
-// The length of text cut to room bytes, backed off so that no UTF-8 character is split.
-std::size_t CutUtf8(const char* text, std::size_t room) {
-    std::size_t length = strnlen(text, room);
-    if (length == room) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    }
-    return length;
 }
 
 }  // namespace
@@ -77,7 +69,7 @@ void LogShareMemory::Write(DWORD level, const char* text) {
     std::memset(record, 0, kRecordSize);
     StoreU32(record, level);
     if (text != nullptr) {
-        std::memcpy(record + 4, text, CutUtf8(text, kTextSize - 1));
+        std::memcpy(record + 4, text, text::CutUtf8Length(text, kTextSize - 1));
     }
     SetEvent(m_event);
 }

@@ -7,6 +7,7 @@
 
 #include "core/Version.h"
 #include "platform/base/Format.h"
+#include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Files.h"
@@ -15,15 +16,6 @@
 namespace {
 
 constexpr std::int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
-
-// The length of text cut to room bytes, backed off so that no UTF-8 character is split.
-std::size_t CutUtf8(const char* text, std::size_t room) {
-    std::size_t length = strnlen(text, room);
-    if (length == room) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -90,7 +82,7 @@ void CLogger::SetSourceLocation(const char* file, int line) {
     CritSecGuard guard(&m_lock);
     m_sourceFile[0] = '\0';
     if (file != nullptr) {
-        const std::size_t length = CutUtf8(file, sizeof(m_sourceFile) - 1);
+        const std::size_t length = text::CutUtf8Length(file, sizeof(m_sourceFile) - 1);
         std::memcpy(m_sourceFile, file, length);
         m_sourceFile[length] = '\0';
     }
@@ -125,7 +117,7 @@ void CLogger::WriteLine(DWORD level, const char* format, va_list args) {
     append(std::snprintf(m_line + used, kLineTextMax + 1 - used, "[%s]|", GetLevelName(level)));
 
     const std::string text = text::FormatNarrowV(format, args);
-    const std::size_t length = CutUtf8(text.c_str(), kLineTextMax - used);
+    const std::size_t length = text::CutUtf8Length(text.c_str(), kLineTextMax - used);
     std::memcpy(m_line + used, text.data(), length);
     used += length;
     m_line[used] = '\n';

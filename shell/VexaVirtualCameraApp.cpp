@@ -5,8 +5,13 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "core/Version.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Sync.h"
 
 BOOL CVexaVirtualCameraApp::InitInstance() {
+    CMiniDump::Install(this);
+
     CLogger* logger = CLogger::Instance();
     logger->SetSinks(LOG_SINK_FILE);
     logger->SetLevelMask(LOG_ERROR);
@@ -19,7 +24,9 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
                 logger->GetLogFolder().ToUtf8().c_str());
-    std::printf("VexaVirtualCamera: no window system, video pipeline or audio yet; running until SIGINT or SIGTERM\n");
+    std::printf(
+        "VexaVirtualCamera: no window system, video pipeline or audio yet; running until SIGINT or "
+        "SIGTERM\n");
     std::fflush(stdout);
 
     const int reason = m_waitForStop ? m_waitForStop() : 0;
@@ -37,4 +44,13 @@ int CVexaVirtualCameraApp::ExitInstance() {
     }
     CLogger::Release();
     return 0;
+}
+
+void CVexaVirtualCameraApp::OnDumpWritten(const CString& dumpPath) {
+    sys::ProcessStart start;
+    start.program = GetModuleDir() + L"/VexaCrashReporter";
+    start.arguments = {dumpPath, CString(product::kVersion)};
+    start.hidden = false;
+    HANDLE reporter = sys::StartProcess(start);
+    if (reporter != nullptr) CloseHandle(reporter);
 }

@@ -1,12 +1,14 @@
-// The application object: start-up of the process-wide services before the main window, the main window's run,
-// and shut-down. Until the main window exists, the run waits for a stop request (SIGINT or SIGTERM). UI thread.
+// The application object: start-up of the process-wide services before the main window, the main window's
+// run, and shut-down. Until the main window exists, the run waits for a stop request (SIGINT or SIGTERM). UI
+// thread, except OnDumpWritten, which runs on whichever thread crashed.
 #pragma once
 
 #include <functional>
 
+#include "core/MiniDump.h"
 #include "platform/base/WinTypes.h"
 
-class CVexaVirtualCameraApp {
+class CVexaVirtualCameraApp : public CMiniDump::IListener {
 public:
     // Blocks until the application is asked to stop; returns the reason (the signal number), 0 when none.
     using WaitForStop = std::function<int()>;
@@ -17,9 +19,13 @@ public:
     BOOL InitInstance();
     int ExitInstance();
 
+    // Starts the crash reporter beside the executable with the report's path and the version text; the
+    // reporter is not waited for.
+    void OnDumpWritten(const CString& dumpPath) override;
+
 private:
     WaitForStop m_waitForStop;
-    // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored settings
-    // with defaults.
+    // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored
+    // settings with defaults.
     bool m_settingsLoaded = false;
 };

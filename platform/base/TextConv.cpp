@@ -31,7 +31,8 @@ void AppendUtf8(char32_t cp, std::string& out) {
     }
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is ill-formed (then one byte is skipped).
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is ill-formed (then one byte is
+// skipped).
 std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -65,7 +66,9 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-bool ValidCodePoint(char32_t cp) { return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF); }
+bool ValidCodePoint(char32_t cp) {
+    return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
 
 template <typename Fetch>
 std::wstring DecodeUtf16(std::size_t count, Fetch fetch) {
@@ -205,16 +208,14 @@ std::u16string WideToUtf16(std::wstring_view wide) {
 
 std::wstring Utf16LEBytesToWide(const void* bytes, std::size_t byteCount) {
     const auto* p = static_cast<const unsigned char*>(bytes);
-    return DecodeUtf16(byteCount / 2, [&](std::size_t i) {
-        return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    });
+    return DecodeUtf16(byteCount / 2,
+                       [&](std::size_t i) { return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
 }
 
 std::wstring Utf16BEBytesToWide(const void* bytes, std::size_t byteCount) {
     const auto* p = static_cast<const unsigned char*>(bytes);
-    return DecodeUtf16(byteCount / 2, [&](std::size_t i) {
-        return static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]);
-    });
+    return DecodeUtf16(byteCount / 2,
+                       [&](std::size_t i) { return static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]); });
 }
 
 void AppendWideAsUtf16LE(std::wstring_view wide, std::string& out) {
@@ -243,6 +244,14 @@ std::wstring MultiByteToWide(UINT codePage, std::string_view bytes) {
 
 std::string WideToMultiByte(UINT codePage, std::wstring_view wide) {
     return codePage == CP_GBK ? WideToGbk(wide) : WideToUtf8(wide);
+}
+
+std::size_t CutUtf8Length(const char* utf8, std::size_t room) {
+    std::size_t length = strnlen(utf8, room);
+    if (length == room) {
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+    }
+    return length;
 }
 
 std::wstring ToLower(std::wstring_view text) {

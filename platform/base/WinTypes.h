@@ -68,6 +68,28 @@ using HKEY = RegistryKeyTag*;
 struct WindowHandleTag;
 using HWND = WindowHandleTag*;
 
+// Drawing objects are shared by the window system and the drawing layer, so their handle types live here. A GDI
+// handle is an id into the drawing layer's object table (see platform/gdi/GdiObjects.h), never a pointer to follow;
+// HGDIOBJ takes any of them, as SelectObject and DeleteObject do.
+using HGDIOBJ = void*;
+struct DcHandleTag;
+using HDC = DcHandleTag*;
+struct BitmapHandleTag;
+using HBITMAP = BitmapHandleTag*;
+struct PenHandleTag;
+using HPEN = PenHandleTag*;
+struct BrushHandleTag;
+using HBRUSH = BrushHandleTag*;
+struct FontHandleTag;
+using HFONT = FontHandleTag*;
+struct RegionHandleTag;
+using HRGN = RegionHandleTag*;
+struct PaletteHandleTag;
+using HPALETTE = PaletteHandleTag*;
+struct IconHandleTag;
+using HICON = IconHandleTag*;
+using HCURSOR = HICON;
+
 using FARPROC = void (*)();
 
 struct POINT {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/sys/OsHandles.h"
+
 namespace sys {
 namespace {
 
@@ -21,26 +23,6 @@ FileStamp StampOf(const struct stat& st) {
     s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return s;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports the result, for writers that must know the data were accepted.
-    int Close() {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
 
 int WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
@@ -75,10 +57,10 @@ int StatFile(const std::string& path, FileStamp& stamp) {
 
 int ReadFileContents(const std::string& path, std::string& bytes, FileStamp& stamp, std::size_t maxBytes) {
     bytes.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return errno;
+    sys::detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) return errno;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (::fstat(fd.Get(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) return EFBIG;
     stamp = StampOf(st);
@@ -90,7 +72,7 @@ int ReadFileContents(const std::string& path, std::string& bytes, FileStamp& sta
             if (bytes.size() >= maxBytes) break;
             bytes.resize(std::min(maxBytes, bytes.size() + 4096));
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -132,17 +114,17 @@ int ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t 
         if (rawFd < 0 && errno != EEXIST) return errno;
     }
     if (rawFd < 0) return EEXIST;
-    Fd fd(rawFd);
+    sys::detail::UniqueFd fd(rawFd);
 
     auto fail = [&](int err) {
         ::unlink(temp.c_str());
         return err;
     };
-    if (exists && ::fchmod(fd.get(), keepMode) != 0) return fail(errno);
-    if (const int err = WriteAll(fd.get(), bytes)) return fail(err);
-    if (durable && ::fdatasync(fd.get()) != 0) return fail(errno);
+    if (exists && ::fchmod(fd.Get(), keepMode) != 0) return fail(errno);
+    if (const int err = WriteAll(fd.Get(), bytes)) return fail(err);
+    if (durable && ::fdatasync(fd.Get()) != 0) return fail(errno);
     struct stat written {};
-    if (::fstat(fd.get(), &written) != 0) return fail(errno);
+    if (::fstat(fd.Get(), &written) != 0) return fail(errno);
     if (fd.Close() != 0) return fail(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
     stamp = StampOf(written);

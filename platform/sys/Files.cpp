@@ -14,6 +14,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/OsHandles.h"
 
 namespace {
 
@@ -27,25 +28,6 @@ std::string Narrow(LPCWSTR path) {
     return path ? text::WideToUtf8(path) : std::string();
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int Close() {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
-
 struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
@@ -53,23 +35,23 @@ using DirPtr = std::unique_ptr<DIR, DirCloser>;
 
 // Copies a regular file's bytes and permission bits; errno value or 0. A copy that fails half-way is removed.
 int CopyRegularFile(const std::string& from, const std::string& to, bool failIfExists) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return errno;
+    sys::detail::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) return errno;
     struct stat src {};
-    if (::fstat(in.get(), &src) != 0) return errno;
+    if (::fstat(in.Get(), &src) != 0) return errno;
     if (S_ISDIR(src.st_mode)) return EACCES;
     struct stat dst {};
     if (::stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return EBUSY;
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    Fd out(::open(to.c_str(), flags, src.st_mode & 0777));
-    if (out.get() < 0) return errno;
+    sys::detail::UniqueFd out(::open(to.c_str(), flags, src.st_mode & 0777));
+    if (out.Get() < 0) return errno;
     auto fail = [&](int err) {
         ::unlink(to.c_str());
         return err;
     };
     std::unique_ptr<char[]> buffer(new char[1 << 16]);
     for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.get(), 1 << 16);
+        const ssize_t n = ::read(in.Get(), buffer.get(), 1 << 16);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(errno);
@@ -77,7 +59,7 @@ int CopyRegularFile(const std::string& from, const std::string& to, bool failIfE
         if (n == 0) break;
         ssize_t done = 0;
         while (done < n) {
-            const ssize_t w = ::write(out.get(), buffer.get() + done, static_cast<std::size_t>(n - done));
+            const ssize_t w = ::write(out.Get(), buffer.get() + done, static_cast<std::size_t>(n - done));
             if (w < 0) {
                 if (errno == EINTR) continue;
                 return fail(errno);
@@ -85,7 +67,7 @@ int CopyRegularFile(const std::string& from, const std::string& to, bool failIfE
             done += w;
         }
     }
-    if (::fchmod(out.get(), src.st_mode & 07777) != 0) return fail(errno);
+    if (::fchmod(out.Get(), src.st_mode & 07777) != 0) return fail(errno);
     if (out.Close() != 0) return fail(errno);
     return 0;
 }

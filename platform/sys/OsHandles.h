@@ -27,6 +27,8 @@ public:
     int Get() const { return m_fd; }
     bool IsValid() const { return m_fd >= 0; }
     int Release() { return std::exchange(m_fd, -1); }
+    // Closes now and reports the result, for writers that must know the data were accepted.
+    int Close() { return ::close(Release()); }
     void Reset(int fd = -1) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = fd;

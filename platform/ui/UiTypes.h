@@ -1,6 +1,6 @@
-// The value types of the window system: the handles of menus, icons, cursors and brushes, class atoms, the
-// window-procedure and callback signatures, and the records that travel with window creation and messages
-// (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX). Plain data; any thread.
+// The value types of the window system: the menu handle (icon, cursor and brush handles are in WinTypes.h),
+// class atoms, the window-procedure and callback signatures, and the records that travel with window creation and
+// messages (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX). Plain data; any thread.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,6 @@ using PDWORD_PTR = DWORD_PTR*;
 
 struct MenuHandleTag;
 using HMENU = MenuHandleTag*;
-struct IconHandleTag;
-using HICON = IconHandleTag*;
-using HCURSOR = HICON;
-struct BrushHandleTag;
-using HBRUSH = BrushHandleTag*;
 
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR timerId, DWORD tickCount);
