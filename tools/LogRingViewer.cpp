@@ -32,7 +32,9 @@ std::uint32_t LoadU32(const unsigned char* at) {
 
 int main() {
     const char* ns = std::getenv("VEXA_NS");
-    const std::string name = "/" + std::string(ns != nullptr ? ns : "") + "GlobalZAQOVI.mem";
+    std::string name(1, '/');
+    if (ns != nullptr) name += ns;
+    name += "GlobalZAQOVI.mem";
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
     if (fd < 0) {
         std::fprintf(stderr, "LogRingViewer: no log ring %s\n", name.c_str());

@@ -119,9 +119,13 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
         ++p;
         const bool leftAlign = flags.find('-') != std::string::npos;
         const bool formatIsWide = sizeof(Ch) == sizeof(wchar_t);
-        std::string spec = "%" + flags;
+        std::string spec(1, '%');
+        spec += flags;
         if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        if (precision >= 0) {
+            spec += '.';
+            spec += std::to_string(precision);
+        }
         char buffer[512];
         switch (conv) {
             case 'd':

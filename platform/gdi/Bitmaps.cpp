@@ -11,12 +11,17 @@ namespace gdi {
 
 namespace {
 
-bool ValidDepth(int bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
+bool ValidDepth(int bpp) {
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
 
-int DdbStride(int width, int bpp) { return static_cast<int>(((static_cast<std::int64_t>(width) * bpp + 15) / 16) * 2); }
+int DdbStride(int width, int bpp) {
+    return static_cast<int>(((static_cast<std::int64_t>(width) * bpp + 15) / 16) * 2);
+}
 
 std::uint32_t QuadToPixel(const RGBQUAD& q) {
-    return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (static_cast<std::uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
+    return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (static_cast<std::uint32_t>(q.rgbGreen) << 8) |
+           q.rgbBlue;
 }
 
 int ColorTableEntries(const BITMAPINFOHEADER& h) {
@@ -26,15 +31,18 @@ int ColorTableEntries(const BITMAPINFOHEADER& h) {
 }
 
 const DWORD* Masks(const BITMAPINFO* info) {
-    return reinterpret_cast<const DWORD*>(reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize);
+    return reinterpret_cast<const DWORD*>(reinterpret_cast<const std::uint8_t*>(info) +
+                                          info->bmiHeader.biSize);
 }
 
 // Copies rows between a bitmap surface and a DIB view: DIB memory row r meets bitmap row (top-down: r,
 // bottom-up: height - 1 - r).
-int CopyScans(const Surface& bitmap, const PixelView& dib, bool dibTopDown, UINT startScan, UINT lines, bool toDib) {
+int CopyScans(const Surface& bitmap, const PixelView& dib, bool dibTopDown, UINT startScan, UINT lines,
+              bool toDib) {
     const int h = bitmap.Height();
     if (startScan >= static_cast<UINT>(h)) return 0;
-    const int count = static_cast<int>(std::min<std::int64_t>(lines, static_cast<std::int64_t>(h) - startScan));
+    const int count =
+        static_cast<int>(std::min<std::int64_t>(lines, static_cast<std::int64_t>(h) - startScan));
     const int w = std::min(bitmap.Width(), dib.width);
     std::uint32_t* row = Scratch(1, static_cast<std::size_t>(w));
     const bool bothMono = bitmap.BitsPerPixel() == 1 && dib.bpp == 1;
@@ -47,8 +55,10 @@ int CopyScans(const Surface& bitmap, const PixelView& dib, bool dibTopDown, UINT
         const PixelView& from = toDib ? bv : dib;
         const PixelView& to = toDib ? dib : bv;
         const int fy = toDib ? by : dy, ty = toDib ? dy : by;
-        if (bothMono) LoadMonoBits(from, 0, fy, w, row);
-        else LoadRow(from, 0, fy, w, row);
+        if (bothMono)
+            LoadMonoBits(from, 0, fy, w, row);
+        else
+            LoadRow(from, 0, fy, w, row);
         if (to.bpp == 1 && !bothMono)
             for (int i = 0; i < w; ++i) row[i] = MonoOf(row[i]);
         StoreRow(to, 0, ty, w, row);
@@ -59,13 +69,15 @@ int CopyScans(const Surface& bitmap, const PixelView& dib, bool dibTopDown, UINT
 void ReadColorTable(const BITMAPINFO* info, std::array<std::uint32_t, 256>& palette) {
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int entries = ColorTableEntries(h);
-    const auto* quads = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
+    const auto* quads =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
     for (int i = 0; i < entries; ++i) palette[static_cast<std::size_t>(i)] = QuadToPixel(quads[i]);
 }
 
 }  // namespace
 
-bool DibView(const BITMAPINFO* info, const void* bits, PixelView& view, std::array<std::uint32_t, 256>& palette) {
+bool DibView(const BITMAPINFO* info, const void* bits, PixelView& view,
+             std::array<std::uint32_t, 256>& palette) {
     if (info == nullptr || bits == nullptr) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || !ValidDepth(h.biBitCount))
@@ -118,7 +130,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         const int src = DdbStride(surface->Width(), surface->BitsPerPixel());
         const int n = std::min(src, surface->Stride());
         for (int y = 0; y < surface->Height(); ++y)
-            std::memcpy(surface->View().Row(y), static_cast<const std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(src) * y,
+            std::memcpy(surface->View().Row(y),
+                        static_cast<const std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(src) * y,
                         static_cast<std::size_t>(n));
     }
     return BitmapFromSurface(std::move(surface), false);
@@ -140,7 +153,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes > 1 ||
         !ValidDepth(h.biBitCount))
         return nullptr;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
+    if (h.biCompression != BI_RGB &&
+        !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
         return nullptr;
     const bool topDown = h.biHeight < 0;
     const int height = topDown ? -h.biHeight : h.biHeight;
@@ -157,8 +171,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return handle;
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
     if (header == nullptr) return nullptr;
     const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     HBITMAP bitmap = hdc != nullptr ? CreateCompatibleBitmap(hdc, header->biWidth, height)
@@ -191,8 +205,10 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMA
         const int n = 1 << h.biBitCount;
         for (int i = 0; i < n; ++i) {
             std::uint32_t p;
-            if (s.BitsPerPixel() == h.biBitCount) p = s.View().palette[i];
-            else if (h.biBitCount == 1) p = i ? 0xFFFFFFu : 0u;
+            if (s.BitsPerPixel() == h.biBitCount)
+                p = s.View().palette[i];
+            else if (h.biBitCount == 1)
+                p = i ? 0xFFFFFFu : 0u;
             else {
                 const std::uint32_t g = static_cast<std::uint32_t>(i * 255 / (n - 1));
                 p = (g << 16) | (g << 8) | g;
@@ -207,7 +223,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMA
     return CopyScans(s, view, h.biHeight < 0, startScan, lines, true);
 }
 
-int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT) {
+int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT) {
     auto b = FindBitmap(bitmap);
     PixelView view;
     std::array<std::uint32_t, 256> palette{};
@@ -240,7 +257,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
     const int rowBytes = static_cast<int>((static_cast<std::int64_t>(s.Width()) * s.BitsPerPixel() + 7) / 8);
     LONG copied = 0;
     for (int y = 0; y < s.Height() && static_cast<DWORD>(copied) + static_cast<DWORD>(stride) <= size; ++y) {
-        std::memcpy(s.View().Row(y), static_cast<const std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * y,
+        std::memcpy(s.View().Row(y),
+                    static_cast<const std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * y,
                     static_cast<std::size_t>(rowBytes));
         copied += stride;
     }

@@ -32,8 +32,12 @@ struct BlitSource {
 
 void LoadSource(const BlitSource& s, int x, int y, int n, std::uint32_t* out) {
     switch (s.mode) {
-        case SourceMode::Colour: LoadRow(s.view, x, y, n, out); break;
-        case SourceMode::MonoBits: LoadMonoBits(s.view, x, y, n, out); break;
+        case SourceMode::Colour:
+            LoadRow(s.view, x, y, n, out);
+            break;
+        case SourceMode::MonoBits:
+            LoadMonoBits(s.view, x, y, n, out);
+            break;
         case SourceMode::MonoToColour:
             LoadMonoBits(s.view, x, y, n, out);
             for (int i = 0; i < n; ++i) out[i] = out[i] ? s.bg : s.fg;
@@ -55,9 +59,12 @@ BlitSource SourceFromDc(DcObject& srcDc, const DcState& dstState, bool dstMono) 
     s.surface = surface;
     s.view = surface->View();
     const bool srcMono = surface->BitsPerPixel() == 1;
-    if (srcMono && dstMono) s.mode = SourceMode::MonoBits;
-    else if (srcMono && !surface->IsDibSection()) s.mode = SourceMode::MonoToColour;
-    else if (dstMono) s.mode = SourceMode::ColourToMono;
+    if (srcMono && dstMono)
+        s.mode = SourceMode::MonoBits;
+    else if (srcMono && !surface->IsDibSection())
+        s.mode = SourceMode::MonoToColour;
+    else if (dstMono)
+        s.mode = SourceMode::ColourToMono;
     s.fg = ColorToPixel(dstState.textColor);
     s.bg = ColorToPixel(dstState.bkColor);
     s.key = ColorToPixel(srcDc.State().bkColor);
@@ -71,27 +78,62 @@ BlitSource SourceFromDib(const PixelView& view, bool dstMono) {
     return s;
 }
 
-bool UsesSource(std::uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
-bool UsesPattern(std::uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
-bool UsesDest(std::uint8_t code) { return ((code >> 1) ^ code) & 0x55; }
+bool UsesSource(std::uint8_t code) {
+    return ((code >> 2) ^ code) & 0x33;
+}
+bool UsesPattern(std::uint8_t code) {
+    return ((code >> 4) ^ code) & 0x0F;
+}
+bool UsesDest(std::uint8_t code) {
+    return ((code >> 1) ^ code) & 0x55;
+}
 
 void ApplyRop3(std::uint8_t code, const std::uint32_t* s, const std::uint32_t* p, std::uint32_t* d, int n) {
     switch (code) {
-        case 0xCC: std::memcpy(d, s, static_cast<std::size_t>(n) * 4); return;
-        case 0x88: for (int i = 0; i < n; ++i) d[i] &= s[i]; return;
-        case 0xEE: for (int i = 0; i < n; ++i) d[i] |= s[i]; return;
-        case 0x66: for (int i = 0; i < n; ++i) d[i] ^= s[i]; return;
-        case 0x44: for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i]; return;
-        case 0x33: for (int i = 0; i < n; ++i) d[i] = ~s[i]; return;
-        case 0x11: for (int i = 0; i < n; ++i) d[i] = ~(s[i] | d[i]); return;
-        case 0xBB: for (int i = 0; i < n; ++i) d[i] |= ~s[i]; return;
-        case 0x55: for (int i = 0; i < n; ++i) d[i] = ~d[i]; return;
-        case 0x00: std::fill_n(d, n, 0u); return;
-        case 0xFF: std::fill_n(d, n, 0xFFFFFFFFu); return;
-        case 0xF0: std::memcpy(d, p, static_cast<std::size_t>(n) * 4); return;
-        case 0x5A: for (int i = 0; i < n; ++i) d[i] ^= p[i]; return;
-        case 0xC0: for (int i = 0; i < n; ++i) d[i] = s[i] & p[i]; return;
-        default: break;
+        case 0xCC:
+            std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+            return;
+        case 0x88:
+            for (int i = 0; i < n; ++i) d[i] &= s[i];
+            return;
+        case 0xEE:
+            for (int i = 0; i < n; ++i) d[i] |= s[i];
+            return;
+        case 0x66:
+            for (int i = 0; i < n; ++i) d[i] ^= s[i];
+            return;
+        case 0x44:
+            for (int i = 0; i < n; ++i) d[i] = s[i] & ~d[i];
+            return;
+        case 0x33:
+            for (int i = 0; i < n; ++i) d[i] = ~s[i];
+            return;
+        case 0x11:
+            for (int i = 0; i < n; ++i) d[i] = ~(s[i] | d[i]);
+            return;
+        case 0xBB:
+            for (int i = 0; i < n; ++i) d[i] |= ~s[i];
+            return;
+        case 0x55:
+            for (int i = 0; i < n; ++i) d[i] = ~d[i];
+            return;
+        case 0x00:
+            std::fill_n(d, n, 0u);
+            return;
+        case 0xFF:
+            std::fill_n(d, n, 0xFFFFFFFFu);
+            return;
+        case 0xF0:
+            std::memcpy(d, p, static_cast<std::size_t>(n) * 4);
+            return;
+        case 0x5A:
+            for (int i = 0; i < n; ++i) d[i] ^= p[i];
+            return;
+        case 0xC0:
+            for (int i = 0; i < n; ++i) d[i] = s[i] & p[i];
+            return;
+        default:
+            break;
     }
     for (int i = 0; i < n; ++i) {
         const std::uint32_t P = p ? p[i] : 0, S = s ? s[i] : 0, D = d[i];
@@ -104,9 +146,9 @@ void ApplyRop3(std::uint8_t code, const std::uint32_t* s, const std::uint32_t* p
     }
 }
 
-// One transfer from a source (or none) onto a DC through its clip. Destination rectangle in device coordinates,
-// normalised; xmap/ymap give the source column and row (source surface coordinates) of each destination column
-// and row.
+// One transfer from a source (or none) onto a DC through its clip. Destination rectangle in device
+// coordinates, normalised; xmap/ymap give the source column and row (source surface coordinates) of each
+// destination column and row.
 struct Transfer {
     DcObject* dc = nullptr;
     PaintTarget t;
@@ -142,7 +184,8 @@ void RunTransfer(const Transfer& tr) {
         const auto [lo, hi] = std::minmax_element(tr.xmap->begin(), tr.xmap->end());
         srcLo = *lo, srcHi = *hi + 1;
     }
-    std::uint32_t* line = useS && !tr.identityX ? Scratch(3, static_cast<std::size_t>(srcHi - srcLo)) : nullptr;
+    std::uint32_t* line =
+        useS && !tr.identityX ? Scratch(3, static_cast<std::size_t>(srcHi - srcLo)) : nullptr;
     const bool fastCopy = tr.code == 0xCC && useS && tr.identityX && tr.src->mode == SourceMode::Colour &&
                           tr.src->view.bpp == t.view.bpp && (t.view.bpp == 32 || t.view.bpp == 24);
     const bool clearAlpha = t.view.bpp == 32 && tr.code != 0xCC;
@@ -167,7 +210,8 @@ void RunTransfer(const Transfer& tr) {
             if (fastCopy) {
                 const int bpp = t.view.bpp / 8;
                 std::memmove(t.view.Row(ty) + static_cast<std::ptrdiff_t>(tx) * bpp,
-                             tr.src->view.Row(sy) + static_cast<std::ptrdiff_t>((*tr.xmap)[static_cast<std::size_t>(i0)]) * bpp,
+                             tr.src->view.Row(sy) +
+                                 static_cast<std::ptrdiff_t>((*tr.xmap)[static_cast<std::size_t>(i0)]) * bpp,
                              static_cast<std::size_t>(n) * bpp);
                 continue;
             }
@@ -176,13 +220,16 @@ void RunTransfer(const Transfer& tr) {
                     LoadSource(*tr.src, (*tr.xmap)[static_cast<std::size_t>(i0)], sy, n, S);
                 } else {
                     LoadSource(*tr.src, srcLo, sy, srcHi - srcLo, line);
-                    for (int i = 0; i < n; ++i) S[i] = line[(*tr.xmap)[static_cast<std::size_t>(i0 + i)] - srcLo];
+                    for (int i = 0; i < n; ++i)
+                        S[i] = line[(*tr.xmap)[static_cast<std::size_t>(i0 + i)] - srcLo];
                 }
             }
             if (useP) PatternRow(*tr.pattern, x0, y, n, P);
             if (useD) {
-                if (t.mono) LoadMonoBits(t.view, tx, ty, n, D);
-                else LoadRow(t.view, tx, ty, n, D);
+                if (t.mono)
+                    LoadMonoBits(t.view, tx, ty, n, D);
+                else
+                    LoadRow(t.view, tx, ty, n, D);
             }
             ApplyRop3(tr.code, useS ? S : nullptr, useP ? P : nullptr, D, n);
             if (clearAlpha)
@@ -198,8 +245,8 @@ std::vector<int> Consecutive(int start, int n) {
     return v;
 }
 
-// Normalises a rectangle given by origin and signed size; reports whether it was flipped. A negative size runs
-// from x down to x + size + 1, so that (width - 1, -width) mirrors a whole picture in place.
+// Normalises a rectangle given by origin and signed size; reports whether it was flipped. A negative size
+// runs from x down to x + size + 1, so that (width - 1, -width) mirrors a whole picture in place.
 bool Normalise(int& x, int& w) {
     if (w >= 0) return false;
     x += w + 1;
@@ -207,8 +254,8 @@ bool Normalise(int& x, int& w) {
     return true;
 }
 
-// Shared by the stretch entry points: dst rectangle in logical coordinates (signed sizes), source rectangle in
-// the source view's top-down coordinates (signed sizes).
+// Shared by the stretch entry points: dst rectangle in logical coordinates (signed sizes), source rectangle
+// in the source view's top-down coordinates (signed sizes).
 bool Stretch(DcObject& dc, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
              DWORD rop) {
     PaintTarget t;
@@ -220,8 +267,8 @@ bool Stretch(DcObject& dc, int x, int y, int w, int h, const BlitSource* src, in
         if (src == nullptr) return false;
         mirrorX ^= Normalise(sx, sw);
         mirrorY ^= Normalise(sy, sh);
-        // Keep the source rectangle on the source picture. A copy without stretching loses the matching part of
-        // the destination; a stretch keeps its destination and samples what is left.
+        // Keep the source rectangle on the source picture. A copy without stretching loses the matching part
+        // of the destination; a stretch keeps its destination and samples what is left.
         const int l = std::max(sx, 0), r = std::min(sx + sw, src->view.width);
         const int tp = std::max(sy, 0), b = std::min(sy + sh, src->view.height);
         if (l >= r || tp >= b) return true;
@@ -238,13 +285,15 @@ bool Stretch(DcObject& dc, int x, int y, int w, int h, const BlitSource* src, in
     const POINT d = ToDevice(dc.State(), x, y);
     const RECT dst{d.x, d.y, d.x + w, d.y + h};
     const RECT& bounds = t.clip->Bounds();
-    if (dst.right <= bounds.left || dst.left >= bounds.right || dst.bottom <= bounds.top || dst.top >= bounds.bottom)
+    if (dst.right <= bounds.left || dst.left >= bounds.right || dst.bottom <= bounds.top ||
+        dst.top >= bounds.bottom)
         return true;
 
     Fill pattern;
     if (UsesPattern(code)) {
         const DcState& s = dc.State();
-        if (!s.brush || !ResolveBrush(s, *s.brush, t.mono, pattern)) pattern = SolidFill(0, t.mono, R2_COPYPEN);
+        if (!s.brush || !ResolveBrush(s, *s.brush, t.mono, pattern))
+            pattern = SolidFill(0, t.mono, R2_COPYPEN);
     }
 
     const bool smooth = useS && dc.State().stretchMode == HALFTONE && code == 0xCC && (sw != w || sh != h) &&
@@ -328,8 +377,8 @@ BOOL PatBlt(HDC dst, int x, int y, int width, int height, DWORD rop) {
     return Stretch(*dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop) ? TRUE : FALSE;
 }
 
-int StretchDIBits(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
-                  const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
+int StretchDIBits(HDC dst, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD rop) {
     auto dc = FindDc(dst);
     PixelView view;
     std::array<std::uint32_t, 256> palette{};
@@ -348,18 +397,19 @@ int SetDIBitsToDevice(HDC dst, int x, int y, DWORD width, DWORD height, int srcX
     if (info == nullptr || startScan != 0) return 0;
     const LONG h = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
     if (lines < static_cast<UINT>(h)) return 0;
-    const int drawn = StretchDIBits(dst, x, y, static_cast<int>(width), static_cast<int>(height), srcX, srcY,
-                                    static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY);
+    const int drawn =
+        StretchDIBits(dst, x, y, static_cast<int>(width), static_cast<int>(height), srcX, srcY,
+                      static_cast<int>(width), static_cast<int>(height), bits, info, usage, SRCCOPY);
     return drawn != 0 ? static_cast<int>(h) : 0;
 }
 
 namespace {
 
-// Shared checks and mapping of TransparentBlt and AlphaBlend: positive sizes, the source rectangle on the source
-// surface; calls row(dstRowWords, srcRowWords, n) over every visible destination run.
+// Shared checks and mapping of TransparentBlt and AlphaBlend: positive sizes, the source rectangle on the
+// source surface; calls row(dstRowWords, srcRowWords, n) over every visible destination run.
 template <class RowFn>
-bool KeyedTransfer(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, bool needInside,
-                   RowFn&& row) {
+bool KeyedTransfer(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
+                   bool needInside, RowFn&& row) {
     auto dc = FindDc(dst);
     auto sdc = FindDc(src);
     if (!dc || !sdc || w < 0 || h < 0 || sw < 0 || sh < 0) return false;
@@ -387,8 +437,10 @@ bool KeyedTransfer(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy,
         for (int yy = y0; yy < y1; ++yy) {
             LoadSource(source, l, tp + ymap[static_cast<std::size_t>(yy - dstRect.top)], r - l, line);
             for (int i = 0; i < n; ++i) S[i] = line[xmap[static_cast<std::size_t>(x0 - dstRect.left + i)]];
-            if (t.mono) LoadMonoBits(t.view, x0 + t.ox, yy + t.oy, n, D);
-            else LoadRow(t.view, x0 + t.ox, yy + t.oy, n, D);
+            if (t.mono)
+                LoadMonoBits(t.view, x0 + t.ox, yy + t.oy, n, D);
+            else
+                LoadRow(t.view, x0 + t.ox, yy + t.oy, n, D);
             row(D, S, n);
             StoreRow(t.view, x0 + t.ox, yy + t.oy, n, D);
         }
@@ -396,7 +448,9 @@ bool KeyedTransfer(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy,
     return true;
 }
 
-inline std::uint32_t Div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+inline std::uint32_t Div255(std::uint32_t v) {
+    return (v + 128 + ((v + 128) >> 8)) >> 8;
+}
 
 }  // namespace
 
@@ -427,7 +481,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
                                      for (int sh = 0; sh < 32; sh += 8) {
                                          const std::uint32_t sc = Div255(((s[i] >> sh) & 0xFF) * sca);
                                          const std::uint32_t dc = (d[i] >> sh) & 0xFF;
-                                         out |= std::min<std::uint32_t>(sc + Div255(dc * (255 - sa)), 255) << sh;
+                                         out |= std::min<std::uint32_t>(sc + Div255(dc * (255 - sa)), 255)
+                                                << sh;
                                      }
                                      d[i] = out;
                                  }

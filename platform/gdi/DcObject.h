@@ -1,6 +1,6 @@
-// The device context behind an HDC: the surface it draws on (the selected bitmap of a memory DC, or a window's
-// surface with a device origin and a visible region), the selected objects, colours and modes, the clip region
-// and the saved-state stack. Internal to the drawing layer; a DC is used by one thread at a time.
+// The device context behind an HDC: the surface it draws on (the selected bitmap of a memory DC, or a
+// window's surface with a device origin and a visible region), the selected objects, colours and modes, the
+// clip region and the saved-state stack. Internal to the drawing layer; a DC is used by one thread at a time.
 #pragma once
 
 #include <memory>
@@ -77,6 +77,8 @@ private:
 std::shared_ptr<DcObject> FindDc(const void* handle);
 
 // Logical to device coordinates.
-inline POINT ToDevice(const DcState& s, int x, int y) { return POINT{x + s.viewportOrg.x, y + s.viewportOrg.y}; }
+inline POINT ToDevice(const DcState& s, int x, int y) {
+    return POINT{x + s.viewportOrg.x, y + s.viewportOrg.y};
+}
 
 }  // namespace gdi

@@ -34,9 +34,13 @@ void SetDisplaySize(int width, int height) {
     g_displayHeight = height;
 }
 
-SIZE DisplaySize() { return SIZE{g_displayWidth.load(), g_displayHeight.load()}; }
+SIZE DisplaySize() {
+    return SIZE{g_displayWidth.load(), g_displayHeight.load()};
+}
 
-std::shared_ptr<DcObject> FindDc(const void* handle) { return FindAs<DcObject>(handle, ObjectKind::Dc); }
+std::shared_ptr<DcObject> FindDc(const void* handle) {
+    return FindAs<DcObject>(handle, ObjectKind::Dc);
+}
 
 DcObject::~DcObject() {
     if (m_state.bitmap) --m_state.bitmap->selections;
@@ -66,9 +70,12 @@ void DcObject::SetVisible(std::optional<Region> visible) {
 
 Surface* DcObject::Target() const {
     switch (m_kind) {
-        case Kind::Memory: return m_state.bitmap ? m_state.bitmap->surface.get() : nullptr;
-        case Kind::Surface: return m_surface.get();
-        case Kind::Display: return nullptr;
+        case Kind::Memory:
+            return m_state.bitmap ? m_state.bitmap->surface.get() : nullptr;
+        case Kind::Surface:
+            return m_surface.get();
+        case Kind::Display:
+            return nullptr;
     }
     return nullptr;
 }
@@ -104,14 +111,14 @@ bool DcObject::Restore(int level) {
     const int count = static_cast<int>(m_saved.size());
     if (level < 0) level = count + 1 + level;
     if (level < 1 || level > count) return false;
-    DcState restored = m_saved[static_cast<std::size_t>(level - 1)];
-    for (int i = count; i >= level; --i) {
+    while (static_cast<int>(m_saved.size()) > level) {
         if (m_saved.back().bitmap) --m_saved.back().bitmap->selections;
         m_saved.pop_back();
     }
+    // The saved state's bitmap selection count passes to the current state.
     if (m_state.bitmap) --m_state.bitmap->selections;
-    m_state = std::move(restored);
-    if (m_state.bitmap) ++m_state.bitmap->selections;
+    m_state = std::move(m_saved.back());
+    m_saved.pop_back();
     m_clipValid = false;
     return true;
 }
@@ -124,7 +131,8 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::optiona
 }
 
 void SetSurfaceDCVisible(HDC hdc, std::optional<Region> visible) {
-    if (auto dc = FindDc(hdc); dc && dc->DcKind() == DcObject::Kind::Surface) dc->SetVisible(std::move(visible));
+    if (auto dc = FindDc(hdc); dc && dc->DcKind() == DcObject::Kind::Surface)
+        dc->SetVisible(std::move(visible));
 }
 
 void FillSolidRect(HDC hdc, const RECT& rect, COLORREF color) {
@@ -133,7 +141,9 @@ void FillSolidRect(HDC hdc, const RECT& rect, COLORREF color) {
     if (!dc || !PaintTarget::From(*dc, t)) return;
     const POINT a = ToDevice(dc->State(), rect.left, rect.top);
     const POINT b = ToDevice(dc->State(), rect.right, rect.bottom);
-    FillDeviceRect(t, RECT{a.x, a.y, b.x, b.y}, SolidFill(color, t.mono, R2_COPYPEN));
+    // Normalised, so that a negative extent fills towards the origin.
+    FillDeviceRect(t, RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+                   SolidFill(color, t.mono, R2_COPYPEN));
 }
 
 }  // namespace gdi
@@ -194,12 +204,13 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
             return dc->SelectBitmap(static_cast<HBITMAP>(object), std::move(bitmap));
         }
         case ObjectKind::Region: {
-            // Selecting a region sets the clip to a copy of it and reports the region's kind, as a handle-sized
-            // value.
+            // Selecting a region sets the clip to a copy of it and reports the region's kind, as a
+            // handle-sized value.
             const int kind = SelectClipRgn(hdc, static_cast<HRGN>(object));
             return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(kind));
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -208,12 +219,18 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     if (!dc) return nullptr;
     const DcState& s = dc->State();
     switch (type) {
-        case OBJ_PEN: return s.hPen;
-        case OBJ_BRUSH: return s.hBrush;
-        case OBJ_FONT: return s.hFont;
-        case OBJ_BITMAP: return s.hBitmap;
-        case OBJ_PAL: return GetStockObject(DEFAULT_PALETTE);
-        default: return nullptr;
+        case OBJ_PEN:
+            return s.hPen;
+        case OBJ_BRUSH:
+            return s.hBrush;
+        case OBJ_FONT:
+            return s.hFont;
+        case OBJ_BITMAP:
+            return s.hBitmap;
+        case OBJ_PAL:
+            return GetStockObject(DEFAULT_PALETTE);
+        default:
+            return nullptr;
     }
 }
 
@@ -277,37 +294,58 @@ T ReadField(HDC hdc, T failure, F&& field) {
 }  // namespace
 
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
-    return SwapField(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFF);
+    return SwapField(
+        hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFF);
 }
-COLORREF GetBkColor(HDC hdc) { return ReadField(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; }); }
+COLORREF GetBkColor(HDC hdc) {
+    return ReadField(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; });
+}
 int SetBkMode(HDC hdc, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    return SwapField(hdc, 0, [](DcState& s) -> int& { return s.bkMode; }, mode);
+    return SwapField(
+        hdc, 0, [](DcState& s) -> int& { return s.bkMode; }, mode);
 }
-int GetBkMode(HDC hdc) { return ReadField(hdc, 0, [](DcState& s) { return s.bkMode; }); }
+int GetBkMode(HDC hdc) {
+    return ReadField(hdc, 0, [](DcState& s) { return s.bkMode; });
+}
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
-    return SwapField(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFF);
+    return SwapField(
+        hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFF);
 }
-COLORREF GetTextColor(HDC hdc) { return ReadField(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; }); }
+COLORREF GetTextColor(HDC hdc) {
+    return ReadField(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; });
+}
 int SetROP2(HDC hdc, int rop2) {
     if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-    return SwapField(hdc, 0, [](DcState& s) -> int& { return s.rop2; }, rop2);
+    return SwapField(
+        hdc, 0, [](DcState& s) -> int& { return s.rop2; }, rop2);
 }
-int GetROP2(HDC hdc) { return ReadField(hdc, 0, [](DcState& s) { return s.rop2; }); }
+int GetROP2(HDC hdc) {
+    return ReadField(hdc, 0, [](DcState& s) { return s.rop2; });
+}
 int SetStretchBltMode(HDC hdc, int mode) {
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    return SwapField(hdc, 0, [](DcState& s) -> int& { return s.stretchMode; }, mode);
+    return SwapField(
+        hdc, 0, [](DcState& s) -> int& { return s.stretchMode; }, mode);
 }
-int GetStretchBltMode(HDC hdc) { return ReadField(hdc, 0, [](DcState& s) { return s.stretchMode; }); }
+int GetStretchBltMode(HDC hdc) {
+    return ReadField(hdc, 0, [](DcState& s) { return s.stretchMode; });
+}
 int SetPolyFillMode(HDC hdc, int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
-    return SwapField(hdc, 0, [](DcState& s) -> int& { return s.polyFillMode; }, mode);
+    return SwapField(
+        hdc, 0, [](DcState& s) -> int& { return s.polyFillMode; }, mode);
 }
-int GetPolyFillMode(HDC hdc) { return ReadField(hdc, 0, [](DcState& s) { return s.polyFillMode; }); }
+int GetPolyFillMode(HDC hdc) {
+    return ReadField(hdc, 0, [](DcState& s) { return s.polyFillMode; });
+}
 UINT SetTextAlign(HDC hdc, UINT align) {
-    return SwapField(hdc, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; }, align);
+    return SwapField(
+        hdc, GDI_ERROR, [](DcState& s) -> UINT& { return s.textAlign; }, align);
 }
-UINT GetTextAlign(HDC hdc) { return ReadField(hdc, GDI_ERROR, [](DcState& s) { return s.textAlign; }); }
+UINT GetTextAlign(HDC hdc) {
+    return ReadField(hdc, GDI_ERROR, [](DcState& s) { return s.textAlign; });
+}
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = FindDc(hdc);
@@ -332,31 +370,47 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return PixelToColor(p & 0xFFFFFF);
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
 
 int GetDeviceCaps(HDC hdc, int index) {
     auto dc = FindDc(hdc);
     if (!dc) return 0;
     const SIZE display = DisplaySize();
     switch (index) {
-        case HORZRES: return display.cx;
-        case VERTRES: return display.cy;
-        case HORZSIZE: return display.cx * 254 / 960;
-        case VERTSIZE: return display.cy * 254 / 960;
+        case HORZRES:
+            return display.cx;
+        case VERTRES:
+            return display.cy;
+        case HORZSIZE:
+            return display.cx * 254 / 960;
+        case VERTSIZE:
+            return display.cy * 254 / 960;
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
-        case BITSPIXEL: return dc->Depth();
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case SIZEPALETTE: return 0;
-        case TECHNOLOGY: return 1;  // raster display
-        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP | RC_STRETCHDIB;
-        default: return 0;
+        case LOGPIXELSY:
+            return 96;
+        case BITSPIXEL:
+            return dc->Depth();
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case SIZEPALETTE:
+            return 0;
+        case TECHNOLOGY:
+            return 1;  // raster display
+        case RASTERCAPS:
+            return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP | RC_STRETCHDIB;
+        default:
+            return 0;
     }
 }
 
 namespace {
-int ClipResult(DcObject& dc) { return dc.EffectiveClip().Complexity(); }
+int ClipResult(DcObject& dc) {
+    return dc.EffectiveClip().Complexity();
+}
 
 RECT DeviceRect(const DcState& s, int left, int top, int right, int bottom) {
     const POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
@@ -364,7 +418,9 @@ RECT DeviceRect(const DcState& s, int left, int top, int right, int bottom) {
 }
 
 // The region everything is inside, for combining with "no clip".
-Region Everything() { return Region(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27}); }
+Region Everything() {
+    return Region(RECT{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27});
+}
 }  // namespace
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
@@ -380,18 +436,31 @@ int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
     auto r = FindRegion(region);
     if (!r) return ERROR;
     switch (mode) {
-        case RGN_COPY: s.clip = r->region; break;
-        case RGN_AND: s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::And); break;
-        case RGN_OR: s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Or); break;
-        case RGN_XOR: s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Xor); break;
-        case RGN_DIFF: s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Diff); break;
-        default: return ERROR;
+        case RGN_COPY:
+            s.clip = r->region;
+            break;
+        case RGN_AND:
+            s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::And);
+            break;
+        case RGN_OR:
+            s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Or);
+            break;
+        case RGN_XOR:
+            s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Xor);
+            break;
+        case RGN_DIFF:
+            s.clip = (s.clip ? *s.clip : Everything()).Combine(r->region, RegionOp::Diff);
+            break;
+        default:
+            return ERROR;
     }
     dc->ClipChanged();
     return ClipResult(*dc);
 }
 
-int SelectClipRgn(HDC hdc, HRGN region) { return ExtSelectClipRgn(hdc, region, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN region) {
+    return ExtSelectClipRgn(hdc, region, RGN_COPY);
+}
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     auto dc = FindDc(hdc);
@@ -451,7 +520,8 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, const RECT* rect) {
     auto dc = FindDc(hdc);
     if (!dc || rect == nullptr) return FALSE;
-    return dc->EffectiveClip().Intersects(DeviceRect(dc->State(), rect->left, rect->top, rect->right, rect->bottom))
+    return dc->EffectiveClip().Intersects(
+               DeviceRect(dc->State(), rect->left, rect->top, rect->right, rect->bottom))
                ? TRUE
                : FALSE;
 }
@@ -460,4 +530,6 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE, BOOL) {
     return FindDc(hdc) ? static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)) : nullptr;
 }
 
-UINT RealizePalette(HDC hdc) { return FindDc(hdc) ? 0 : GDI_ERROR; }
+UINT RealizePalette(HDC hdc) {
+    return FindDc(hdc) ? 0 : GDI_ERROR;
+}

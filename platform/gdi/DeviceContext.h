@@ -1,6 +1,6 @@
-// Device contexts: memory DCs over bitmaps, DCs over any surface with a device origin and visible region (what the
-// window system builds window and paint DCs from), object selection, saved states, viewport origin, colours and
-// modes, clipping, single pixels and device capabilities. A DC is used by one thread at a time.
+// Device contexts: memory DCs over bitmaps, DCs over any surface with a device origin and visible region
+// (what the window system builds window and paint DCs from), object selection, saved states, viewport origin,
+// colours and modes, clipping, single pixels and device capabilities. A DC is used by one thread at a time.
 #pragma once
 
 #include <memory>

@@ -126,7 +126,8 @@ private:
         m_stock[DEFAULT_PALETTE] = Add(palette);
         m_stock[DC_BRUSH] = brush(BS_SOLID, RGB(255, 255, 255));
         m_stock[DC_PEN] = pen(PS_SOLID, RGB(0, 0, 0));
-        for (int i = 0; i < kSysColors; ++i) m_sysBrushes[static_cast<std::size_t>(i)] = brush(BS_SOLID, kSysColorTable[i]);
+        for (int i = 0; i < kSysColors; ++i)
+            m_sysBrushes[static_cast<std::size_t>(i)] = brush(BS_SOLID, kSysColorTable[i]);
         auto bitmap = std::make_shared<BitmapObject>();
         bitmap->surface = Surface::Create(1, 1, 1, false);
         bitmap->stock = true;
@@ -134,7 +135,8 @@ private:
     }
 
     static HGDIOBJ Encode(std::uint32_t index, std::uint32_t generation) {
-        const std::uint64_t v = (static_cast<std::uint64_t>(generation) << 32) | (static_cast<std::uint64_t>(index) << 4);
+        const std::uint64_t v =
+            (static_cast<std::uint64_t>(generation) << 32) | (static_cast<std::uint64_t>(index) << 4);
         return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(v));
     }
     static bool Decode(const void* handle, std::uint32_t& index, std::uint32_t& generation) {
@@ -154,15 +156,24 @@ private:
 
 }  // namespace
 
-HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) { return ObjectTable::Instance().Add(std::move(object)); }
-std::shared_ptr<GdiObject> FindObject(const void* handle) { return ObjectTable::Instance().Find(handle); }
-bool UnregisterObject(const void* handle) { return ObjectTable::Instance().Remove(handle); }
-HBITMAP DefaultBitmap() { return static_cast<HBITMAP>(ObjectTable::Instance().DefaultBitmap()); }
+HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object) {
+    return ObjectTable::Instance().Add(std::move(object));
+}
+std::shared_ptr<GdiObject> FindObject(const void* handle) {
+    return ObjectTable::Instance().Find(handle);
+}
+bool UnregisterObject(const void* handle) {
+    return ObjectTable::Instance().Remove(handle);
+}
+HBITMAP DefaultBitmap() {
+    return static_cast<HBITMAP>(ObjectTable::Instance().DefaultBitmap());
+}
 
 std::shared_ptr<BrushObject> FindBrush(const void* h) {
     const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(h);
     if (v >= 1 && v <= static_cast<std::uintptr_t>(kSysColors))
-        return FindAs<BrushObject>(ObjectTable::Instance().SysBrush(static_cast<int>(v) - 1), ObjectKind::Brush);
+        return FindAs<BrushObject>(ObjectTable::Instance().SysBrush(static_cast<int>(v) - 1),
+                                   ObjectKind::Brush);
     return FindAs<BrushObject>(h, ObjectKind::Brush);
 }
 
@@ -211,7 +222,8 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
                 ds.dsBmih.biPlanes = 1;
                 ds.dsBmih.biBitCount = static_cast<WORD>(s.BitsPerPixel());
                 ds.dsBmih.biSizeImage = static_cast<DWORD>(s.ByteSize());
-                if (buffer != nullptr && size >= static_cast<int>(sizeof(DIBSECTION))) return copy(&ds, sizeof(DIBSECTION));
+                if (buffer != nullptr && size >= static_cast<int>(sizeof(DIBSECTION)))
+                    return copy(&ds, sizeof(DIBSECTION));
             } else {
                 // A device bitmap reports word-aligned rows and no bits, as device bitmaps do.
                 ds.dsBm.bmWidthBytes = ((s.Width() * s.BitsPerPixel() + 15) / 16) * 2;
@@ -234,16 +246,20 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
             lb.lbHatch = static_cast<std::uintptr_t>(b.hatch);
             return copy(&lb, sizeof(LOGBRUSH));
         }
-        case ObjectKind::Font: return copy(&static_cast<FontObject&>(*o).logFont, sizeof(LOGFONTW));
+        case ObjectKind::Font:
+            return copy(&static_cast<FontObject&>(*o).logFont, sizeof(LOGFONTW));
         case ObjectKind::Palette: {
             const WORD entries = 0;
             return copy(&entries, sizeof(WORD));
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
-HGDIOBJ GetStockObject(int index) { return ObjectTable::Instance().Stock(index); }
+HGDIOBJ GetStockObject(int index) {
+    return ObjectTable::Instance().Stock(index);
+}
 
 HPEN CreatePen(int style, int width, COLORREF color) {
     auto p = std::make_shared<PenObject>();
@@ -278,13 +294,26 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
         for (int x = 0; x < 8; ++x) {
             bool line = false;
             switch (hatch) {
-                case HS_HORIZONTAL: line = y == 4; break;
-                case HS_VERTICAL: line = x == 4; break;
-                case HS_FDIAGONAL: line = x == y; break;
-                case HS_BDIAGONAL: line = x == 7 - y; break;
-                case HS_CROSS: line = x == 4 || y == 4; break;
-                case HS_DIAGCROSS: line = x == y || x == 7 - y; break;
-                default: break;
+                case HS_HORIZONTAL:
+                    line = y == 4;
+                    break;
+                case HS_VERTICAL:
+                    line = x == 4;
+                    break;
+                case HS_FDIAGONAL:
+                    line = x == y;
+                    break;
+                case HS_BDIAGONAL:
+                    line = x == 7 - y;
+                    break;
+                case HS_CROSS:
+                    line = x == 4 || y == 4;
+                    break;
+                case HS_DIAGCROSS:
+                    line = x == y || x == 7 - y;
+                    break;
+                default:
+                    break;
             }
             // Hatch lines are the "text" side (0) of a mono pattern: they take the brush colour.
             b->pattern[static_cast<std::size_t>(y * 8 + x)] = line ? 0u : 0xFFFFFFu;
@@ -304,8 +333,10 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     for (int y = 0; y < 8; ++y) {
         const int sy = y % s.Height();
         const int n = std::min(8, s.Width());
-        if (b->monoPattern) LoadMonoBits(s.View(), 0, sy, n, row);
-        else LoadRow(s.View(), 0, sy, n, row);
+        if (b->monoPattern)
+            LoadMonoBits(s.View(), 0, sy, n, row);
+        else
+            LoadRow(s.View(), 0, sy, n, row);
         for (int x = 0; x < 8; ++x) b->pattern[static_cast<std::size_t>(y * 8 + x)] = row[x % n] & 0xFFFFFF;
     }
     return static_cast<HBRUSH>(RegisterObject(b));
@@ -314,11 +345,16 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     if (brush == nullptr) return nullptr;
     switch (brush->lbStyle) {
-        case BS_SOLID: return CreateSolidBrush(brush->lbColor);
-        case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-        case BS_HATCHED: return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
-        case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
-        default: return nullptr;
+        case BS_SOLID:
+            return CreateSolidBrush(brush->lbColor);
+        case BS_NULL:
+            return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        case BS_HATCHED:
+            return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+        case BS_PATTERN:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(brush->lbHatch));
+        default:
+            return nullptr;
     }
 }
 
@@ -330,9 +366,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
     return static_cast<HFONT>(RegisterObject(f));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCWSTR faceName) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName) {
     LOGFONTW lf;
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -356,4 +392,6 @@ COLORREF GetSysColor(int index) {
     return kSysColorTable[index];
 }
 
-HBRUSH GetSysColorBrush(int index) { return static_cast<HBRUSH>(ObjectTable::Instance().SysBrush(index)); }
+HBRUSH GetSysColorBrush(int index) {
+    return static_cast<HBRUSH>(ObjectTable::Instance().SysBrush(index));
+}

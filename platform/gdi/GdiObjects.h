@@ -1,8 +1,8 @@
-// The object table behind every drawing handle. A handle is a slot index and a generation packed into the handle
-// value (always above 2^32, so it never meets the small integers callers pass as colour-index brushes); a deleted
-// or stale handle finds nothing. The table hands out shared references, so a DC that has an object selected keeps
-// it alive even after the handle is deleted. The table is safe on any thread; an object itself is used by one
-// thread at a time.
+// The object table behind every drawing handle. A handle is a slot index and a generation packed into the
+// handle value (always above 2^32, so it never meets the small integers callers pass as colour-index
+// brushes); a deleted or stale handle finds nothing. The table hands out shared references, so a DC that has
+// an object selected keeps it alive even after the handle is deleted. The table is safe on any thread; an
+// object itself is used by one thread at a time.
 #pragma once
 
 #include <array>
@@ -91,11 +91,20 @@ std::shared_ptr<T> FindAs(const void* handle, ObjectKind kind) {
     return std::static_pointer_cast<T>(o);
 }
 
-inline std::shared_ptr<BitmapObject> FindBitmap(const void* h) { return FindAs<BitmapObject>(h, ObjectKind::Bitmap); }
-inline std::shared_ptr<PenObject> FindPen(const void* h) { return FindAs<PenObject>(h, ObjectKind::Pen); }
-inline std::shared_ptr<FontObject> FindFont(const void* h) { return FindAs<FontObject>(h, ObjectKind::Font); }
-inline std::shared_ptr<RegionObject> FindRegion(const void* h) { return FindAs<RegionObject>(h, ObjectKind::Region); }
-// Brushes also come as a system colour index + 1 in place of a handle, as window classes and FillRect take them.
+inline std::shared_ptr<BitmapObject> FindBitmap(const void* h) {
+    return FindAs<BitmapObject>(h, ObjectKind::Bitmap);
+}
+inline std::shared_ptr<PenObject> FindPen(const void* h) {
+    return FindAs<PenObject>(h, ObjectKind::Pen);
+}
+inline std::shared_ptr<FontObject> FindFont(const void* h) {
+    return FindAs<FontObject>(h, ObjectKind::Font);
+}
+inline std::shared_ptr<RegionObject> FindRegion(const void* h) {
+    return FindAs<RegionObject>(h, ObjectKind::Region);
+}
+// Brushes also come as a system colour index + 1 in place of a handle, as window classes and FillRect take
+// them.
 std::shared_ptr<BrushObject> FindBrush(const void* h);
 
 // The 1x1 mono bitmap every new memory DC starts with.

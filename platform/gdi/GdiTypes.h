@@ -1,6 +1,6 @@
-// The records and constants of the drawing API: bitmap headers, logical pens, brushes and fonts, blend functions,
-// raster operations, stock object ids, system colour indices and device-capability indices. Plain data; any thread.
-// The handle types themselves (HDC, HBITMAP, ...) are declared in platform/base/WinTypes.h.
+// The records and constants of the drawing API: bitmap headers, logical pens, brushes and fonts, blend
+// functions, raster operations, stock object ids, system colour indices and device-capability indices. Plain
+// data; any thread. The handle types themselves (HDC, HBITMAP, ...) are declared in platform/base/WinTypes.h.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,8 @@ struct RGBQUAD {
     BYTE rgbReserved = 0;
 };
 
-// The header is followed by as many colour entries (or three masks) as the bitmap needs; callers that need more
-// than one allocate the larger block and cast, as they always have.
+// The header is followed by as many colour entries (or three masks) as the bitmap needs; callers that need
+// more than one allocate the larger block and cast, as they always have.
 struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];

@@ -7,8 +7,8 @@
 #include "platform/gdi/GdiTypes.h"
 
 BOOL DeleteObject(HGDIOBJ object);
-// Copies the object's record (BITMAP or DIBSECTION, LOGPEN, LOGBRUSH, LOGFONTW) into buffer; with a null buffer
-// returns the size needed. 0 for an unknown handle or a too-small buffer.
+// Copies the object's record (BITMAP or DIBSECTION, LOGPEN, LOGBRUSH, LOGFONTW) into buffer; with a null
+// buffer returns the size needed. 0 for an unknown handle or a too-small buffer.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 #define GetObject GetObjectW
 DWORD GetObjectType(HGDIOBJ object);
@@ -18,14 +18,15 @@ HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
-// The brush copies the bitmap's top-left 8x8 pixels; a mono bitmap draws in the DC's text and background colours.
+// The brush copies the bitmap's top-left 8x8 pixels; a mono bitmap draws in the DC's text and background
+// colours.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCWSTR faceName);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
 #define CreateFontIndirect CreateFontIndirectW
 #define CreateFont CreateFontW
 

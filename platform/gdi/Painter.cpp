@@ -67,17 +67,21 @@ void FillRow(const PaintTarget& t, int sy, int sx, int n, int dx, int dy, const 
         }
         if (t.view.bpp == 24) {
             std::uint8_t* p = row + static_cast<std::ptrdiff_t>(sx) * 3;
-            const std::uint8_t b = static_cast<std::uint8_t>(f.solid), g = static_cast<std::uint8_t>(f.solid >> 8),
+            const std::uint8_t b = static_cast<std::uint8_t>(f.solid),
+                               g = static_cast<std::uint8_t>(f.solid >> 8),
                                r = static_cast<std::uint8_t>(f.solid >> 16);
             for (int i = 0; i < n; ++i, p += 3) p[0] = b, p[1] = g, p[2] = r;
             return;
         }
     }
     std::uint32_t* buf = Scratch(0, static_cast<std::size_t>(n));
-    const bool needDest = f.rop2 != R2_COPYPEN && f.rop2 != R2_NOTCOPYPEN && f.rop2 != R2_BLACK && f.rop2 != R2_WHITE;
+    const bool needDest =
+        f.rop2 != R2_COPYPEN && f.rop2 != R2_NOTCOPYPEN && f.rop2 != R2_BLACK && f.rop2 != R2_WHITE;
     if (needDest) {
-        if (t.mono) LoadMonoBits(t.view, sx, sy, n, buf);
-        else LoadRow(t.view, sx, sy, n, buf);
+        if (t.mono)
+            LoadMonoBits(t.view, sx, sy, n, buf);
+        else
+            LoadRow(t.view, sx, sy, n, buf);
     }
     if (f.pattern) {
         const std::uint32_t* prow = &f.pat[static_cast<std::size_t>(((dy - f.org.y) & 7) * 8)];

@@ -1,7 +1,8 @@
-// The fill machinery every drawing primitive ends in: a paint target (the DC's surface, where device coordinates
-// lie on it, and the effective clip) and a resolved fill (a solid pixel or an 8x8 pattern with a binary raster
-// operation). Primitives translate to device coordinates, hand over rectangles or row spans, and these clip once
-// against the region's bands and run plain row loops. Internal; one thread at a time per target.
+// The fill machinery every drawing primitive ends in: a paint target (the DC's surface, where device
+// coordinates lie on it, and the effective clip) and a resolved fill (a solid pixel or an 8x8 pattern with a
+// binary raster operation). Primitives translate to device coordinates, hand over rectangles or row spans,
+// and these clip once against the region's bands and run plain row loops. Internal; one thread at a time per
+// target.
 #pragma once
 
 #include <array>

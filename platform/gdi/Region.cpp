@@ -15,16 +15,21 @@ struct Interval {
 
 bool Apply(RegionOp op, bool a, bool b) {
     switch (op) {
-        case RegionOp::And: return a && b;
-        case RegionOp::Or: return a || b;
-        case RegionOp::Xor: return a != b;
-        case RegionOp::Diff: return a && !b;
+        case RegionOp::And:
+            return a && b;
+        case RegionOp::Or:
+            return a || b;
+        case RegionOp::Xor:
+            return a != b;
+        case RegionOp::Diff:
+            return a && !b;
     }
     return false;
 }
 
 // Combines two sorted, disjoint interval lists.
-void CombineIntervals(std::span<const RECT> a, std::span<const RECT> b, RegionOp op, std::vector<Interval>& out) {
+void CombineIntervals(std::span<const RECT> a, std::span<const RECT> b, RegionOp op,
+                      std::vector<Interval>& out) {
     out.clear();
     std::size_t i = 0, j = 0;
     bool inA = false, inB = false;
@@ -37,11 +42,14 @@ void CombineIntervals(std::span<const RECT> a, std::span<const RECT> b, RegionOp
         if (xa == x) inA = !(i & 1), ++i;
         if (xb == x) inB = !(j & 1), ++j;
         const bool now = Apply(op, inA, inB);
-        if (now && !open) start = x, open = true;
+        if (now && !open)
+            start = x, open = true;
         else if (!now && open) {
             if (x > start) {
-                if (!out.empty() && out.back().r == start) out.back().r = x;
-                else out.push_back({start, x});
+                if (!out.empty() && out.back().r == start)
+                    out.back().r = x;
+                else
+                    out.push_back({start, x});
             }
             open = false;
         }
@@ -53,8 +61,10 @@ void MergeSortedIntervals(std::vector<Interval>& v) {
     std::size_t n = 0;
     for (const Interval& it : v) {
         if (it.r <= it.l) continue;
-        if (n > 0 && it.l <= v[n - 1].r) v[n - 1].r = std::max(v[n - 1].r, it.r);
-        else v[n++] = it;
+        if (n > 0 && it.l <= v[n - 1].r)
+            v[n - 1].r = std::max(v[n - 1].r, it.r);
+        else
+            v[n++] = it;
     }
     v.resize(n);
 }
@@ -80,7 +90,8 @@ void Region::Finish() {
         if (prevCount == count && prevCount > 0 && out[prevStart].bottom == m_rects[i].top) {
             merged = true;
             for (std::size_t k = 0; k < count; ++k) {
-                if (out[prevStart + k].left != m_rects[i + k].left || out[prevStart + k].right != m_rects[i + k].right) {
+                if (out[prevStart + k].left != m_rects[i + k].left ||
+                    out[prevStart + k].right != m_rects[i + k].right) {
                     merged = false;
                     break;
                 }
@@ -170,8 +181,10 @@ Region Region::FromRowRuns(std::span<const RECT> runs) {
     bool rowsOnly = true;
     for (std::size_t i = 0; i < runs.size() && rowsOnly; ++i) {
         const RECT& r = runs[i];
-        if (r.bottom != r.top + 1 || r.right <= r.left) rowsOnly = false;
-        else if (i > 0 && (r.top < runs[i - 1].top || (r.top == runs[i - 1].top && r.left < runs[i - 1].right)))
+        if (r.bottom != r.top + 1 || r.right <= r.left)
+            rowsOnly = false;
+        else if (i > 0 &&
+                 (r.top < runs[i - 1].top || (r.top == runs[i - 1].top && r.left < runs[i - 1].right)))
             rowsOnly = false;
     }
     if (!rowsOnly) return FromRects(runs);
@@ -193,8 +206,10 @@ std::vector<RowSpan> RoundRectSpans(const RECT& r, int cornerWidth, int cornerHe
     for (int k = 0; k < h; ++k) {
         const double py = r.top + k + 0.5;
         double dy = 0;
-        if (py < cyT) dy = cyT - py;
-        else if (py > cyB) dy = py - cyB;
+        if (py < cyT)
+            dy = cyT - py;
+        else if (py > cyB)
+            dy = py - cyB;
         RowSpan& s = rows[static_cast<std::size_t>(k)];
         if (dy <= 0 || rx <= 0 || ry <= 0) {
             s = {r.left, r.right - 1};
@@ -285,7 +300,8 @@ Region Region::Polygon(std::span<const POINT> points, int fillMode) {
 
 void Region::Offset(int dx, int dy) {
     for (RECT& r : m_rects) r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
-    if (!m_rects.empty()) m_bounds.left += dx, m_bounds.right += dx, m_bounds.top += dy, m_bounds.bottom += dy;
+    if (!m_rects.empty())
+        m_bounds.left += dx, m_bounds.right += dx, m_bounds.top += dy, m_bounds.bottom += dy;
 }
 
 bool Region::Contains(int x, int y) const {

@@ -1,6 +1,6 @@
-// An area of the plane as a banded list of rectangles, the form clipping and region handles use: rectangles are
-// sorted by top, then left; the rectangles of one band share their top and bottom, never touch or overlap, and two
-// neighbouring bands with the same spans are merged. Value type; one thread at a time.
+// An area of the plane as a banded list of rectangles, the form clipping and region handles use: rectangles
+// are sorted by top, then left; the rectangles of one band share their top and bottom, never touch or
+// overlap, and two neighbouring bands with the same spans are merged. Value type; one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,11 @@ public:
 
     // Builds the normalised region covering the union of any rectangles.
     static Region FromRects(std::span<const RECT> rects);
-    // Rows of runs: every rectangle one row high, rows given top to bottom with runs left to right (the form a
-    // scan of a bitmap produces).
+    // Rows of runs: every rectangle one row high, rows given top to bottom with runs left to right (the form
+    // a scan of a bitmap produces).
     static Region FromRowRuns(std::span<const RECT> runs);
-    // Pixels whose centres lie inside the ellipse inscribed in r, with corners of the given ellipse size (a round
-    // rectangle; corner sizes of r's full size make an ellipse).
+    // Pixels whose centres lie inside the ellipse inscribed in r, with corners of the given ellipse size (a
+    // round rectangle; corner sizes of r's full size make an ellipse).
     static Region RoundRect(const RECT& r, int cornerWidth, int cornerHeight);
     static Region Ellipse(const RECT& r) { return RoundRect(r, r.right - r.left, r.bottom - r.top); }
     // Pixels whose centres lie inside the polygon under the fill mode (ALTERNATE or WINDING).

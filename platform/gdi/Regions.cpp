@@ -57,7 +57,8 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
-    return NewRegion(Region::RoundRect(Normalised(left, top, right, bottom), std::abs(cornerWidth), std::abs(cornerHeight)));
+    return NewRegion(Region::RoundRect(Normalised(left, top, right, bottom), std::abs(cornerWidth),
+                                       std::abs(cornerHeight)));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
@@ -71,18 +72,21 @@ HRGN CreateEllipticRgnIndirect(const RECT* rect) {
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (points == nullptr || count < 0 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
-    return NewRegion(Region::Polygon(std::span<const POINT>(points, static_cast<std::size_t>(count)), fillMode));
+    return NewRegion(
+        Region::Polygon(std::span<const POINT>(points, static_cast<std::size_t>(count)), fillMode));
 }
 
 HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
     if (transform != nullptr || data == nullptr || size < sizeof(RGNDATAHEADER)) return nullptr;
     const RGNDATAHEADER& h = data->rdh;
     if (h.dwSize < sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
-    const std::uint64_t needed = static_cast<std::uint64_t>(h.dwSize) + static_cast<std::uint64_t>(h.nCount) * sizeof(RECT);
+    const std::uint64_t needed =
+        static_cast<std::uint64_t>(h.dwSize) + static_cast<std::uint64_t>(h.nCount) * sizeof(RECT);
     if (needed > size) return nullptr;
     std::vector<RECT> rects(h.nCount);
     if (h.nCount > 0)
-        std::memcpy(rects.data(), reinterpret_cast<const std::uint8_t*>(data) + h.dwSize, h.nCount * sizeof(RECT));
+        std::memcpy(rects.data(), reinterpret_cast<const std::uint8_t*>(data) + h.dwSize,
+                    h.nCount * sizeof(RECT));
     return NewRegion(Region::FromRowRuns(rects));
 }
 
@@ -101,7 +105,8 @@ DWORD GetRegionData(HRGN region, DWORD size, RGNDATA* data) {
     h.rcBound = r->region.Bounds();
     std::memcpy(static_cast<void*>(data), &h, sizeof(h));
     if (!rects.empty())
-        std::memcpy(reinterpret_cast<std::uint8_t*>(data) + sizeof(h), rects.data(), rects.size() * sizeof(RECT));
+        std::memcpy(reinterpret_cast<std::uint8_t*>(data) + sizeof(h), rects.data(),
+                    rects.size() * sizeof(RECT));
     return needed;
 }
 
@@ -117,11 +122,20 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
     if (!b) return ERROR;
     RegionOp op;
     switch (mode) {
-        case RGN_AND: op = RegionOp::And; break;
-        case RGN_OR: op = RegionOp::Or; break;
-        case RGN_XOR: op = RegionOp::Xor; break;
-        case RGN_DIFF: op = RegionOp::Diff; break;
-        default: return ERROR;
+        case RGN_AND:
+            op = RegionOp::And;
+            break;
+        case RGN_OR:
+            op = RegionOp::Or;
+            break;
+        case RGN_XOR:
+            op = RegionOp::Xor;
+            break;
+        case RGN_DIFF:
+            op = RegionOp::Diff;
+            break;
+        default:
+            return ERROR;
     }
     d->region = a->region.Combine(b->region, op);
     return d->region.Complexity();

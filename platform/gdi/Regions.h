@@ -1,6 +1,7 @@
-// Region handles: rectangles, round rectangles, ellipses and polygons, combination (AND, OR, XOR, DIFF, COPY),
-// offsets, hit tests, comparisons, region data, and the region of a bitmap's pixels that differ from a key colour
-// (the form window shapes of skins are made from). Any thread; a region is used by one thread at a time.
+// Region handles: rectangles, round rectangles, ellipses and polygons, combination (AND, OR, XOR, DIFF,
+// COPY), offsets, hit tests, comparisons, region data, and the region of a bitmap's pixels that differ from a
+// key colour (the form window shapes of skins are made from). Any thread; a region is used by one thread at a
+// time.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -27,8 +28,8 @@ BOOL EqualRgn(HRGN a, HRGN b);
 
 namespace gdi {
 
-// Every pixel of the bitmap whose colour differs from key (compared on red, green and blue) becomes part of the
-// region, scanned top row first as one-row runs. Null when the bitmap is unknown.
+// Every pixel of the bitmap whose colour differs from key (compared on red, green and blue) becomes part of
+// the region, scanned top row first as one-row runs. Null when the bitmap is unknown.
 HRGN RegionFromBitmap(HBITMAP bitmap, COLORREF key);
 
 }  // namespace gdi

@@ -73,7 +73,8 @@ AxisFilter BuildFilter(int srcLen, int dstLen, bool mirror) {
 
 // One source row through the horizontal filter into n positions of C channels with kMidBits fraction bits.
 template <int SB, int C, int T>
-void HorizontalT(const std::uint8_t* row, const int* start, const std::int16_t* weights, int n, std::uint16_t* out) {
+void HorizontalT(const std::uint8_t* row, const int* start, const std::int16_t* weights, int n,
+                 std::uint16_t* out) {
     for (int i = 0; i < n; ++i) {
         const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(start[i]) * SB;
         const std::int16_t* w = weights + static_cast<std::ptrdiff_t>(i) * T;
@@ -106,18 +107,28 @@ void Horizontal(const std::uint8_t* row, const AxisFilter& f, int x0, int n, std
     const int* start = f.start.data() + x0;
     const std::int16_t* w = f.weights.data() + static_cast<std::ptrdiff_t>(x0) * f.taps;
     switch (f.taps) {
-        case 1: HorizontalT<SB, C, 1>(row, start, w, n, out); break;
-        case 2: HorizontalT<SB, C, 2>(row, start, w, n, out); break;
-        case 3: HorizontalT<SB, C, 3>(row, start, w, n, out); break;
-        case 4: HorizontalT<SB, C, 4>(row, start, w, n, out); break;
-        default: HorizontalAny<SB, C>(row, start, w, f.taps, n, out); break;
+        case 1:
+            HorizontalT<SB, C, 1>(row, start, w, n, out);
+            break;
+        case 2:
+            HorizontalT<SB, C, 2>(row, start, w, n, out);
+            break;
+        case 3:
+            HorizontalT<SB, C, 3>(row, start, w, n, out);
+            break;
+        case 4:
+            HorizontalT<SB, C, 4>(row, start, w, n, out);
+            break;
+        default:
+            HorizontalAny<SB, C>(row, start, w, f.taps, n, out);
+            break;
     }
 }
 
 using HorizontalFn = void (*)(const std::uint8_t*, const AxisFilter&, int, int, std::uint16_t*);
 
-void Vertical(const std::uint16_t* const* rows, const std::int16_t* w, int taps, int count, std::uint32_t* acc,
-              std::uint8_t* out) {
+void Vertical(const std::uint16_t* const* rows, const std::int16_t* w, int taps, int count,
+              std::uint32_t* acc, std::uint8_t* out) {
     {
         const std::uint16_t* r = rows[0];
         const std::uint32_t wk = static_cast<std::uint32_t>(w[0]);
@@ -130,7 +141,8 @@ void Vertical(const std::uint16_t* const* rows, const std::int16_t* w, int taps,
         for (int i = 0; i < count; ++i) acc[i] += r[i] * wk;
     }
     constexpr int shift = kWeightBits + kMidBits;
-    for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>((acc[i] + (1u << (shift - 1))) >> shift);
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>((acc[i] + (1u << (shift - 1))) >> shift);
 }
 
 }  // namespace
@@ -138,7 +150,8 @@ void Vertical(const std::uint16_t* const* rows, const std::int16_t* w, int taps,
 std::vector<int> NearestMap(int srcLen, int dstLen, bool mirror) {
     std::vector<int> map(static_cast<std::size_t>(std::max(dstLen, 0)));
     for (int i = 0; i < dstLen; ++i) {
-        const int j = static_cast<int>((static_cast<std::int64_t>(2 * i + 1) * srcLen) / (2 * static_cast<std::int64_t>(dstLen)));
+        const int j = static_cast<int>((static_cast<std::int64_t>(2 * i + 1) * srcLen) /
+                                       (2 * static_cast<std::int64_t>(dstLen)));
         map[static_cast<std::size_t>(mirror ? dstLen - 1 - i : i)] = std::clamp(j, 0, srcLen - 1);
     }
     return map;
@@ -161,12 +174,15 @@ void ScaleSmooth(const SmoothScale& job) {
     const std::size_t rowLen = static_cast<std::size_t>(n) * C;
 
     HorizontalFn horizontal = nullptr;
-    if (sb == 3) horizontal = &Horizontal<3, 3>;
-    else if (C == 3) horizontal = &Horizontal<4, 3>;
-    else horizontal = &Horizontal<4, 4>;
+    if (sb == 3)
+        horizontal = &Horizontal<3, 3>;
+    else if (C == 3)
+        horizontal = &Horizontal<4, 3>;
+    else
+        horizontal = &Horizontal<4, 4>;
 
-    // Ring of horizontally filtered source rows, one slot per vertical tap; row indices move monotonically, so
-    // a window of taps consecutive rows never maps two rows to one slot.
+    // Ring of horizontally filtered source rows, one slot per vertical tap; row indices move monotonically,
+    // so a window of taps consecutive rows never maps two rows to one slot.
     const int taps = fy.taps;
     std::vector<std::uint16_t> ring(rowLen * static_cast<std::size_t>(taps));
     std::vector<int> tag(static_cast<std::size_t>(taps), -1);
@@ -181,27 +197,31 @@ void ScaleSmooth(const SmoothScale& job) {
             const std::size_t slot = static_cast<std::size_t>(sy % taps);
             std::uint16_t* dstRow = ring.data() + slot * rowLen;
             if (tag[slot] != sy) {
-                const std::uint8_t* srow = job.src.Row(job.srcY + sy) + static_cast<std::ptrdiff_t>(job.srcX) * sb;
+                const std::uint8_t* srow =
+                    job.src.Row(job.srcY + sy) + static_cast<std::ptrdiff_t>(job.srcX) * sb;
                 horizontal(srow, fx, win.left, n, dstRow);
                 tag[slot] = sy;
             }
             rows[static_cast<std::size_t>(k)] = dstRow;
         }
-        std::uint8_t* drow = job.dst.Row(job.dstY + j) + static_cast<std::ptrdiff_t>(job.dstX + win.left) * db;
+        std::uint8_t* drow =
+            job.dst.Row(job.dstY + j) + static_cast<std::ptrdiff_t>(job.dstX + win.left) * db;
         const std::int16_t* wy = fy.weights.data() + static_cast<std::ptrdiff_t>(j) * taps;
         if (db == C) {
             Vertical(rows.data(), wy, taps, static_cast<int>(rowLen), acc.data(), drow);
         } else {
             Vertical(rows.data(), wy, taps, static_cast<int>(rowLen), acc.data(), packed.data());
             const std::uint8_t* p = packed.data();
-            for (int i = 0; i < n; ++i, p += 3, drow += 4) drow[0] = p[0], drow[1] = p[1], drow[2] = p[2], drow[3] = 0;
+            for (int i = 0; i < n; ++i, p += 3, drow += 4)
+                drow[0] = p[0], drow[1] = p[1], drow[2] = p[2], drow[3] = 0;
         }
     }
 }
 
 bool ScalePackedBgr24(const std::uint8_t* src, int srcWidth, int srcHeight, std::uint8_t* dst, int dstWidth,
                       int dstHeight, PackedScale mode) {
-    if (src == nullptr || dst == nullptr || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+    if (src == nullptr || dst == nullptr || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 ||
+        dstHeight <= 0)
         return false;
     PixelView s;
     s.top = const_cast<std::uint8_t*>(src);

@@ -54,11 +54,16 @@ const std::vector<int>& StylePattern(UINT style) {
     static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
     static const std::vector<int> none;
     switch (style) {
-        case PS_DASH: return dash;
-        case PS_DOT: return dot;
-        case PS_DASHDOT: return dashDot;
-        case PS_DASHDOTDOT: return dashDotDot;
-        default: return none;
+        case PS_DASH:
+            return dash;
+        case PS_DOT:
+            return dot;
+        case PS_DASHDOT:
+            return dashDot;
+        case PS_DASHDOTDOT:
+            return dashDotDot;
+        default:
+            return none;
     }
 }
 
@@ -88,12 +93,15 @@ void DeviceLine(const Canvas& c, const PenPaint& pen, int x0, int y0, int x1, in
         bool on = true;
         if (!pattern.empty()) {
             int phase = styleStep % period, k = 0;
-            while (phase >= pattern[static_cast<std::size_t>(k)]) phase -= pattern[static_cast<std::size_t>(k++)];
+            while (phase >= pattern[static_cast<std::size_t>(k)])
+                phase -= pattern[static_cast<std::size_t>(k++)];
             on = (k & 1) == 0;
             ++styleStep;
         }
-        if (on) PenDot(c, pen, pen.ink, x, y);
-        else if (pen.opaqueGaps) PenDot(c, pen, pen.gap, x, y);
+        if (on)
+            PenDot(c, pen, pen.ink, x, y);
+        else if (pen.opaqueGaps)
+            PenDot(c, pen, pen.gap, x, y);
         const int e2 = 2 * err;
         if (e2 > -dy) err -= dy, x += sx;
         if (e2 < dx) err += dx, y += sy;
@@ -101,8 +109,8 @@ void DeviceLine(const Canvas& c, const PenPaint& pen, int x0, int y0, int x1, in
 }
 
 // Outline and interior of a convex shape given as row spans starting at device row top.
-void DrawSpanShape(const Canvas& c, const std::vector<RowSpan>& spans, int top, const PenPaint& pen, bool haveBrush,
-                   const Fill& brush) {
+void DrawSpanShape(const Canvas& c, const std::vector<RowSpan>& spans, int top, const PenPaint& pen,
+                   bool haveBrush, const Fill& brush) {
     std::vector<RowSpan> inner = spans;
     for (int k = 0; k < pen.width; ++k) inner = ErodeSpans(inner);
     for (std::size_t k = 0; k < spans.size(); ++k) {
@@ -111,8 +119,10 @@ void DrawSpanShape(const Canvas& c, const std::vector<RowSpan>& spans, int top, 
         if (o.right < o.left) continue;
         const RowSpan& in = inner[k];
         if (in.right < in.left) {
-            if (pen.width > 0) FillDeviceSpan(c.t, y, o.left, o.right + 1, pen.ink);
-            else if (haveBrush) FillDeviceSpan(c.t, y, o.left, o.right + 1, brush);
+            if (pen.width > 0)
+                FillDeviceSpan(c.t, y, o.left, o.right + 1, pen.ink);
+            else if (haveBrush)
+                FillDeviceSpan(c.t, y, o.left, o.right + 1, brush);
             continue;
         }
         if (haveBrush) FillDeviceSpan(c.t, y, in.left, in.right + 1, brush);
@@ -164,7 +174,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     copy.rop2 = R2_COPYPEN;
     Fill fill;
     if (!ResolveBrush(copy, *b, c.t.mono, fill)) return 1;
-    FillDeviceRect(c.t, RECT{rect->left + c.Dx(), rect->top + c.Dy(), rect->right + c.Dx(), rect->bottom + c.Dy()},
+    FillDeviceRect(c.t,
+                   RECT{rect->left + c.Dx(), rect->top + c.Dy(), rect->right + c.Dx(), rect->bottom + c.Dy()},
                    fill);
     return 1;
 }
@@ -179,7 +190,8 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     copy.rop2 = R2_COPYPEN;
     Fill fill;
     if (!ResolveBrush(copy, *b, c.t.mono, fill)) return 1;
-    const int l = rect->left + c.Dx(), t = rect->top + c.Dy(), r = rect->right + c.Dx(), bt = rect->bottom + c.Dy();
+    const int l = rect->left + c.Dx(), t = rect->top + c.Dy(), r = rect->right + c.Dx(),
+              bt = rect->bottom + c.Dy();
     FillDeviceRect(c.t, RECT{l, t, r, t + 1}, fill);
     if (bt - 1 > t) FillDeviceRect(c.t, RECT{l, bt - 1, r, bt}, fill);
     FillDeviceRect(c.t, RECT{l, t + 1, l + 1, bt - 1}, fill);
@@ -191,7 +203,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     Canvas c(hdc);
     if (!c.dc || rect == nullptr) return FALSE;
     if (!c.ok) return TRUE;
-    FillDeviceRect(c.t, RECT{rect->left + c.Dx(), rect->top + c.Dy(), rect->right + c.Dx(), rect->bottom + c.Dy()},
+    FillDeviceRect(c.t,
+                   RECT{rect->left + c.Dx(), rect->top + c.Dy(), rect->right + c.Dx(), rect->bottom + c.Dy()},
                    SolidFill(0, c.t.mono, R2_NOT));
     return TRUE;
 }
@@ -201,7 +214,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     if (!c.dc || rect == nullptr) return FALSE;
     if (!c.ok || rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
     const Fill invert = SolidFill(RGB(255, 255, 255), c.t.mono, R2_XORPEN);
-    const int l = rect->left + c.Dx(), t = rect->top + c.Dy(), r = rect->right + c.Dx(), b = rect->bottom + c.Dy();
+    const int l = rect->left + c.Dx(), t = rect->top + c.Dy(), r = rect->right + c.Dx(),
+              b = rect->bottom + c.Dy();
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) == 0) FillDeviceSpan(c.t, y, x, x + 1, invert);
     };
@@ -328,7 +342,8 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
     DcState copy = c.dc->State();
     copy.rop2 = R2_COPYPEN;
     Fill fill;
-    if (ResolveBrush(copy, *b, c.t.mono, fill)) FillDeviceRegion(c.t, LogicalRegionToDevice(c, r->region), fill);
+    if (ResolveBrush(copy, *b, c.t.mono, fill))
+        FillDeviceRegion(c.t, LogicalRegionToDevice(c, r->region), fill);
     return TRUE;
 }
 

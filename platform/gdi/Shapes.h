@@ -1,7 +1,8 @@
-// Filled and outlined shapes with the pixel coverage skinned controls rely on: filled rectangles exclude their
-// right and bottom edges; Rectangle, RoundRect and Ellipse keep the pen inside the box and, with a null pen, fill
-// one pixel less to the right and bottom; lines are Bresenham with the last pixel left out. Pens: solid, dash,
-// dot, dash-dot, null, 1 pixel and wider; brushes: solid, null, hatch and 8x8 pattern. One thread per DC.
+// Filled and outlined shapes with the pixel coverage skinned controls rely on: filled rectangles exclude
+// their right and bottom edges; Rectangle, RoundRect and Ellipse keep the pen inside the box and, with a null
+// pen, fill one pixel less to the right and bottom; lines are Bresenham with the last pixel left out. Pens:
+// solid, dash, dot, dash-dot, null, 1 pixel and wider; brushes: solid, null, hatch and 8x8 pattern. One
+// thread per DC.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -30,7 +30,8 @@ int NearestIndex(const PixelView& v, std::uint32_t p) {
 }  // namespace
 
 std::shared_ptr<Surface> Surface::Create(int width, int height, int bpp, bool topDown) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !ValidDepth(bpp)) return nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !ValidDepth(bpp))
+        return nullptr;
     const int stride = DibStride(width, bpp);
     const std::int64_t bytes = static_cast<std::int64_t>(stride) * height;
     if (bytes > kMaxBytes) return nullptr;
@@ -42,7 +43,8 @@ std::shared_ptr<Surface> Surface::Create(int width, int height, int bpp, bool to
 }
 
 std::shared_ptr<Surface> Surface::Wrap(void* bits, int width, int height, int bpp, int stride, bool topDown) {
-    if (bits == nullptr || width <= 0 || height <= 0 || !ValidDepth(bpp) || stride < DibStride(width, bpp) - 3 ||
+    if (bits == nullptr || width <= 0 || height <= 0 || !ValidDepth(bpp) ||
+        stride < DibStride(width, bpp) - 3 ||
         static_cast<std::int64_t>(stride) * 8 < static_cast<std::int64_t>(width) * bpp)
         return nullptr;
     std::shared_ptr<Surface> s(new Surface());
@@ -87,7 +89,8 @@ void LoadRow(const PixelView& v, int x, int y, int n, std::uint32_t* out) {
         case 24: {
             const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
             for (int i = 0; i < n; ++i, p += 3)
-                out[i] = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+                out[i] =
+                    p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
             break;
         }
         case 16: {
@@ -95,8 +98,10 @@ void LoadRow(const PixelView& v, int x, int y, int n, std::uint32_t* out) {
             for (int i = 0; i < n; ++i, p += 2) {
                 const unsigned w = p[0] | (p[1] << 8);
                 unsigned r, g, b;
-                if (v.rgb565) r = (w & 0xF800) >> 8, g = (w & 0x7E0) >> 3, b = (w & 0x1F) << 3;
-                else r = (w & 0x7C00) >> 7, g = (w & 0x3E0) >> 2, b = (w & 0x1F) << 3;
+                if (v.rgb565)
+                    r = (w & 0xF800) >> 8, g = (w & 0x7E0) >> 3, b = (w & 0x1F) << 3;
+                else
+                    r = (w & 0x7C00) >> 7, g = (w & 0x3E0) >> 2, b = (w & 0x1F) << 3;
                 out[i] = (r << 16) | (g << 8) | b;
             }
             break;
@@ -164,15 +169,18 @@ void StoreRow(const PixelView& v, int x, int y, int n, const std::uint32_t* in) 
                 const int c = x + i;
                 const int idx = NearestIndex(v, in[i]);
                 std::uint8_t& b = row[c >> 1];
-                b = (c & 1) ? static_cast<std::uint8_t>((b & 0xF0) | idx) : static_cast<std::uint8_t>((b & 0x0F) | (idx << 4));
+                b = (c & 1) ? static_cast<std::uint8_t>((b & 0xF0) | idx)
+                            : static_cast<std::uint8_t>((b & 0x0F) | (idx << 4));
             }
             break;
         case 1:
             for (int i = 0; i < n; ++i) {
                 const int c = x + i;
                 const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (c & 7));
-                if (in[i] & 0xFFFFFF) row[c >> 3] |= mask;
-                else row[c >> 3] &= static_cast<std::uint8_t>(~mask);
+                if (in[i] & 0xFFFFFF)
+                    row[c >> 3] |= mask;
+                else
+                    row[c >> 3] &= static_cast<std::uint8_t>(~mask);
             }
             break;
         default:

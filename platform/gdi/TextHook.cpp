@@ -1,10 +1,15 @@
 #include "platform/gdi/TextHook.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
+#include <cwchar>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Painter.h"
+#include "platform/gdi/TextRender.h"
 
 namespace gdi {
 
@@ -58,28 +63,104 @@ void BlendCoverage(HDC hdc, int x, int y, const std::uint8_t* coverage, int widt
 
 using namespace gdi;
 
+namespace gdi {
+namespace {
+
+// The DC's font, paint target and clip rectangles in surface coordinates, for one text call.
+struct DcText {
+    std::shared_ptr<DcObject> dc;
+    std::shared_ptr<const FontInstance> font;
+    PaintTarget t;
+    bool visible = false;
+    std::vector<RECT> clip;
+
+    explicit DcText(HDC hdc) : dc(FindDc(hdc)) {
+        if (!dc) return;
+        const DcState& s = dc->State();
+        font = GetFont(s.font ? s.font->logFont : LOGFONTW{});
+        visible = PaintTarget::From(*dc, t);
+        if (!visible) return;
+        for (RECT r : t.clip->Rects()) {
+            r.left += t.ox, r.right += t.ox, r.top += t.oy, r.bottom += t.oy;
+            clip.push_back(r);
+        }
+    }
+    // Logical to surface coordinates.
+    POINT ToSurface(int x, int y) const {
+        const POINT d = ToDevice(dc->State(), x, y);
+        return POINT{d.x + t.ox, d.y + t.oy};
+    }
+    TextRunStyle Style() const {
+        const DcState& s = dc->State();
+        TextRunStyle style;
+        style.textColor = s.textColor;
+        style.opaque = s.bkMode == OPAQUE;
+        style.backColor = s.bkColor;
+        style.clipRects = clip.data();
+        style.clipCount = clip.size();
+        return style;
+    }
+};
+
+std::wstring_view TextOf(LPCWSTR text, int count) {
+    if (text == nullptr) return {};
+    return count < 0 ? std::wstring_view(text) : std::wstring_view(text, static_cast<std::size_t>(count));
+}
+
+BOOL BuiltInTextOut(HDC hdc, int x, int y, LPCWSTR text, int count) {
+    DcText d(hdc);
+    if (!d.dc || !d.font) return FALSE;
+    if (!d.visible || count <= 0 || text == nullptr) return TRUE;
+    TextRunStyle style = d.Style();
+    style.origin = d.ToSurface(x, y);
+    DrawTextRun(d.t.view, *d.font, TextOf(text, count), style);
+    return TRUE;
+}
+
+int BuiltInDrawText(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+    DcText d(hdc);
+    if (!d.dc || !d.font || text == nullptr || rect == nullptr) return 0;
+    const TextLayout layout = LayoutText(TextOf(text, count), *rect, format, *d.font);
+    if (format & DT_CALCRECT) {
+        *rect = layout.bounds;
+        return layout.height;
+    }
+    if (!d.visible) return layout.height;
+    // The layout is in logical coordinates; draw it shifted onto the surface.
+    const POINT shift = d.ToSurface(0, 0);
+    TextLayout placed = layout;
+    for (LayoutLine& line : placed.lines) line.x += shift.x, line.y += shift.y;
+    placed.clipRect.left += shift.x, placed.clipRect.right += shift.x;
+    placed.clipRect.top += shift.y, placed.clipRect.bottom += shift.y;
+    placed.bounds.left += shift.x, placed.bounds.right += shift.x;
+    placed.bounds.top += shift.y, placed.bounds.bottom += shift.y;
+    DrawTextLayout(d.t.view, *d.font, placed, d.Style());
+    return layout.height;
+}
+
+BOOL BuiltInTextExtent(HDC hdc, LPCWSTR text, int count, SIZE* size) {
+    DcText d(hdc);
+    if (!d.dc || !d.font || size == nullptr || count < 0) return FALSE;
+    *size = d.font->MeasureText(TextOf(text, count));
+    return TRUE;
+}
+
+}  // namespace
+}  // namespace gdi
+
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
     const TextEngine e = Engine();
-    // FIXME: without a registered font engine text is not drawn; the engine registers at start-up.
-    if (e.textOut == nullptr) return FindDc(hdc) ? TRUE : FALSE;
-    return e.textOut(hdc, x, y, text, count);
+    return e.textOut != nullptr ? e.textOut(hdc, x, y, text, count) : BuiltInTextOut(hdc, x, y, text, count);
 }
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     const TextEngine e = Engine();
-    if (e.drawText == nullptr) {
-        if (rect != nullptr && (format & DT_CALCRECT)) rect->right = rect->left, rect->bottom = rect->top;
-        return 0;
-    }
-    return e.drawText(hdc, text, count, rect, format);
+    return e.drawText != nullptr ? e.drawText(hdc, text, count, rect, format)
+                                 : BuiltInDrawText(hdc, text, count, rect, format);
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
     const TextEngine e = Engine();
-    if (e.textExtent == nullptr) {
-        if (size == nullptr || !FindDc(hdc)) return FALSE;
-        *size = SIZE{};
-        return TRUE;
-    }
-    return e.textExtent(hdc, text, count, size);
+    return e.textExtent != nullptr ? e.textExtent(hdc, text, count, size)
+                                   : BuiltInTextExtent(hdc, text, count, size);
 }

@@ -1,6 +1,6 @@
-// CDC: the class library's device context over an HDC, with the drawing members the program calls. A CDC deletes
-// the DC it holds when destroyed (Detach first to keep it). SelectObject hands back the previously selected object
-// as a wrapper that borrows its handle and lives as long as the CDC. One thread at a time.
+// CDC: the class library's device context over an HDC, with the drawing members the program calls. A CDC
+// deletes the DC it holds when destroyed (Detach first to keep it). SelectObject hands back the previously
+// selected object as a wrapper that borrows its handle and lives as long as the CDC. One thread at a time.
 #pragma once
 
 #include <memory>
@@ -33,7 +33,9 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap) { return Select<CBitmap>(bitmap); }
     CGdiObject* SelectObject(CGdiObject* object) { return Select<CGdiObject>(object); }
     // A region selects the clip and returns the region's kind.
-    int SelectObject(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+    int SelectObject(CRgn* region) {
+        return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr);
+    }
     HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
     CGdiObject* SelectStockObject(int index);
     CBitmap* GetCurrentBitmap() { return Borrow<CBitmap>(::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
@@ -62,17 +64,23 @@ public:
     COLORREF SetPixel(POINT p, COLORREF c) { return ::SetPixel(m_hDC, p.x, p.y, c); }
     int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
 
-    int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+    int SelectClipRgn(CRgn* region) {
+        return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr);
+    }
     int SelectClipRgn(CRgn* region, int mode) {
         return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr, mode);
     }
     int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-    int IntersectClipRect(LPCRECT r) { return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
+    int IntersectClipRect(LPCRECT r) {
+        return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
     int ExcludeClipRect(LPCRECT r) { return ::ExcludeClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
     int GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
 
-    void FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
+    void FillRect(LPCRECT rect, CBrush* brush) {
+        ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr);
+    }
     void FillSolidRect(LPCRECT rect, COLORREF color) { gdi::FillSolidRect(m_hDC, *rect, color); }
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
         gdi::FillSolidRect(m_hDC, RECT{x, y, x + cx, y + cy}, color);
@@ -99,7 +107,9 @@ public:
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT p) { return ::LineTo(m_hDC, p.x, p.y); }
     BOOL FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, *region, *brush); }
-    BOOL FrameRgn(CRgn* region, CBrush* brush, int w, int h) { return ::FrameRgn(m_hDC, *region, *brush, w, h); }
+    BOOL FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
+        return ::FrameRgn(m_hDC, *region, *brush, w, h);
+    }
     BOOL PaintRgn(CRgn* region) { return ::PaintRgn(m_hDC, *region); }
 
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
@@ -112,7 +122,8 @@ public:
     BOOL TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, UINT key) {
         return ::TransparentBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, sw, sh, key);
     }
-    BOOL AlphaBlend(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, BLENDFUNCTION blend) {
+    BOOL AlphaBlend(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh,
+                    BLENDFUNCTION blend) {
         return ::AlphaBlend(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, sw, sh, blend);
     }
 
@@ -127,7 +138,9 @@ public:
         return ::DrawTextW(m_hDC, text.GetString(), text.GetLength(), rect, format);
     }
     CSize GetTextExtent(LPCTSTR text, int count) const;
-    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+    CSize GetTextExtent(const CString& text) const {
+        return GetTextExtent(text.GetString(), text.GetLength());
+    }
 
 private:
     // A wrapper for handle that does not own it, reused while this CDC lives.

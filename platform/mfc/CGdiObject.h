@@ -1,6 +1,6 @@
-// The class library's drawing objects: CGdiObject owns one drawing handle and deletes it when destroyed; CPen,
-// CBrush, CFont, CBitmap and CRgn create their kind. Objects are not copyable; Attach/Detach hand a handle in and
-// out. One thread at a time per object.
+// The class library's drawing objects: CGdiObject owns one drawing handle and deletes it when destroyed;
+// CPen, CBrush, CFont, CBitmap and CRgn create their kind. Objects are not copyable; Attach/Detach hand a
+// handle in and out. One thread at a time per object.
 #pragma once
 
 #include "platform/base/Geometry.h"
@@ -79,11 +79,12 @@ public:
 class CFont : public CGdiObject {
 public:
     BOOL CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                    BYTE pitchAndFamily, LPCTSTR faceName) {
-        return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut,
-                                    charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName) {
+        return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline,
+                                    strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily,
+                                    faceName));
     }
     // pointSize in tenths of a point, at 96 pixels per inch.
     BOOL CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc = nullptr);
@@ -99,7 +100,8 @@ public:
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     int GetBitmap(BITMAP* bitmap) const { return GetObject(sizeof(BITMAP), bitmap); }
     DWORD GetBitmapBits(DWORD size, void* bits) const {
-        return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(size), bits));
+        return static_cast<DWORD>(
+            ::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(size), bits));
     }
     DWORD SetBitmapBits(DWORD size, const void* bits) {
         return static_cast<DWORD>(::SetBitmapBits(static_cast<HBITMAP>(m_hObject), size, bits));

@@ -1,4 +1,5 @@
-// Handles, stock objects, bitmaps and DIB sections: orientation, row padding, GetDIBits/SetDIBits round trips.
+// Handles, stock objects, bitmaps and DIB sections: orientation, row padding, GetDIBits/SetDIBits round
+// trips.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -160,8 +161,8 @@ TEST(GdiBitmaps, CompatibleBitmapFollowsTheDcsDepth) {
 
 TEST(GdiBitmaps, PackedScaleWritesExactlyWidthTimesHeightTimesThree) {
     for (auto mode : {gdi::PackedScale::Nearest, gdi::PackedScale::Smooth}) {
-        for (auto [sw, sh, dw, dh] : {std::array{7, 5, 13, 3}, std::array{640, 480, 321, 241}, std::array{1, 1, 5, 3},
-                                      std::array{5, 3, 1, 1}}) {
+        for (auto [sw, sh, dw, dh] : {std::array{7, 5, 13, 3}, std::array{640, 480, 321, 241},
+                                      std::array{1, 1, 5, 3}, std::array{5, 3, 1, 1}}) {
             std::vector<std::uint8_t> src(static_cast<std::size_t>(sw * sh * 3));
             for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 7);
             std::vector<std::uint8_t> dst(static_cast<std::size_t>(dw * dh * 3) + 16, 0xAB);

@@ -1,5 +1,5 @@
-// Block transfers: raster operations, mono/colour conversion, the mask-based transparent draw, stretching modes,
-// mirroring, packed DIB sources, colour keys, alpha blending and clipping with an origin.
+// Block transfers: raster operations, mono/colour conversion, the mask-based transparent draw, stretching
+// modes, mirroring, packed DIB sources, colour keys, alpha blending and clipping with an origin.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,7 +14,9 @@ constexpr COLORREF kD = RGB(0xF0, 0xCC, 0x0F);  // destination
 constexpr COLORREF kS = RGB(0xAA, 0x55, 0x3C);  // source
 constexpr COLORREF kP = RGB(0x12, 0x34, 0x56);  // brush
 
-COLORREF Bitwise(COLORREF v) { return v & 0xFFFFFF; }
+COLORREF Bitwise(COLORREF v) {
+    return v & 0xFFFFFF;
+}
 }  // namespace
 
 TEST(GdiBlit, RasterOperationsOnEveryPixelInsideTheRectOnly) {
@@ -162,8 +164,11 @@ TEST(GdiBlit, StretchIntoClippedOddDestinationNeverWritesOutsideIt) {
                 const int x = b / 3;
                 const bool inside = b < 21 && x >= 1 && x < 6 && y >= 1 && y < 4;
                 const std::uint8_t v = dst.Bits()[y * 24 + b];
-                if (inside) EXPECT_NE(v, 1) << "mode " << mode << " byte " << b << " row " << y;
-                else EXPECT_EQ(v, before[static_cast<std::size_t>(y * 24 + b)]) << "mode " << mode << " byte " << b << " row " << y;
+                if (inside)
+                    EXPECT_NE(v, 1) << "mode " << mode << " byte " << b << " row " << y;
+                else
+                    EXPECT_EQ(v, before[static_cast<std::size_t>(y * 24 + b)])
+                        << "mode " << mode << " byte " << b << " row " << y;
             }
         }
     }
@@ -172,7 +177,8 @@ TEST(GdiBlit, StretchIntoClippedOddDestinationNeverWritesOutsideIt) {
 TEST(GdiBlit, StretchDIBitsFromPackedBottomUpBuffer) {
     // 4x2 packed 24-bit bottom-up (12 bytes per row, a multiple of 4): bottom row blue, top row red.
     std::vector<std::uint8_t> pixels(24, 0);
-    for (int x = 0; x < 4; ++x) pixels[static_cast<std::size_t>(x * 3)] = 255, pixels[static_cast<std::size_t>(12 + x * 3 + 2)] = 255;
+    for (int x = 0; x < 4; ++x)
+        pixels[static_cast<std::size_t>(x * 3)] = 255, pixels[static_cast<std::size_t>(12 + x * 3 + 2)] = 255;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = 4;
@@ -181,7 +187,8 @@ TEST(GdiBlit, StretchDIBitsFromPackedBottomUpBuffer) {
     bi.bmiHeader.biBitCount = 24;
     Canvas dst(8, 4);
     SetStretchBltMode(dst.Dc(), COLORONCOLOR);
-    EXPECT_EQ(StretchDIBits(dst.Dc(), 0, 0, 8, 4, 0, 0, 4, 2, pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(dst.Dc(), 0, 0, 8, 4, 0, 0, 4, 2, pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY),
+              2);
     EXPECT_EQ(dst.At(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(dst.At(7, 1), RGB(255, 0, 0));
     EXPECT_EQ(dst.At(0, 2), RGB(0, 0, 255));

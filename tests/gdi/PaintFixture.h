@@ -1,5 +1,5 @@
-// A tiny paintable bitmap for drawing tests: a memory DC over a top-down 32-bit DIB section, with pixel reads and
-// an ASCII picture of where one colour landed.
+// A tiny paintable bitmap for drawing tests: a memory DC over a top-down 32-bit DIB section, with pixel reads
+// and an ASCII picture of where one colour landed.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@ namespace gditest {
 
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF background = RGB(0, 0, 0), int bpp = 32) : m_width(width), m_height(height) {
+    Canvas(int width, int height, COLORREF background = RGB(0, 0, 0), int bpp = 32)
+        : m_width(width), m_height(height) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = width;

@@ -1,5 +1,5 @@
-// Regions: combination results, normal form, extents of round-rect and elliptic regions, hit tests, region data,
-// and the region of a bitmap's non-key pixels.
+// Regions: combination results, normal form, extents of round-rect and elliptic regions, hit tests, region
+// data, and the region of a bitmap's non-key pixels.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,15 +37,18 @@ TEST(GdiRegions, CombineTable) {
         HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(CombineRgn(d, a, b, k.mode), k.result) << "mode " << k.mode;
         EXPECT_TRUE(Same(Box(d), k.box)) << "mode " << k.mode;
-        for (POINT p : k.inside) EXPECT_TRUE(PtInRegion(d, p.x, p.y)) << "mode " << k.mode << " " << p.x << "," << p.y;
-        for (POINT p : k.outside) EXPECT_FALSE(PtInRegion(d, p.x, p.y)) << "mode " << k.mode << " " << p.x << "," << p.y;
+        for (POINT p : k.inside)
+            EXPECT_TRUE(PtInRegion(d, p.x, p.y)) << "mode " << k.mode << " " << p.x << "," << p.y;
+        for (POINT p : k.outside)
+            EXPECT_FALSE(PtInRegion(d, p.x, p.y)) << "mode " << k.mode << " " << p.x << "," << p.y;
         for (HRGN h : {a, b, d}) DeleteObject(h);
     }
 }
 
 TEST(GdiRegions, NormalFormMakesEqualAreasEqual) {
     // Two halves side by side and stacked equal the whole; empty results are NULLREGION.
-    HRGN left = CreateRectRgn(0, 0, 2, 4), right = CreateRectRgn(2, 0, 4, 4), whole = CreateRectRgn(0, 0, 4, 4);
+    HRGN left = CreateRectRgn(0, 0, 2, 4), right = CreateRectRgn(2, 0, 4, 4),
+         whole = CreateRectRgn(0, 0, 4, 4);
     HRGN joined = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(CombineRgn(joined, left, right, RGN_OR), SIMPLEREGION);
     EXPECT_TRUE(EqualRgn(joined, whole));
@@ -72,7 +75,8 @@ TEST(GdiRegions, RoundAndEllipticRegionsSpanTheirBoxWithoutCorners) {
     struct Case {
         HRGN region;
         const char* name;
-    } cases[] = {{CreateRoundRectRgn(0, 0, 30, 20, 10, 10), "round"}, {CreateEllipticRgn(0, 0, 30, 20), "ellipse"}};
+    } cases[] = {{CreateRoundRectRgn(0, 0, 30, 20, 10, 10), "round"},
+                 {CreateEllipticRgn(0, 0, 30, 20), "ellipse"}};
     for (const Case& k : cases) {
         EXPECT_TRUE(Same(Box(k.region), RECT{0, 0, 30, 20})) << k.name;
         EXPECT_FALSE(PtInRegion(k.region, 0, 0)) << k.name;

@@ -1,5 +1,6 @@
 // Shapes: exact pixel coverage of fills, frames, rectangles, lines, styled pens, ellipses, round rectangles,
-// polygons with both fill modes, pattern brushes, focus rectangles, and every primitive stopping at the clip edge.
+// polygons with both fill modes, pattern brushes, focus rectangles, and every primitive stopping at the clip
+// edge.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -89,7 +90,8 @@ TEST(GdiShapes, LinesLeaveOutTheirLastPixel) {
         Tools t(c.Dc(), CreatePen(PS_SOLID, 1, kRed), CreateSolidBrush(kGreen));
         MoveToEx(c.Dc(), k.from.x, k.from.y, nullptr);
         LineTo(c.Dc(), k.to.x, k.to.y);
-        EXPECT_EQ(c.Map(kRed), k.expected) << k.from.x << "," << k.from.y << " -> " << k.to.x << "," << k.to.y;
+        EXPECT_EQ(c.Map(kRed), k.expected)
+            << k.from.x << "," << k.from.y << " -> " << k.to.x << "," << k.to.y;
         POINT pos;
         GetCurrentPositionEx(c.Dc(), &pos);
         EXPECT_EQ(pos.x, k.to.x);
@@ -113,14 +115,18 @@ TEST(GdiShapes, EllipseAndRoundRectStayInsideTheirBoxAndAreSymmetric) {
     for (bool round : {false, true}) {
         Canvas c(9, 7, kBack);
         Tools t(c.Dc(), CreatePen(PS_SOLID, 1, kRed), CreateSolidBrush(kGreen));
-        if (round) RoundRect(c.Dc(), 1, 1, 8, 6, 4, 4);
-        else Ellipse(c.Dc(), 1, 1, 8, 6);
+        if (round)
+            RoundRect(c.Dc(), 1, 1, 8, 6, 4, 4);
+        else
+            Ellipse(c.Dc(), 1, 1, 8, 6);
         const std::string pen = c.Map(kRed);
         // Extents: columns 1..7 and rows 1..5 are touched, nothing outside.
         int minX = 99, maxX = -1, minY = 99, maxY = -1;
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 9; ++x)
-                if (c.At(x, y) != kBack) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                if (c.At(x, y) != kBack)
+                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+                    maxY = std::max(maxY, y);
         EXPECT_EQ(minX, 1) << round;
         EXPECT_EQ(maxX, 7) << round;
         EXPECT_EQ(minY, 1) << round;
@@ -163,8 +169,8 @@ TEST(GdiShapes, PatternBrushesAlignToTheDeviceAndMonoPatternsTakeDcColours) {
     HBITMAP checker = CreateBitmap(8, 8, 1, 1, rows);
     HBRUSH brush = CreatePatternBrush(checker);
     Canvas c(4, 2, kBack);
-    SetTextColor(c.Dc(), kRed);     // 0 bits
-    SetBkColor(c.Dc(), kGreen);     // 1 bits
+    SetTextColor(c.Dc(), kRed);  // 0 bits
+    SetBkColor(c.Dc(), kGreen);  // 1 bits
     RECT r{1, 0, 4, 2};
     FillRect(c.Dc(), &r, brush);
     EXPECT_EQ(c.Map(kGreen), Pic({"..#.", ".#.#"}));
@@ -196,22 +202,32 @@ TEST(GdiShapes, EveryPrimitiveStopsAtTheClipEdge) {
     HRGN region = CreateRectRgn(-5, -5, 20, 20);
     const POINT poly[] = {{-3, -3}, {15, -3}, {15, 15}, {-3, 15}};
     const std::vector<std::pair<const char*, std::function<void(HDC)>>> primitives = {
-        {"FillRect", [](HDC dc) { RECT r{-3, -3, 15, 15}; FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
+        {"FillRect",
+         [](HDC dc) {
+             RECT r{-3, -3, 15, 15};
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         }},
         {"Rectangle", [](HDC dc) { Rectangle(dc, -3, -3, 15, 15); }},
         {"Ellipse", [](HDC dc) { Ellipse(dc, -12, -12, 24, 24); }},
         {"RoundRect", [](HDC dc) { RoundRect(dc, -3, -3, 15, 15, 3, 3); }},
         {"Polygon", [&](HDC dc) { Polygon(dc, poly, 4); }},
         {"FillRgn", [&](HDC dc) { FillRgn(dc, region, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))); }},
         {"PatBlt", [](HDC dc) { PatBlt(dc, -3, -3, 20, 20, WHITENESS); }},
-        {"ThickLines", [](HDC dc) { for (int y = -2; y < 12; ++y) { MoveToEx(dc, -3, y, nullptr); LineTo(dc, 15, y); } }},
+        {"ThickLines",
+         [](HDC dc) {
+             for (int y = -2; y < 12; ++y) {
+                 MoveToEx(dc, -3, y, nullptr);
+                 LineTo(dc, 15, y);
+             }
+         }},
     };
     for (const auto& [name, draw] : primitives) {
         Canvas c(8, 8, RGB(0, 0, 0));
         Tools t(c.Dc(), CreatePen(PS_SOLID, 3, RGB(255, 255, 255)), CreateSolidBrush(RGB(255, 255, 255)));
         IntersectClipRect(c.Dc(), 2, 2, 6, 6);
         draw(c.Dc());
-        EXPECT_EQ(c.Map(RGB(255, 255, 255)),
-                  Pic({"........", "........", "..####..", "..####..", "..####..", "..####..", "........", "........"}))
+        EXPECT_EQ(c.Map(RGB(255, 255, 255)), Pic({"........", "........", "..####..", "..####..", "..####..",
+                                                  "..####..", "........", "........"}))
             << name;
     }
     DeleteObject(region);
