@@ -160,7 +160,7 @@ int DibRowStride(int width, int bitsPerPixel) {
 
 void InitBitmapInfoHeader(BITMAPINFO* info, int width, int height, int bitsPerPixel) {
     if (info == nullptr) return;
-    std::memset(info, 0, sizeof(BITMAPINFO));
+    *info = BITMAPINFO{};
     BITMAPINFOHEADER& h = info->bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = width;

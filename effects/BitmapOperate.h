@@ -25,6 +25,10 @@ public:
     CBitmapOperate(const CBitmapOperate&) = delete;
     CBitmapOperate& operator=(const CBitmapOperate&) = delete;
 
+    // The blends use the widest vector instructions the processor has, up to this width in bits (512, 256, or
+    // 128 for the baseline), so that tests and benchmarks can run every path on one machine. Process-wide.
+    static void LimitVectorWidth(int bits);
+
     // Bytes in one row: the pipeline packs rows without padding, so a 24-bit row of an odd width ends where
     // the next one starts (for 32 bits this equals the padded DIB stride).
     static int RowStride(int width, int bitsPerPixel);

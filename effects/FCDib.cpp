@@ -56,11 +56,13 @@ struct InfoBlock {
     BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
 };
 
-inline BYTE Clamp255(int v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline BYTE Clamp255(int v) {
+    return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
 inline DWORD QuadWord(const RGBQUAD& q) {
-    return static_cast<DWORD>(q.rgbBlue) | static_cast<DWORD>(q.rgbGreen) << 8 | static_cast<DWORD>(q.rgbRed) << 16 |
-           static_cast<DWORD>(q.rgbReserved) << 24;
+    return static_cast<DWORD>(q.rgbBlue) | static_cast<DWORD>(q.rgbGreen) << 8 |
+           static_cast<DWORD>(q.rgbRed) << 16 | static_cast<DWORD>(q.rgbReserved) << 24;
 }
 
 inline RGBQUAD WordQuad(DWORD w) {
@@ -97,14 +99,20 @@ FCDib::FCDib(const FCDib& other) {
 
 FCDib& FCDib::operator=(const FCDib& other) {
     if (this == &other) return *this;
-    if (other.IsValid()) Copy(other);
-    else Unload();
+    if (other.IsValid())
+        Copy(other);
+    else
+        Unload();
     return *this;
 }
 
-FCDib::~FCDib() { Unload(); }
+FCDib::~FCDib() {
+    Unload();
+}
 
-int FCDib::GetPitch() const { return static_cast<int>(((static_cast<std::int64_t>(Width()) * ColorBits() + 31) / 32) * 4); }
+int FCDib::GetPitch() const {
+    return static_cast<int>(((static_cast<std::int64_t>(Width()) * ColorBits() + 31) / 32) * 4);
+}
 
 BYTE* FCDib::GetPixelAddress(int x, int y) const {
     return m_rows[static_cast<std::size_t>(y)] + static_cast<std::ptrdiff_t>(x) * ColorBits() / 8;
@@ -114,7 +122,9 @@ void FCDib::GetHeader(void* destination) const {
     if (destination != nullptr) std::memcpy(destination, &m_header, sizeof(m_header));
 }
 
-int FCDib::GetProgress() const { return std::atomic_ref<int>(const_cast<int&>(m_progress)).load(); }
+int FCDib::GetProgress() const {
+    return std::atomic_ref<int>(const_cast<int&>(m_progress)).load();
+}
 
 int FCDib::Create(int width, int height, int bits, DWORD compression, const DWORD* masks, bool grayPalette) {
     if (height < 0) return 0;
@@ -144,8 +154,8 @@ int FCDib::Create(int width, int height, int bits, DWORD compression, const DWOR
     if (compression == BI_BITFIELDS && masks != nullptr) std::memcpy(h.masks, masks, sizeof(h.masks));
 
     void* memory = nullptr;
-    HBITMAP bitmap =
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&block), DIB_RGB_COLORS, &memory, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&block), DIB_RGB_COLORS,
+                                      &memory, nullptr, 0);
     if (bitmap == nullptr || memory == nullptr) {
         if (bitmap != nullptr) DeleteObject(bitmap);
         return 0;
@@ -161,7 +171,9 @@ int FCDib::Create(int width, int height, int bits, DWORD compression, const DWOR
     return 1;
 }
 
-int FCDib::CreateBlank(int width, int height, int bits) { return Create(width, height, bits, BI_RGB, nullptr, true); }
+int FCDib::CreateBlank(int width, int height, int bits) {
+    return Create(width, height, bits, BI_RGB, nullptr, true);
+}
 
 int FCDib::CreateFromBitmapInfo(const BITMAPINFOHEADER* header, const void* pixels) {
     if (header == nullptr) return 1;
@@ -169,14 +181,17 @@ int FCDib::CreateFromBitmapInfo(const BITMAPINFOHEADER* header, const void* pixe
     const auto* masks = reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(header) + 40);
     const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     const bool withMasks = header->biCompression == BI_BITFIELDS;
-    if (!Create(header->biWidth, height, header->biBitCount, header->biCompression, withMasks ? masks : nullptr, true))
+    if (!Create(header->biWidth, height, header->biBitCount, header->biCompression,
+                withMasks ? masks : nullptr, true))
         return 0;
     if (ColorBits() <= 8) {
-        const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(header) + header->biSize);
+        const auto* table =
+            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(header) + header->biSize);
         SetColorTable(0, 1 << ColorBits(), table);
     }
     if (pixels != nullptr)
-        std::memcpy(m_bits, pixels, static_cast<std::size_t>(GetPitch()) * static_cast<std::size_t>(Height()));
+        std::memcpy(m_bits, pixels,
+                    static_cast<std::size_t>(GetPitch()) * static_cast<std::size_t>(Height()));
     return 1;
 }
 
@@ -196,7 +211,8 @@ void FCDib::Copy(const FCDib& source) {
     if (!Create(source.Width(), source.Height(), source.ColorBits(), source.m_header.info.biCompression,
                 source.m_header.masks, false))
         return;
-    std::memcpy(m_bits, source.m_bits, static_cast<std::size_t>(GetPitch()) * static_cast<std::size_t>(Height()));
+    std::memcpy(m_bits, source.m_bits,
+                static_cast<std::size_t>(GetPitch()) * static_cast<std::size_t>(Height()));
     if (ColorBits() <= 8) CopyPaletteFrom(source);
 }
 
@@ -206,7 +222,8 @@ void FCDib::BuildRows() {
     m_rows.assign(static_cast<std::size_t>(h), nullptr);
     if (h == 0) return;
     m_rows[0] = m_bits + (h - 1) * pitch;
-    for (int k = 1; k < h; ++k) m_rows[static_cast<std::size_t>(k)] = m_rows[static_cast<std::size_t>(k - 1)] - pitch;
+    for (int k = 1; k < h; ++k)
+        m_rows[static_cast<std::size_t>(k)] = m_rows[static_cast<std::size_t>(k - 1)] - pitch;
 }
 
 void FCDib::SwapPicture(FCDib& other) {
@@ -223,6 +240,22 @@ void FCDib::CopyBitsFrom(const void* pixels) {
     std::memcpy(m_bits, pixels, static_cast<std::size_t>(GetPitch()) * static_cast<std::size_t>(Height()));
 }
 
+void FCDib::CopyBitsFrom(const void* pixels, std::size_t rowBytes) {
+    if (m_bits == nullptr || pixels == nullptr) return;
+    const std::size_t pitch = static_cast<std::size_t>(GetPitch());
+    const std::size_t n = std::min(rowBytes, pitch);
+    for (int y = 0; y < Height(); ++y)
+        std::memcpy(m_bits + pitch * y, static_cast<const BYTE*>(pixels) + rowBytes * y, n);
+}
+
+void FCDib::CopyBitsTo(void* pixels, std::size_t rowBytes) const {
+    if (m_bits == nullptr || pixels == nullptr) return;
+    const std::size_t pitch = static_cast<std::size_t>(GetPitch());
+    const std::size_t n = std::min(rowBytes, pitch);
+    for (int y = 0; y < Height(); ++y)
+        std::memcpy(static_cast<BYTE*>(pixels) + rowBytes * y, m_bits + pitch * y, n);
+}
+
 bool FCDib::ClipToPicture(RECT& rect) const {
     rect.left = std::max<LONG>(rect.left, 0);
     rect.top = std::max<LONG>(rect.top, 0);
@@ -236,58 +269,70 @@ bool FCDib::ClipToPicture(RECT& rect) const {
 DWORD FCDib::GetPixelValue(int x, int y) const {
     const BYTE* row = m_rows[static_cast<std::size_t>(y)];
     switch (ColorBits()) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
-    case 4: return (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0Fu);
-    case 8: return row[x];
-    case 16: {
-        WORD w;
-        std::memcpy(&w, row + x * 2, 2);
-        return w;
-    }
-    case 24: {
-        const BYTE* p = row + x * 3;
-        return p[0] | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16;
-    }
-    case 32: {
-        DWORD d;
-        std::memcpy(&d, row + x * 4, 4);
-        return d;
-    }
-    default: return 0;
+        case 1:
+            return (row[x / 8] >> (7 - x % 8)) & 1u;
+        case 4:
+            return (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0Fu);
+        case 8:
+            return row[x];
+        case 16: {
+            WORD w;
+            std::memcpy(&w, row + x * 2, 2);
+            return w;
+        }
+        case 24: {
+            const BYTE* p = row + x * 3;
+            return p[0] | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16;
+        }
+        case 32: {
+            DWORD d;
+            std::memcpy(&d, row + x * 4, 4);
+            return d;
+        }
+        default:
+            return 0;
     }
 }
 
 void FCDib::SetPixelValue(int x, int y, DWORD value) {
     BYTE* row = m_rows[static_cast<std::size_t>(y)];
     switch (ColorBits()) {
-    case 1: {
-        const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
-        row[x / 8] = static_cast<BYTE>((value & 1) ? (row[x / 8] | bit) : (row[x / 8] & ~bit));
-        break;
-    }
-    case 4: {
-        BYTE& b = row[x / 2];
-        b = (x % 2 == 0) ? static_cast<BYTE>((b & 0x0F) | (value & 0x0F) << 4)
-                         : static_cast<BYTE>((b & 0xF0) | (value & 0x0F));
-        break;
-    }
-    case 8: row[x] = static_cast<BYTE>(value); break;
-    case 16: {
-        const WORD w = static_cast<WORD>(value);
-        std::memcpy(row + x * 2, &w, 2);
-        break;
-    }
-    case 24: {
-        BYTE* p = row + x * 3;
-        p[0] = static_cast<BYTE>(value), p[1] = static_cast<BYTE>(value >> 8), p[2] = static_cast<BYTE>(value >> 16);
-        break;
-    }
-    case 32: std::memcpy(row + x * 4, &value, 4); break;
-    default: break;
+        case 1: {
+            const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
+            row[x / 8] = static_cast<BYTE>((value & 1) ? (row[x / 8] | bit) : (row[x / 8] & ~bit));
+            break;
+        }
+        case 4: {
+            BYTE& b = row[x / 2];
+            b = (x % 2 == 0) ? static_cast<BYTE>((b & 0x0F) | (value & 0x0F) << 4)
+                             : static_cast<BYTE>((b & 0xF0) | (value & 0x0F));
+            break;
+        }
+        case 8:
+            row[x] = static_cast<BYTE>(value);
+            break;
+        case 16: {
+            const WORD w = static_cast<WORD>(value);
+            std::memcpy(row + x * 2, &w, 2);
+            break;
+        }
+        case 24: {
+            BYTE* p = row + x * 3;
+            p[0] = static_cast<BYTE>(value), p[1] = static_cast<BYTE>(value >> 8),
+            p[2] = static_cast<BYTE>(value >> 16);
+            break;
+        }
+        case 32:
+            std::memcpy(row + x * 4, &value, 4);
+            break;
+        default:
+            break;
     }
 }
 
-bool FCDib::Is565() const { return m_header.info.biCompression == BI_BITFIELDS && m_header.masks[1] != 0x3E0; }
+bool FCDib::Is565() const {
+    return m_header.info.biCompression == BI_BITFIELDS && m_header.masks[1] != 0x3E0;
+}
 
 DWORD FCDib::Color565(WORD v) {
     return (static_cast<DWORD>((v & 0xF800) >> 8) << 16) | (static_cast<DWORD>((v & 0x7E0) >> 3) << 8) |
@@ -307,21 +352,25 @@ WORD FCDib::To555(DWORD c) {
 }
 
 void FCDib::SetPixelColor(int x, int y, DWORD color) {
-    if (ColorBits() == 16) SetPixelValue(x, y, Is565() ? To565(color) : To555(color));
-    else SetPixelValue(x, y, color);
+    if (ColorBits() == 16)
+        SetPixelValue(x, y, Is565() ? To565(color) : To555(color));
+    else
+        SetPixelValue(x, y, color);
 }
 
 DWORD FCDib::ValueToColor(DWORD value) const {
     switch (ColorBits()) {
-    case 1:
-    case 4:
-    case 8: {
-        RGBQUAD q;
-        if (GetColorTable(static_cast<int>(value), 1, &q) != 1) return 0;
-        return QuadWord(q);
-    }
-    case 16: return Is565() ? Color565(static_cast<WORD>(value)) : Color555(static_cast<WORD>(value));
-    default: return value;
+        case 1:
+        case 4:
+        case 8: {
+            RGBQUAD q;
+            if (GetColorTable(static_cast<int>(value), 1, &q) != 1) return 0;
+            return QuadWord(q);
+        }
+        case 16:
+            return Is565() ? Color565(static_cast<WORD>(value)) : Color555(static_cast<WORD>(value));
+        default:
+            return value;
     }
 }
 
@@ -333,7 +382,8 @@ int FCDib::GetColorTable(int start, int count, RGBQUAD* out) const {
     auto surface = gdi::BitmapSurface(m_bitmap);
     if (!surface) return 0;
     count = std::min(count, n - start);
-    for (int i = 0; i < count; ++i) out[i] = WordQuad(surface->Palette()[static_cast<std::size_t>(start + i)]);
+    for (int i = 0; i < count; ++i)
+        out[i] = WordQuad(surface->Palette()[static_cast<std::size_t>(start + i)]);
     return count;
 }
 
@@ -343,7 +393,8 @@ int FCDib::SetColorTable(int start, int count, const RGBQUAD* entries) {
     auto surface = gdi::BitmapSurface(m_bitmap);
     if (!surface) return 0;
     count = std::min(count, n - start);
-    for (int i = 0; i < count; ++i) surface->Palette()[static_cast<std::size_t>(start + i)] = QuadWord(entries[i]);
+    for (int i = 0; i < count; ++i)
+        surface->Palette()[static_cast<std::size_t>(start + i)] = QuadWord(entries[i]);
     return count;
 }
 
@@ -383,8 +434,10 @@ HBITMAP FCDib::GetDDB(HDC hdc) const {
     InfoBlock info{};
     info.header = m_header.info;
     info.header.biSize = sizeof(BITMAPINFOHEADER);
-    if (ColorBits() <= 8) GetColorTable(0, ColorTableEntries(), info.colors);
-    else if (m_header.info.biCompression == BI_BITFIELDS) std::memcpy(info.colors, m_header.masks, sizeof(m_header.masks));
+    if (ColorBits() <= 8)
+        GetColorTable(0, ColorTableEntries(), info.colors);
+    else if (m_header.info.biCompression == BI_BITFIELDS)
+        std::memcpy(info.colors, m_header.masks, sizeof(m_header.masks));
     DisplayDc display;
     return CreateDIBitmap(hdc != nullptr ? hdc : display.Get(), &info.header, CBM_INIT, m_bits, info.Get(),
                           DIB_RGB_COLORS);
@@ -398,7 +451,8 @@ bool FCDib::CreateFromDDB(HBITMAP bitmap, int bits) {
     info.header = m_header.info;
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     DisplayDc display;
-    if (GetDIBits(display.Get(), bitmap, 0, static_cast<UINT>(Height()), m_bits, info.Get(), DIB_RGB_COLORS) == 0)
+    if (GetDIBits(display.Get(), bitmap, 0, static_cast<UINT>(Height()), m_bits, info.Get(),
+                  DIB_RGB_COLORS) == 0)
         return false;
     if (ColorBits() <= 8) SetColorTable(0, ColorTableEntries(), info.colors);
     return true;
@@ -541,7 +595,8 @@ bool FCDib::CropTo(FCDib& destination, const RECT& rect) const {
     RECT r = rect;
     if (!ClipToPicture(r)) return false;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (!destination.Create(w, h, ColorBits(), m_header.info.biCompression, m_header.masks, false)) return false;
+    if (!destination.Create(w, h, ColorBits(), m_header.info.biCompression, m_header.masks, false))
+        return false;
     const int bpp = ColorBits() / 8;
     for (int y = 0; y < h; ++y)
         std::memcpy(destination.GetRow(y), GetRow(r.top + y) + static_cast<std::ptrdiff_t>(r.left) * bpp,
@@ -551,7 +606,8 @@ bool FCDib::CropTo(FCDib& destination, const RECT& rect) const {
 }
 
 bool FCDib::PasteFrom(const FCDib& source, int x, int y) {
-    if (&source == this || !source.IsValid() || ColorBits() < 8 || source.ColorBits() != ColorBits()) return false;
+    if (&source == this || !source.IsValid() || ColorBits() < 8 || source.ColorBits() != ColorBits())
+        return false;
     RECT r{x, y, x + source.Width(), y + source.Height()};
     if (!ClipToPicture(r)) return false;
     const int bpp = ColorBits() / 8;
@@ -580,11 +636,14 @@ namespace {
 
 // The rectangle of this picture that a source placed at (x, y) covers.
 bool Overlap(const FCDib& d, const FCDib& s, int x, int y, RECT& r) {
-    r = RECT{std::max(x, 0), std::max(y, 0), std::min(x + s.Width(), d.Width()), std::min(y + s.Height(), d.Height())};
+    r = RECT{std::max(x, 0), std::max(y, 0), std::min(x + s.Width(), d.Width()),
+             std::min(y + s.Height(), d.Height())};
     return r.left < r.right && r.top < r.bottom;
 }
 
-bool TrueColor(const FCDib& d) { return d.IsValid() && (d.ColorBits() == 24 || d.ColorBits() == 32); }
+bool TrueColor(const FCDib& d) {
+    return d.IsValid() && (d.ColorBits() == 24 || d.ColorBits() == 32);
+}
 
 }  // namespace
 
@@ -602,13 +661,26 @@ bool FCDib::CombineWith(const FCDib& source, int mode, int x, int y) {
                 const int dv = d[c], sv = s[c];
                 int v = dv;
                 switch (mode) {
-                case 1: v = dv & sv; break;
-                case 2: v = dv | sv; break;
-                case 4: v = dv ^ sv; break;
-                case 8: v = std::min(dv + sv, 255); break;
-                case 16: v = std::max(sv - dv, 0); break;
-                case 32: v = std::min(dv * sv, 255); break;
-                default: break;
+                    case 1:
+                        v = dv & sv;
+                        break;
+                    case 2:
+                        v = dv | sv;
+                        break;
+                    case 4:
+                        v = dv ^ sv;
+                        break;
+                    case 8:
+                        v = std::min(dv + sv, 255);
+                        break;
+                    case 16:
+                        v = std::max(sv - dv, 0);
+                        break;
+                    case 32:
+                        v = std::min(dv * sv, 255);
+                        break;
+                    default:
+                        break;
                 }
                 d[c] = static_cast<BYTE>(v);
             }
@@ -687,7 +759,8 @@ bool FCDib::MergeChannels(const FCDib* red, const FCDib* green, const FCDib* blu
     if (w == 0 || h == 0) return false;
     // Every given channel must be an 8-bit picture of that size, or the copy would read past its rows.
     for (const FCDib* s : sources)
-        if (s != nullptr && (!s->IsValid() || s->ColorBits() != 8 || s->Width() != w || s->Height() != h)) return false;
+        if (s != nullptr && (!s->IsValid() || s->ColorBits() != 8 || s->Width() != w || s->Height() != h))
+            return false;
     const int bits = alpha != nullptr ? 32 : 24;
     if (!Create(w, h, bits, BI_RGB, nullptr, false)) return false;
     const int bpp = bits / 8;
@@ -703,8 +776,8 @@ bool FCDib::MergeChannels(const FCDib* red, const FCDib* green, const FCDib* blu
 }
 
 bool FCDib::SetAlphaChannel(const FCDib& alpha) {
-    if (!IsValid() || ColorBits() != 32 || !alpha.IsValid() || alpha.ColorBits() != 8 || alpha.Width() != Width() ||
-        alpha.Height() != Height())
+    if (!IsValid() || ColorBits() != 32 || !alpha.IsValid() || alpha.ColorBits() != 8 ||
+        alpha.Width() != Width() || alpha.Height() != Height())
         return false;
     for (int y = 0; y < Height(); ++y) {
         const BYTE* s = alpha.GetRow(y);
@@ -747,11 +820,16 @@ bool FCDib::Load(const std::string& path) {
 bool FCDib::Save(const std::string& path, int jpegQuality) const {
     if (!TrueColor(*this)) return false;
     const image::ImageView view = image::ImageView::Dib(m_bits, Width(), Height(), ColorBits());
-    image::ImageStatus status = image::ImageStatus::Fail(image::ImageError::InvalidArgument, "unknown extension");
-    if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg")) status = image::SaveJpeg(path, view, jpegQuality);
-    else if (EndsWith(path, ".png")) status = image::SavePng(path, view, ColorBits() == 32);
-    else if (EndsWith(path, ".bmp")) status = image::SaveBmp(path, view, ColorBits());
-    else return false;
+    image::ImageStatus status =
+        image::ImageStatus::Fail(image::ImageError::InvalidArgument, "unknown extension");
+    if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
+        status = image::SaveJpeg(path, view, jpegQuality);
+    else if (EndsWith(path, ".png"))
+        status = image::SavePng(path, view, ColorBits() == 32);
+    else if (EndsWith(path, ".bmp"))
+        status = image::SaveBmp(path, view, ColorBits());
+    else
+        return false;
     return status.ok();
 }
 
@@ -773,10 +851,18 @@ void ReverseItems(BYTE* start, int count) {
 
 }  // namespace
 
-void ReversePixels8(BYTE* start, int count) { ReverseItems<1>(start, count); }
-void ReversePixels16(BYTE* start, int count) { ReverseItems<2>(start, count); }
-void ReversePixels24(BYTE* start, int count) { ReverseItems<3>(start, count); }
-void ReversePixels32(BYTE* start, int count) { ReverseItems<4>(start, count); }
+void ReversePixels8(BYTE* start, int count) {
+    ReverseItems<1>(start, count);
+}
+void ReversePixels16(BYTE* start, int count) {
+    ReverseItems<2>(start, count);
+}
+void ReversePixels24(BYTE* start, int count) {
+    ReverseItems<3>(start, count);
+}
+void ReversePixels32(BYTE* start, int count) {
+    ReverseItems<4>(start, count);
+}
 
 void RGBtoHSL(DWORD rgb, double& hue, double& lightness, double& saturation) {
     const double b = static_cast<double>(rgb & 0xFF) / 255.0;
@@ -793,9 +879,12 @@ void RGBtoHSL(DWORD rgb, double& hue, double& lightness, double& saturation) {
     const double d = mx - mn;
     saturation = lightness < 0.5 ? d / (mx + mn) : d / (2.0 - mx - mn);
     double h;
-    if (r == mx) h = (g - b) / d;
-    else if (g == mx) h = (b - r) / d + 2.0;
-    else h = (r - g) / d + 4.0;
+    if (r == mx)
+        h = (g - b) / d;
+    else if (g == mx)
+        h = (b - r) / d + 2.0;
+    else
+        h = (r - g) / d + 4.0;
     h /= 6.0;
     if (h < 0.0) h += 1.0;
     hue = h;
@@ -824,7 +913,8 @@ void HSLtoRGB(double hue, double lightness, double saturation, BYTE* out) {
         out[0] = out[1] = out[2] = UnitToByte(lightness);
         return;
     }
-    const double q = lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
+    const double q =
+        lightness <= 0.5 ? lightness * (1.0 + saturation) : lightness + saturation - lightness * saturation;
     const double p = 2.0 * lightness - q;
     out[2] = UnitToByte(HueToRGB(p, q, hue + 1.0 / 3.0));
     out[1] = UnitToByte(HueToRGB(p, q, hue));

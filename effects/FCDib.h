@@ -1,11 +1,12 @@
 // FCDib: the in-memory picture of the effect engine, a device-independent bitmap held in a GDI DIB section.
 // It keeps a 108-byte header (the 40-byte info header, the three colour masks, the rest zero), a table of row
-// pointers so that row 0 is always the top row although the pixels lie bottom-up in memory, and a progress field
-// the effects write. Colours handed to and from the pixel functions are colour-table words: B | G << 8 | R << 16.
-// Not thread-safe: one thread uses an instance (the frame tick's instance lives on the UI thread); only the
-// progress field may be polled from another thread.
+// pointers so that row 0 is always the top row although the pixels lie bottom-up in memory, and a progress
+// field the effects write. Colours handed to and from the pixel functions are colour-table words: B | G << 8
+// | R << 16. Not thread-safe: one thread uses an instance (the frame tick's instance lives on the UI thread);
+// only the progress field may be polled from another thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
-// The header block a picture keeps: an info header whose size field says 108, followed by the three colour masks
-// (red, green, blue) and zeros.
+// The header block a picture keeps: an info header whose size field says 108, followed by the three colour
+// masks (red, green, blue) and zeros.
 struct FCDibHeader {
     BITMAPINFOHEADER info;
     DWORD masks[3] = {0, 0, 0};
@@ -29,8 +30,8 @@ public:
     FCDib& operator=(const FCDib& other);
     virtual ~FCDib();
 
-    // A width, height or depth of 0 is taken from the display. masks: three DWORDs (red, green, blue) used with
-    // BI_BITFIELDS. Returns 1 on success, 0 on failure (negative height, unsupported depth, no memory).
+    // A width, height or depth of 0 is taken from the display. masks: three DWORDs (red, green, blue) used
+    // with BI_BITFIELDS. Returns 1 on success, 0 on failure (negative height, unsupported depth, no memory).
     int Create(int width, int height, int bits, DWORD compression = BI_RGB, const DWORD* masks = nullptr,
                bool grayPalette = true);
     int CreateBlank(int width, int height, int bits);
@@ -45,6 +46,8 @@ public:
     int Height() const { return m_header.info.biHeight; }
     int ColorBits() const { return m_header.info.biBitCount; }
     int GetPitch() const;
+    // The bytes of a row that hold pixels (the pitch without its padding).
+    std::size_t RowBytes() const { return (static_cast<std::size_t>(Width()) * ColorBits() + 7) / 8; }
     BYTE* GetMemStart() const { return m_bits; }
     HBITMAP GetHandle() const { return m_bitmap; }
     BYTE* GetRow(int y) const { return m_rows[static_cast<std::size_t>(y)]; }
@@ -55,11 +58,17 @@ public:
     bool SizeDiffers(int width, int height) const { return width != m_lastWidth || height != m_lastHeight; }
     // Copies pitch x height bytes when both the section and the source exist.
     void CopyBitsFrom(const void* pixels);
+    // Row by row from or to a bottom-up buffer whose rows are rowBytes apart (width x 3 for a packed 24-bit
+    // frame): a packed frame of a width whose rows are not a multiple of 4 bytes is shorter than pitch x
+    // height, so it must not go through the whole-block copies.
+    void CopyBitsFrom(const void* pixels, std::size_t rowBytes);
+    void CopyBitsTo(void* pixels, std::size_t rowBytes) const;
     // The progress of the running effect, 0 to 100.
     int GetProgress() const;
     int* ProgressField() { return &m_progress; }
 
-    // Pixel values are raw (palette index, 16-bit word, B | G << 8 | R << 16 for 24 bits, the whole 32-bit word).
+    // Pixel values are raw (palette index, 16-bit word, B | G << 8 | R << 16 for 24 bits, the whole 32-bit
+    // word).
     DWORD GetPixelValue(int x, int y) const;
     void SetPixelValue(int x, int y, DWORD value);
     void SetPixelColor(int x, int y, DWORD color);

@@ -1,18 +1,25 @@
-// The colour adjustments the frame tick runs on every frame: brightness, contrast, hue/saturation, RGB balance and
-// colorize. Each picks its case once (colour table, 24-bit rows, 32-bit rows) and then runs a plain row loop; byte
-// formulas go through a 256-entry table, or through 16-bit vector arithmetic that gives the same bytes.
+// The colour adjustments the frame tick runs on every frame: brightness, contrast, hue/saturation, RGB
+// balance and colorize. Each picks its case once (colour table, 24-bit rows, 32-bit rows) and then runs a
+// plain row loop; byte formulas go through a 256-entry table, or through 16-bit vector arithmetic that gives
+// the same bytes.
 #include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VEXA_HAVE_AVX2_PATH 1
+#endif
 
 #include "effects/FCDibEffect.h"
 
 namespace {
 
-inline BYTE Clamp255(int v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline BYTE Clamp255(int v) {
+    return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
 using ByteTable = BYTE[256];
 
@@ -33,27 +40,114 @@ struct ScaleOp {
 struct ContrastOp {
     __m128i k;
     explicit ContrastOp(int factor) : k(_mm_set1_epi16(static_cast<short>(factor))) {}
-    static __m128i Half(__m128i c, __m128i k) {
-        // (c - 128) x k fits 16 signed bits for |k| <= 255; the bias makes the shift round toward zero.
-        const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(c, _mm_set1_epi16(128)), k);
-        const __m128i bias = _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16(127));
-        return _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(x, bias), 7), _mm_set1_epi16(128));
+    // d is c - 128 as a 16-bit value; (c - 128) x k fits 16 signed bits for |k| <= 255, and the bias makes
+    // the shift round toward zero.
+    static __m128i Half(__m128i d, __m128i k) {
+        const __m128i x = _mm_mullo_epi16(d, k);
+        const __m128i bias = _mm_srli_epi16(_mm_srai_epi16(x, 15), 9);
+        return _mm_srai_epi16(_mm_add_epi16(x, bias), 7);
     }
     __m128i operator()(__m128i v) const {
-        const __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(Half(_mm_unpacklo_epi8(v, zero), k), Half(_mm_unpackhi_epi8(v, zero), k));
+        // Flipping the top bit turns c into the signed byte c - 128; signed saturation to -128..127 followed
+        // by the same flip is the clamp of v + 128 to 0..255.
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i d = _mm_xor_si128(v, flip);
+        const __m128i lo = _mm_srai_epi16(_mm_unpacklo_epi8(d, d), 8);
+        const __m128i hi = _mm_srai_epi16(_mm_unpackhi_epi8(d, d), 8);
+        return _mm_xor_si128(_mm_packs_epi16(Half(lo, k), Half(hi, k)), flip);
     }
 };
 #endif
 
-// Applies table to the colour bytes of one row; with keepAlpha every fourth byte is left alone. op, when
-// vectorised, must give the table's bytes.
-template <class Op>
-void MapRow(BYTE* row, int bytes, bool keepAlpha, const ByteTable& table, [[maybe_unused]] const Op* op) {
+// The same byte formulas 32 bytes at a time on processors with AVX2 (chosen once at run time). The 256-bit
+// unpack and pack instructions work within each 128-bit half, so the byte order comes out as in the 16-byte
+// forms.
+enum class ByteKernel { None, Scale, Contrast, Offset };
+
+struct WideKernel {
+    ByteKernel kind = ByteKernel::None;
+    int a = 0;  // Scale, Contrast: k; Offset: the amount added
+    int b = 0;  // Offset: the amount subtracted
+};
+
+#if defined(VEXA_HAVE_AVX2_PATH)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) __m256i KeepAlpha256(__m256i r, __m256i v, bool keepAlpha) {
+    if (!keepAlpha) return r;
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(alphaMask, r), _mm256_and_si256(alphaMask, v));
+}
+
+__attribute__((target("avx2"))) inline __m256i ContrastHalf256(__m256i d, __m256i k) {
+    const __m256i x = _mm256_mullo_epi16(d, k);
+    const __m256i bias = _mm256_srli_epi16(_mm256_srai_epi16(x, 15), 9);
+    return _mm256_srai_epi16(_mm256_add_epi16(x, bias), 7);
+}
+
+__attribute__((target("avx2"))) int MapBytesAvx2(BYTE* row, int bytes, bool keepAlpha, const WideKernel& w) {
     int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    switch (w.kind) {
+        case ByteKernel::Scale: {
+            const __m256i k = _mm256_set1_epi16(static_cast<short>(w.a));
+            for (; i + 32 <= bytes; i += 32) {
+                auto* at = reinterpret_cast<__m256i*>(row + i);
+                const __m256i v = _mm256_loadu_si256(at);
+                const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), k), 7);
+                const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), k), 7);
+                _mm256_storeu_si256(at, KeepAlpha256(_mm256_packus_epi16(lo, hi), v, keepAlpha));
+            }
+            break;
+        }
+        case ByteKernel::Contrast: {
+            const __m256i k = _mm256_set1_epi16(static_cast<short>(w.a));
+            const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+            for (; i + 32 <= bytes; i += 32) {
+                auto* at = reinterpret_cast<__m256i*>(row + i);
+                const __m256i v = _mm256_loadu_si256(at);
+                const __m256i d = _mm256_xor_si256(v, flip);
+                const __m256i lo = ContrastHalf256(_mm256_srai_epi16(_mm256_unpacklo_epi8(d, d), 8), k);
+                const __m256i hi = ContrastHalf256(_mm256_srai_epi16(_mm256_unpackhi_epi8(d, d), 8), k);
+                _mm256_storeu_si256(
+                    at, KeepAlpha256(_mm256_xor_si256(_mm256_packs_epi16(lo, hi), flip), v, keepAlpha));
+            }
+            break;
+        }
+        case ByteKernel::Offset: {
+            const __m256i add = _mm256_set1_epi8(static_cast<char>(w.a));
+            const __m256i sub = _mm256_set1_epi8(static_cast<char>(w.b));
+            for (; i + 32 <= bytes; i += 32) {
+                auto* at = reinterpret_cast<__m256i*>(row + i);
+                const __m256i v = _mm256_loadu_si256(at);
+                _mm256_storeu_si256(
+                    at, KeepAlpha256(_mm256_subs_epu8(_mm256_adds_epu8(v, add), sub), v, keepAlpha));
+            }
+            break;
+        }
+        case ByteKernel::None:
+            break;
+    }
+    return i;
+}
+#endif
+
+// Applies table to the colour bytes of one row; with keepAlpha every fourth byte is left alone. op and wide,
+// when given, must give the table's bytes.
+template <class Op>
+void MapRow(BYTE* row, int bytes, bool keepAlpha, const ByteTable& table, [[maybe_unused]] const Op* op,
+            [[maybe_unused]] const WideKernel& wide) {
+    int i = 0;
+#if defined(VEXA_HAVE_AVX2_PATH)
+    if (wide.kind != ByteKernel::None && HasAvx2()) i = MapBytesAvx2(row, bytes, keepAlpha, wide);
+#endif
 #if defined(__SSE2__)
     if (op != nullptr) {
-        const __m128i alphaMask = keepAlpha ? _mm_set1_epi32(static_cast<int>(0xFF000000u)) : _mm_setzero_si128();
+        const __m128i alphaMask =
+            keepAlpha ? _mm_set1_epi32(static_cast<int>(0xFF000000u)) : _mm_setzero_si128();
         for (; i + 16 <= bytes; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
             __m128i r = (*op)(v);
@@ -71,12 +165,20 @@ void MapRow(BYTE* row, int bytes, bool keepAlpha, const ByteTable& table, [[mayb
     }
 }
 
-struct NoOp {};
+// The table-only form (no vector arithmetic gives its bytes).
+struct NoOp {
+#if defined(__SSE2__)
+    __m128i operator()(__m128i v) const {
+        return v;
+    }
+#endif
+};
 
 // Runs a byte table over the picture: the colour table for depths of 8 or less (every byte of each entry when
 // wholeEntries, else blue, green and red), otherwise the rows (alpha kept unless wholeEntries).
 template <class Op>
-void MapPicture(FCDibEffect& dib, const ByteTable& table, const Op* op, bool wholeEntries, int* progress) {
+void MapPicture(FCDibEffect& dib, const ByteTable& table, const Op* op, bool wholeEntries, int* progress,
+                const WideKernel& wide = {}) {
     StoreProgress(progress, 0);
     if (dib.ColorBits() <= 8) {
         const int n = dib.ColorTableEntries();
@@ -94,14 +196,16 @@ void MapPicture(FCDibEffect& dib, const ByteTable& table, const Op* op, bool who
         const bool keepAlpha = dib.ColorBits() == 32 && !wholeEntries;
         const int h = dib.Height();
         for (int y = 0; y < h; ++y) {
-            MapRow(dib.GetRow(y), bytes, keepAlpha, table, op);
+            MapRow(dib.GetRow(y), bytes, keepAlpha, table, op, wide);
             StoreProgress(progress, y * 100 / h);
         }
     }
     StoreProgress(progress, 100);
 }
 
-bool Adjustable(const FCDibEffect& dib) { return dib.IsValid() && dib.ColorBits() != 16; }
+bool Adjustable(const FCDibEffect& dib) {
+    return dib.IsValid() && dib.ColorBits() != 16;
+}
 
 // Runs fn (B, G, R bytes in place) over every pixel or colour-table entry.
 template <class Fn>
@@ -141,7 +245,7 @@ void FCDibEffect::AdjustBrightness(int value, int mode, int* progress) {
 #if defined(__SSE2__)
         if (k >= 0 && k <= 257) {
             const ScaleOp op(k);
-            MapPicture(*this, table, &op, false, progress);
+            MapPicture(*this, table, &op, false, progress, WideKernel{ByteKernel::Scale, k, 0});
             return;
         }
 #endif
@@ -157,7 +261,7 @@ void FCDibEffect::AdjustBrightness(int value, int mode, int* progress) {
     };
     const int up = std::clamp(value, 0, 255), down = std::clamp(-value, 0, 255);
     const OffsetOp op{_mm_set1_epi8(static_cast<char>(up)), _mm_set1_epi8(static_cast<char>(down))};
-    MapPicture(*this, table, &op, true, progress);
+    MapPicture(*this, table, &op, true, progress, WideKernel{ByteKernel::Offset, up, down});
 #else
     MapPicture<NoOp>(*this, table, nullptr, true, progress);
 #endif
@@ -172,7 +276,7 @@ void FCDibEffect::AdjustContrast(int value, int* progress) {
 #if defined(__SSE2__)
     if (k >= -255 && k <= 255) {
         const ContrastOp op(k);
-        MapPicture(*this, table, &op, false, progress);
+        MapPicture(*this, table, &op, false, progress, WideKernel{ByteKernel::Contrast, k, 0});
         return;
     }
 #endif
@@ -190,7 +294,8 @@ void FCDibEffect::AdjustRGB(int red, int green, int blue, int* progress) {
     for (int ch = 0; ch < 3; ++ch) {
         up[ch] = static_cast<BYTE>(std::clamp(offsets[ch], 0, 255));
         down[ch] = static_cast<BYTE>(std::clamp(-offsets[ch], 0, 255));
-        for (int c = 0; c < 256; ++c) tables[ch][c] = offsets[ch] == 0 ? static_cast<BYTE>(c) : Clamp255(c + offsets[ch]);
+        for (int c = 0; c < 256; ++c)
+            tables[ch][c] = offsets[ch] == 0 ? static_cast<BYTE>(c) : Clamp255(c + offsets[ch]);
     }
     if (ColorBits() <= 8) {
         ForEachColor(*this, progress, [&](BYTE* p) {
@@ -231,50 +336,260 @@ void FCDibEffect::AdjustRGB(int red, int green, int blue, int* progress) {
         }
 #endif
         for (; i < bytes; i += bpp) {
-            row[i] = tables[0][row[i]], row[i + 1] = tables[1][row[i + 1]], row[i + 2] = tables[2][row[i + 2]];
+            row[i] = tables[0][row[i]], row[i + 1] = tables[1][row[i + 1]],
+            row[i + 2] = tables[2][row[i + 2]];
         }
         StoreProgress(progress, y * 100 / h);
     }
     StoreProgress(progress, 100);
 }
 
-void FCDibEffect::AdjustHueSaturation(int hue, int saturation, int* progress) {
-    if (!Adjustable(*this)) return;
-    if (!BeginEffect([&](FCDibEffect& part) { part.AdjustHueSaturation(hue, saturation, progress); })) return;
-    const int kh = hue * 128 / 100;
-    const int ks = saturation * 128 / 100;
-    // Neighbouring pixels of a video frame are often equal; the last answer is kept (same result, less work).
+namespace {
+
+// The colour-space round trip of RGBtoHSL and HSLtoRGB with the same double operations in the same order, so
+// the bytes are identical; the branches on which channel is largest and on the hue's segment are turned into
+// selects (camera noise makes them unpredictable) and the divisions by 255 come from a table.
+class HslRoundTrip {
+public:
+    HslRoundTrip() {
+        for (int c = 0; c < 256; ++c) m_unit[c] = static_cast<double>(c) / 255.0;
+    }
+
+    // Hue, lightness and saturation of the pixel at p (blue, green, red).
+    void ToHsl(const BYTE* p, double& h, double& l, double& s) const {
+        const int b8 = p[0], g8 = p[1], r8 = p[2];
+        const int max8 = std::max(r8, std::max(g8, b8));
+        const int min8 = std::min(r8, std::min(g8, b8));
+        // Division by 255 is monotonic, so the largest byte gives the largest channel.
+        const double mx = m_unit[max8], mn = m_unit[min8];
+        l = (mx + mn) / 2.0;
+        if (max8 == min8) {
+            h = 0.0;
+            s = 0.0;
+            return;
+        }
+        const double d = mx - mn;
+        s = d / (l < 0.5 ? mx + mn : 2.0 - mx - mn);
+        const double r = m_unit[r8], g = m_unit[g8], b = m_unit[b8];
+        const bool redMax = r8 == max8, greenMax = !redMax && g8 == max8;
+        const double first = redMax ? g : (greenMax ? b : r);
+        const double second = redMax ? b : (greenMax ? r : g);
+        const double offset = redMax ? 0.0 : (greenMax ? 2.0 : 4.0);
+        // Adding 0.0 leaves the quotient as it is.
+        double hue = (first - second) / d + offset;
+        hue /= 6.0;
+        h = hue < 0.0 ? hue + 1.0 : hue;
+    }
+
+    const double* Unit() const { return m_unit; }
+
+    static void ToRgb(double h, double l, double s, BYTE* out) {
+        if (s == 0.0) {
+            out[0] = out[1] = out[2] = Byte(l);
+            return;
+        }
+        const double q = l <= 0.5 ? l * (1.0 + s) : l + s - l * s;
+        const double p = 2.0 * l - q;
+        out[2] = Byte(Hue(p, q, h + 1.0 / 3.0));
+        out[1] = Byte(Hue(p, q, h));
+        out[0] = Byte(Hue(p, q, h - 1.0 / 3.0));
+    }
+
+private:
+    static double Hue(double p, double q, double t) {
+        t = t < 0.0 ? t + 1.0 : t;
+        t = t > 1.0 ? t - 1.0 : t;
+        const double rising = p + (q - p) * 6.0 * t;
+        const double falling = p + (q - p) * (2.0 / 3.0 - t) * 6.0;
+        double v = 3.0 * t < 2.0 ? falling : p;
+        v = 2.0 * t < 1.0 ? q : v;
+        return 6.0 * t < 1.0 ? rising : v;
+    }
+
+    static BYTE Byte(double v) {
+        const double scaled = std::min(std::max(v * 255.0, 0.0), 255.0);
+        return static_cast<BYTE>(static_cast<int>(scaled));
+    }
+
+    double m_unit[256];
+};
+
+#if defined(VEXA_HAVE_AVX2_PATH)
+// Four pixels at once with AVX2: the very operations of HslRoundTrip in each lane (no fused multiply-add, so
+// every product and sum rounds as in the scalar code), with selects for all branches. Lanes of gray pixels
+// compute a meaningless hue that the selects discard.
+struct HslWide {
+    int kh = 128;           // hue percent x 128 / 100 (128: unchanged)
+    int ks = 128;           // saturation likewise
+    bool fixedHue = false;  // colorize: every pixel takes hue
+    double hue = 0.0;
+};
+
+__attribute__((target("avx2"))) inline __m256d Select(__m256d mask, __m256d yes, __m256d no) {
+    return _mm256_blendv_pd(no, yes, mask);
+}
+
+__attribute__((target("avx2"))) inline __m256d HueWide(__m256d p, __m256d q, __m256d t) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    t = Select(_mm256_cmp_pd(t, zero, _CMP_LT_OQ), _mm256_add_pd(t, one), t);
+    t = Select(_mm256_cmp_pd(t, one, _CMP_GT_OQ), _mm256_sub_pd(t, one), t);
+    const __m256d six = _mm256_set1_pd(6.0);
+    const __m256d qp = _mm256_sub_pd(q, p);
+    const __m256d rising = _mm256_add_pd(p, _mm256_mul_pd(_mm256_mul_pd(qp, six), t));
+    const __m256d falling =
+        _mm256_add_pd(p, _mm256_mul_pd(_mm256_mul_pd(qp, _mm256_sub_pd(_mm256_set1_pd(2.0 / 3.0), t)), six));
+    __m256d v = Select(_mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(3.0), t), _mm256_set1_pd(2.0), _CMP_LT_OQ),
+                       falling, p);
+    v = Select(_mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), t), one, _CMP_LT_OQ), q, v);
+    return Select(_mm256_cmp_pd(_mm256_mul_pd(six, t), one, _CMP_LT_OQ), rising, v);
+}
+
+__attribute__((target("avx2"))) inline __m128i BytesWide(__m256d v) {
+    const __m256d scaled = _mm256_min_pd(
+        _mm256_max_pd(_mm256_mul_pd(v, _mm256_set1_pd(255.0)), _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    return _mm256_cvttpd_epi32(scaled);
+}
+
+// Converts count pixels of bpp bytes from row, four at a time; returns the pixels done.
+__attribute__((target("avx2"))) int HslRowAvx2(BYTE* row, int count, int bpp, const double* unit,
+                                               const HslWide& w) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
+    const __m256d two = _mm256_set1_pd(2.0);
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        BYTE* p = row + x * bpp;
+        const __m256d b = _mm256_set_pd(unit[p[3 * bpp]], unit[p[2 * bpp]], unit[p[bpp]], unit[p[0]]);
+        const __m256d g =
+            _mm256_set_pd(unit[p[3 * bpp + 1]], unit[p[2 * bpp + 1]], unit[p[bpp + 1]], unit[p[1]]);
+        const __m256d r =
+            _mm256_set_pd(unit[p[3 * bpp + 2]], unit[p[2 * bpp + 2]], unit[p[bpp + 2]], unit[p[2]]);
+        const __m256d mx = _mm256_max_pd(r, _mm256_max_pd(g, b));
+        const __m256d mn = _mm256_min_pd(r, _mm256_min_pd(g, b));
+        const __m256d sum = _mm256_add_pd(mx, mn);
+        const __m256d l = _mm256_div_pd(sum, two);
+        const __m256d gray = _mm256_cmp_pd(mx, mn, _CMP_EQ_OQ);
+        const __m256d d = _mm256_sub_pd(mx, mn);
+        const __m256d denom =
+            Select(_mm256_cmp_pd(l, half, _CMP_LT_OQ), sum, _mm256_sub_pd(_mm256_sub_pd(two, mx), mn));
+        __m256d s = Select(gray, zero, _mm256_div_pd(d, denom));
+        __m256d h;
+        if (w.fixedHue) {
+            h = _mm256_set1_pd(w.hue);
+        } else {
+            const __m256d redMax = _mm256_cmp_pd(r, mx, _CMP_EQ_OQ);
+            const __m256d greenMax = _mm256_andnot_pd(redMax, _mm256_cmp_pd(g, mx, _CMP_EQ_OQ));
+            const __m256d first = Select(redMax, g, Select(greenMax, b, r));
+            const __m256d second = Select(redMax, b, Select(greenMax, r, g));
+            const __m256d offset = Select(redMax, zero, Select(greenMax, two, _mm256_set1_pd(4.0)));
+            __m256d hue = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(first, second), d), offset);
+            hue = _mm256_div_pd(hue, _mm256_set1_pd(6.0));
+            hue = Select(_mm256_cmp_pd(hue, zero, _CMP_LT_OQ), _mm256_add_pd(hue, one), hue);
+            h = Select(gray, zero, hue);
+            if (w.kh != 128) h = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(w.kh), h), _mm256_set1_pd(128.0));
+        }
+        if (w.ks != 128) s = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(w.ks), s), _mm256_set1_pd(128.0));
+        const __m256d q = Select(_mm256_cmp_pd(l, half, _CMP_LE_OQ), _mm256_mul_pd(l, _mm256_add_pd(one, s)),
+                                 _mm256_sub_pd(_mm256_add_pd(l, s), _mm256_mul_pd(l, s)));
+        const __m256d pp = _mm256_sub_pd(_mm256_mul_pd(two, l), q);
+        const __m256d third = _mm256_set1_pd(1.0 / 3.0);
+        const __m256d noSaturation = _mm256_cmp_pd(s, zero, _CMP_EQ_OQ);
+        alignas(16) int red[4], green[4], blue[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(red),
+                        BytesWide(Select(noSaturation, l, HueWide(pp, q, _mm256_add_pd(h, third)))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(green),
+                        BytesWide(Select(noSaturation, l, HueWide(pp, q, h))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(blue),
+                        BytesWide(Select(noSaturation, l, HueWide(pp, q, _mm256_sub_pd(h, third)))));
+        for (int i = 0; i < 4; ++i) {
+            BYTE* o = p + i * bpp;
+            o[0] = static_cast<BYTE>(blue[i]), o[1] = static_cast<BYTE>(green[i]),
+            o[2] = static_cast<BYTE>(red[i]);
+        }
+    }
+    return x;
+}
+#endif
+
+// Runs convert (pixel in, bytes out) over every pixel or table entry, reusing the last answer for a run of
+// equal pixels.
+template <class Convert>
+void RoundTripPicture(FCDibEffect& dib, int* progress, Convert&& convert) {
     DWORD lastIn = 0xFFFFFFFFu;
     BYTE lastOut[3] = {0, 0, 0};
-    ForEachColor(*this, progress, [&](BYTE* p) {
+    ForEachColor(dib, progress, [&](BYTE* p) {
         const DWORD rgb = p[0] | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16;
         if (rgb != lastIn) {
-            double h, l, s;
-            RGBtoHSL(rgb, h, l, s);
-            if (kh != 128) h = kh * h / 128;
-            if (ks != 128) s = ks * s / 128;
-            HSLtoRGB(h, l, s, lastOut);
+            convert(p, lastOut);
             lastIn = rgb;
         }
         p[0] = lastOut[0], p[1] = lastOut[1], p[2] = lastOut[2];
     });
 }
 
+#if defined(VEXA_HAVE_AVX2_PATH)
+// Rows of 24 or 32 bits through the four-pixel form, the last pixels of each row through convert.
+template <class Convert>
+void WideRoundTrip(FCDibEffect& dib, int* progress, const double* unit, const HslWide& wide,
+                   Convert&& convert) {
+    StoreProgress(progress, 0);
+    const int bpp = dib.ColorBits() / 8, w = dib.Width(), h = dib.Height();
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = dib.GetRow(y);
+        for (int x = HslRowAvx2(row, w, bpp, unit, wide); x < w; ++x) {
+            BYTE out[3];
+            convert(row + x * bpp, out);
+            std::memcpy(row + x * bpp, out, 3);
+        }
+        StoreProgress(progress, y * 100 / h);
+    }
+    StoreProgress(progress, 100);
+}
+#endif
+
+}  // namespace
+
+void FCDibEffect::AdjustHueSaturation(int hue, int saturation, int* progress) {
+    if (!Adjustable(*this)) return;
+    if (!BeginEffect([&](FCDibEffect& part) { part.AdjustHueSaturation(hue, saturation, progress); })) return;
+    const int kh = hue * 128 / 100;
+    const int ks = saturation * 128 / 100;
+    static const HslRoundTrip hsl;
+    const auto convert = [&](const BYTE* p, BYTE* out) {
+        double h, l, s;
+        hsl.ToHsl(p, h, l, s);
+        if (kh != 128) h = kh * h / 128;
+        if (ks != 128) s = ks * s / 128;
+        HslRoundTrip::ToRgb(h, l, s, out);
+    };
+#if defined(VEXA_HAVE_AVX2_PATH)
+    if (ColorBits() > 8 && HasAvx2()) {
+        HslWide wide;
+        wide.kh = kh, wide.ks = ks;
+        WideRoundTrip(*this, progress, hsl.Unit(), wide, convert);
+        return;
+    }
+#endif
+    RoundTripPicture(*this, progress, convert);
+}
+
 int FCDibEffect::Colorize(double hue) {
     if (!IsValid() || ColorBits() == 16) return 0;
     if (m_undoEnabled) SaveUndo();
     if (HasSelection() || ColorBits() <= 8) return 0;
-    DWORD lastIn = 0xFFFFFFFFu;
-    BYTE lastOut[3] = {0, 0, 0};
-    ForEachColor(*this, nullptr, [&](BYTE* p) {
-        const DWORD rgb = p[0] | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16;
-        if (rgb != lastIn) {
-            double h, l, s;
-            RGBtoHSL(rgb, h, l, s);
-            HSLtoRGB(hue, l, s, lastOut);
-            lastIn = rgb;
-        }
-        p[0] = lastOut[0], p[1] = lastOut[1], p[2] = lastOut[2];
-    });
+    static const HslRoundTrip hsl;
+    const auto convert = [&](const BYTE* p, BYTE* out) {
+        double h, l, s;
+        hsl.ToHsl(p, h, l, s);
+        HslRoundTrip::ToRgb(hue, l, s, out);
+    };
+#if defined(VEXA_HAVE_AVX2_PATH)
+    if (HasAvx2()) {
+        HslWide wide;
+        wide.fixedHue = true, wide.hue = hue;
+        WideRoundTrip(*this, nullptr, hsl.Unit(), wide, convert);
+        return Height();
+    }
+#endif
+    RoundTripPicture(*this, nullptr, convert);
     return Height();
 }

@@ -1,4 +1,5 @@
-// Undo and redo, the selection, and the effects that change the picture's size or move whole rows and columns.
+// Undo and redo, the selection, and the effects that change the picture's size or move whole rows and
+// columns.
 #include "effects/FCDibEffect.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void FCDibEffect::PushRect(UndoList& list, const RECT& rect) {
     if (!CropTo(*snapshot, rect)) return;
     RECT clipped = rect;
     ClipToPicture(clipped);
-    list.push_back(UndoEntry{0, std::move(snapshot), static_cast<int>(clipped.left), static_cast<int>(clipped.top)});
+    list.push_back(
+        UndoEntry{0, std::move(snapshot), static_cast<int>(clipped.left), static_cast<int>(clipped.top)});
 }
 
 void FCDibEffect::PushWhole(UndoList& list) {
@@ -94,8 +96,10 @@ void FCDibEffect::PushUndoWhole(bool clearRedo) {
 }
 
 void FCDibEffect::SaveUndo() {
-    if (HasSelection()) PushUndoRect(m_selectionRect, true);
-    else PushUndoWhole(true);
+    if (HasSelection())
+        PushUndoRect(m_selectionRect, true);
+    else
+        PushUndoWhole(true);
 }
 
 void FCDibEffect::StepHistory(UndoList& from, UndoList& to) {
@@ -103,7 +107,8 @@ void FCDibEffect::StepHistory(UndoList& from, UndoList& to) {
     UndoEntry entry = std::move(from.back());
     from.pop_back();
     if (entry.kind == 0) {
-        PushRect(to, RECT{entry.x, entry.y, entry.x + entry.snapshot->Width(), entry.y + entry.snapshot->Height()});
+        PushRect(to, RECT{entry.x, entry.y, entry.x + entry.snapshot->Width(),
+                          entry.y + entry.snapshot->Height()});
         PasteFrom(*entry.snapshot, entry.x, entry.y);
     } else {
         PushWhole(to);
@@ -111,8 +116,12 @@ void FCDibEffect::StepHistory(UndoList& from, UndoList& to) {
     }
 }
 
-void FCDibEffect::Undo() { StepHistory(m_undoList, m_redoList); }
-void FCDibEffect::Redo() { StepHistory(m_redoList, m_undoList); }
+void FCDibEffect::Undo() {
+    StepHistory(m_undoList, m_redoList);
+}
+void FCDibEffect::Redo() {
+    StepHistory(m_redoList, m_undoList);
+}
 
 void FCDibEffect::BeginResize() {
     if (m_undoEnabled) PushUndoWhole(true);
@@ -200,7 +209,8 @@ void FCDibEffect::MoveSelection(int dx, int dy, bool keepSource) {
 }
 
 bool FCDibEffect::PasteInRegion(const FCDib& source, int x, int y) {
-    if (!source.IsValid() || &source == this || ColorBits() < 8 || source.ColorBits() != ColorBits()) return false;
+    if (!source.IsValid() || &source == this || ColorBits() < 8 || source.ColorBits() != ColorBits())
+        return false;
     if (m_selectionRegion == nullptr) return PasteFrom(source, x, y);
     // The region's rectangles are copied byte for byte, so palette indices and alpha bytes arrive unchanged.
     RegionHolder area(CreateRectRgn(std::max(x, 0), std::max(y, 0), std::min(x + source.Width(), Width()),
@@ -227,7 +237,8 @@ void FCDibEffect::DoStretch(int width, int height) {
 void FCDibEffect::Stretch(int width, int height, bool keepAspect) {
     if (!IsValid() || width <= 0 || height <= 0) return;
     if (keepAspect) {
-        const double f = std::min(static_cast<double>(width) / Width(), static_cast<double>(height) / Height());
+        const double f =
+            std::min(static_cast<double>(width) / Width(), static_cast<double>(height) / Height());
         width = std::max(1, static_cast<int>(Width() * f));
         height = std::max(1, static_cast<int>(Height() * f));
     }
@@ -238,8 +249,8 @@ void FCDibEffect::Stretch(int width, int height, bool keepAspect) {
 void FCDibEffect::DoAddMargins(int left, int top, int right, int bottom) {
     FCDib bigger;
     const FCDibHeader& h = Header();
-    if (!bigger.Create(Width() + left + right, Height() + top + bottom, ColorBits(), h.info.biCompression, h.masks,
-                       false))
+    if (!bigger.Create(Width() + left + right, Height() + top + bottom, ColorBits(), h.info.biCompression,
+                       h.masks, false))
         return;
     if (ColorBits() <= 8) bigger.CopyPaletteFrom(*this);
     bigger.PasteFrom(*this, left, top);
@@ -270,11 +281,12 @@ void FCDibEffect::DoExtendEdges(int left, int top, int right, int bottom) {
     DoAddMargins(left, top, right, bottom);
     const int bpp = ColorBits() / 8;
     const int nw = Width();
-    // Edge columns outward on the picture's own rows, then whole rows up and down (which fills the corners with
-    // the corner pixels).
+    // Edge columns outward on the picture's own rows, then whole rows up and down (which fills the corners
+    // with the corner pixels).
     for (int y = top; y < top + h; ++y) {
         BYTE* row = GetRow(y);
-        for (int x = 0; x < left; ++x) std::memcpy(row + x * bpp, row + left * bpp, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < left; ++x)
+            std::memcpy(row + x * bpp, row + left * bpp, static_cast<std::size_t>(bpp));
         for (int x = left + w; x < nw; ++x)
             std::memcpy(row + x * bpp, row + (left + w - 1) * bpp, static_cast<std::size_t>(bpp));
     }
@@ -298,7 +310,8 @@ void FCDibEffect::Rotate90() {
     if (ColorBits() <= 8) turned.CopyPaletteFrom(*this);
     for (int y = 0; y < ow; ++y) {
         BYTE* d = turned.GetRow(y);
-        for (int x = 0; x < oh; ++x, d += bpp) std::memcpy(d, GetRow(oh - 1 - x) + y * bpp, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < oh; ++x, d += bpp)
+            std::memcpy(d, GetRow(oh - 1 - x) + y * bpp, static_cast<std::size_t>(bpp));
     }
     SwapPicture(turned);
 }
@@ -312,7 +325,8 @@ void FCDibEffect::Rotate270() {
     if (ColorBits() <= 8) turned.CopyPaletteFrom(*this);
     for (int y = 0; y < ow; ++y) {
         BYTE* d = turned.GetRow(y);
-        for (int x = 0; x < oh; ++x, d += bpp) std::memcpy(d, GetRow(x) + (ow - 1 - y) * bpp, static_cast<std::size_t>(bpp));
+        for (int x = 0; x < oh; ++x, d += bpp)
+            std::memcpy(d, GetRow(x) + (ow - 1 - y) * bpp, static_cast<std::size_t>(bpp));
     }
     SwapPicture(turned);
 }
@@ -372,9 +386,9 @@ void FCDibEffect::ShiftRight(int pixels) {
 }
 
 void FCDibEffect::DoShiftUp(int rows) {
-    const std::size_t pitch = static_cast<std::size_t>(GetPitch());
-    for (int y = 0; y + rows < Height(); ++y) std::memcpy(GetRow(y), GetRow(y + rows), pitch);
-    for (int y = Height() - rows; y < Height(); ++y) std::memset(GetRow(y), 255, pitch);
+    const std::size_t bytes = RowBytes();
+    for (int y = 0; y + rows < Height(); ++y) std::memcpy(GetRow(y), GetRow(y + rows), bytes);
+    for (int y = Height() - rows; y < Height(); ++y) std::memset(GetRow(y), 255, bytes);
 }
 
 void FCDibEffect::ShiftUp(int rows) {
@@ -386,9 +400,9 @@ void FCDibEffect::ShiftUp(int rows) {
 void FCDibEffect::ShiftDown(int rows) {
     if (!IsValid() || rows < 1 || rows >= Height()) return;
     if (!BeginEffect([&](FCDibEffect& part) { part.ShiftDown(rows); })) return;
-    const std::size_t pitch = static_cast<std::size_t>(GetPitch());
-    for (int y = Height() - 1; y >= rows; --y) std::memcpy(GetRow(y), GetRow(y - rows), pitch);
-    for (int y = 0; y < rows; ++y) std::memset(GetRow(y), 255, pitch);
+    const std::size_t bytes = RowBytes();
+    for (int y = Height() - 1; y >= rows; --y) std::memcpy(GetRow(y), GetRow(y - rows), bytes);
+    for (int y = 0; y < rows; ++y) std::memset(GetRow(y), 255, bytes);
 }
 
 bool FCDibEffect::ExportScaled(FCDib& destination, int width, int height) const {
@@ -399,7 +413,8 @@ bool FCDibEffect::ExportScaled(FCDib& destination, int width, int height) const 
     if (!CropTo(box, m_selectionRect)) return false;
     // The unselected parts of the box turn white: start from white and copy the region's rectangles back.
     FCDib masked(box);
-    for (int y = 0; y < masked.Height(); ++y) std::memset(masked.GetRow(y), 255, static_cast<std::size_t>(masked.GetPitch()));
+    for (int y = 0; y < masked.Height(); ++y)
+        std::memset(masked.GetRow(y), 255, static_cast<std::size_t>(masked.GetPitch()));
     const int bpp = ColorBits() / 8;
     for (const RECT& r : RegionRects(m_selectionRegion)) {
         for (int row = r.top; row < r.bottom; ++row)

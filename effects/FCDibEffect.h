@@ -1,9 +1,10 @@
-// FCDibEffect: a picture (FCDib) with pixel effects, an optional selection (a region that limits an effect to part
-// of the picture) and optional undo and redo. The frame tick keeps one instance of the output size for its colour
-// adjustment (brightness, contrast, saturation, RGB balance, colorize); the rest are the general picture effects.
-// Effects silently do nothing on an empty picture, an unsupported depth or an argument out of range. Progress
-// fields, when given, receive 0 at the start, the share done after each row (or colour-table entry) and 100 at
-// the end, stored atomically so that another thread may poll them. One thread uses an instance.
+// FCDibEffect: a picture (FCDib) with pixel effects, an optional selection (a region that limits an effect to
+// part of the picture) and optional undo and redo. The frame tick keeps one instance of the output size for
+// its colour adjustment (brightness, contrast, saturation, RGB balance, colorize); the rest are the general
+// picture effects. Effects silently do nothing on an empty picture, an unsupported depth or an argument out
+// of range. Progress fields, when given, receive 0 at the start, the share done after each row (or
+// colour-table entry) and 100 at the end, stored atomically so that another thread may poll them. One thread
+// uses an instance.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,8 @@ public:
     void ApplyHueSaturation(int saturation) { AdjustHueSaturation(100, saturation, &m_progress); }
     void ApplyRGB(int red, int green, int blue) { AdjustRGB(red, green, blue, &m_progress); }
 
-    // Mode 0 scales by value percent (100 = unchanged); any other mode adds value to every byte, alpha included.
+    // Mode 0 scales by value percent (100 = unchanged); any other mode adds value to every byte, alpha
+    // included.
     void AdjustBrightness(int value, int mode, int* progress);
     // Percent; 100 = unchanged, below 100 pulls colours toward 128.
     void AdjustContrast(int value, int* progress);
@@ -32,8 +34,8 @@ public:
     void AdjustHueSaturation(int hue, int saturation, int* progress);
     // Offsets added to each channel with saturation; 0 leaves the channel untouched.
     void AdjustRGB(int red, int green, int blue, int* progress);
-    // Every pixel takes the hue (0.0 to 1.0), keeping its lightness and saturation. Returns the height, 0 when
-    // nothing was done.
+    // Every pixel takes the hue (0.0 to 1.0), keeping its lightness and saturation. Returns the height, 0
+    // when nothing was done.
     int Colorize(double hue);
 
     // ---- undo and redo ----
@@ -52,14 +54,16 @@ public:
     // mode 0 replaces the selection, 1 adds to it, any other value subtracts from it.
     void SelectRect(int left, int top, int right, int bottom, int mode);
     void SelectEllipse(int left, int top, int right, int bottom, int mode);
-    void SelectRoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight, int mode);
+    void SelectRoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
+                         int mode);
     void SelectPolygon(const POINT* points, int count, int fillMode, int mode);
     void ClearSelection();
     void OffsetSelection(int dx, int dy);
     void FillSelection(HBRUSH brush);
     void FrameSelection(HBRUSH brush);
     void MoveSelection(int dx, int dy, bool keepSource);
-    // Copies source onto the picture at (x, y), only where the selection region lies (everywhere without one).
+    // Copies source onto the picture at (x, y), only where the selection region lies (everywhere without
+    // one).
     bool PasteInRegion(const FCDib& source, int x, int y);
     bool HasSelection() const;
     const RECT& SelectionRect() const { return m_selectionRect; }
@@ -82,8 +86,8 @@ public:
     void ApplyKernel(int kernelId);
     void Emboss(int strength, int flag, int* progress);
     void EdgeEnhance(int strength, int* progress);
-    // direction 8: the trail runs left to right (each pixel averages itself and the length pixels on its left);
-    // 16: right to left.
+    // direction 8: the trail runs left to right (each pixel averages itself and the length pixels on its
+    // left); 16: right to left.
     void MotionBlurRow(int row, int length, int direction);
     void MotionBlur(int length, int direction, bool fixed);
     void Diffuse(int radius);
@@ -109,12 +113,12 @@ private:
     };
     using UndoList = std::vector<UndoEntry>;
 
-    // The undo snapshot and the selection part of the in-place effects. Returns true when the caller should now
-    // process the whole picture; false when the effect ran on the selection (through onPart) instead.
+    // The undo snapshot and the selection part of the in-place effects. Returns true when the caller should
+    // now process the whole picture; false when the effect ran on the selection (through onPart) instead.
     template <class Fn>
     bool BeginEffect(Fn&& onPart);
-    // Size-changing effects work on the whole picture: a whole snapshot, and the selection is dropped because its
-    // coordinates no longer mean anything.
+    // Size-changing effects work on the whole picture: a whole snapshot, and the selection is dropped because
+    // its coordinates no longer mean anything.
     void BeginResize();
     void PushRect(UndoList& list, const RECT& rect);
     void PushWhole(UndoList& list);
@@ -129,6 +133,7 @@ private:
     void DoConvolve(const int* kernel, int size, int divisor);
     void DoStretch(int width, int height);
     void DoShiftUp(int rows);
+    void CopyRowsFrom(const FCDib& same);
 
     BYTE m_undoEnabled = 0;
     RECT m_selectionRect{};

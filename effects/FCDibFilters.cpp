@@ -12,9 +12,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-inline BYTE Clamp255(int v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+inline BYTE Clamp255(int v) {
+    return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
-bool AtLeast(const FCDib& dib, int bits) { return dib.IsValid() && dib.ColorBits() >= bits; }
+bool AtLeast(const FCDib& dib, int bits) {
+    return dib.IsValid() && dib.ColorBits() >= bits;
+}
 
 // A running average over the row: each pixel averages itself and up to length pixels before it in the trail's
 // direction (8: from the left, 16: from the right).
@@ -73,10 +77,18 @@ void FCDibEffect::FlipHorizontal(int* progress) {
     const int h = Height();
     for (int y = 0; y < h; ++y) {
         switch (ColorBits()) {
-        case 8: ReversePixels8(GetRow(y), Width()); break;
-        case 16: ReversePixels16(GetRow(y), Width()); break;
-        case 24: ReversePixels24(GetRow(y), Width()); break;
-        default: ReversePixels32(GetRow(y), Width()); break;
+            case 8:
+                ReversePixels8(GetRow(y), Width());
+                break;
+            case 16:
+                ReversePixels16(GetRow(y), Width());
+                break;
+            case 24:
+                ReversePixels24(GetRow(y), Width());
+                break;
+            default:
+                ReversePixels32(GetRow(y), Width());
+                break;
         }
         StoreProgress(progress, y * 100 / h);
     }
@@ -88,7 +100,7 @@ void FCDibEffect::FlipVertical(int* progress) {
     if (!BeginEffect([&](FCDibEffect& part) { part.FlipVertical(progress); })) return;
     StoreProgress(progress, 0);
     const int h = Height();
-    const std::size_t pitch = static_cast<std::size_t>(GetPitch());
+    const std::size_t pitch = RowBytes();
     std::vector<BYTE> line(pitch);
     for (int i = 0; i < h / 2; ++i) {
         std::memcpy(line.data(), GetRow(i), pitch);
@@ -118,7 +130,8 @@ void FCDibEffect::Invert(int* progress) {
         for (int y = 0; y < h; ++y) {
             BYTE* p = GetRow(y);
             for (int x = 0; x < w; ++x, p += bpp) {
-                p[0] = static_cast<BYTE>(~p[0]), p[1] = static_cast<BYTE>(~p[1]), p[2] = static_cast<BYTE>(~p[2]);
+                p[0] = static_cast<BYTE>(~p[0]), p[1] = static_cast<BYTE>(~p[1]),
+                p[2] = static_cast<BYTE>(~p[2]);
             }
             StoreProgress(progress, y * 100 / h);
         }
@@ -151,8 +164,8 @@ void FCDibEffect::Mosaic(int blockSize) {
     }
 }
 
-// The box of a pixel reaches size / 2 before it and the rest after it; pixels whose box leaves the picture keep
-// their value (the padded forms give every pixel a full box).
+// The box of a pixel reaches size / 2 before it and the rest after it; pixels whose box leaves the picture
+// keep their value (the padded forms give every pixel a full box).
 void FCDibEffect::DoSmooth(int size, int* progress) {
     StoreProgress(progress, 0);
     const int bpp = ColorBits() / 8, w = Width(), h = Height();
@@ -184,9 +197,19 @@ void FCDibEffect::SmoothPadded(int size, int* progress) {
     if (!AtLeast(*this, 24) || size < 2) return;
     if (!BeginEffect([&](FCDibEffect& part) { part.SmoothPadded(size, progress); })) return;
     const int before = size / 2, after = size - 1 - before;
-    DoExtendEdges(before, before, after, after);
-    DoSmooth(size, progress);
-    DoCutMargins(before, before, after, after);
+    FCDibEffect padded(false);
+    padded.Copy(*this);
+    padded.DoExtendEdges(before, before, after, after);
+    padded.DoSmooth(size, progress);
+    padded.DoCutMargins(before, before, after, after);
+    CopyRowsFrom(padded);
+}
+
+// The padded forms work on a copy and bring the pixels back, so the picture keeps its own section and memory.
+void FCDibEffect::CopyRowsFrom(const FCDib& same) {
+    if (same.Width() != Width() || same.Height() != Height() || same.ColorBits() != ColorBits()) return;
+    const std::size_t bytes = static_cast<std::size_t>(Width()) * (ColorBits() / 8);
+    for (int y = 0; y < Height(); ++y) std::memcpy(GetRow(y), same.GetRow(y), bytes);
 }
 
 void FCDibEffect::DoConvolve(const int* kernel, int size, int divisor) {
@@ -220,9 +243,12 @@ void FCDibEffect::ConvolvePadded(const int* kernel, int size, int divisor) {
     if (!AtLeast(*this, 24) || kernel == nullptr || size < 3 || divisor == 0) return;
     if (!BeginEffect([&](FCDibEffect& part) { part.ConvolvePadded(kernel, size, divisor); })) return;
     const int before = size / 2, after = size - 1 - before;
-    DoExtendEdges(before, before, after, after);
-    DoConvolve(kernel, size, divisor);
-    DoCutMargins(before, before, after, after);
+    FCDibEffect padded(false);
+    padded.Copy(*this);
+    padded.DoExtendEdges(before, before, after, after);
+    padded.DoConvolve(kernel, size, divisor);
+    padded.DoCutMargins(before, before, after, after);
+    CopyRowsFrom(padded);
 }
 
 void FCDibEffect::ApplyKernel(int kernelId) {
@@ -273,9 +299,11 @@ void FCDibEffect::EdgeEnhance(int strength, int* progress) {
 }
 
 void FCDibEffect::MotionBlurRow(int row, int length, int direction) {
-    if (!AtLeast(*this, 24) || length < 1 || (direction != 8 && direction != 16) || row < 0 || row >= Height())
+    if (!AtLeast(*this, 24) || length < 1 || (direction != 8 && direction != 16) || row < 0 ||
+        row >= Height())
         return;
-    if (!BeginEffect([&](FCDibEffect& part) { part.MotionBlurRow(row - m_selectionRect.top, length, direction); }))
+    if (!BeginEffect(
+            [&](FCDibEffect& part) { part.MotionBlurRow(row - m_selectionRect.top, length, direction); }))
         return;
     BlurRow(*this, row, length, direction);
 }
@@ -284,11 +312,13 @@ void FCDibEffect::MotionBlur(int length, int direction, bool fixed) {
     // A random length needs at least one value in 1 .. length - 1.
     if (!AtLeast(*this, 24) || length < (fixed ? 1 : 2) || (direction != 8 && direction != 16)) return;
     if (!BeginEffect([&](FCDibEffect& part) { part.MotionBlur(length, direction, fixed); })) return;
-    for (int y = 0; y < Height(); ++y) BlurRow(*this, y, fixed ? length : std::rand() % (length - 1) + 1, direction);
+    for (int y = 0; y < Height(); ++y)
+        BlurRow(*this, y, fixed ? length : std::rand() % (length - 1) + 1, direction);
 }
 
 void FCDibEffect::Diffuse(int radius) {
-    if (!IsValid() || ColorBits() != 32 || radius < 2 || radius > 100 || radius >= Width() || radius >= Height())
+    if (!IsValid() || ColorBits() != 32 || radius < 2 || radius > 100 || radius >= Width() ||
+        radius >= Height())
         return;
     if (!BeginEffect([&](FCDibEffect& part) { part.Diffuse(radius); })) return;
     const FCDib source(*this);
@@ -318,7 +348,8 @@ void FCDibEffect::Wave(int amplitudePercent, int frequency) {
         if (shift > 0 && shift < h) {
             for (int y = h - 1; y >= shift; --y)
                 std::memcpy(GetRow(y) + x * bpp, GetRow(y - shift) + x * bpp, static_cast<std::size_t>(bpp));
-            for (int y = 0; y < shift; ++y) std::memset(GetRow(y) + x * bpp, 255, static_cast<std::size_t>(bpp));
+            for (int y = 0; y < shift; ++y)
+                std::memset(GetRow(y) + x * bpp, 255, static_cast<std::size_t>(bpp));
         }
     }
 }
@@ -328,8 +359,8 @@ void FCDibEffect::Cylinder() {
     if (!BeginEffect([&](FCDibEffect& part) { part.Cylinder(); })) return;
     const int w = Width(), h = Height(), bpp = ColorBits() / 8;
     const FCDib source(*this);
-    // Column x of the result shows the source column under the arcsine of its position across the cylinder, so
-    // the middle is stretched and the sides are squeezed.
+    // Column x of the result shows the source column under the arcsine of its position across the cylinder,
+    // so the middle is stretched and the sides are squeezed.
     std::vector<int> from(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x) {
         const double u = (2.0 * x + 1.0) / w - 1.0;
@@ -340,7 +371,8 @@ void FCDibEffect::Cylinder() {
         BYTE* d = GetRow(y);
         const BYTE* s = source.GetRow(y);
         for (int x = 0; x < w; ++x)
-            std::memcpy(d + x * bpp, s + from[static_cast<std::size_t>(x)] * bpp, static_cast<std::size_t>(bpp));
+            std::memcpy(d + x * bpp, s + from[static_cast<std::size_t>(x)] * bpp,
+                        static_cast<std::size_t>(bpp));
     }
 }
 

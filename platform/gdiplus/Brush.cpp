@@ -6,14 +6,18 @@
 namespace Gdiplus {
 namespace {
 
-BYTE Mix(BYTE a, BYTE b, REAL t) { return static_cast<BYTE>(std::lround(a + (b - a) * static_cast<double>(t))); }
+BYTE Mix(BYTE a, BYTE b, REAL t) {
+    return static_cast<BYTE>(std::lround(a + (b - a) * static_cast<double>(t)));
+}
 
 Color MixColor(const Color& a, const Color& b, REAL t) {
     return Color(Mix(a.GetA(), b.GetA(), t), Mix(a.GetR(), b.GetR(), t), Mix(a.GetG(), b.GetG(), t),
                  Mix(a.GetB(), b.GetB(), t));
 }
 
-PointF ToF(const Point& p) { return PointF(static_cast<REAL>(p.X), static_cast<REAL>(p.Y)); }
+PointF ToF(const Point& p) {
+    return PointF(static_cast<REAL>(p.X), static_cast<REAL>(p.Y));
+}
 
 }  // namespace
 
@@ -31,7 +35,8 @@ LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, con
 LinearGradientBrush::LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1, const Color& c2)
     : LinearGradientBrush(ToF(p1), ToF(p2), c1, c2) {}
 
-LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2, LinearGradientMode mode)
+LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
     : Brush(BrushTypeLinearGradient) {
     switch (mode) {
         case LinearGradientModeHorizontal:
@@ -54,7 +59,8 @@ LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const 
     SetTwoColours(c1, c2);
 }
 
-LinearGradientBrush::LinearGradientBrush(const Rect& r, const Color& c1, const Color& c2, LinearGradientMode mode)
+LinearGradientBrush::LinearGradientBrush(const Rect& r, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
     : LinearGradientBrush(static_cast<RectF>(r), c1, c2, mode) {}
 
 void LinearGradientBrush::SetTwoColours(const Color& c1, const Color& c2) {

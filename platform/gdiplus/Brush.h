@@ -1,6 +1,7 @@
 // Brushes: a solid colour, or a linear gradient between two points with two colours, preset interpolation
 // colours or a triangular blend. A gradient repeats beyond its end points (tile) unless a flip mode is set. A
-// brush only describes the paint; the renderer turns it into a pattern per drawing call. One thread at a time.
+// brush only describes the paint; the renderer turns it into a pattern per drawing call. One thread at a
+// time.
 #pragma once
 
 #include <memory>

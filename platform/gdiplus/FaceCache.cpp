@@ -83,7 +83,8 @@ std::shared_ptr<const FaceEntry> OpenLocked(Cache& c, const gdi::ResolvedFace& r
     }
     if (c.library == nullptr) return nullptr;
     FT_Face ft = nullptr;
-    if (FT_New_Face(c.library, resolved.file.c_str(), resolved.index, &ft) != 0 || ft == nullptr) return nullptr;
+    if (FT_New_Face(c.library, resolved.file.c_str(), resolved.index, &ft) != 0 || ft == nullptr)
+        return nullptr;
     const FaceMetrics metrics = ReadMetrics(ft);
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     if (cairo_font_face_set_user_data(face, &kFtFaceKey, ft, DoneFace) != CAIRO_STATUS_SUCCESS) {
@@ -106,8 +107,8 @@ FaceEntry::FaceEntry(cairo_font_face_t* face, const FaceMetrics& metrics, std::w
     : m_face(face), m_metrics(metrics), m_family(std::move(family)) {}
 
 FaceEntry::~FaceEntry() {
-    // The user-data destructor takes the cache lock, so the face must not be dropped while holding it; entries
-    // die only at process exit, after the cache's maps.
+    // The user-data destructor takes the cache lock, so the face must not be dropped while holding it;
+    // entries die only at process exit, after the cache's maps.
     cairo_font_face_destroy(m_face);
 }
 
@@ -132,7 +133,9 @@ std::shared_ptr<const FaceEntry> GetFace(std::wstring_view family, int style) {
     return entry;
 }
 
-std::shared_ptr<const FaceEntry> GetFallbackFace(int style) { return GetFace(gdi::CjkFamilyName(), style); }
+std::shared_ptr<const FaceEntry> GetFallbackFace(int style) {
+    return GetFace(gdi::CjkFamilyName(), style);
+}
 
 bool FamilyAvailable(std::wstring_view family) {
     return !family.empty() && gdi::IsFamilyInstalled(gdi::MapFamilyName(family));

@@ -10,7 +10,9 @@
 namespace Gdiplus {
 namespace {
 
-std::uint16_t Clamp16(int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF)); }
+std::uint16_t Clamp16(int v) {
+    return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF));
+}
 
 detail::FaceMetrics MetricsOf(const std::wstring& name, INT style) {
     auto face = detail::GetFace(name, style);
@@ -54,17 +56,26 @@ Status FontFamily::GetFamilyName(WCHAR name[LF_FACESIZE], WORD) const {
     return m_status;
 }
 
-std::uint16_t FontFamily::GetEmHeight(INT style) const { return Clamp16(MetricsOf(m_name, style).unitsPerEm); }
-std::uint16_t FontFamily::GetCellAscent(INT style) const { return Clamp16(MetricsOf(m_name, style).cellAscent); }
-std::uint16_t FontFamily::GetCellDescent(INT style) const { return Clamp16(MetricsOf(m_name, style).cellDescent); }
-std::uint16_t FontFamily::GetLineSpacing(INT style) const { return Clamp16(MetricsOf(m_name, style).lineSpacing); }
+std::uint16_t FontFamily::GetEmHeight(INT style) const {
+    return Clamp16(MetricsOf(m_name, style).unitsPerEm);
+}
+std::uint16_t FontFamily::GetCellAscent(INT style) const {
+    return Clamp16(MetricsOf(m_name, style).cellAscent);
+}
+std::uint16_t FontFamily::GetCellDescent(INT style) const {
+    return Clamp16(MetricsOf(m_name, style).cellDescent);
+}
+std::uint16_t FontFamily::GetLineSpacing(INT style) const {
+    return Clamp16(MetricsOf(m_name, style).lineSpacing);
+}
 
 // ---- Collections
 
 Status FontCollection::GetFamilies(INT numSought, FontFamily* families, INT* numFound) const {
     if (numSought < 0 || families == nullptr || numFound == nullptr) return InvalidParameter;
     const INT n = std::min(numSought, GetFamilyCount());
-    for (INT i = 0; i < n; ++i) families[i] = FontFamily(m_families[static_cast<std::size_t>(i)].c_str(), this);
+    for (INT i = 0; i < n; ++i)
+        families[i] = FontFamily(m_families[static_cast<std::size_t>(i)].c_str(), this);
     *numFound = n;
     return Ok;
 }
@@ -74,7 +85,9 @@ bool FontCollection::Holds(const std::wstring& name) const {
                        [&](const std::wstring& f) { return text::EqualsNoCase(f, name); });
 }
 
-InstalledFontCollection::InstalledFontCollection() { m_families = gdi::ListFontFamilies(); }
+InstalledFontCollection::InstalledFontCollection() {
+    m_families = gdi::ListFontFamilies();
+}
 
 Status PrivateFontCollection::AddFontFile(const WCHAR* filename) {
     if (filename == nullptr) return m_lastStatus = InvalidParameter;
@@ -143,7 +156,9 @@ void Font::Init(const FontFamily& family, REAL emSize, INT style, Unit unit) {
     m_status = m_face ? Ok : FontFamilyNotFound;
 }
 
-std::shared_ptr<const detail::FaceEntry> Font::FallbackFace() const { return detail::GetFallbackFace(m_style); }
+std::shared_ptr<const detail::FaceEntry> Font::FallbackFace() const {
+    return detail::GetFallbackFace(m_style);
+}
 
 REAL Font::EmPixelsAt(REAL dpi) const {
     switch (m_unit) {
@@ -175,7 +190,9 @@ REAL Font::GetHeight(REAL dpi) const {
     return EmPixelsAt(dpi) * static_cast<REAL>(m.lineSpacing) / static_cast<REAL>(m.unitsPerEm);
 }
 
-REAL Font::GetHeight(const Graphics*) const { return GetHeight(96.0f); }
+REAL Font::GetHeight(const Graphics*) const {
+    return GetHeight(96.0f);
+}
 
 Status Font::GetLogFontW(const Graphics*, LOGFONTW* logFont) const {
     if (logFont == nullptr) return InvalidParameter;

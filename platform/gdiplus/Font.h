@@ -1,6 +1,6 @@
-// A font: a family, an em size in a unit (pixels for the program's text) and style bits. A family name that is
-// not installed falls back to the generic sans-serif family, as font construction by name does. Text is drawn
-// from the resolved face, and characters that face lacks from the CJK face. One thread at a time.
+// A font: a family, an em size in a unit (pixels for the program's text) and style bits. A family name that
+// is not installed falls back to the generic sans-serif family, as font construction by name does. Text is
+// drawn from the resolved face, and characters that face lacks from the CJK face. One thread at a time.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
-// The plain types of the vector drawing layer: REAL, the status codes every call returns, the enumerations the
-// program passes (units, font styles, quality modes, alignments) and the point, size and rectangle structures in
-// integer and REAL flavours. Value types; any thread.
+// The plain types of the vector drawing layer: REAL, the status codes every call returns, the enumerations
+// the program passes (units, font styles, quality modes, alignments) and the point, size and rectangle
+// structures in integer and REAL flavours. Value types; any thread.
 #pragma once
 
 #include <algorithm>
@@ -125,8 +125,13 @@ enum LinearGradientMode {
     LinearGradientModeBackwardDiagonal,
 };
 
-enum BrushType { BrushTypeSolidColor = 0, BrushTypeHatchFill, BrushTypeTextureFill, BrushTypePathGradient,
-                 BrushTypeLinearGradient };
+enum BrushType {
+    BrushTypeSolidColor = 0,
+    BrushTypeHatchFill,
+    BrushTypeTextureFill,
+    BrushTypePathGradient,
+    BrushTypeLinearGradient
+};
 
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 
@@ -227,7 +232,9 @@ struct RectF {
         Height = b - t;
         return !IsEmptyArea();
     }
-    bool Equals(const RectF& r) const { return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height; }
+    bool Equals(const RectF& r) const {
+        return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height;
+    }
 };
 
 struct Rect {
@@ -244,7 +251,8 @@ struct Rect {
     bool IsEmptyArea() const { return Width <= 0 || Height <= 0; }
     bool Contains(INT x, INT y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
     operator RectF() const {
-        return RectF(static_cast<REAL>(X), static_cast<REAL>(Y), static_cast<REAL>(Width), static_cast<REAL>(Height));
+        return RectF(static_cast<REAL>(X), static_cast<REAL>(Y), static_cast<REAL>(Width),
+                     static_cast<REAL>(Height));
     }
 };
 

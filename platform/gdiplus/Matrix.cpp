@@ -7,7 +7,9 @@ namespace Gdiplus {
 
 Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) : m_e{m11, m12, m21, m22, dx, dy} {}
 
-Status Matrix::Reset() { return SetElements(1, 0, 0, 1, 0, 0); }
+Status Matrix::Reset() {
+    return SetElements(1, 0, 0, 1, 0, 0);
+}
 
 Status Matrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
     m_e[0] = m11;
@@ -23,8 +25,8 @@ void Matrix::SetProduct(const Matrix& a, const Matrix& b) {
     const REAL* x = a.m_e;
     const REAL* y = b.m_e;
     const REAL r[6] = {
-        x[0] * y[0] + x[1] * y[2],        x[0] * y[1] + x[1] * y[3],        x[2] * y[0] + x[3] * y[2],
-        x[2] * y[1] + x[3] * y[3],        x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5],
+        x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3],        x[2] * y[0] + x[3] * y[2],
+        x[2] * y[1] + x[3] * y[3], x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5],
     };
     for (int i = 0; i < 6; ++i) m_e[i] = r[i];
 }

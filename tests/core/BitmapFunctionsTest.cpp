@@ -156,7 +156,7 @@ TEST(BitmapFunctions, InitBitmapInfoHeader) {
             BITMAPINFO info;
             RGBQUAD more[2];
         } block;
-        std::memset(&block, 0xFF, sizeof(block));
+        std::memset(static_cast<void*>(&block), 0xFF, sizeof(block));
         InitBitmapInfoHeader(&block.info, c.w, c.h, c.bpp);
         const BITMAPINFOHEADER& h = block.info.bmiHeader;
         EXPECT_EQ(h.biSize, 40u);

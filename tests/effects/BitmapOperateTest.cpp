@@ -45,10 +45,22 @@ struct Depths {
     int src, dst;
 };
 constexpr Depths kDepths[] = {{24, 24}, {32, 32}, {24, 32}, {32, 24}};
-// Odd widths, one short of the vector step and several steps plus a tail.
-constexpr int kWidths[] = {1, 5, 7, 23};
+// Odd widths: below, at and beyond the vector steps of every path, with tails.
+constexpr int kWidths[] = {1, 5, 7, 23, 90};
 
-TEST(BitmapOperate, ModesOnEveryChannelKeepFourthByteAndGuards) {
+// Every blend runs on each vector path the processor has (a limit wider than the processor offers runs the
+// widest it has).
+class BitmapOperatePaths : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { CBitmapOperate::LimitVectorWidth(GetParam()); }
+    void TearDown() override { CBitmapOperate::LimitVectorWidth(512); }
+};
+INSTANTIATE_TEST_SUITE_P(Vectors, BitmapOperatePaths, ::testing::Values(512, 256, 128),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Bits" + std::to_string(info.param);
+                         });
+
+TEST_P(BitmapOperatePaths, ModesOnEveryChannelKeepFourthByteAndGuards) {
     struct Case {
         int mode;
         BYTE d, s, expected;
@@ -90,7 +102,7 @@ TEST(BitmapOperate, ModesOnEveryChannelKeepFourthByteAndGuards) {
             }
 }
 
-TEST(BitmapOperate, ColourKeyLeavesPixelsWithinTenPerChannel) {
+TEST_P(BitmapOperatePaths, ColourKeyLeavesPixelsWithinTenPerChannel) {
     struct Case {
         const char* what;
         COLORREF key;
@@ -109,7 +121,7 @@ TEST(BitmapOperate, ColourKeyLeavesPixelsWithinTenPerChannel) {
     };
     // Each case's pixel at a different column so both the vector steps and the row tail see every case.
     for (const Depths& depth : kDepths)
-        for (int w : {7, 23}) {
+        for (int w : {7, 23, 90}) {
             Picture src(w, 2, depth.src, 0);
             Picture dst(w, 2, depth.dst, 0x33);
             for (int x = 0; x < w; ++x)
@@ -148,7 +160,7 @@ TEST(BitmapOperate, ColourKeyLeavesPixelsWithinTenPerChannel) {
         }
 }
 
-TEST(BitmapOperate, ColourKeyWithoutKeyCopiesEveryPixel) {
+TEST_P(BitmapOperatePaths, ColourKeyWithoutKeyCopiesEveryPixel) {
     Picture src(9, 2, 24, 0);  // black would match a black key
     Picture dst(9, 2, 24, 0x40);
     Blend(src, dst, BLEND_COLORKEY, FALSE, RGB(0, 0, 0));
@@ -156,7 +168,7 @@ TEST(BitmapOperate, ColourKeyWithoutKeyCopiesEveryPixel) {
     EXPECT_TRUE(dst.GuardsIntact());
 }
 
-TEST(BitmapOperate, DifferentSizesBlendOnlyTheCommonTopLeftArea) {
+TEST_P(BitmapOperatePaths, DifferentSizesBlendOnlyTheCommonTopLeftArea) {
     for (const Depths& depth : kDepths) {
         Picture src(3, 2, depth.src, 50);
         Picture dst(5, 4, depth.dst, 10);
