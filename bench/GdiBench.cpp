@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdlib>
 #include <vector>
 
+#include "core/BitmapFunctions.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Scaler.h"
 
@@ -76,11 +77,16 @@ double MeanAbsDiff(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) 
     return static_cast<double>(sum) / static_cast<double>(n);
 }
 
-void StretchAgainstSwscale(benchmark::State& state, int sw, int sh, int dw, int dh, int swsFlags) {
+// Which of our entry points runs: the GDI call, or the pipeline's StretchDib over the same scaler.
+enum class Entry { StretchDIBits, StretchDib };
+
+void StretchAgainstSwscale(benchmark::State& state, int sw, int sh, int dw, int dh, int swsFlags,
+                           Entry entry = Entry::StretchDIBits) {
     const std::vector<std::uint8_t> src = MakePicture(sw, sh);
     const BITMAPINFO bi = Header(sw, sh);
     Target target(dw, dh);
     std::vector<std::uint8_t> ref(static_cast<std::size_t>(dw) * dh * 3);
+    std::vector<std::uint8_t> out(ref.size());
     SwsContext* sws = sws_getContext(sw, sh, AV_PIX_FMT_BGR24, dw, dh, AV_PIX_FMT_BGR24, swsFlags, nullptr,
                                      nullptr, nullptr);
     if (sws == nullptr || target.bits == nullptr || (sw * 3) % 4 != 0 || (dw * 3) % 4 != 0) {
@@ -95,7 +101,11 @@ void StretchAgainstSwscale(benchmark::State& state, int sw, int sh, int dw, int 
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        StretchDIBits(target.dc, 0, 0, dw, dh, 0, 0, sw, sh, src.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+        if (entry == Entry::StretchDib) {
+            StretchDib(out.data(), dw, dh, src.data(), sw, sh);
+        } else {
+            StretchDIBits(target.dc, 0, 0, dw, dh, 0, 0, sw, sh, src.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+        }
         const auto t1 = Clock::now();
         sws_scale(sws, srcPlanes, srcStrides, 0, sh, dstPlanes, dstStrides);
         const auto t2 = Clock::now();
@@ -105,7 +115,8 @@ void StretchAgainstSwscale(benchmark::State& state, int sw, int sh, int dw, int 
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
-    state.counters["mad"] = MeanAbsDiff(target.bits, ref.data(), ref.size());
+    const std::uint8_t* ours8 = entry == Entry::StretchDib ? out.data() : target.bits;
+    state.counters["mad"] = MeanAbsDiff(ours8, ref.data(), ref.size());
     state.counters["ref_ms"] = benchmark::Counter(theirs * 1e3 / static_cast<double>(state.iterations()));
     sws_freeContext(sws);
 }
@@ -119,6 +130,16 @@ void BM_HalftoneEnlarge480x360To1280x720(benchmark::State& state) {
     StretchAgainstSwscale(state, 480, 360, 1280, 720, SWS_BILINEAR);
 }
 BENCHMARK(BM_HalftoneEnlarge480x360To1280x720)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StretchDibShrink640x480To480x360(benchmark::State& state) {
+    StretchAgainstSwscale(state, 640, 480, 480, 360, SWS_AREA, Entry::StretchDib);
+}
+BENCHMARK(BM_StretchDibShrink640x480To480x360)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StretchDibEnlarge480x360To1280x720(benchmark::State& state) {
+    StretchAgainstSwscale(state, 480, 360, 1280, 720, SWS_BILINEAR, Entry::StretchDib);
+}
+BENCHMARK(BM_StretchDibEnlarge480x360To1280x720)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PackedSmooth640x480To482x361(benchmark::State& state) {
     const std::vector<std::uint8_t> src = MakePicture(640, 480);
