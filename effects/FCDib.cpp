@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ScopedGdi.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
 
@@ -14,40 +15,6 @@ namespace {
 bool SupportedDepth(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
-
-// A memory DC holding a bitmap for the duration of one operation.
-class SelectedDc {
-public:
-    explicit SelectedDc(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr)) {
-        if (m_dc != nullptr) m_old = SelectObject(m_dc, bitmap);
-    }
-    ~SelectedDc() {
-        if (m_dc == nullptr) return;
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-    }
-    SelectedDc(const SelectedDc&) = delete;
-    SelectedDc& operator=(const SelectedDc&) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
-class DisplayDc {
-public:
-    DisplayDc() : m_dc(CreateDC(L"DISPLAY", nullptr, nullptr, nullptr)) {}
-    ~DisplayDc() {
-        if (m_dc != nullptr) DeleteDC(m_dc);
-    }
-    DisplayDc(const DisplayDc&) = delete;
-    DisplayDc& operator=(const DisplayDc&) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-};
 
 // A 40-byte info header followed by the colour table or the three masks, as the DIB calls take it.
 struct InfoBlock {
@@ -130,7 +97,7 @@ int FCDib::Create(int width, int height, int bits, DWORD compression, const DWOR
     if (height < 0) return 0;
     Unload();
     if (width == 0 || height == 0 || bits == 0) {
-        DisplayDc display;
+        gdi::ScopedDisplayDC display;
         if (width == 0) width = GetDeviceCaps(display.Get(), HORZRES);
         if (height == 0) height = GetDeviceCaps(display.Get(), VERTRES);
         if (bits == 0) bits = GetDeviceCaps(display.Get(), BITSPIXEL);
@@ -438,7 +405,7 @@ HBITMAP FCDib::GetDDB(HDC hdc) const {
         GetColorTable(0, ColorTableEntries(), info.colors);
     else if (m_header.info.biCompression == BI_BITFIELDS)
         std::memcpy(info.colors, m_header.masks, sizeof(m_header.masks));
-    DisplayDc display;
+    gdi::ScopedDisplayDC display;
     return CreateDIBitmap(hdc != nullptr ? hdc : display.Get(), &info.header, CBM_INIT, m_bits, info.Get(),
                           DIB_RGB_COLORS);
 }
@@ -450,7 +417,7 @@ bool FCDib::CreateFromDDB(HBITMAP bitmap, int bits) {
     InfoBlock info{};
     info.header = m_header.info;
     info.header.biSize = sizeof(BITMAPINFOHEADER);
-    DisplayDc display;
+    gdi::ScopedDisplayDC display;
     if (GetDIBits(display.Get(), bitmap, 0, static_cast<UINT>(Height()), m_bits, info.Get(),
                   DIB_RGB_COLORS) == 0)
         return false;
@@ -459,7 +426,7 @@ bool FCDib::CreateFromDDB(HBITMAP bitmap, int bits) {
 }
 
 bool FCDib::CaptureScreen(const RECT* rect) {
-    DisplayDc display;
+    gdi::ScopedDisplayDC display;
     if (display.Get() == nullptr || GetDeviceCaps(display.Get(), BITSPIXEL) <= 8) return false;
     RECT area{0, 0, GetDeviceCaps(display.Get(), HORZRES), GetDeviceCaps(display.Get(), VERTRES)};
     if (rect != nullptr) {
@@ -469,7 +436,7 @@ bool FCDib::CaptureScreen(const RECT* rect) {
     if (area.right <= area.left || area.bottom <= area.top) return false;
     if (!CreateBlank(area.right - area.left, area.bottom - area.top, GetDeviceCaps(display.Get(), BITSPIXEL)))
         return false;
-    SelectedDc dc(m_bitmap);
+    gdi::ScopedBitmapDC dc(m_bitmap);
     return BitBlt(dc.Get(), 0, 0, Width(), Height(), display.Get(), area.left, area.top, SRCCOPY) != FALSE;
 }
 
@@ -722,8 +689,8 @@ bool FCDib::StretchTo(FCDib& destination, int width, int height, const RECT* sou
     if (!destination.CreateBlank(width, height, ColorBits())) return false;
     if (ColorBits() <= 8) destination.CopyPaletteFrom(*this);
     RECT src = sourceRect != nullptr ? *sourceRect : RECT{0, 0, Width(), Height()};
-    SelectedDc from(m_bitmap);
-    SelectedDc to(destination.m_bitmap);
+    gdi::ScopedBitmapDC from(m_bitmap);
+    gdi::ScopedBitmapDC to(destination.m_bitmap);
     SetStretchBltMode(to.Get(), COLORONCOLOR);
     return StretchBlt(to.Get(), 0, 0, width, height, from.Get(), src.left, src.top, src.right - src.left,
                       src.bottom - src.top, SRCCOPY) != FALSE;

@@ -7,42 +7,9 @@
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ScopedGdi.h"
 
 namespace {
-
-class SelectedDc {
-public:
-    explicit SelectedDc(HBITMAP bitmap) : m_dc(CreateCompatibleDC(nullptr)) {
-        if (m_dc != nullptr) m_old = SelectObject(m_dc, bitmap);
-    }
-    ~SelectedDc() {
-        if (m_dc == nullptr) return;
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-    }
-    SelectedDc(const SelectedDc&) = delete;
-    SelectedDc& operator=(const SelectedDc&) = delete;
-    HDC Get() const { return m_dc; }
-
-private:
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
-// Owns a region handle for the length of one operation.
-class RegionHolder {
-public:
-    explicit RegionHolder(HRGN region) : m_region(region) {}
-    ~RegionHolder() {
-        if (m_region != nullptr) DeleteObject(m_region);
-    }
-    RegionHolder(const RegionHolder&) = delete;
-    RegionHolder& operator=(const RegionHolder&) = delete;
-    HRGN Get() const { return m_region; }
-
-private:
-    HRGN m_region;
-};
 
 // The rectangles of a region, in its own coordinates.
 std::vector<RECT> RegionRects(HRGN region) {
@@ -137,7 +104,7 @@ bool FCDibEffect::HasSelection() const {
 
 void FCDibEffect::ClipSelection() {
     if (m_selectionRegion == nullptr) return;
-    RegionHolder picture(CreateRectRgn(0, 0, Width(), Height()));
+    gdi::ScopedObject<HRGN> picture(CreateRectRgn(0, 0, Width(), Height()));
     CombineRgn(m_selectionRegion, m_selectionRegion, picture.Get(), RGN_AND);
     RECT box{};
     if (GetRgnBox(m_selectionRegion, &box) == NULLREGION) box = RECT{};
@@ -188,13 +155,13 @@ void FCDibEffect::OffsetSelection(int dx, int dy) {
 
 void FCDibEffect::FillSelection(HBRUSH brush) {
     if (!IsValid() || !HasSelection()) return;
-    SelectedDc dc(GetHandle());
+    gdi::ScopedBitmapDC dc(GetHandle());
     FillRgn(dc.Get(), m_selectionRegion, brush);
 }
 
 void FCDibEffect::FrameSelection(HBRUSH brush) {
     if (!IsValid() || !HasSelection()) return;
-    SelectedDc dc(GetHandle());
+    gdi::ScopedBitmapDC dc(GetHandle());
     FrameRgn(dc.Get(), m_selectionRegion, brush, 1, 1);
 }
 
@@ -213,8 +180,9 @@ bool FCDibEffect::PasteInRegion(const FCDib& source, int x, int y) {
         return false;
     if (m_selectionRegion == nullptr) return PasteFrom(source, x, y);
     // The region's rectangles are copied byte for byte, so palette indices and alpha bytes arrive unchanged.
-    RegionHolder area(CreateRectRgn(std::max(x, 0), std::max(y, 0), std::min(x + source.Width(), Width()),
-                                    std::min(y + source.Height(), Height())));
+    gdi::ScopedObject<HRGN> area(CreateRectRgn(std::max(x, 0), std::max(y, 0),
+                                               std::min(x + source.Width(), Width()),
+                                               std::min(y + source.Height(), Height())));
     if (CombineRgn(area.Get(), area.Get(), m_selectionRegion, RGN_AND) == NULLREGION) return true;
     const int bpp = ColorBits() / 8;
     for (const RECT& r : RegionRects(area.Get())) {
