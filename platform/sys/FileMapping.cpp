@@ -42,6 +42,12 @@ public:
 
     int Fd() const { return m_hold ? m_hold->Fd() : m_memory.Get(); }
     std::uint64_t Size() const { return m_size; }
+    // The size of the memory behind the mapping now: a peer may have shrunk a named object after we opened
+    // it.
+    std::uint64_t CurrentSize() const {
+        if (m_hold) return m_hold->CurrentSize();
+        return m_size;
+    }
     bool IsWritable() const { return m_writable.load(); }
     void AllowWrites() { m_writable.store(true); }
 
@@ -205,7 +211,7 @@ namespace sys {
 
 std::uint64_t GetMappingSize(HANDLE mapping) {
     auto object = detail::ObjectFromHandle<MappingObject>(mapping, detail::ObjectKind::FileMapping);
-    return object ? object->Size() : 0;
+    return object ? std::min(object->Size(), object->CurrentSize()) : 0;
 }
 
 }  // namespace sys

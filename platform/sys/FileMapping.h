@@ -30,6 +30,7 @@ void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offset
 BOOL UnmapViewOfFile(const void* view);
 
 namespace sys {
-// The size in bytes of the mapping behind the handle (0 for a bad handle).
+// The size in bytes of the mapping behind the handle (0 for a bad handle), read anew on every call: a peer that
+// shrank a named mapping after it was opened makes it smaller, so writers check it before every copy.
 std::uint64_t GetMappingSize(HANDLE mapping);
 }  // namespace sys

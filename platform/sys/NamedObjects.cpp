@@ -172,6 +172,11 @@ std::unique_ptr<SharedObjectHold> SharedObjectHold::Open(const std::string& shar
     if (created) *created = false;
     const std::string lockName = sharedName + std::string(kLockSuffix);
     const auto kindValue = static_cast<std::uint32_t>(kind);
+    if (kind == Kind::FileMapping) {
+        bool foreignFailed = false;
+        if (auto foreign = OpenForeignMapping(sharedName, lockName, size, &foreignFailed)) return foreign;
+        if (foreignFailed) return nullptr;
+    }
     for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
         UniqueFd lock(::shm_open(lockName.c_str(), O_RDWR | (create ? O_CREAT : 0), 0600));
         if (!lock.IsValid()) {
@@ -250,6 +255,37 @@ std::unique_ptr<SharedObjectHold> SharedObjectHold::Open(const std::string& shar
     return nullptr;
 }
 
+// A mapping made by a program outside this layer (a driver written from the protocol alone) has no lock
+// object. It is opened as it stands and never removed by us: its maker owns its lifetime. Null with *failed
+// false when the name is not such a mapping; null with *failed true (last error set) when it is one that
+// cannot be used.
+std::unique_ptr<SharedObjectHold> SharedObjectHold::OpenForeignMapping(const std::string& sharedName,
+                                                                       const std::string& lockName,
+                                                                       std::uint64_t size, bool* failed) {
+    *failed = false;
+    {
+        UniqueFd lockProbe(::shm_open(lockName.c_str(), O_RDONLY, 0));
+        if (lockProbe.IsValid() || errno != ENOENT) return nullptr;
+    }
+    UniqueFd object(::shm_open(sharedName.c_str(), O_RDWR, 0));
+    if (!object.IsValid()) return nullptr;
+    *failed = true;
+    struct stat info {};
+    if (!IsOwnRegularFile(object.Get(), &info)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const auto actualSize = static_cast<std::uint64_t>(info.st_size);
+    if (actualSize == 0 || actualSize < size) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    *failed = false;
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return std::unique_ptr<SharedObjectHold>(
+        new SharedObjectHold(sharedName, std::move(object), UniqueFd(), actualSize));
+}
+
 SharedObjectHold::SharedObjectHold(std::string name, UniqueFd object, UniqueFd lock, std::uint64_t size)
     : m_name(std::move(name)),
       m_object(std::move(object)),
@@ -273,12 +309,17 @@ SharedObjectHold::~SharedObjectHold() {
 void SharedObjectHold::RemoveIfLast() {
     // A child forked from the process that opened the hold shares its locks; the objects are not its to
     // remove.
-    if (::getpid() != m_process) return;
+    if (::getpid() != m_process || !m_lock.IsValid()) return;
     // Only the last holder can take the lock exclusively; the others let go of their shared lock on close.
     if (SetByteLock(m_lock.Get(), F_WRLCK, kLifetimeByte, false) && !IsRemoved(m_lock.Get())) {
         ::shm_unlink(m_name.c_str());
         ::shm_unlink((m_name + std::string(kLockSuffix)).c_str());
     }
+}
+
+std::uint64_t SharedObjectHold::CurrentSize() const {
+    struct stat info {};
+    return ::fstat(m_object.Get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 bool SharedObjectHold::TryLockObject() {

@@ -12,6 +12,10 @@
 // name is next created (or opened: an open that finds no live holder removes them and fails). The lock object
 // also records the kind of the object, so an event and a mapping can never share a name. Within one process,
 // every create or open of a name reaches the same object. Any thread.
+//
+// A file mapping that a program outside this layer made (a peer written from a protocol alone: plain
+// shm_open, no lock object) is opened as it stands, by create or open alike, and never removed here: its
+// maker owns it.
 #pragma once
 
 #include <sys/types.h>
@@ -51,6 +55,8 @@ public:
                                                   bool* created);
     // The last holder to let go removes the object and its lock object.
     ~SharedObjectHold();
+    // The object's size now (a peer may have changed it since it was opened); 0 when it cannot be read.
+    std::uint64_t CurrentSize() const;
     SharedObjectHold(const SharedObjectHold&) = delete;
     SharedObjectHold& operator=(const SharedObjectHold&) = delete;
 
@@ -68,6 +74,9 @@ public:
 
 private:
     SharedObjectHold(std::string name, UniqueFd object, UniqueFd lock, std::uint64_t size);
+    static std::unique_ptr<SharedObjectHold> OpenForeignMapping(const std::string& sharedName,
+                                                                const std::string& lockName,
+                                                                std::uint64_t size, bool* failed);
 
     std::string m_name;
     UniqueFd m_object;

@@ -193,4 +193,43 @@ TEST(FileMappingTest, BadCallsFail) {
     EXPECT_FALSE(UnmapViewOfFile(&local));
 }
 
+// A peer written from a protocol alone makes its mapping with plain shm_open and no lock object: both create
+// and open reach its bytes, closing leaves it to its maker, and a shrink by the peer shows in the size at
+// once.
+TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
+    const std::string name = sys::SharedObjectName(L"peer.mem");
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, kSize), 0);
+    auto* peer = static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(peer, MAP_FAILED);
+    peer[7] = 0x5A;
+
+    for (const bool create : {false, true}) {
+        HANDLE mapping =
+            create ? CreateNamed(L"peer.mem") : OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, L"peer.mem");
+        ASSERT_NE(mapping, nullptr) << "create=" << create;
+        if (create) {
+            EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+        }
+        auto* view = static_cast<unsigned char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view[7], 0x5A);
+        view[8] = 0xA5;
+        EXPECT_EQ(peer[8], 0xA5);
+        EXPECT_EQ(sys::GetMappingSize(mapping), kSize);
+        if (create) {
+            ASSERT_EQ(ftruncate(fd, kSize / 2), 0);
+            EXPECT_EQ(sys::GetMappingSize(mapping), kSize / 2u);
+        }
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+        EXPECT_TRUE(SharedObjectExists(L"peer.mem")) << "create=" << create;
+        EXPECT_FALSE(SharedObjectExists(L"peer.mem.lck")) << "create=" << create;
+    }
+    munmap(peer, kSize);
+    close(fd);
+    shm_unlink(name.c_str());
+}
+
 }  // namespace

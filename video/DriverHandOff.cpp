@@ -1,0 +1,180 @@
+#include "video/DriverHandOff.h"
+
+#include <cstring>
+
+#include "core/Logger.h"
+#include "platform/base/LastError.h"
+#include "platform/sys/FileMapping.h"
+#include "platform/sys/Sync.h"
+#include "video/DefaultPicture.h"
+#include "video/ISourceModule.h"
+
+namespace {
+
+bool ValidFrameSize(int width, int height) {
+    return width > 0 && height > 0 && width <= 1023 && height <= 1023;
+}
+
+}  // namespace
+
+CDriverHandOff::~CDriverHandOff() {
+    CloseFrameMapping();
+    if (m_controlView != nullptr) UnmapViewOfFile(m_controlView);
+    if (m_controlMapping != nullptr) CloseHandle(m_controlMapping);
+}
+
+void CDriverHandOff::Open() {
+    OpenFrameMapping();
+
+    HANDLE control = OpenFileMapping(FILE_MAP_ALL_ACCESS, TRUE, kControlBlockName);
+    const bool existed = control != nullptr;
+    if (!existed) {
+        control = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    static_cast<DWORD>(kControlBlockSize), kControlBlockName);
+    }
+    if (control == nullptr) {
+        LOG_AT(LOG_ERROR, "Control block unavailable (error %lu).",
+               static_cast<unsigned long>(GetLastError()));
+        return;
+    }
+    void* view = sys::GetMappingSize(control) >= kControlBlockSize
+                     ? MapViewOfFile(control, FILE_MAP_ALL_ACCESS, 0, 0, kControlBlockSize)
+                     : nullptr;
+    if (view == nullptr) {
+        LOG_AT(LOG_ERROR, "Control block cannot be mapped.");
+        CloseHandle(control);
+        return;
+    }
+    m_controlMapping = control;
+    m_controlView = static_cast<std::int32_t*>(view);
+
+    if (existed) {
+        WriteWord(ControlWord::SizeRequest, kControlSet);
+        const std::int32_t packed = ReadWord(ControlWord::PackedSize);
+        const int width = PackedWidth(packed), height = PackedHeight(packed);
+        if (IsFrameMappingOpen() && ValidFrameSize(width, height)) (void)WriteDefaultFrame(width, height);
+    } else {
+        WriteWord(ControlWord::SizeRequest, kControlSet);
+        WriteWord(ControlWord::RemapRequest, kControlClear);
+        WriteWord(ControlWord::PackedSize, kControlSet);
+    }
+}
+
+void CDriverHandOff::Close(int outputWidth, int outputHeight) {
+    if (IsFrameMappingOpen()) (void)WriteDefaultFrame(outputWidth, outputHeight);
+    CloseFrameMapping();
+    if (m_controlView != nullptr) UnmapViewOfFile(m_controlView);
+    m_controlView = nullptr;
+    if (m_controlMapping != nullptr) CloseHandle(m_controlMapping);
+    m_controlMapping = nullptr;
+}
+
+void CDriverHandOff::CloseFrameMapping() {
+    if (m_frameView != nullptr) UnmapViewOfFile(m_frameView);
+    m_frameView = nullptr;
+    if (m_frameMapping != nullptr) CloseHandle(m_frameMapping);
+    m_frameMapping = nullptr;
+}
+
+int CDriverHandOff::OpenFrameMapping() {
+    CloseFrameMapping();
+    m_smallMappingLogged = false;
+    m_frameMapping = OpenFileMapping(FILE_MAP_ALL_ACCESS, TRUE, kFrameMappingName);
+    if (m_frameMapping == nullptr) return 0;
+    m_frameView = static_cast<BYTE*>(MapViewOfFile(m_frameMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (m_frameView == nullptr) {
+        CloseHandle(m_frameMapping);
+        m_frameMapping = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+void CDriverHandOff::RequestResize() {
+    WriteWord(ControlWord::SizeRequest, kControlSet);
+}
+
+bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height) {
+    if (m_controlView != nullptr && ReadWord(ControlWord::RemapRequest) == kControlSet) {
+        WriteWord(ControlWord::RemapRequest, kControlClear);
+        OpenFrameMapping();
+    }
+    if (!IsFrameMappingOpen()) {
+        m_lastSourceId = activeSourceId;
+        return false;
+    }
+
+    bool resized = false;
+    if (m_controlView != nullptr && ReadWord(ControlWord::SizeRequest) == kControlSet) {
+        WriteWord(ControlWord::SizeRequest, kControlClear);
+        const std::int32_t packed = ReadWord(ControlWord::PackedSize);
+        int w = PackedWidth(packed), h = PackedHeight(packed);
+        // A request the module refuses (or a size it cannot describe) is consumed and changes nothing.
+        if (module != nullptr && ValidFrameSize(w, h) && module->SetFrameSize(w, h) != 0) {
+            module->GetFrameSize(&w, &h);
+            if (ValidFrameSize(w, h)) {
+                WriteWord(ControlWord::PackedSize, PackFrameSize(w, h));
+                resized = w != width || h != height;
+                width = w;
+                height = h;
+            } else {
+                LOG_AT(LOG_ERROR, "Source module reports an unusable size %d x %d.", w, h);
+            }
+        }
+    }
+
+    if (activeSourceId != m_lastSourceId) {
+        m_lastSourceId = activeSourceId;
+        if (module != nullptr) (void)module->SetFrameSize(width, height);
+    }
+    return resized;
+}
+
+std::uint64_t CDriverHandOff::FrameMappingSize() const {
+    return m_frameMapping != nullptr ? sys::GetMappingSize(m_frameMapping) : 0;
+}
+
+bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length) {
+    if (m_frameView == nullptr || picture == nullptr) return false;
+    if (FrameMappingSize() < length) {
+        if (!m_smallMappingLogged) {
+            m_smallMappingLogged = true;
+            LOG_AT(LOG_ERROR, "Frame mapping of %llu bytes is smaller than the %zu-byte picture.",
+                   static_cast<unsigned long long>(FrameMappingSize()), length);
+        }
+        return false;
+    }
+    m_smallMappingLogged = false;
+    std::memcpy(m_frameView, picture, length);
+    return true;
+}
+
+bool CDriverHandOff::WriteDefaultFrame(int width, int height) {
+    if (m_frameView == nullptr || !ValidFrameSize(width, height)) return false;
+    const std::uint64_t length = std::uint64_t(width) * std::uint64_t(height) * 3;
+    if (FrameMappingSize() < length) {
+        if (!m_smallMappingLogged) {
+            m_smallMappingLogged = true;
+            LOG_AT(LOG_ERROR, "Frame mapping of %llu bytes is smaller than the %llu-byte picture.",
+                   static_cast<unsigned long long>(FrameMappingSize()),
+                   static_cast<unsigned long long>(length));
+        }
+        return false;
+    }
+    GetDefaultPicture(m_frameView, width, height);
+    return true;
+}
+
+void CDriverHandOff::SignalFrameReady() {
+    WriteWord(ControlWord::FrameReady, kControlSet);
+}
+
+std::int32_t CDriverHandOff::ReadWord(ControlWord word) const {
+    if (m_controlView == nullptr) return 0;
+    return __atomic_load_n(m_controlView + static_cast<int>(word), __ATOMIC_ACQUIRE);
+}
+
+void CDriverHandOff::WriteWord(ControlWord word, std::int32_t value) {
+    if (m_controlView == nullptr) return;
+    __atomic_store_n(m_controlView + static_cast<int>(word), value, __ATOMIC_RELEASE);
+}

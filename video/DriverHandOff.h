@@ -1,0 +1,87 @@
+// The hand-off to the virtual-camera driver: two named mappings shared with the driver's process.
+//
+// Control block "1C21D527-5AE0-4c5d-98ED-DEB720095E66", 16 bytes, four little-endian signed 32-bit words:
+//   0 SizeRequest   369120 = set (the driver asks for PackedSize), -99999 = consumed
+//   4 PackedSize    width in bits 0-9, height in bits 10-19
+//   8 RemapRequest  369120 = the driver re-created the frame mapping, -99999 = consumed
+//  12 FrameReady    369120 after every delivered frame (never cleared here)
+// Frame mapping "0B6FCDA6-264A-TQMW-9EBB-6125F743BE15": made by the driver, opened here; one picture of the
+// output size, packed 24-bit rows, bottom-up.
+//
+// The frame output owns one of these and calls it on the UI thread only; the driver reads and writes the
+// control words concurrently (single aligned 32-bit accesses, no further lock).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/WinTypes.h"
+
+class ISourceModule;
+
+constexpr wchar_t kControlBlockName[] = L"1C21D527-5AE0-4c5d-98ED-DEB720095E66";
+constexpr wchar_t kFrameMappingName[] = L"0B6FCDA6-264A-TQMW-9EBB-6125F743BE15";
+constexpr std::int32_t kControlSet = 369120;  // also the packed form of 480 x 360
+constexpr std::int32_t kControlClear = -99999;
+constexpr std::size_t kControlBlockSize = 16;
+
+enum class ControlWord { SizeRequest = 0, PackedSize = 1, RemapRequest = 2, FrameReady = 3 };
+
+constexpr std::int32_t PackFrameSize(int width, int height) {
+    return static_cast<std::int32_t>(((height & 0x3FF) << 10) | (width & 0x3FF));
+}
+constexpr int PackedWidth(std::int32_t packed) {
+    return packed & 0x3FF;
+}
+constexpr int PackedHeight(std::int32_t packed) {
+    return (packed >> 10) & 0x3FF;
+}
+
+class CDriverHandOff {
+public:
+    CDriverHandOff() = default;
+    ~CDriverHandOff();
+    CDriverHandOff(const CDriverHandOff&) = delete;
+    CDriverHandOff& operator=(const CDriverHandOff&) = delete;
+
+    // Start-up: opens the frame mapping, then opens the control block (asking for the size and writing the
+    // default picture at the driver's packed size into the frame mapping) or creates it.
+    void Open();
+    // Shut-down: the default picture at the output size goes into the frame mapping, then both are closed.
+    void Close(int outputWidth, int outputHeight);
+
+    // Re-opens the frame mapping by name; 1 when a view was obtained, else 0.
+    int OpenFrameMapping();
+    // Marks a size request so that the next sync re-reads PackedSize.
+    void RequestResize();
+
+    // The control-block step of the tick (without the closing check and the source fetch, which the frame
+    // output does). width and height are the output size; when the active module accepts a requested size
+    // they are changed to the size it reports and the result is true (the caller re-sizes its buffers).
+    bool SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height);
+
+    // Copies exactly length bytes into the frame mapping. Nothing is written, and false returned, when the
+    // mapping is not open or is smaller than length.
+    bool WriteFrame(const BYTE* picture, std::size_t length);
+    // The default picture at width x height into the frame mapping (same size check).
+    bool WriteDefaultFrame(int width, int height);
+    // FrameReady = set.
+    void SignalFrameReady();
+
+    bool IsFrameMappingOpen() const { return m_frameView != nullptr; }
+    bool HasControlBlock() const { return m_controlView != nullptr; }
+    // The word's value; 0 without a control block.
+    std::int32_t ReadWord(ControlWord word) const;
+    void WriteWord(ControlWord word, std::int32_t value);
+
+private:
+    void CloseFrameMapping();
+    std::uint64_t FrameMappingSize() const;
+
+    HANDLE m_frameMapping = nullptr;
+    BYTE* m_frameView = nullptr;
+    HANDLE m_controlMapping = nullptr;
+    std::int32_t* m_controlView = nullptr;
+    int m_lastSourceId = 1;
+    bool m_smallMappingLogged = false;
+};

@@ -1,0 +1,53 @@
+#include "video/FrameNeighbours.h"
+
+int hostPipActive = 0;
+int hostPipSwapped = 0;
+int screenCaptureActive = 0;
+
+namespace {
+
+IFrameShell g_nullShell;
+IFrameRenderPanel g_nullRenderPanel;
+IFramePanels g_nullPanels;
+IFrameRecorder g_nullRecorder;
+IFramePasses g_nullPasses;
+
+IFrameShell* g_shell = &g_nullShell;
+IFrameRenderPanel* g_renderPanel = &g_nullRenderPanel;
+IFramePanels* g_panels = &g_nullPanels;
+IFrameRecorder* g_recorder = &g_nullRecorder;
+IFramePasses* g_passes = &g_nullPasses;
+
+}  // namespace
+
+IFrameShell& FrameNeighbours::Shell() {
+    return *g_shell;
+}
+IFrameRenderPanel& FrameNeighbours::RenderPanel() {
+    return *g_renderPanel;
+}
+IFramePanels& FrameNeighbours::Panels() {
+    return *g_panels;
+}
+IFrameRecorder& FrameNeighbours::Recorder() {
+    return *g_recorder;
+}
+IFramePasses& FrameNeighbours::Passes() {
+    return *g_passes;
+}
+
+void FrameNeighbours::Install(IFrameShell* shell) {
+    g_shell = shell ? shell : &g_nullShell;
+}
+void FrameNeighbours::Install(IFrameRenderPanel* panel) {
+    g_renderPanel = panel ? panel : &g_nullRenderPanel;
+}
+void FrameNeighbours::Install(IFramePanels* panels) {
+    g_panels = panels ? panels : &g_nullPanels;
+}
+void FrameNeighbours::Install(IFrameRecorder* recorder) {
+    g_recorder = recorder ? recorder : &g_nullRecorder;
+}
+void FrameNeighbours::Install(IFramePasses* passes) {
+    g_passes = passes ? passes : &g_nullPasses;
+}

@@ -1,0 +1,92 @@
+// What the frame tick needs of parts of the program that are built elsewhere: the main window and right
+// panel, the render panel, the effect panels, the online login, the module wrappers and the frame effect
+// passes. Each is a narrow interface whose default implementation answers "absent" and draws nothing; the
+// part that owns the real behaviour installs its implementation here at start. The globals are written by the
+// render panel and the preview and read by the tick. Everything here runs on the UI thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
+#include "video/VideoFrame.h"
+
+// Host picture-in-picture on, its two sources swapped; a screen capture is running.
+extern int hostPipActive;
+extern int hostPipSwapped;
+extern int screenCaptureActive;
+
+// The right panel's source value for the camera (its command id).
+constexpr int RIGHT_SOURCE_CAMERA = 65383;
+
+// The main window and the right panel.
+class IFrameShell {
+public:
+    virtual ~IFrameShell() = default;
+    // The main window's closing flag.
+    virtual bool IsAppClosing() { return false; }
+    virtual int GetVideoSource() { return 0; }
+    // Stamps the panel's logo into the bottom-right corner of the frame.
+    virtual void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) {}
+};
+
+// The render panel.
+class IFrameRenderPanel {
+public:
+    virtual ~IFrameRenderPanel() = default;
+    virtual bool IsOutputMirrored() { return false; }
+    virtual void AbortRecording() {}
+    virtual void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) {}
+};
+
+// The effect panels' background-capture window and the online membership flag.
+class IFramePanels {
+public:
+    virtual ~IFramePanels() = default;
+    virtual bool IsBgCaptureLive() { return false; }
+    virtual HWND GetBgCapturePreview() { return nullptr; }
+    virtual int GetOnlineVipFlag() { return 0; }
+};
+
+// The video-writer module wrapper as the recorder step uses it.
+class IFrameRecorder {
+public:
+    virtual ~IFrameRecorder() = default;
+    virtual bool HasPutVideoData() { return false; }
+    // A 480 x 360 picture; -1 ends the recording.
+    virtual int PutVideoData(BYTE* /*picture*/, int /*length*/) { return 0; }
+    virtual bool IsThumbWritten() { return true; }
+    virtual void SetThumbWritten() {}
+    // The frame counter's value before it is incremented.
+    virtual int TakeFrameCounter() { return 0; }
+    virtual CString GetThumbPath() { return CString(); }
+};
+
+// The frame effect passes and the modules they use. The defaults leave the picture as it is.
+class IFramePasses {
+public:
+    virtual ~IFramePasses() = default;
+    virtual bool ScreenCaptureExists() { return false; }
+    virtual void ImageEffects(VideoFrameRef& /*frame*/) {}
+    virtual void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) {}
+    virtual void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, DWORD /*tick*/) {}
+    virtual void GeneralEffects(VideoFrameRef& /*frame*/) {}
+    virtual void TextAndOverlays(VideoFrameRef& /*frame*/) {}
+    virtual void SceneEffect(VideoFrameRef& /*frame*/) {}
+    // The image-effects object's horizontal flip; false when there is none (the tick flips by itself).
+    virtual bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) { return false; }
+};
+
+// The installed implementations (never null; the defaults above until a part installs its own). Installing
+// null restores the default. The installer keeps ownership and uninstalls before it goes.
+struct FrameNeighbours {
+    static IFrameShell& Shell();
+    static IFrameRenderPanel& RenderPanel();
+    static IFramePanels& Panels();
+    static IFrameRecorder& Recorder();
+    static IFramePasses& Passes();
+    static void Install(IFrameShell* shell);
+    static void Install(IFrameRenderPanel* panel);
+    static void Install(IFramePanels* panels);
+    static void Install(IFrameRecorder* recorder);
+    static void Install(IFramePasses* passes);
+};

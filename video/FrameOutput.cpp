@@ -1,0 +1,304 @@
+#include "video/FrameOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "core/BitmapFunctions.h"
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "platform/base/TextConv.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
+#include "video/DefaultPicture.h"
+#include "video/FrameNeighbours.h"
+#include "video/FramePost.h"
+#include "video/ISourceModule.h"
+#include "video/PreviewMessages.h"
+#include "video/SourceAgentCenter.h"
+
+namespace {
+
+constexpr int kPreviewLength = kPreviewWidth * kPreviewHeight * 3;
+
+void FlipRowsHorizontally(BYTE* pixels, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        BYTE* left = pixels + std::size_t(y) * width * 3;
+        BYTE* right = left + std::size_t(width - 1) * 3;
+        for (; left < right; left += 3, right -= 3) {
+            std::swap(left[0], right[0]);
+            std::swap(left[1], right[1]);
+            std::swap(left[2], right[2]);
+        }
+    }
+}
+
+}  // namespace
+
+CFrameOutput::CFrameOutput() : m_previewBuffer(kPreviewLength) {
+    ResizeBuffers(m_outputLength);
+    m_handOff.Open();
+}
+
+CFrameOutput::~CFrameOutput() {
+    m_handOff.Close(m_outputWidth, m_outputHeight);
+}
+
+BOOL CFrameOutput::PostRenderDblClick() {
+    if (!IsWindow(m_previewHwnd)) return FALSE;
+    return PostMessage(m_previewHwnd, WM_LBUTTONDBLCLK, 0, 0);
+}
+
+BOOL CFrameOutput::PostRenderRestore() {
+    if (!IsWindow(m_previewHwnd)) return FALSE;
+    return PostMessage(m_previewHwnd, WM_USER_PREVIEW_RESTORE, 0, 0);
+}
+
+CString CFrameOutput::MakeRecordFileName() {
+    return ::MakeRecordFileName();
+}
+
+void CFrameOutput::OnRecordFinished(const CString& path, const CString& prefix) {
+    FrameNeighbours::RenderPanel().ShowRecordPrompt(path, prefix);
+}
+
+void CFrameOutput::SetShowVscapOutput(int value) {
+    UserSettings::Instance()->SetEnableShowVscapOutput(value);
+}
+int CFrameOutput::GetShowVscapOutput() {
+    return UserSettings::Instance()->GetEnableShowVscapOutput();
+}
+void CFrameOutput::SetFocusZoom(int value) {
+    UserSettings::Instance()->SetFocusZoom(value);
+}
+int CFrameOutput::GetFocusZoom() {
+    return UserSettings::Instance()->GetFocusZoom();
+}
+void CFrameOutput::SetFocusHor(int value) {
+    UserSettings::Instance()->SetFocusHor(value);
+}
+int CFrameOutput::GetFocusHor() {
+    return UserSettings::Instance()->GetFocusHor();
+}
+void CFrameOutput::SetFocusVer(int value) {
+    UserSettings::Instance()->SetFocusVer(value);
+}
+int CFrameOutput::GetFocusVer() {
+    return UserSettings::Instance()->GetFocusVer();
+}
+
+int CFrameOutput::AttachRenderWnd(HWND preview) {
+    if (preview == nullptr) return -1;
+    m_previewHwnd = preview;
+    return 0;
+}
+
+void CFrameOutput::GetOutputSize(int& width, int& height) const {
+    width = m_outputWidth;
+    height = m_outputHeight;
+}
+
+void CFrameOutput::GetDefaultFrame(BYTE* destination, int width, int height) const {
+    GetDefaultPicture(destination, width, height);
+}
+
+void CFrameOutput::ResizeBuffers(int length) {
+    const std::size_t size = length > 0 ? std::size_t(length) : 0;
+    m_sourceBuffer.assign(size, 0);
+    m_secondBuffer.assign(size, 0);
+    m_mirrorBuffer.assign(size, 0);
+    m_fadeBuffer.assign(size, 0);
+    if (size == std::size_t(m_outputWidth) * m_outputHeight * 3) {
+        GetDefaultPicture(m_fadeBuffer.data(), m_outputWidth, m_outputHeight);
+    }
+}
+
+void CFrameOutput::StartTransition(int mode) {
+    m_fadeCount = 0;
+    m_fadeState = 2;
+    m_fadeMode = mode;
+}
+
+void CFrameOutput::SetSourceModule(ISourceModule* module) {
+    while (m_busy.load()) Sleep(1);
+    m_sourceModule = module;
+}
+
+BITMAPINFO CFrameOutput::TickHeader(int width, int height) const {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 3;
+    return info;
+}
+
+void CFrameOutput::SyncControlBlock() {
+    if (FrameNeighbours::Shell().IsAppClosing()) return;
+    CSourceAgentCenter* center = CSourceAgentCenter::Instance();
+    int width = m_outputWidth, height = m_outputHeight;
+    if (m_handOff.SyncControlBlock(m_sourceModule, center->GetActive(), width, height)) {
+        m_outputWidth = width;
+        m_outputHeight = height;
+        m_outputLength = width * height * 3;
+        ResizeBuffers(m_outputLength);
+    }
+    const bool screenOutput =
+        screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() && GetShowVscapOutput() != 0;
+    const int source = screenOutput ? SOURCE_VSCAP : center->GetActive();
+    // A source without a slot leaves the buffer as the previous tick left it.
+    (void)center->GetFrame(source, m_outputWidth, m_outputHeight, m_sourceBuffer.data(), m_outputLength);
+}
+
+void CFrameOutput::CrossFade(const BYTE* live, const BYTE* fade, BYTE* destination) {
+    const BYTE* first = m_fadeMode == 0 ? fade : live;
+    const BYTE* second = m_fadeMode == 0 ? live : fade;
+    if (m_fadeMode == 1 && m_fadeCount > kFadeTicks - 1) m_fadeState = 0;
+    const double d = std::min(1.0, m_fadeCount / double(kFadeTicks));
+    // At the end of the fade the weight is exactly 1: with pi cut to eight digits the cosine stops short of
+    // -1, and truncation would otherwise hold a picture one level darker for as long as the fade-out lasts.
+    const double f = d >= 1.0 ? 1.0 : (1.0 - std::cos(d * 3.1415926)) * 0.5;
+    for (int p = 0; p < m_outputLength; ++p) {
+        destination[p] = static_cast<BYTE>(first[p] * f + second[p] * (1.0 - f));
+    }
+    ++m_fadeCount;
+}
+
+void CFrameOutput::FillPreviewBuffer() {
+    if (m_outputWidth == kPreviewWidth && m_outputHeight == kPreviewHeight) {
+        std::memcpy(m_previewBuffer.data(), m_sourceBuffer.data(), kPreviewLength);
+    } else {
+        StretchDib(m_previewBuffer.data(), kPreviewWidth, kPreviewHeight, m_sourceBuffer.data(),
+                   m_outputWidth, m_outputHeight);
+    }
+}
+
+void CFrameOutput::FeedRecorder() {
+    IFrameRecorder& recorder = FrameNeighbours::Recorder();
+    if (!m_recording || !recorder.HasPutVideoData()) return;
+    FillPreviewBuffer();
+    if (recorder.PutVideoData(m_previewBuffer.data(), kPreviewLength) == -1) {
+        FrameNeighbours::RenderPanel().AbortRecording();
+    }
+    if (recorder.IsThumbWritten()) return;
+    if (recorder.TakeFrameCounter() <= 2) return;
+    FillPreviewBuffer();
+    const auto view = image::ImageView::Bgr24BottomUp(m_previewBuffer.data(), kPreviewWidth, kPreviewHeight);
+    const std::string path = text::WideToUtf8(recorder.GetThumbPath().GetString());
+    // A thumbnail that could not be written is tried again on the next tick.
+    if (!path.empty() && image::SaveJpeg(path, view, 100)) recorder.SetThumbWritten();
+}
+
+void CFrameOutput::DeliverToDriver(int width, int height) {
+    if (!m_handOff.IsFrameMappingOpen()) return;
+    // Output off: the default picture goes out, mirrored or not, never a stale live frame.
+    if (!m_outputEnabled) {
+        (void)m_handOff.WriteDefaultFrame(width, height);
+        return;
+    }
+    const BYTE* picture = m_sourceBuffer.data();
+    if (screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() && !hostPipActive) {
+        (void)CSourceAgentCenter::Instance()->GetFrame(SOURCE_VSCAP, width, height, m_secondBuffer.data(),
+                                                       m_outputLength);
+        picture = m_secondBuffer.data();
+    }
+    if (FrameNeighbours::RenderPanel().IsOutputMirrored()) {
+        std::memcpy(m_mirrorBuffer.data(), picture, std::size_t(m_outputLength));
+        if (!FrameNeighbours::Passes().FlipHorizontal(m_mirrorBuffer.data(), width, height)) {
+            FlipRowsHorizontally(m_mirrorBuffer.data(), width, height);
+        }
+        picture = m_mirrorBuffer.data();
+    }
+    (void)m_handOff.WriteFrame(picture, std::size_t(m_outputLength));
+}
+
+void CFrameOutput::Tick() {
+    // 1. The control block, then the source picture.
+    m_busy = true;
+    SyncControlBlock();
+    m_busy = false;
+    const int w = m_outputWidth, h = m_outputHeight;
+    IFramePasses& passes = FrameNeighbours::Passes();
+
+    // 2. The cross-fade.
+    if (m_fadeState == 2) CrossFade(m_sourceBuffer.data(), m_fadeBuffer.data(), m_sourceBuffer.data());
+
+    // 3, 4. The tick frame over the working picture; it does not own its pixels.
+    const BITMAPINFO header = TickHeader(w, h);
+    auto* frame = new VideoFrame(false);
+    frame->SetHeader(header)
+        .SetData(hostPipActive ? m_secondBuffer.data() : m_sourceBuffer.data())
+        .SetDataSize(static_cast<DWORD>(m_outputLength));
+    auto tickRef = std::make_unique<VideoFrameRef>(frame);
+
+    // 5. Image effects.
+    if (!hostPipActive) passes.ImageEffects(*tickRef);
+
+    // 6. The background-capture window gets its own copy.
+    IFramePanels& panels = FrameNeighbours::Panels();
+    if (panels.IsBgCaptureLive()) {
+        const HWND bgPreview = panels.GetBgCapturePreview();
+        if (bgPreview != nullptr) {
+            (void)PostFrameRef(bgPreview, WM_USER_PREVIEW_FRAME,
+                               MakeOwnedFrameCopy(header, m_sourceBuffer.data(), DWORD(m_outputLength)));
+        }
+    }
+
+    // 7. Colour adjustment.
+    if (!hostPipActive) passes.ColorAdjust(header, m_sourceBuffer.data());
+
+    // 8, 9. Effect modules.
+    const DWORD t = GetTickCount();
+    passes.EffectModules(m_sourceBuffer.data(), w, h, t);
+
+    // 10. General effects, text and overlays, the scene effect.
+    if (!hostPipActive) {
+        passes.GeneralEffects(*tickRef);
+        passes.TextAndOverlays(*tickRef);
+        passes.SceneEffect(*tickRef);
+    }
+
+    // 11. Host picture-in-picture: the inset source's picture.
+    // FIXME: the composition through the host double-frame module joins when its wrapper exists.
+    if (hostPipActive) {
+        if (CSourceAgentCenter::Instance()->GetFrame(m_secondSourceId, w, h, m_secondBuffer.data(),
+                                                     m_outputLength) < 0) {
+            GetDefaultPicture(m_secondBuffer.data(), w, h);
+        }
+    }
+
+    // 12. Photo.
+    if (m_photoRequested) {
+        (void)PostFrameRef(m_previewHwnd, WM_USER_PREVIEW_PHOTO,
+                           MakeOwnedFrameCopy(header, m_sourceBuffer.data(), DWORD(m_outputLength)));
+        m_photoRequested = 0;
+    }
+
+    // 13. Recorder.
+    FeedRecorder();
+
+    // 14. The right panel's logo on the camera picture.
+    if (panels.GetOnlineVipFlag() == 0 && FrameNeighbours::Shell().GetVideoSource() == RIGHT_SOURCE_CAMERA) {
+        FrameNeighbours::Shell().DrawOverlayOnFrame(*tickRef, w, h);
+    }
+
+    // 15. The driver's frame mapping.
+    DeliverToDriver(w, h);
+
+    // 16. Preview, then FrameReady.
+    if (IsWindow(m_previewHwnd)) {
+        FillPreviewBuffer();
+        frame->SetHeader(TickHeader(kPreviewWidth, kPreviewHeight))
+            .SetData(m_previewBuffer.data())
+            .SetDataSize(kPreviewLength);
+        (void)PostFrameRef(m_previewHwnd, WM_USER_PREVIEW_FRAME, std::move(tickRef));
+        m_handOff.SignalFrameReady();
+    }
+}

@@ -1,0 +1,99 @@
+// The frame output: once per render-panel timer tick (every 42 ms, UI thread) it takes the active source's
+// newest picture from the source registry, cross-fades after a switch, runs the effect passes, and hands the
+// result to the virtual-camera driver, the preview, the recorder, the photo window and the background-capture
+// window. It owns the work buffers, the default picture and the driver hand-off, and is the callback object
+// every source module receives. Everything runs on the UI thread, except SetSourceModule, which may be
+// called from another thread and waits for the control-block step to finish.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "platform/gdi/GdiTypes.h"
+#include "video/DriverHandOff.h"
+#include "video/IRenderWndOperate.h"
+
+class ISourceModule;
+
+constexpr int kFadeTicks = 24;
+constexpr int kPreviewWidth = 480;
+constexpr int kPreviewHeight = 360;
+
+class CFrameOutput : public IRenderWndOperate, public Singleton<CFrameOutput> {
+    friend class Singleton<CFrameOutput>;
+
+public:
+    CFrameOutput();
+    virtual ~CFrameOutput();
+    CFrameOutput(const CFrameOutput&) = delete;
+    CFrameOutput& operator=(const CFrameOutput&) = delete;
+
+    // IRenderWndOperate
+    HWND GetRenderWnd() override { return m_previewHwnd; }
+    void SetOutputEnabled(int enabled) override { m_outputEnabled = enabled; }
+    BOOL PostRenderDblClick() override;
+    BOOL PostRenderRestore() override;
+    CString MakeRecordFileName() override;
+    void OnRecordFinished(const CString& path, const CString& prefix) override;
+    void SetShowVscapOutput(int value) override;
+    int GetShowVscapOutput() override;
+    void SetFocusZoom(int value) override;
+    int GetFocusZoom() override;
+    void SetFocusHor(int value) override;
+    int GetFocusHor() override;
+    void SetFocusVer(int value) override;
+    int GetFocusVer() override;
+
+    // The preview control's window; -1 for null, else 0.
+    int AttachRenderWnd(HWND preview);
+    void GetOutputSize(int& width, int& height) const;
+    // The default picture at width x height into destination (nothing for null).
+    void GetDefaultFrame(BYTE* destination, int width, int height) const;
+    // Re-allocates the work buffers at length and fills the fade buffer with the default picture.
+    void ResizeBuffers(int length);
+    // 1: fade in from the default picture over 24 ticks, then stop; 0: fade out to it and hold it.
+    void StartTransition(int mode);
+    void SetSourceModule(ISourceModule* module);
+    void RequestPhoto() { m_photoRequested = 1; }
+    void RequestResize() { m_handOff.RequestResize(); }
+    int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }
+    void SetRecording(int recording) { m_recording = recording; }
+    int GetOutputEnabled() const { return m_outputEnabled; }
+
+    void Tick();
+
+    // For the wrappers and tests.
+    CDriverHandOff& HandOff() { return m_handOff; }
+    int GetFadeState() const { return m_fadeState; }
+    const std::vector<BYTE>& GetSourceBuffer() const { return m_sourceBuffer; }
+
+private:
+    void SyncControlBlock();
+    void CrossFade(const BYTE* live, const BYTE* fade, BYTE* destination);
+    // SourceBuffer at 480 x 360 into PreviewBuffer.
+    void FillPreviewBuffer();
+    void DeliverToDriver(int width, int height);
+    void FeedRecorder();
+    BITMAPINFO TickHeader(int width, int height) const;
+
+    std::vector<BYTE> m_previewBuffer;
+    std::vector<BYTE> m_sourceBuffer;
+    std::vector<BYTE> m_secondBuffer;
+    std::vector<BYTE> m_mirrorBuffer;
+    std::vector<BYTE> m_fadeBuffer;
+    int m_photoRequested = 0;
+    int m_recording = 0;
+    HWND m_previewHwnd = nullptr;
+    int m_outputEnabled = 1;
+    CDriverHandOff m_handOff;
+    ISourceModule* m_sourceModule = nullptr;
+    int m_outputWidth = kPreviewWidth;
+    int m_outputHeight = kPreviewHeight;
+    int m_outputLength = kPreviewWidth * kPreviewHeight * 3;
+    unsigned m_fadeCount = 0;
+    int m_fadeState = 0;
+    int m_fadeMode = 1;
+    std::atomic<bool> m_busy{false};
+    int m_secondSourceId = 1;
+};

@@ -1,0 +1,28 @@
+// The object a video-source module returns from its interface export. The slot order is the modules' binary
+// contract: the program calls the 1st to 4th, 6th, 7th and 10th operations and never the others.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+class IRenderWndOperate;
+class ISourceAgent;
+
+class ISourceModule {
+public:
+    virtual HWND CreatePanel(HWND parent) = 0;
+    virtual int Stop() = 0;
+    // From then on the module writes its pictures into agent on its own threads.
+    virtual int Connect(IRenderWndOperate* render, ISourceAgent* agent, int width, int height) = 0;
+    virtual void Release() = 0;
+    virtual int Reserved5() = 0;
+    // The size the module will really deliver.
+    virtual int GetFrameSize(int* width, int* height) = 0;
+    // A proposed output size; non-zero when accepted.
+    virtual int SetFrameSize(int width, int height) = 0;
+    virtual int Reserved8() = 0;
+    virtual int Reserved9() = 0;
+    virtual int IsRunning() = 0;
+
+protected:
+    ~ISourceModule() = default;
+};

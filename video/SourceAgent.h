@@ -1,0 +1,48 @@
+// One video source's frame slot: the newest picture its producer delivered (packed 24-bit rows, bottom-up),
+// fetched by the frame tick at the output size, scaled when the sizes differ. Producers call PutFrame and
+// SetState on their own threads; the registry calls the rest (its lock is always taken before the slot's).
+#pragma once
+
+#include <memory>
+
+#include "platform/mfc/CCriticalSection.h"
+#include "video/ISourceAgent.h"
+
+class CSourceAgent : public ISourceAgent {
+public:
+    // The slot starts with the default picture at width x height (no buffer when the size is not positive).
+    CSourceAgent(int width, int height, int id = -1);
+    virtual ~CSourceAgent() = default;
+    CSourceAgent(const CSourceAgent&) = delete;
+    CSourceAgent& operator=(const CSourceAgent&) = delete;
+
+    // Re-sizes the slot to the default picture at width x height when its size changes. -1 when no buffer
+    // could be obtained, else 0.
+    int Resize(int width, int height);
+
+    // Stores the picture. A length other than width x height x 3 (or a missing buffer or a size that is not
+    // positive) is refused: the slot keeps its picture and the fault is logged once until a good frame comes.
+    int PutFrame(int width, int height, const unsigned char* data, int length) override;
+    int SetState(int state) override;
+
+    // Hook told 1 when the source becomes active and 0 when it stops; no effect.
+    int SetActive(int active);
+
+    // Copies the picture into destination at width x height, scaling when the sizes differ. Returns the
+    // bytes written (width x height x 3), or -1 for a null destination, a length other than width x height x
+    // 3 or a slot without a picture.
+    int GetFrame(int width, int height, unsigned char* destination, int length);
+
+    int GetState();
+    void GetSize(int& width, int& height);
+
+private:
+    CCriticalSection m_lock;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    int m_bufferSize = 0;
+    int m_state = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_id;
+    bool m_badFrameLogged = false;
+};
