@@ -11,6 +11,7 @@
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowMessages.h"
 
 using ui::detail::Deferred;
@@ -114,6 +115,13 @@ void ProcessIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
     }
 }
 
+// QS_ flags of what waits in the queue now, windows waiting for WM_PAINT included. Under the lock.
+UINT PresentKinds(UiState& state, const ThreadQueue& queue, std::uint64_t now) {
+    UINT present = queue.Status(now);
+    if (ui::detail::FindWindowToPaint(state, queue.threadId, nullptr)) present |= QS_PAINT;
+    return present;
+}
+
 enum class Retrieved { Message, Quit, Nothing, BadFilter };
 
 Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT removeFlags, bool wait) {
@@ -165,6 +173,7 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
                         out->lPrivate = token;
                     }
                     posted.erase(it);
+                    ui::detail::OnMessageRetrieved(state, *out);
                 }
                 t_lastMessageTime = static_cast<LONG>(out->time);
                 return Retrieved::Message;
@@ -177,6 +186,17 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
                 if (remove) queue->quitPosted = false;
                 t_lastMessageTime = static_cast<LONG>(out->time);
                 return Retrieved::Quit;
+            }
+            // WM_PAINT stays until the window's update region is validated.
+            if (filter != kThreadMessagesOnly && InRange(WM_PAINT, minFilter, maxFilter)) {
+                if (HWND paint = ui::detail::FindWindowToPaint(state, queue->threadId, filter)) {
+                    *out = MSG{};
+                    out->hwnd = paint;
+                    out->message = WM_PAINT;
+                    out->time = GetTickCount();
+                    t_lastMessageTime = static_cast<LONG>(out->time);
+                    return Retrieved::Message;
+                }
             }
             const std::uint64_t now = sys::Clock::NowMs();
             std::uint64_t nextDue = UINT64_MAX;
@@ -412,8 +432,8 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter, UINT remov
     return (r == Retrieved::Message || r == Retrieved::Quit) ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG* /*msg*/) {
-    return FALSE;
+BOOL TranslateMessage(const MSG* msg) {
+    return msg ? ui::detail::TranslateKey(*msg) : FALSE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
@@ -474,7 +494,7 @@ LONG GetMessageTime() {
 DWORD GetQueueStatus(UINT flags) {
     UiState& state = UiState::Get();
     std::lock_guard lock(state.Mutex());
-    const UINT present = state.CurrentQueue()->Status(sys::Clock::NowMs()) & flags;
+    const UINT present = PresentKinds(state, *state.CurrentQueue(), sys::Clock::NowMs()) & flags;
     return static_cast<DWORD>(MAKELONG(present, present));
 }
 
@@ -499,7 +519,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         {
             std::lock_guard lock(state.Mutex());
             const std::uint64_t now = sys::Clock::NowMs();
-            if (queue->Status(now) & wakeMask) return WAIT_OBJECT_0 + count;
+            if (PresentKinds(state, *queue, now) & wakeMask) return WAIT_OBJECT_0 + count;
             if (timed) waitMs = WaitTime(deadline, now);
             if (wakeMask & QS_TIMER) waitMs = std::min(waitMs, WaitTime(queue->NextDue(), now));
         }
@@ -510,7 +530,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
         }
         if (r == WAIT_TIMEOUT && timed && sys::Clock::NowMs() >= deadline) {
             std::lock_guard lock(state.Mutex());
-            return (queue->Status(sys::Clock::NowMs()) & wakeMask) ? WAIT_OBJECT_0 + count : WAIT_TIMEOUT;
+            return (PresentKinds(state, *queue, sys::Clock::NowMs()) & wakeMask) ? WAIT_OBJECT_0 + count
+                                                                                 : WAIT_TIMEOUT;
         }
     }
 }

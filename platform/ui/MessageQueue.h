@@ -2,8 +2,8 @@
 // PostThreadMessage, PostQuitMessage) appends to the receiver's queue and never waits; SendMessage calls the
 // window procedure directly on the window's own thread and, from another thread, waits while that thread runs
 // it. Retrieval (GetMessage, PeekMessage) first handles the messages other threads sent, then returns posted
-// messages in the order they were posted, then WM_QUIT once the posted messages are gone, then WM_TIMER for a
-// due timer (Timer.h).
+// messages in the order they were posted, then WM_QUIT once the posted messages are gone, then WM_PAINT for a
+// window whose update region is not empty (Painting.h), then WM_TIMER for a due timer (Timer.h).
 //
 // A thread's queue ends with the thread, or earlier with DestroyThreadMessageQueue: its windows are freed
 // without further messages, every message still queued is dropped (heap payloads disposed, MessagePayload.h)
@@ -59,7 +59,8 @@ constexpr UINT PM_NOYIELD = 0x0002;
 // (ERROR_INVALID_WINDOW_HANDLE); PeekMessage returns FALSE at once when nothing matches.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter, UINT removeFlags);
-// Generates nothing yet (keyboard input comes with the window system); FALSE.
+// Posts WM_CHAR (WM_SYSCHAR) for a key press that types a character, as the keyboard state then stands;
+// TRUE for key messages.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of msg->hwnd (a WM_TIMER with a TIMERPROC calls that). The window must be the calling
 // thread's; a message for a dead window is dropped (its payload disposed) and gives 0. A thread message is

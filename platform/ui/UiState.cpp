@@ -197,6 +197,10 @@ void UiState::Free(HWND hwnd, Deferred& deferred) {
         }
     }
     --record->cls->windowCount;
+    for (HWND* ref : {&m_input.focus, &m_input.active, &m_input.capture, &m_input.mouseWindow,
+                      &m_input.trackWindow, &m_input.lastDownWindow}) {
+        if (*ref == hwnd) *ref = nullptr;
+    }
 
     std::size_t index = 0;
     std::uint32_t generation = 0;

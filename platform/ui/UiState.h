@@ -8,12 +8,15 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/UiTypes.h"
 
@@ -57,6 +60,37 @@ struct WindowRecord {
     std::vector<BYTE> extra;
     bool destroying = false;
     bool destroySent = false;
+    // Geometry: the window rectangle in the parent's client coordinates (screen coordinates for top-level
+    // windows). Windows have no non-client area here, so the client area is the whole window.
+    RECT rect{};
+    // The part of the client area waiting for WM_PAINT (client coordinates), and whether BeginPaint erases.
+    std::optional<gdi::Region> update;
+    bool eraseNeeded = false;
+    // A top-level window's pixels; children draw into their top-level window's surface.
+    std::shared_ptr<gdi::Surface> surface;
+    // The rectangle to go back to when a maximised window is restored.
+    RECT restoreRect{};
+};
+
+// The window system's input state: focus, activation, capture, cursor and mouse tracking.
+struct InputState {
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HCURSOR cursor = nullptr;
+    POINT cursorPos{};
+    HWND mouseWindow = nullptr;  // the window the pointer was last over
+    HWND trackWindow = nullptr;  // TrackMouseEvent
+    DWORD trackFlags = 0;
+    UINT hoverTime = 0;
+    // Double clicks: the last button press.
+    UINT lastDownMessage = 0;
+    HWND lastDownWindow = nullptr;
+    POINT lastDownPos{};
+    std::uint64_t lastDownTime = 0;
+    bool lastDownWasDouble = false;
+    BYTE asyncKeys[256]{};  // bit 0x80: down now; bit 0x01: toggled
+    BYTE syncKeys[256]{};   // as of the last input message retrieved
 };
 
 struct PostedMessage {
@@ -177,6 +211,8 @@ public:
     // Registered messages.
     UINT RegisterMessage(const std::wstring& upperName);
 
+    InputState& Input() { return m_input; }
+
 private:
     UiState();
     struct Slot {
@@ -192,6 +228,7 @@ private:
     ATOM m_nextAtom = 0xC000;
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> m_queues;
     std::unordered_map<UINT, std::wstring> m_registeredById;
+    InputState m_input;
 };
 
 // Case-insensitive key for class, property and registered-message names.

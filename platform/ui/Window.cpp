@@ -9,6 +9,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -157,6 +158,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         record->instance = instance;
         record->owner = owner;
         record->extra.assign(static_cast<std::size_t>(cls->wndExtra), 0);
+        record->rect = ui::detail::CreationRect(x, y, width, height, (style & WS_CHILD) != 0);
         WindowRecord* raw = record.get();
         hwnd = state.Insert(std::move(record));
         // Children join their siblings at the bottom (creation order); top-level windows come to the top.
@@ -192,6 +194,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         DestroyWindow(hwnd);
         return nullptr;
     }
+    ui::detail::FinishCreation(hwnd);
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -211,6 +214,13 @@ BOOL DestroyWindow(HWND hwnd) {
         }
         if (record->destroying) return TRUE;
         record->destroying = true;
+        // What the window covered shows its parent again.
+        if (!ui::detail::IsTopLevel(state, *record) && ui::detail::IsShown(state, *record)) {
+            if (WindowRecord* parent = state.FindWindowRecord(record->parent)) {
+                const gdi::Region covered(record->rect);
+                ui::detail::Invalidate(state, *parent, &covered, true, false);
+            }
+        }
         for (HWND other : state.AllWindows()) {
             WindowRecord* candidate = state.FindWindowRecord(other);
             if (candidate->owner == hwnd && candidate->threadId == record->threadId) owned.push_back(other);
@@ -619,8 +629,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
-        default:
-            return 0;
+        default: {
+            bool handled = false;
+            const LRESULT result = ui::detail::DefWindowProcSystem(hwnd, message, wParam, lParam, &handled);
+            return handled ? result : 0;
+        }
     }
 }
 

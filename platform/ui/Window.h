@@ -1,7 +1,7 @@
 // Windows: creation and destruction, the window tree (parents, owners, children, message-only windows),
 // window procedures and their subclassing chains, window values (GWL_/GWLP_ and extra bytes), text,
-// properties, FindWindow within the process and the owning thread. Headless: no geometry, painting or input
-// here.
+// properties, FindWindow within the process and the owning thread. Geometry, painting and input have their
+// own headers (WindowGeometry.h, WindowState.h, Painting.h, Mouse.h, Keyboard.h).
 //
 // A window belongs to the thread that created it; its procedure runs only on that thread (other threads reach
 // it through SendMessage/PostMessage, MessageQueue.h). A handle is a generation-tagged slot number, never a

@@ -1,0 +1,32 @@
+// The window system's backend: where top-level windows get their pixels and how they reach a screen. The
+// headless backend (HeadlessBackend.h) keeps everything in memory; a display backend puts the same surfaces
+// on screen. The backend is chosen once at start-up, before the first window. Its calls come from the threads
+// that own windows; CreateWindowSurface comes with the window system's lock held and must not call back into
+// the window system.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/WinTypes.h"
+#include "platform/gdi/Surface.h"
+
+namespace ui {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The screen size and the work area (the screen without panels).
+    virtual SIZE ScreenSize() const = 0;
+    virtual RECT WorkArea() const = 0;
+    // A 32-bit top-down surface for a top-level window of the given size.
+    virtual std::shared_ptr<gdi::Surface> CreateWindowSurface(HWND hwnd, int width, int height) = 0;
+    // Pixels of a top-level window changed inside rect (window coordinates) and may be shown.
+    virtual void Present(HWND hwnd, const RECT& rect) = 0;
+};
+
+// The backend in use: the headless one unless another was installed.
+Backend& CurrentBackend();
+// Installs a backend (kept for the life of the process); call before the first window is made.
+void SetBackend(std::unique_ptr<Backend> backend);
+
+}  // namespace ui

@@ -1,0 +1,105 @@
+#include "platform/ui/HeadlessBackend.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/ui/WindowInternals.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kPanelHeight = 40;
+
+std::mutex g_screenMutex;
+SIZE g_screen{1920, 1080};
+
+}  // namespace
+
+SIZE HeadlessBackend::ScreenSize() const {
+    std::lock_guard lock(g_screenMutex);
+    return g_screen;
+}
+
+RECT HeadlessBackend::WorkArea() const {
+    const SIZE screen = ScreenSize();
+    return RECT{0, 0, screen.cx, std::max<LONG>(0, screen.cy - kPanelHeight)};
+}
+
+std::shared_ptr<gdi::Surface> HeadlessBackend::CreateWindowSurface(HWND /*hwnd*/, int width, int height) {
+    return gdi::Surface::Create(width, height, 32, true);
+}
+
+void HeadlessBackend::Present(HWND /*hwnd*/, const RECT& /*rect*/) {}
+
+namespace headless {
+
+void SetScreenSize(int width, int height) {
+    {
+        std::lock_guard lock(g_screenMutex);
+        g_screen = SIZE{width, height};
+    }
+    gdi::SetDisplaySize(width, height);
+}
+
+namespace {
+
+// The window's surface and its client rectangle on it; null when it was never drawn.
+std::shared_ptr<gdi::Surface> WindowArea(HWND hwnd, RECT* area) {
+    detail::UiState& state = detail::UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) return nullptr;
+    detail::WindowRecord* top = detail::TopLevelRecord(state, record);
+    if (!top || !top->surface) return nullptr;
+    POINT origin{};
+    std::shared_ptr<gdi::Surface> surface = detail::SurfaceFor(state, *record, &origin);
+    *area = detail::ClientRectOf(*record);
+    detail::ShiftRect(*area, origin.x, origin.y);
+    area->left = std::max<LONG>(area->left, 0);
+    area->top = std::max<LONG>(area->top, 0);
+    area->right = std::min<LONG>(area->right, surface->Width());
+    area->bottom = std::min<LONG>(area->bottom, surface->Height());
+    return surface;
+}
+
+}  // namespace
+
+BOOL SaveWindowPng(HWND hwnd, const std::string& path) {
+    RECT area{};
+    std::shared_ptr<gdi::Surface> surface = WindowArea(hwnd, &area);
+    if (!surface || area.right <= area.left || area.bottom <= area.top) return FALSE;
+    image::ImageView view;
+    view.pixels = surface->View().Row(area.top) + static_cast<std::size_t>(area.left) * 4;
+    view.width = area.right - area.left;
+    view.height = area.bottom - area.top;
+    view.bytesPerPixel = 4;
+    view.stride = static_cast<std::size_t>(surface->Stride());
+    view.bottomUp = false;
+    return image::SavePng(path, view, false).ok() ? TRUE : FALSE;
+}
+
+COLORREF WindowPixel(HWND hwnd, int x, int y) {
+    RECT area{};
+    std::shared_ptr<gdi::Surface> surface = WindowArea(hwnd, &area);
+    if (!surface) return CLR_INVALID;
+    POINT origin{};
+    {
+        detail::UiState& state = detail::UiState::Get();
+        std::lock_guard lock(state.Mutex());
+        detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record) return CLR_INVALID;
+        detail::SurfaceFor(state, *record, &origin);
+    }
+    const int sx = origin.x + x;
+    const int sy = origin.y + y;
+    if (sx < area.left || sx >= area.right || sy < area.top || sy >= area.bottom) return CLR_INVALID;
+    std::uint32_t pixel = 0;
+    gdi::LoadRow(surface->View(), sx, sy, 1, &pixel);
+    return gdi::PixelToColor(pixel & 0xFFFFFFu);
+}
+
+}  // namespace headless
+}  // namespace ui

@@ -1,0 +1,125 @@
+#include "platform/ui/Keyboard.h"
+
+#include <mutex>
+
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+using ui::detail::UiState;
+using ui::detail::WindowRecord;
+
+HWND SetFocus(HWND hwnd) {
+    UiState& state = UiState::Get();
+    HWND top = nullptr;
+    if (hwnd) {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (!ui::detail::IsEnabledChain(state, *record)) return nullptr;
+        top = ui::detail::TopLevelRecord(state, record)->handle;
+    }
+    if (top && GetActiveWindow() != top) {
+        SetActiveWindow(top);  // gives the focus to top, which is taken from it below
+        if (!IsWindow(hwnd)) return nullptr;
+    }
+    HWND old = nullptr;
+    {
+        std::lock_guard lock(state.Mutex());
+        old = state.Input().focus;
+        if (old == hwnd) return old;
+        state.Input().focus = hwnd;
+    }
+    if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && GetFocus() == hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    return state.Input().focus;
+}
+
+SHORT GetKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return 0;
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    const BYTE key = state.Input().syncKeys[virtualKey];
+    return static_cast<SHORT>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return 0;
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    return static_cast<SHORT>((state.Input().asyncKeys[virtualKey] & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetKeyboardState(BYTE* keys) {
+    if (!keys) return FALSE;
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    for (int i = 0; i < 256; ++i) keys[i] = state.Input().syncKeys[i];
+    return TRUE;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    UiState& state = UiState::Get();
+    HWND old = nullptr;
+    {
+        std::lock_guard lock(state.Mutex());
+        if (hwnd) {
+            WindowRecord* record = state.FindWindowRecord(hwnd);
+            if (!record) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return nullptr;
+            }
+            hwnd = ui::detail::TopLevelRecord(state, record)->handle;
+        }
+        old = state.Input().active;
+        if (old == hwnd) return old;
+        state.Input().active = hwnd;
+    }
+    if (old && IsWindow(old)) {
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+        if (!hwnd) SendMessage(old, WM_ACTIVATEAPP, FALSE, 0);
+    }
+    if (!hwnd) {
+        const HWND focus = GetFocus();
+        if (focus && old && (focus == old || IsChild(old, focus))) SetFocus(nullptr);
+        return old;
+    }
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!old) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    return old;
+}
+
+HWND GetActiveWindow() {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    return state.Input().active;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    SetActiveWindow(hwnd);
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}

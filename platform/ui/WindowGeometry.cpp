@@ -1,0 +1,261 @@
+#include "platform/ui/WindowGeometry.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+using ui::detail::UiState;
+using ui::detail::WindowRecord;
+
+namespace {
+
+WindowRecord* FindOrFail(UiState& state, HWND hwnd) {
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return record;
+}
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Places record among its siblings. Top-level windows keep the topmost ones above the others.
+void Reorder(UiState& state, WindowRecord& record, HWND insertAfter) {
+    WindowRecord* parent = state.Find(record.parent);
+    if (!parent) return;
+    const bool topLevel = ui::detail::IsTopLevel(state, record);
+    if (insertAfter == HWND_TOPMOST && topLevel) record.exStyle |= WS_EX_TOPMOST;
+    if (insertAfter == HWND_NOTOPMOST && topLevel) record.exStyle &= ~WS_EX_TOPMOST;
+    auto& siblings = parent->children;
+    if (insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM && insertAfter != HWND_TOPMOST &&
+        insertAfter != HWND_NOTOPMOST &&
+        std::find(siblings.begin(), siblings.end(), insertAfter) == siblings.end()) {
+        return;  // not a sibling: leave the order alone
+    }
+    if (insertAfter == record.handle) return;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), record.handle), siblings.end());
+    const auto isTopmost = [&](HWND h) {
+        WindowRecord* r = state.FindWindowRecord(h);
+        return topLevel && r && (r->exStyle & WS_EX_TOPMOST);
+    };
+    const bool topmost = topLevel && (record.exStyle & WS_EX_TOPMOST);
+    auto it = siblings.begin();
+    if (insertAfter == HWND_BOTTOM) {
+        it = topmost ? std::find_if_not(siblings.begin(), siblings.end(), isTopmost) : siblings.end();
+    } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+        it = topmost ? siblings.begin() : std::find_if_not(siblings.begin(), siblings.end(), isTopmost);
+    } else {
+        it = std::find(siblings.begin(), siblings.end(), insertAfter) + 1;
+        // A window never goes among the windows of the other group.
+        if (topmost) {
+            it = std::min(it, std::find_if_not(siblings.begin(), siblings.end(), isTopmost));
+        } else {
+            it = std::max(it, std::find_if_not(siblings.begin(), siblings.end(), isTopmost));
+        }
+    }
+    siblings.insert(it, record.handle);
+}
+
+HWND Deepest(UiState& state, WindowRecord& record, POINT local) {
+    for (HWND child : record.children) {
+        WindowRecord* c = state.FindWindowRecord(child);
+        if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, local)) continue;
+        if (c->style & WS_DISABLED) return record.handle;
+        return Deepest(state, *c, POINT{local.x - c->rect.left, local.y - c->rect.top});
+    }
+    return record.handle;
+}
+
+}  // namespace
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    if (hwnd == state.Desktop()) {
+        const SIZE screen = gdi::DisplaySize();
+        if (rect) *rect = RECT{0, 0, screen.cx, screen.cy};
+        return TRUE;
+    }
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record || !rect) return FALSE;
+    const POINT origin = ui::detail::ScreenOrigin(state, *record);
+    *rect = ui::detail::ClientRectOf(*record);
+    ui::detail::ShiftRect(*rect, origin.x, origin.y);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    if (hwnd == state.Desktop()) {
+        const SIZE screen = gdi::DisplaySize();
+        if (rect) *rect = RECT{0, 0, screen.cx, screen.cy};
+        return TRUE;
+    }
+    WindowRecord* record = FindOrFail(state, hwnd);
+    if (!record || !rect) return FALSE;
+    *rect = ui::detail::ClientRectOf(*record);
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    POINT fromOrigin{};
+    POINT toOrigin{};
+    if (from && from != state.Desktop()) {
+        WindowRecord* record = FindOrFail(state, from);
+        if (!record) return 0;
+        fromOrigin = ui::detail::ScreenOrigin(state, *record);
+    }
+    if (to && to != state.Desktop()) {
+        WindowRecord* record = FindOrFail(state, to);
+        if (!record) return 0;
+        toOrigin = ui::detail::ScreenOrigin(state, *record);
+    }
+    const LONG dx = fromOrigin.x - toOrigin.x;
+    const LONG dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+    if (!IsWindow(hwnd) || !point) return FALSE;
+    MapWindowPoints(hwnd, nullptr, point, 1);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+    if (!IsWindow(hwnd) || !point) return FALSE;
+    MapWindowPoints(nullptr, hwnd, point, 1);
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    UiState& state = UiState::Get();
+    WINDOWPOS pos;
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = FindOrFail(state, hwnd);
+        if (!record) return FALSE;
+        pos.hwnd = hwnd;
+        pos.hwndInsertAfter = insertAfter;
+        pos.x = (flags & SWP_NOMOVE) ? record->rect.left : x;
+        pos.y = (flags & SWP_NOMOVE) ? record->rect.top : y;
+        pos.cx = (flags & SWP_NOSIZE) ? record->rect.right - record->rect.left : cx;
+        pos.cy = (flags & SWP_NOSIZE) ? record->rect.bottom - record->rect.top : cy;
+        pos.flags = flags;
+    }
+    if (!(flags & SWP_NOSENDCHANGING))
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    {
+        std::lock_guard lock(state.Mutex());
+        WindowRecord* record = FindOrFail(state, hwnd);
+        if (!record) return FALSE;
+        const RECT oldRect = record->rect;
+        const bool wasShown = ui::detail::IsShown(state, *record);
+        RECT newRect = oldRect;
+        if (!(pos.flags & SWP_NOMOVE)) {
+            newRect.right = pos.x + (oldRect.right - oldRect.left);
+            newRect.bottom = pos.y + (oldRect.bottom - oldRect.top);
+            newRect.left = pos.x;
+            newRect.top = pos.y;
+        }
+        if (!(pos.flags & SWP_NOSIZE)) {
+            newRect.right = newRect.left + std::max(0, pos.cx);
+            newRect.bottom = newRect.top + std::max(0, pos.cy);
+        }
+        const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
+        const bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
+                           (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
+        record->rect = newRect;
+        WindowRecord* parent = state.Find(record->parent);
+        const std::vector<HWND> orderBefore = parent ? parent->children : std::vector<HWND>{};
+        if (!(pos.flags & SWP_NOZORDER)) Reorder(state, *record, pos.hwndInsertAfter);
+        const bool reordered = parent && parent->children != orderBefore;
+        if (pos.flags & SWP_SHOWWINDOW) record->style |= WS_VISIBLE;
+        if (pos.flags & SWP_HIDEWINDOW) record->style &= ~WS_VISIBLE;
+        const bool isShown = ui::detail::IsShown(state, *record);
+        const bool topLevel = ui::detail::IsTopLevel(state, *record);
+        const bool redraw = !(pos.flags & SWP_NOREDRAW);
+        // What the window covered before shows the parent through.
+        if (redraw && wasShown && !topLevel && parent && (moved || sized || !isShown)) {
+            gdi::Region uncovered(oldRect);
+            if (isShown) uncovered = uncovered.Combine(gdi::Region(newRect), gdi::RegionOp::Diff);
+            if (WindowRecord* p = state.FindWindowRecord(parent->handle)) {
+                ui::detail::Invalidate(state, *p, &uncovered, true, false);
+            }
+        }
+        if (!isShown) {
+            ui::detail::Validate(state, *record, nullptr, true);
+        } else if (redraw && (!wasShown || sized || (moved && !topLevel) || reordered)) {
+            ui::detail::Invalidate(state, *record, nullptr, true, true);
+        }
+        if (!moved) pos.flags |= SWP_NOMOVE;
+        if (!sized) pos.flags |= SWP_NOSIZE;
+        pos.x = newRect.left;
+        pos.y = newRect.top;
+        pos.cx = newRect.right - newRect.left;
+        pos.cy = newRect.bottom - newRect.top;
+    }
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+HWND WindowFromPoint(POINT point) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* desktop = state.Find(state.Desktop());
+    if (!desktop) return nullptr;
+    for (HWND top : desktop->children) {
+        WindowRecord* record = state.FindWindowRecord(top);
+        if (!record || !(record->style & WS_VISIBLE) || (record->style & WS_MINIMIZE)) continue;
+        if (!Contains(record->rect, point)) continue;
+        return Deepest(state, *record, POINT{point.x - record->rect.left, point.y - record->rect.top});
+    }
+    return nullptr;
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.Find(parent);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (!record->isRoot && !Contains(ui::detail::ClientRectOf(*record), point)) return nullptr;
+    for (HWND child : record->children) {
+        WindowRecord* c = state.FindWindowRecord(child);
+        if (!c || !Contains(c->rect, point)) continue;
+        if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
+        if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
+        if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
+        return child;
+    }
+    return parent;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    return ChildWindowFromPointEx(parent, point, CWP_ALL);
+}

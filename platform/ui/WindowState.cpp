@@ -1,0 +1,172 @@
+#include "platform/ui/WindowState.h"
+
+#include <mutex>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+using ui::detail::UiState;
+using ui::detail::WindowRecord;
+
+namespace {
+
+struct Snapshot {
+    bool alive = false;
+    DWORD style = 0;
+    bool topLevel = false;
+    RECT rect{};
+    RECT restoreRect{};
+};
+
+Snapshot Take(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    Snapshot s;
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return s;
+    }
+    s.alive = true;
+    s.style = record->style;
+    s.topLevel = ui::detail::IsTopLevel(state, *record);
+    s.rect = record->rect;
+    s.restoreRect = record->restoreRect;
+    return s;
+}
+
+void UpdateStyle(HWND hwnd, DWORD set, DWORD clear, bool saveRestore) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) return;
+    if (saveRestore) record->restoreRect = record->rect;
+    record->style = (record->style & ~clear) | set;
+}
+
+// Whether the focus is the window or one of its descendants.
+bool HoldsFocus(HWND hwnd) {
+    const HWND focus = GetFocus();
+    return focus && (focus == hwnd || IsChild(hwnd, focus));
+}
+
+}  // namespace
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    const Snapshot before = Take(hwnd);
+    if (!before.alive) return FALSE;
+    const bool wasVisible = (before.style & WS_VISIBLE) != 0;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (command == SW_HIDE) {
+        if (!wasVisible) return FALSE;
+        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        const bool hadFocus = HoldsFocus(hwnd);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
+        if (hadFocus) SetFocus(nullptr);
+        if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+        return TRUE;
+    }
+    if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    bool activate = before.topLevel;
+    switch (command) {
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE: {
+            activate = activate && command == SW_SHOWMINIMIZED;
+            const bool hadFocus = HoldsFocus(hwnd);
+            UpdateStyle(hwnd, WS_MINIMIZE | WS_VISIBLE, 0, false);
+            if (hadFocus) SetFocus(nullptr);
+            if (!(before.style & WS_MINIMIZE)) SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+            if (activate) SetActiveWindow(hwnd);
+            return wasVisible ? TRUE : FALSE;
+        }
+        case SW_SHOWMAXIMIZED: {
+            const bool maximized = (before.style & WS_MAXIMIZE) != 0;
+            UpdateStyle(hwnd, WS_MAXIMIZE | WS_VISIBLE, WS_MINIMIZE, !maximized);
+            RECT area{};
+            if (before.topLevel) {
+                area = ui::CurrentBackend().WorkArea();
+            } else {
+                GetClientRect(GetParent(hwnd), &area);
+            }
+            SetWindowPos(hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            break;
+        }
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWDEFAULT: {
+            const bool wasMinimized = (before.style & WS_MINIMIZE) != 0;
+            const bool wasMaximized = (before.style & WS_MAXIMIZE) != 0;
+            UpdateStyle(hwnd, WS_VISIBLE, WS_MINIMIZE | WS_MAXIMIZE, false);
+            if (wasMaximized && !wasMinimized) {
+                const RECT& r = before.restoreRect;
+                SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            } else {
+                if (wasMinimized) {
+                    const RECT& r = before.rect;
+                    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+                }
+                SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+            }
+            break;
+        }
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWNA:
+            activate = false;
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+            break;
+        default:  // SW_SHOW and unknown commands
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+            break;
+    }
+    if (activate) SetActiveWindow(hwnd);  // which brings it to the top
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) return FALSE;
+    for (WindowRecord* r = record; r; r = state.FindWindowRecord(r->parent)) {
+        if (!(r->style & WS_VISIBLE)) return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    const Snapshot s = Take(hwnd);
+    return s.alive && (s.style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    const Snapshot s = Take(hwnd);
+    return s.alive && (s.style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    const Snapshot before = Take(hwnd);
+    if (!before.alive) return FALSE;
+    const bool wasDisabled = (before.style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (!enable && HoldsFocus(hwnd)) SetFocus(nullptr);
+    UpdateStyle(hwnd, enable ? 0 : WS_DISABLED, enable ? WS_DISABLED : 0, false);
+    SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    const Snapshot s = Take(hwnd);
+    return s.alive && !(s.style & WS_DISABLED) ? TRUE : FALSE;
+}
