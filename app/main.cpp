@@ -1,9 +1,17 @@
 // The program's entry: blocks the stop signals so that they arrive as a request instead of ending the
-// process, then runs the application object's start-up, run and shut-down on this (the UI) thread.
+// process, then runs the application object's start-up, run and shut-down on this (the UI) thread. A small
+// watcher thread waits for the stop signals and posts WM_QUIT (wParam: the signal) to the UI thread, so that
+// its message loop ends and shut-down runs as usual.
+#include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <clocale>
+#include <thread>
 
+#include "platform/sys/Thread.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowMessages.h"
 #include "shell/VexaVirtualCameraApp.h"
 
 int main() {
@@ -15,7 +23,8 @@ int main() {
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
 
-    // Blocked before any thread starts, so every thread inherits the mask and only sigwait below sees them.
+    // Blocked before any thread starts, so every thread inherits the mask and only the watcher's sigwait sees
+    // them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -23,10 +32,24 @@ int main() {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    CVexaVirtualCameraApp app([&stopSignals]() {
+    // The UI thread's queue exists before the watcher may post to it.
+    MSG peek{};
+    PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE);
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> exiting{false};
+    std::thread watcher([&stopSignals, &exiting, uiThread]() {
         int received = 0;
-        return sigwait(&stopSignals, &received) == 0 ? received : 0;
+        if (sigwait(&stopSignals, &received) != 0) received = 0;
+        if (!exiting.load()) PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
     });
+
+    CVexaVirtualCameraApp app;
     app.InitInstance();
-    return app.ExitInstance();
+    const int code = app.ExitInstance();
+
+    // The loop may have ended without a signal: wake the watcher with one of its own.
+    exiting = true;
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    return code;
 }

@@ -8,6 +8,11 @@
 #include "core/Version.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/FrameLoop.h"
+
+CVexaVirtualCameraApp::CVexaVirtualCameraApp() = default;
+CVexaVirtualCameraApp::~CVexaVirtualCameraApp() = default;
 
 BOOL CVexaVirtualCameraApp::InitInstance() {
     CMiniDump::Install(this);
@@ -24,12 +29,28 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
                 logger->GetLogFolder().ToUtf8().c_str());
-    std::printf(
-        "VexaVirtualCamera: no window system, video pipeline or audio yet; running until SIGINT or "
-        "SIGTERM\n");
+
+    m_frameLoop = std::make_unique<CFrameLoop>();
+    const CString binFolder = GetModuleDir();
+    if (m_frameLoop->Start(binFolder)) {
+        std::printf(
+            "VexaVirtualCamera: frames of 480 x 360 every %u ms to the virtual camera; watch them with %s\n",
+            CFrameLoop::kTickMs, (binFolder + L"/VirtualCameraReader").ToUtf8().c_str());
+    } else {
+        LOG_AT(LOG_ERROR, "The frame loop could not start.");
+        m_frameLoop.reset();
+    }
+    std::printf("VexaVirtualCamera: no main window or audio yet; running until SIGINT or SIGTERM\n");
     std::fflush(stdout);
 
-    const int reason = m_waitForStop ? m_waitForStop() : 0;
+    // Until WM_QUIT: the stop request carries its signal number.
+    MSG msg{};
+    BOOL got = 0;
+    while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    const int reason = got == 0 ? static_cast<int>(msg.wParam) : 0;
     std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
     std::fflush(stdout);
     return FALSE;
@@ -37,6 +58,9 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
 
 int CVexaVirtualCameraApp::ExitInstance() {
     LOG_AT(LOG_SHUTDOWN, "App uninit.");
+    // The frame output goes first, then its preview stand-in, while every service it uses still exists.
+    if (m_frameLoop) m_frameLoop->Stop();
+    m_frameLoop.reset();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) UserSettings::Instance()->Save();

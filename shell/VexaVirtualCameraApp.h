@@ -1,19 +1,23 @@
 // The application object: start-up of the process-wide services before the main window, the main window's
-// run, and shut-down. Until the main window exists, the run waits for a stop request (SIGINT or SIGTERM). UI
-// thread, except OnDumpWritten, which runs on whichever thread crashed.
+// run, and shut-down. Until the main window exists, the run starts the frame loop (CFrameLoop) and pumps the
+// UI thread's messages until a WM_QUIT arrives: the stop request (SIGINT or SIGTERM), posted by main's signal
+// watcher with the signal number as its wParam. UI thread, except OnDumpWritten, which runs on whichever
+// thread crashed.
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "core/MiniDump.h"
 #include "platform/base/WinTypes.h"
 
+class CFrameLoop;
+
 class CVexaVirtualCameraApp : public CMiniDump::IListener {
 public:
-    // Blocks until the application is asked to stop; returns the reason (the signal number), 0 when none.
-    using WaitForStop = std::function<int()>;
-
-    explicit CVexaVirtualCameraApp(WaitForStop waitForStop) : m_waitForStop(std::move(waitForStop)) {}
+    CVexaVirtualCameraApp();
+    ~CVexaVirtualCameraApp() override;
+    CVexaVirtualCameraApp(const CVexaVirtualCameraApp&) = delete;
+    CVexaVirtualCameraApp& operator=(const CVexaVirtualCameraApp&) = delete;
 
     // Always FALSE: the process ends through ExitInstance once the run is over.
     BOOL InitInstance();
@@ -24,7 +28,7 @@ public:
     void OnDumpWritten(const CString& dumpPath) override;
 
 private:
-    WaitForStop m_waitForStop;
+    std::unique_ptr<CFrameLoop> m_frameLoop;
     // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored
     // settings with defaults.
     bool m_settingsLoaded = false;

@@ -68,7 +68,10 @@ public:
     virtual bool ScreenCaptureExists() { return false; }
     virtual void ImageEffects(VideoFrameRef& /*frame*/) {}
     virtual void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) {}
-    virtual void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, DWORD /*tick*/) {}
+    // The tick frame goes along for the face masks; its data may differ from pixels in host
+    // picture-in-picture.
+    virtual void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, VideoFrameRef& /*frame*/,
+                               DWORD /*tick*/) {}
     virtual void GeneralEffects(VideoFrameRef& /*frame*/) {}
     virtual void TextAndOverlays(VideoFrameRef& /*frame*/) {}
     virtual void SceneEffect(VideoFrameRef& /*frame*/) {}

@@ -256,7 +256,7 @@ void CFrameOutput::Tick() {
 
     // 8, 9. Effect modules.
     const DWORD t = GetTickCount();
-    passes.EffectModules(m_sourceBuffer.data(), w, h, t);
+    passes.EffectModules(m_sourceBuffer.data(), w, h, *tickRef, t);
 
     // 10. General effects, text and overlays, the scene effect.
     if (!hostPipActive) {

@@ -207,4 +207,39 @@ TEST(Program, StartsAgainCleanlyAfterSigkill) {
     EXPECT_FALSE(SharedObjectExists(RingShmName()));
 }
 
+// The frame loop end to end: the reader beside the program plays the driver's side and receives the still
+// picture at the output size through the control-block protocol.
+TEST(Program, DeliversFramesToTheVirtualCameraReader) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    const fs::path readerOutput = temp / "reader.txt";
+    sys::ProcessStart readerStart;
+    readerStart.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+    // The time limit only ends a reader that never gets its frames.
+    readerStart.arguments = {CString(L"--frames"), CString(L"24"), CString(L"--seconds"), CString(L"50")};
+    readerStart.workingFolder = CString(app.bin().string().c_str());
+    readerStart.stdoutFile = CString(readerOutput.string().c_str());
+    HANDLE reader = sys::StartProcess(readerStart);
+    ASSERT_NE(reader, nullptr);
+    {
+        RunningProgram program(app, temp, "frames");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        EXPECT_NE(program.Output().find("VirtualCameraReader"), std::string::npos) << program.Output();
+
+        const bool readerEnded = WaitForSingleObject(reader, kProcessTimeoutMs) == WAIT_OBJECT_0;
+        if (!readerEnded) TerminateProcess(reader, 1);
+        DWORD readerCode = 1;
+        GetExitCodeProcess(reader, &readerCode);
+        CloseHandle(reader);
+        ASSERT_TRUE(readerEnded);
+        EXPECT_EQ(readerCode, 0u);
+        EXPECT_NE(ReadFileBytes(readerOutput).find("frames=24 width=480 height=360"), std::string::npos)
+            << ReadFileBytes(readerOutput);
+
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+        EXPECT_NE(program.Output().find("stopping (signal 15)"), std::string::npos) << program.Output();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,236 @@
+#include "video/FramePasses.h"
+
+#include <cstdint>
+
+#include "core/UserSettings.h"
+#include "effects/BitmapOperate.h"
+#include "platform/sys/Clock.h"
+
+namespace {
+
+struct EffectRowRule {
+    bool cameraOnly;
+    // The per-frame call is skipped in host picture-in-picture mode (the module is still made ready).
+    bool skippedInPip;
+};
+
+constexpr EffectRowRule kEffectRows[EFFECT_ROW_COUNT] = {
+    {true, true},    // snow
+    {true, true},    // fire
+    {true, false},   // x-ray
+    {true, false},   // multi-channel
+    {false, false},  // mirror
+    {true, false},   // background replacement
+    {false, false},  // double image
+    {true, false},   // face masks
+};
+
+bool EffectRowSwitchedOn(FrameEffectRow row, IFrameEffectModule* module) {
+    const UserSettings* settings = UserSettings::Instance();
+    switch (row) {
+        case EFFECT_ROW_SNOW:
+            return settings->GetEnableSnowing() != 0;
+        case EFFECT_ROW_FIRE:
+            return settings->GetEnableFIRE1() != 0 || settings->GetEnableFIRE2() != 0;
+        case EFFECT_ROW_XRAY:
+            return settings->GetEnableXRAY() != 0;
+        case EFFECT_ROW_MULTI_CHANNEL:
+            return settings->GetEnableMutliChannel() != 0;
+        case EFFECT_ROW_MIRROR:
+            return settings->GetEnableMirror() != 0;
+        case EFFECT_ROW_DIG_IMAGE:
+            return settings->GetEnableDigImage() != 0;
+        case EFFECT_ROW_DOUBLE_IMAGE:
+            return settings->GetEnableDoubleImage() != 0;
+        case EFFECT_ROW_FACE_MASKS:
+            return module != nullptr && module->HasMasks();
+        default:
+            return false;
+    }
+}
+
+int FrameWidth(VideoFrameRef& frame) {
+    return frame->GetHeader()->bmiHeader.biWidth;
+}
+int FrameHeight(VideoFrameRef& frame) {
+    return frame->GetHeader()->bmiHeader.biHeight;
+}
+
+}  // namespace
+
+CFramePasses::CFramePasses() = default;
+CFramePasses::~CFramePasses() = default;
+
+void CFramePasses::SetEffectModule(FrameEffectRow row, IFrameEffectModule* module) {
+    if (row >= 0 && row < EFFECT_ROW_COUNT) m_modules[static_cast<std::size_t>(row)] = module;
+}
+
+bool CFramePasses::SourceIsCamera() {
+    return FrameNeighbours::Shell().GetVideoSource() == RIGHT_SOURCE_CAMERA;
+}
+
+bool CFramePasses::CameraOrCameraInset() const {
+    return SourceIsCamera() || (hostPipActive && m_secondSourceId == 0);
+}
+
+void CFramePasses::ImageEffects(VideoFrameRef& frame) {
+    if (m_imageEffects == nullptr || frame.IsEmpty() || frame->GetData() == nullptr) return;
+    IImageEffects& fx = *m_imageEffects;
+    const UserSettings* settings = UserSettings::Instance();
+    BYTE* picture = frame->GetData();
+    const int w = FrameWidth(frame), h = FrameHeight(frame);
+    fx.SetFrameFormat(w, h, 8, 3);
+
+    const bool slimFace = settings->GetEnableSlimFace() != 0;
+    const bool magnifyEyes = settings->GetEnableMagnifyEyes() != 0;
+    if (CameraOrCameraInset()) {
+        ImageShapeBlock shape;
+        shape.eyeScale = settings->GetFilterMagnifyEyes() * 0.01;
+        shape.cheekbones = 35 - settings->GetFilterCheekbones();
+        shape.cheek = 35 - settings->GetFilterCheek();
+        shape.chin = 35 - settings->GetFilterChin();
+        if (slimFace && magnifyEyes) {
+            fx.ShapeFaceAndEyes(picture, picture, shape);
+        } else {
+            if (magnifyEyes) fx.MagnifyEyes(picture, picture, shape);
+            if (slimFace)
+                fx.SlimFace(picture, picture, ImageSlimBlock{shape.cheekbones, shape.cheek, shape.chin});
+        }
+        if (settings->GetEnableSmoothFace()) {
+            fx.Smooth(picture, settings->GetFilterSmooth());
+            fx.Whiten(picture, picture, settings->GetFilterWhitening());
+            fx.Sharpen(picture, picture, settings->GetFilterSharpen() / 10);
+        }
+        if (settings->GetFocusZoom() > 0) {
+            fx.DigitalZoom(picture, picture, settings->GetFocusZoom() + 100, settings->GetFocusHor() - 100,
+                           settings->GetFocusVer() - 100);
+        }
+    }
+    if (slimFace) fx.SlimBody(picture, settings->GetFilterBody() / 20.0);
+    if (settings->GetFlipHorizontal()) fx.Flip(picture, picture, 1);
+    if (settings->GetFlipVertical()) fx.Flip(picture, picture, 0);
+
+    const bool setColor = settings->GetEnableSetColor() != 0;
+    const bool cameraInset = hostPipActive && m_secondSourceId == 0;
+    if ((setColor && settings->GetSetColorMode() == COLOR_MODE_TEMPLATE && SourceIsCamera()) || cameraInset) {
+        fx.ApplyColorMode(picture, picture, 0);
+    }
+    if ((setColor && SourceIsCamera()) || cameraInset) fx.ApplyColorTemplate(picture, picture);
+}
+
+void CFramePasses::ColorAdjust(const BITMAPINFO& header, BYTE* pixels) {
+    const UserSettings* settings = UserSettings::Instance();
+    if (pixels == nullptr || !settings->GetEnableSetColor()) return;
+    const int mode = settings->GetSetColorMode();
+    if (mode == COLOR_MODE_TEMPLATE) return;
+    const int w = header.bmiHeader.biWidth, h = header.bmiHeader.biHeight;
+    if (w <= 0 || h <= 0) return;
+    if (!m_colorDib.IsValid() || m_colorDib.Width() != w || m_colorDib.Height() != h) {
+        m_colorDib.Unload();
+        m_colorDib.CreateFromBitmapInfo(&header.bmiHeader, nullptr);
+    }
+    if (!m_colorDib.IsValid()) return;
+    // The pipeline packs rows at w x 3 bytes; the section pads them, so copy row by row.
+    const std::size_t rowBytes = std::size_t(w) * 3;
+    m_colorDib.CopyBitsFrom(pixels, rowBytes);
+    if (mode == 2) {
+        if (m_hue > 1.0) m_hue = 0.0;
+        m_hue += 0.02;
+        m_colorDib.Colorize(m_hue);
+    } else if (mode == 1) {
+        const int red = settings->GetSetColorRed(), green = settings->GetSetColorGreen(),
+                  blue = settings->GetSetColorBlue();
+        if (red > 0 || green > 0 || blue > 0) m_colorDib.ApplyRGB(red, green, blue);
+        if (settings->GetSetColorBright() != 100)
+            m_colorDib.ApplyBrightness(settings->GetSetColorBright(), 0);
+        if (settings->GetSetColorContrast() != 100) m_colorDib.ApplyContrast(settings->GetSetColorContrast());
+        if (settings->GetSetColorSturation() != 100) {
+            m_colorDib.ApplyHueSaturation(settings->GetSetColorSturation());
+        }
+    }
+    m_colorDib.CopyBitsTo(pixels, rowBytes);
+}
+
+void CFramePasses::EffectModules(BYTE* pixels, int width, int height, VideoFrameRef& frame, DWORD tick) {
+    if (pixels == nullptr) return;
+    const bool camera = SourceIsCamera();
+    for (int r = 0; r < EFFECT_ROW_COUNT; ++r) {
+        const FrameEffectRow row = static_cast<FrameEffectRow>(r);
+        const EffectRowRule& rule = kEffectRows[r];
+        // A camera-only module is neither run nor released while another source is shown.
+        if (rule.cameraOnly && !camera) continue;
+        IFrameEffectModule* module = m_modules[std::size_t(r)];
+        if (EffectRowSwitchedOn(row, module)) {
+            if (module == nullptr || !module->Ready(width, height)) continue;
+            if (rule.skippedInPip && hostPipActive) continue;
+            module->GetFrame(pixels, width, height, frame, tick);
+        } else if (module != nullptr && module->Exists() && !module->PageExists()) {
+            module->Release();
+        }
+    }
+}
+
+void CFramePasses::GeneralEffects(VideoFrameRef& frame) {
+    if (m_generalPool == nullptr || frame.IsEmpty()) return;
+    const int count = m_generalPool->GetCount();
+    if (count < 1) return;
+    const DWORD t = GetTickCount();
+    BYTE* picture = frame->GetData();
+    const int w = FrameWidth(frame), h = FrameHeight(frame);
+    const int bits = frame->GetHeader()->bmiHeader.biBitCount;
+    VideoFrameRef effect;
+    for (int i = 0; i < count; ++i) {
+        int copiedDirectly = 0;
+        if (m_generalPool->GetFrame(i, effect, t, picture, w, h, copiedDirectly) == 0) continue;
+        if (copiedDirectly) continue;
+        if (effect.IsEmpty()) return;
+        const BITMAPINFOHEADER& eh = effect->GetHeader()->bmiHeader;
+        // An effect frame without size or data ends the pass for this tick; so does one whose data is
+        // shorter than its header describes, which the blend would read past its end.
+        if (eh.biWidth < 1 || eh.biHeight < 1 || w < 1 || h < 1 || effect->GetData() == nullptr ||
+            picture == nullptr) {
+            return;
+        }
+        const std::uint64_t needed =
+            std::uint64_t(CBitmapOperate::RowStride(eh.biWidth, eh.biBitCount)) * std::uint64_t(eh.biHeight);
+        if (std::uint64_t(effect->GetDataSize()) < needed) return;
+        const RECT src{0, 0, eh.biWidth, eh.biHeight};
+        const RECT dst{0, 0, w, h};
+        CBitmapOperate blend;
+        if (!blend.Attach(src, dst, eh.biBitCount, bits, effect->GetData(), picture)) return;
+        if (effect->GetUseColorKey()) {
+            blend.Combine(src, dst, eh.biBitCount, bits, effect->GetData(), picture, BLEND_COLORKEY, TRUE,
+                          effect->GetColorKey());
+        } else {
+            blend.Combine(src, dst, eh.biBitCount, bits, effect->GetData(), picture, BLEND_ADD, FALSE, 0);
+        }
+    }
+}
+
+void CFramePasses::TextAndOverlays(VideoFrameRef& frame) {
+    if (m_textOverlays == nullptr || frame.IsEmpty()) return;
+    if (m_textOverlays->TextEffectExists()) {
+        const DWORD now = GetTickCount();
+        // Unsigned subtraction keeps the step right across the counter's wrap. The first pass has no
+        // previous tick: it scrolls by nothing instead of by the whole time since start-up.
+        const DWORD elapsed = m_textTicked ? now - m_lastTextTick : 0;
+        m_lastTextTick = now;
+        m_textTicked = true;
+        m_textOverlays->RenderTextOnFrame(frame, elapsed, &m_textScrollPos, 0);
+    }
+    const int w = FrameWidth(frame), h = FrameHeight(frame);
+    m_textOverlays->DrawLyricOverlay(frame, w, h);
+    m_textOverlays->DrawGradeOverlay(frame, w, h);
+}
+
+void CFramePasses::SceneEffect(VideoFrameRef& frame) {
+    if (m_sceneEffect == nullptr || frame.IsEmpty() || !m_sceneEffect->IsPlaying()) return;
+    m_sceneEffect->GetFlashFrame(GetTickCount(), frame->GetData(), FrameWidth(frame), FrameHeight(frame));
+}
+
+bool CFramePasses::FlipHorizontal(BYTE* pixels, int width, int height) {
+    if (m_imageEffects == nullptr || pixels == nullptr) return false;
+    m_imageEffects->SetFrameFormat(width, height, 8, 3);
+    m_imageEffects->Flip(pixels, pixels, 1);
+    return true;
+}

@@ -1,0 +1,67 @@
+// The frame effect passes the tick runs over its working picture, in tick order: image effects, colour
+// adjustment, the effect modules, the blended general effects, text and overlays, the scene effect. The
+// colour adjustment and the general-effect blending are done here; every other pass hands its work to a
+// module hook (FramePassHooks.h) and does nothing while that hook is not installed. Which pass runs depends
+// on the settings, on whether the right panel shows the camera and on host picture-in-picture mode. Install
+// an instance through FrameNeighbours::Install; the installer keeps it. UI thread only.
+#pragma once
+
+#include <array>
+
+#include "effects/FCDibEffect.h"
+#include "video/FrameNeighbours.h"
+#include "video/FramePassHooks.h"
+
+// The colour-adjust mode in which the image-effects module's colour templates replace the adjustment.
+constexpr int COLOR_MODE_TEMPLATE = 15;
+
+class CFramePasses : public IFramePasses {
+public:
+    CFramePasses();
+    ~CFramePasses() override;
+    CFramePasses(const CFramePasses&) = delete;
+    CFramePasses& operator=(const CFramePasses&) = delete;
+
+    // The hooks; null means the module is absent. The caller keeps ownership.
+    void SetImageEffects(IImageEffects* effects) { m_imageEffects = effects; }
+    void SetEffectModule(FrameEffectRow row, IFrameEffectModule* module);
+    void SetGeneralEffectPool(IGeneralEffectPool* pool) { m_generalPool = pool; }
+    void SetTextOverlays(IFrameTextOverlays* overlays) { m_textOverlays = overlays; }
+    void SetSceneEffect(IFrameSceneEffect* scene) { m_sceneEffect = scene; }
+    void SetScreenCaptureExists(bool exists) { m_screenCaptureExists = exists; }
+    // The source feeding the inset in host picture-in-picture mode (0 counts as the camera there).
+    void SetSecondSourceId(int id) { m_secondSourceId = id; }
+
+    // IFramePasses
+    bool ScreenCaptureExists() override { return m_screenCaptureExists; }
+    void ImageEffects(VideoFrameRef& frame) override;
+    void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) override;
+    void EffectModules(BYTE* pixels, int width, int height, VideoFrameRef& frame, DWORD tick) override;
+    void GeneralEffects(VideoFrameRef& frame) override;
+    void TextAndOverlays(VideoFrameRef& frame) override;
+    void SceneEffect(VideoFrameRef& frame) override;
+    bool FlipHorizontal(BYTE* pixels, int width, int height) override;
+
+    // The animated hue of colour-adjust mode 2 after the last tick.
+    double GetAnimatedHue() const { return m_hue; }
+    const FCDibEffect& ColorDib() const { return m_colorDib; }
+
+private:
+    static bool SourceIsCamera();
+    // The camera test of the face and colour passes: the camera is shown, or it feeds the inset.
+    bool CameraOrCameraInset() const;
+
+    IImageEffects* m_imageEffects = nullptr;
+    std::array<IFrameEffectModule*, EFFECT_ROW_COUNT> m_modules{};
+    IGeneralEffectPool* m_generalPool = nullptr;
+    IFrameTextOverlays* m_textOverlays = nullptr;
+    IFrameSceneEffect* m_sceneEffect = nullptr;
+    bool m_screenCaptureExists = false;
+    int m_secondSourceId = 1;
+
+    FCDibEffect m_colorDib;
+    double m_hue = 0.0;
+    DWORD m_lastTextTick = 0;
+    bool m_textTicked = false;
+    double m_textScrollPos = 0.0;
+};
