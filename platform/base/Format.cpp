@@ -119,12 +119,12 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
         ++p;
         const bool leftAlign = flags.find('-') != std::string::npos;
         const bool formatIsWide = sizeof(Ch) == sizeof(wchar_t);
-        std::string spec(1, '%');
-        spec += flags;
-        if (width >= 0) spec += std::to_string(width);
+        std::string directive(1, '%');
+        directive += flags;
+        if (width >= 0) directive += std::to_string(width);
         if (precision >= 0) {
-            spec += '.';
-            spec += std::to_string(precision);
+            directive += '.';
+            directive += std::to_string(precision);
         }
         char buffer[512];
         switch (conv) {
@@ -159,10 +159,10 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
                         else uv = va_arg(args, unsigned int);
                         break;
                 }
-                spec += "ll";
-                spec.push_back(static_cast<char>(conv));
-                if (isSigned) std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(sv));
-                else std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned long long>(uv));
+                directive += "ll";
+                directive.push_back(static_cast<char>(conv));
+                if (isSigned) std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<long long>(sv));
+                else std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<unsigned long long>(uv));
                 Out<Ch>::Append(out, buffer);
                 break;
             }
@@ -175,8 +175,8 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
             case 'a':
             case 'A': {
                 const double v = va_arg(args, double);
-                spec.push_back(static_cast<char>(conv));
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), v);
+                directive.push_back(static_cast<char>(conv));
+                std::snprintf(buffer, sizeof buffer, directive.c_str(), v);
                 Out<Ch>::Append(out, buffer);
                 break;
             }
@@ -217,7 +217,7 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
                 (void)va_arg(args, void*);
                 break;
             default:
-                // Unknown conversion: copy the specification as written.
+                // Unknown conversion: copy it as written.
                 for (const Ch* q = specStart; q < p; ++q) out.push_back(*q);
                 break;
         }

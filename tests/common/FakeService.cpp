@@ -35,12 +35,12 @@ enum class RangeParse { None, Satisfiable, Unsatisfiable };
 RangeParse ParseRange(std::string_view header, std::size_t size, std::size_t& begin, std::size_t& end) {
     constexpr std::string_view kPrefix = "bytes=";
     if (header.substr(0, kPrefix.size()) != kPrefix) return RangeParse::None;
-    const std::string_view spec = header.substr(kPrefix.size());
-    if (spec.find(',') != std::string_view::npos) return RangeParse::None;
-    const std::size_t dash = spec.find('-');
+    const std::string_view rangeText = header.substr(kPrefix.size());
+    if (rangeText.find(',') != std::string_view::npos) return RangeParse::None;
+    const std::size_t dash = rangeText.find('-');
     if (dash == std::string_view::npos) return RangeParse::None;
-    const std::string_view first = spec.substr(0, dash);
-    const std::string_view last = spec.substr(dash + 1);
+    const std::string_view first = rangeText.substr(0, dash);
+    const std::string_view last = rangeText.substr(dash + 1);
     std::size_t a = 0;
     std::size_t b = 0;
     if (first.empty()) {
