@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/sys/Sync.h"
+
 namespace testing_support {
 
 // A new empty folder under the system's temporary folder, removed with everything in it when destroyed.
@@ -33,6 +37,22 @@ public:
 private:
     TempDir m_temp;
     std::filesystem::path m_root;
+};
+
+// An unnamed event a test waits on until another thread sets it; the wait fails the test if it cannot be
+// made.
+class TestEvent {
+public:
+    explicit TestEvent(bool manualReset = false)
+        : m_handle(CreateEvent(nullptr, manualReset, FALSE, nullptr)) {}
+    ~TestEvent() { CloseHandle(m_handle); }
+    TestEvent(const TestEvent&) = delete;
+    TestEvent& operator=(const TestEvent&) = delete;
+    void Set() { SetEvent(m_handle); }
+    void Wait() { ASSERT_EQ(WaitForSingleObject(m_handle, INFINITE), WAIT_OBJECT_0); }
+
+private:
+    HANDLE m_handle;
 };
 
 std::string ReadFileBytes(const std::filesystem::path& path);

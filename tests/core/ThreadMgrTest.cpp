@@ -24,19 +24,7 @@ namespace {
 constexpr int kBlock = 1000;  // the handler of this code waits until the test opens the gate
 constexpr std::int64_t kDrivenStartMs = 1'700'000'000'000;
 
-class TestEvent {
-public:
-    explicit TestEvent(bool manualReset = false)
-        : m_handle(CreateEvent(nullptr, manualReset, FALSE, nullptr)) {}
-    ~TestEvent() { CloseHandle(m_handle); }
-    TestEvent(const TestEvent&) = delete;
-    TestEvent& operator=(const TestEvent&) = delete;
-    void Set() { SetEvent(m_handle); }
-    void Wait() { ASSERT_EQ(WaitForSingleObject(m_handle, INFINITE), WAIT_OBJECT_0); }
-
-private:
-    HANDLE m_handle;
-};
+using testing_support::TestEvent;
 
 struct Seen {
     int code;
