@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "DesKeys.ini";
+const fs::path kFixture = fs::path(VEXA_TEST_FIXTURES) / "DesKeys.ini";
 
 // A program folder whose executable path points at a temporary bin folder.
 class DesKeysTest : public ::testing::Test {
