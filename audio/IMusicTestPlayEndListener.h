@@ -1,5 +1,5 @@
-// Told when the sound module's test play (a short file played to try the sound) has reached its end. Called on
-// the player's thread.
+// Told when the sound module's test play (a short file played to try the sound) has reached its end. Called
+// on the player's thread.
 #pragma once
 
 class IMusicTestPlayEndListener {

@@ -1,8 +1,8 @@
 // The sound module's advanced player as the program calls it: the media file of the media-player source, the
 // background videos of the effects, the song's status and channels, a short clip and the test play. The slot
 // order is the module's binary contract: the Reserved slots are never called. Paths are narrow text in the
-// program's code page (UTF-8). Listener setters take null to remove; no call reaches a removed listener once the
-// setter returns. Any thread; the module guards its own state.
+// program's code page (UTF-8). Listener setters take null to remove; no call reaches a removed listener once
+// the setter returns. Any thread; the module guards its own state.
 #pragma once
 
 class IMusicTestPlayEndListener;
@@ -12,7 +12,8 @@ class IPlayerVideoListener;
 
 class IPartPlayerAdv {
 public:
-    virtual int StartTestPlay(const char* path, IMusicValueListener* values, IMusicTestPlayEndListener* end) = 0;
+    virtual int StartTestPlay(const char* path, IMusicValueListener* values,
+                              IMusicTestPlayEndListener* end) = 0;
     virtual void StopTestPlay() = 0;
     virtual int Reserved2() = 0;
     virtual int Reserved3() = 0;

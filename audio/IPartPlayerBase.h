@@ -1,6 +1,6 @@
 // The sound module's song player as the program calls it (the song-task worker and the right-hand panel). The
-// slot order is the module's binary contract: the Reserved slots are never called. Paths are narrow text in the
-// program's code page (UTF-8). Any thread; the module guards its own state.
+// slot order is the module's binary contract: the Reserved slots are never called. Paths are narrow text in
+// the program's code page (UTF-8). Any thread; the module guards its own state.
 #pragma once
 
 class IMusicValueListener;

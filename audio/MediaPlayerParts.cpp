@@ -15,9 +15,9 @@
 
 namespace {
 
-// One of the module's players with the program's listeners attached. The listeners are changed and called under
-// one recursive lock, so a listener may change them from inside its own call and is never called after its
-// removal returned.
+// One of the module's players with the program's listeners attached. The listeners are changed and called
+// under one recursive lock, so a listener may change them from inside its own call and is never called after
+// its removal returned.
 class Channel : private media::IMediaEvents, private media::IAudioSink {
 public:
     explicit Channel(const char* name) : m_name(name) {
@@ -84,8 +84,8 @@ private:
     }
     void OnStatus(media::PlayerStatus status, int value) override {
         if (status == media::PlayerStatus::Error) {
-            // The listeners know no error status: a file that cannot be opened is the open call's result, and a
-            // read error during playback is followed by the end status.
+            // The listeners know no error status: a file that cannot be opened is the open call's result, and
+            // a read error during playback is followed by the end status.
             LOG_AT(LOG_ERROR, "%s player: %s (%d).", m_name, player.LastError().c_str(), value);
             return;
         }
@@ -97,7 +97,8 @@ private:
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         if (!m_values) return;
         int peak = 0;
-        for (int i = 0; i < frames * media::kAudioChannels; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        for (int i = 0; i < frames * media::kAudioChannels; ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
         m_values->OnMusicValue(peak * 100 / 32768);
     }
 
@@ -124,7 +125,9 @@ public:
     void SetInitialState(int) override {}
     void GetVolume(float* volume) override { m_channel.GetVolume(volume); }
     void SetVolume(float volume) override { m_channel.player.SetVolume(volume); }
-    void SetMusicValueListener(IMusicValueListener* listener) override { m_channel.SetValueListener(listener); }
+    void SetMusicValueListener(IMusicValueListener* listener) override {
+        m_channel.SetValueListener(listener);
+    }
     int Reserved14() override { return 0; }
     int Reserved15() override { return 0; }
     bool IsKeyShiftOn() override { return m_keyShiftOn; }
@@ -144,7 +147,8 @@ class AdvancedPlayer final : public IPartPlayerAdv {
 public:
     explicit AdvancedPlayer(SongPlayer& song) : m_song(song.GetChannel()) {}
 
-    int StartTestPlay(const char* path, IMusicValueListener* values, IMusicTestPlayEndListener* end) override {
+    int StartTestPlay(const char* path, IMusicValueListener* values,
+                      IMusicTestPlayEndListener* end) override {
         m_test.SetValueListener(values);
         m_test.SetEndListener(end);
         return m_test.Open(path, false, true);
@@ -171,7 +175,9 @@ public:
     void StopVideo() override { m_video.player.Stop(); }
     void GetVideoVolume(float* volume) override { m_video.GetVolume(volume); }
     void SetVideoVolume(float volume) override { m_video.player.SetVolume(volume); }
-    void SetSongStatusListener(IPlayerStatusListener* listener) override { m_song.SetStatusListener(listener); }
+    void SetSongStatusListener(IPlayerStatusListener* listener) override {
+        m_song.SetStatusListener(listener);
+    }
     int Reserved10() override { return 0; }
     void SetLeftChannel() override { m_song.player.SetChannelMode(media::ChannelMode::Left); }
     void SetRightChannel() override { m_song.player.SetChannelMode(media::ChannelMode::Right); }
@@ -217,7 +223,9 @@ public:
     void StopClip() override { m_clip.player.Stop(); }
     int Reserved41() override { return 0; }
     void SetClipVolume(float volume) override { m_clip.player.SetVolume(volume); }
-    void SetClipStatusListener(IPlayerStatusListener* listener) override { m_clip.SetStatusListener(listener); }
+    void SetClipStatusListener(IPlayerStatusListener* listener) override {
+        m_clip.SetStatusListener(listener);
+    }
 
 private:
     Channel& m_song;

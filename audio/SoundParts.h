@@ -1,5 +1,5 @@
-// The sound module's player parts as the program reaches them: process-wide pointers, null while a part is not
-// available (every caller tests for null before each use and skips the call). Written at start-up and
+// The sound module's player parts as the program reaches them: process-wide pointers, null while a part is
+// not available (every caller tests for null before each use and skips the call). Written at start-up and
 // shut-down on the UI thread, read by any thread.
 #pragma once
 

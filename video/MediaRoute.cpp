@@ -22,7 +22,8 @@ constexpr int kMediaSourceCommand = 65382;
 
 }  // namespace
 
-int CMediaRoute::PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute) {
+int CMediaRoute::PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
+                               bool mute) {
     std::wstring text(path.GetString());
     for (std::size_t at = text.find(L"\\\\"); at != std::wstring::npos; at = text.find(L"\\\\", at + 1)) {
         text.erase(at, 1);

@@ -1,9 +1,9 @@
 // The media route of the right-hand panel: plays the background videos the effects ask for on the sound
 // module's advanced player (`PlayVideoFile`, `StopVideoFile`), and as the media player's video listener
-// (`OnVideo`) paces the media file's pictures to the 42 ms frame tick, scales them to the output size and stores
-// them in the media source's slot (source id 3); `ShowDefaultMediaPicture` puts the default picture there when
-// the media stops. PlayVideoFile, StopVideoFile, ShowDefaultMediaPicture and the setters run on the UI thread;
-// OnVideo on the player's thread.
+// (`OnVideo`) paces the media file's pictures to the 42 ms frame tick, scales them to the output size and
+// stores them in the media source's slot (source id 3); `ShowDefaultMediaPicture` puts the default picture
+// there when the media stops. PlayVideoFile, StopVideoFile, ShowDefaultMediaPicture and the setters run on
+// the UI thread; OnVideo on the player's thread.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +42,13 @@ public:
     CMediaRoute(const CMediaRoute&) = delete;
     CMediaRoute& operator=(const CMediaRoute&) = delete;
 
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute) override;
+    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
+                      bool mute) override;
     void StopVideoFile() override;
 
-    // A picture of the media file. Dropped while the media-player source is not the panel's source (the player's
-    // background video is stopped then), when it comes sooner than its 42 ms slot, and when its size is not the
-    // video's width x height x 3.
+    // A picture of the media file. Dropped while the media-player source is not the panel's source (the
+    // player's background video is stopped then), when it comes sooner than its 42 ms slot, and when its size
+    // is not the video's width x height x 3.
     void OnVideo(int first, int second, const BYTE* pixels, int size) override;
     // The default picture at the last frame size into the media slot.
     void ShowDefaultMediaPicture();

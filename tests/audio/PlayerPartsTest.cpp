@@ -1,7 +1,7 @@
 // The sound module's player parts over the media player: the statuses the control bar follows, the open codes
-// and log lines of files that cannot be played, the media file's loop, listeners that are removed while pictures
-// flow, the song player's music level, the test play's end, and the parts going away while they play. Time is
-// the driven clock.
+// and log lines of files that cannot be played, the media file's loop, listeners that are removed while
+// pictures flow, the song player's music level, the test play's end, and the parts going away while they
+// play. Time is the driven clock.
 #include "audio/MediaPlayerParts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// The media route over the sound module's player parts: a played file's pictures reach the media source's slot
-// paced to 42 ms slots at the output size, pictures of the wrong size or for another source never reach it, and
-// background videos start, report their size and stop for their listeners. Time is the driven clock.
+// The media route over the sound module's player parts: a played file's pictures reach the media source's
+// slot paced to 42 ms slots at the output size, pictures of the wrong size or for another source never reach
+// it, and background videos start, report their size and stop for their listeners. Time is the driven clock.
 #include "video/MediaRoute.h"
 
 #include <gtest/gtest.h>
