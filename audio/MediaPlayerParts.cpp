@@ -24,13 +24,16 @@ public:
         player.SetEvents(this);
         player.SetAudioSink(this);
     }
-    ~Channel() {
+    ~Channel() { Shut(); }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // Waits for a call into a listener in progress, then stops the player: nothing is called after this.
+    void Shut() {
         player.SetEvents(nullptr);
         player.SetAudioSink(nullptr);
         player.Stop();
     }
-    Channel(const Channel&) = delete;
-    Channel& operator=(const Channel&) = delete;
 
     void SetStatusListener(IPlayerStatusListener* listener) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -135,6 +138,7 @@ public:
     void SetKeyShift(float semitones) override { m_keyShift = semitones; }
 
     Channel& GetChannel() { return m_channel; }
+    void Shut() { m_channel.Shut(); }
 
 private:
     Channel m_channel{"Song"};
@@ -227,6 +231,13 @@ public:
         m_clip.SetStatusListener(listener);
     }
 
+    void Shut() {
+        m_media.Shut();
+        m_video.Shut();
+        m_clip.Shut();
+        m_test.Shut();
+    }
+
 private:
     Channel& m_song;
     Channel m_video{"Background video"};
@@ -238,6 +249,12 @@ private:
 };
 
 struct Parts {
+    // A listener called on a player's thread may call any part back: every player is quiet before any part
+    // goes.
+    ~Parts() {
+        advanced.Shut();
+        song.Shut();
+    }
     SongPlayer song;
     AdvancedPlayer advanced{song};
 };

@@ -12,7 +12,8 @@
 // report), never under the player's lock; they may call the player back. SetEvents and SetAudioSink return
 // only after a callback in progress into the previous receiver has returned, so a receiver may be destroyed
 // once it has been replaced (unless it replaces itself from inside its own callback). A callback must not
-// wait for a thread that is itself replacing the receiver. Destroying the player stops it first.
+// wait for a thread that is replacing the receiver or stopping the player (those wait for the callback).
+// Destroying the player stops it first; it must not be destroyed from inside its own callback.
 #pragma once
 
 #include <atomic>
