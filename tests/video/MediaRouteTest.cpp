@@ -280,6 +280,59 @@ TEST_F(MediaRouteTest, PlayVideoFileAnswersMissingFilesAndAMissingPlayer) {
     EXPECT_EQ(listener.count.load(), 0);
 }
 
+namespace fill {
+int g_mode = 0;
+bool Answer(int& mode, COLORREF& colour) {
+    mode = g_mode;
+    colour = RGB(0, 0, 255);
+    return true;
+}
+bool NoModule(int&, COLORREF&) {
+    return false;
+}
+}  // namespace fill
+
+TEST_F(MediaRouteTest, TheMediaModulesFillModeDecidesHowAWidePictureFillsTheOutput) {
+    // A 16:9 video into the 4:3 output.
+    testing_support::ClipSpec wide;
+    wide.width = 160;
+    wide.height = 90;
+    const std::string path = (m_dir / "wide.avi").string();
+    ASSERT_TRUE(testing_support::WriteTestClip(path, wide));
+    ASSERT_EQ(partPlayerAdv->OpenMedia(path.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    std::vector<BYTE> picture(160 * 90 * 3, 200);  // light grey everywhere
+    struct Case {
+        const char* what;
+        MediaFillQuery query;
+        int mode;
+        Rgb bottomRow;  // the output's bottom row, centre
+    };
+    const Case cases[] = {
+        {"fit: borders in the module's colour", fill::Answer, 0, Rgb{0, 0, 255}},
+        {"stretch", fill::Answer, 1, Rgb{200, 200, 200}},
+        {"crop to 4:3", fill::Answer, 2, Rgb{200, 200, 200}},
+        {"no module: stretch", fill::NoModule, 0, Rgb{200, 200, 200}},
+        {"no query: stretch", nullptr, 0, Rgb{200, 200, 200}},
+    };
+    m_route.OnVideo(160, 90, picture.data(), static_cast<int>(picture.size()));  // sets the slot
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill::g_mode = c.mode;
+        m_route.SetFillQuery(c.query);
+        sys::Clock::Advance(kMediaFrameSlotMs);
+        const std::size_t before = m_slot.Puts().size();
+        m_route.OnVideo(160, 90, picture.data(), static_cast<int>(picture.size()));
+        ASSERT_EQ(m_slot.Puts().size(), before + 1);
+        std::vector<BYTE> shown(480 * 360 * 3);
+        ASSERT_EQ(m_slot.slot.GetFrame(480, 360, shown.data(), static_cast<int>(shown.size())),
+                  static_cast<int>(shown.size()));
+        const BYTE* p = &shown[240 * 3];
+        EXPECT_NEAR(p[2], c.bottomRow.r, 6);
+        EXPECT_NEAR(p[1], c.bottomRow.g, 6);
+        EXPECT_NEAR(p[0], c.bottomRow.b, 6);
+    }
+}
+
 TEST_F(MediaRouteTest, TheDefaultPictureFillsTheMediaSlotAtTheFrameSize) {
     m_route.ShowDefaultMediaPicture();
     const std::vector<RecordingSlot::Put> puts = m_slot.Puts();
