@@ -11,12 +11,14 @@ IFrameRenderPanel g_nullRenderPanel;
 IFramePanels g_nullPanels;
 IFrameRecorder g_nullRecorder;
 IFramePasses g_nullPasses;
+CMediaRoute g_mediaRoute;
 
 IFrameShell* g_shell = &g_nullShell;
 IFrameRenderPanel* g_renderPanel = &g_nullRenderPanel;
 IFramePanels* g_panels = &g_nullPanels;
 IFrameRecorder* g_recorder = &g_nullRecorder;
 IFramePasses* g_passes = &g_nullPasses;
+IFrameMedia* g_media = &g_mediaRoute;
 
 }  // namespace
 
@@ -36,6 +38,10 @@ IFramePasses& FrameNeighbours::Passes() {
     return *g_passes;
 }
 
+IFrameMedia& FrameNeighbours::Media() {
+    return *g_media;
+}
+
 void FrameNeighbours::Install(IFrameShell* shell) {
     g_shell = shell ? shell : &g_nullShell;
 }
@@ -50,4 +56,7 @@ void FrameNeighbours::Install(IFrameRecorder* recorder) {
 }
 void FrameNeighbours::Install(IFramePasses* passes) {
     g_passes = passes ? passes : &g_nullPasses;
+}
+void FrameNeighbours::Install(IFrameMedia* media) {
+    g_media = media ? media : &g_mediaRoute;
 }

@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
+#include "video/MediaRoute.h"
 #include "video/VideoFrame.h"
 
 // Host picture-in-picture on, its two sources swapped; a screen capture is running.
@@ -87,9 +88,12 @@ struct FrameNeighbours {
     static IFramePanels& Panels();
     static IFrameRecorder& Recorder();
     static IFramePasses& Passes();
+    // The right-hand panel's media calls; by default the media route over the sound module's player.
+    static IFrameMedia& Media();
     static void Install(IFrameShell* shell);
     static void Install(IFrameRenderPanel* panel);
     static void Install(IFramePanels* panels);
     static void Install(IFrameRecorder* recorder);
     static void Install(IFramePasses* passes);
+    static void Install(IFrameMedia* media);
 };

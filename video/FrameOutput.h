@@ -88,8 +88,9 @@ private:
     int m_outputEnabled = 1;
     CDriverHandOff m_handOff;
     ISourceModule* m_sourceModule = nullptr;
-    int m_outputWidth = kPreviewWidth;
-    int m_outputHeight = kPreviewHeight;
+    // Read by the media route on the player's thread.
+    std::atomic<int> m_outputWidth{kPreviewWidth};
+    std::atomic<int> m_outputHeight{kPreviewHeight};
     int m_outputLength = kPreviewWidth * kPreviewHeight * 3;
     unsigned m_fadeCount = 0;
     int m_fadeState = 0;

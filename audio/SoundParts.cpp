@@ -1,0 +1,4 @@
+#include "audio/SoundParts.h"
+
+IPartPlayerAdv* partPlayerAdv = nullptr;
+IPartPlayerBase* partPlayerBase = nullptr;

@@ -1,0 +1,134 @@
+// The media player on a 640 x 480 clip of a few seconds that the benchmark writes first with FFmpeg's own
+// encoder (H.264 through libx264 when FFmpeg has it, else MPEG-4), in a temporary folder. "Paced" plays it at
+// its frame rate on the real clock, as the media source does, and reports "cpu_share": the process's CPU time
+// per second of video (the target is under 0.25, a quarter of one core). "Unpaced" decodes it as fast as it
+// can and reports "frames_per_cpu_second".
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "platform/media/MediaPlayer.h"
+#include "tests/common/TestClip.h"
+
+namespace {
+
+constexpr int kSeconds = 4;
+constexpr int kFps = 25;
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The clip, written once per run and removed at exit.
+class Clip {
+public:
+    Clip() {
+        char pattern[] = "/tmp/vexa-media-bench-XXXXXX";
+        if (::mkdtemp(pattern)) m_folder = pattern;
+        m_path = m_folder + "/clip.mp4";
+        testing_support::ClipSpec spec;
+        spec.width = 640;
+        spec.height = 480;
+        spec.fps = kFps;
+        spec.frames = kSeconds * kFps;
+        spec.gop = 50;
+        spec.h264 = true;
+        spec.pattern = testing_support::ClipPattern::Moving;
+        m_ok = !m_folder.empty() && testing_support::WriteTestClip(m_path, spec, &m_error);
+    }
+    ~Clip() {
+        std::error_code ignored;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
+    }
+    bool ok() const { return m_ok; }
+    const std::string& path() const { return m_path; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string m_folder, m_path, m_error;
+    bool m_ok = false;
+};
+
+const Clip& TheClip() {
+    static Clip clip;
+    return clip;
+}
+
+class EndWaiter : public media::IMediaEvents {
+public:
+    void OnVideoFrame(const std::uint8_t* pixels, int length, int, int, double) override {
+        benchmark::DoNotOptimize(pixels[length / 2]);
+        ++frames;
+    }
+    void OnStatus(media::PlayerStatus status, int) override {
+        if (status != media::PlayerStatus::Ended && status != media::PlayerStatus::Error) return;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_ended; });
+        m_ended = false;
+    }
+    long frames = 0;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+};
+
+void Play(benchmark::State& state, bool paced) {
+    const Clip& clip = TheClip();
+    if (!clip.ok()) {
+        state.SkipWithError(("cannot write the clip: " + clip.error()).c_str());
+        return;
+    }
+    double cpu = 0, video = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        EndWaiter waiter;
+        media::MediaPlayer player;
+        player.SetEvents(&waiter);
+        media::OpenOptions options;
+        options.paced = paced;
+        options.play = true;
+        const double start = ProcessCpuSeconds();
+        if (player.Open(clip.path(), options) != media::OpenResult::Ok) {
+            state.SkipWithError(player.LastError().c_str());
+            return;
+        }
+        waiter.Wait();
+        cpu += ProcessCpuSeconds() - start;
+        video += player.GetLength();
+        frames += waiter.frames;
+        player.SetEvents(nullptr);
+    }
+    if (paced) {
+        state.counters["cpu_share"] = cpu / video;
+    } else {
+        state.counters["frames_per_cpu_second"] = frames / cpu;
+    }
+}
+
+void Paced(benchmark::State& state) {
+    Play(state, true);
+}
+void Unpaced(benchmark::State& state) {
+    Play(state, false);
+}
+
+BENCHMARK(Paced)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Unpaced)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,658 @@
+#include "platform/media/MediaPlayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/media/FfmpegPtr.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Sync.h"
+
+namespace media {
+namespace {
+
+// Sound is handed to a sink this far ahead of the picture clock, so that a device has some to play.
+constexpr double kAudioLeadSeconds = 0.25;
+
+std::string ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// The event the player's thread sleeps on between frames; its timed waits run on the program's clock.
+class WakeEvent {
+public:
+    WakeEvent() : m_handle(CreateEvent(nullptr, FALSE, FALSE, nullptr)) {}
+    ~WakeEvent() {
+        if (m_handle) CloseHandle(m_handle);
+    }
+    WakeEvent(const WakeEvent&) = delete;
+    WakeEvent& operator=(const WakeEvent&) = delete;
+    void Set() { SetEvent(m_handle); }
+    void Wait(DWORD milliseconds) { (void)WaitForSingleObject(m_handle, milliseconds); }
+
+private:
+    HANDLE m_handle;
+};
+
+}  // namespace
+
+// One open file: FFmpeg's contexts (used by the player's thread only once playback runs) and the playback
+// fields that the player's lock guards.
+struct MediaPlayer::Session {
+    InputFormatPtr format;
+    CodecContextPtr video;
+    CodecContextPtr audio;
+    int videoStream = -1;
+    int audioStream = -1;
+    ScaleContextPtr scaler;
+    ResampleContextPtr resampler;
+    FramePtr decoded = MakeFrame();
+    FramePtr scaled = MakeFrame();
+    PacketPtr packet = MakePacket();
+    std::vector<std::uint8_t> picture;
+    std::vector<std::int16_t> sound;
+    int width = 0;
+    int height = 0;
+    double length = 0;
+    WakeEvent wake;
+
+    // Under the player's lock.
+    bool paced = true;
+    bool loop = false;
+    bool closed = false;
+    bool seekPending = false;
+    double seekTarget = 0;
+    // Decoded pictures and sound before these times are skipped (after a seek).
+    double skipVideoUntil = -1;
+    double skipAudioUntil = -1;
+    // Program-clock milliseconds at which the file's time 0 is due, while playing paced.
+    double baseMs = 0;
+    // The position while not playing, and the last handed-out time when not paced.
+    double position = 0;
+};
+
+namespace {
+
+double StreamSeconds(const AVStream* stream, std::int64_t timestamp) {
+    if (timestamp == AV_NOPTS_VALUE) return -1;
+    if (stream->start_time != AV_NOPTS_VALUE) timestamp -= stream->start_time;
+    return static_cast<double>(timestamp) * av_q2d(stream->time_base);
+}
+
+double NowMs() {
+    return static_cast<double>(sys::Clock::NowMs());
+}
+
+[[nodiscard]] bool OpenDecoder(AVFormatContext* format, int stream, CodecContextPtr& out,
+                               std::string& error) {
+    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec) {
+        error = std::string("no decoder for ") + avcodec_get_name(parameters->codec_id);
+        return false;
+    }
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) {
+        error = "out of memory";
+        return false;
+    }
+    int result = avcodec_parameters_to_context(context.get(), parameters);
+    if (result >= 0) result = avcodec_open2(context.get(), codec, nullptr);
+    if (result < 0) {
+        error = std::string("cannot open the ") + codec->name + " decoder: " + ErrorText(result);
+        return false;
+    }
+    out = std::move(context);
+    return true;
+}
+
+}  // namespace
+
+MediaPlayer::MediaPlayer() = default;
+
+MediaPlayer::~MediaPlayer() {
+    SetEvents(nullptr);
+    SetAudioSink(nullptr);
+    Close(false);
+}
+
+void MediaPlayer::SetEvents(IMediaEvents* events) {
+    std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+    m_events = events;
+}
+
+void MediaPlayer::SetAudioSink(IAudioSink* sink) {
+    std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+    m_sink = sink;
+}
+
+void MediaPlayer::Report(PlayerStatus status, int value) {
+    std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+    if (m_events) m_events->OnStatus(status, value);
+}
+
+void MediaPlayer::Wake() {
+    if (m_session) m_session->wake.Set();
+}
+
+OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options) {
+    Report(PlayerStatus::Opening, 0);
+    auto fail = [&](OpenResult result, int code, const std::string& why) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lastError = why;
+        }
+        Report(PlayerStatus::Error, code);
+        return result;
+    };
+    if (path.empty()) return fail(OpenResult::BadParameter, AVERROR(EINVAL), "empty path");
+
+    auto session = std::make_unique<Session>();
+    if (!session->decoded || !session->scaled || !session->packet) {
+        return fail(OpenResult::BadFile, AVERROR(ENOMEM), "out of memory");
+    }
+    // Only local files: a name such as "http:..." or "concat:..." in a list must not make FFmpeg fetch from
+    // the network or read other files. Nested opens (playlists) inherit the list.
+    AVDictionary* openOptions = nullptr;
+    av_dict_set(&openOptions, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    int result = avformat_open_input(&raw, path.c_str(), nullptr, &openOptions);
+    av_dict_free(&openOptions);
+    if (result < 0)
+        return fail(OpenResult::BadFile, result, "cannot open " + path + ": " + ErrorText(result));
+    session->format.reset(raw);
+    result = avformat_find_stream_info(raw, nullptr);
+    if (result < 0)
+        return fail(OpenResult::BadFile, result, "cannot read " + path + ": " + ErrorText(result));
+
+    std::string why;
+    const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0 && !(raw->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+        raw->streams[video]->codecpar->width > 0 && raw->streams[video]->codecpar->height > 0 &&
+        OpenDecoder(raw, video, session->video, why)) {
+        session->videoStream = video;
+    }
+    const int audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio >= 0 && OpenDecoder(raw, audio, session->audio, why)) {
+        AVCodecContext* decoder = session->audio.get();
+        AVChannelLayout input{};
+        if (decoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
+            av_channel_layout_copy(&input, &decoder->ch_layout);
+        } else {
+            av_channel_layout_default(&input, std::max(1, decoder->ch_layout.nb_channels));
+        }
+        AVChannelLayout output{};
+        av_channel_layout_default(&output, kAudioChannels);
+        SwrContext* resampler = nullptr;
+        result = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, kAudioSampleRate, &input,
+                                     decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&input);
+        av_channel_layout_uninit(&output);
+        session->resampler.reset(resampler);
+        if (result >= 0 && resampler && swr_init(resampler) >= 0) {
+            session->audioStream = audio;
+        } else {
+            why = "cannot convert the sound of " + path;
+            session->audio.reset();
+        }
+    }
+    if (session->videoStream < 0 && session->audioStream < 0) {
+        return fail(OpenResult::NotPlayable, AVERROR_DECODER_NOT_FOUND,
+                    path + ": no stream that can be played" + (why.empty() ? "" : " (" + why + ")"));
+    }
+
+    if (session->videoStream >= 0) {
+        const AVCodecParameters* parameters = raw->streams[session->videoStream]->codecpar;
+        const bool native = options.width <= 0 || options.height <= 0;
+        session->width = native ? parameters->width : options.width;
+        session->height = native ? parameters->height : options.height;
+        session->picture.resize(static_cast<std::size_t>(session->width) * session->height * 3);
+    }
+    if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
+        session->length = static_cast<double>(raw->duration) / AV_TIME_BASE;
+    } else if (session->videoStream >= 0) {
+        const AVStream* stream = raw->streams[session->videoStream];
+        if (stream->duration != AV_NOPTS_VALUE)
+            session->length = stream->duration * av_q2d(stream->time_base);
+    }
+    session->paced = options.paced;
+    session->loop = options.loop;
+
+    Close(false);
+    for (;;) {
+        std::thread other;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            const bool onPlayerThread =
+                m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
+            if (!m_thread.joinable() || onPlayerThread) {
+                m_lastError.clear();
+                // Called from a callback, the player's thread still uses the closed file until it returns.
+                if (onPlayerThread && m_session && m_session.get() == m_running)
+                    m_retired = std::move(m_session);
+                m_session = std::move(session);
+                m_state = State::Ready;
+                if (!onPlayerThread) {
+                    m_running = m_session.get();
+                    m_thread = std::thread(&MediaPlayer::Run, this, m_session.get());
+                }
+                break;
+            }
+            // Another thread opened a file meanwhile: that one is closed in favour of this one.
+            if (m_session) {
+                m_session->closed = true;
+                m_session->wake.Set();
+            }
+            other = std::move(m_thread);
+        }
+        other.join();
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_session.reset();
+        m_retired.reset();
+    }
+    if (options.play) (void)Play();
+    return OpenResult::Ok;
+}
+
+bool MediaPlayer::Play() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_session || m_state == State::Closed) return false;
+        if (m_state == State::Playing) return true;
+        Session& s = *m_session;
+        if (m_state == State::Ended) {
+            s.seekPending = true;
+            s.seekTarget = 0;
+            s.position = 0;
+        }
+        s.baseMs = NowMs() - s.position * 1000.0;
+        m_state = State::Playing;
+        Wake();
+    }
+    Report(PlayerStatus::Started, 0);
+    return true;
+}
+
+void MediaPlayer::Pause() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_session || m_state != State::Playing) return;
+        Session& s = *m_session;
+        if (s.paced) s.position = std::clamp((NowMs() - s.baseMs) / 1000.0, 0.0, std::max(s.length, 0.0));
+        m_state = State::Paused;
+        Wake();
+    }
+    Report(PlayerStatus::Paused, 0);
+}
+
+void MediaPlayer::Stop() {
+    Close(true);
+}
+
+void MediaPlayer::Close(bool report) {
+    bool wasOpen = false;
+    for (;;) {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_state != State::Closed) wasOpen = true;
+            if (m_session) {
+                m_session->closed = true;
+                m_session->wake.Set();
+            }
+            m_state = State::Closed;
+            if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+                // From the player's own thread (inside a callback) the file is left to that thread, which
+                // drops it when the callback returns.
+                break;
+            }
+            if (!m_thread.joinable()) {
+                // No thread uses the file any more.
+                m_session.reset();
+                m_retired.reset();
+                break;
+            }
+            finished = std::move(m_thread);
+        }
+        finished.join();
+    }
+    if (report && wasOpen) Report(PlayerStatus::Stopped, 0);
+}
+
+void MediaPlayer::Seek(double seconds) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_session || m_state == State::Closed) return;
+    Session& s = *m_session;
+    if (!std::isfinite(seconds)) return;
+    const double target = std::clamp(seconds, 0.0, std::max(s.length, 0.0));
+    s.seekPending = true;
+    s.seekTarget = target;
+    s.position = target;
+    s.baseMs = NowMs() - target * 1000.0;
+    if (m_state == State::Ended) m_state = State::Paused;
+    Wake();
+}
+
+void MediaPlayer::SetLoop(bool loop) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_session) m_session->loop = loop;
+}
+
+void MediaPlayer::SetVolume(float volume) {
+    if (std::isnan(volume)) return;
+    m_volume.store(std::clamp(volume, 0.0f, 1.0f));
+}
+float MediaPlayer::GetVolume() const {
+    return m_volume.load();
+}
+void MediaPlayer::SetMute(bool mute) {
+    m_mute.store(mute);
+}
+bool MediaPlayer::GetMute() const {
+    return m_mute.load();
+}
+void MediaPlayer::SetChannelMode(ChannelMode mode) {
+    m_channelMode.store(static_cast<int>(mode));
+}
+
+bool MediaPlayer::IsOpen() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state != State::Closed;
+}
+bool MediaPlayer::IsPlaying() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state == State::Playing;
+}
+bool MediaPlayer::IsPaused() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state == State::Paused;
+}
+bool MediaPlayer::HasEnded() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state == State::Ended;
+}
+bool MediaPlayer::HasVideo() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state != State::Closed && m_session && m_session->videoStream >= 0;
+}
+bool MediaPlayer::HasAudio() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state != State::Closed && m_session && m_session->audioStream >= 0;
+}
+double MediaPlayer::GetLength() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state != State::Closed && m_session ? m_session->length : 0.0;
+}
+double MediaPlayer::GetPosition() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_state == State::Closed || !m_session) return 0.0;
+    const Session& s = *m_session;
+    if (m_state == State::Playing && s.paced && !s.seekPending) {
+        const double seconds = (NowMs() - s.baseMs) / 1000.0;
+        return std::clamp(seconds, 0.0, s.length > 0 ? s.length : std::max(seconds, 0.0));
+    }
+    return s.position;
+}
+void MediaPlayer::GetVideoSize(int& width, int& height) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const bool open = m_state != State::Closed && m_session;
+    width = open ? m_session->width : 0;
+    height = open ? m_session->height : 0;
+}
+std::string MediaPlayer::LastError() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastError;
+}
+
+// ---- The player's thread ----
+
+namespace {
+
+enum class Wait { Due, Dropped, Closed };
+
+}  // namespace
+
+void MediaPlayer::Run(Session* first) {
+    Session* s = first;
+    // What one decoded picture or sound block needs before it is handed out; the session's flags are read
+    // under the lock, FFmpeg's contexts only here.
+    auto waitUntilDue = [&](double seconds, bool sound) -> Wait {
+        for (;;) {
+            DWORD sleepMs = INFINITE;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (s->closed) return Wait::Closed;
+                if (s->seekPending) return Wait::Dropped;
+                if (m_state == State::Playing) {
+                    if (!s->paced) return Wait::Due;
+                    const double due = s->baseMs + (seconds - (sound ? kAudioLeadSeconds : 0.0)) * 1000.0;
+                    const double now = NowMs();
+                    if (now >= due) return Wait::Due;
+                    sleepMs = static_cast<DWORD>(std::ceil(due - now));
+                }
+            }
+            s->wake.Wait(sleepMs);
+        }
+    };
+    auto skipped = [&](double seconds, bool video) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        double& until = video ? s->skipVideoUntil : s->skipAudioUntil;
+        if (seconds + 0.0005 >= until) {
+            until = -1;
+            return false;
+        }
+        return true;
+    };
+    auto delivered = [&](double seconds) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!s->paced && seconds >= 0) s->position = seconds;
+    };
+
+    auto handVideo = [&](AVFrame* frame) -> Wait {
+        const AVStream* stream = s->format->streams[s->videoStream];
+        const double seconds = StreamSeconds(stream, frame->best_effort_timestamp);
+        if (seconds >= 0 && skipped(seconds, true)) return Wait::Dropped;
+        SwsContext* scaler = sws_getCachedContext(
+            s->scaler.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+            s->width, s->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        s->scaler.reset(scaler);
+        if (!scaler) return Wait::Dropped;
+        AVFrame* out = s->scaled.get();
+        if (out->width != s->width || out->height != s->height || !out->data[0]) {
+            av_frame_unref(out);
+            out->width = s->width;
+            out->height = s->height;
+            out->format = AV_PIX_FMT_BGR24;
+            if (av_frame_get_buffer(out, 0) < 0) return Wait::Dropped;
+        }
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, out->data, out->linesize);
+        // The pipeline's rows are packed and bottom-up.
+        const std::size_t row = static_cast<std::size_t>(s->width) * 3;
+        for (int y = 0; y < s->height; ++y) {
+            std::memcpy(s->picture.data() + row * (s->height - 1 - y), out->data[0] + y * out->linesize[0],
+                        row);
+        }
+        const Wait wait = waitUntilDue(std::max(seconds, 0.0), false);
+        if (wait != Wait::Due) return wait;
+        {
+            std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+            if (m_events) {
+                m_events->OnVideoFrame(s->picture.data(), static_cast<int>(s->picture.size()), s->width,
+                                       s->height, seconds);
+            }
+        }
+        delivered(seconds);
+        return Wait::Due;
+    };
+
+    auto handAudio = [&](AVFrame* frame) -> Wait {
+        const AVStream* stream = s->format->streams[s->audioStream];
+        const double seconds = StreamSeconds(stream, frame->best_effort_timestamp);
+        if (seconds >= 0 && skipped(seconds, false)) return Wait::Dropped;
+        const int capacity = swr_get_out_samples(s->resampler.get(), frame->nb_samples);
+        if (capacity <= 0) return Wait::Dropped;
+        if (s->sound.size() < static_cast<std::size_t>(capacity) * kAudioChannels) {
+            s->sound.resize(static_cast<std::size_t>(capacity) * kAudioChannels);
+        }
+        std::uint8_t* output[1] = {reinterpret_cast<std::uint8_t*>(s->sound.data())};
+        const int frames =
+            swr_convert(s->resampler.get(), output, capacity,
+                        const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (frames <= 0) return Wait::Dropped;
+        const Wait wait = waitUntilDue(std::max(seconds, 0.0), true);
+        if (wait != Wait::Due) return wait;
+        std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+        if (!m_sink) return Wait::Due;
+        std::int16_t* samples = s->sound.data();
+        const int count = frames * kAudioChannels;
+        const int mode = m_channelMode.load();
+        if (mode == static_cast<int>(ChannelMode::Left) || mode == static_cast<int>(ChannelMode::Right)) {
+            const int side = mode == static_cast<int>(ChannelMode::Left) ? 0 : 1;
+            for (int i = 0; i < count; i += 2) samples[i] = samples[i + 1] = samples[i + side];
+        }
+        const float gain = m_mute.load() ? 0.0f : m_volume.load();
+        if (gain < 1.0f) {
+            for (int i = 0; i < count; ++i)
+                samples[i] = static_cast<std::int16_t>(std::lround(samples[i] * gain));
+        }
+        m_sink->OnAudio(samples, frames);
+        return Wait::Due;
+    };
+
+    // Receives what the decoder has ready and hands it out; Closed ends the file, Dropped a seek in between.
+    auto drain = [&](AVCodecContext* decoder, bool video) -> Wait {
+        for (;;) {
+            const int result = avcodec_receive_frame(decoder, s->decoded.get());
+            if (result < 0) return Wait::Due;
+            const Wait wait = video ? handVideo(s->decoded.get()) : handAudio(s->decoded.get());
+            av_frame_unref(s->decoded.get());
+            if (wait == Wait::Closed) return wait;
+            if (wait == Wait::Dropped) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (s->seekPending) return Wait::Dropped;
+            }
+        }
+    };
+    auto flushDecoders = [&] {
+        if (s->video) avcodec_flush_buffers(s->video.get());
+        if (s->audio) avcodec_flush_buffers(s->audio.get());
+        if (s->resampler) swr_init(s->resampler.get());
+    };
+    auto seekTo = [&](double seconds) {
+        AVFormatContext* format = s->format.get();
+        std::int64_t timestamp = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
+        if (format->start_time != AV_NOPTS_VALUE) timestamp += format->start_time;
+        if (av_seek_frame(format, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
+            (void)av_seek_frame(format, -1, timestamp, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        }
+        flushDecoders();
+    };
+
+    for (;;) {
+        // Control: a close ends this file (and the thread unless another file is waiting), a seek moves, and
+        // anything but playing sleeps until told.
+        bool doSeek = false;
+        double target = 0;
+        bool playing = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (s->closed) {
+                // This thread is the last user of a closed file: it drops it here.
+                std::unique_ptr<Session> gone;
+                if (m_session.get() == s) gone = std::move(m_session);
+                if (m_retired.get() == s) gone = std::move(m_retired);
+                if (m_session && !m_session->closed) {
+                    s = m_session.get();
+                    m_running = s;
+                    continue;
+                }
+                m_running = nullptr;
+                // Nothing left to play: the thread ends and is joined by the next Open, Close or the
+                // destructor.
+                return;
+            }
+            if (s->seekPending) {
+                doSeek = true;
+                target = s->seekTarget;
+            }
+            playing = m_state == State::Playing;
+        }
+        if (doSeek) {
+            seekTo(target);
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (s->seekTarget == target) {
+                s->seekPending = false;
+                s->skipVideoUntil = target;
+                s->skipAudioUntil = target;
+                s->position = target;
+                s->baseMs = NowMs() - target * 1000.0;
+            }
+            continue;
+        }
+        if (!playing) {
+            s->wake.Wait(INFINITE);
+            continue;
+        }
+
+        AVPacket* packet = s->packet.get();
+        const int result = av_read_frame(s->format.get(), packet);
+        if (result < 0) {
+            // The end (or a read error, reported and then treated as the end): hand out what the decoders
+            // still hold, then loop or stop at the end.
+            Wait wait = Wait::Due;
+            if (s->video) {
+                avcodec_send_packet(s->video.get(), nullptr);
+                wait = drain(s->video.get(), true);
+            }
+            if (wait == Wait::Due && s->audio) {
+                avcodec_send_packet(s->audio.get(), nullptr);
+                wait = drain(s->audio.get(), false);
+            }
+            if (wait != Wait::Due) {
+                flushDecoders();
+                continue;
+            }
+            if (result != AVERROR_EOF) {
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_lastError = "read error: " + ErrorText(result);
+                }
+                Report(PlayerStatus::Error, result);
+            }
+            bool ended = false;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (s->closed || s->seekPending) continue;
+                if (s->loop && result == AVERROR_EOF) {
+                    s->seekPending = true;
+                    s->seekTarget = 0;
+                    s->position = 0;
+                } else {
+                    s->position = s->length;
+                    m_state = State::Ended;
+                    ended = true;
+                }
+            }
+            if (ended)
+                Report(PlayerStatus::Ended, 0);
+            else
+                flushDecoders();
+            continue;
+        }
+        Wait wait = Wait::Due;
+        if (packet->stream_index == s->videoStream) {
+            if (avcodec_send_packet(s->video.get(), packet) >= 0) wait = drain(s->video.get(), true);
+        } else if (packet->stream_index == s->audioStream) {
+            if (avcodec_send_packet(s->audio.get(), packet) >= 0) wait = drain(s->audio.get(), false);
+        }
+        av_packet_unref(packet);
+        (void)wait;
+    }
+}
+
+}  // namespace media

@@ -1,0 +1,239 @@
+// The sound module's player parts over the media player: the statuses the control bar follows, the open codes
+// and log lines of files that cannot be played, the media file's loop, listeners that are removed while
+// pictures flow, the song player's music level, the test play's end, and the parts going away while they
+// play. Time is the driven clock.
+#include "audio/MediaPlayerParts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "audio/IMusicTestPlayEndListener.h"
+#include "audio/IMusicValueListener.h"
+#include "audio/SoundParts.h"
+#include "core/Logger.h"
+#include "effects/IPlayerVideoListener.h"
+#include "platform/sys/Clock.h"
+#include "tests/common/TestClip.h"
+#include "tests/common/TestSupport.h"
+#include "video/IPlayerStatusListener.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+constexpr std::uint32_t kBlockTimeoutMs = 60000;
+
+class Statuses : public IPlayerStatusListener {
+public:
+    void OnStatus(int status, int) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_seen.push_back(status);
+        if (status == PLAYER_STATUS_END) ended = true;
+    }
+    std::vector<int> Seen() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_seen;
+    }
+    std::atomic<bool> ended{false};
+
+private:
+    std::mutex m_lock;
+    std::vector<int> m_seen;
+};
+
+class Pictures : public IPlayerVideoListener {
+public:
+    void OnVideo(int, int, const BYTE*, int) override {
+        if (removed.load()) late.fetch_add(1);
+        count.fetch_add(1);
+    }
+    std::atomic<int> count{0};
+    std::atomic<bool> removed{false};
+    std::atomic<int> late{0};
+};
+
+class Levels : public IMusicValueListener {
+public:
+    void OnMusicValue(int level) override { peak = std::max(peak.load(), level); }
+    std::atomic<int> peak{0};
+};
+
+class End : public IMusicTestPlayEndListener {
+public:
+    void OnTestPlayEnd() override { ended = true; }
+    std::atomic<bool> ended{false};
+};
+
+class PlayerPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(0, 1000);
+        CMediaPlayerParts::Install();
+        std::string error;
+        m_clip = (m_dir / "clip.mp4").string();
+        ASSERT_TRUE(testing_support::WriteTestClip(m_clip, {}, &error)) << error;
+    }
+    void TearDown() override {
+        CMediaPlayerParts::Uninstall();
+        CLogger::Release();
+        sys::Clock::SetReal();
+    }
+    // Moves the clock in 10 ms steps while a player waits for its next picture, until done says so.
+    template <class Done>
+    static void AdvanceUntil(Done done) {
+        while (!done()) {
+            ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, kBlockTimeoutMs));
+            sys::Clock::Advance(10);
+        }
+    }
+
+    TempDir m_dir;
+    std::string m_clip;
+};
+
+TEST_F(PlayerPartsTest, TheMediaFileReportsTheStatusesTheControlBarFollows) {
+    IPartPlayerAdv* player = partPlayerAdv;
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(partPlayerBase, nullptr);
+    Statuses statuses;
+    player->SetStatusListener(&statuses);
+    EXPECT_NE(player->PlayMedia(), 0) << "resuming with nothing open fails";
+    ASSERT_EQ(player->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    AdvanceUntil([&] { return player->GetMediaPosition() >= 0.5; });
+    player->PauseMedia();
+    const double pausedAt = player->GetMediaPosition();
+    sys::Clock::Advance(3000);
+    EXPECT_EQ(player->GetMediaPosition(), pausedAt);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    AdvanceUntil([&] { return statuses.ended.load(); });
+    EXPECT_NEAR(player->GetMediaPosition(), player->GetMediaLength(), 1e-9);
+    player->StopMedia();
+    EXPECT_EQ(player->GetMediaPosition(), 0.0);
+    const std::vector<int> expected = {PLAYER_STATUS_OPENING, PLAYER_STATUS_STARTED, PLAYER_STATUS_PAUSED,
+                                       PLAYER_STATUS_STARTED, PLAYER_STATUS_END,     PLAYER_STATUS_STOPPED};
+    EXPECT_EQ(statuses.Seen(), expected);
+}
+
+TEST_F(PlayerPartsTest, FilesThatCannotBePlayedAnswerWithACodeAndALogLine) {
+    testing_support::WriteFileBytes(m_dir / "text.mp4", "not a video");
+    struct Case {
+        const char* what;
+        std::string path;
+        int code;
+        const char* logged;  // a piece of the log line, or null for none
+    };
+    const Case cases[] = {
+        {"missing", (m_dir / "missing.mp4").string(), PLAYER_OPEN_BAD_FILE, "missing.mp4"},
+        {"not a media file", (m_dir / "text.mp4").string(), PLAYER_OPEN_BAD_FILE, "text.mp4"},
+        {"no name", "", PLAYER_OPEN_BAD_PARAMETER, "no file given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogger::Instance()->SetSinks(LOG_SINK_CONSOLE);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(partPlayerAdv->OpenMedia(c.path.c_str(), 0, 0.0f, 0.0f), c.code);
+        EXPECT_EQ(partPlayerBase->Open(c.path.c_str(), 0, 0, 0.0f, 0.0f), c.code);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("[Error]|Media player: "), std::string::npos) << log;
+        EXPECT_NE(log.find("[Error]|Song player: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(partPlayerAdv->PlayMedia(), 0);
+        EXPECT_NE(partPlayerBase->Play(), 0);
+        CLogger::Release();
+    }
+}
+
+TEST_F(PlayerPartsTest, LoopOneSetBeforeOpeningPlaysTheFileAgain) {
+    IPartPlayerAdv* player = partPlayerAdv;
+    Statuses statuses;
+    Pictures pictures;
+    player->SetStatusListener(&statuses);
+    player->SetVideoListener(&pictures);
+    player->SetLoopOne(true);
+    ASSERT_EQ(player->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    AdvanceUntil([&] { return pictures.count.load() >= 45; });
+    player->StopMedia();
+    EXPECT_FALSE(statuses.ended.load());
+}
+
+TEST_F(PlayerPartsTest, RemovedListenersAreNeverCalledAgain) {
+    IPartPlayerAdv* player = partPlayerAdv;
+    auto pictures = std::make_unique<Pictures>();
+    auto statuses = std::make_unique<Statuses>();
+    player->SetVideoListener(pictures.get());
+    player->SetStatusListener(statuses.get());
+    ASSERT_EQ(player->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    AdvanceUntil([&] { return pictures->count.load() >= 3; });
+
+    player->SetVideoListener(nullptr);
+    pictures->removed = true;
+    player->SetStatusListener(nullptr);
+    EXPECT_EQ(pictures->late.load(), 0);
+    // Gone while the file plays on to its end.
+    pictures.reset();
+    statuses.reset();
+    AdvanceUntil([&] { return player->GetMediaPosition() >= player->GetMediaLength(); });
+}
+
+TEST_F(PlayerPartsTest, TheSongPlayersMusicLevelFollowsItsVolume) {
+    struct Case {
+        float volume;
+        int minPeak, maxPeak;
+    };
+    // The clip's sine peaks at 0.3 of full scale.
+    for (const Case c : {Case{1.0f, 27, 33}, Case{0.5f, 13, 17}}) {
+        SCOPED_TRACE(c.volume);
+        Levels levels;
+        Statuses statuses;
+        partPlayerBase->SetMusicValueListener(&levels);
+        partPlayerAdv->SetSongStatusListener(&statuses);
+        partPlayerBase->SetVolume(c.volume);
+        ASSERT_EQ(partPlayerBase->Open(m_clip.c_str(), 0, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+        EXPECT_NEAR(partPlayerBase->GetLength(), 2.0, 0.15);
+        ASSERT_EQ(partPlayerBase->Play(), 0);
+        AdvanceUntil([&] { return statuses.ended.load(); });
+        partPlayerBase->Stop();
+        partPlayerBase->SetMusicValueListener(nullptr);
+        partPlayerAdv->SetSongStatusListener(nullptr);
+        EXPECT_GE(levels.peak.load(), c.minPeak);
+        EXPECT_LE(levels.peak.load(), c.maxPeak);
+    }
+}
+
+TEST_F(PlayerPartsTest, TheTestPlayTellsItsEnd) {
+    End end;
+    Levels levels;
+    ASSERT_EQ(partPlayerAdv->StartTestPlay(m_clip.c_str(), &levels, &end), 0);
+    AdvanceUntil([&] { return end.ended.load(); });
+    partPlayerAdv->StopTestPlay();
+    EXPECT_GT(levels.peak.load(), 0);
+}
+
+TEST_F(PlayerPartsTest, UninstallingWhilePlayingClearsThePartsAndStopsEveryCall) {
+    Pictures media, background;
+    partPlayerAdv->SetVideoListener(&media);
+    ASSERT_EQ(partPlayerAdv->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerAdv->PlayMedia(), 0);
+    int width = 0, height = 0;
+    ASSERT_EQ(partPlayerAdv->OpenVideo(m_clip.c_str(), &background, &width, &height, 1, 0.0f, 0.0f), 0);
+    EXPECT_EQ(width * 1000 + height, 160120);
+    AdvanceUntil([&] { return media.count.load() >= 2 && background.count.load() >= 2; });
+
+    CMediaPlayerParts::Uninstall();
+    media.removed = true;
+    background.removed = true;
+    EXPECT_EQ(partPlayerAdv, nullptr);
+    EXPECT_EQ(partPlayerBase, nullptr);
+    sys::Clock::Advance(5000);
+    EXPECT_EQ(media.late.load() + background.late.load(), 0);
+}
+
+}  // namespace

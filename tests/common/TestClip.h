@@ -1,0 +1,42 @@
+// Short media files made with FFmpeg's own encoders for the media tests and the player's benchmark: each
+// picture of a palette clip is one solid colour of a table (its top quarter white, so that a reader can tell
+// up from down), with a sine tone as its sound. The container follows the file's extension (".avi", ".mp4",
+// ...). Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+enum class ClipPattern {
+    Palette,  // picture i is ClipColour(i) with a white top quarter
+    Moving,   // a gradient that moves every picture, for speed measurements
+};
+
+struct ClipSpec {
+    int width = 160;
+    int height = 120;
+    int frames = 20;
+    int fps = 10;
+    // Pictures between key frames.
+    int gop = 5;
+    bool h264 = false;  // libx264 when FFmpeg has it, else MPEG-4
+    bool sound = true;  // a 440 Hz sine
+    ClipPattern pattern = ClipPattern::Palette;
+};
+
+// Writes the clip; false (with the reason in *error when given) when FFmpeg could not.
+[[nodiscard]] bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* error = nullptr);
+
+// The colour of picture i of a palette clip (20 colours, then again from the first).
+Rgb ClipColour(int index);
+constexpr int kClipColourCount = 20;
+// The palette index nearest to a colour, or -1 when none is within tolerance on every channel.
+int NearestClipColour(Rgb colour, int tolerance = 24);
+
+}  // namespace testing_support
