@@ -118,7 +118,11 @@ std::unique_ptr<BYTE[]> RenderEffectFrame(const image::Picture& picture, int ind
 }
 
 CImgThreadMgr::CImgThreadMgr(int mode, int transparencySelector)
-    : m_mode(mode), m_transparencySelector(transparencySelector), m_targetSize(PackSize(480, 360)) {}
+    : m_mode(mode), m_transparencySelector(transparencySelector), m_targetSize(PackSize(480, 360)) {
+    // The settings are read on the worker threads; they are made here, on the owner's thread, should they
+    // not exist yet, so that two workers never make them at once.
+    (void)UserSettings::Instance();
+}
 
 CImgThreadMgr::~CImgThreadMgr() {
     // The owner stops the thread first; stopping again does nothing, and a worker deleted without it must
@@ -175,6 +179,9 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
             m_outputHeight = int(reinterpret_cast<intptr_t>(command.GetData()));
             break;
         case IMG_CMD_RERENDER:
+            // A size asked for since makes this render useless: its own command follows.
+            if (m_targetSize.load() != PackSize(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData()))))
+                break;
             Rerender(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData())));
             break;
         case IMG_CMD_SET_PATH: {
