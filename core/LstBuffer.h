@@ -1,7 +1,8 @@
 // LstBuffer: a bounded byte cursor over one memory block, the reader and writer of the program's small list
 // files (little-endian 32-bit numbers and counted UTF-16 strings, see LstString.h). A reader attaches to the
-// caller's bytes without owning them; a writer owns a new block of a fixed size. Every read and write checks the
-// bytes that remain, so a short or crafted file can never move the cursor past the block. One thread per object.
+// caller's bytes without owning them; a writer owns a new block of a fixed size. Every read and write checks
+// the bytes that remain, so a short or crafted file can never move the cursor past the block. One thread per
+// object.
 #pragma once
 
 #include <cstddef>

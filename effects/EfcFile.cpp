@@ -28,14 +28,18 @@ std::uint64_t SeedFromUtc() {
 
 }  // namespace
 
-std::uint16_t EfcHeader::U16(std::size_t o) const { return std::uint16_t(bytes[o] | bytes[o + 1] << 8); }
+std::uint16_t EfcHeader::U16(std::size_t o) const {
+    return std::uint16_t(bytes[o] | bytes[o + 1] << 8);
+}
 
 std::uint32_t EfcHeader::U32(std::size_t o) const {
     return std::uint32_t(bytes[o]) | std::uint32_t(bytes[o + 1]) << 8 | std::uint32_t(bytes[o + 2]) << 16 |
            std::uint32_t(bytes[o + 3]) << 24;
 }
 
-std::uint64_t EfcHeader::U64(std::size_t o) const { return std::uint64_t(U32(o)) | std::uint64_t(U32(o + 4)) << 32; }
+std::uint64_t EfcHeader::U64(std::size_t o) const {
+    return std::uint64_t(U32(o)) | std::uint64_t(U32(o + 4)) << 32;
+}
 
 float EfcHeader::F32(std::size_t o) const {
     const std::uint32_t bits = U32(o);
@@ -64,7 +68,9 @@ void EfcHeader::SetF32(std::size_t o, float v) {
     SetU32(o, bits);
 }
 
-bool EfcHeader::MagicMatches() const { return std::memcmp(bytes + kMagic, kMagicBytes, sizeof kMagicBytes) == 0; }
+bool EfcHeader::MagicMatches() const {
+    return std::memcmp(bytes + kMagic, kMagicBytes, sizeof kMagicBytes) == 0;
+}
 
 COLORREF EfcHeader::KeyColor() const {
     return COLORREF(bytes[kKeyRed]) | COLORREF(bytes[kKeyGreen]) << 8 | COLORREF(bytes[kKeyBlue]) << 16;
@@ -127,10 +133,11 @@ BOOL CEfcFile::OpenRead(LPCWSTR path) {
     }
     const std::uint64_t fileSize = GetLength();
     EfcHeader header;
-    const bool complete = fileSize >= EFC_HEADER_SIZE && Read(header.bytes, EFC_HEADER_SIZE) == EFC_HEADER_SIZE;
+    const bool complete =
+        fileSize >= EFC_HEADER_SIZE && Read(header.bytes, EFC_HEADER_SIZE) == EFC_HEADER_SIZE;
     // The three lengths are unsigned 32-bit: added in 64 bits they cannot wrap.
-    const std::uint64_t needed = std::uint64_t(EFC_HEADER_SIZE) + header.ExtLength() + header.ThumbLength() +
-                                 header.ImageLength();
+    const std::uint64_t needed =
+        std::uint64_t(EFC_HEADER_SIZE) + header.ExtLength() + header.ThumbLength() + header.ImageLength();
     if (!complete || !header.MagicMatches() || fileSize < needed) {
         LOG_AT(LOG_ERROR, "OpenRead error,file<%s>,<%d>. (size %llu, header promises %llu)",
                CString(path).ToUtf8().c_str(), 0, (unsigned long long)fileSize, (unsigned long long)needed);
@@ -256,7 +263,8 @@ void CEfcFile::SetImage(std::vector<std::uint8_t> data) {
     m_imageLoaded = true;
 }
 
-EfcFileRef::EfcFileRef(CEfcFile* file) : m_file(file), m_count(file != nullptr ? new std::atomic<long>(1) : nullptr) {}
+EfcFileRef::EfcFileRef(CEfcFile* file)
+    : m_file(file), m_count(file != nullptr ? new std::atomic<long>(1) : nullptr) {}
 
 EfcFileRef::EfcFileRef(const EfcFileRef& other) : m_file(other.m_file), m_count(other.m_count) {
     if (m_count != nullptr) m_count->fetch_add(1);
@@ -281,8 +289,8 @@ void EfcFileRef::Release() {
 }
 
 CString GetEfcCategoryName(int index) {
-    static const wchar_t* const kNames[] = {L"animals", L"animated", L"face",  L"famouspeople",
-                                            L"glasses", L"hair",     L"hat",   L"smileys"};
+    static const wchar_t* const kNames[] = {L"animals", L"animated", L"face", L"famouspeople",
+                                            L"glasses", L"hair",     L"hat",  L"smileys"};
     if (index < 0 || index >= int(sizeof kNames / sizeof kNames[0])) return CString();
     return kNames[index];
 }

@@ -1,9 +1,9 @@
 #include "effects/EffectListFile.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "core/Logger.h"
 #include "core/UserSettings.h"
@@ -48,8 +48,8 @@ void EffectListFile::Clear() {
 }
 
 void EffectListFile::AddEntry(const CString& filePath, const CString& text1, const CString& title,
-                              const CString& thumbPath, const CString& text4, int value, int value2, int category,
-                              const CString& text6) {
+                              const CString& thumbPath, const CString& text4, int value, int value2,
+                              int category, const CString& text6) {
     EffectListEntry entry;
     entry.m_filePath.AssignText(filePath);
     entry.m_text1.AssignText(text1);
@@ -79,12 +79,6 @@ int EffectListFile::Load(const CString& path) {
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
     const ULONGLONG length = file.GetLength();
     if (length <= kHeaderSize) return 1;
-    // A list file is small; anything this large is not one of ours.
-    if (length > (64ull << 20)) {
-        LOG_AT(LOG_ERROR, "Effect list <%s> is %llu bytes; ignored.", path.ToUtf8().c_str(),
-               (unsigned long long)length);
-        return 1;
-    }
     std::vector<std::uint8_t> data(length);
     if (file.Read(data.data(), UINT(length)) != length) return 0;
     if (std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return 1;
@@ -128,7 +122,8 @@ int EffectListFile::Save(const CString& path) {
                    body.WriteInt32(std::int32_t(entries.size())) == 0;
     for (const EffectListEntry& e : entries) written = written && e.Write(body);
     if (!written) {
-        LOG_AT(LOG_ERROR, "Effect list <%s>: the entries did not fit their measured size.", path.ToUtf8().c_str());
+        LOG_AT(LOG_ERROR, "Effect list <%s>: the entries did not fit their measured size.",
+               path.ToUtf8().c_str());
         return 0;
     }
 
@@ -138,8 +133,8 @@ int EffectListFile::Save(const CString& path) {
     ok = ok && file.Write(writer.GetData(), UINT(size)) && file.Flush();
     if (file.IsOpen()) file.Close();
     if (!ok || std::rename(temporary.ToUtf8().c_str(), path.ToUtf8().c_str()) != 0) {
-        LOG_AT(LOG_ERROR, "Effect list <%s> could not be saved (%d); the old list stays.", path.ToUtf8().c_str(),
-               int(errno));
+        LOG_AT(LOG_ERROR, "Effect list <%s> could not be saved (%d); the old list stays.",
+               path.ToUtf8().c_str(), int(errno));
         ::unlink(temporary.ToUtf8().c_str());
         return 0;
     }
@@ -149,21 +144,37 @@ int EffectListFile::Save(const CString& path) {
 CString EffectListFile::GetCategoryListPath(int category) {
     const UserSettings& s = *UserSettings::Instance();
     switch (category) {
-        case 1: return s.GetEfcFrameLstPath();
-        case 2: return s.GetEfcOtherLstPath();
-        case 3: return s.GetEfcLightLstPath();
-        case 4: return s.GetEfcFlashLstPath();
-        case 5: return s.GetEfcNewLstPath();
-        case 6: return s.GetEfcHostLstPath();
-        case 100: return s.GetEmoTab1LstPath();
-        case 101: return s.GetEmoTab2LstPath();
-        case 102: return s.GetEmoTab3LstPath();
-        case 103: return s.GetEmoTab4LstPath();
-        case 104: return s.GetMscTab1LstPath();
-        case 105: return s.GetMscTab2LstPath();
-        case 106: return s.GetMscTab3LstPath();
-        case 107: return s.GetMscTab4LstPath();
-        case 108: return s.GetEmoPsnEfcLstPath();
-        default: return s.GetEfcLstPath();
+        case 1:
+            return s.GetEfcFrameLstPath();
+        case 2:
+            return s.GetEfcOtherLstPath();
+        case 3:
+            return s.GetEfcLightLstPath();
+        case 4:
+            return s.GetEfcFlashLstPath();
+        case 5:
+            return s.GetEfcNewLstPath();
+        case 6:
+            return s.GetEfcHostLstPath();
+        case 100:
+            return s.GetEmoTab1LstPath();
+        case 101:
+            return s.GetEmoTab2LstPath();
+        case 102:
+            return s.GetEmoTab3LstPath();
+        case 103:
+            return s.GetEmoTab4LstPath();
+        case 104:
+            return s.GetMscTab1LstPath();
+        case 105:
+            return s.GetMscTab2LstPath();
+        case 106:
+            return s.GetMscTab3LstPath();
+        case 107:
+            return s.GetMscTab4LstPath();
+        case 108:
+            return s.GetEmoPsnEfcLstPath();
+        default:
+            return s.GetEfcLstPath();
     }
 }

@@ -61,8 +61,9 @@ public:
 
     void Clear();
     // Appends one entry (strings stored with their terminating zero) unless the list is full.
-    void AddEntry(const CString& filePath, const CString& text1, const CString& title, const CString& thumbPath,
-                  const CString& text4, int value, int value2, int category, const CString& text6);
+    void AddEntry(const CString& filePath, const CString& text1, const CString& title,
+                  const CString& thumbPath, const CString& text4, int value, int value2, int category,
+                  const CString& text6);
     // A copy of the list in order.
     std::vector<EffectListEntry> GetList() const;
     int GetCount() const;

@@ -9,6 +9,10 @@ std::atomic<IEffectShell*> g_shell{&g_defaultShell};
 
 }  // namespace
 
-IEffectShell& EffectNeighbours::Shell() { return *g_shell.load(); }
+IEffectShell& EffectNeighbours::Shell() {
+    return *g_shell.load();
+}
 
-void EffectNeighbours::Install(IEffectShell* shell) { g_shell.store(shell != nullptr ? shell : &g_defaultShell); }
+void EffectNeighbours::Install(IEffectShell* shell) {
+    g_shell.store(shell != nullptr ? shell : &g_defaultShell);
+}

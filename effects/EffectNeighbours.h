@@ -10,9 +10,9 @@
 #include "platform/ui/WindowMessages.h"
 
 // The Flash messages of the main window.
-constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;   // wParam FlarixRequest*, lParam const wchar_t* path
-constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100; // wParam FlarixRequest*, lParam the pixel buffer
-constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;    // wParam the player
+constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;    // wParam FlarixRequest*, lParam const wchar_t* path
+constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100;  // wParam FlarixRequest*, lParam the pixel buffer
+constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;     // wParam the player
 
 using FlarixPlayer = void*;
 
@@ -36,7 +36,8 @@ public:
     // The Flash library on a player (never called with a null player).
     virtual int IsFlarixPlaying(FlarixPlayer /*player*/) { return 0; }
     virtual void CloseFlarix(FlarixPlayer /*player*/) {}
-    virtual void ReuseFlarix(FlarixPlayer /*player*/, const CString& /*path*/, int /*width*/, int /*height*/) {}
+    virtual void ReuseFlarix(FlarixPlayer /*player*/, const CString& /*path*/, int /*width*/,
+                             int /*height*/) {}
 };
 
 struct EffectNeighbours {

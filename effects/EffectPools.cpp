@@ -3,7 +3,9 @@
 #include "core/BasePlatform/ScopedLock.h"
 #include "core/Logger.h"
 
-CString GeneralEffectPool::Key(const CString& path) { return path; }
+CString GeneralEffectPool::Key(const CString& path) {
+    return path;
+}
 
 int GeneralEffectPool::IsNotLoaded(const CString& path) {
     ScopedLock lock(&m_lock);
@@ -35,7 +37,8 @@ int GeneralEffectPool::SetTransparent(const CString& path, int flag) {
     ScopedLock lock(&m_lock);
     auto it = m_workers.find(Key(path));
     if (it == m_workers.end()) return 0;
-    return it->second->PostCommand(IMG_CMD_SET_TRANSPARENT, UINT_PTR(flag), nullptr, CMD_FLAG_TAIL) == 0 ? 1 : 0;
+    return it->second->PostCommand(IMG_CMD_SET_TRANSPARENT, UINT_PTR(flag), nullptr, CMD_FLAG_TAIL) == 0 ? 1
+                                                                                                         : 0;
 }
 
 void GeneralEffectPool::StopWorker(std::unique_ptr<CGeneralEffectMgr> worker) {
@@ -86,8 +89,8 @@ CImgThreadMgr* GeneralEffectPool::GetWorker(int index) {
     return it != m_workers.end() ? it->second.get() : nullptr;
 }
 
-int GeneralEffectPool::GetFrame(int index, VideoFrameRef& frame, DWORD tick, BYTE* picture, int width, int height,
-                                int& copiedDirectly) {
+int GeneralEffectPool::GetFrame(int index, VideoFrameRef& frame, DWORD tick, BYTE* picture, int width,
+                                int height, int& copiedDirectly) {
     if (m_closing) return 0;
     copiedDirectly = 0;
     // Adding and removing run on this same thread, so the worker outlives this call.
@@ -237,5 +240,6 @@ bool CSceneEffectHook::IsPlaying() {
 }
 
 void CSceneEffectHook::GetFlashFrame(DWORD tick, BYTE* picture, int width, int height) {
-    if (CSceneEffectMgr::Exists()) (void)CSceneEffectMgr::Instance()->GetFlashFrame(tick, picture, width, height);
+    if (CSceneEffectMgr::Exists())
+        (void)CSceneEffectMgr::Instance()->GetFlashFrame(tick, picture, width, height);
 }

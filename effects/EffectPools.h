@@ -3,10 +3,10 @@
 // frame tick's general-effect pass reads. MaskEffectPool holds one mask worker per face mask, keyed by its
 // package's 64-bit item id, in the order added; the face tracker walks it each tick.
 //
-// Threads: adding and removing run on the UI thread, and so does the tick; each pool's lock guards its map and
-// order list. A worker is stopped (its thread joined) before it is deleted. A size change never re-renders on
-// the caller's thread: the worker is asked to render again and the tick blends nothing for that effect until
-// frames of the new size exist.
+// Threads: adding and removing run on the UI thread, and so does the tick; each pool's lock guards its map
+// and order list. A worker is stopped (its thread joined) before it is deleted. A size change never
+// re-renders on the caller's thread: the worker is asked to render again and the tick blends nothing for that
+// effect until frames of the new size exist.
 #pragma once
 
 #include <cstdint>
@@ -90,8 +90,8 @@ private:
     std::vector<std::uint64_t> m_order;
 };
 
-// The scene-effect worker as the frame tick's scene pass reads it; answers "not playing" while the worker does
-// not exist.
+// The scene-effect worker as the frame tick's scene pass reads it; answers "not playing" while the worker
+// does not exist.
 class CSceneEffectHook : public IFrameSceneEffect {
 public:
     bool IsPlaying() override;

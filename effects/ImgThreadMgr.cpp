@@ -14,19 +14,29 @@
 
 namespace {
 
-std::uint64_t PackSize(int width, int height) { return std::uint64_t(std::uint32_t(width)) << 32 | std::uint32_t(height); }
+std::uint64_t PackSize(int width, int height) {
+    return std::uint64_t(std::uint32_t(width)) << 32 | std::uint32_t(height);
+}
 
 bool TransparencySwitchOn(int selector) {
     const UserSettings& s = *UserSettings::Instance();
     switch (selector) {
-        case 0: return s.GetCartoonIsTransparent() != 0;
-        case 1: return s.GetFrameIsTransparent() != 0;
-        case 2: return s.GetOtherIsTransparent() != 0;
-        case 3: return s.GetLightIsTransparent() != 0;
-        case 4: return s.GetFlashIsTransparent() != 0;
-        case 5: return s.GetNewIsTransparent() != 0;
-        case 6: return s.GetHostIsTransparent() != 0;
-        default: return false;
+        case 0:
+            return s.GetCartoonIsTransparent() != 0;
+        case 1:
+            return s.GetFrameIsTransparent() != 0;
+        case 2:
+            return s.GetOtherIsTransparent() != 0;
+        case 3:
+            return s.GetLightIsTransparent() != 0;
+        case 4:
+            return s.GetFlashIsTransparent() != 0;
+        case 5:
+            return s.GetNewIsTransparent() != 0;
+        case 6:
+            return s.GetHostIsTransparent() != 0;
+        default:
+            return false;
     }
 }
 
@@ -61,9 +71,12 @@ VideoFrame* CopyFrame(const VideoFrame& from) {
 
 }  // namespace
 
-DWORD EffectFrameDelay(int pictureDelayMs) { return pictureDelayMs < 50 ? 100 : DWORD(pictureDelayMs); }
+DWORD EffectFrameDelay(int pictureDelayMs) {
+    return pictureDelayMs < 50 ? 100 : DWORD(pictureDelayMs);
+}
 
-bool ParseSizeList(const std::vector<std::uint8_t>& text, std::size_t maxCount, std::vector<std::uint64_t>& sizes) {
+bool ParseSizeList(const std::vector<std::uint8_t>& text, std::size_t maxCount,
+                   std::vector<std::uint64_t>& sizes) {
     sizes.clear();
     std::size_t i = 0;
     while (i < text.size() && sizes.size() < maxCount) {
@@ -98,14 +111,18 @@ std::unique_ptr<BYTE[]> RenderEffectFrame(const image::Picture& picture, int ind
     // key fills the area the picture is drawn over, so that its transparent pixels all carry the key.
     const CRect target = mode == IMG_MODE_FIT ? fit : CRect(0, 0, outWidth, outHeight);
     if (target.Width() < 1 || target.Height() < 1) return out;
-    const BYTE bgB = keyOn ? BYTE(key >> 16) : 0, bgG = keyOn ? BYTE(key >> 8) : 0, bgR = keyOn ? BYTE(key) : 0;
+    const BYTE bgB = keyOn ? BYTE(key >> 16) : 0, bgG = keyOn ? BYTE(key >> 8) : 0,
+               bgR = keyOn ? BYTE(key) : 0;
 
-    const image::PictureFrame& frame = picture.frames[std::size_t(std::clamp(index, 0, picture.FrameCount() - 1))];
+    const image::PictureFrame& frame =
+        picture.frames[std::size_t(std::clamp(index, 0, picture.FrameCount() - 1))];
     const std::vector<int> xs = gdi::NearestMap(picture.width, target.Width(), false);
     const std::vector<int> ys = gdi::NearestMap(picture.height, target.Height(), false);
     for (int y = 0; y < target.Height(); ++y) {
-        const std::uint8_t* srcRow = frame.pixels.data() + std::size_t(ys[std::size_t(y)]) * picture.width * 4;
-        BYTE* dst = out.get() + std::size_t(outHeight - 1 - (target.top + y)) * rowBytes + std::size_t(target.left) * 3;
+        const std::uint8_t* srcRow =
+            frame.pixels.data() + std::size_t(ys[std::size_t(y)]) * picture.width * 4;
+        BYTE* dst = out.get() + std::size_t(outHeight - 1 - (target.top + y)) * rowBytes +
+                    std::size_t(target.left) * 3;
         for (int x = 0; x < target.Width(); ++x, dst += 3) {
             const std::uint8_t* s = srcRow + std::size_t(xs[std::size_t(x)]) * 4;
             const unsigned a = s[3];
@@ -143,7 +160,9 @@ bool CImgThreadMgr::PostLoad(const CString& path, int width, int height) {
     return ok;
 }
 
-void CImgThreadMgr::Uninit() { FreeFrames(); }
+void CImgThreadMgr::Uninit() {
+    FreeFrames();
+}
 
 void CImgThreadMgr::OnDropCommand(const CCommand& command) {
     switch (command.GetCode()) {
@@ -180,7 +199,8 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
             break;
         case IMG_CMD_RERENDER:
             // A size asked for since makes this render useless: its own command follows.
-            if (m_targetSize.load() != PackSize(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData()))))
+            if (m_targetSize.load() !=
+                PackSize(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData()))))
                 break;
             Rerender(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData())));
             break;
@@ -196,7 +216,8 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
         case IMG_CMD_GET_SOURCE_SIZE:
             // These write through the caller's pointers: only a sender, who waits, still owns them.
             if (!sent) {
-                LOG_AT(LOG_ERROR, "Effect worker: command %d must be sent, not posted; ignored.", command.GetCode());
+                LOG_AT(LOG_ERROR, "Effect worker: command %d must be sent, not posted; ignored.",
+                       command.GetCode());
                 break;
             }
             if (command.GetCode() == IMG_CMD_GET_SOURCE_SIZE) {
@@ -211,7 +232,8 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
                 if (!OpenPicture(path, picture)) break;
                 DWORD total = 0;
                 std::vector<DWORD> ends;
-                for (const image::PictureFrame& f : picture.frames) ends.push_back(total += EffectFrameDelay(f.delayMs));
+                for (const image::PictureFrame& f : picture.frames)
+                    ends.push_back(total += EffectFrameDelay(f.delayMs));
                 const DWORD m = total > 0 ? t % total : 0;
                 std::size_t index = 0;
                 while (index + 1 < ends.size() && ends[index] < m) ++index;
@@ -222,11 +244,13 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
                     keyOn = m_sourceHasKey && TransparencySwitchOn(m_transparencySelector);
                     key = m_colorKey;
                 }
-                auto* frame = NewFrame(index > 0 ? ends[index - 1] : 0, EffectFrameDelay(picture.frames[index].delayMs));
+                auto* frame = NewFrame(index > 0 ? ends[index - 1] : 0,
+                                       EffectFrameDelay(picture.frames[index].delayMs));
                 frame->SetUseColorKey(keyOn).SetColorKey(key);
-                Give24BitPicture(*frame,
-                                 RenderEffectFrame(picture, int(index), m_mode, m_outputWidth, m_outputHeight, keyOn, key),
-                                 m_outputWidth, m_outputHeight);
+                Give24BitPicture(
+                    *frame,
+                    RenderEffectFrame(picture, int(index), m_mode, m_outputWidth, m_outputHeight, keyOn, key),
+                    m_outputWidth, m_outputHeight);
                 out = VideoFrameRef(frame);
             }
             break;
@@ -332,7 +356,8 @@ void CImgThreadMgr::RenderFrames(const image::Picture& picture, DWORD t, bool ke
     std::vector<VideoFrameRef> frames(static_cast<std::size_t>(n));
     DWORD total = 0;
     for (int i = 0; i < n; ++i) {
-        const DWORD delay = uniformDelay > 0 ? uniformDelay : EffectFrameDelay(picture.frames[std::size_t(i)].delayMs);
+        const DWORD delay =
+            uniformDelay > 0 ? uniformDelay : EffectFrameDelay(picture.frames[std::size_t(i)].delayMs);
         VideoFrame* frame = NewFrame(total, delay);
         total += delay;
         if (keyOn) frame->SetUseColorKey(true).SetColorKey(key);
@@ -345,8 +370,8 @@ void CImgThreadMgr::RenderFrames(const image::Picture& picture, DWORD t, bool ke
     }
     for (int i = 0; i < n; ++i) {
         if (m_mode == IMG_MODE_AT_TIME && i != current) continue;
-        Give24BitPicture(*frames[std::size_t(i)].Get(), RenderEffectFrame(picture, i, m_mode, width, height, keyOn, key),
-                         width, height);
+        Give24BitPicture(*frames[std::size_t(i)].Get(),
+                         RenderEffectFrame(picture, i, m_mode, width, height, keyOn, key), width, height);
     }
     ScopedLock lock(&m_lock);
     m_frames = std::move(frames);
@@ -380,15 +405,16 @@ void CImgThreadMgr::LoadEffectFile(const EfcFileRef& file, const CString& path) 
         // Every picture needs its size in the list; a count beyond the list (or a list that does not parse)
         // makes no frames, so a crafted count can never make a huge array.
         if (!ParseSizeList(package->Extension(), n, sizes) || sizes.size() < n) {
-            LOG_AT(LOG_ERROR, "Effect package <%s>: its size list does not give %u pictures.", path.ToUtf8().c_str(),
-                   unsigned(n));
+            LOG_AT(LOG_ERROR, "Effect package <%s>: its size list does not give %u pictures.",
+                   path.ToUtf8().c_str(), unsigned(n));
             FreeFrames();
             return;
         }
         std::uint64_t sum = 0;
         for (std::uint64_t s : sizes) sum += s;
         if (sum > block.size()) {
-            LOG_AT(LOG_ERROR, "Effect package <%s>: its pictures do not fit its image block.", path.ToUtf8().c_str());
+            LOG_AT(LOG_ERROR, "Effect package <%s>: its pictures do not fit its image block.",
+                   path.ToUtf8().c_str());
             FreeFrames();
             return;
         }
@@ -403,7 +429,8 @@ void CImgThreadMgr::LoadEffectFile(const EfcFileRef& file, const CString& path) 
             image::Picture picture;
             image::LoadOptions options;
             options.onlyFormat = image::ImageFormat::Png;
-            if (length == 0 || !image::LoadFromMemory(part, length, picture, options) || picture.Empty()) continue;
+            if (length == 0 || !image::LoadFromMemory(part, length, picture, options) || picture.Empty())
+                continue;
             m_outputWidth = picture.width;
             m_outputHeight = picture.height;
             {
@@ -432,8 +459,8 @@ void CImgThreadMgr::LoadEffectFile(const EfcFileRef& file, const CString& path) 
 
     image::Picture picture;
     bool decoded = false;
-    for (image::ImageFormat format : {image::ImageFormat::Gif, image::ImageFormat::Png, image::ImageFormat::Jpeg,
-                                      image::ImageFormat::Bmp}) {
+    for (image::ImageFormat format : {image::ImageFormat::Gif, image::ImageFormat::Png,
+                                      image::ImageFormat::Jpeg, image::ImageFormat::Bmp}) {
         image::LoadOptions options;
         options.onlyFormat = format;
         if (image::LoadFromMemory(block.data(), block.size(), picture, options) && !picture.Empty()) {
@@ -501,8 +528,12 @@ int CImgThreadMgr::GetFrameAtTime(VideoFrameRef& out, DWORD t) {
     } else {
         const DWORD m = t % m_totalDuration;
         int current = std::clamp(m_current, 0, count - 1);
-        auto startOf = [&](int i) { return m_frames[std::size_t(i)].IsEmpty() ? 0 : m_frames[std::size_t(i)]->GetStartTime(); };
-        auto endOf = [&](int i) { return m_frames[std::size_t(i)].IsEmpty() ? 0 : m_frames[std::size_t(i)]->GetEndTime(); };
+        auto startOf = [&](int i) {
+            return m_frames[std::size_t(i)].IsEmpty() ? 0 : m_frames[std::size_t(i)]->GetStartTime();
+        };
+        auto endOf = [&](int i) {
+            return m_frames[std::size_t(i)].IsEmpty() ? 0 : m_frames[std::size_t(i)]->GetEndTime();
+        };
         while (current > 0 && m < startOf(current)) --current;
         while (current + 1 < count && m >= endOf(current)) ++current;
         m_current = current;
@@ -532,7 +563,8 @@ int CImgThreadMgr::CopyCurrentFrame(VideoFrameRef& out, DWORD t) {
 
 int CImgThreadMgr::GetSourceSize(int& width, int& height) {
     int w = 0, h = 0;
-    if (SendCommand(IMG_CMD_GET_SOURCE_SIZE, reinterpret_cast<UINT_PTR>(&w), &h, CMD_FLAG_TAIL) != 0) return 0;
+    if (SendCommand(IMG_CMD_GET_SOURCE_SIZE, reinterpret_cast<UINT_PTR>(&w), &h, CMD_FLAG_TAIL) != 0)
+        return 0;
     width = w;
     height = h;
     return 1;
@@ -547,7 +579,8 @@ void CImgThreadMgr::GetTargetSize(int& width, int& height) const {
 void CImgThreadMgr::RequestRerender(int width, int height) {
     const std::uint64_t wanted = PackSize(width, height);
     if (m_targetSize.exchange(wanted) == wanted) return;
-    if (PostCommand(IMG_CMD_RERENDER, UINT_PTR(width), reinterpret_cast<void*>(intptr_t(height)), CMD_FLAG_TAIL) != 0) {
+    if (PostCommand(IMG_CMD_RERENDER, UINT_PTR(width), reinterpret_cast<void*>(intptr_t(height)),
+                    CMD_FLAG_TAIL) != 0) {
         LOG_AT(LOG_ERROR, "Effect worker refused a re-render at %dx%d.", width, height);
     }
 }
@@ -560,22 +593,23 @@ int CImgThreadMgr::GetFlashFrame(DWORD t, BYTE* buffer, int width, int height) {
 
 int CImgThreadMgr::CopyFlashFrame(BYTE* buffer, DWORD /*t*/) {
     if (m_closing != 0) return 0;
-    FlarixRequest* request;
+    std::shared_ptr<FlarixRequest> request;
     {
         ScopedLock lock(&m_lock);
         if (m_player == nullptr || !m_playerRequest) return 0;
-        request = m_playerRequest.get();
+        request = m_playerRequest;
     }
     const HWND main = EffectNeighbours::Shell().GetMainWindow();
     if (main == nullptr) return 0;
-    SendMessage(main, WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(request), reinterpret_cast<LPARAM>(buffer));
+    SendMessage(main, WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(request.get()),
+                reinterpret_cast<LPARAM>(buffer));
     return 1;
 }
 
 void CImgThreadMgr::RecreateFlash(int width, int height, int reload) {
     const CString path = GetPathString();
     if (!IsFlashPath(path)) return;
-    auto request = std::make_unique<FlarixRequest>();
+    auto request = std::make_shared<FlarixRequest>();
     request->width = width;
     request->height = height;
     request->reload = reload;

@@ -29,25 +29,32 @@
 #include "video/VideoFrame.h"
 
 // Worker command codes.
-constexpr int IMG_CMD_LOAD_FILE = 0;          // data: heap CString path
-constexpr int IMG_CMD_RELOAD_FLASH = 1;       // data: heap CString path
-constexpr int IMG_CMD_SET_OUTPUT_SIZE = 2;    // param width, data height
-constexpr int IMG_CMD_RERENDER = 3;           // param width, data height
-constexpr int IMG_CMD_SET_PATH = 4;           // data: heap CString path
-constexpr int IMG_CMD_COPY_CURRENT = 5;       // sent only: param VideoFrameRef*, data time
-constexpr int IMG_CMD_SET_ENABLED = 7;        // param flag
-constexpr int IMG_CMD_GET_SOURCE_SIZE = 8;    // sent only: param int* width, data int* height
-constexpr int IMG_CMD_LOAD_EFFECT_FILE = 9;   // param: heap EfcFileRef, data: heap CString path
-constexpr int IMG_CMD_SET_UNIFORM_DELAY = 10; // param delay ms
-constexpr int IMG_CMD_SET_TRANSPARENT = 11;   // param flag
+constexpr int IMG_CMD_LOAD_FILE = 0;           // data: heap CString path
+constexpr int IMG_CMD_RELOAD_FLASH = 1;        // data: heap CString path
+constexpr int IMG_CMD_SET_OUTPUT_SIZE = 2;     // param width, data height
+constexpr int IMG_CMD_RERENDER = 3;            // param width, data height
+constexpr int IMG_CMD_SET_PATH = 4;            // data: heap CString path
+constexpr int IMG_CMD_COPY_CURRENT = 5;        // sent only: param VideoFrameRef*, data time
+constexpr int IMG_CMD_SET_ENABLED = 7;         // param flag
+constexpr int IMG_CMD_GET_SOURCE_SIZE = 8;     // sent only: param int* width, data int* height
+constexpr int IMG_CMD_LOAD_EFFECT_FILE = 9;    // param: heap EfcFileRef, data: heap CString path
+constexpr int IMG_CMD_SET_UNIFORM_DELAY = 10;  // param delay ms
+constexpr int IMG_CMD_SET_TRANSPARENT = 11;    // param flag
 
-enum ImgRenderMode { IMG_MODE_STRETCH = 0, IMG_MODE_FIT = 1, IMG_MODE_AT_TIME = 2, IMG_MODE_MASK = 3, IMG_MODE_SCENE = 4 };
+enum ImgRenderMode {
+    IMG_MODE_STRETCH = 0,
+    IMG_MODE_FIT = 1,
+    IMG_MODE_AT_TIME = 2,
+    IMG_MODE_MASK = 3,
+    IMG_MODE_SCENE = 4
+};
 
 // A frame's delay: the picture's delay, raised to 100 ms when below 50 ms.
 DWORD EffectFrameDelay(int pictureDelayMs);
 // The sizes of a kind-8 package's pictures from its extension text (";1200;1100"): at most maxCount numbers;
 // false when a number has more than 10 digits or does not fit 32 bits unsigned.
-bool ParseSizeList(const std::vector<std::uint8_t>& text, std::size_t maxCount, std::vector<std::uint64_t>& sizes);
+bool ParseSizeList(const std::vector<std::uint8_t>& text, std::size_t maxCount,
+                   std::vector<std::uint64_t>& sizes);
 // Renders frame index of the picture into a 24-bit bottom-up picture of the output size. mode as above;
 // keyOn fills the picture's area with key before the picture is drawn over it (alpha composited).
 std::unique_ptr<BYTE[]> RenderEffectFrame(const image::Picture& picture, int index, int mode, int outWidth,
@@ -121,7 +128,7 @@ protected:
     int m_sourceWidth = 0, m_sourceHeight = 0;
     std::atomic<int> m_isFlash{0};
     FlarixPlayer m_player = nullptr;                 // guarded by m_lock
-    std::unique_ptr<FlarixRequest> m_playerRequest;  // guarded by m_lock
+    std::shared_ptr<FlarixRequest> m_playerRequest;  // guarded by m_lock; a sender keeps its own share
     std::atomic<int> m_outputWidth{480}, m_outputHeight{360};
     std::atomic<std::uint64_t> m_targetSize;  // width << 32 | height
 };

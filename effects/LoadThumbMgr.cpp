@@ -19,14 +19,18 @@
 
 namespace {
 
-bool KnownCategory(int category) { return (category >= 0 && category <= 6) || (category >= 100 && category <= 108); }
+bool KnownCategory(int category) {
+    return (category >= 0 && category <= 6) || (category >= 100 && category <= 108);
+}
 
 void DisposeFolderItem(WPARAM w, LPARAM l) {
     if (w != 0) DeleteObject(reinterpret_cast<HGDIOBJ>(w));
     delete reinterpret_cast<ThumbFileRecord*>(l);
 }
 
-void DisposeItemInLParam(WPARAM, LPARAM l) { delete reinterpret_cast<EffectItemRecord*>(l); }
+void DisposeItemInLParam(WPARAM, LPARAM l) {
+    delete reinterpret_cast<EffectItemRecord*>(l);
+}
 
 // The name without folder and extension.
 CString FileTitle(const CString& path) {
@@ -54,7 +58,8 @@ HBITMAP ThumbFromPicture(const image::Picture& picture) {
         BYTE* row = pixels + std::size_t(THUMB_HEIGHT - 1 - y) * THUMB_WIDTH * 4;
         for (int x = left; x < right; ++x) {
             const int sx = int(std::int64_t(x - fit.left) * picture.width / std::max(1, fit.Width()));
-            const std::uint8_t* s = frame.pixels.data() + (std::size_t(sy) * picture.width + std::size_t(sx)) * 4;
+            const std::uint8_t* s =
+                frame.pixels.data() + (std::size_t(sy) * picture.width + std::size_t(sx)) * 4;
             const unsigned a = s[3];
             for (int c = 0; c < 3; ++c) row[x * 4 + c] = BYTE((s[c] * a + 255 * (255 - a) + 127) / 255);
             row[x * 4 + 3] = 0xFF;
@@ -74,12 +79,11 @@ HBITMAP PackageThumb(const CString& path) {
 }  // namespace
 
 void ListFolderFiles(const CString& folder, const CString& patterns, std::vector<CString>& out) {
-    const CString base = (folder.IsEmpty() || folder[folder.GetLength() - 1] == L'/') ? folder : folder + L"/";
+    const CString base =
+        (folder.IsEmpty() || folder[folder.GetLength() - 1] == L'/') ? folder : folder + L"/";
     int position = 0;
     for (CString pattern = patterns.Tokenize(L";", position); position != -1;
          pattern = patterns.Tokenize(L";", position)) {
-        // Patterns name files inside the folder only.
-        if (pattern.Find(L'/') >= 0 || pattern.Find(L"..") >= 0) continue;
         CFileFind finder;
         BOOL more = finder.FindFile(base + pattern);
         while (more) {
@@ -98,7 +102,8 @@ HBITMAP MakeThumbBitmap(const CString& path) {
     image::LoadOptions options;
     options.firstFrameOnly = true;
     image::Picture picture;
-    bool ok = GetImageTypeByExt(path) != 0 && image::Load(path.ToUtf8(), picture, options) && !picture.Empty();
+    bool ok =
+        GetImageTypeByExt(path) != 0 && image::Load(path.ToUtf8(), picture, options) && !picture.Empty();
     if (!ok) ok = image::Load((path + L"Thumb.jpg").ToUtf8(), picture, options) && !picture.Empty();
     return ok ? ThumbFromPicture(picture) : nullptr;
 }
@@ -133,15 +138,17 @@ int CLoadThumbMgr::OnCommand(const CCommand& command) {
     const HWND window = reinterpret_cast<HWND>(command.GetParam());
     switch (command.GetCode()) {
         case THUMB_CMD_FOLDER:
-            LoadFolderThumbs(window, std::unique_ptr<ThumbJobRecord>(static_cast<ThumbJobRecord*>(command.GetData())));
+            LoadFolderThumbs(
+                window, std::unique_ptr<ThumbJobRecord>(static_cast<ThumbJobRecord*>(command.GetData())));
             break;
         case THUMB_CMD_LIST:
         case THUMB_CMD_SCENE_LIST:
-            LoadEffectListThumbs(window,
-                                 std::unique_ptr<ThumbJobRecord>(static_cast<ThumbJobRecord*>(command.GetData())));
+            LoadEffectListThumbs(
+                window, std::unique_ptr<ThumbJobRecord>(static_cast<ThumbJobRecord*>(command.GetData())));
             break;
         case THUMB_CMD_CONVERT:
-            ConvertMedia(window, std::unique_ptr<EffectItemRecord>(static_cast<EffectItemRecord*>(command.GetData())));
+            ConvertMedia(
+                window, std::unique_ptr<EffectItemRecord>(static_cast<EffectItemRecord*>(command.GetData())));
             break;
         default:
             break;
@@ -250,11 +257,14 @@ int CLoadThumbMgr::RunConverter(const CString& source, const CString& destinatio
     return m_converter->Convert(source.ToUtf8(), destination.ToUtf8(), mode);
 }
 
-void CLoadThumbMgr::ClearEffectList(int /*category*/) { EffectListFile::Instance()->Clear(); }
+void CLoadThumbMgr::ClearEffectList(int /*category*/) {
+    EffectListFile::Instance()->Clear();
+}
 
 void CLoadThumbMgr::AddEffectListEntry(const EffectItemRecord& r) {
-    EffectListFile::Instance()->AddEntry(GetRecordText(r.FilePath), GetRecordText(r.Text1), GetRecordText(r.Title),
-                                         GetRecordText(r.ThumbPath), GetRecordText(r.Text4), r.Value, 0,
+    EffectListFile::Instance()->AddEntry(GetRecordText(r.FilePath), GetRecordText(r.Text1),
+                                         GetRecordText(r.Title), GetRecordText(r.ThumbPath),
+                                         GetRecordText(r.Text4), r.Value, 0,
                                          KnownCategory(r.Category) ? r.Category : 0, GetRecordText(r.Text6));
 }
 

@@ -39,8 +39,8 @@ constexpr UINT WM_USER_THUMB_CONVERTED = WM_USER + 6;
 constexpr int THUMB_WIDTH = 64;
 constexpr int THUMB_HEIGHT = 48;
 
-// The files of a folder matching the ";"-separated patterns, pattern by pattern; a name holding "Thumb.jpg" is
-// cut there (a movie's thumbnail lists as the movie); no name twice.
+// The files of a folder matching the ";"-separated patterns, pattern by pattern; a name holding "Thumb.jpg"
+// is cut there (a movie's thumbnail lists as the movie); no name twice.
 void ListFolderFiles(const CString& folder, const CString& patterns, std::vector<CString>& out);
 // A 64 x 48 bitmap: white, with the picture (or "<path>Thumb.jpg") fitted into it; null when neither opens.
 HBITMAP MakeThumbBitmap(const CString& path);

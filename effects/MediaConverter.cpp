@@ -13,4 +13,6 @@ std::unique_ptr<IMediaConverter> CreateConvertObject() {
     return factory != nullptr ? factory() : nullptr;
 }
 
-void InstallMediaConverterFactory(MediaConverterFactory factory) { g_factory.store(factory); }
+void InstallMediaConverterFactory(MediaConverterFactory factory) {
+    g_factory.store(factory);
+}

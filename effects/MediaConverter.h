@@ -1,6 +1,6 @@
 // The media converter the thumbnail loader runs on downloaded media (a picture of a video file saved as the
-// item's thumbnail). The converter itself belongs to the media layer; it is reached through a factory that the
-// part owning it installs. Without one, creating a converter fails and a conversion counts as failed. The
+// item's thumbnail). The converter itself belongs to the media layer; it is reached through a factory that
+// the part owning it installs. Without one, creating a converter fails and a conversion counts as failed. The
 // factory is installed at start, before the thumbnail worker runs; a converter is used on one thread.
 #pragma once
 

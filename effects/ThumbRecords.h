@@ -1,7 +1,8 @@
-// The heap records the effect pickers and the thumbnail loader exchange: a thumbnail job (folder, filter, list
-// file, category), one folder thumbnail (name, path) and one effect item (path, texts, title, thumbnail, numbers).
-// Texts are UTF-16 units, NUL-terminated and cut to 259 characters, at the byte offsets the pickers expect. A
-// record travels on the heap with a posted message and belongs to whoever received it last. Value types.
+// The heap records the effect pickers and the thumbnail loader exchange: a thumbnail job (folder, filter,
+// list file, category), one folder thumbnail (name, path) and one effect item (path, texts, title, thumbnail,
+// numbers). Texts are UTF-16 units, NUL-terminated and cut to 259 characters, at the byte offsets the pickers
+// expect. A record travels on the heap with a posted message and belongs to whoever received it last. Value
+// types.
 #pragma once
 
 #include <cstddef>

@@ -72,8 +72,8 @@ std::vector<std::uint8_t> EncodeGif(int width, int height, const std::vector<std
         out.push_back(std::uint8_t(rgb));
     }
     // Loop forever.
-    const std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
-                                 0x03, 0x01, 0x00, 0x00, 0x00};
+    const std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                                 'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     out.insert(out.end(), std::begin(loop), std::end(loop));
     for (const GifFrame& frame : frames) {
         out.insert(out.end(), {0x21, 0xF9, 0x04});
@@ -158,8 +158,8 @@ bool WriteSamplePackages(const std::string& folder) {
     sequence.SetThumb(thumb);
     sequence.SetImage(block);
     const std::wstring sequencePath = std::filesystem::path(folder + "/SampleSequence.efc").wstring();
-    if (!sequence.OpenWrite(sequencePath.c_str()) || !sequence.WriteHeader(sequence.Extension().data(),
-                                                                          UINT(sequence.Extension().size())) ||
+    if (!sequence.OpenWrite(sequencePath.c_str()) ||
+        !sequence.WriteHeader(sequence.Extension().data(), UINT(sequence.Extension().size())) ||
         !sequence.Write()) {
         return false;
     }
@@ -170,15 +170,19 @@ bool WriteSampleSet(const std::string& binFolder, std::vector<std::string>* writ
     const std::filesystem::path bin(binFolder);
     bool ok = true;
     // Three animated effects whose markers sit in different places of a 4:3 picture.
-    ok = ok && WriteFile(bin / "Effect/cartoon/SampleCorner.gif",
-                         MarkerGif(32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}},
-                                   {5, 0, 20}),
-                         written);
-    ok = ok && WriteFile(bin / "Effect/cartoon/SampleStars.gif",
-                         MarkerGif(32, 24, {{24, 0, 8, 6, 0xFFFF00}, {24, 6, 8, 6, 0xFFFF00}}, {10, 10}), written);
+    ok = ok &&
+         WriteFile(bin / "Effect/cartoon/SampleCorner.gif",
+                   MarkerGif(32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}},
+                             {5, 0, 20}),
+                   written);
+    ok = ok &&
+         WriteFile(bin / "Effect/cartoon/SampleStars.gif",
+                   MarkerGif(32, 24, {{24, 0, 8, 6, 0xFFFF00}, {24, 6, 8, 6, 0xFFFF00}}, {10, 10}), written);
     ok = ok && WriteFile(bin / "Effect/frame/SampleBorder.gif",
-                         MarkerGif(32, 24, {{12, 18, 8, 6, 0x00FFFF}, {12, 18, 8, 6, 0xFF00C0}}, {30, 30}), written);
-    ok = ok && WriteFile(bin / "Effect/light/SampleGlow.png", MarkerPng(32, 24, {12, 9, 8, 6, 0x404040}), written);
+                         MarkerGif(32, 24, {{12, 18, 8, 6, 0x00FFFF}, {12, 18, 8, 6, 0xFF00C0}}, {30, 30}),
+                         written);
+    ok = ok &&
+         WriteFile(bin / "Effect/light/SampleGlow.png", MarkerPng(32, 24, {12, 9, 8, 6, 0x404040}), written);
     const std::string masks = (bin / "MagicFace/MaskEffect/animals").string();
     ok = ok && WriteSamplePackages(masks);
     if (ok && written != nullptr) {

@@ -26,7 +26,8 @@ struct Marker {
     std::uint32_t rgb;
 };
 
-// An animated GIF of width x height: transparent magenta everywhere but frame i's marker; one delay per frame.
+// An animated GIF of width x height: transparent magenta everywhere but frame i's marker; one delay per
+// frame.
 std::vector<std::uint8_t> MarkerGif(int width, int height, const std::vector<Marker>& frameMarkers,
                                     const std::vector<int>& delaysCs);
 // A PNG of width x height, fully transparent but for the opaque marker.

@@ -24,9 +24,13 @@ std::uint32_t U32At(const std::string& bytes, std::size_t offset) {
     return v;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-CString Wide(const std::filesystem::path& path) { return CString(path.string()); }
+CString Wide(const std::filesystem::path& path) {
+    return CString(path.string());
+}
 
 TEST(EfcFileTest, DefaultHeaderHasTheDocumentedBytes) {
     CEfcFile first;
@@ -40,9 +44,9 @@ TEST(EfcFileTest, DefaultHeaderHasTheDocumentedBytes) {
         std::size_t offset;
         std::uint32_t value;
     };
-    const Field fields[] = {{12, 0}, {16, 0},  {20, 0},  {32, 0},   {40, 2},   {44, 1},   {48, 0},   {308, 1},
-                            {312, 0}, {316, 0}, {320, 0}, {324, 200}, {328, 200}, {332, 0}, {336, 1}, {348, 0},
-                            {352, 0}, {356, 0}, {360, 0}, {364, 0}};
+    const Field fields[] = {{12, 0},  {16, 0},  {20, 0},  {32, 0},  {40, 2},    {44, 1},    {48, 0},
+                            {308, 1}, {312, 0}, {316, 0}, {320, 0}, {324, 200}, {328, 200}, {332, 0},
+                            {336, 1}, {348, 0}, {352, 0}, {356, 0}, {360, 0},   {364, 0}};
     for (const Field& f : fields) EXPECT_EQ(h.U32(f.offset), f.value) << "offset " << f.offset;
     EXPECT_EQ(h.U16(8), 1);
     EXPECT_EQ(h.bytes[36], 0xFF);

@@ -1,13 +1,14 @@
 // The effect list files: the exact bytes of the header and of counted UTF-16 strings, round trips of every
-// field with text beyond the basic plane, the 300-entry limit both ways, files that are left alone (header only,
-// foreign, other version), truncated files read up to the last whole entry, and a failed save that keeps the
-// old file.
+// field with text beyond the basic plane, the 300-entry limit both ways, files that are left alone (header
+// only, foreign, other version), truncated files read up to the last whole entry, and a failed save that
+// keeps the old file.
 #include "effects/EffectListFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/common/TestSupport.h"
 
@@ -23,7 +24,9 @@ std::int32_t I32At(const std::string& bytes, std::size_t offset) {
     return std::int32_t(v);
 }
 
-CString Wide(const std::filesystem::path& path) { return CString(path.string()); }
+CString Wide(const std::filesystem::path& path) {
+    return CString(path.string());
+}
 
 void AddNumbered(EffectListFile& list, int n) {
     CString path;
@@ -78,7 +81,8 @@ TEST(EffectListFileTest, RoundTripKeepsEveryFieldAndUtf16Text) {
     ASSERT_EQ(entries.size(), 2u);
     const EffectListEntry& e = entries[0];
     EXPECT_EQ(e.GetFilePath(), CString(L"/效果/🎉 party.gif"));
-    EXPECT_EQ(e.FilePathUnits().GetCount(), 17) << "15 characters, the emoji in two UTF-16 units, and the terminator";
+    EXPECT_EQ(e.FilePathUnits().GetCount(), 17)
+        << "15 characters, the emoji in two UTF-16 units, and the terminator";
     EXPECT_EQ(e.GetText1(), CString(L"http://x/1"));
     EXPECT_EQ(e.GetTitle(), CString(L"Fête 🎈"));
     EXPECT_EQ(e.GetThumbPath(), CString(L"/thumbs/t.jpg"));
@@ -184,6 +188,27 @@ TEST(EffectListFileTest, FailedSaveKeepsTheOldFile) {
     for (int i = 2; i < 50; ++i) AddNumbered(list, i);
     EXPECT_EQ(list.Save(Wide(dir / "l.dat")), 0);
     EXPECT_EQ(ReadFileBytes(dir / "l.dat"), before);
+}
+
+TEST(EffectListFileTest, SharedListIsSafeBetweenTwoThreads) {
+    // The thumbnail worker fills the shared list while a picker saves and reads it.
+    TempDir dir;
+    EffectListFile list;
+    std::thread filler([&] {
+        for (int i = 0; i < 400; ++i) {
+            if (i % 97 == 0) list.Clear();
+            AddNumbered(list, i);
+        }
+    });
+    for (int i = 0; i < 60; ++i) {
+        for (const EffectListEntry& entry : list.GetList())
+            ASSERT_EQ(entry.GetFilePath().Left(9), CString(L"/effects/"));
+        ASSERT_EQ(list.Save(Wide(dir / "l.dat")), 1);
+    }
+    filler.join();
+    EffectListFile read;
+    ASSERT_EQ(read.Load(Wide(dir / "l.dat")), 1);
+    EXPECT_LE(read.GetCount(), 300);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ protected:
 };
 
 std::vector<std::uint8_t> CornerGif() {
-    return samples::MarkerGif(32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}},
-                              {5, 0, 20});
+    return samples::MarkerGif(
+        32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}}, {5, 0, 20});
 }
 
 TEST_F(EffectPoolTest, AddRemoveAndASecondAddOfOnePath) {
@@ -104,7 +104,8 @@ TEST_F(EffectPoolTest, SizeChangesWhileTheWorkerRendersNeverHandOutAWrongSize) {
     GeneralEffectPool& pool = *GeneralEffectPool::Instance();
     std::vector<samples::Marker> markers;
     for (int i = 0; i < 12; ++i) markers.push_back({i * 5, 0, 5, 48, 0x102030u * std::uint32_t(i + 1)});
-    ASSERT_EQ(pool.Add(CString(Write(m_dir, "m.gif", samples::MarkerGif(64, 48, markers, {}))), 0, 64, 48), 1);
+    ASSERT_EQ(pool.Add(CString(Write(m_dir, "m.gif", samples::MarkerGif(64, 48, markers, {}))), 0, 64, 48),
+              1);
     const int sizes[][2] = {{64, 48}, {160, 120}, {96, 72}, {320, 240}};
     std::vector<BYTE> picture(320 * 240 * 3);
     int handedOut = 0;
@@ -155,7 +156,8 @@ TEST_F(EffectPoolTest, GeneralEffectPassBlendsTheCurrentFrame) {
         VideoFrameRef frame(tick);
         passes.GeneralEffects(frame);
         EXPECT_EQ(PixelAt(pixels.data(), 64, 48, 3, 3), c.marker) << "tick at " << GetTickCount();
-        EXPECT_EQ(PixelAt(pixels.data(), 64, 48, 40, 30), COLORREF(0x808080)) << "the keyed area keeps the picture";
+        EXPECT_EQ(PixelAt(pixels.data(), 64, 48, 40, 30), COLORREF(0x808080))
+            << "the keyed area keeps the picture";
     }
 }
 
@@ -185,7 +187,8 @@ TEST_F(EffectPoolTest, FrameLoopCompositesThreeAnimatedEffects) {
         const std::vector<BYTE>& out = CFrameOutput::Instance()->GetSourceBuffer();
         // The saved frame, read back.
         const std::filesystem::path saved = m_dir / ("tick" + std::to_string(tick) + ".png");
-        ASSERT_TRUE(image::SavePng(saved.string(), image::ImageView::Bgr24BottomUp(out.data(), 480, 360), false));
+        ASSERT_TRUE(
+            image::SavePng(saved.string(), image::ImageView::Bgr24BottomUp(out.data(), 480, 360), false));
         image::Picture picture;
         ASSERT_TRUE(image::Load(saved.string(), picture));
         std::vector<BYTE> read;
@@ -198,7 +201,8 @@ TEST_F(EffectPoolTest, FrameLoopCompositesThreeAnimatedEffects) {
         EXPECT_EQ(PixelAt(read.data(), 480, 360, 420, starsY), COLORREF(0x00FFFF)) << "t = " << t;
         EXPECT_EQ(PixelAt(read.data(), 480, 360, 420, clearY), PixelAt(plain.data(), 480, 360, 420, clearY))
             << "t = " << t;
-        EXPECT_EQ(PixelAt(read.data(), 480, 360, 240, 315), border < 300 ? COLORREF(0xFFFF00) : COLORREF(0xC000FF))
+        EXPECT_EQ(PixelAt(read.data(), 480, 360, 240, 315),
+                  border < 300 ? COLORREF(0xFFFF00) : COLORREF(0xC000FF))
             << "t = " << t;
         EXPECT_EQ(PixelAt(read.data(), 480, 360, 240, 180), PixelAt(plain.data(), 480, 360, 240, 180))
             << "the picture shows between the effects";

@@ -78,8 +78,8 @@ protected:
 };
 
 std::vector<std::uint8_t> ThreeFrameGif() {
-    return samples::MarkerGif(32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}},
-                              {5, 0, 20});
+    return samples::MarkerGif(
+        32, 24, {{0, 0, 8, 6, 0xFF0000}, {0, 0, 8, 6, 0x00FF00}, {0, 0, 8, 6, 0x0000FF}}, {5, 0, 20});
 }
 
 TEST_F(EffectWorkerTest, FrameAtTimeFollowsTheDelaysAcrossTheLoop) {
@@ -92,9 +92,10 @@ TEST_F(EffectWorkerTest, FrameAtTimeFollowsTheDelaysAcrossTheLoop) {
         DWORD start;
     };
     // Out of order on purpose: the walk from the last frame goes back as well as forward.
-    const Case cases[] = {{0, 0x0000FF, 0},     {49, 0x0000FF, 0},    {50, 0x00FF00, 50},  {149, 0x00FF00, 50},
-                          {150, 0xFF0000, 150}, {349, 0xFF0000, 150}, {350, 0x0000FF, 0},  {700 + 60, 0x00FF00, 50},
-                          {10, 0x0000FF, 0},    {349 + 3500, 0xFF0000, 150}};
+    const Case cases[] = {{0, 0x0000FF, 0},           {49, 0x0000FF, 0},        {50, 0x00FF00, 50},
+                          {149, 0x00FF00, 50},        {150, 0xFF0000, 150},     {349, 0xFF0000, 150},
+                          {350, 0x0000FF, 0},         {700 + 60, 0x00FF00, 50}, {10, 0x0000FF, 0},
+                          {349 + 3500, 0xFF0000, 150}};
     for (const Case& c : cases) {
         VideoFrameRef frame;
         ASSERT_EQ(worker->GetFrameAtTime(frame, c.t), 1) << c.t;
@@ -133,20 +134,20 @@ TEST_F(EffectWorkerTest, UniformDelayRetimesEveryFrame) {
 
 TEST(EffectRenderTest, ModesPlaceThePictureAsDocumented) {
     // A 2:1 picture: red top-left, blue bottom-right, transparent magenta elsewhere; output 80 x 60.
-    const std::vector<std::uint8_t> gif = samples::EncodeGif(
-        40, 20, {0xFF00FF, 0xFF0000, 0x0000FF},
-        {{[] {
-              std::vector<std::uint8_t> px(40 * 20, 0);
-              for (int y = 0; y < 10; ++y) {
-                  for (int x = 0; x < 10; ++x) {
-                      px[std::size_t(y * 40 + x)] = 1;
-                      px[std::size_t((y + 10) * 40 + x + 30)] = 2;
-                  }
-              }
-              return px;
-          }(),
-          10}},
-        0);
+    const std::vector<std::uint8_t> gif =
+        samples::EncodeGif(40, 20, {0xFF00FF, 0xFF0000, 0x0000FF},
+                           {{[] {
+                                 std::vector<std::uint8_t> px(40 * 20, 0);
+                                 for (int y = 0; y < 10; ++y) {
+                                     for (int x = 0; x < 10; ++x) {
+                                         px[std::size_t(y * 40 + x)] = 1;
+                                         px[std::size_t((y + 10) * 40 + x + 30)] = 2;
+                                     }
+                                 }
+                                 return px;
+                             }(),
+                             10}},
+                           0);
     image::Picture picture;
     ASSERT_TRUE(image::LoadFromMemory(gif.data(), gif.size(), picture));
     ASSERT_TRUE(picture.hasTransparentColor);
@@ -163,13 +164,27 @@ TEST(EffectRenderTest, ModesPlaceThePictureAsDocumented) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"stretch with key", IMG_MODE_STRETCH, true,
-         {{1, 1, 0x0000FF}, {19, 28, 0x0000FF}, {78, 58, 0xFF0000}, {61, 31, 0xFF0000}, {40, 30, kMagenta},
-          {1, 58, kMagenta}, {78, 1, kMagenta}}},
+        {"stretch with key",
+         IMG_MODE_STRETCH,
+         true,
+         {{1, 1, 0x0000FF},
+          {19, 28, 0x0000FF},
+          {78, 58, 0xFF0000},
+          {61, 31, 0xFF0000},
+          {40, 30, kMagenta},
+          {1, 58, kMagenta},
+          {78, 1, kMagenta}}},
         {"stretch without key", IMG_MODE_STRETCH, false, {{1, 1, 0x0000FF}, {78, 58, 0xFF0000}, {40, 30, 0}}},
         // Fit: the 80 x 40 rectangle centred at rows 10 to 49, black above and below.
-        {"fit with key", IMG_MODE_FIT, true,
-         {{1, 11, 0x0000FF}, {19, 29, 0x0000FF}, {78, 48, 0xFF0000}, {1, 9, 0}, {78, 50, 0}, {40, 30, kMagenta}}},
+        {"fit with key",
+         IMG_MODE_FIT,
+         true,
+         {{1, 11, 0x0000FF},
+          {19, 29, 0x0000FF},
+          {78, 48, 0xFF0000},
+          {1, 9, 0},
+          {78, 50, 0},
+          {40, 30, kMagenta}}},
         {"mask", IMG_MODE_MASK, true, {{1, 1, 0x0000FF}, {78, 58, 0xFF0000}, {40, 30, kMagenta}}},
     };
     for (const Case& c : cases) {
@@ -213,7 +228,9 @@ TEST_F(EffectWorkerTest, CopyCurrentFrameWritesOnlyIntoAWaitingCaller) {
 
     // Posted, the command would write into a handle its poster no longer waits for: it is refused.
     auto* stale = new VideoFrameRef;
-    ASSERT_EQ(worker->PostCommand(IMG_CMD_COPY_CURRENT, reinterpret_cast<UINT_PTR>(stale), nullptr, CMD_FLAG_TAIL), 0);
+    ASSERT_EQ(
+        worker->PostCommand(IMG_CMD_COPY_CURRENT, reinterpret_cast<UINT_PTR>(stale), nullptr, CMD_FLAG_TAIL),
+        0);
     Drain(*worker);
     EXPECT_TRUE(stale->IsEmpty());
     delete stale;
@@ -262,9 +279,10 @@ std::vector<std::uint8_t> PaddedPng(std::uint32_t rgb, std::size_t size) {
 std::unique_ptr<CMaskEfcMgr> LoadMask(const EfcFileRef& package) {
     auto worker = std::make_unique<CMaskEfcMgr>();
     EXPECT_NE(worker->Create(THREAD_NO_WATCHDOG), 0);
-    EXPECT_EQ(worker->PostCommand(IMG_CMD_LOAD_EFFECT_FILE, reinterpret_cast<UINT_PTR>(new EfcFileRef(package)),
-                                  new CString(L"/masks/m.efc"), CMD_FLAG_TAIL),
-              0);
+    EXPECT_EQ(
+        worker->PostCommand(IMG_CMD_LOAD_EFFECT_FILE, reinterpret_cast<UINT_PTR>(new EfcFileRef(package)),
+                            new CString(L"/masks/m.efc"), CMD_FLAG_TAIL),
+        0);
     Drain(*worker);
     return worker;
 }
@@ -308,10 +326,8 @@ TEST(EffectMaskTest, SizeListsThatDoNotFitMakeNoFrames) {
         std::string sizes;
     };
     const Case cases[] = {
-        {"number of 11 digits", 1, ";12345678901"},
-        {"fewer sizes than pictures", 3, ";600;600"},
-        {"parts beyond the block", 2, ";1200;1"},
-        {"huge count without a list", 0x7FFFFFFF, ""},
+        {"number of 11 digits", 1, ";12345678901"},  {"fewer sizes than pictures", 3, ";600;600"},
+        {"parts beyond the block", 2, ";1200;1"},    {"huge count without a list", 0x7FFFFFFF, ""},
         {"number beyond 32 bits", 1, ";9999999999"},
     };
     for (const Case& c : cases) {
@@ -337,7 +353,8 @@ TEST(EffectMaskTest, SinglePicturePackageUsesTheHeaderKeyAndDelay) {
     ASSERT_EQ(worker->GetFrameAtTime(frame, 0), 1);
     EXPECT_TRUE(frame->GetUseColorKey());
     EXPECT_EQ(frame->GetColorKey(), COLORREF(0x00FF00));
-    EXPECT_EQ(FramePixel(frame, 10, 10), COLORREF(0x00FF00)) << "the transparent area carries the header's key";
+    EXPECT_EQ(FramePixel(frame, 10, 10), COLORREF(0x00FF00))
+        << "the transparent area carries the header's key";
     worker->Stop();
 }
 

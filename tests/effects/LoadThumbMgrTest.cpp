@@ -1,7 +1,7 @@
-// The thumbnail loader, answering a test window: a folder scan (a movie and its thumbnail listed once, a large
-// picture filling the 64 x 48 box, a small one centred on white, a package's own thumbnail), a picker list from
-// its list file and from a folder scan, a mask folder without a list, media conversions, and replies whose
-// window is gone freed by their disposers.
+// The thumbnail loader, answering a test window: a folder scan (a movie and its thumbnail listed once, a
+// large picture filling the 64 x 48 box, a small one centred on white, a package's own thumbnail), a picker
+// list from its list file and from a folder scan, a mask folder without a list, media conversions, and
+// replies whose window is gone freed by their disposers.
 #include "effects/LoadThumbMgr.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     testing_support::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
-ThumbJobRecord* Job(const std::filesystem::path& folder, const CString& filter, const CString& list, int category) {
+ThumbJobRecord* Job(const std::filesystem::path& folder, const CString& filter, const CString& list,
+                    int category) {
     auto* job = new ThumbJobRecord;
     SetRecordText(job->Folder, CString(folder.string()));
     SetRecordText(job->Filter, filter);
@@ -159,7 +160,8 @@ TEST_F(LoadThumbMgrTest, FolderScanAnswersWithAThumbnailPerFile) {
 
     const FolderItem& big = byName["big.png"];
     ASSERT_FALSE(big.pixels.empty());
-    for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {32, 24}}) EXPECT_EQ(ThumbPixel(big, x, y), COLORREF(0xCC6633));
+    for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {32, 24}})
+        EXPECT_EQ(ThumbPixel(big, x, y), COLORREF(0xCC6633));
     const FolderItem& icon = byName["icon.png"];
     ASSERT_FALSE(icon.pixels.empty());
     EXPECT_EQ(ThumbPixel(icon, 32, 24), COLORREF(0x0033CC)) << "a small picture keeps its size, centred";
@@ -185,8 +187,10 @@ TEST_F(LoadThumbMgrTest, PickerListFromItsFileAndFromAFolderScan) {
     const auto folder = m_dir / "flash";
     WriteBytes(folder / "kept.jpg", Opaque(8, 8, 0x101010));
     EffectListFile list;
-    list.AddEntry(L"/fx/one.swf", L"url1", L"One", CString((folder / "kept.jpg").string()), L"t1", 5, 6, 4, L"x");
-    list.AddEntry(L"/fx/two.swf", L"url2", L"Two", CString((folder / "deleted.jpg").string()), L"", 0, 0, 4, L"");
+    list.AddEntry(L"/fx/one.swf", L"url1", L"One", CString((folder / "kept.jpg").string()), L"t1", 5, 6, 4,
+                  L"x");
+    list.AddEntry(L"/fx/two.swf", L"url2", L"Two", CString((folder / "deleted.jpg").string()), L"", 0, 0, 4,
+                  L"");
     ASSERT_EQ(list.Save(listPath), 1);
 
     Run(THUMB_CMD_LIST, Job(folder, L"*.swf", listPath, 4));
@@ -206,7 +210,6 @@ TEST_F(LoadThumbMgrTest, PickerListFromItsFileAndFromAFolderScan) {
     const auto done = Calls(WM_USER_THUMB_PICKER_DONE);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], (std::pair<WPARAM, LPARAM>{1, 4}));
-
 }
 
 TEST_F(LoadThumbMgrTest, PickerListFromAFolderScanWithoutListFile) {
@@ -254,7 +257,8 @@ TEST_F(LoadThumbMgrTest, ConversionsAnswerOnlyWhenDone) {
     EXPECT_EQ(m_loader->RunConverter(L"/a", L"/b", 0), 1);
 
     CLoadThumbMgr::Release();  // the converter is made on first use: a fresh loader sees the factory
-    InstallMediaConverterFactory([]() -> std::unique_ptr<IMediaConverter> { return std::make_unique<FakeConverter>(); });
+    InstallMediaConverterFactory(
+        []() -> std::unique_ptr<IMediaConverter> { return std::make_unique<FakeConverter>(); });
     m_loader = CLoadThumbMgr::Instance();
     ASSERT_NE(m_loader->Create(THREAD_NO_WATCHDOG), 0);
     m_converted.clear();
