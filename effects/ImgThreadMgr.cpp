@@ -197,11 +197,14 @@ int CImgThreadMgr::OnCommand(const CCommand& command) {
             m_outputWidth = int(command.GetParam());
             m_outputHeight = int(reinterpret_cast<intptr_t>(command.GetData()));
             break;
-        case IMG_CMD_RERENDER:
-            // A size asked for since makes this render useless: its own command follows.
+        case IMG_CMD_RERENDER_REQUEST:
+            // A size asked for since makes this render useless: its own request follows.
             if (m_targetSize.load() !=
-                PackSize(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData()))))
+                PackSize(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData())))) {
                 break;
+            }
+            [[fallthrough]];
+        case IMG_CMD_RERENDER:
             Rerender(int(command.GetParam()), int(reinterpret_cast<intptr_t>(command.GetData())));
             break;
         case IMG_CMD_SET_PATH: {
@@ -579,7 +582,7 @@ void CImgThreadMgr::GetTargetSize(int& width, int& height) const {
 void CImgThreadMgr::RequestRerender(int width, int height) {
     const std::uint64_t wanted = PackSize(width, height);
     if (m_targetSize.exchange(wanted) == wanted) return;
-    if (PostCommand(IMG_CMD_RERENDER, UINT_PTR(width), reinterpret_cast<void*>(intptr_t(height)),
+    if (PostCommand(IMG_CMD_RERENDER_REQUEST, UINT_PTR(width), reinterpret_cast<void*>(intptr_t(height)),
                     CMD_FLAG_TAIL) != 0) {
         LOG_AT(LOG_ERROR, "Effect worker refused a re-render at %dx%d.", width, height);
     }

@@ -40,6 +40,8 @@ constexpr int IMG_CMD_GET_SOURCE_SIZE = 8;     // sent only: param int* width, d
 constexpr int IMG_CMD_LOAD_EFFECT_FILE = 9;    // param: heap EfcFileRef, data: heap CString path
 constexpr int IMG_CMD_SET_UNIFORM_DELAY = 10;  // param delay ms
 constexpr int IMG_CMD_SET_TRANSPARENT = 11;    // param flag
+// RequestRerender's own command: command 3, skipped when a later size has been asked for meanwhile.
+constexpr int IMG_CMD_RERENDER_REQUEST = 100;  // param width, data height
 
 enum ImgRenderMode {
     IMG_MODE_STRETCH = 0,
