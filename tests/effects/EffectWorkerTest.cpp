@@ -15,6 +15,7 @@
 #include "core/UserSettings.h"
 #include "platform/image/ImageLoader.h"
 #include "tests/common/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "tools/EffectSamples.h"
 
 namespace {
@@ -114,6 +115,20 @@ TEST_F(EffectWorkerTest, SinglePictureIsFrameZeroAtEveryTime) {
         ASSERT_EQ(worker->GetFrameAtTime(frame, t), 1) << t;
         EXPECT_EQ(frame->GetStartTime(), 0u);
     }
+    worker->Stop();
+}
+
+TEST_F(EffectWorkerTest, RerenderCommandRendersAtTheNewSize) {
+    auto worker = Load(Write(m_dir, "a.gif", ThreeFrameGif()), 32, 24);
+    ASSERT_EQ(worker->PostCommand(IMG_CMD_RERENDER, 96, reinterpret_cast<void*>(intptr_t(72)), CMD_FLAG_TAIL),
+              0);
+    Drain(*worker);
+    VideoFrameRef frame;
+    ASSERT_EQ(worker->GetFrameAtTime(frame, 60), 1);
+    EXPECT_EQ(frame->GetHeader()->bmiHeader.biWidth, 96);
+    EXPECT_EQ(frame->GetHeader()->bmiHeader.biHeight, 72);
+    EXPECT_EQ(FramePixel(frame, 23, 17), COLORREF(0x00FF00)) << "the marker scaled with the picture";
+    EXPECT_EQ(FramePixel(frame, 24, 18), kMagenta);
     worker->Stop();
 }
 
@@ -255,6 +270,63 @@ TEST_F(EffectWorkerTest, UnreadableFileAndFlashMovieGiveNoFrames) {
         EXPECT_EQ(worker->CopyFlashFrame(pixels, 0), 0);
         worker->Stop();
     }
+}
+
+// The main window's side of the Flash messages, as a window that cannot create players.
+class RefusingShell : public IEffectShell {
+public:
+    explicit RefusingShell(HWND window) : m_window(window) {}
+    HWND GetMainWindow() override { return m_window; }
+
+private:
+    HWND m_window;
+};
+
+class FlashEffectTest : public uitest::UiTest {
+protected:
+    void TearDown() override {
+        EffectNeighbours::Install(nullptr);
+        uitest::UiTest::TearDown();
+    }
+};
+
+TEST_F(FlashEffectTest, MovieIsNotPlayableWhenNoPlayerCanBeMade) {
+    const HWND main = uitest::MakeWindow();
+    ASSERT_NE(main, nullptr);
+    RefusingShell shell(main);
+    EffectNeighbours::Install(&shell);
+    FlarixRequest asked;
+    CString askedPath;
+    uitest::Recorder::Get().On(main, WM_USER_FLARIX_CREATE, [&](HWND hwnd, WPARAM w, LPARAM l) {
+        asked = *reinterpret_cast<FlarixRequest*>(w);
+        askedPath = reinterpret_cast<const wchar_t*>(l);
+        reinterpret_cast<FlarixRequest*>(w)->player = nullptr;
+        PostMessage(hwnd, WM_NULL, 0, 0);  // wakes the test thread's GetMessage below
+        return LRESULT(0);
+    });
+
+    CGeneralEffectMgr worker(4);
+    ASSERT_NE(worker.Create(THREAD_NO_WATCHDOG), 0);
+    ASSERT_TRUE(worker.PostLoad(L"/fx/Rain.SWF", 64, 48));
+    MSG msg{};
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));  // handles the worker's sent request first
+    DispatchMessage(&msg);
+    Drain(worker);
+    EXPECT_EQ(asked.width, 64);
+    EXPECT_EQ(asked.height, 48);
+    EXPECT_EQ(asked.reload, 0);
+    EXPECT_EQ(askedPath, CString(L"/fx/Rain.SWF"));
+
+    EXPECT_EQ(worker.IsFlash(), 0);
+    VideoFrameRef frame;
+    EXPECT_EQ(worker.GetFrameAtTime(frame, 0), 0);
+    std::vector<BYTE> pixels(64 * 48 * 3);
+    EXPECT_EQ(worker.GetFlashFrame(0, pixels.data(), 64, 48), 0);
+    EXPECT_EQ(worker.CopyFlashFrame(pixels.data(), 0), 0);
+    worker.PostCloseFlash();
+    worker.Stop();
+    EXPECT_EQ(uitest::Recorder::Get().Count(main, WM_USER_FLARIX_CLOSE), 0) << "no player, nothing to close";
+    DestroyWindow(main);
 }
 
 // A package around the image block, as the mask pool hands it to its worker.
