@@ -84,6 +84,50 @@ TEST_F(EffectPoolTest, AddRemoveAndASecondAddOfOnePath) {
     EXPECT_EQ(pool.GetWorker(0), nullptr);
 }
 
+TEST_F(EffectPoolTest, MaskPoolKeysMasksByPackageId) {
+    ASSERT_TRUE(samples::WriteSamplePackages(m_dir.path().string()));
+    const CString path((m_dir / "SampleSequence.efc").string());
+    auto* file = new CEfcFile;
+    ASSERT_TRUE(file->OpenRead(path));
+    ASSERT_TRUE(file->ReadExtension());
+    ASSERT_TRUE(file->ReadImg());
+    const EfcFileRef package(file);
+    const std::uint64_t id = file->Header().ItemId();
+
+    MaskEffectPool& pool = *MaskEffectPool::Instance();
+    EXPECT_EQ(pool.IsNotLoaded(id), 1);
+    ASSERT_EQ(pool.Add(package, path), 1);
+    EXPECT_EQ(pool.Add(package, path), 0) << "one worker per package id";
+    EXPECT_EQ(pool.GetIds(), std::vector<std::uint64_t>{id});
+    Drain(pool.GetWorker(id));
+    EXPECT_EQ(package.UseCount(), 1) << "the worker gave its share back after loading";
+    EXPECT_EQ(pool.GetPath(id), path);
+    EXPECT_TRUE(pool.GetPath(id + 1).IsEmpty());
+
+    VideoFrameRef frame;
+    ASSERT_EQ(pool.GetFrameAtTime(id, frame, 150), 1);
+    EXPECT_EQ(frame->GetStartTime(), 100u) << "two pictures of 100 ms";
+    ASSERT_EQ(pool.SetDelay(id, 40), 1);
+    Drain(pool.GetWorker(id));
+    ASSERT_EQ(pool.GetFrameAtTime(id, frame, 50), 1);
+    EXPECT_EQ(frame->GetStartTime(), 40u);
+
+    // The mask editor's live edit reaches the worker's parameter block by the id inside the header.
+    EfcHeader edited = file->Header();
+    edited.SetF32(EfcHeader::kSize, 3.5f);
+    EXPECT_EQ(pool.UpdateParams(edited), 1);
+    EfcHeader params;
+    ASSERT_EQ(pool.GetParams(id, params), 1);
+    EXPECT_FLOAT_EQ(params.F32(EfcHeader::kSize), 3.5f);
+    edited.SetU64(EfcHeader::kItemId, id + 1);
+    EXPECT_EQ(pool.UpdateParams(edited), 0);
+
+    EXPECT_EQ(pool.Remove(id), 1);
+    EXPECT_EQ(pool.Remove(id), 0);
+    EXPECT_EQ(pool.GetCount(), 0);
+    EXPECT_EQ(pool.GetFrameAtTime(id, frame, 0), 0);
+}
+
 TEST_F(EffectPoolTest, NoFrameBeyondTheListOrAfterClosing) {
     GeneralEffectPool& pool = *GeneralEffectPool::Instance();
     ASSERT_EQ(pool.Add(CString(Write(m_dir, "a.gif", CornerGif())), 0, 32, 24), 1);
