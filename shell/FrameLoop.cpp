@@ -5,6 +5,7 @@
 
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
+#include "effects/EffectPools.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
 #include "platform/ui/MessageQueue.h"
@@ -74,6 +75,7 @@ bool CFrameLoop::Start(const CString& binFolder) {
     m_pictureRegistered = RegisterDefaultPicture(binFolder + L"/DefaultPicture149.png");
     if (!m_pictureRegistered) LOG_AT(LOG_ERROR, "Default picture missing in %s", binFolder.ToUtf8().c_str());
 
+    m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
     FrameNeighbours::Install(&m_passes);
     CSourceAgentCenter* center = CSourceAgentCenter::Instance();
     CSourceAgent* still = center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
@@ -117,6 +119,11 @@ void CFrameLoop::Stop() {
     m_classRegistered = false;
     CSourceAgentCenter::Release();
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+    // The pools go with the loop that reads them: their workers are stopped and joined here.
+    m_passes.SetGeneralEffectPool(nullptr);
+    if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
+    GeneralEffectPool::Release();
+    MaskEffectPool::Release();
     if (m_pictureRegistered) UnregisterBitmapResource(IDB_DEFAULT_PICTURE);
     m_pictureRegistered = false;
 }

@@ -1,6 +1,6 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
 // 149, from bin/DefaultPicture149.png), puts bin/still.jpg into the slot of source 1 and makes it active,
-// installs the frame effect passes, and gives the frame output a message-only stand-in for the preview that
+// installs the frame effect passes (with the general-effect pool), and gives the frame output a message-only stand-in for the preview that
 // takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
 // UI thread's messages. UI thread only.
 #pragma once

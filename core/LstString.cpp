@@ -1,0 +1,59 @@
+#include "core/LstString.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/base/TextConv.h"
+
+LstString& LstString::operator=(const LstString& other) {
+    if (this != &other) Assign(other.m_units.get(), other.m_count);
+    return *this;
+}
+
+void LstString::Assign(const char16_t* units, int count) {
+    if (units == nullptr || count <= 0) {
+        m_units.reset();
+        m_count = 0;
+        return;
+    }
+    auto copy = std::make_unique<char16_t[]>(std::size_t(count));
+    std::copy(units, units + count, copy.get());
+    m_units = std::move(copy);
+    m_count = count;
+}
+
+void LstString::AssignText(const CString& value) {
+    std::u16string units = text::WideToUtf16(value.view());
+    units.push_back(u'\0');
+    Assign(units.data(), int(units.size()));
+}
+
+const char16_t* LstString::GetAt(int i) const {
+    if (i < 0 || i >= m_count) return nullptr;
+    return m_units.get() + i;
+}
+
+CString LstString::ToCString() const {
+    if (m_count == 0) return CString();
+    const char16_t* begin = m_units.get();
+    const char16_t* end = std::find(begin, begin + m_count, u'\0');
+    const std::wstring wide = text::Utf16ToWide(std::u16string_view(begin, std::size_t(end - begin)));
+    return CString(wide.c_str());
+}
+
+int LstString::Read(LstBuffer& buffer) {
+    bool ok = false;
+    const std::int32_t count = buffer.ReadInt32(&ok);
+    if (!ok || count < 0 || std::size_t(count) > buffer.Remaining() / 2) return -1;
+    auto units = std::make_unique<char16_t[]>(std::max<std::size_t>(std::size_t(count), 1));
+    if (!buffer.ReadUnits(units.get(), std::size_t(count))) return -1;
+    m_units = count > 0 ? std::move(units) : nullptr;
+    m_count = count;
+    return 0;
+}
+
+int LstString::Write(LstBuffer& buffer) const {
+    if (buffer.Remaining() < StoredSize()) return -1;
+    if (buffer.WriteInt32(m_count) != 0) return -1;
+    return buffer.WriteUnits(m_units.get(), std::size_t(m_count)) ? 0 : -1;
+}

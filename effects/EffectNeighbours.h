@@ -1,0 +1,47 @@
+// What the effect workers and pools need of parts built elsewhere: the main window (which marks features as
+// used and hosts the Flash players: the workers send it the three Flash messages) and the Flash library's
+// calls on a player. The default implementation has no main window and no Flash library, so every Flash
+// player creation fails and a Flash effect is reported as not playable; the main window installs its own
+// at start. Install and uninstall on the UI thread while no worker runs; the calls come from any thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+// The Flash messages of the main window.
+constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;    // wParam FlarixRequest*, lParam const wchar_t* path
+constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100;  // wParam FlarixRequest*, lParam the pixel buffer
+constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;     // wParam the player
+
+using FlarixPlayer = void*;
+
+// The request block of the Flash messages, filled by the worker and answered by the main window.
+struct FlarixRequest {
+    int reserved1 = 0;
+    int reserved2 = 0;
+    int width = 0;
+    int height = 0;
+    FlarixPlayer player = nullptr;  // set by the main window; null when it could not create one
+    int reload = 0;                 // 1 when the worker re-creates its player
+};
+
+class IEffectShell {
+public:
+    virtual ~IEffectShell() = default;
+    // The window that answers the Flash messages; null while there is none.
+    virtual HWND GetMainWindow() { return nullptr; }
+    // Effect kind 1 (general) or 9 (mask) has been used.
+    virtual void MarkFeatureUsed(int /*kind*/) {}
+    // The Flash library on a player (never called with a null player).
+    virtual int IsFlarixPlaying(FlarixPlayer /*player*/) { return 0; }
+    virtual void CloseFlarix(FlarixPlayer /*player*/) {}
+    virtual void ReuseFlarix(FlarixPlayer /*player*/, const CString& /*path*/, int /*width*/,
+                             int /*height*/) {}
+};
+
+struct EffectNeighbours {
+    static IEffectShell& Shell();
+    // Null restores the default; the installer keeps ownership.
+    static void Install(IEffectShell* shell);
+};
