@@ -60,12 +60,14 @@ INT_PTR CDialog::DoModal() {
     ui::ModalLoop loop;
     m_loop = &loop;
 
+    // The owner is disabled from before the dialog's first message until the dialog is gone; a dialog that
+    // cannot be made gives it back at once.
+    if (enableOwner) ::EnableWindow(owner, FALSE);
     mfc::BeginCreationHook(this);
     const HWND dialog = CreateDialogFromTemplate(dialogTemplate, owner, 0, false);
     mfc::EndCreationHook();
+    if (dialog == nullptr && enableOwner) ::EnableWindow(owner, TRUE);
     if (dialog != nullptr) {
-        // The owner is disabled only once the dialog exists, so a failed dialog leaves it as it was.
-        if (enableOwner) ::EnableWindow(owner, FALSE);
         if (!m_ended) {
             ShowWindow(SW_SHOWNORMAL);
             loop.Run();

@@ -294,10 +294,11 @@ private:
         *error = std::string(m_source) + ":" + std::to_string(m_errorLine) + ": " + m_error;
         return false;
     }
-    bool Error(const std::string& reason) {
+    // line: where the faulty value began (0: the current token's line).
+    bool Error(const std::string& reason, int line = 0) {
         if (m_error.empty()) {
             m_error = reason;
-            m_errorLine = m_tok.line;
+            m_errorLine = line != 0 ? line : m_tok.line;
         }
         return false;
     }
@@ -367,10 +368,10 @@ private:
         return Int(x) && Comma() && Int(y) && Comma() && Int(cx) && Comma() && Int(cy);
     }
     // Units are 16-bit in a compiled template.
-    bool CheckSize(int x, int y, int cx, int cy) {
+    bool CheckSize(int x, int y, int cx, int cy, int line) {
         for (int v : {x, y, cx, cy})
-            if (v < -32768 || v > 32767) return Error("coordinate out of range");
-        if (cx < 0 || cy < 0) return Error("negative size");
+            if (v < -32768 || v > 32767) return Error("coordinate out of range", line);
+        if (cx < 0 || cy < 0) return Error("negative size", line);
         return true;
     }
 
@@ -383,7 +384,8 @@ private:
         if (!IsName("DIALOGEX") && !IsName("DIALOG")) return Error("expected DIALOGEX");
         if (!Advance()) return false;
         t->id = static_cast<UINT>(id);
-        if (!Rect(&t->x, &t->y, &t->cx, &t->cy) || !CheckSize(t->x, t->y, t->cx, t->cy)) return false;
+        const int rectLine = m_tok.line;
+        if (!Rect(&t->x, &t->y, &t->cx, &t->cy) || !CheckSize(t->x, t->y, t->cx, t->cy, rectLine)) return false;
         if (m_tok.kind == Tok::Comma) {  // help id
             int help = 0;
             if (!Advance() || !Int(&help)) return false;
@@ -409,8 +411,9 @@ private:
                 else return Error("expected a menu name");
                 if (!Advance()) return false;
             } else if (keyword == "FONT") {
+                const int fontLine = m_tok.line;
                 if (!Int(&t->pointSize) || !Comma() || !String(&t->faceName)) return false;
-                if (t->pointSize <= 0 || t->pointSize > 400) return Error("font size out of range");
+                if (t->pointSize <= 0 || t->pointSize > 400) return Error("font size out of range", fontLine);
                 int extra[3] = {0, 0, 1};
                 for (int& e : extra) {
                     if (m_tok.kind != Tok::Comma) break;
@@ -437,6 +440,7 @@ private:
     bool ParseControl(DialogControlTemplate* c) {
         if (m_tok.kind != Tok::Name) return Error("expected a control statement");
         const std::string keyword = m_tok.text;
+        const int line = m_tok.line;
         if (!Advance()) return false;
         const DWORD base = WS_CHILD | WS_VISIBLE;
         if (keyword == "CONTROL") {
@@ -467,7 +471,7 @@ private:
         if (m_tok.kind == Tok::Comma) {
             if (!Advance() || !Bits(&c->exStyle)) return false;
         }
-        return CheckSize(c->x, c->y, c->cx, c->cy);
+        return CheckSize(c->x, c->y, c->cx, c->cy, line);
     }
 
     Lexer m_lexer;
