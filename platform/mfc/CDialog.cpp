@@ -77,7 +77,8 @@ INT_PTR CDialog::DoModal() {
         if (m_hWnd != nullptr) {
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            if (owner != nullptr && ::IsWindow(owner) && ::GetActiveWindow() == nullptr) ::SetActiveWindow(owner);
+            if (owner != nullptr && ::IsWindow(owner) && ::GetActiveWindow() == nullptr)
+                ::SetActiveWindow(owner);
         }
         m_loop = nullptr;
         if (m_hWnd != nullptr) DestroyWindow();

@@ -83,7 +83,9 @@ struct CWndAccess {
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return CWnd::StandardProc(hwnd, message, wParam, lParam);
     }
-    static void Hook(HWND hwnd, CREATESTRUCT* create, void* context) { CWnd::CreationHook(hwnd, create, context); }
+    static void Hook(HWND hwnd, CREATESTRUCT* create, void* context) {
+        CWnd::CreationHook(hwnd, create, context);
+    }
 };
 
 namespace mfc {
@@ -124,7 +126,13 @@ const CMessageTable& CWnd::MessageTable() {
     return table;
 }
 
+const CWnd CWnd::wndTop(SpecialPlace{}, HWND_TOP);
+const CWnd CWnd::wndBottom(SpecialPlace{}, HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(SpecialPlace{}, HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(SpecialPlace{}, HWND_NOTOPMOST);
+
 CWnd::~CWnd() {
+    if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost) return;
     if (m_hWnd == nullptr) return;
     if (::IsWindow(m_hWnd)) {
         const HWND hwnd = m_hWnd;
@@ -145,7 +153,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     if (hwnd == nullptr) return nullptr;
     if (CWnd* wnd = FromHandlePermanent(hwnd)) return wnd;
     auto& slot = t_state.temporary[hwnd];
-    if (!slot) {
+    if (!slot || slot->m_hWnd != hwnd) {
         slot = std::make_unique<CWnd>();
         slot->m_hWnd = hwnd;
     }
@@ -181,8 +189,8 @@ void CWnd::Unbind() {
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd)) return FALSE;
     PreSubclassWindow();
-    const auto previous =
-        reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWndAccess::Proc)));
+    const auto previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWndAccess::Proc)));
     m_pfnSuper = previous == &CWndAccess::Proc ? nullptr : previous;
     m_subclassed = true;
     return TRUE;
@@ -227,8 +235,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {
     return TRUE;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menuOrId, LPVOID param) {
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menuOrId, LPVOID param) {
     if (m_hWnd != nullptr) return FALSE;
     CREATESTRUCT cs;
     cs.dwExStyle = exStyle;
@@ -247,9 +255,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         return FALSE;
     }
     mfc::BeginCreationHook(this);
-    const HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
-                                       cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                                       cs.lpCreateParams);
+    const HWND hwnd =
+        ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                         cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     mfc::EndCreationHook();
     return hwnd != nullptr ? TRUE : FALSE;
 }
@@ -274,8 +282,10 @@ BOOL CWnd::DestroyWindow() {
     const BOOL ok = ::DestroyWindow(hwnd);
     // After the call a subclassed object may have deleted itself (PostNcDestroy): touch it only otherwise.
     if (!receivesMessages && m_hWnd == hwnd) {
-        if (isTemporary) m_hWnd = nullptr;
-        else Unbind();
+        if (isTemporary)
+            m_hWnd = nullptr;
+        else
+            Unbind();
     }
     return ok;
 }
@@ -362,7 +372,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header == nullptr) return FALSE;
-    if (header->hwndFrom != nullptr && ReflectChildNotify(header->hwndFrom, WM_NOTIFY, wParam, lParam, result))
+    if (header->hwndFrom != nullptr &&
+        ReflectChildNotify(header->hwndFrom, WM_NOTIFY, wParam, lParam, result))
         return TRUE;
     const CMessageTable::Entry* entry =
         GetMessageTable().FindNotify(static_cast<UINT>(header->idFrom), header->code);
@@ -387,8 +398,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     switch (message) {
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
-            if (wParam != 0 &&
-                ReflectChildNotify(::GetDlgItem(m_hWnd, static_cast<int>(wParam)), message, wParam, lParam, result))
+            if (wParam != 0 && ReflectChildNotify(::GetDlgItem(m_hWnd, static_cast<int>(wParam)), message,
+                                                  wParam, lParam, result))
                 return TRUE;
             break;
         case WM_CTLCOLORMSGBOX:
@@ -400,7 +411,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         case WM_CTLCOLORSTATIC:
         case WM_HSCROLL:
         case WM_VSCROLL:
-            if (lParam != 0 && ReflectChildNotify(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result))
+            if (lParam != 0 &&
+                ReflectChildNotify(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result))
                 return TRUE;
             break;
         default:
@@ -482,7 +494,8 @@ BOOL CWnd::DispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
             OnTimer(static_cast<UINT_PTR>(wParam));
             return TRUE;
         case WM_SIZE:
-            OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)),
+                   static_cast<short>(HIWORD(lParam)));
             return TRUE;
         case WM_SIZING:
             OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
@@ -582,7 +595,8 @@ BOOL CWnd::DispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
             OnContextMenu(Wrap(reinterpret_cast<HWND>(wParam)), PointOf(lParam));
             return TRUE;
         case WM_COPYDATA:
-            *result = OnCopyData(Wrap(reinterpret_cast<HWND>(wParam)), reinterpret_cast<COPYDATASTRUCT*>(lParam));
+            *result =
+                OnCopyData(Wrap(reinterpret_cast<HWND>(wParam)), reinterpret_cast<COPYDATASTRUCT*>(lParam));
             return TRUE;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HANDLE>(wParam));
@@ -630,74 +644,200 @@ BOOL CWnd::DispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 // ---- Default handlers: pass the message on ----
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
 void CWnd::OnNcDestroy() {
     Default();
     Unbind();
     PostNcDestroy();
 }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnMouseLeave() { Default(); }
-void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnSizing(UINT, LPRECT) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnMoving(UINT, LPRECT) { Default(); }
-void CWnd::OnEnterSizeMove() { Default(); }
-void CWnd::OnExitSizeMove() { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnCancelMode() { Default(); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnDropFiles(HANDLE) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-void CWnd::OnNcPaint() { Default(); }
-void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
-BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
-void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseLeave() {
+    Default();
+}
+void CWnd::OnMouseHover(UINT, CPoint) {
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return static_cast<BOOL>(Default());
+}
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) {
+    return static_cast<int>(Default());
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnSizing(UINT, LPRECT) {
+    Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnMoving(UINT, LPRECT) {
+    Default();
+}
+void CWnd::OnEnterSizeMove() {
+    Default();
+}
+void CWnd::OnExitSizeMove() {
+    Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
+    Default();
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+void CWnd::OnEnable(BOOL) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+UINT CWnd::OnGetDlgCode() {
+    return static_cast<UINT>(Default());
+}
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
+    Default();
+}
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) {
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {
+    Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+void CWnd::OnActivateApp(BOOL, DWORD) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+void CWnd::OnCancelMode() {
+    Default();
+}
+void CWnd::OnContextMenu(CWnd*, CPoint) {
+    Default();
+}
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnDropFiles(HANDLE) {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HCURSOR>(Default());
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+    return Default();
+}
+void CWnd::OnNcPaint() {
+    Default();
+}
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) {
+    Default();
+}
+BOOL CWnd::OnNcActivate(BOOL) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnNcMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcRButtonUp(UINT, CPoint) {
+    Default();
+}
 
 // ---- Pre-translation ----
 
@@ -716,7 +856,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 
 // ---- Window members ----
 
-CWnd* CWnd::GetParent() const { return Wrap(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const {
+    return Wrap(::GetParent(m_hWnd));
+}
 
 CWnd* CWnd::GetOwner() const {
     const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -730,7 +872,9 @@ CWnd* CWnd::GetTopLevelParent() const {
     return Wrap(top);
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return Wrap(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const {
+    return Wrap(::GetDlgItem(m_hWnd, id));
+}
 
 HWND CWnd::GetDlgItem(int id, HWND* out) const {
     const HWND hwnd = ::GetDlgItem(m_hWnd, id);
@@ -738,24 +882,42 @@ HWND CWnd::GetDlgItem(int id, HWND* out) const {
     return hwnd;
 }
 
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+int CWnd::GetDlgCtrlID() const {
+    return ::GetDlgCtrlID(m_hWnd);
+}
 
-int CWnd::SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtr(m_hWnd, GWLP_ID, id)); }
+int CWnd::SetDlgCtrlID(int id) {
+    return static_cast<int>(::SetWindowLongPtr(m_hWnd, GWLP_ID, id));
+}
 
-CWnd* CWnd::GetWindow(UINT command) const { return Wrap(::GetWindow(m_hWnd, command)); }
+CWnd* CWnd::GetWindow(UINT command) const {
+    return Wrap(::GetWindow(m_hWnd, command));
+}
 
 CWnd* CWnd::SetParent(CWnd* parent) {
     return Wrap(::SetParent(m_hWnd, parent != nullptr ? parent->m_hWnd : nullptr));
 }
 
-BOOL CWnd::IsWindow() const { return ::IsWindow(m_hWnd); }
+BOOL CWnd::IsWindow() const {
+    return ::IsWindow(m_hWnd);
+}
 
-BOOL CWnd::IsChild(const CWnd* wnd) const { return wnd != nullptr && ::IsChild(m_hWnd, wnd->m_hWnd); }
+BOOL CWnd::IsChild(const CWnd* wnd) const {
+    return wnd != nullptr && ::IsChild(m_hWnd, wnd->m_hWnd);
+}
 
-void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
-void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
-void CWnd::ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
-void CWnd::ScreenToClient(LPPOINT point) const { ::ScreenToClient(m_hWnd, point); }
+void CWnd::GetClientRect(LPRECT rect) const {
+    ::GetClientRect(m_hWnd, rect);
+}
+void CWnd::GetWindowRect(LPRECT rect) const {
+    ::GetWindowRect(m_hWnd, rect);
+}
+void CWnd::ClientToScreen(LPPOINT point) const {
+    ::ClientToScreen(m_hWnd, point);
+}
+void CWnd::ScreenToClient(LPPOINT point) const {
+    ::ScreenToClient(m_hWnd, point);
+}
 
 void CWnd::ClientToScreen(LPRECT rect) const {
     ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(rect), 2);
@@ -782,14 +944,8 @@ void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    // The special places (HWND_TOPMOST ...) arrive as CWnd pointers holding the handle value, as callers
-    // write them; a real object gives its handle.
-    HWND after = nullptr;
-    if (insertAfter != nullptr) {
-        const auto value = reinterpret_cast<std::intptr_t>(insertAfter);
-        after = (value >= -3 && value <= 1) ? reinterpret_cast<HWND>(value) : insertAfter->m_hWnd;
-    }
-    return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+    return ::SetWindowPos(m_hWnd, insertAfter != nullptr ? insertAfter->m_hWnd : nullptr, x, y, cx, cy,
+                          flags);
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
@@ -820,22 +976,52 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
-BOOL CWnd::IsZoomed() const { return ::IsZoomed(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-void CWnd::InvalidateRect(LPCRECT rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
-void CWnd::InvalidateRgn(HRGN region, BOOL erase) { ::InvalidateRgn(m_hWnd, region, erase); }
-void CWnd::ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
-BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) { return ::RedrawWindow(m_hWnd, rect, region, flags); }
+BOOL CWnd::ShowWindow(int command) {
+    return ::ShowWindow(m_hWnd, command);
+}
+BOOL CWnd::IsWindowVisible() const {
+    return ::IsWindowVisible(m_hWnd);
+}
+BOOL CWnd::IsIconic() const {
+    return ::IsIconic(m_hWnd);
+}
+BOOL CWnd::IsZoomed() const {
+    return ::IsZoomed(m_hWnd);
+}
+BOOL CWnd::EnableWindow(BOOL enable) {
+    return ::EnableWindow(m_hWnd, enable);
+}
+BOOL CWnd::IsWindowEnabled() const {
+    return ::IsWindowEnabled(m_hWnd);
+}
+void CWnd::Invalidate(BOOL erase) {
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+void CWnd::InvalidateRect(LPCRECT rect, BOOL erase) {
+    ::InvalidateRect(m_hWnd, rect, erase);
+}
+void CWnd::InvalidateRgn(HRGN region, BOOL erase) {
+    ::InvalidateRgn(m_hWnd, region, erase);
+}
+void CWnd::ValidateRect(LPCRECT rect) {
+    ::ValidateRect(m_hWnd, rect);
+}
+void CWnd::UpdateWindow() {
+    ::UpdateWindow(m_hWnd);
+}
+BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) {
+    return ::RedrawWindow(m_hWnd, rect, region, flags);
+}
 
-void CWnd::SetWindowText(LPCTSTR text) { ::SetWindowText(m_hWnd, text); }
-int CWnd::GetWindowText(LPTSTR text, int maxCount) const { return ::GetWindowText(m_hWnd, text, maxCount); }
-int CWnd::GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
+void CWnd::SetWindowText(LPCTSTR text) {
+    ::SetWindowText(m_hWnd, text);
+}
+int CWnd::GetWindowText(LPTSTR text, int maxCount) const {
+    return ::GetWindowText(m_hWnd, text, maxCount);
+}
+int CWnd::GetWindowTextLength() const {
+    return ::GetWindowTextLength(m_hWnd);
+}
 
 void CWnd::GetWindowText(CString& text) const {
     const int length = ::GetWindowTextLength(m_hWnd);
@@ -860,8 +1046,12 @@ CFont* CWnd::GetFont() const {
     return slot.get();
 }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapseMs, proc); }
-BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+    return ::SetTimer(m_hWnd, id, elapseMs, proc);
+}
+BOOL CWnd::KillTimer(UINT_PTR id) {
+    return ::KillTimer(m_hWnd, id);
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessage(m_hWnd, message, wParam, lParam);
@@ -873,7 +1063,8 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
     std::vector<HWND> children;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
     for (HWND child : children) {
         if (!::IsWindow(child)) continue;
@@ -887,16 +1078,34 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
-CWnd* CWnd::SetFocus() { return Wrap(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return Wrap(::GetFocus()); }
-CWnd* CWnd::SetActiveWindow() { return Wrap(::SetActiveWindow(m_hWnd)); }
-BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-CWnd* CWnd::SetCapture() { return Wrap(::SetCapture(m_hWnd)); }
-CWnd* CWnd::GetCapture() { return Wrap(::GetCapture()); }
-BOOL CWnd::ReleaseCapture() { return ::ReleaseCapture(); }
+CWnd* CWnd::SetFocus() {
+    return Wrap(::SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetFocus() {
+    return Wrap(::GetFocus());
+}
+CWnd* CWnd::SetActiveWindow() {
+    return Wrap(::SetActiveWindow(m_hWnd));
+}
+BOOL CWnd::SetForegroundWindow() {
+    return ::SetForegroundWindow(m_hWnd);
+}
+CWnd* CWnd::SetCapture() {
+    return Wrap(::SetCapture(m_hWnd));
+}
+CWnd* CWnd::GetCapture() {
+    return Wrap(::GetCapture());
+}
+BOOL CWnd::ReleaseCapture() {
+    return ::ReleaseCapture();
+}
 
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
+DWORD CWnd::GetStyle() const {
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE));
+}
+DWORD CWnd::GetExStyle() const {
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE));
+}
 
 namespace {
 BOOL ModifyBits(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
@@ -905,12 +1114,15 @@ BOOL ModifyBits(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
     if (updated == old) return FALSE;
     ::SetWindowLong(hwnd, index, static_cast<LONG>(updated));
     if (flags != 0)
-        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                       flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 }  // namespace
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyBits(m_hWnd, GWL_STYLE, remove, add, flags); }
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+    return ModifyBits(m_hWnd, GWL_STYLE, remove, add, flags);
+}
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
     return ModifyBits(m_hWnd, GWL_EXSTYLE, remove, add, flags);
 }
@@ -947,7 +1159,8 @@ int CWnd::ReleaseDC(CDC* dc) {
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
-    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, bigIcon ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        ::SendMessage(m_hWnd, WM_SETICON, bigIcon ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
 }
 
 HICON CWnd::GetIcon(BOOL bigIcon) const {
@@ -969,7 +1182,9 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return copied;
 }
 
-void CWnd::SetDlgItemText(int id, LPCTSTR text) { ::SetWindowText(::GetDlgItem(m_hWnd, id), text); }
+void CWnd::SetDlgItemText(int id, LPCTSTR text) {
+    ::SetWindowText(::GetDlgItem(m_hWnd, id), text);
+}
 
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
     CString text;
@@ -995,9 +1210,13 @@ void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
     SetDlgItemText(id, text.c_str());
 }
 
-void CWnd::CheckDlgButton(int id, UINT check) { SendDlgItemMessage(id, BM_SETCHECK, check, 0); }
+void CWnd::CheckDlgButton(int id, UINT check) {
+    SendDlgItemMessage(id, BM_SETCHECK, check, 0);
+}
 
-UINT CWnd::IsDlgButtonChecked(int id) const { return static_cast<UINT>(SendDlgItemMessage(id, BM_GETCHECK, 0, 0)); }
+UINT CWnd::IsDlgButtonChecked(int id) const {
+    return static_cast<UINT>(SendDlgItemMessage(id, BM_GETCHECK, 0, 0));
+}
 
 void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id)

@@ -53,6 +53,12 @@ public:
 
     HWND m_hWnd = nullptr;
 
+    // The special places SetWindowPos takes as the window to go after (&CWnd::wndTopMost ...).
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
     bool operator==(const CWnd& other) const { return m_hWnd == other.m_hWnd; }
@@ -267,6 +273,8 @@ protected:
 
 private:
     friend struct CWndAccess;
+    struct SpecialPlace {};
+    CWnd(SpecialPlace, HWND place) : m_hWnd(place) {}
     static LRESULT StandardProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static void CreationHook(HWND hwnd, CREATESTRUCT* create, void* context);
     BOOL DispatchStandard(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -65,7 +65,8 @@ struct DialogTemplate {
                                         std::vector<DialogTemplate>* out, std::string* error);
 
 // Adds templates (a template with an id already held replaces it). The same failure as the parse.
-[[nodiscard]] bool RegisterDialogTemplates(std::string_view text, std::string_view source, std::string* error);
+[[nodiscard]] bool RegisterDialogTemplates(std::string_view text, std::string_view source,
+                                           std::string* error);
 void RegisterDialogTemplate(const DialogTemplate& dialogTemplate);
 void UnregisterDialogTemplate(UINT id);
 

@@ -90,7 +90,8 @@ HWND ControlOf(HWND dialog, HWND hwnd) {
 
 void SendCommand(HWND dialog, int id) {
     const HWND control = GetDlgItem(dialog, id);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(control));
 }
 
 }  // namespace
@@ -159,7 +160,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             } else {
                 HWND target = info->savedFocus;
-                if (target == nullptr || !IsChild(hwnd, target)) target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+                if (target == nullptr || !IsChild(hwnd, target))
+                    target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
                 if (target == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
                 SetFocus(target);
                 return 0;
@@ -249,7 +251,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     POINT place{rect.left, rect.top};
-    if ((t.style & WS_CHILD) == 0 && owner != nullptr && (t.style & DS_ABSALIGN) == 0) ClientToScreen(owner, &place);
+    if ((t.style & WS_CHILD) == 0 && owner != nullptr && (t.style & DS_ABSALIGN) == 0)
+        ClientToScreen(owner, &place);
 
     // The info reaches the window at WM_NCCREATE; if the window never gets there it is still ours.
     DialogInfo* raw = info.get();
@@ -293,8 +296,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
         RECT r{c.x, c.y, c.x + c.cx, c.y + c.cy};
         MapDialogRect(dialog, &r);
         const HWND control =
-            CreateWindowEx(c.exStyle | WS_EX_NOPARENTNOTIFY, c.className.c_str(), c.text.c_str(), c.style | WS_CHILD,
-                           r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+            CreateWindowEx(c.exStyle | WS_EX_NOPARENTNOTIFY, c.className.c_str(), c.text.c_str(),
+                           c.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
         if (!IsWindow(dialog)) return nullptr;
         if (control == nullptr) {
@@ -306,7 +309,8 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
     }
 
     const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    const LRESULT focusDefault = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    const LRESULT focusDefault =
+        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!IsWindow(dialog)) return nullptr;
     if (focusDefault != 0 && first != nullptr && IsWindow(first)) SetFocus(first);
     if (show && (t.style & WS_VISIBLE) != 0) ShowWindow(dialog, SW_SHOWNORMAL);
@@ -333,14 +337,16 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (msg == nullptr || dialog == nullptr || msg->message != WM_KEYDOWN) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-    const LRESULT wants =
-        msg->hwnd != dialog ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+    const LRESULT wants = msg->hwnd != dialog ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam,
+                                                            reinterpret_cast<LPARAM>(msg))
+                                              : 0;
     if ((wants & DLGC_WANTALLKEYS) != 0) return FALSE;
     switch (msg->wParam) {
         case VK_RETURN: {
             int id = IDOK;
             const HWND focus = GetFocus();
-            const LRESULT focusCode = focus != nullptr && IsChild(dialog, focus) ? SendMessage(focus, WM_GETDLGCODE, 0, 0) : 0;
+            const LRESULT focusCode =
+                focus != nullptr && IsChild(dialog, focus) ? SendMessage(focus, WM_GETDLGCODE, 0, 0) : 0;
             if ((focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0) {
                 id = GetDlgCtrlID(focus);
             } else {

@@ -45,9 +45,10 @@ SIZE GetFontBaseUnits(HFONT font);
 // The system font's base units: width in the low word, height in the high word.
 LONG GetDialogBaseUnits();
 
-// Keyboard handling for a dialog: Enter presses the default button (the focused push button, else DM_GETDEFID's
-// id, else IDOK), Escape sends IDCANCEL, Tab and Shift+Tab move the focus among the tab stops, unless the
-// focused control asks for those keys (WM_GETDLGCODE). TRUE when the message was one of them and handled.
+// Keyboard handling for a dialog: Enter presses the default button (the focused push button, else
+// DM_GETDEFID's id, else IDOK), Escape sends IDCANCEL, Tab and Shift+Tab move the focus among the tab stops,
+// unless the focused control asks for those keys (WM_GETDLGCODE). TRUE when the message was one of them and
+// handled.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 // The next (or previous) visible, enabled WS_TABSTOP control after control (null: from the start), wrapping.
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);

@@ -104,10 +104,14 @@ private:
     bool Options(MenuItemTemplate* item) {
         while (m_tok.kind == Tok::Comma) {
             if (!Advance()) return false;
-            if (IsName("CHECKED")) item->checked = true;
-            else if (IsName("GRAYED")) item->grayed = true;
-            else if (IsName("INACTIVE")) item->inactive = true;
-            else return Error("unknown menu option");
+            if (IsName("CHECKED"))
+                item->checked = true;
+            else if (IsName("GRAYED"))
+                item->grayed = true;
+            else if (IsName("INACTIVE"))
+                item->inactive = true;
+            else
+                return Error("unknown menu option");
             if (!Advance()) return false;
         }
         return true;

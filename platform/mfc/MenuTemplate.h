@@ -38,8 +38,8 @@ struct MenuTemplate {
 };
 
 // Parses every menu of a text; on failure false with error = "<source>:<line>: <reason>" and out unchanged.
-[[nodiscard]] bool ParseMenuTemplates(std::string_view text, std::string_view source, std::vector<MenuTemplate>* out,
-                                      std::string* error);
+[[nodiscard]] bool ParseMenuTemplates(std::string_view text, std::string_view source,
+                                      std::vector<MenuTemplate>* out, std::string* error);
 [[nodiscard]] bool RegisterMenuTemplates(std::string_view text, std::string_view source, std::string* error);
 // The menu of an id, loading the program's menus (res/Menus.rc) first when not done yet; false when none.
 [[nodiscard]] bool FindMenuTemplate(UINT id, MenuTemplate* out);

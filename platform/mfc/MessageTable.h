@@ -95,10 +95,11 @@ public:
         });
     }
     Builder& CommandRange(UINT firstId, UINT lastId, void (T::*fn)(UINT id)) {
-        return Add(Kind::CommandRange, 0, 0, firstId, lastId, [fn](CWnd& w, WPARAM wParam, LPARAM) -> LRESULT {
-            (static_cast<T&>(w).*fn)(LOWORD(wParam));
-            return 0;
-        });
+        return Add(Kind::CommandRange, 0, 0, firstId, lastId,
+                   [fn](CWnd& w, WPARAM wParam, LPARAM) -> LRESULT {
+                       (static_cast<T&>(w).*fn)(LOWORD(wParam));
+                       return 0;
+                   });
     }
     // A control's WM_COMMAND notification with this code (EN_CHANGE, CBN_SELCHANGE ...).
     Builder& Control(UINT code, UINT id, void (T::*fn)()) {
@@ -117,12 +118,13 @@ public:
     }
     Builder& NotifyRange(UINT code, UINT firstId, UINT lastId,
                          void (T::*fn)(UINT id, NMHDR* header, LRESULT* result)) {
-        return Add(Kind::NotifyRange, 0, code, firstId, lastId, [fn](CWnd& w, WPARAM, LPARAM lParam) -> LRESULT {
-            LRESULT result = 0;
-            auto* header = reinterpret_cast<NMHDR*>(lParam);
-            (static_cast<T&>(w).*fn)(static_cast<UINT>(header->idFrom), header, &result);
-            return result;
-        });
+        return Add(Kind::NotifyRange, 0, code, firstId, lastId,
+                   [fn](CWnd& w, WPARAM, LPARAM lParam) -> LRESULT {
+                       LRESULT result = 0;
+                       auto* header = reinterpret_cast<NMHDR*>(lParam);
+                       (static_cast<T&>(w).*fn)(static_cast<UINT>(header->idFrom), header, &result);
+                       return result;
+                   });
     }
     // Notifications of this control that its parent passes back to it before handling them itself.
     Builder& ReflectCommand(UINT code, void (T::*fn)()) {
@@ -176,7 +178,7 @@ UINT RegisteredMessageNumber(LPCWSTR name);
 
 template <class T>
 CMessageTable::Builder<T>& CMessageTable::Builder<T>::RegisteredMessage(LPCWSTR name,
-                                                                      LRESULT (T::*fn)(WPARAM, LPARAM)) {
+                                                                        LRESULT (T::*fn)(WPARAM, LPARAM)) {
     const UINT number = mfc::detail::RegisteredMessageNumber(name);
     if (number == 0) return *this;  // an empty name registers nothing
     return Message(number, fn);

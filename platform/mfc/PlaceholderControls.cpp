@@ -56,10 +56,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         default: {
             LRESULT code = DLGC_BUTTON;
-            if (type == BS_DEFPUSHBUTTON) code |= DLGC_DEFPUSHBUTTON;
-            else if (type == BS_PUSHBUTTON) code |= DLGC_UNDEFPUSHBUTTON;
-            else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) code |= DLGC_RADIOBUTTON;
-            else if (type == BS_GROUPBOX) code = DLGC_STATIC;
+            if (type == BS_DEFPUSHBUTTON)
+                code |= DLGC_DEFPUSHBUTTON;
+            else if (type == BS_PUSHBUTTON)
+                code |= DLGC_UNDEFPUSHBUTTON;
+            else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+                code |= DLGC_RADIOBUTTON;
+            else if (type == BS_GROUPBOX)
+                code = DLGC_STATIC;
             return CommonMessage(hwnd, message, wParam, lParam, code);
         }
     }
@@ -99,7 +103,8 @@ void RegisterPlaceholderControlClasses() {
     RegisterIfMissing(L"Edit", EditProc);
     RegisterIfMissing(L"RICHEDIT", EditProc);
     RegisterIfMissing(L"RichEdit20W", EditProc);
-    for (const wchar_t* name : {L"ComboBox", L"ListBox", L"ScrollBar", L"SysListView32", L"SysHeader32",
-                                L"SysTreeView32", L"msctls_trackbar32", L"msctls_progress32", L"msctls_updown32"})
+    for (const wchar_t* name :
+         {L"ComboBox", L"ListBox", L"ScrollBar", L"SysListView32", L"SysHeader32", L"SysTreeView32",
+          L"msctls_trackbar32", L"msctls_progress32", L"msctls_updown32"})
         RegisterIfMissing(name, OtherProc);
 }

@@ -106,9 +106,12 @@ private:
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             int digit = -1;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (base == 16 && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
             if (digit < 0) break;
             value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
             if (value > 0xFFFFFFFFull) {
@@ -147,11 +150,21 @@ private:
             if (c == '\\' && m_pos < m_text.size()) {
                 const char e = m_text[m_pos++];
                 switch (e) {
-                    case 'n': out += '\n'; break;
-                    case 't': out += '\t'; break;
-                    case 'r': out += '\r'; break;
-                    case '\\': out += '\\'; break;
-                    case '"': out += '"'; break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '"':
+                        out += '"';
+                        break;
                     default:
                         *error = std::string("unknown escape \\") + e;
                         return false;

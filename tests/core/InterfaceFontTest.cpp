@@ -172,7 +172,8 @@ TEST_F(ApplyFontToChildrenTest, EveryDescendantGetsTheSharedFont) {
     EXPECT_EQ(std::wstring(made.lfFaceName), std::wstring(expected.lfFaceName));
     for (HWND control : Descendants(first)) {
         if (control == inner) continue;  // the recording class keeps no font; its messages are checked below
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)), shared) << GetDlgCtrlID(control);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)), shared)
+            << GetDlgCtrlID(control);
     }
     bool sawRedraw = false;
     for (const uitest::Call& call : uitest::Recorder::Get().Calls())

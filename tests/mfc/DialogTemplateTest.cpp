@@ -62,7 +62,8 @@ FONT 9, "宋体", 700, 1, 0x86
     const Expected expected[] = {
         {L"Button", L"确定", IDOK, WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, 0, 7, 74, 50, 14},
         {L"Static", L"Label", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 1, 2, 3, 4},
-        {L"Edit", L"", 100, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD, WS_EX_CLIENTEDGE, 5, 6, 7, 8},
+        {L"Edit", L"", 100, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD, WS_EX_CLIENTEDGE, 5,
+         6, 7, 8},
         {L"msctls_trackbar32", L"", 101, WS_CHILD | 0x0002, 0, 0, 0, 10, 80},
         {L"Static", L"#5", 102, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 0, 16, 16},
     };
@@ -94,13 +95,15 @@ TEST(DialogTemplateTest, MalformedTextIsRefusedWithLineAndReason) {
         {"70000 DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n", "t:1: expected a dialog id (1 to 65535)"},
         {"1 DIALOGEX 0, 0, 10, 0x1FFFFFFFF\nBEGIN\nEND\n", "t:1: number out of range"},
         {"1 DIALOGEX 0, 0, 10, 40000\nBEGIN\nEND\n", "t:1: coordinate out of range"},
-        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  SPINNER 1, 0, 0, 5, 5\nEND\n", "t:3: unknown control statement SPINNER"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  SPINNER 1, 0, 0, 5, 5\nEND\n",
+         "t:3: unknown control statement SPINNER"},
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"a\", 1, 0, 0, -5, 5\nEND\n", "t:3: negative size"},
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  PUSHBUTTON \"a\" 1, 0, 0, 5, 5\nEND\n", "t:3: expected ','"},
         {"1 DIALOGEX 0, 0, 10, 10\nFONT 0, \"x\"\nBEGIN\nEND\n", "t:2: font size out of range"},
         {"1 DIALOGEX 0, 0, 10, 10\nCAPTION \"bad \\q\"\nBEGIN\nEND\n", "t:2: unknown escape \\q"},
         {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n2 MENU\n", "t:4: expected DIALOGEX"},
-        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  CONTROL \"a\", 1, Button, 0, 0, 0, 5, 5\nEND\n", "t:3: expected a string"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  CONTROL \"a\", 1, Button, 0, 0, 0, 5, 5\nEND\n",
+         "t:3: expected a string"},
         {"1 DIALOGEX 0, 0, 10, 10 @\n", "t:1: unexpected character '@'"},
     };
     for (const Case& c : cases) {

@@ -126,7 +126,8 @@ BaseUnits MeasureBaseUnits() {
     const HFONT font = CreateFontIndirectW(&lf);
     const HGDIOBJ old = SelectObject(dc, font);
     SIZE letters{};
-    EXPECT_TRUE(GetTextExtentPoint32(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters));
+    EXPECT_TRUE(
+        GetTextExtentPoint32(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters));
     TEXTMETRICW metrics{};
     EXPECT_TRUE(GetTextMetrics(dc, &metrics));
     SelectObject(dc, old);
@@ -170,8 +171,8 @@ TEST_F(DialogTest, MessageBoxTemplateFollowsTheDialogUnitRule) {
         int x, y, cx, cy;  // dialog units, as in res/Dialogs.rc
     };
     const Control controls[] = {
-        {1063, L"确定", 7, 74, 50, 14},  {1064, L"是", 68, 74, 50, 14},
-        {1065, L"否", 129, 74, 50, 14},  {1066, L"取消", 129, 56, 50, 14},
+        {1063, L"确定", 7, 74, 50, 14},           {1064, L"是", 68, 74, 50, 14},
+        {1065, L"否", 129, 74, 50, 14},           {1066, L"取消", 129, 56, 50, 14},
         {1213, L"下次不用再提醒", 7, 58, 72, 10},
     };
     const HFONT dialogFont = reinterpret_cast<HFONT>(dialog.SendMessage(WM_GETFONT));
@@ -201,7 +202,8 @@ TEST_F(DialogTest, MessageBoxTemplateFollowsTheDialogUnitRule) {
 
 TEST_F(DialogTest, ModalDialogsNestAndGiveTheirOwnersBack) {
     CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     CScriptedDialog outer(9001, &main);
     INT_PTR innerResult = 0;
     bool mainDisabledInside = false;
@@ -249,11 +251,12 @@ TEST_F(DialogTest, KeysCloseAndButtonsEndTheDialogWithTheirCodes) {
         INT_PTR result;
     };
     const Case cases[] = {
-        {"Enter presses the default button", [](CScriptedDialog&) { ui::headless::PressKey(VK_RETURN); }, IDOK},
+        {"Enter presses the default button", [](CScriptedDialog&) { ui::headless::PressKey(VK_RETURN); },
+         IDOK},
         {"Escape cancels", [](CScriptedDialog&) { ui::headless::PressKey(VK_ESCAPE); }, IDCANCEL},
         {"closing the window cancels", [](CScriptedDialog& d) { d.SendMessage(WM_CLOSE); }, IDCANCEL},
-        {"the Cancel button", [](CScriptedDialog& d) { SendMessage(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); },
-         IDCANCEL},
+        {"the Cancel button",
+         [](CScriptedDialog& d) { SendMessage(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); }, IDCANCEL},
         {"Enter on a focused push button presses it",
          [](CScriptedDialog& d) {
              SetFocus(GetDlgItem(d, IDCANCEL));
@@ -314,7 +317,8 @@ TEST_F(DialogTest, FocusGoesToTheFirstTabStopUnlessInitialisationChoseOne) {
 
 TEST_F(DialogTest, EndingDuringInitialisationReturnsAtOnce) {
     CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     CScriptedDialog dialog(9001, &main);
     dialog.onInit = [&](CScriptedDialog& self) { self.EndDialog(IDNO); };
     EXPECT_EQ(dialog.DoModal(), IDNO);
@@ -354,7 +358,8 @@ TEST_F(DialogTest, DialogClassUnderTheProductName) {
 
 TEST_F(DialogTest, ControlsThatCannotBeMadeFailTheDialogUnlessAsked) {
     CWnd main;
-    ASSERT_TRUE(main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     CScriptedDialog failing(9003, &main);
     EXPECT_EQ(failing.DoModal(), -1);
     EXPECT_TRUE(main.IsWindowEnabled());

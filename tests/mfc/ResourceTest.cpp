@@ -38,8 +38,9 @@ TEST(ResourceTest, ProgramMenusHoldTheirPopupsAndItems) {
 }
 
 TEST(ResourceTest, MenuTextIsReadWithOptionsOrRefused) {
-    const char* good = "7 MENU\nBEGIN\n POPUP \"P\", GRAYED\n BEGIN\n  MENUITEM \"a\", 1, CHECKED, INACTIVE\n"
-                       "  POPUP \"Sub\"\n  {\n   MENUITEM \"b\", 2\n  }\n END\nEND\n";
+    const char* good =
+        "7 MENU\nBEGIN\n POPUP \"P\", GRAYED\n BEGIN\n  MENUITEM \"a\", 1, CHECKED, INACTIVE\n"
+        "  POPUP \"Sub\"\n  {\n   MENUITEM \"b\", 2\n  }\n END\nEND\n";
     std::vector<MenuTemplate> menus;
     std::string error;
     ASSERT_TRUE(ParseMenuTemplates(good, "m", &menus, &error)) << error;
@@ -106,8 +107,10 @@ TEST(ResourceTest, IconAndCursorsAreIconFileImages) {
         int hotX;
         int hotY;
     };
-    const Case cases[] = {{kResourceIcon, 5, 1, 1, 32},    {kResourceCursor, 334, 2, 0, 0},
-                          {kResourceCursor, 383, 2, 0, 0}, {kResourceCursor, 384, 2, 0, 0},
+    const Case cases[] = {{kResourceIcon, 5, 1, 1, 32},
+                          {kResourceCursor, 334, 2, 0, 0},
+                          {kResourceCursor, 383, 2, 0, 0},
+                          {kResourceCursor, 384, 2, 0, 0},
                           {kResourceCursor, 385, 2, 15, 15}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes;

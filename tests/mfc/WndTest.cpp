@@ -76,7 +76,9 @@ protected:
         log.push_back("create " + std::string(create->lpszName != nullptr ? "named" : "unnamed"));
         return CWnd::OnCreate(create);
     }
-    void OnSize(UINT, int cx, int cy) override { log.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    void OnSize(UINT, int cx, int cy) override {
+        log.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy));
+    }
     void OnTimer(UINT_PTR id) override { log.push_back("timer " + std::to_string(id)); }
     void OnLButtonDown(UINT, CPoint point) override {
         log.push_back("lbutton " + std::to_string(point.x) + "," + std::to_string(point.y));
@@ -172,12 +174,20 @@ TEST_F(WndTest, TableEntriesFireByIdCodeNumberAndName) {
         {"menu command", WM_COMMAND, kPlayId, 0, 1, {"play"}},
         {"accelerator command", WM_COMMAND, MAKEWPARAM(kPlayId, 1), 0, 1, {"play"}},
         {"button click", WM_COMMAND, MAKEWPARAM(kPlayId, 0), reinterpret_cast<LPARAM>(control), 1, {"play"}},
-        {"other code from a control is not a command", WM_COMMAND, MAKEWPARAM(kPlayId, kChange),
-         reinterpret_cast<LPARAM>(control), 0, {}},
+        {"other code from a control is not a command",
+         WM_COMMAND,
+         MAKEWPARAM(kPlayId, kChange),
+         reinterpret_cast<LPARAM>(control),
+         0,
+         {}},
         {"range start", WM_COMMAND, 2000, 0, 1, {"preset 2000"}},
         {"range end", WM_COMMAND, 2009, 0, 1, {"preset 2009"}},
         {"past the range", WM_COMMAND, 2010, 0, 0, {}},
-        {"control code", WM_COMMAND, MAKEWPARAM(kEditId, kChange), reinterpret_cast<LPARAM>(control), 1,
+        {"control code",
+         WM_COMMAND,
+         MAKEWPARAM(kEditId, kChange),
+         reinterpret_cast<LPARAM>(control),
+         1,
          {"edit change"}},
         {"unknown command", WM_COMMAND, 4242, 0, 0, {}},
         {"user message", kFrameReady, 12, 34, 5, {"frame"}},
@@ -202,12 +212,12 @@ TEST_F(WndTest, TableEntriesFireByIdCodeNumberAndName) {
 TEST_F(WndTest, SubclassesInheritAndOverrideEntries) {
     CDerivedPanel panel;
     ASSERT_TRUE(panel.Make());
-    SendMessage(panel, WM_COMMAND, kPlayId, 0);                        // inherited
-    SendMessage(panel, WM_COMMAND, kStopId, 0);                        // own entry, virtual handler
-    EXPECT_EQ(SendMessage(panel, kFrameReady, 0, 0), 6);              // own entry before the base's
+    SendMessage(panel, WM_COMMAND, kPlayId, 0);           // inherited
+    SendMessage(panel, WM_COMMAND, kStopId, 0);           // own entry, virtual handler
+    EXPECT_EQ(SendMessage(panel, kFrameReady, 0, 0), 6);  // own entry before the base's
     EXPECT_EQ(SendMessage(panel, RegisterWindowMessage(kRegisteredName), 0, 0), 9);
-    EXPECT_EQ(panel.log, (std::vector<std::string>{"create named", "play", "derived stop",
-                                                   "derived frame", "custom set text"}));
+    EXPECT_EQ(panel.log, (std::vector<std::string>{"create named", "play", "derived stop", "derived frame",
+                                                   "custom set text"}));
 }
 
 TEST_F(WndTest, ControlsHandleReflectedNotificationsFirst) {
@@ -382,6 +392,37 @@ TEST_F(WndTest, ApplicationIdlesWhenTheQueueIsEmptyAndEndsOnQuit) {
     EXPECT_EQ(AfxGetApp(), &app);
     EXPECT_EQ(AfxWinMain(app), 12);
     EXPECT_EQ(app.idleCalls, 1);
+}
+
+TEST_F(WndTest, PlacementMembers) {
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+    CWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, kClassName, L"", WS_POPUP, 0, 0, 100, 50, owner, nullptr));
+    popup.CenterWindow();
+    CRect rect;
+    popup.GetWindowRect(&rect);
+    EXPECT_EQ(rect, CRect(200, 175, 300, 225));
+    // A child centres in its parent's client area.
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, owner, nullptr));
+    child.CenterWindow();
+    child.GetWindowRect(&rect);
+    owner.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(130, 90, 170, 110));
+
+    EXPECT_TRUE(popup.ModifyStyle(0, WS_DISABLED));
+    EXPECT_FALSE(popup.ModifyStyle(0, WS_DISABLED));  // nothing changed
+    EXPECT_FALSE(popup.IsWindowEnabled());
+    EXPECT_TRUE(popup.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
+    EXPECT_NE(popup.GetExStyle() & WS_EX_TOOLWINDOW, 0u);
+
+    EXPECT_TRUE(popup.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_NE(popup.GetExStyle() & WS_EX_TOPMOST, 0u);
+    EXPECT_TRUE(
+        popup.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_EQ(popup.GetExStyle() & WS_EX_TOPMOST, 0u);
 }
 
 TEST_F(WndTest, DialogItemHelpers) {
