@@ -10,6 +10,7 @@
 
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -651,6 +652,12 @@ void CWnd::OnDestroy() {
     Default();
 }
 void CWnd::OnNcDestroy() {
+    // The program ends with its main window.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
     Default();
     Unbind();
     PostNcDestroy();

@@ -201,7 +201,8 @@ protected:
     // The handlers. Each default passes the message on (Default()).
     virtual int OnCreate(LPCREATESTRUCT create);
     virtual void OnDestroy();
-    // Default handling, then the object is unbound and PostNcDestroy runs.
+    // Default handling, then the object is unbound and PostNcDestroy runs. The application's main window
+    // ends the program's message loop (WM_QUIT, code 0) as it goes.
     virtual void OnNcDestroy();
     virtual void OnClose();
     virtual void OnPaint();

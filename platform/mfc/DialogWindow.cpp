@@ -159,6 +159,9 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (focus != nullptr && IsChild(hwnd, focus)) info->savedFocus = focus;
                 return 0;
             } else {
+                // A control of the dialog that has the focus already keeps it.
+                const HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(hwnd, focus)) return 0;
                 HWND target = info->savedFocus;
                 if (target == nullptr || !IsChild(hwnd, target))
                     target = GetNextDlgTabItem(hwnd, nullptr, FALSE);

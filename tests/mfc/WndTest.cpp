@@ -394,6 +394,23 @@ TEST_F(WndTest, ApplicationIdlesWhenTheQueueIsEmptyAndEndsOnQuit) {
     EXPECT_EQ(app.idleCalls, 1);
 }
 
+TEST_F(WndTest, DestroyingTheMainWindowEndsTheApplication) {
+    class CApp : public CWinApp {
+    public:
+        CWnd main;
+        BOOL InitInstance() override {
+            if (!main.CreateEx(0, kClassName, L"main", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr))
+                return FALSE;
+            m_pMainWnd = &main;
+            main.PostMessage(WM_CLOSE);
+            return TRUE;
+        }
+    } app;
+    EXPECT_EQ(AfxWinMain(app), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(app.main.m_hWnd, nullptr);
+}
+
 TEST_F(WndTest, PlacementMembers) {
     CWnd owner;
     ASSERT_TRUE(
