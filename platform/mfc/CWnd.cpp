@@ -33,6 +33,10 @@ public:
     }
 };
 
+// Set once the thread's state is gone (objects with static storage are destroyed after it): their
+// destructors then find no maps to update.
+thread_local bool t_stateGone = false;
+
 struct ThreadState {
     std::unordered_map<HWND, CWnd*> permanent;
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
@@ -45,7 +49,10 @@ struct ThreadState {
     ThreadState() = default;
     ThreadState(const ThreadState&) = delete;
     ThreadState& operator=(const ThreadState&) = delete;
-    ~ThreadState() { DropTemporaries(); }
+    ~ThreadState() {
+        DropTemporaries();
+        t_stateGone = true;
+    }
 
     void DropTemporaries() {
         // Temporary objects never own their windows.
@@ -146,6 +153,7 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
+    if (t_stateGone) return nullptr;
     const auto it = t_state.permanent.find(hwnd);
     return it != t_state.permanent.end() ? it->second : nullptr;
 }
@@ -180,8 +188,10 @@ HWND CWnd::Detach() {
 }
 
 void CWnd::Unbind() {
-    const auto it = t_state.permanent.find(m_hWnd);
-    if (it != t_state.permanent.end() && it->second == this) t_state.permanent.erase(it);
+    if (!t_stateGone) {
+        const auto it = t_state.permanent.find(m_hWnd);
+        if (it != t_state.permanent.end() && it->second == this) t_state.permanent.erase(it);
+    }
     m_hWnd = nullptr;
     m_subclassed = false;
     m_pfnSuper = nullptr;
