@@ -9,15 +9,18 @@ namespace {
 // Windows whose last hook went while another procedure sat above the chain: the chain's procedure stays on
 // them and passes everything to the procedure they had before the first hook.
 std::unordered_map<HWND, WNDPROC>& Orphans() {
-    static std::unordered_map<HWND, WNDPROC> orphans;
-    return orphans;
+    // Never destroyed: hooks held by objects with static storage unhook at exit, after function-local
+    // statics may be gone.
+    static auto* orphans = new std::unordered_map<HWND, WNDPROC>;
+    return *orphans;
 }
 
 }  // namespace
 
 std::unordered_map<HWND, CSubclassWnd*>& CSubclassWnd::GetHookMap() {
-    static std::unordered_map<HWND, CSubclassWnd*> map;
-    return map;
+    // Never destroyed, as Orphans.
+    static auto* map = new std::unordered_map<HWND, CSubclassWnd*>;
+    return *map;
 }
 
 CSubclassWnd::~CSubclassWnd() {

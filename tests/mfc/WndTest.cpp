@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "platform/mfc/CSubclassWnd.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/MessageLoop.h"
@@ -311,6 +314,21 @@ TEST_F(WndTest, DestroyingTheObjectDestroysItsWindow) {
         hwnd = panel.m_hWnd;
     }
     EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+}
+
+TEST_F(WndTest, WindowsFreedWithTheirQueueLeaveObjectsSafeToDestroy) {
+    // The thread's queue ends (as when a thread ends) and takes its windows without messages; the objects
+    // and hooks that still name them go later without touching them.
+    auto panel = std::make_unique<CPanel>();
+    ASSERT_TRUE(panel->Make());
+    const HWND hwnd = panel->m_hWnd;
+    auto hook = std::make_unique<CSubclassWnd>();
+    hook->HookWindow(panel.get());
+    ui::DestroyThreadMessageQueue();
+    EXPECT_FALSE(IsWindow(hwnd));
+    hook.reset();
+    panel.reset();
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
