@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowState.h"
 #include "tests/ui/UiTestSupport.h"
@@ -51,6 +52,12 @@ STYLE DS_SETFONT | WS_POPUP
 FONT 9, "宋体"
 BEGIN
     CONTROL         "", 200, "NoSuchControlClass", WS_TABSTOP, 4, 4, 50, 14
+END
+
+9005 DIALOGEX 0, 0, 100, 50
+STYLE DS_CENTER | WS_POPUP
+BEGIN
+    LTEXT           "x", 300, 8, 8, 20, 10
 END
 
 9004 DIALOGEX 0, 0, 80, 40
@@ -197,6 +204,28 @@ TEST_F(DialogTest, MessageBoxTemplateFollowsTheDialogUnitRule) {
     dialog.MapDialogRect(&mapped);
     EXPECT_EQ(mapped.right, units.x);
     EXPECT_EQ(mapped.bottom, units.y);
+    dialog.DestroyWindow();
+}
+
+TEST_F(DialogTest, WithoutATemplateFontTheSystemFontSetsTheUnitsAndDsCenterCentres) {
+    const LONG units = GetDialogBaseUnits();
+    const int bx = LOWORD(units);
+    const int by = HIWORD(units);
+    ASSERT_GT(bx, 0);
+    ASSERT_GT(by, 0);
+    CDialog dialog(9005);
+    ASSERT_TRUE(dialog.Create(9005));
+    CRect window;
+    dialog.GetWindowRect(&window);
+    EXPECT_EQ(window.Width(), MulDiv(100, bx, 4));
+    EXPECT_EQ(window.Height(), MulDiv(50, by, 8));
+    // Centred on the screen, as it has no owner.
+    EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - window.Width()) / 2);
+    EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - window.Height()) / 2);
+    const RECT label = ChildRect(dialog, 300);
+    EXPECT_EQ(label.left, MulDiv(8, bx, 4));
+    EXPECT_EQ(label.bottom, MulDiv(18, by, 8));
+    EXPECT_EQ(dialog.SendMessage(WM_GETFONT), 0);  // no font of its own
     dialog.DestroyWindow();
 }
 
