@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Scaler.h"
 #include "platform/gdi/Surface.h"
+#include "platform/mfc/ResourceRegistry.h"
 
 namespace {
 
@@ -63,12 +62,6 @@ void FillPacked(BYTE* out, int width, int height, HBRUSH brush) {
     }
     if (dc != nullptr) DeleteDC(dc);
     if (bitmap != nullptr) DeleteObject(bitmap);
-}
-
-std::mutex g_resourceLock;
-std::map<UINT, std::vector<BYTE>>& Resources() {
-    static std::map<UINT, std::vector<BYTE>> resources;
-    return resources;
 }
 
 struct HandCursorStandIn {
@@ -174,25 +167,17 @@ void InitBitmapInfoHeader(BITMAPINFO* info, int width, int height, int bitsPerPi
 }
 
 void RegisterBitmapResource(UINT id, const BYTE* packedDib, std::size_t size) {
-    std::lock_guard<std::mutex> lock(g_resourceLock);
-    if (packedDib == nullptr || size == 0) {
-        Resources().erase(id);
-        return;
-    }
-    Resources()[id].assign(packedDib, packedDib + size);
+    RegisterResource(kResourceBitmap, id, packedDib, size);
 }
 
 void UnregisterBitmapResource(UINT id) {
-    std::lock_guard<std::mutex> lock(g_resourceLock);
-    Resources().erase(id);
+    UnregisterResource(kResourceBitmap, id);
 }
 
 std::size_t LoadBitmapResBits(UINT id, std::unique_ptr<BYTE[]>& pixels, int& width, int& height,
                               int& bitCount) {
-    std::lock_guard<std::mutex> lock(g_resourceLock);
-    const auto it = Resources().find(id);
-    if (it == Resources().end()) return 0;
-    const std::vector<BYTE>& data = it->second;
+    std::vector<BYTE> data;
+    if (!LoadResourceData(kResourceBitmap, id, &data)) return 0;
     if (data.size() < sizeof(BITMAPINFOHEADER)) return 0;
     BITMAPINFOHEADER h;
     std::memcpy(&h, data.data(), sizeof(h));

@@ -52,8 +52,9 @@ void InitBitmapInfoHeader(BITMAPINFO* info, int width, int height, int bitsPerPi
 // Row stride of a DIB: rows padded to a multiple of 4 bytes.
 int DibRowStride(int width, int bitsPerPixel);
 
-// The program's bitmap resources: packed DIBs (40-byte header, colour table, rows) by id. The resource
-// embedding of the program registers them at start; tests register their own.
+// The program's bitmap resources: packed DIBs (40-byte header, colour table, rows) by id, kept in the
+// resource registry (platform/mfc/ResourceRegistry.h) as type "BITMAP". The program registers them at
+// start; tests register their own.
 void RegisterBitmapResource(UINT id, const BYTE* packedDib, std::size_t size);
 void UnregisterBitmapResource(UINT id);
 

@@ -8,6 +8,11 @@
 #include "platform/base/TextConv.h"
 #include "platform/gdi/FontResolver.h"
 #include "platform/gdi/Objects.h"
+#include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
 
 namespace {
 
@@ -118,4 +123,34 @@ HFONT CreateHFontFromGdiplusFont(HWND window, const InterfaceFontDesc* font) {
     LOGFONTW logFont;
     if (window == nullptr || !InterfaceLogFont(font, &logFont)) return nullptr;
     return CreateFontIndirectW(&logFont);
+}
+
+namespace {
+// The controls' GDI font with its class-library wrapper, made once and kept for the rest of the run.
+std::unique_ptr<CFont>& InterfaceGdiFont() {
+    static std::unique_ptr<CFont> font;
+    return font;
+}
+}  // namespace
+
+BOOL ApplyFontToChildren(HWND child, LPARAM parent) {
+    auto* parentWnd = reinterpret_cast<CWnd*>(parent);
+    std::unique_ptr<CFont>& gdiFont = InterfaceGdiFont();
+    const InterfaceFontDesc* font = GetInterfaceFont();
+    if (gdiFont == nullptr && font != nullptr && parentWnd != nullptr) {
+        const HFONT made = CreateHFontFromGdiplusFont(parentWnd->GetSafeHwnd(), font);
+        if (made != nullptr) {
+            gdiFont = std::make_unique<CFont>();
+            gdiFont->Attach(made);
+        }
+    }
+    if (gdiFont != nullptr && font != nullptr)
+        SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*gdiFont)), TRUE);
+    EnumChildWindows(child, &ApplyFontToChildren, parent);
+    return TRUE;
+}
+
+HFONT GetInterfaceGdiFont() {
+    const std::unique_ptr<CFont>& font = InterfaceGdiFont();
+    return font != nullptr ? static_cast<HFONT>(*font) : nullptr;
 }

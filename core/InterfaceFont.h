@@ -49,3 +49,13 @@ bool InterfaceLogFont(const InterfaceFontDesc* font, LOGFONTW* out);
 // The GDI font for a description on a window's device (the caller owns it and deletes it with DeleteObject);
 // null when the window or the font is missing.
 HFONT CreateHFontFromGdiplusFont(HWND window, const InterfaceFontDesc* font);
+
+// The window-enumeration procedure that gives a dialog's controls the interface font; lParam is the dialog's
+// window object (CWnd*). The first call makes the shared GDI font from the interface font on that window's
+// device; when both fonts exist the child gets it (WM_SETFONT with redraw). Then the child's own children
+// are enumerated with this procedure. Always TRUE (continue). A dialog calls
+// EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this)) once its controls exist.
+BOOL ApplyFontToChildren(HWND child, LPARAM parent);
+
+// The shared GDI font of the controls; null until ApplyFontToChildren made it.
+HFONT GetInterfaceGdiFont();

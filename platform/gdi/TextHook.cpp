@@ -164,3 +164,14 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size) {
     return e.textExtent != nullptr ? e.textExtent(hdc, text, count, size)
                                    : BuiltInTextExtent(hdc, text, count, size);
 }
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics) {
+    if (metrics == nullptr) return FALSE;
+    auto dc = FindDc(hdc);
+    if (!dc) return FALSE;
+    const DcState& s = dc->State();
+    const auto font = GetFont(s.font ? s.font->logFont : LOGFONTW{});
+    if (!font) return FALSE;
+    *metrics = font->Metrics();
+    return TRUE;
+}

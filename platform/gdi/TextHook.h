@@ -9,11 +9,15 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/TextLayout.h"  // the DT_ formats
+#include "platform/gdi/TextMetric.h"
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 // count -1: the text runs to its terminating zero.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
+// The metrics of the DC's font (the built-in engine's, whichever engine draws).
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
+#define GetTextMetrics GetTextMetricsW
 #define TextOut TextOutW
 #define DrawText DrawTextW
 #define GetTextExtentPoint32 GetTextExtentPoint32W

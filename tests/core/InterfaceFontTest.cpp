@@ -124,3 +124,69 @@ TEST(InterfaceFontTest, ProgramFontFileGivesTheCjkFamily) {
 }
 
 }  // namespace
+
+#include "platform/mfc/CDialog.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+// Giving a dialog's controls the interface font: every descendant gets the one shared GDI font (with
+// redraw), and without an interface font the controls keep theirs.
+class ApplyFontToChildrenTest : public uitest::UiTest {};
+
+std::vector<HWND> Descendants(HWND parent) {
+    std::vector<HWND> out;
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+TEST_F(ApplyFontToChildrenTest, WithoutTheInterfaceFontControlsKeepTheirFont) {
+    CDialog dialog(153);
+    ASSERT_TRUE(dialog.Create(153));
+    const HFONT before = reinterpret_cast<HFONT>(SendMessage(GetDlgItem(dialog, 1063), WM_GETFONT, 0, 0));
+    EXPECT_TRUE(EnumChildWindows(dialog, ApplyFontToChildren, reinterpret_cast<LPARAM>(&dialog)));
+    EXPECT_EQ(GetInterfaceGdiFont(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(dialog, 1063), WM_GETFONT, 0, 0)), before);
+}
+
+TEST_F(ApplyFontToChildrenTest, EveryDescendantGetsTheSharedFont) {
+    ASSERT_EQ(CreateFontIfInstalled(L"宋体", 0, 12.0f), 1);
+    CDialog first(153);
+    ASSERT_TRUE(first.Create(153));
+    // A control with a child of its own: the enumeration reaches it as well.
+    const HWND inner = uitest::MakeChild(GetDlgItem(first, 1213), 77);
+    EnumChildWindows(first, ApplyFontToChildren, reinterpret_cast<LPARAM>(&first));
+    const HFONT shared = GetInterfaceGdiFont();
+    ASSERT_NE(shared, nullptr);
+    LOGFONTW expected;
+    ASSERT_TRUE(InterfaceLogFont(GetInterfaceFont(), &expected));
+    LOGFONTW made;
+    ASSERT_EQ(GetObjectW(shared, sizeof(made), &made), static_cast<int>(sizeof(made)));
+    EXPECT_EQ(made.lfHeight, expected.lfHeight);
+    EXPECT_EQ(std::wstring(made.lfFaceName), std::wstring(expected.lfFaceName));
+    for (HWND control : Descendants(first)) {
+        if (control == inner) continue;  // the recording class keeps no font; its messages are checked below
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)), shared)
+            << GetDlgCtrlID(control);
+    }
+    bool sawRedraw = false;
+    for (const uitest::Call& call : uitest::Recorder::Get().Calls())
+        if (call.hwnd == inner && call.message == WM_SETFONT)
+            sawRedraw = reinterpret_cast<HFONT>(call.wParam) == shared && call.lParam == TRUE;
+    EXPECT_TRUE(sawRedraw);
+
+    // A dialog opened later reuses the same GDI font.
+    CDialog second(153);
+    ASSERT_TRUE(second.Create(153));
+    EnumChildWindows(second, ApplyFontToChildren, reinterpret_cast<LPARAM>(&second));
+    EXPECT_EQ(GetInterfaceGdiFont(), shared);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(second, 1066), WM_GETFONT, 0, 0)), shared);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// Draws the program's placeholder resource pictures once, for res/pictures: the animated GIF resources (380
+// the guide animation, 393 and 396 the loading spinners, 1538 a running bar), the application icon 5 and
+// the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop). Simple shapes; run by hand, the output
+// files are kept in res/pictures and the build compiles them in.
+//   MakeResourcePictures <output folder>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void Put32(Bytes& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// ---- GIF: 16 colours, LZW codes kept at 5 bits by clearing the table every 12 pixels ----
+
+constexpr int kMinCodeSize = 4;
+
+Bytes LzwUncompressed(const std::vector<int>& indices) {
+    const int clear = 1 << kMinCodeSize;
+    const int end = clear + 1;
+    const int width = kMinCodeSize + 1;
+    std::vector<int> codes;
+    int run = 0;
+    for (int value : indices) {
+        if (run == 0) codes.push_back(clear);
+        codes.push_back(value);
+        // Each code after the first adds a table entry; clear well before the code width would grow.
+        if (++run == 12) run = 0;
+    }
+    codes.push_back(end);
+    Bytes packed;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= static_cast<std::uint32_t>(code) << count;
+        count += width;
+        while (count >= 8) {
+            packed.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0) packed.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+    Bytes blocks{static_cast<std::uint8_t>(kMinCodeSize)};
+    for (std::size_t i = 0; i < packed.size(); i += 255) {
+        const std::size_t n = std::min<std::size_t>(255, packed.size() - i);
+        blocks.push_back(static_cast<std::uint8_t>(n));
+        blocks.insert(blocks.end(), packed.begin() + static_cast<long>(i),
+                      packed.begin() + static_cast<long>(i + n));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// White, light grey, seven blues from dark to light, and a pale grey.
+std::vector<Rgb> Palette() {
+    std::vector<Rgb> palette{{255, 255, 255}, {200, 200, 200}};
+    for (int i = 0; i < 7; ++i)
+        palette.push_back({static_cast<std::uint8_t>(40 + 30 * i), static_cast<std::uint8_t>(90 + 22 * i),
+                           static_cast<std::uint8_t>(160 + 12 * i)});
+    palette.push_back({230, 230, 230});
+    return palette;
+}
+
+Bytes Gif(int width, int height, const std::vector<std::vector<int>>& frames, int delayCs) {
+    Bytes out{'G', 'I', 'F', '8', '9', 'a'};
+    Put16(out, static_cast<unsigned>(width));
+    Put16(out, static_cast<unsigned>(height));
+    out.insert(out.end(), {0xF3, 0, 0});  // a global table of 16 colours
+    std::vector<Rgb> table = Palette();
+    table.resize(16, Rgb{0, 0, 0});
+    for (const Rgb& c : table) out.insert(out.end(), {c.r, c.g, c.b});
+    const char loop[] = "\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00";  // loop for ever
+    out.insert(out.end(), loop, loop + sizeof(loop) - 1);
+    for (const std::vector<int>& pixels : frames) {
+        out.insert(out.end(), {0x21, 0xF9, 0x04, 0x04});
+        Put16(out, static_cast<unsigned>(delayCs));
+        out.insert(out.end(), {0, 0, 0x2C});
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, static_cast<unsigned>(width));
+        Put16(out, static_cast<unsigned>(height));
+        out.push_back(0);
+        const Bytes data = LzwUncompressed(pixels);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+// Dots on a circle; the dot at the frame's place is darkest and the ones behind it fade.
+std::vector<std::vector<int>> SpinnerFrames(int size, int count = 8) {
+    std::vector<std::vector<int>> frames;
+    const double centre = (size - 1) / 2.0;
+    const double radius = size * 0.36;
+    const double dot = std::max(1.5, size * 0.09);
+    for (int f = 0; f < count; ++f) {
+        std::vector<int> pixels;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                int value = 0;
+                for (int k = 0; k < count; ++k) {
+                    const double angle = 2 * M_PI * k / count;
+                    const double cx = centre + radius * std::cos(angle);
+                    const double cy = centre + radius * std::sin(angle);
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= dot * dot)
+                        value = 2 + (((k - f) % count + count) % count) * 6 / count;
+                }
+                pixels.push_back(value);
+            }
+        }
+        frames.push_back(std::move(pixels));
+    }
+    return frames;
+}
+
+// A framed bar whose lit segments run from left to right.
+std::vector<std::vector<int>> BarFrames(int width, int height, int count = 6) {
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < count; ++f) {
+        std::vector<int> pixels;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = y >= 2 && y < height - 2 && x >= 2 && x < width - 2;
+                const bool lit = inside && ((x / 4 + count - f) % count) < 2;
+                pixels.push_back(lit ? 2 : (inside ? 8 : 1));
+            }
+        }
+        frames.push_back(std::move(pixels));
+    }
+    return frames;
+}
+
+// ---- ICO and CUR: one 32 x 32 image of 32-bit pixels with its AND mask ----
+
+constexpr int kIconSize = 32;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+using Canvas = std::array<std::array<Rgba, kIconSize>, kIconSize>;
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+
+// kind 1: icon; 2: cursor with its hot spot.
+Bytes IconFile(int kind, const Canvas& p, int hotX = 0, int hotY = 0) {
+    Bytes image;
+    Put32(image, 40);
+    Put32(image, kIconSize);
+    Put32(image, kIconSize * 2);  // the colour rows and the mask
+    Put16(image, 1);
+    Put16(image, 32);
+    for (int i = 0; i < 6; ++i) Put32(image, 0);
+    for (int y = kIconSize - 1; y >= 0; --y)
+        for (const Rgba& c : p[static_cast<std::size_t>(y)]) image.insert(image.end(), {c.b, c.g, c.r, c.a});
+    for (int y = kIconSize - 1; y >= 0; --y) {
+        std::uint32_t row = 0;
+        for (int x = 0; x < kIconSize; ++x)
+            if (p[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)].a == 0) row |= 1u << (31 - x);
+        image.insert(image.end(), {static_cast<std::uint8_t>(row >> 24), static_cast<std::uint8_t>(row >> 16),
+                                   static_cast<std::uint8_t>(row >> 8), static_cast<std::uint8_t>(row)});
+    }
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, static_cast<unsigned>(kind));
+    Put16(out, 1);
+    out.insert(out.end(), {kIconSize, kIconSize, 0, 0});
+    Put16(out, kind == 1 ? 1u : static_cast<unsigned>(hotX));
+    Put16(out, kind == 1 ? 32u : static_cast<unsigned>(hotY));
+    Put32(out, static_cast<std::uint32_t>(image.size()));
+    Put32(out, 6 + 16);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+Rgba& At(Canvas& p, int x, int y) {
+    return p[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+}
+
+void DrawArrow(Canvas& p) {
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x <= y; ++x) {
+            if (x > y * 0.6) continue;
+            const bool edge = x == 0 || x >= static_cast<int>(y * 0.6) || y == 16;
+            At(p, x, y) = edge ? kBlack : kWhite;
+        }
+    }
+}
+
+void DrawBox(Canvas& p, int x0, int y0, int w, int h) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            At(p, x, y) = (x == x0 || x == x0 + w - 1 || y == y0 || y == y0 + h - 1) ? kBlack : kWhite;
+}
+
+Canvas CursorMove() {
+    Canvas p{};
+    DrawArrow(p);
+    DrawBox(p, 10, 18, 12, 9);
+    return p;
+}
+
+Canvas CursorDrop() {
+    Canvas p = CursorMove();
+    for (int i = -3; i <= 3; ++i) {
+        At(p, 16 + i, 22) = kBlack;
+        At(p, 16, 22 + i) = kBlack;
+    }
+    return p;
+}
+
+Canvas CursorNoDrop() {
+    Canvas p{};
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            const double dx = x - 15.5;
+            const double dy = y - 15.5;
+            const double d = std::hypot(dx, dy);
+            if ((d >= 9 && d <= 12) || (d < 12 && std::abs(dx - dy) < 2.2))
+                At(p, x, y) = Rgba{200, 0, 0, 255};
+        }
+    }
+    return p;
+}
+
+// A blue disc with a white camera.
+Canvas AppIcon() {
+    Canvas p{};
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            if (std::hypot(x - 15.5, y - 15.5) <= 14) At(p, x, y) = Rgba{30, 120, 220, 255};
+            if (x >= 10 && x <= 21 && y >= 11 && y <= 20) At(p, x, y) = kWhite;
+            if (x >= 22 && x <= 25 && y >= 12 + std::abs(x - 22) && y <= 19 - std::abs(x - 22))
+                At(p, x, y) = kWhite;
+        }
+    }
+    return p;
+}
+
+bool Write(const std::string& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const struct {
+        const char* name;
+        Bytes data;
+    } files[] = {
+        {"Guide380.gif", Gif(64, 64, SpinnerFrames(64), 10)},
+        {"Loading393.gif", Gif(40, 40, SpinnerFrames(40), 8)},
+        {"Loading396.gif", Gif(20, 20, SpinnerFrames(20), 8)},
+        {"Animated1538.gif", Gif(30, 18, BarFrames(30, 18), 12)},
+        {"App5.ico", IconFile(1, AppIcon())},
+        {"Drag334.cur", IconFile(2, CursorMove())},
+        {"DragMove383.cur", IconFile(2, CursorMove())},
+        {"DragDrop384.cur", IconFile(2, CursorDrop())},
+        {"DragNo385.cur", IconFile(2, CursorNoDrop(), 15, 15)},
+    };
+    for (const auto& file : files) {
+        if (!Write(folder + "/" + file.name, file.data)) {
+            std::fprintf(stderr, "could not write %s into %s\n", file.name, folder.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
