@@ -10,10 +10,12 @@
 
 namespace ui::detail {
 
-// Handles of other processes' windows: bit 62 set, then an index into this process's table of such windows.
+// Handles of other processes' windows: bit 62 set (bit 63 clear: the special values HWND_MESSAGE,
+// HWND_TOPMOST
+// ... are small negative numbers), then an index into this process's table of such windows.
 constexpr std::uintptr_t kRemoteHandleBit = std::uintptr_t{1} << 62;
 inline bool IsRemoteHandle(HWND hwnd) {
-    return (reinterpret_cast<std::uintptr_t>(hwnd) & kRemoteHandleBit) != 0;
+    return (reinterpret_cast<std::uintptr_t>(hwnd) >> 62) == 1;
 }
 
 // Messages whose wParam or lParam points at the sender's memory: refused between processes (WM_COPYDATA,
