@@ -471,6 +471,37 @@ TEST_F(RemoteWindowTest, AKilledPeerFailsSendsAndPosts) {
     EXPECT_FALSE(IsWindow(m_channel));
 }
 
+TEST_F(RemoteWindowTest, AConnectionFromAnotherUserIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user (UnixSocketTest checks the test)";
+    ASSERT_TRUE(ui::PublishWindows());
+    const std::string folder = sys::ProgramRuntimeFolder();
+    const std::string path =
+        folder + "/" + sys::NamespacePrefix() + "win-" + std::to_string(::getpid()) + ".sock";
+    // Opened up on purpose, so that the other user gets as far as the socket.
+    ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+        bool refused = false;
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused);
+        if (!socket.IsValid()) _exit(3);
+        unsigned char greeting[ui::wire::kHeaderSize];
+        _exit(socket.ReadAll(greeting, sizeof greeting) ? 1 : 0);  // closed unanswered: 0
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::chmod(path.c_str(), 0600);
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(m_runtime.path().c_str(), 0700);
+}
+
 TEST_F(RemoteWindowTest, AHungPeerTimesOut) {
     DWORD_PTR result = 5;
     SetLastError(0);
