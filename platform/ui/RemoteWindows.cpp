@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/PlatformLog.h"
@@ -694,13 +696,16 @@ private:
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 
+// The publisher is stopped by StopPublishingWindows only. At exit its threads are left to end with the
+// process (joining them then could wait on a thread that exit has stopped); the exit handler only removes the
+// socket file, so that nobody finds a socket that no longer answers.
 std::mutex g_publisherMutex;
-std::unique_ptr<Publisher> g_publisher;
-std::string g_publishedPath;  // for the exit handler, which must not touch the threads
+Publisher* g_publisher = nullptr;
+char g_publishedPath[sizeof(sockaddr_un::sun_path)] = {};
 
 void RemoveSocketAtExit() {
     std::lock_guard lock(g_publisherMutex);
-    if (!g_publishedPath.empty()) ::unlink(g_publishedPath.c_str());
+    if (g_publishedPath[0]) ::unlink(g_publishedPath);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -748,11 +753,14 @@ namespace ui {
 BOOL PublishWindows() {
     std::lock_guard lock(g_publisherMutex);
     if (g_publisher) return TRUE;
-    g_publisher = Publisher::Start();
-    if (!g_publisher) return FALSE;
+    std::unique_ptr<Publisher> publisher = Publisher::Start();
+    if (!publisher) return FALSE;
     static const bool registered = [] { return std::atexit(RemoveSocketAtExit) == 0; }();
     (void)registered;
-    g_publishedPath = g_publisher->Path();
+    const std::string& path = publisher->Path();
+    path.copy(g_publishedPath, sizeof g_publishedPath - 1);
+    g_publishedPath[std::min(path.size(), sizeof g_publishedPath - 1)] = '\0';
+    g_publisher = publisher.release();
     return TRUE;
 }
 
@@ -760,8 +768,8 @@ void StopPublishingWindows() {
     std::unique_ptr<Publisher> publisher;
     {
         std::lock_guard lock(g_publisherMutex);
-        publisher = std::move(g_publisher);
-        g_publishedPath.clear();
+        publisher.reset(std::exchange(g_publisher, nullptr));
+        g_publishedPath[0] = '\0';
     }
     publisher.reset();
     PeerLinks().CloseAll();

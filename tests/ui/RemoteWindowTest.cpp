@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +271,18 @@ TEST_F(RemoteWindowTest, AWindowHandleInWParamLetsThePeerAnswer) {
     EXPECT_EQ(answer.wParam, 0u);
     EXPECT_EQ(answer.lParam, 13824);
     EXPECT_EQ(Recorder::Get().Count(self, WM_USER + 103), 1);
+}
+
+TEST_F(RemoteWindowTest, APeerMaySendBackWhileTheSenderWaits) {
+    const HWND self = uitest::MakeWindow();
+    Recorder::Get().On(self, WM_USER + 53, [](HWND, WPARAM, LPARAM) -> LRESULT { return 41; });
+    // The sender handles the peer's nested send while it waits, on its own thread, as with threads.
+    EXPECT_EQ(SendMessage(m_main, WM_USER + 52, reinterpret_cast<WPARAM>(self), 0), 42);
+    const auto calls = Recorder::Get().Calls();
+    const auto nested = std::find_if(calls.begin(), calls.end(),
+                                     [](const uitest::Call& c) { return c.message == WM_USER + 53; });
+    ASSERT_NE(nested, calls.end());
+    EXPECT_EQ(nested->threadId, GetCurrentThreadId());
 }
 
 TEST_F(RemoteWindowTest, PointerMessagesAreRefusedBySender) {
