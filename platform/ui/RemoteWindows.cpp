@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,10 @@ std::string SocketPath(const std::string& folder, pid_t pid) {
 // The process ids of the other processes' sockets in the folder, ascending.
 std::vector<pid_t> ListPeers(const std::string& folder) {
     std::vector<pid_t> pids;
-    DIR* dir = ::opendir(folder.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
     if (!dir) return pids;
     const std::string prefix = SocketPrefix();
-    while (dirent* entry = ::readdir(dir)) {
+    while (dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
         if (!name.starts_with(prefix) || !name.ends_with(".sock")) continue;
         name.remove_prefix(prefix.size());
@@ -79,7 +80,6 @@ std::vector<pid_t> ListPeers(const std::string& folder) {
         const pid_t pid = static_cast<pid_t>(std::stol(std::string(name)));
         if (pid > 0 && pid != ::getpid()) pids.push_back(pid);
     }
-    ::closedir(dir);
     std::sort(pids.begin(), pids.end());
     return pids;
 }
@@ -123,14 +123,13 @@ struct RemoteWindow {
 
 class RemoteTable {
 public:
+    // The same handle for the same window of the same process start, for the life of this process.
     HWND HandleFor(pid_t pid, std::uint64_t instance, std::uint64_t handle) {
         std::lock_guard lock(m_mutex);
-        for (std::size_t i = 0; i < m_windows.size(); ++i) {
-            const RemoteWindow& w = m_windows[i];
-            if (w.pid == pid && w.instance == instance && w.handle == handle) return Make(i);
-        }
-        m_windows.push_back({pid, instance, handle});
-        return Make(m_windows.size() - 1);
+        const auto [it, added] =
+            m_indexes.try_emplace(std::make_tuple(pid, instance, handle), m_windows.size());
+        if (added) m_windows.push_back({pid, instance, handle});
+        return Make(it->second);
     }
     std::optional<RemoteWindow> Lookup(HWND hwnd) {
         const auto value = reinterpret_cast<std::uintptr_t>(hwnd);
@@ -148,6 +147,7 @@ private:
     }
     std::mutex m_mutex;
     std::vector<RemoteWindow> m_windows;
+    std::map<std::tuple<pid_t, std::uint64_t, std::uint64_t>, std::size_t> m_indexes;
 };
 
 RemoteTable& Remotes() {
@@ -207,11 +207,24 @@ public:
 
     bool Post(const std::string& frame) { return !IsDead() && m_channel.Write(frame); }
 
-    // Registers the send before its frame goes out, so that a fast reply finds it.
+    // Registers the send before its frame goes out, so that a fast reply finds it. Sends their senders gave
+    // up on (time-outs) are forgotten here, so that a peer that never answers does not make them pile up.
     bool Send(std::uint64_t id, const std::string& frame, const std::shared_ptr<SentMessage>& sent) {
+        std::vector<std::shared_ptr<SentMessage>> abandoned;
         {
             std::lock_guard lock(m_mutex);
             if (m_dead) return false;
+            {
+                std::lock_guard uiLock(UiState::Get().Mutex());
+                for (auto it = m_sends.begin(); it != m_sends.end();) {
+                    if (it->second->state == SentMessage::State::Abandoned) {
+                        abandoned.push_back(std::move(it->second));
+                        it = m_sends.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
             m_sends[id] = sent;
         }
         if (m_channel.Write(frame)) return true;
@@ -302,6 +315,7 @@ private:
     Channel m_channel;
     std::thread m_reader;
     std::atomic<std::uint64_t> m_nextId{1};
+    // Taken before UiState's lock where both are needed, never after it.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_dead = false;
@@ -494,7 +508,9 @@ private:
         }
         const bool copyData = m.message == WM_COPYDATA;
         if (copyData != withCopyData || (ui::detail::CarriesPointer(m.message) && !copyData)) {
-            platform_log::Write(Level::Warning, "Refused message 0x%X from process %d: it carries a pointer.",
+            platform_log::Write(Level::Warning,
+                                "Refused message 0x%X from process %d: it carries a pointer or a block it "
+                                "may not carry.",
                                 m.message, static_cast<int>(m_pid));
             *error = ERROR_ACCESS_DENIED;
             return false;
