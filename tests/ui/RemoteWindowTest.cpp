@@ -456,6 +456,19 @@ TEST_F(RemoteWindowTest, ReceiverClosesConnectionsThatBreakTheRules) {
     EXPECT_EQ(m_peer->ReadLine(), "post 7 8");
 }
 
+TEST_F(RemoteWindowTest, AWindowThatDiesInALivePeerIsGone) {
+    EXPECT_EQ(SendMessage(m_channel, WM_USER + 54, 0, 0), TRUE);
+    EXPECT_FALSE(IsWindow(m_channel));
+    EXPECT_TRUE(IsWindow(m_main));
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(m_channel, WM_USER + 106, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(FindWindowEx(HWND_MESSAGE, nullptr, L"VexaPeerChannel", nullptr), nullptr);
+    // The peer goes on for its other windows.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 1, 1));
+    EXPECT_EQ(m_peer->ReadLine(), "post 1 1");
+}
+
 TEST_F(RemoteWindowTest, APeerThatDiesDuringASendReleasesTheSender) {
     const std::string socket = PeerSocketPath();
     SetLastError(0);

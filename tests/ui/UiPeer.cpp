@@ -7,6 +7,7 @@
 //   0/1>"; posts WM_USER+103 (0, 13824) to the window
 //                     in wParam and returns whether it is a window
 //   WM_USER+52        sends WM_USER+53 to the window in wParam and returns its result + 1
+//   WM_USER+54        destroys the window and returns whether it did
 //   WM_USER+50        ends the process at once, in the middle of the send
 //   WM_USER+51        blocks until standard input ends (a hung peer)
 //   pointer messages  "reached <message>" (never expected: they are refused before they arrive)
@@ -68,6 +69,8 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_USER + 52:
             // Sends back to the sender while the sender waits for this send.
             return SendMessage(reinterpret_cast<HWND>(wParam), WM_USER + 53, 0, 0) + 1;
+        case WM_USER + 54:
+            return DestroyWindow(hwnd);
         case WM_USER + 50:
             _exit(7);
         case WM_USER + 51: {
