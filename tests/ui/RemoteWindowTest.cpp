@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/sys/NamedObjects.h"
@@ -89,6 +90,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         // A private runtime folder of the test's own, which the peer inherits.
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = old;
         ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0700), 0);
         ::setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
         m_peer = std::make_unique<PeerProcess>();
@@ -102,6 +104,11 @@ protected:
     void TearDown() override {
         ui::StopPublishingWindows();
         m_peer.reset();
+        if (m_oldRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", m_oldRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
         UiTest::TearDown();
     }
 
@@ -111,6 +118,7 @@ protected:
     }
 
     testing_support::TempDir m_runtime;
+    std::optional<std::string> m_oldRuntime;
     std::unique_ptr<PeerProcess> m_peer;
     HWND m_main = nullptr;
     HWND m_channel = nullptr;
