@@ -128,6 +128,17 @@ bool UnixSocket::WriteAll(const void* data, std::size_t size) {
     return true;
 }
 
+UnixSocket::TryResult UnixSocket::TryWriteAll(const void* data, std::size_t size) {
+    if (size == 0) return TryResult::Done;
+    ssize_t n;
+    do {
+        n = ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? TryResult::WouldBlock : TryResult::Failed;
+    const auto* rest = static_cast<const char*>(data) + n;
+    return WriteAll(rest, size - static_cast<std::size_t>(n)) ? TryResult::Done : TryResult::Failed;
+}
+
 bool UnixSocket::WaitReadable(int timeoutMs) {
     pollfd entry{m_fd, POLLIN, 0};
     for (;;) {

@@ -38,6 +38,11 @@ public:
     [[nodiscard]] bool ReadAll(void* data, std::size_t size);
     // Writes every byte (short writes are continued; a closed peer gives false, never SIGPIPE).
     [[nodiscard]] bool WriteAll(const void* data, std::size_t size);
+    // WriteAll for a writer that must not wait: WouldBlock when not a byte could go out now (nothing was
+    // written); once the first bytes went out the rest follow as WriteAll writes them, so a frame is never
+    // torn.
+    enum class TryResult { Done, WouldBlock, Failed };
+    [[nodiscard]] TryResult TryWriteAll(const void* data, std::size_t size);
     // Waits up to timeoutMs of real time for bytes to read; false on time-out or error.
     [[nodiscard]] bool WaitReadable(int timeoutMs);
     // Ends both directions; blocked readers and Accept return.

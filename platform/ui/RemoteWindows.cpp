@@ -92,6 +92,12 @@ public:
         std::lock_guard lock(m_writeMutex);
         return m_socket.WriteAll(frame.data(), frame.size());
     }
+    // For posts, which do not wait for the peer: WouldBlock when the peer reads nothing now. (They wait for
+    // the frame another thread is writing, which takes long only when the peer has stopped reading.)
+    [[nodiscard]] sys::UnixSocket::TryResult TryWrite(const std::string& frame) {
+        std::lock_guard lock(m_writeMutex);
+        return m_socket.TryWriteAll(frame.data(), frame.size());
+    }
     // The next frame; false at the end of the stream or for a frame that breaks the format.
     [[nodiscard]] bool Read(ui::wire::Header* header, std::string* payload) {
         unsigned char bytes[ui::wire::kHeaderSize];
@@ -205,7 +211,10 @@ public:
         return ok;
     }
 
-    bool Post(const std::string& frame) { return !IsDead() && m_channel.Write(frame); }
+    sys::UnixSocket::TryResult Post(const std::string& frame) {
+        if (IsDead()) return sys::UnixSocket::TryResult::Failed;
+        return m_channel.TryWrite(frame);
+    }
 
     // Registers the send before its frame goes out, so that a fast reply finds it. Sends their senders gave
     // up on (time-outs) are forgotten here, so that a peer that never answers does not make them pile up.
@@ -861,11 +870,17 @@ BOOL PostToRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ui::wire::Post post;
     if (!MakeMessage(hwnd, message, wParam, lParam, &target, &post.message)) return FALSE;
     std::shared_ptr<PeerLink> link = PeerLinks().GetFor(target);
-    if (!link || !link->Post(ui::wire::Encode(post))) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    switch (link ? link->Post(ui::wire::Encode(post)) : sys::UnixSocket::TryResult::Failed) {
+        case sys::UnixSocket::TryResult::Done:
+            return TRUE;
+        case sys::UnixSocket::TryResult::WouldBlock:
+            // The peer takes nothing now (stopped, or far behind): the post fails as on a full queue.
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        default:
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
     }
-    return TRUE;
 }
 
 std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -14,7 +14,10 @@
 //
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
-// A sender whose peer dies is released at once with 0 (ERROR_INVALID_WINDOW_HANDLE).
+// A sender whose peer dies is released at once with 0 (ERROR_INVALID_WINDOW_HANDLE). A post never waits for
+// the peer: it fails with ERROR_NOT_ENOUGH_QUOTA when the peer has stopped taking messages, and it succeeds
+// for a window that has died in a peer that lives (the peer drops the message), since knowing that would mean
+// waiting for an answer.
 //
 // Any thread.
 #pragma once

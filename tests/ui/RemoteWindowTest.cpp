@@ -536,6 +536,28 @@ TEST_F(RemoteWindowTest, AConnectionFromAnotherUserIsRefused) {
     ::chmod(m_runtime.path().c_str(), 0700);
 }
 
+TEST_F(RemoteWindowTest, PostsToAStoppedPeerFailInsteadOfWaiting) {
+    ASSERT_EQ(PostMessage(m_main, WM_USER + 106, 0, 0), TRUE);
+    EXPECT_EQ(m_peer->ReadLine(), "post 0 0");
+    ASSERT_EQ(::kill(m_peer->Pid(), SIGSTOP), 0);
+    // The socket's buffer fills; then posts fail at once. The bound only keeps a broken build from looping.
+    int posted = 0;
+    BOOL ok = TRUE;
+    while (ok && posted < 10000000) {
+        ok = PostMessage(m_main, WM_USER + 107, 0, 0);
+        if (ok) ++posted;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_GT(posted, 0);
+    // Once the peer goes on, it reads everything that was accepted (a send behind the posts returns when it
+    // has), and posts go through again.
+    ASSERT_EQ(::kill(m_peer->Pid(), SIGCONT), 0);
+    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 2, 3));
+    EXPECT_EQ(m_peer->ReadLine(), "post 2 3");
+}
+
 TEST_F(RemoteWindowTest, AHungPeerTimesOut) {
     DWORD_PTR result = 5;
     SetLastError(0);
