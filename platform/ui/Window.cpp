@@ -458,9 +458,9 @@ HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWS
 }  // namespace ui::detail
 
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    // The children of another process's windows are not offered.
     if (ui::detail::IsRemoteHandle(parent)) {
-        SetLastError(
-            ERROR_INVALID_WINDOW_HANDLE);  // the children of another process's windows are not offered
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     UiState& state = UiState::Get();
@@ -472,6 +472,14 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windo
         if (root == HWND_MESSAGE) root = state.MessageRoot();
         if (HWND found = FindChildLocked(state, root, childAfter, className, windowName)) return found;
         if (!topLevel) return nullptr;
+        // A childAfter that is none of the windows searched ends the search, here as in this process alone.
+        if (childAfter) {
+            const WindowRecord* rootRecord = state.Find(root);
+            if (!rootRecord || std::find(rootRecord->children.begin(), rootRecord->children.end(),
+                                         childAfter) == rootRecord->children.end()) {
+                return nullptr;
+            }
+        }
     }
     // Then the windows other processes publish; a class given as an atom names nothing outside this process.
     if (className && ui::IsIntAtom(className)) return nullptr;
@@ -483,8 +491,9 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     if (ui::detail::IsRemoteHandle(hwnd)) {
         DWORD threadId = 0;
         DWORD owner = 0;
-        if (!ui::detail::QueryRemoteWindow(hwnd, &threadId, &owner))
+        if (!ui::detail::QueryRemoteWindow(hwnd, &threadId, &owner)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        }
         if (processId) *processId = owner;
         return threadId;
     }
