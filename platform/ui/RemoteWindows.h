@@ -4,13 +4,15 @@
 // process can be found by class and title from other processes; FindWindow / FindWindowEx look here after the
 // windows of this process. A window found in another process gets a handle of its own here, the same for the
 // same (process, window) for the life of this process, that IsWindow, PostMessage, SendMessage and
-// SendMessageTimeout accept.
+// SendMessageTimeout accept. The program publishes at start-up, before its main window and the client audio
+// channel's message-only window exist, and stops at shut-down.
 //
 // Only numbers cross: WM_COPYDATA carries its block by value (the receiver's handler gets a COPYDATASTRUCT
 // pointing at a copy valid during the call), a window handle in wParam or lParam is translated so that the
-// receiver can answer to it, and every other message whose parameters point at memory is refused, at the
-// sender and again at the receiver. Every connection is checked for the peer's user id (SO_PEERCRED) before
-// anything is read from it.
+// receiver can answer to it (a handle of a third process crosses as a plain number), and every other standard
+// message whose parameters point at memory is refused, at the sender and again at the receiver. Private
+// messages (WM_USER and up) cross as numbers. Every connection is checked for the peer's user id
+// (SO_PEERCRED) before anything is read from it.
 //
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
