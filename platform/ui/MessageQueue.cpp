@@ -8,6 +8,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/Window.h"
@@ -235,7 +236,14 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
     std::shared_ptr<SentMessage> sent;
     std::shared_ptr<ThreadQueue> self;
     std::shared_ptr<ThreadQueue> target;
-    {
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        {
+            std::lock_guard lock(state.Mutex());
+            self = state.CurrentQueue();
+        }
+        sent = ui::detail::StartRemoteSend(hwnd, message, wParam, lParam, self);
+        if (!sent) return false;
+    } else {
         std::lock_guard lock(state.Mutex());
         WindowRecord* record = state.Find(hwnd);
         if (!record) {
@@ -271,13 +279,13 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
             std::lock_guard lock(state.Mutex());
             if (sent->state == SentMessage::State::Done) {
                 *result = sent->result;
-                if (sent->dropped) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                if (sent->dropped) SetLastError(sent->failure ? sent->failure : ERROR_INVALID_WINDOW_HANDLE);
                 return !sent->dropped;
             }
             if (timeoutMs) {
                 const std::uint64_t now = sys::Clock::NowMs();
                 if (now >= deadline) {
-                    if (sent->state == SentMessage::State::Queued) {
+                    if (target && sent->state == SentMessage::State::Queued) {
                         auto& queued = target->sent;
                         queued.erase(std::remove(queued.begin(), queued.end(), sent), queued.end());
                     }
@@ -303,6 +311,30 @@ std::vector<HWND> TopLevelWindows() {
 }  // namespace
 
 namespace ui::detail {
+
+bool CarriesPointer(UINT message) {
+    return IsSendOnly(message) || message == WM_NOTIFY || message == WM_HELP;
+}
+
+std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                  std::shared_ptr<ThreadQueue> notify,
+                                                  std::shared_ptr<void> data) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    std::shared_ptr<ThreadQueue> queue = record ? state.QueueOf(record->threadId) : nullptr;
+    if (!queue) return nullptr;
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = hwnd;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sent->sender = std::move(notify);
+    sent->data = std::move(data);
+    queue->sent.push_back(sent);
+    queue->Wake();
+    return sent;
+}
 
 BOOL PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, PayloadDisposer dispose) {
     UiState& state = UiState::Get();
@@ -338,6 +370,14 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Payload
         }
         for (HWND window : TopLevelWindows()) PostToWindow(window, message, wParam, lParam, nullptr);
         return TRUE;
+    }
+    if (IsRemoteHandle(hwnd)) {
+        // A disposer cannot run in another process: heap data never leaves this one.
+        if (dispose) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return PostToRemote(hwnd, message, wParam, lParam);
     }
     UiState& state = UiState::Get();
     std::lock_guard lock(state.Mutex());

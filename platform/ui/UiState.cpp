@@ -13,9 +13,9 @@ namespace {
 
 // Handle values: generation in the upper half, slot number + 1 shifted by four in the lower half, so that no
 // handle collides with the small special values (null, HWND_BROADCAST, HWND_MESSAGE ...). Generations stay
-// below 2^31 and a slot whose generation would overflow is retired. Bit 62 stays free for windows of other
-// processes.
-constexpr std::uint32_t kMaxGeneration = 0x7FFFFFFF;
+// below 2^30 and a slot whose generation would overflow is retired, so that bits 62 and 63 stay free: bit 62
+// marks windows of other processes (RemoteInternals.h), and the special values with bit 63 are never decoded.
+constexpr std::uint32_t kMaxGeneration = 0x3FFFFFFF;
 constexpr std::uintptr_t kSlotMask = 0x0FFFFFFF;
 
 HWND MakeHandle(std::size_t index, std::uint32_t generation) {

@@ -111,6 +111,10 @@ struct SentMessage {
     State state = State::Queued;
     LRESULT result = 0;
     bool dropped = false;  // released unhandled: the window died or its thread ended
+    DWORD failure = 0;  // the last error a dropped message gives its sender (0: ERROR_INVALID_WINDOW_HANDLE)
+    // What the parameters point at when the message came from another process (a WM_COPYDATA block): kept as
+    // long as the record, which the receiving thread holds until the procedure has returned.
+    std::shared_ptr<void> data;
 };
 
 struct TimerRecord {

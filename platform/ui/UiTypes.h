@@ -1,6 +1,6 @@
 // The value types of the window system: the menu handle (icon, cursor and brush handles are in WinTypes.h),
 // class atoms, the window-procedure and callback signatures, and the records that travel with window creation and
-// messages (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX). Plain data; any thread.
+// messages (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX, COPYDATASTRUCT). Plain data; any thread.
 #pragma once
 
 #include <cstdint>
@@ -85,3 +85,12 @@ struct WNDCLASSEX {
     HICON hIconSm = nullptr;
 };
 using WNDCLASSEXW = WNDCLASSEX;
+
+// WM_COPYDATA's lParam: a number and a block of bytes, copied for the receiver (also in another process) and
+// valid there while the message is handled.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData = 0;
+    DWORD cbData = 0;
+    LPVOID lpData = nullptr;
+};
+using PCOPYDATASTRUCT = COPYDATASTRUCT*;

@@ -7,6 +7,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowInternals.h"
@@ -233,6 +234,7 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
+    if (ui::detail::IsRemoteHandle(hwnd)) return ui::detail::QueryRemoteWindow(hwnd, nullptr, nullptr);
     UiState& state = UiState::Get();
     std::lock_guard lock(state.Mutex());
     return state.Find(hwnd) != nullptr;
@@ -411,11 +413,10 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     return EnumList(list, proc, lParam);
 }
 
-HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    HWND root = parent ? parent : state.Desktop();
-    if (root == HWND_MESSAGE) root = state.MessageRoot();
+namespace {
+
+// Under the lock: the next child of root after childAfter (null: from the first) whose class and text match.
+HWND FindChildLocked(UiState& state, HWND root, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
     WindowRecord* rootRecord = state.Find(root);
     if (!rootRecord) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -443,7 +444,59 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windo
     return nullptr;
 }
 
+}  // namespace
+
+namespace ui::detail {
+
+HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    UiState& state = UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    return FindChildLocked(state, messageOnly ? state.MessageRoot() : state.Desktop(), childAfter, className,
+                           windowName);
+}
+
+}  // namespace ui::detail
+
+HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    // The children of another process's windows are not offered.
+    if (ui::detail::IsRemoteHandle(parent)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    UiState& state = UiState::Get();
+    const bool messageOnly = parent == HWND_MESSAGE;
+    const bool topLevel = messageOnly || !parent || parent == state.Desktop();
+    if (!ui::detail::IsRemoteHandle(childAfter)) {
+        std::lock_guard lock(state.Mutex());
+        HWND root = parent ? parent : state.Desktop();
+        if (root == HWND_MESSAGE) root = state.MessageRoot();
+        if (HWND found = FindChildLocked(state, root, childAfter, className, windowName)) return found;
+        if (!topLevel) return nullptr;
+        // A childAfter that is none of the windows searched ends the search, here as in this process alone.
+        if (childAfter) {
+            const WindowRecord* rootRecord = state.Find(root);
+            if (!rootRecord || std::find(rootRecord->children.begin(), rootRecord->children.end(),
+                                         childAfter) == rootRecord->children.end()) {
+                return nullptr;
+            }
+        }
+    }
+    // Then the windows other processes publish; a class given as an atom names nothing outside this process.
+    if (className && ui::IsIntAtom(className)) return nullptr;
+    return ui::detail::FindRemoteWindow(
+        messageOnly, ui::detail::IsRemoteHandle(childAfter) ? childAfter : nullptr, className, windowName);
+}
+
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        DWORD threadId = 0;
+        DWORD owner = 0;
+        if (!ui::detail::QueryRemoteWindow(hwnd, &threadId, &owner)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        }
+        if (processId) *processId = owner;
+        return threadId;
+    }
     UiState& state = UiState::Get();
     std::lock_guard lock(state.Mutex());
     WindowRecord* record = state.Find(hwnd);

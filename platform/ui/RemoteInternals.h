@@ -1,0 +1,48 @@
+// Private to platform/ui: what the window and message functions ask of the cross-process layer
+// (RemoteWindows.cpp) and what that layer asks of them. Call without UiState's lock unless said otherwise.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/UiState.h"
+
+namespace ui::detail {
+
+// Handles of other processes' windows: bit 62 set (bit 63 clear: the special values HWND_MESSAGE,
+// HWND_TOPMOST
+// ... are small negative numbers), then an index into this process's table of such windows.
+constexpr std::uintptr_t kRemoteHandleBit = std::uintptr_t{1} << 62;
+inline bool IsRemoteHandle(HWND hwnd) {
+    return (reinterpret_cast<std::uintptr_t>(hwnd) >> 62) == 1;
+}
+
+// Messages whose wParam or lParam points at the sender's memory: refused between processes (WM_COPYDATA,
+// sent, excepted: its block travels by value).
+bool CarriesPointer(UINT message);
+
+// The cross-process side of FindWindowEx: the next published top-level (or message-only) window of another
+// process after childAfter (null, or a remote handle) whose class and title match. Null when none.
+HWND FindRemoteWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
+// Asks the owning process whether the window lives; its thread and process ids when it does.
+bool QueryRemoteWindow(HWND hwnd, DWORD* threadId, DWORD* processId);
+// Writes a posted message to the window's process. FALSE with the last error set.
+BOOL PostToRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Writes a sent message to the window's process; the returned record completes (UiState::Complete / Drop,
+// which wake sender) when the reply comes or the peer goes. Null with the last error set when it could not be
+// sent.
+std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                             std::shared_ptr<ThreadQueue> sender);
+
+// The local side, for requests that come from outside (MessageQueue.cpp and Window.cpp).
+// The next window after childAfter among the top-level windows (messageOnly: the message-only windows) of
+// this process whose class and title match, as FindWindowEx finds them; takes the lock.
+HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
+// Queues a message sent from outside for the thread of a live window of this process; notify is woken when it
+// completes, and data (what the parameters point at) lives as long as the record. Null for a dead window.
+std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                  std::shared_ptr<ThreadQueue> notify,
+                                                  std::shared_ptr<void> data);
+
+}  // namespace ui::detail

@@ -1,0 +1,926 @@
+#include "platform/ui/RemoteWindows.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/base/PlatformLog.h"
+#include "platform/base/TextConv.h"
+#include "platform/sys/NamedObjects.h"
+#include "platform/sys/RuntimeFolder.h"
+#include "platform/sys/Sync.h"
+#include "platform/sys/Thread.h"
+#include "platform/sys/UnixSocket.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteInternals.h"
+#include "platform/ui/RemoteWire.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
+
+using ui::detail::SentMessage;
+using ui::detail::ThreadQueue;
+using ui::detail::UiState;
+
+namespace {
+
+using platform_log::Level;
+
+// How long a request that the peer answers from its connection thread (find, is-window, the greeting) may
+// take before the peer is taken for hung. Real time: these answers never wait for the peer's program code.
+constexpr int kAnswerTimeoutMs = 5000;
+
+std::uint64_t ProcessInstance() {
+    static const std::uint64_t instance = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+               static_cast<std::uint64_t>(::getpid());
+    }();
+    return instance;
+}
+
+std::string SocketPrefix() {
+    return sys::NamespacePrefix() + "win-";
+}
+
+std::string SocketPath(const std::string& folder, pid_t pid) {
+    return folder + "/" + SocketPrefix() + std::to_string(pid) + ".sock";
+}
+
+// The process ids of the other processes' sockets in the folder, ascending.
+std::vector<pid_t> ListPeers(const std::string& folder) {
+    std::vector<pid_t> pids;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return pids;
+    const std::string prefix = SocketPrefix();
+    while (dirent* entry = ::readdir(dir.get())) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || !name.ends_with(".sock")) continue;
+        name.remove_prefix(prefix.size());
+        name.remove_suffix(5);
+        if (name.empty() || name.size() > 9 ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(name)));
+        if (pid > 0 && pid != ::getpid()) pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+// One connection's writing side: frames from several threads go out whole.
+class Channel {
+public:
+    explicit Channel(sys::UnixSocket socket) : m_socket(std::move(socket)) {}
+    [[nodiscard]] bool Write(const std::string& frame) {
+        std::lock_guard lock(m_writeMutex);
+        return m_socket.WriteAll(frame.data(), frame.size());
+    }
+    // For posts, which do not wait for the peer: WouldBlock when the peer reads nothing now. (They wait for
+    // the frame another thread is writing, which takes long only when the peer has stopped reading.)
+    [[nodiscard]] sys::UnixSocket::TryResult TryWrite(const std::string& frame) {
+        std::lock_guard lock(m_writeMutex);
+        return m_socket.TryWriteAll(frame.data(), frame.size());
+    }
+    // The next frame; false at the end of the stream or for a frame that breaks the format.
+    [[nodiscard]] bool Read(ui::wire::Header* header, std::string* payload) {
+        unsigned char bytes[ui::wire::kHeaderSize];
+        if (!m_socket.ReadAll(bytes, sizeof bytes)) return false;
+        const std::optional<ui::wire::Header> decoded = ui::wire::DecodeHeader(bytes);
+        if (!decoded) {
+            platform_log::Write(Level::Error, "A window connection sent a malformed frame; closing it.");
+            return false;
+        }
+        *header = *decoded;
+        payload->resize(header->length);
+        return header->length == 0 || m_socket.ReadAll(payload->data(), payload->size());
+    }
+    sys::UnixSocket& Socket() { return m_socket; }
+
+private:
+    sys::UnixSocket m_socket;
+    std::mutex m_writeMutex;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Handles for other processes' windows.
+
+struct RemoteWindow {
+    pid_t pid = 0;
+    std::uint64_t instance = 0;
+    std::uint64_t handle = 0;
+};
+
+class RemoteTable {
+public:
+    // The same handle for the same window of the same process start, for the life of this process.
+    HWND HandleFor(pid_t pid, std::uint64_t instance, std::uint64_t handle) {
+        std::lock_guard lock(m_mutex);
+        const auto [it, added] =
+            m_indexes.try_emplace(std::make_tuple(pid, instance, handle), m_windows.size());
+        if (added) m_windows.push_back({pid, instance, handle});
+        return Make(it->second);
+    }
+    std::optional<RemoteWindow> Lookup(HWND hwnd) {
+        const auto value = reinterpret_cast<std::uintptr_t>(hwnd);
+        if ((value & 0xF) != 0 || (value >> 63) != 0) return std::nullopt;
+        const std::uintptr_t index = ((value & ~ui::detail::kRemoteHandleBit) >> 4);
+        std::lock_guard lock(m_mutex);
+        if (index == 0 || index > m_windows.size()) return std::nullopt;
+        return m_windows[index - 1];
+    }
+
+private:
+    static HWND Make(std::size_t index) {
+        return reinterpret_cast<HWND>(ui::detail::kRemoteHandleBit |
+                                      (static_cast<std::uintptr_t>(index + 1) << 4));
+    }
+    std::mutex m_mutex;
+    std::vector<RemoteWindow> m_windows;
+    std::map<std::tuple<pid_t, std::uint64_t, std::uint64_t>, std::size_t> m_indexes;
+};
+
+RemoteTable& Remotes() {
+    static RemoteTable* table = new RemoteTable;
+    return *table;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Outgoing: one connection to each peer this process talks to, with a thread reading the replies.
+
+struct PendingAnswer {
+    bool done = false;
+    std::uint64_t value = 0;
+    std::uint32_t extra = 0;
+};
+
+class PeerLink {
+public:
+    PeerLink(pid_t pid, std::uint64_t instance, sys::UnixSocket socket)
+        : m_pid(pid), m_instance(instance), m_channel(std::move(socket)) {}
+    ~PeerLink() {
+        Close();
+        if (m_reader.joinable()) m_reader.join();
+    }
+    void Start() {
+        m_reader = std::thread([this] { ReadReplies(); });
+    }
+    void Close() { m_channel.Socket().Shutdown(); }
+
+    pid_t Pid() const { return m_pid; }
+    std::uint64_t Instance() const { return m_instance; }
+    bool IsDead() {
+        std::lock_guard lock(m_mutex);
+        return m_dead;
+    }
+
+    std::uint64_t NextId() { return m_nextId.fetch_add(1); }
+
+    // Writes a request and waits for its answer; false when the peer is gone or does not answer in time.
+    bool Ask(std::uint64_t id, const std::string& frame, PendingAnswer* answer) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_dead) return false;
+            m_answers[id] = PendingAnswer{};
+        }
+        bool ok = m_channel.Write(frame);
+        std::unique_lock lock(m_mutex);
+        if (ok) {
+            ok = m_changed.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs),
+                                    [&] { return m_dead || m_answers[id].done; });
+            ok = ok && m_answers[id].done;
+        }
+        if (ok) *answer = m_answers[id];
+        m_answers.erase(id);
+        return ok;
+    }
+
+    sys::UnixSocket::TryResult Post(const std::string& frame) {
+        if (IsDead()) return sys::UnixSocket::TryResult::Failed;
+        return m_channel.TryWrite(frame);
+    }
+
+    // Registers the send before its frame goes out, so that a fast reply finds it. Sends their senders gave
+    // up on (time-outs) are forgotten here, so that a peer that never answers does not make them pile up.
+    bool Send(std::uint64_t id, const std::string& frame, const std::shared_ptr<SentMessage>& sent) {
+        std::vector<std::shared_ptr<SentMessage>> abandoned;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_dead) return false;
+            {
+                std::lock_guard uiLock(UiState::Get().Mutex());
+                for (auto it = m_sends.begin(); it != m_sends.end();) {
+                    if (it->second->state == SentMessage::State::Abandoned) {
+                        abandoned.push_back(std::move(it->second));
+                        it = m_sends.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            m_sends[id] = sent;
+        }
+        if (m_channel.Write(frame)) return true;
+        std::lock_guard lock(m_mutex);
+        m_sends.erase(id);
+        return false;
+    }
+
+private:
+    void ReadReplies() {
+        ui::wire::Header header;
+        std::string payload;
+        while (m_channel.Read(&header, &payload)) {
+            if (!Handle(header, payload)) {
+                platform_log::Write(Level::Error, "Process %d answered with a malformed frame; closing.",
+                                    static_cast<int>(m_pid));
+                break;
+            }
+        }
+        m_channel.Socket().Shutdown();
+        std::map<std::uint64_t, std::shared_ptr<SentMessage>> sends;
+        {
+            std::lock_guard lock(m_mutex);
+            m_dead = true;
+            sends.swap(m_sends);
+        }
+        m_changed.notify_all();
+        UiState& state = UiState::Get();
+        std::lock_guard lock(state.Mutex());
+        for (auto& [id, sent] : sends) {
+            sent->failure = ERROR_INVALID_WINDOW_HANDLE;
+            UiState::Drop(*sent);
+        }
+    }
+
+    bool Handle(const ui::wire::Header& header, const std::string& payload) {
+        switch (header.kind) {
+            case ui::wire::Kind::FindReply: {
+                auto reply = ui::wire::DecodeFindReply(payload);
+                if (!reply) return false;
+                Answer(reply->id, reply->window, 0);
+                return true;
+            }
+            case ui::wire::Kind::WindowReply: {
+                auto reply = ui::wire::DecodeWindowReply(payload);
+                if (!reply) return false;
+                Answer(reply->id, reply->alive ? 1 : 0, reply->threadId);
+                return true;
+            }
+            case ui::wire::Kind::SendReply: {
+                auto reply = ui::wire::DecodeSendReply(payload);
+                if (!reply) return false;
+                std::shared_ptr<SentMessage> sent;
+                {
+                    std::lock_guard lock(m_mutex);
+                    auto it = m_sends.find(reply->id);
+                    if (it == m_sends.end()) return true;  // withdrawn on time-out; the answer is not wanted
+                    sent = it->second;
+                    m_sends.erase(it);
+                }
+                UiState& state = UiState::Get();
+                std::lock_guard lock(state.Mutex());
+                if (reply->error != 0) {
+                    sent->failure = reply->error;
+                    UiState::Drop(*sent);
+                } else {
+                    UiState::Complete(*sent, static_cast<LRESULT>(reply->result));
+                }
+                return true;
+            }
+            default:
+                return false;  // requests never travel this way
+        }
+    }
+
+    void Answer(std::uint64_t id, std::uint64_t value, std::uint32_t extra) {
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_answers.find(id);
+            if (it == m_answers.end()) return;
+            it->second = PendingAnswer{true, value, extra};
+        }
+        m_changed.notify_all();
+    }
+
+    const pid_t m_pid;
+    const std::uint64_t m_instance;
+    Channel m_channel;
+    std::thread m_reader;
+    std::atomic<std::uint64_t> m_nextId{1};
+    // Taken before UiState's lock where both are needed, never after it.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_dead = false;
+    std::map<std::uint64_t, PendingAnswer> m_answers;
+    std::map<std::uint64_t, std::shared_ptr<SentMessage>> m_sends;
+};
+
+// Reads one greeting within the answer time; nullopt when the peer says something else or nothing.
+std::optional<ui::wire::Hello> ReadHello(Channel& channel) {
+    if (!channel.Socket().WaitReadable(kAnswerTimeoutMs)) return std::nullopt;
+    ui::wire::Header header;
+    std::string payload;
+    if (!channel.Read(&header, &payload) || header.kind != ui::wire::Kind::Hello) return std::nullopt;
+    auto hello = ui::wire::DecodeHello(payload);
+    if (!hello || hello->version != ui::wire::kVersion) return std::nullopt;
+    return hello;
+}
+
+ui::wire::Hello OwnHello() {
+    ui::wire::Hello hello;
+    hello.processId = static_cast<std::uint32_t>(::getpid());
+    hello.instance = ProcessInstance();
+    return hello;
+}
+
+class Links {
+public:
+    // The live connection to the process, connecting when there is none. Null when the process has no socket,
+    // is gone (its stale socket file is then removed) or fails the checks.
+    std::shared_ptr<PeerLink> Get(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_links.find(pid);
+        if (it != m_links.end()) {
+            if (!it->second->IsDead()) return it->second;
+            m_links.erase(it);
+        }
+        std::shared_ptr<PeerLink> link = Connect(pid);
+        if (link) m_links[pid] = link;
+        return link;
+    }
+    // The connection to the process that made the window, or null when that process is gone.
+    std::shared_ptr<PeerLink> GetFor(const RemoteWindow& window) {
+        std::shared_ptr<PeerLink> link = Get(window.pid);
+        return link && link->Instance() == window.instance ? link : nullptr;
+    }
+    void CloseAll() {
+        std::map<pid_t, std::shared_ptr<PeerLink>> links;
+        {
+            std::lock_guard lock(m_mutex);
+            links.swap(m_links);
+        }
+        links.clear();  // each link closes and joins its reader
+    }
+
+private:
+    static std::shared_ptr<PeerLink> Connect(pid_t pid) {
+        const std::string folder = sys::ProgramRuntimeFolder();
+        if (folder.empty()) return nullptr;
+        const std::string path = SocketPath(folder, pid);
+        struct stat before {};
+        if (::lstat(path.c_str(), &before) != 0 || !S_ISSOCK(before.st_mode)) return nullptr;
+        bool refused = false;
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused);
+        if (!socket.IsValid()) {
+            // Nobody listens: the process died without removing its socket. Remove it unless a new process
+            // has put its own there meanwhile.
+            struct stat after {};
+            if (refused && ::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino) {
+                ::unlink(path.c_str());
+            }
+            return nullptr;
+        }
+        pid_t peerPid = 0;
+        if (!sys::PeerHasUid(socket.Fd(), ::getuid(), &peerPid) || peerPid != pid) {
+            platform_log::Write(Level::Error,
+                                "Refused the window socket %s: its owner is not this user's process.",
+                                path.c_str());
+            return nullptr;
+        }
+        Channel greeting(std::move(socket));
+        const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
+        if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
+            !greeting.Write(ui::wire::Encode(OwnHello()))) {
+            return nullptr;
+        }
+        auto link = std::make_shared<PeerLink>(pid, hello->instance, std::move(greeting.Socket()));
+        link->Start();
+        return link;
+    }
+
+    std::mutex m_mutex;
+    std::map<pid_t, std::shared_ptr<PeerLink>> m_links;
+};
+
+Links& PeerLinks() {
+    static Links* links = new Links;
+    return *links;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Incoming: the listening socket, one thread per connection, and one thread that answers finished sends.
+
+class Connection;
+
+// Messages sent from outside wait in their window's queue; when one finishes, its record wakes this pump,
+// which writes the answer.
+class ReplyPump {
+public:
+    ReplyPump() : m_notify(std::make_shared<ThreadQueue>(0)) {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ReplyPump() {
+        m_stop = true;
+        m_notify->Wake();
+        m_thread.join();
+    }
+    const std::shared_ptr<ThreadQueue>& Notify() const { return m_notify; }
+    void Add(std::weak_ptr<Connection> connection, std::uint64_t id, std::shared_ptr<SentMessage> sent) {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back({std::move(connection), id, std::move(sent)});
+        m_notify->Wake();
+    }
+
+private:
+    struct Pending {
+        std::weak_ptr<Connection> connection;
+        std::uint64_t id;
+        std::shared_ptr<SentMessage> sent;
+    };
+    void Run();
+
+    std::shared_ptr<ThreadQueue> m_notify;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Pending> m_pending;
+    std::thread m_thread;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(sys::UnixSocket socket, pid_t pid, ReplyPump& pump)
+        : m_channel(std::move(socket)), m_pid(pid), m_pump(pump) {}
+    ~Connection() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // The publisher keeps the connection until it has joined its thread.
+    void Start() {
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Close() { m_channel.Socket().Shutdown(); }
+    bool Finished() const { return m_finished; }
+    void Join() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    bool Write(const std::string& frame) { return m_channel.Write(frame); }
+
+private:
+    void Run() {
+        std::optional<ui::wire::Hello> hello = ReadHello(m_channel);
+        if (hello && hello->processId == static_cast<std::uint32_t>(m_pid)) {
+            m_peerInstance = hello->instance;
+            ui::wire::Header header;
+            std::string payload;
+            while (m_channel.Read(&header, &payload)) {
+                if (!Handle(header, payload)) {
+                    platform_log::Write(Level::Error, "Process %d sent a malformed window request; closing.",
+                                        static_cast<int>(m_pid));
+                    break;
+                }
+            }
+        }
+        m_channel.Socket().Shutdown();
+        m_finished = true;
+    }
+
+    // A parameter as the receiver reads it.
+    WPARAM Param(std::uint64_t value, ui::wire::ParamKind kind) const {
+        if (kind == ui::wire::ParamKind::SenderWindow) {
+            return reinterpret_cast<WPARAM>(Remotes().HandleFor(m_pid, m_peerInstance, value));
+        }
+        return static_cast<WPARAM>(value);
+    }
+
+    // Whether a message from outside may reach the window: a live window of this process, and numbers only.
+    bool Admit(const ui::wire::Message& m, bool withCopyData, DWORD* error) const {
+        const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window));
+        if (ui::detail::IsRemoteHandle(hwnd) || !::IsWindow(hwnd)) {
+            *error = ERROR_INVALID_WINDOW_HANDLE;
+            return false;
+        }
+        const bool copyData = m.message == WM_COPYDATA;
+        if (copyData != withCopyData || (ui::detail::CarriesPointer(m.message) && !copyData)) {
+            platform_log::Write(Level::Warning,
+                                "Refused message 0x%X from process %d: it carries a pointer or a block it "
+                                "may not carry.",
+                                m.message, static_cast<int>(m_pid));
+            *error = ERROR_ACCESS_DENIED;
+            return false;
+        }
+        return true;
+    }
+
+    bool Handle(const ui::wire::Header& header, const std::string& payload) {
+        switch (header.kind) {
+            case ui::wire::Kind::FindRequest: {
+                auto request = ui::wire::DecodeFindRequest(payload);
+                if (!request) return false;
+                const std::wstring cls = request->className ? text::Utf8ToWide(*request->className) : L"";
+                const std::wstring title = request->title ? text::Utf8ToWide(*request->title) : L"";
+                HWND after = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request->after));
+                HWND found = nullptr;
+                if (!ui::detail::IsRemoteHandle(after)) {
+                    found = ui::detail::FindLocalWindow(request->messageOnly, after,
+                                                        request->className ? cls.c_str() : nullptr,
+                                                        request->title ? title.c_str() : nullptr);
+                }
+                (void)Write(ui::wire::Encode(
+                    ui::wire::FindReply{request->id, reinterpret_cast<std::uintptr_t>(found)}));
+                return true;
+            }
+            case ui::wire::Kind::WindowRequest: {
+                auto request = ui::wire::DecodeWindowRequest(payload);
+                if (!request) return false;
+                const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request->window));
+                ui::wire::WindowReply reply{request->id, false, 0};
+                if (!ui::detail::IsRemoteHandle(hwnd) && ::IsWindow(hwnd)) {
+                    reply.threadId = ::GetWindowThreadProcessId(hwnd, nullptr);
+                    reply.alive = reply.threadId != 0;
+                }
+                (void)Write(ui::wire::Encode(reply));
+                return true;
+            }
+            case ui::wire::Kind::Post: {
+                auto post = ui::wire::DecodePost(payload);
+                if (!post) return false;
+                const ui::wire::Message& m = post->message;
+                DWORD error = 0;
+                if (Admit(m, false, &error)) {
+                    (void)::PostMessage(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window)),
+                                        m.message, Param(m.wParam, m.wKind),
+                                        static_cast<LPARAM>(Param(m.lParam, m.lKind)));
+                }
+                return true;
+            }
+            case ui::wire::Kind::Send: {
+                auto send = ui::wire::DecodeSend(payload);
+                if (!send) return false;
+                HandleSend(*send);
+                return true;
+            }
+            default:
+                return false;  // answers never travel this way
+        }
+    }
+
+    void HandleSend(ui::wire::Send& send) {
+        const ui::wire::Message& m = send.message;
+        DWORD error = 0;
+        if (!Admit(m, send.copyData.has_value(), &error)) {
+            (void)Write(ui::wire::Encode(ui::wire::SendReply{send.id, error, 0}));
+            return;
+        }
+        const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window));
+        LPARAM lParam = static_cast<LPARAM>(Param(m.lParam, m.lKind));
+        std::shared_ptr<void> data;
+        if (send.copyData) {
+            // The block and its description live in one record that the message keeps until it has been
+            // handled.
+            struct Block {
+                COPYDATASTRUCT cds;
+                std::string bytes;
+            };
+            auto block = std::make_shared<Block>();
+            block->bytes = std::move(send.copyData->bytes);
+            block->cds.dwData = static_cast<ULONG_PTR>(send.copyData->dwData);
+            block->cds.cbData = static_cast<DWORD>(block->bytes.size());
+            block->cds.lpData = block->bytes.empty() ? nullptr : block->bytes.data();
+            lParam = reinterpret_cast<LPARAM>(&block->cds);
+            data = block;
+        }
+        std::shared_ptr<SentMessage> sent = ui::detail::QueueSendFromOutside(
+            hwnd, m.message, Param(m.wParam, m.wKind), lParam, m_pump.Notify(), std::move(data));
+        if (!sent) {
+            (void)Write(ui::wire::Encode(ui::wire::SendReply{send.id, ERROR_INVALID_WINDOW_HANDLE, 0}));
+            return;
+        }
+        m_pump.Add(weak_from_this(), send.id, std::move(sent));
+    }
+
+    Channel m_channel;
+    const pid_t m_pid;
+    std::uint64_t m_peerInstance = 0;
+    ReplyPump& m_pump;
+    std::thread m_thread;
+    std::atomic<bool> m_finished{false};
+};
+
+void ReplyPump::Run() {
+    UiState& state = UiState::Get();
+    while (!m_stop) {
+        WaitForSingleObject(m_notify->wakeEvent, INFINITE);
+        std::vector<Pending> finished;
+        {
+            std::lock_guard lock(m_mutex);
+            std::lock_guard uiLock(state.Mutex());
+            auto done = std::stable_partition(m_pending.begin(), m_pending.end(), [](const Pending& p) {
+                return p.sent->state != SentMessage::State::Done;
+            });
+            finished.assign(std::make_move_iterator(done), std::make_move_iterator(m_pending.end()));
+            m_pending.erase(done, m_pending.end());
+        }
+        for (Pending& p : finished) {
+            std::shared_ptr<Connection> connection = p.connection.lock();
+            if (!connection) continue;
+            ui::wire::SendReply reply{p.id, 0, static_cast<std::int64_t>(p.sent->result)};
+            if (p.sent->dropped)
+                reply.error = p.sent->failure ? p.sent->failure : ERROR_INVALID_WINDOW_HANDLE;
+            (void)connection->Write(ui::wire::Encode(reply));
+        }
+    }
+}
+
+class Publisher {
+public:
+    static std::unique_ptr<Publisher> Start() {
+        const std::string folder = sys::ProgramRuntimeFolder();
+        if (folder.empty()) {
+            platform_log::Write(Level::Error, "No private runtime folder: windows are not published.");
+            return nullptr;
+        }
+        const std::string path = SocketPath(folder, ::getpid());
+        sys::UnixSocket listener = sys::UnixSocket::Listen(path);
+        if (!listener.IsValid()) {
+            platform_log::Write(Level::Error, "Cannot listen at %s: windows are not published.",
+                                path.c_str());
+            return nullptr;
+        }
+        std::unique_ptr<Publisher> publisher(new Publisher(path, std::move(listener)));
+        publisher->m_acceptThread = std::thread([p = publisher.get()] { p->AcceptLoop(); });
+        return publisher;
+    }
+    ~Publisher() {
+        m_listener.Shutdown();
+        m_acceptThread.join();
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard lock(m_mutex);
+            connections.swap(m_connections);
+        }
+        for (auto& connection : connections) connection->Close();
+        for (auto& connection : connections) connection->Join();
+        ::unlink(m_path.c_str());
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    Publisher(std::string path, sys::UnixSocket listener)
+        : m_path(std::move(path)), m_listener(std::move(listener)) {}
+
+    void AcceptLoop() {
+        for (;;) {
+            sys::UnixSocket socket = m_listener.Accept();
+            if (!socket.IsValid()) return;
+            pid_t pid = 0;
+            uid_t uid = 0;
+            if (!socket.PeerCredentials(&uid, &pid) || uid != ::getuid()) {
+                platform_log::Write(Level::Error, "Refused a window connection from user %u (process %d).",
+                                    static_cast<unsigned>(uid), static_cast<int>(pid));
+                continue;
+            }
+            Channel greeting(std::move(socket));
+            if (!greeting.Write(ui::wire::Encode(OwnHello()))) continue;
+            auto connection = std::make_shared<Connection>(std::move(greeting.Socket()), pid, m_pump);
+            std::lock_guard lock(m_mutex);
+            // Connections that ended are joined here, so that a long-lived process does not gather threads.
+            for (auto it = m_connections.begin(); it != m_connections.end();) {
+                if ((*it)->Finished()) {
+                    (*it)->Join();
+                    it = m_connections.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            m_connections.push_back(connection);
+            connection->Start();
+        }
+    }
+
+    std::string m_path;
+    sys::UnixSocket m_listener;
+    ReplyPump m_pump;
+    std::thread m_acceptThread;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<Connection>> m_connections;
+};
+
+// The publisher is stopped by StopPublishingWindows only. At exit its threads are left to end with the
+// process (joining them then could wait on a thread that exit has stopped); the exit handler only removes the
+// socket file, so that nobody finds a socket that no longer answers.
+std::mutex g_publisherMutex;
+Publisher* g_publisher = nullptr;
+char g_publishedPath[sizeof(sockaddr_un::sun_path)] = {};
+
+void RemoveSocketAtExit() {
+    std::lock_guard lock(g_publisherMutex);
+    if (g_publishedPath[0]) ::unlink(g_publishedPath);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The sending side's view of a parameter.
+
+ui::wire::ParamKind Classify(std::uintptr_t value, const RemoteWindow& target, std::uint64_t* wireValue) {
+    *wireValue = value;
+    const HWND hwnd = reinterpret_cast<HWND>(value);
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        const std::optional<RemoteWindow> window = Remotes().Lookup(hwnd);
+        if (window && window->pid == target.pid && window->instance == target.instance) {
+            *wireValue = window->handle;
+            return ui::wire::ParamKind::ReceiverWindow;
+        }
+        return ui::wire::ParamKind::Number;
+    }
+    // Window handles are large numbers (a generation above bit 32), so a plain number is not taken for one.
+    if (value > 0xFFFFFFFFu && ::IsWindow(hwnd)) {
+        // The receiver may answer to this window: it must be reachable.
+        (void)ui::PublishWindows();
+        return ui::wire::ParamKind::SenderWindow;
+    }
+    return ui::wire::ParamKind::Number;
+}
+
+bool MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, RemoteWindow* target,
+                 ui::wire::Message* out) {
+    const std::optional<RemoteWindow> window = Remotes().Lookup(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    *target = *window;
+    out->window = window->handle;
+    out->message = message;
+    out->wKind = Classify(wParam, *window, &out->wParam);
+    out->lKind = Classify(static_cast<std::uintptr_t>(lParam), *window, &out->lParam);
+    return true;
+}
+
+}  // namespace
+
+namespace ui {
+
+BOOL PublishWindows() {
+    std::lock_guard lock(g_publisherMutex);
+    if (g_publisher) return TRUE;
+    std::unique_ptr<Publisher> publisher = Publisher::Start();
+    if (!publisher) return FALSE;
+    static const bool registered = [] { return std::atexit(RemoveSocketAtExit) == 0; }();
+    (void)registered;
+    const std::string& path = publisher->Path();
+    path.copy(g_publishedPath, sizeof g_publishedPath - 1);
+    g_publishedPath[std::min(path.size(), sizeof g_publishedPath - 1)] = '\0';
+    g_publisher = publisher.release();
+    return TRUE;
+}
+
+void StopPublishingWindows() {
+    std::unique_ptr<Publisher> publisher;
+    {
+        std::lock_guard lock(g_publisherMutex);
+        publisher.reset(std::exchange(g_publisher, nullptr));
+        g_publishedPath[0] = '\0';
+    }
+    publisher.reset();
+    PeerLinks().CloseAll();
+}
+
+BOOL IsPublishingWindows() {
+    std::lock_guard lock(g_publisherMutex);
+    return g_publisher ? TRUE : FALSE;
+}
+
+bool IsRemoteWindow(HWND hwnd) {
+    return detail::IsRemoteHandle(hwnd);
+}
+
+}  // namespace ui
+
+namespace ui::detail {
+
+HWND FindRemoteWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
+    const std::string folder = sys::ProgramRuntimeFolder();
+    if (folder.empty()) return nullptr;
+    std::optional<RemoteWindow> after;
+    if (childAfter) {
+        after = Remotes().Lookup(childAfter);
+        if (!after) return nullptr;
+    }
+    ui::wire::FindRequest request;
+    request.messageOnly = messageOnly;
+    if (className) request.className = text::WideToUtf8(className);
+    if (windowName) request.title = text::WideToUtf8(windowName);
+    for (pid_t pid : ListPeers(folder)) {
+        if (after && pid < after->pid) continue;
+        std::shared_ptr<PeerLink> link = PeerLinks().Get(pid);
+        if (!link) continue;
+        request.after = 0;
+        if (after && pid == after->pid) {
+            if (link->Instance() != after->instance) continue;
+            request.after = after->handle;
+        }
+        request.id = link->NextId();
+        PendingAnswer answer;
+        if (link->Ask(request.id, ui::wire::Encode(request), &answer) && answer.value != 0) {
+            return Remotes().HandleFor(pid, link->Instance(), answer.value);
+        }
+    }
+    return nullptr;
+}
+
+bool QueryRemoteWindow(HWND hwnd, DWORD* threadId, DWORD* processId) {
+    if (threadId) *threadId = 0;
+    if (processId) *processId = 0;
+    const std::optional<RemoteWindow> window = Remotes().Lookup(hwnd);
+    if (!window) return false;
+    std::shared_ptr<PeerLink> link = PeerLinks().GetFor(*window);
+    if (!link) return false;
+    const std::uint64_t id = link->NextId();
+    PendingAnswer answer;
+    if (!link->Ask(id, ui::wire::Encode(ui::wire::WindowRequest{id, window->handle}), &answer) ||
+        answer.value == 0) {
+        return false;
+    }
+    if (threadId) *threadId = answer.extra;
+    if (processId) *processId = static_cast<DWORD>(window->pid);
+    return true;
+}
+
+BOOL PostToRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CarriesPointer(message)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    RemoteWindow target;
+    ui::wire::Post post;
+    if (!MakeMessage(hwnd, message, wParam, lParam, &target, &post.message)) return FALSE;
+    std::shared_ptr<PeerLink> link = PeerLinks().GetFor(target);
+    switch (link ? link->Post(ui::wire::Encode(post)) : sys::UnixSocket::TryResult::Failed) {
+        case sys::UnixSocket::TryResult::Done:
+            return TRUE;
+        case sys::UnixSocket::TryResult::WouldBlock:
+            // The peer takes nothing now (stopped, or far behind): the post fails as on a full queue.
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            return FALSE;
+        default:
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+    }
+}
+
+std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                             std::shared_ptr<ThreadQueue> sender) {
+    ui::wire::Send send;
+    if (message == WM_COPYDATA) {
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!cds || static_cast<std::uint64_t>(cds->cbData) > ui::wire::kMaxCopyData ||
+            (cds->cbData > 0 && !cds->lpData)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        ui::wire::CopyData copy;
+        copy.dwData = cds->dwData;
+        copy.bytes.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+        send.copyData = std::move(copy);
+        lParam = 0;
+    } else if (CarriesPointer(message)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    RemoteWindow target;
+    if (!MakeMessage(hwnd, message, wParam, lParam, &target, &send.message)) return nullptr;
+    std::shared_ptr<PeerLink> link = PeerLinks().GetFor(target);
+    if (!link) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = hwnd;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sent->sender = std::move(sender);
+    send.id = link->NextId();
+    if (!link->Send(send.id, ui::wire::Encode(send), sent)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return sent;
+}
+
+}  // namespace ui::detail

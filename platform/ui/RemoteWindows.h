@@ -1,0 +1,44 @@
+// Windows of other processes of the same user. A process that publishes its windows listens on a socket in
+// the user's runtime folder (RuntimeFolder.h; one socket per process, its name carrying the VEXA_NS prefix so
+// parallel test runs never meet). Once published, every top-level window and every message-only window of the
+// process can be found by class and title from other processes; FindWindow / FindWindowEx look here after the
+// windows of this process. A window found in another process gets a handle of its own here, the same for the
+// same (process, window) for the life of this process, that IsWindow, PostMessage, SendMessage and
+// SendMessageTimeout accept. The program publishes at start-up, before its main window and the client audio
+// channel's message-only window exist, and stops at shut-down.
+//
+// Only numbers cross: WM_COPYDATA carries its block by value (the receiver's handler gets a COPYDATASTRUCT
+// pointing at a copy valid during the call), a window handle in wParam or lParam is translated so that the
+// receiver can answer to it (a handle of a third process crosses as a plain number), and every other standard
+// message whose parameters point at memory is refused, at the sender and again at the receiver. Private
+// messages (WM_USER and up) cross as numbers. Every connection is checked for the peer's user id
+// (SO_PEERCRED) before anything is read from it.
+//
+// Received messages are delivered on the thread that owns the target window, through its queue: posted ones
+// as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
+// A sender whose peer dies is released at once with 0 (ERROR_INVALID_WINDOW_HANDLE). A post never waits for
+// the peer: it fails with ERROR_NOT_ENOUGH_QUOTA when the peer has stopped taking messages, and it succeeds
+// for a window that has died in a peer that lives (the peer drops the message), since knowing that would mean
+// waiting for an answer.
+//
+// Any thread.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/UiTypes.h"
+
+namespace ui {
+
+// Starts listening for other processes (once; later calls succeed at once). FALSE with the last error set
+// when the runtime folder is unusable or the socket cannot be made. A process that passes one of its own
+// window handles to another process in a message starts publishing by itself, so that the peer can answer.
+[[nodiscard]] BOOL PublishWindows();
+// Stops listening, removes the socket file and closes every connection, in both directions. Senders waiting
+// on a peer are released with 0.
+void StopPublishingWindows();
+BOOL IsPublishingWindows();
+
+// True for a handle that stands for a window of another process (whether or not it still lives).
+bool IsRemoteWindow(HWND hwnd);
+
+}  // namespace ui

@@ -1,0 +1,568 @@
+// Windows of another process: the peer program (UiPeer.cpp) publishes a top-level and a message-only window,
+// and these tests find them, post and send to them, watch what arrives on the peer's output, and check what a
+// peer may not do (pointer messages, malformed frames) and what happens when it dies or hangs.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/sys/NamedObjects.h"
+#include "platform/sys/RuntimeFolder.h"
+#include "platform/sys/UnixSocket.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/RemoteWindows.h"
+#include "platform/ui/RemoteWire.h"
+#include "platform/ui/UiError.h"
+#include "tests/common/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using uitest::Recorder;
+
+// The peer program, with its standard output read line by line and its standard input held open (a peer that
+// hangs on purpose waits for it to close).
+class PeerProcess {
+public:
+    PeerProcess() {
+        int out[2];
+        int in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        char* argv[] = {const_cast<char*>(VEXA_UI_PEER), nullptr};
+        if (posix_spawn(&m_pid, VEXA_UI_PEER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(in[0]);
+        m_out = ::fdopen(out[0], "r");
+        m_in = in[1];
+    }
+    ~PeerProcess() {
+        if (m_in >= 0) ::close(m_in);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            Wait();
+        }
+        if (m_out) std::fclose(m_out);
+    }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // The next line the peer printed, or "" once its output has ended.
+    std::string ReadLine() {
+        char line[4096];
+        if (!m_out || !std::fgets(line, sizeof line, m_out)) return {};
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    void Kill() { ::kill(m_pid, SIGKILL); }
+    // The exit status (waitpid's), once the process has ended.
+    int Wait() {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE* m_out = nullptr;
+    int m_in = -1;
+};
+
+class RemoteWindowTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // A private runtime folder of the test's own, which the peer inherits.
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = old;
+        ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0700), 0);
+        ::setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
+        m_peer = std::make_unique<PeerProcess>();
+        ASSERT_GT(m_peer->Pid(), 0);
+        ASSERT_EQ(m_peer->ReadLine(), "ready");
+        m_main = FindWindow(L"VexaPeerMain", nullptr);
+        m_channel = FindWindowEx(HWND_MESSAGE, nullptr, L"VexaPeerChannel", nullptr);
+        ASSERT_NE(m_main, nullptr);
+        ASSERT_NE(m_channel, nullptr);
+    }
+    void TearDown() override {
+        ui::StopPublishingWindows();
+        m_peer.reset();
+        if (m_oldRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", m_oldRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        UiTest::TearDown();
+    }
+
+    std::string PeerSocketPath() const {
+        return sys::ProgramRuntimeFolder() + "/" + sys::NamespacePrefix() + "win-" +
+               std::to_string(m_peer->Pid()) + ".sock";
+    }
+
+    testing_support::TempDir m_runtime;
+    std::optional<std::string> m_oldRuntime;
+    std::unique_ptr<PeerProcess> m_peer;
+    HWND m_main = nullptr;
+    HWND m_channel = nullptr;
+};
+
+// What the peer prints for a block it received.
+std::string Describe(const std::string& bytes) {
+    if (bytes.size() > 64) {
+        unsigned long long sum = 0;
+        for (unsigned char c : bytes) sum += c;
+        return "length " + std::to_string(bytes.size()) + " sum " + std::to_string(sum);
+    }
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", c);
+        hex += pair;
+    }
+    return hex;
+}
+
+// Runs this thread's messages until one with the given number has been dispatched.
+MSG PumpUntil(UINT message) {
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessage(&msg);
+        if (msg.message == message) break;
+    }
+    return msg;
+}
+
+TEST_F(RemoteWindowTest, FindsPublishedWindowsByClassAndTitle) {
+    struct Case {
+        const char* name;
+        HWND parent;
+        const wchar_t* className;
+        const wchar_t* title;
+        HWND* expected;  // null: nothing found
+    };
+    const Case cases[] = {
+        {"class", nullptr, L"VexaPeerMain", nullptr, &m_main},
+        {"class without case", nullptr, L"vexapeermain", nullptr, &m_main},
+        {"title without case", nullptr, nullptr, L"peer main", &m_main},
+        {"class and title", nullptr, L"VexaPeerMain", L"Peer Main", &m_main},
+        {"class with another title", nullptr, L"VexaPeerMain", L"Other", nullptr},
+        {"unknown class", nullptr, L"NoSuchClass", nullptr, nullptr},
+        {"message-only window among top-level ones", nullptr, L"VexaPeerChannel", nullptr, nullptr},
+        {"message-only window by title among top-level ones", nullptr, nullptr, L"Peer Channel", nullptr},
+        {"message-only window under HWND_MESSAGE", HWND_MESSAGE, L"VexaPeerChannel", L"peer channel",
+         &m_channel},
+        {"top-level window under HWND_MESSAGE", HWND_MESSAGE, L"VexaPeerMain", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const HWND found = FindWindowEx(c.parent, nullptr, c.className, c.title);
+        EXPECT_EQ(found, c.expected ? *c.expected : nullptr) << c.name;
+    }
+
+    EXPECT_TRUE(ui::IsRemoteWindow(m_main));
+    EXPECT_NE(m_main, m_channel);
+    EXPECT_TRUE(IsWindow(m_main));
+    EXPECT_TRUE(IsWindow(m_channel));
+    DWORD processId = 0;
+    EXPECT_NE(GetWindowThreadProcessId(m_main, &processId), 0u);
+    EXPECT_EQ(processId, static_cast<DWORD>(m_peer->Pid()));
+    // Nothing after the peer's only window of that class.
+    EXPECT_EQ(FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr), nullptr);
+    // A class given as an atom names nothing outside this process.
+    EXPECT_EQ(FindWindow(MAKEINTATOM(0xC123), nullptr), nullptr);
+}
+
+TEST_F(RemoteWindowTest, LocalWindowsComeBeforeOtherProcesses) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = uitest::RecordingProc;
+    wc.lpszClassName = L"VexaPeerMain";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    const HWND local = CreateWindowEx(0, L"VexaPeerMain", L"Local", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(local, nullptr);
+
+    EXPECT_EQ(FindWindow(L"VexaPeerMain", nullptr), local);
+    EXPECT_EQ(FindWindowEx(nullptr, local, L"VexaPeerMain", nullptr), m_main);
+    EXPECT_EQ(FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr), nullptr);
+    EXPECT_TRUE(DestroyWindow(local));
+    EXPECT_TRUE(UnregisterClass(L"VexaPeerMain", nullptr));
+}
+
+TEST_F(RemoteWindowTest, CopyDataArrivesWithItsBytesAndTheResultComesBack) {
+    const HWND self = uitest::MakeWindow();
+    struct Case {
+        const char* name;
+        ULONG_PTR dwData;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"tagged text", 1, std::string("#VexaMTV;song") + '\0'},
+        {"binary with zeros", 0xFFFFFFFFull + 5, std::string("\0\x01\xff\0", 4)},
+        {"empty block", 7, std::string()},
+        {"large block", 3, std::string(3 << 20, static_cast<char>(0xA5))},
+    };
+    for (const Case& c : cases) {
+        COPYDATASTRUCT cds;
+        cds.dwData = c.dwData;
+        cds.cbData = static_cast<DWORD>(c.bytes.size());
+        cds.lpData = c.bytes.empty() ? nullptr : const_cast<char*>(c.bytes.data());
+        EXPECT_EQ(
+            SendMessage(m_main, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&cds)),
+            static_cast<LRESULT>(c.bytes.size()) + 1000)
+            << c.name;
+        EXPECT_EQ(m_peer->ReadLine(), "copydata 1 " + std::to_string(c.dwData) + " " + Describe(c.bytes))
+            << c.name;
+    }
+    // The message-only window is reached the same way, here with a time-out that is not needed.
+    COPYDATASTRUCT cds{9, 2, const_cast<char*>("ab")};
+    DWORD_PTR result = 0;
+    EXPECT_TRUE(SendMessageTimeout(m_channel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                                   60000, &result));
+    EXPECT_EQ(result, 1002u);
+    EXPECT_EQ(m_peer->ReadLine(), "copydata 0 9 6162");
+}
+
+TEST_F(RemoteWindowTest, CopyDataBeyondTheCapIsRefusedBeforeItIsRead) {
+    char byte = 0;
+    // The block is never read: the size alone refuses it.
+    COPYDATASTRUCT cds{1, static_cast<DWORD>(ui::wire::kMaxCopyData + 1), &byte};
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(m_main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SendMessage(m_main, WM_COPYDATA, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RemoteWindowTest, PostedNumbersArrive) {
+    struct Case {
+        WPARAM wParam;
+        LPARAM lParam;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {13824, 5, "post 13824 5"},
+        {0, -1, "post 0 -1"},
+        // A large number that is no window of this process crosses as it is.
+        {0x123456789ull, 0x7FFFFFFFFFFFFFFFll, "post 4886718345 9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(PostMessage(m_channel, WM_USER + 106, c.wParam, c.lParam));
+        EXPECT_EQ(m_peer->ReadLine(), c.expected);
+    }
+}
+
+TEST_F(RemoteWindowTest, AWindowHandleInWParamLetsThePeerAnswer) {
+    const HWND self = uitest::MakeWindow();
+    // The peer posts its answer to the window it was given and tells whether that window exists for it.
+    EXPECT_EQ(SendMessage(m_channel, WM_USER + 100, reinterpret_cast<WPARAM>(self), 0), 1);
+    EXPECT_EQ(m_peer->ReadLine(), "register 1");
+    EXPECT_TRUE(ui::IsPublishingWindows());
+    const MSG answer = PumpUntil(WM_USER + 103);
+    EXPECT_EQ(answer.hwnd, self);
+    EXPECT_EQ(answer.wParam, 0u);
+    EXPECT_EQ(answer.lParam, 13824);
+    EXPECT_EQ(Recorder::Get().Count(self, WM_USER + 103), 1);
+}
+
+TEST_F(RemoteWindowTest, APeerMaySendBackWhileTheSenderWaits) {
+    const HWND self = uitest::MakeWindow();
+    Recorder::Get().On(self, WM_USER + 53, [](HWND, WPARAM, LPARAM) -> LRESULT { return 41; });
+    // The sender handles the peer's nested send while it waits, on its own thread, as with threads.
+    EXPECT_EQ(SendMessage(m_main, WM_USER + 52, reinterpret_cast<WPARAM>(self), 0), 42);
+    const auto calls = Recorder::Get().Calls();
+    const auto nested = std::find_if(calls.begin(), calls.end(),
+                                     [](const uitest::Call& c) { return c.message == WM_USER + 53; });
+    ASSERT_NE(nested, calls.end());
+    EXPECT_EQ(nested->threadId, GetCurrentThreadId());
+}
+
+TEST_F(RemoteWindowTest, PointerMessagesAreRefusedBySender) {
+    struct Case {
+        const char* name;
+        UINT message;
+    };
+    const Case cases[] = {{"WM_SETTEXT", WM_SETTEXT},
+                          {"WM_GETTEXT", WM_GETTEXT},
+                          {"WM_NOTIFY", WM_NOTIFY},
+                          {"WM_DRAWITEM", WM_DRAWITEM}};
+    wchar_t text[] = L"text";
+    for (const Case& c : cases) {
+        SetLastError(0);
+        DWORD_PTR result = 0;
+        EXPECT_FALSE(SendMessageTimeout(m_main, c.message, 4, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                        60000, &result))
+            << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << c.name;
+        EXPECT_FALSE(PostMessage(m_main, c.message, 4, reinterpret_cast<LPARAM>(text))) << c.name;
+    }
+    // Heap data posted with a disposer stays in this process.
+    EXPECT_FALSE(ui::PostMessageWithPayload(m_main, WM_USER + 106, 1, 2, [](WPARAM, LPARAM) {}));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    // Nothing of the above reached the peer: the next line is the marker.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 1, 2));
+    EXPECT_EQ(m_peer->ReadLine(), "post 1 2");
+}
+
+// Speaks the protocol by hand, as a peer that does not keep to the rules would.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& path) {
+        bool refused = false;
+        m_socket = sys::UnixSocket::Connect(path, &refused);
+    }
+    bool Greet(std::uint32_t processId = static_cast<std::uint32_t>(::getpid())) {
+        ui::wire::Header header;
+        std::string payload;
+        if (!Read(&header, &payload) || header.kind != ui::wire::Kind::Hello) return false;
+        ui::wire::Hello hello;
+        hello.processId = processId;
+        return Write(ui::wire::Encode(hello));
+    }
+    bool Write(const std::string& bytes) { return m_socket.WriteAll(bytes.data(), bytes.size()); }
+    bool Read(ui::wire::Header* header, std::string* payload) {
+        unsigned char bytes[ui::wire::kHeaderSize];
+        if (!m_socket.ReadAll(bytes, sizeof bytes)) return false;
+        auto decoded = ui::wire::DecodeHeader(bytes);
+        if (!decoded) return false;
+        *header = *decoded;
+        payload->resize(header->length);
+        return m_socket.ReadAll(payload->data(), payload->size());
+    }
+    std::uint64_t Find(const char* className) {
+        ui::wire::FindRequest request;
+        request.id = 1;
+        request.className = className;
+        ui::wire::Header header;
+        std::string payload;
+        if (!Write(ui::wire::Encode(request)) || !Read(&header, &payload)) return 0;
+        auto reply = ui::wire::DecodeFindReply(payload);
+        return reply ? reply->window : 0;
+    }
+    std::optional<ui::wire::SendReply> Send(const ui::wire::Send& send) {
+        ui::wire::Header header;
+        std::string payload;
+        if (!Write(ui::wire::Encode(send)) || !Read(&header, &payload)) return std::nullopt;
+        return ui::wire::DecodeSendReply(payload);
+    }
+    // True when the other side closed the connection.
+    bool Closed() {
+        char byte;
+        return !m_socket.ReadAll(&byte, 1);
+    }
+
+private:
+    sys::UnixSocket m_socket;
+};
+
+TEST_F(RemoteWindowTest, ReceiverRefusesPointerMessagesAndMalformedFrames) {
+    RawConnection raw(PeerSocketPath());
+    ASSERT_TRUE(raw.Greet());
+    const std::uint64_t main = raw.Find("VexaPeerMain");
+    ASSERT_NE(main, 0u);
+
+    struct Case {
+        const char* name;
+        UINT message;
+        bool withBlock;
+        std::uint32_t error;
+        std::int64_t result;
+    };
+    const Case cases[] = {
+        {"WM_SETTEXT", WM_SETTEXT, false, ERROR_ACCESS_DENIED, 0},
+        {"WM_NOTIFY", WM_NOTIFY, false, ERROR_ACCESS_DENIED, 0},
+        {"WM_COPYDATA without its block", WM_COPYDATA, false, ERROR_ACCESS_DENIED, 0},
+        {"a block with another message", WM_USER + 106, true, ERROR_ACCESS_DENIED, 0},
+        {"numbers only", WM_GETTEXTLENGTH, false, 0, 9},
+    };
+    std::uint64_t id = 10;
+    for (const Case& c : cases) {
+        ui::wire::Send send;
+        send.id = ++id;
+        send.message.window = main;
+        send.message.message = c.message;
+        send.message.lParam = 0x1000;  // would be an address in the sender
+        if (c.withBlock) send.copyData = ui::wire::CopyData{1, "x"};
+        const auto reply = raw.Send(send);
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(reply->id, id) << c.name;
+        EXPECT_EQ(reply->error, c.error) << c.name;
+        EXPECT_EQ(reply->result, c.result) << c.name;
+    }
+    // A window that is not the peer's.
+    ui::wire::Send stray;
+    stray.id = 99;
+    stray.message.window = 0x12340;
+    stray.message.message = WM_USER + 106;
+    const auto strayReply = raw.Send(stray);
+    ASSERT_TRUE(strayReply);
+    EXPECT_EQ(strayReply->error, ERROR_INVALID_WINDOW_HANDLE);
+
+    ui::wire::Post post;
+    post.message.window = main;
+    post.message.message = WM_SETTEXT;
+    post.message.lParam = 0x1000;
+    ASSERT_TRUE(raw.Write(ui::wire::Encode(post)));
+    post.message.message = WM_USER + 106;
+    post.message.wParam = 3;
+    ASSERT_TRUE(raw.Write(ui::wire::Encode(post)));
+    EXPECT_EQ(m_peer->ReadLine(), "post 3 4096");
+
+    // A frame that breaks the format closes the connection; other connections go on.
+    ASSERT_TRUE(raw.Write("garbage-bytes"));
+    EXPECT_TRUE(raw.Closed());
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 5, 6));
+    EXPECT_EQ(m_peer->ReadLine(), "post 5 6");
+}
+
+TEST_F(RemoteWindowTest, ReceiverClosesConnectionsThatBreakTheRules) {
+    struct Case {
+        const char* name;
+        std::uint32_t helloProcessId;  // 0: this process's id
+        std::string frame;             // written after the greeting
+    };
+    // A header that claims a payload of 4 GiB - 1: refused from the header, before anything is allocated.
+    const std::string huge("VXM1\x07\0\0\0\xff\xff\xff\xff", ui::wire::kHeaderSize);
+    ui::wire::Send truncated;
+    truncated.message.window = 1;
+    std::string cut = ui::wire::Encode(truncated);
+    cut[8] = static_cast<char>(cut[8] - 1);  // the payload is one byte shorter than its fields
+    cut.pop_back();
+    const Case cases[] = {
+        {"greeting with another process id", 1, ""},
+        {"payload beyond the cap", 0, huge},
+        {"fields beyond the payload", 0, cut},
+        {"an answer where a request belongs", 0, ui::wire::Encode(ui::wire::FindReply{1, 2})},
+    };
+    for (const Case& c : cases) {
+        RawConnection raw(PeerSocketPath());
+        ASSERT_TRUE(raw.Greet(c.helloProcessId ? c.helloProcessId : static_cast<std::uint32_t>(::getpid())))
+            << c.name;
+        if (!c.frame.empty()) {
+            ASSERT_TRUE(raw.Write(c.frame)) << c.name;
+        }
+        EXPECT_TRUE(raw.Closed()) << c.name;
+    }
+    // The peer is still there for everyone else.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 7, 8));
+    EXPECT_EQ(m_peer->ReadLine(), "post 7 8");
+}
+
+TEST_F(RemoteWindowTest, AWindowThatDiesInALivePeerIsGone) {
+    EXPECT_EQ(SendMessage(m_channel, WM_USER + 54, 0, 0), TRUE);
+    EXPECT_FALSE(IsWindow(m_channel));
+    EXPECT_TRUE(IsWindow(m_main));
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(m_channel, WM_USER + 106, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(FindWindowEx(HWND_MESSAGE, nullptr, L"VexaPeerChannel", nullptr), nullptr);
+    // The peer goes on for its other windows.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 1, 1));
+    EXPECT_EQ(m_peer->ReadLine(), "post 1 1");
+}
+
+TEST_F(RemoteWindowTest, APeerThatDiesDuringASendReleasesTheSender) {
+    const std::string socket = PeerSocketPath();
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(m_main, WM_USER + 50, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    const int status = m_peer->Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+    // The dead process left its socket behind; the next attempt to reach it removes it.
+    EXPECT_TRUE(std::filesystem::exists(socket));
+    EXPECT_EQ(FindWindow(L"VexaPeerMain", nullptr), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+
+    EXPECT_FALSE(IsWindow(m_main));
+    EXPECT_FALSE(PostMessage(m_main, WM_USER + 106, 0, 0));
+}
+
+TEST_F(RemoteWindowTest, AKilledPeerFailsSendsAndPosts) {
+    m_peer->Kill();
+    m_peer->Wait();
+    SetLastError(0);
+    DWORD_PTR result = 5;
+    EXPECT_FALSE(SendMessageTimeout(m_main, WM_USER + 106, 0, 0, SMTO_NORMAL, 60000, &result));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(result, 0u);
+    EXPECT_FALSE(PostMessage(m_channel, WM_USER + 106, 0, 0));
+    EXPECT_FALSE(IsWindow(m_channel));
+}
+
+TEST_F(RemoteWindowTest, AConnectionFromAnotherUserIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user (UnixSocketTest checks the test)";
+    ASSERT_TRUE(ui::PublishWindows());
+    const std::string folder = sys::ProgramRuntimeFolder();
+    const std::string path =
+        folder + "/" + sys::NamespacePrefix() + "win-" + std::to_string(::getpid()) + ".sock";
+    // Opened up on purpose, so that the other user gets as far as the socket.
+    ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(2);
+        bool refused = false;
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused);
+        if (!socket.IsValid()) _exit(3);
+        unsigned char greeting[ui::wire::kHeaderSize];
+        _exit(socket.ReadAll(greeting, sizeof greeting) ? 1 : 0);  // closed unanswered: 0
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::chmod(path.c_str(), 0600);
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(m_runtime.path().c_str(), 0700);
+}
+
+TEST_F(RemoteWindowTest, PostsToAStoppedPeerFailInsteadOfWaiting) {
+    ASSERT_EQ(PostMessage(m_main, WM_USER + 106, 0, 0), TRUE);
+    EXPECT_EQ(m_peer->ReadLine(), "post 0 0");
+    ASSERT_EQ(::kill(m_peer->Pid(), SIGSTOP), 0);
+    // The socket's buffer fills; then posts fail at once. The bound only keeps a broken build from looping.
+    int posted = 0;
+    BOOL ok = TRUE;
+    while (ok && posted < 10000000) {
+        ok = PostMessage(m_main, WM_USER + 107, 0, 0);
+        if (ok) ++posted;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_GT(posted, 0);
+    // Once the peer goes on, it reads everything that was accepted (a send behind the posts returns when it
+    // has), and posts go through again.
+    ASSERT_EQ(::kill(m_peer->Pid(), SIGCONT), 0);
+    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 2, 3));
+    EXPECT_EQ(m_peer->ReadLine(), "post 2 3");
+}
+
+TEST_F(RemoteWindowTest, AHungPeerTimesOut) {
+    DWORD_PTR result = 5;
+    SetLastError(0);
+    EXPECT_FALSE(SendMessageTimeout(m_main, WM_USER + 51, 0, 0, SMTO_NORMAL, 50, &result));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The other process of the cross-process window tests. It makes a top-level window (class "VexaPeerMain",
+// title "Peer Main") and a message-only window (class "VexaPeerChannel", title "Peer Channel"), publishes
+// them, prints "ready" and runs its message loop. What its windows receive is printed on standard output, one
+// line per message, for the test to read:
+//   WM_COPYDATA       "copydata <wParam is a remote window 0/1> <dwData> <bytes in hex>", returns cbData +
+//   1000 WM_USER+106       "post <wParam> <lParam>" WM_USER+100       "register <wParam is a remote window
+//   0/1>"; posts WM_USER+103 (0, 13824) to the window
+//                     in wParam and returns whether it is a window
+//   WM_USER+52        sends WM_USER+53 to the window in wParam and returns its result + 1
+//   WM_USER+54        destroys the window and returns whether it did
+//   WM_USER+50        ends the process at once, in the middle of the send
+//   WM_USER+51        blocks until standard input ends (a hung peer)
+//   pointer messages  "reached <message>" (never expected: they are refused before they arrive)
+//   WM_CLOSE          ends the loop
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+namespace {
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Short blocks in hex; long ones by length and byte sum, so that a line never fills the pipe while the test
+// waits for the send to return.
+std::string Describe(const unsigned char* bytes, DWORD size) {
+    std::string text;
+    if (size > 64) {
+        unsigned long long sum = 0;
+        for (DWORD i = 0; i < size; ++i) sum += bytes[i];
+        return "length " + std::to_string(size) + " sum " + std::to_string(sum);
+    }
+    for (DWORD i = 0; i < size; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COPYDATA: {
+            const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            const std::string hex = Describe(static_cast<const unsigned char*>(cds->lpData), cds->cbData);
+            Say("copydata " + std::to_string(ui::IsRemoteWindow(reinterpret_cast<HWND>(wParam)) ? 1 : 0) +
+                " " + std::to_string(cds->dwData) + " " + hex);
+            return static_cast<LRESULT>(cds->cbData) + 1000;
+        }
+        case WM_USER + 106:
+            Say("post " + std::to_string(wParam) + " " + std::to_string(lParam));
+            return 0;
+        case WM_USER + 100: {
+            const HWND client = reinterpret_cast<HWND>(wParam);
+            Say("register " + std::to_string(ui::IsRemoteWindow(client) ? 1 : 0));
+            (void)PostMessage(client, WM_USER + 103, 0, 13824);
+            return IsWindow(client);
+        }
+        case WM_USER + 52:
+            // Sends back to the sender while the sender waits for this send.
+            return SendMessage(reinterpret_cast<HWND>(wParam), WM_USER + 53, 0, 0) + 1;
+        case WM_USER + 54:
+            return DestroyWindow(hwnd);
+        case WM_USER + 50:
+            _exit(7);
+        case WM_USER + 51: {
+            char buffer[64];
+            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+            }
+            return 0;
+        }
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+            Say("reached " + std::to_string(message));
+            return 0;
+        case WM_CLOSE:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+bool Register(const wchar_t* name) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PeerProc;
+    wc.lpszClassName = name;
+    return RegisterClass(&wc) != 0;
+}
+
+}  // namespace
+
+int main() {
+    if (!Register(L"VexaPeerMain") || !Register(L"VexaPeerChannel")) return 2;
+    HWND main = CreateWindowEx(0, L"VexaPeerMain", L"Peer Main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND channel = CreateWindowEx(0, L"VexaPeerChannel", L"Peer Channel", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, nullptr, nullptr);
+    if (!main || !channel || !ui::PublishWindows()) return 3;
+    Say("ready");
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    ui::StopPublishingWindows();
+    return 0;
+}
