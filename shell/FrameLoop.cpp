@@ -13,9 +13,9 @@
 #include "platform/ui/WindowClass.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
+#include "video/FramePost.h"
 #include "video/ISourceModule.h"
 #include "video/MySourceImageDll.h"
-#include "video/FramePost.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 

@@ -1,9 +1,8 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
-// 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes it
-// the active source and the frame output's source module,
-// installs the frame effect passes, and gives the frame output a message-only stand-in for the preview that
-// takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
-// UI thread's messages. UI thread only.
+// 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
+// it the active source and the frame output's source module, installs the frame effect passes, and gives the
+// frame output a message-only stand-in for the preview that takes each preview frame and arms the 42 ms timer
+// whose ticks run CFrameOutput::Tick. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -1,8 +1,9 @@
 // What the frame tick needs of parts of the program that are built elsewhere: the main window and right
 // panel, the render panel, the effect panels, the online login and address configuration, the skinned message
-// box, the module wrappers and the frame effect passes. Each is a narrow interface whose default implementation answers "absent" and draws nothing; the
-// part that owns the real behaviour installs its implementation here at start. The globals are written by the
-// render panel and the preview and read by the tick. Everything here runs on the UI thread.
+// box, the module wrappers and the frame effect passes. Each is a narrow interface whose default
+// implementation answers "absent" and draws nothing; the part that owns the real behaviour installs its
+// implementation here at start. The globals are written by the render panel and the preview and read by the
+// tick. Everything here runs on the UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
