@@ -18,6 +18,9 @@ struct StreamReadBack {
     int height = 0;
     std::vector<std::int64_t> packetMs;  // presentation times of the packets, in file order
     int decodedFrames = 0;
+    // The mean luma of the first decoded picture's top and bottom rows (8-bit planar formats), -1 when none.
+    int firstTopLuma = -1;
+    int firstBottomLuma = -1;
 };
 
 struct MediaReadBack {
@@ -61,8 +64,20 @@ inline MediaReadBack ReadMediaBack(const std::string& path) {
     media::PacketPtr packet = media::MakePacket();
     media::FramePtr frame = media::MakeFrame();
     auto drain = [&](unsigned index) {
-        while (avcodec_receive_frame(decoders[index].get(), frame.get()) == 0)
-            ++result.streams[index].decodedFrames;
+        while (avcodec_receive_frame(decoders[index].get(), frame.get()) == 0) {
+            StreamReadBack& stream = result.streams[index];
+            const bool planar8 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
+            if (stream.decodedFrames++ == 0 && stream.type == AVMEDIA_TYPE_VIDEO && planar8) {
+                auto rowMean = [&frame](int y) {
+                    long sum = 0;
+                    const std::uint8_t* row = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
+                    for (int x = 0; x < frame->width; ++x) sum += row[x];
+                    return int(sum / frame->width);
+                };
+                stream.firstTopLuma = rowMean(0);
+                stream.firstBottomLuma = rowMean(frame->height - 1);
+            }
+        }
     };
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         const unsigned index = static_cast<unsigned>(packet->stream_index);
