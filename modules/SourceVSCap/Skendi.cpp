@@ -231,6 +231,7 @@ private:
 
 std::mutex g_objectLock;
 CScreenCaptureSource* g_object = nullptr;
+int g_region[4] = {0, 0, 0, 0};
 std::wstring g_userFolder;
 HWND g_rightWnd = nullptr;
 int g_vip = 0;
@@ -247,7 +248,10 @@ void CScreenCaptureSource::Release() {
 
 VEXA_MODULE_EXPORT ISourceModule* GetSourceVSCapInterface() {
     std::lock_guard<std::mutex> lock(g_objectLock);
-    if (g_object == nullptr) g_object = new CScreenCaptureSource();
+    if (g_object == nullptr) {
+        g_object = new CScreenCaptureSource();
+        g_object->SetRegion(g_region[0], g_region[1], g_region[2], g_region[3]);
+    }
     return g_object;
 }
 
@@ -304,5 +308,9 @@ VEXA_MODULE_EXPORT void SetVip(int vip) {
 // The region of the screen to capture from the next start; a size of 0 means the whole screen.
 VEXA_MODULE_EXPORT void SetCaptureRect(int x, int y, int width, int height) {
     std::lock_guard<std::mutex> lock(g_objectLock);
+    g_region[0] = x;
+    g_region[1] = y;
+    g_region[2] = width;
+    g_region[3] = height;
     if (g_object != nullptr) g_object->SetRegion(x, y, width, height);
 }

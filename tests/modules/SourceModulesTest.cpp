@@ -26,6 +26,7 @@
 #include "platform/sys/Module.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/TestSupport.h"
+#include "tests/modules/ScreenPainter.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/ISourceAgent.h"
 #include "video/ISourceModule.h"
@@ -276,21 +277,22 @@ TEST(CameraModule, AFolderWithoutCaptureDevicesHasNone) {
         FrameCatcher slot;
         ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
         EXPECT_EQ(source->Start(), 0);
-        EXPECT_EQ(source->Stop(), 0) << "a camera without a device stops at once";
+        EXPECT_EQ(source->Stop(), 0) << "a camera without a device stops cleanly";
     }
 }
 
 namespace {
 
-// An Xvfb of the test's own on a display number it picks itself (-displayfd), ended with the test.
+// An Xvfb of the test's own on a display number it picks itself (-displayfd), ended with the test. It keeps
+// what was drawn when a client leaves (-noreset), so one client can paint the screen for another.
 class OwnXvfb {
 public:
     OwnXvfb() {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
-                                         "0",    "320x240x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen", "0",
+                                         "320x240x24", "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -326,26 +328,39 @@ bool HaveXvfb() {
 
 }  // namespace
 
-TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfb) {
+TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
     if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb";
     OwnXvfb xvfb;
     ASSERT_FALSE(xvfb.Display().empty());
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    // The upper half of the 320 x 240 screen red, the lower half black.
+    ASSERT_TRUE(testing_support::PaintScreenBands(320, 240, 120, kRed, 0x000000));
+
     Module module(kBin / "SourceVSCap/Skendi.so");
     ASSERT_TRUE(module.Loaded());
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
     auto startCapture = module.Get<int (*)()>("StartCapture");
     auto stopCapture = module.Get<int (*)()>("StopCapture");
     auto isRecording = module.Get<int (*)()>("IsRecording");
+    auto setCaptureRect = module.Get<void (*)(int, int, int, int)>("SetCaptureRect");
     FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     ASSERT_EQ(startCapture(), 0);
     EXPECT_EQ(isRecording(), 1);
     Frame frame;
-    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480; }, &frame));
-    EXPECT_EQ(frame.height, 360);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480 && f.height == 360; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 350), kRed)) << "the top of the screen is the last row";
+    EXPECT_TRUE(IsColour(frame.At(240, 10), 0x000000));
     EXPECT_EQ(stopCapture(), 0);
     EXPECT_EQ(isRecording(), 0);
+
+    // The red region alone fills the whole picture.
+    setCaptureRect(0, 0, 320, 120);
+    ASSERT_EQ(startCapture(), 0);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return IsColour(f.At(240, 10), kRed); }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 350), kRed));
+    EXPECT_EQ(stopCapture(), 0);
+
     unsetenv("DISPLAY");
 }
 
