@@ -211,6 +211,27 @@ TEST_F(SlideShowModuleTest, ShowsThePhotoFolderInTurnAtTheSizeAskedFor) {
         slot.WaitFor([](const Frame& f) { return f.width == 640 && IsColour(f.At(320, 240), kBlue); }));
 }
 
+TEST_F(SlideShowModuleTest, PassesOverUnreadablePicturesAndMakesMissingThumbnailsWhenAsked) {
+    TempDir photos;
+    testing_support::WriteFileBytes(photos / "a-broken.png", "not a picture");
+    MakeTwoToned(photos / "b.png", 64, 48, kGreen, kGreen);
+    Module module(kBin / "SourceLantern/Brisel.so");
+    ASSERT_TRUE(module.Loaded());
+    module.Get<void (*)(int)>("SetUpdateThumbFlag")(1);
+    module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath")(Wide(photos.path()).c_str());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceLanternInterface")());
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    ASSERT_EQ(source->Start(), 0);
+    Frame frame;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 180), kGreen)) << "the unreadable first file is passed over";
+    ASSERT_EQ(source->Stop(), 0);
+    // The folder was read before the first picture, thumbnails included.
+    EXPECT_TRUE(fs::exists(photos / "PicThumb" / "b.jpg"));
+    EXPECT_FALSE(fs::exists(photos / "PicThumb" / "a-broken.jpg"));
+}
+
 TEST_F(SlideShowModuleTest, ItsPanelMakesTheThumbnailOfANewPhoto) {
     TempDir photos;
     MakeTwoToned(photos / "me.png", 200, 150, kGreen, kGreen);
