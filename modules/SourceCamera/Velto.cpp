@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/SourceCamera/DeviceFilter.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/SourceModuleBase.h"
@@ -38,29 +39,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text;
-}
-
-// The semicolon-separated fragments, empty ones left out, lower-cased.
-std::vector<std::string> SplitFragments(const std::string& list) {
-    std::vector<std::string> fragments;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        std::string fragment = list.substr(start, end - start);
-        fragment.erase(0, fragment.find_first_not_of(' '));
-        fragment.erase(fragment.find_last_not_of(' ') + 1);
-        if (!fragment.empty()) fragments.push_back(Lower(fragment));
-        start = end + 1;
-    }
-    return fragments;
-}
-
-// True when name contains one of the fragments, without case.
-bool IsExcluded(const std::string& name, const std::vector<std::string>& fragments) {
-    const std::string lowered = Lower(name);
-    return std::any_of(fragments.begin(), fragments.end(), [&lowered](const std::string& fragment) {
-        return lowered.find(fragment) != std::string::npos;
-    });
 }
 
 // The folder this module was loaded from.
@@ -134,7 +112,7 @@ std::vector<CameraDevice> EnumerateDevices(const std::string& folder,
         if (!(capabilities & V4L2_CAP_VIDEO_CAPTURE)) continue;
         const std::string name(reinterpret_cast<const char*>(caps.card),
                                strnlen(reinterpret_cast<const char*>(caps.card), sizeof caps.card));
-        if (IsExcluded(name, excluded)) continue;
+        if (modules::IsExcludedDevice(name, excluded)) continue;
         devices.push_back({path, name});
     }
     return devices;
@@ -239,7 +217,7 @@ std::vector<CameraDevice> CurrentDevices() {
         std::lock_guard<std::mutex> lock(g_objectLock);
         excluded = g_excluded;
     }
-    return EnumerateDevices(DeviceFolderSetting(), SplitFragments(excluded));
+    return EnumerateDevices(DeviceFolderSetting(), modules::SplitDeviceFragments(excluded));
 }
 
 void CCameraSource::Release() {
