@@ -77,8 +77,8 @@ void CFrameLoop::StartStillSource(const CString& binFolder) {
     (void)center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
     CMySourceImageDll* still = CMySourceImageDll::Instance();
     m_stillSourceMade = true;
-    ISourceModule* module = still->GetSourceModule();
-    if (still->Init() && module != nullptr) {
+    ISourceModule* module = still->Init() ? still->GetSourceModule() : nullptr;
+    if (module != nullptr) {
         if (still->SetDefaultImage(binFolder + L"/still.jpg") != 0) {
             LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
         }
