@@ -1,6 +1,7 @@
 // Deliberately incomplete modules for the wrapper tests, one shared library per case (the case is chosen by a
 // compile definition): a camera module without SetRenderWnd, a screen-capture module without SetVip, a
-// video writer without VideoWriterResume, and a slide-show module that remembers the user folder it was sent.
+// video writer without VideoWriterResume, a still-image module without its interface export, and a slide-show
+// module that remembers the user folder it was sent.
 #include <string>
 
 #include "modules/common/ModuleExport.h"
@@ -118,6 +119,11 @@ VEXA_MODULE_EXPORT int VideoWriterSetAudioInputFormat(int, int, int) {
     return 0;
 }
 VEXA_MODULE_EXPORT int VideoWriterPutAudioData(const unsigned char*, int) {
+    return 0;
+}
+#elif defined(FAKE_IMAGE_NO_INTERFACE)
+VEXA_MODULE_EXPORT int SetDefaultImage(const wchar_t* text) {
+    IgnoreText(text);
     return 0;
 }
 #elif defined(FAKE_LANTERN_RECORDER)

@@ -294,8 +294,18 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
              return CMyVideoWriterDll::Instance()->Init();
          },
          L"加载Scrivo.dll函数出错，请重新下载安装程序！"},
+        {"still image without its interface export",
+         PlaceFake(bin, "image_no_interface", "SourceImage", "Quarn"),
+         [] {
+             EXPECT_EQ(CMySourceImageDll::Instance()->GetSourceModule(), nullptr);
+             EXPECT_EQ(CMySourceImageDll::Instance()->SetDefaultImage(L"x.png"), -1)
+                 << "no export is kept from a module that was freed";
+             EXPECT_EQ(CMySourceImageDll::Instance()->IsRunning(), 0);
+             return CMySourceImageDll::Instance()->Init();
+         },
+         nullptr},
     };
-    const std::vector<int> expectLoaded = {1, 0, 0};
+    const std::vector<int> expectLoaded = {1, 0, 0, 0};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
