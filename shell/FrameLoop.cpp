@@ -15,6 +15,8 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
+#include "video/ISourceModule.h"
+#include "video/MySourceImageDll.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 
@@ -68,6 +70,25 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
+void CFrameLoop::StartStillSource(const CString& binFolder) {
+    // The still picture comes through the still-image module, as the right panel starts that source: the
+    // picture, the start, the active id and the module that answers the driver's size requests. Without the
+    // module the slot holds the default picture.
+    CSourceAgentCenter* center = CSourceAgentCenter::Instance();
+    (void)center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
+    CMySourceImageDll* still = CMySourceImageDll::Instance();
+    m_stillSourceMade = true;
+    ISourceModule* module = still->Init() ? still->GetSourceModule() : nullptr;
+    if (module != nullptr) {
+        if (still->SetDefaultImage(binFolder + L"/still.jpg") != 0) {
+            LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
+        }
+        (void)module->Start();
+        CFrameOutput::Instance()->SetSourceModule(module);
+    }
+    (void)center->SetActive(SOURCE_IMAGE);
+}
+
 bool CFrameLoop::Start(const CString& binFolder) {
     Stop();
     m_started = true;
@@ -77,15 +98,7 @@ bool CFrameLoop::Start(const CString& binFolder) {
 
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
     FrameNeighbours::Install(&m_passes);
-    CSourceAgentCenter* center = CSourceAgentCenter::Instance();
-    CSourceAgent* still = center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
-    const std::vector<BYTE> picture = LoadPacked(binFolder + L"/still.jpg", kPreviewWidth, kPreviewHeight);
-    if (picture.empty()) {
-        LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
-    } else if (still != nullptr) {
-        (void)still->PutFrame(kPreviewWidth, kPreviewHeight, picture.data(), int(picture.size()));
-    }
-    (void)center->SetActive(SOURCE_IMAGE);
+    StartStillSource(binFolder);
 
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = &CFrameLoop::PreviewProc;
@@ -110,6 +123,9 @@ void CFrameLoop::Stop() {
     if (!m_started) return;
     m_started = false;
     if (m_preview != nullptr) KillTimer(m_preview, kTickTimerId);
+    // The module's thread writes into the registry and the frame output knows its object: it goes first.
+    if (m_stillSourceMade) CMySourceImageDll::Release();
+    m_stillSourceMade = false;
     CFrameOutput::Release();
     if (m_preview != nullptr) {
         DestroyWindow(m_preview);

@@ -1,8 +1,9 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
-// 149, from bin/DefaultPicture149.png), puts bin/still.jpg into the slot of source 1 and makes it active,
-// installs the frame effect passes (with the general-effect pool), and gives the frame output a message-only stand-in for the preview that
-// takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
-// UI thread's messages. UI thread only.
+// 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
+// it the active source and the frame output's source module, installs the frame effect passes (with the
+// general-effect pool), and gives the frame output a message-only stand-in for the preview that takes each
+// preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the UI thread's
+// messages. UI thread only.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -32,11 +33,13 @@ public:
 
 private:
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void StartStillSource(const CString& binFolder);
 
     CFramePasses m_passes;
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;
     bool m_pictureRegistered = false;
+    bool m_stillSourceMade = false;
     unsigned m_framesShown = 0;
 };

@@ -1,6 +1,6 @@
-// The program as a whole: started from a fresh copy of the program folder with no display, it loads its settings,
-// creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts again cleanly with
-// the named objects of the dead run reclaimed.
+// The program as a whole: started from a fresh copy of the program folder with no display, it loads its
+// settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
+// again cleanly with the named objects of the dead run reclaimed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include <string>
 
 #include "platform/base/CString.h"
+#include "platform/gdi/Scaler.h"
+#include "platform/image/ImageLoader.h"
+#include "platform/image/PixelConvert.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
@@ -30,7 +34,9 @@ using testing_support::TempDir;
 constexpr DWORD kProcessTimeoutMs = 60000;
 constexpr std::size_t kRingSize = 0x20000;
 
-std::string RingShmName() { return sys::SharedObjectName(L"GlobalZAQOVI.mem"); }
+std::string RingShmName() {
+    return sys::SharedObjectName(L"GlobalZAQOVI.mem");
+}
 
 bool SharedObjectExists(const std::string& name) {
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
@@ -77,8 +83,8 @@ private:
     std::uint8_t* m_bytes = nullptr;
 };
 
-// One run of the program with its standard output read through a pipe-like FIFO, so the test knows when start-up
-// is done without polling.
+// One run of the program with its standard output read through a pipe-like FIFO, so the test knows when
+// start-up is done without polling.
 class RunningProgram {
 public:
     RunningProgram(const AppFolder& app, const TempDir& temp, const std::string& tag) {
@@ -117,7 +123,8 @@ public:
     void DrainOutput() {
         char buffer[512];
         ssize_t n = 0;
-        while ((n = read(m_readFd, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(m_readFd, buffer, sizeof buffer)) > 0)
+            m_output.append(buffer, static_cast<std::size_t>(n));
     }
     DWORD StopWith(int signal) {
         kill(static_cast<pid_t>(m_pid), signal);
@@ -240,6 +247,53 @@ TEST(Program, DeliversFramesToTheVirtualCameraReader) {
         EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
         EXPECT_NE(program.Output().find("stopping (signal 15)"), std::string::npos) << program.Output();
     }
+}
+
+// The reader asks for 640 x 480: the still-image module accepts it, so the frames the program writes are the
+// still picture scaled to 640 x 480 by the module. (A refused request would leave the program writing
+// 480 x 360 pictures, which read as 640 x 480 are a jumble.)
+TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    const fs::path readerOutput = temp / "reader.txt";
+    const fs::path saved = temp / "frames";
+    sys::ProcessStart readerStart;
+    readerStart.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+    readerStart.arguments = {
+        CString(L"--frames"), CString(L"24"),      CString(L"--seconds"), CString(L"50"),
+        CString(L"--size"),   CString(L"640x480"), CString(L"--save"),    CString(saved.string().c_str())};
+    readerStart.workingFolder = CString(app.bin().string().c_str());
+    readerStart.stdoutFile = CString(readerOutput.string().c_str());
+    HANDLE reader = sys::StartProcess(readerStart);
+    ASSERT_NE(reader, nullptr);
+    {
+        RunningProgram program(app, temp, "size");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        const bool readerEnded = WaitForSingleObject(reader, kProcessTimeoutMs) == WAIT_OBJECT_0;
+        if (!readerEnded) TerminateProcess(reader, 1);
+        DWORD readerCode = 1;
+        GetExitCodeProcess(reader, &readerCode);
+        CloseHandle(reader);
+        ASSERT_TRUE(readerEnded);
+        EXPECT_EQ(readerCode, 0u);
+        EXPECT_NE(ReadFileBytes(readerOutput).find("frames=24 width=640 height=480"), std::string::npos)
+            << ReadFileBytes(readerOutput);
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+    }
+    image::Picture last, still;
+    ASSERT_TRUE(image::Load((saved / "frame_00024.png").string(), last));
+    ASSERT_EQ(last.width, 640);
+    ASSERT_EQ(last.height, 480);
+    ASSERT_TRUE(image::Load((app.bin() / "still.jpg").string(), still));
+    std::vector<std::uint8_t> got, own, expected(640 * 480 * 3);
+    ASSERT_TRUE(image::ToBgr24BottomUp(last.View(), got));
+    ASSERT_TRUE(image::ToBgr24BottomUp(still.View(), own));
+    ASSERT_TRUE(gdi::ScalePackedBgr24(own.data(), still.width, still.height, expected.data(), 640, 480,
+                                      gdi::PackedScale::Smooth));
+    double difference = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) difference += std::abs(int(got[i]) - int(expected[i]));
+    EXPECT_LT(difference / double(got.size()), 2.0) << "the frames are the still picture at 640 x 480";
 }
 
 }  // namespace

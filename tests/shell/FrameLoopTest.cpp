@@ -1,5 +1,6 @@
 // The start-up frame loop: its 42 ms timer runs the tick on the driven clock and the preview stand-in takes
-// the frames; the pictures of the program folder feed the default picture and source 1; a folder without
+// the frames; the pictures of the program folder feed the default picture and, through the still-image
+// module, source 1; a folder without
 // them still runs; Stop leaves no frame output, window, registry or resource behind.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
+#include "video/MySourceImageDll.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -41,11 +43,16 @@ protected:
 };
 
 TEST_F(FrameLoopTest, TicksOnItsTimerFromTheProgramFolderAndStopsCleanly) {
+    testing_support::AppFolder app;
     auto loop = std::make_unique<CFrameLoop>();
-    ASSERT_TRUE(loop->Start(CString(VEXA_BUILD_APP_DIR) + L"/bin"));
+    ASSERT_TRUE(loop->Start(CString(app.bin().string().c_str())));
     const HWND preview = loop->PreviewWindow();
     EXPECT_TRUE(IsWindow(preview));
     EXPECT_EQ(CSourceAgentCenter::Instance()->GetActive(), SOURCE_IMAGE);
+    // The still picture comes from the still-image module, which also answers the driver's size requests.
+    ASSERT_TRUE(CMySourceImageDll::Exists());
+    EXPECT_NE(CMySourceImageDll::Instance()->GetSourceModule(), nullptr);
+    EXPECT_EQ(CFrameOutput::Instance()->GetSourceModule(), CMySourceImageDll::Instance()->GetSourceModule());
     std::unique_ptr<BYTE[]> bits;
     int width = 0, height = 0, bitCount = 0;
     EXPECT_EQ(LoadBitmapResBits(IDB_DEFAULT_PICTURE, bits, width, height, bitCount), 480u * 360 * 3);
@@ -64,6 +71,7 @@ TEST_F(FrameLoopTest, TicksOnItsTimerFromTheProgramFolderAndStopsCleanly) {
     EXPECT_EQ(CFrameOutput::Instance()->GetSourceBuffer(), still);
 
     loop->Stop();
+    EXPECT_FALSE(CMySourceImageDll::Exists());
     EXPECT_FALSE(CFrameOutput::Exists());
     EXPECT_FALSE(CSourceAgentCenter::Exists());
     EXPECT_FALSE(IsWindow(preview));
