@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "audio/MediaPlayerParts.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "effects/MediaFileConverter.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
@@ -25,6 +27,10 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     UserSettings::Instance()->Load();
     UserSettings::Instance()->LoadDisplayTips();
     m_settingsLoaded = true;
+
+    // The sound module's player parts and converter, over the program's own media player for now.
+    CMediaPlayerParts::Install();
+    InstallMediaConverterFactory(&MakeMediaFileConverter);
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
@@ -61,6 +67,8 @@ int CVexaVirtualCameraApp::ExitInstance() {
     // The frame output goes first, then its preview stand-in, while every service it uses still exists.
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
+    InstallMediaConverterFactory(nullptr);
+    CMediaPlayerParts::Uninstall();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) UserSettings::Instance()->Save();
