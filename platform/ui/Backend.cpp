@@ -25,8 +25,8 @@ void SetBackend(std::unique_ptr<Backend> backend) {
     if (!backend) return;
     std::lock_guard lock(g_backendMutex);
     // A replaced backend stays alive: a thread may still be inside one of its calls.
-    static std::vector<Backend*> s_retired;
-    if (g_backend) s_retired.push_back(g_backend);
+    static auto* s_retired = new std::vector<Backend*>();
+    if (g_backend) s_retired->push_back(g_backend);
     g_backend = backend.release();
 }
 
