@@ -780,13 +780,24 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
     }
 }
 
+namespace {
+
+X11Backend* g_installed = nullptr;  // owned by the window system (SetBackend)
+
+}  // namespace
+
 DisplayChoice InstallDisplayBackend(std::string* failure) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return DisplayChoice::Headless;
     std::unique_ptr<X11Backend> backend = X11Backend::Open(name, X11Backend::Options{}, failure);
     if (!backend) return DisplayChoice::DisplayFailed;
+    g_installed = backend.get();
     SetBackend(std::move(backend));
     return DisplayChoice::X11;
+}
+
+void CloseDisplayBackend() {
+    if (g_installed) g_installed->Close();
 }
 
 }  // namespace ui

@@ -78,5 +78,8 @@ enum class DisplayChoice {
 // Installs the backend the program runs with: X11 when DISPLAY is set and the display opens, the headless
 // one otherwise. On DisplayFailed, *failure says why. Call once, before the first window.
 DisplayChoice InstallDisplayBackend(std::string* failure);
+// Closes the X11 backend InstallDisplayBackend installed (after the program's windows are gone), so that its
+// event thread ends before the process does; nothing when it installed none.
+void CloseDisplayBackend();
 
 }  // namespace ui
