@@ -243,6 +243,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     a.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
     a.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+    a.wmState = XInternAtom(display, "WM_STATE", False);
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);

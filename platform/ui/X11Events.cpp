@@ -86,6 +86,23 @@ void OnKey(XKeyEvent e, bool press) {
     if (ch != translated) headless::TypeText(std::wstring(1, ch));
 }
 
+// Whether the window manager marked the window iconic (its WM_STATE property).
+bool IsIconicState(X11Backend::Impl& m, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        iconic = format == 32 && items >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
 }  // namespace
 
 void X11Backend::HandleEvent(const void* xEvent) {
@@ -173,6 +190,31 @@ void X11Backend::HandleEvent(const void* xEvent) {
             if (e.mode == NotifyNormal && !(e.state & kButtons) && e.detail != NotifyInferior &&
                 !GetCapture())
                 headless::MouseMove(-0x8000, -0x8000);
+            break;
+        }
+        case UnmapNotify:
+        case MapNotify: {
+            // The window manager iconified or restored a window (its task bar, its buttons): the window
+            // learns it as the system command a user's click would give.
+            bool iconified = false;
+            bool restored = false;
+            {
+                std::lock_guard lock(m->mutex);
+                auto it = m->windows.find(hwnd);
+                if (it == m->windows.end() || it->second.overrideRedirect) break;
+                x11::XWin& w = it->second;
+                if (event.type == MapNotify && w.iconic) {
+                    w.iconic = false;
+                    w.mapped = true;
+                    restored = true;
+                } else if (event.type == UnmapNotify && w.mapped && !w.iconic &&
+                           IsIconicState(*m, event.xunmap.window)) {
+                    w.iconic = true;
+                    iconified = true;
+                }
+            }
+            if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             break;
         }
         case FocusIn:

@@ -63,6 +63,7 @@ struct Atoms {
     Atom motifWmHints = 0;
     Atom netWorkarea = 0;
     Atom netCurrentDesktop = 0;
+    Atom wmState = 0;
 };
 
 }  // namespace ui::x11

@@ -431,19 +431,24 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
                                     nullptr, nullptr, nullptr);
     const HWND topmost = CreateWindowEx(WS_EX_TOPMOST, kClassName, L"Always", WS_POPUP | WS_VISIBLE, 300, 300,
                                         80, 40, nullptr, nullptr, nullptr, nullptr);
+    const HWND screenWide = CreateWindowEx(0, kClassName, L"Screen", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                                           nullptr, nullptr, nullptr, nullptr);
     Settle();
     struct Case {
         const char* name;
         HWND hwnd;
         bool overrideRedirect;
         bool above;
+        bool fullscreen;
     };
     const Case cases[] = {
-        {"unowned popup", demo.top, false, false},
-        {"owned popup", tip, true, false},
-        {"topmost window", topmost, false, true},
+        {"unowned popup", demo.top, false, false, false},
+        {"owned popup", tip, true, false, false},
+        {"topmost window", topmost, false, true, false},
+        {"captionless window over the whole screen", screenWide, false, false, true},
     };
     const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         XWindowAttributes attributes{};
@@ -451,6 +456,7 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
         EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect);
         const std::vector<Atom> states = StateOf(XOf(c.hwnd));
         EXPECT_EQ(std::find(states.begin(), states.end(), above) != states.end(), c.above);
+        EXPECT_EQ(std::find(states.begin(), states.end(), fullscreen) != states.end(), c.fullscreen);
     }
     // The title travels as UTF-8.
     SetWindowText(topmost, L"Vexa \u5F71");
@@ -495,6 +501,70 @@ TEST_F(X11BackendTest, WorkAreaFollowsTheWindowManager) {
     area = backend.WorkArea();
     EXPECT_EQ(area.top, 30);
     EXPECT_EQ(area.bottom, 730);
+}
+
+TEST_F(X11BackendTest, IconifyingAndRestoringByTheWindowManagerReachTheWindow) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    const Window xWindow = XOf(demo.top);
+    // What a window manager does to iconify a window: WM_STATE Iconic, then unmap.
+    const Atom wmState = XInternAtom(m_peer, "WM_STATE", False);
+    const long iconic[2] = {IconicState, None};
+    XChangeProperty(m_peer, xWindow, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XUnmapWindow(m_peer, xWindow);
+    XFlush(m_peer);
+    RunUntil([&] { return IsIconic(demo.top) != FALSE; });
+    EXPECT_GT(Recorder::Get().Count(demo.top, WM_SYSCOMMAND), 0);
+
+    XMapWindow(m_peer, xWindow);
+    XFlush(m_peer);
+    RunUntil([&] { return IsIconic(demo.top) == FALSE; });
+    EXPECT_TRUE(IsWindowVisible(demo.top));
+    // Shown again, it paints again.
+    Settle();
+    const std::vector<std::uint32_t> shown = ReadX(demo.top, kWidth, kHeight);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[static_cast<std::size_t>(kWidth * 5 + 5)], 0xC8C8C8u);
+}
+
+TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
+    // Play the compositing manager: own its selection before the backend looks.
+    const Window stand = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(m_peer, XInternAtom(m_peer, "_NET_WM_CM_S0", False), stand, CurrentTime);
+    XSync(m_peer, False);
+    XVisualInfo wanted{};
+    wanted.depth = 32;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(m_peer, VisualDepthMask, &wanted, &count);
+    if (found) XFree(found);
+    if (count == 0) GTEST_SKIP() << "the server has no 32-bit visual";
+
+    ui::X11Backend& backend = OpenBackend();
+    EXPECT_TRUE(backend.CompositorRunning());
+    const HWND layered = CreateWindowEx(WS_EX_LAYERED, kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 20,
+                                        10, nullptr, nullptr, nullptr, nullptr);
+    PaintWith(layered, [](HDC dc, const RECT& client) { Fill(dc, client, RGB(200, 100, 50)); });
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
+    InvalidateRect(layered, nullptr, TRUE);
+    Settle();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(layered), &attributes));
+    EXPECT_EQ(attributes.depth, 32);
+    int xShaped = 0;
+    int bShaped = 0;
+    int ignore = 0;
+    unsigned uignore = 0;
+    XShapeQueryExtents(m_peer, XOf(layered), &bShaped, &ignore, &ignore, &uignore, &uignore, &xShaped,
+                       &ignore, &ignore, &uignore, &uignore);
+    EXPECT_FALSE(bShaped) << "the alpha does the cutting, not a shape";
+    XImage* image = XGetImage(m_peer, XOf(layered), 0, 0, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    // Premultiplied: every channel scaled by 128/255.
+    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 0, 0)), 0x80643219u);
+    XDestroyImage(image);
+    XDestroyWindow(m_peer, stand);
 }
 
 }  // namespace
