@@ -82,9 +82,15 @@ void ComposeRow(const WindowRecord& top, int x, int y, int n, std::uint32_t* out
         }
     }
     if (top.windowRegion) {
-        for (int i = 0; i < count; ++i) {
-            if (!top.windowRegion->Contains(from + i, y)) row[i] = 0;
+        // Keep the spans of the region's band on this row, clear the rest.
+        int kept = from;
+        for (const RECT& span : top.windowRegion->BandAt(y)) {
+            const int left = std::clamp<int>(span.left, from, to);
+            const int right = std::clamp<int>(span.right, from, to);
+            std::fill(row + (kept - from), row + (std::max(kept, left) - from), 0u);
+            kept = std::max(kept, right);
         }
+        std::fill(row + (kept - from), row + count, 0u);
     }
 }
 

@@ -756,7 +756,7 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
                         }
                     }
                 }
-            } else if (surface && y < surface->Height()) {
+            } else if (surface && y < surface->Height() && area.left < surface->Width()) {
                 gdi::LoadRow(surface->View(), area.left, y,
                              std::min(n, surface->Width() - static_cast<int>(area.left)), row.data());
             }

@@ -131,6 +131,8 @@ protected:
     void SetUp() override {
         if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
         UiTest::SetUp();
+        XInitThreads();  // before any other Xlib call of the process, as the backend uses Xlib from two
+                         // threads
         ASSERT_TRUE(m_server.Start()) << m_server.Failure();
         m_peer = XOpenDisplay(m_server.Display().c_str());
         ASSERT_NE(m_peer, nullptr);
