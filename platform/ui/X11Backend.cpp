@@ -199,14 +199,12 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     impl->visual = DefaultVisual(display, impl->screen);
     impl->depth = DefaultDepth(display, impl->screen);
 
-    int ignore = 0;
     int major = 0;
     int minor = 0;
     Bool pixmaps = False;
     impl->shm = options.useShm && XShmQueryVersion(display, &major, &minor, &pixmaps);
     int shapeError = 0;
     if (!XShapeQueryExtension(display, &impl->shapeEvent, &shapeError)) impl->shapeEvent = -1;
-    (void)ignore;
 
     const std::string cm = "_NET_WM_CM_S" + std::to_string(impl->screen);
     impl->compositor = XGetSelectionOwner(display, XInternAtom(display, cm.c_str(), False)) != None;
@@ -408,16 +406,19 @@ void SetTitle(X11Backend::Impl& m, const XWin& w) {
                     static_cast<int>(utf8.size()));
 }
 
-void ApplyShape(X11Backend::Impl& m, XWin& w, const std::vector<XRectangle>* rects, int ordering) {
+// Sets (or, with no rectangles, removes) a shape of the window: ShapeBounding cuts what shows and takes
+// input, ShapeInput only what takes input.
+void ApplyShape(X11Backend::Impl& m, XWin& w, const std::vector<XRectangle>* rects, int ordering,
+                int kind = ShapeBounding) {
     if (m.shapeEvent < 0) return;
     if (!rects) {
-        if (w.shaped) XShapeCombineMask(m.display, w.id, ShapeBounding, 0, 0, None, ShapeSet);
+        if (w.shaped) XShapeCombineMask(m.display, w.id, kind, 0, 0, None, ShapeSet);
         w.shaped = false;
         return;
     }
-    XShapeCombineRectangles(m.display, w.id, ShapeBounding, 0, 0, const_cast<XRectangle*>(rects->data()),
+    XShapeCombineRectangles(m.display, w.id, kind, 0, 0, const_cast<XRectangle*>(rects->data()),
                             static_cast<int>(rects->size()), ShapeSet, ordering);
-    w.shaped = true;
+    if (kind == ShapeBounding) w.shaped = true;
 }
 
 std::vector<XRectangle> RectsOf(const gdi::Region& region) {
@@ -720,11 +721,12 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
         const int height = std::max(1, static_cast<int>(client.bottom));
         if (!SizeBuffer(*m, w, width, height)) return;
         layered = detail::IsLayered(*record);
-        // A layered window without an alpha visual is shaped from its alpha: the whole window is redone.
-        const bool shapeFromAlpha = layered && !w.argb;
-        area = shapeFromAlpha ? RECT{0, 0, width, height}
-                              : RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-                                     std::min<LONG>(rect.right, width), std::min<LONG>(rect.bottom, height)};
+        // A layered window is redone whole: its alpha decides the shape (the bounding shape without an alpha
+        // visual; with one, the input shape, so that see-through pixels let the mouse through as they do on
+        // the headless screen).
+        area = layered ? RECT{0, 0, width, height}
+                       : RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                              std::min<LONG>(rect.right, width), std::min<LONG>(rect.bottom, height)};
         if (area.right <= area.left || area.bottom <= area.top) return;
         const int n = area.right - area.left;
         std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
@@ -732,28 +734,23 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
         for (int y = area.top; y < area.bottom; ++y) {
             if (layered) {
                 detail::ComposeRow(*record, area.left, y, n, row.data());
-                if (shapeFromAlpha) {
-                    // Opaque colours for the visible pixels (undo the premultiplication), runs for the shape.
-                    int runStart = -1;
-                    for (int i = 0; i <= n; ++i) {
-                        const std::uint32_t a = i < n ? row[static_cast<std::size_t>(i)] >> 24 : 0;
-                        if (i < n && a) {
-                            std::uint32_t& p = row[static_cast<std::size_t>(i)];
-                            if (a < 255) {
-                                auto un = [&](int shift) {
-                                    return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a)
-                                           << shift;
-                                };
-                                p = 0xFF000000u | un(16) | un(8) | un(0);
-                            }
-                        }
-                        if (a && runStart < 0) runStart = i;
-                        if (!a && runStart >= 0) {
-                            shape.push_back(XRectangle{static_cast<short>(area.left + runStart),
-                                                       static_cast<short>(y),
-                                                       static_cast<unsigned short>(i - runStart), 1});
-                            runStart = -1;
-                        }
+                int runStart = -1;
+                for (int i = 0; i <= n; ++i) {
+                    const std::uint32_t a = i < n ? row[static_cast<std::size_t>(i)] >> 24 : 0;
+                    if (a && a < 255 && !w.argb) {
+                        // Shown opaque: undo the premultiplication.
+                        std::uint32_t& p = row[static_cast<std::size_t>(i)];
+                        auto un = [&](int shift) {
+                            return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a) << shift;
+                        };
+                        p = 0xFF000000u | un(16) | un(8) | un(0);
+                    }
+                    if (a && runStart < 0) runStart = i;
+                    if (!a && runStart >= 0) {
+                        shape.push_back(XRectangle{static_cast<short>(area.left + runStart),
+                                                   static_cast<short>(y),
+                                                   static_cast<unsigned short>(i - runStart), 1});
+                        runStart = -1;
                     }
                 }
             } else if (surface && y < surface->Height() && area.left < surface->Width()) {
@@ -762,9 +759,7 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
             }
             StoreImageRow(w.buffer.image, m->fastPixels, w.argb, area.left, y, n, row.data());
         }
-        if (shapeFromAlpha) {
-            ApplyShape(*m, w, &shape, YXSorted);
-        }
+        if (layered) ApplyShape(*m, w, &shape, YXSorted, w.argb ? ShapeInput : ShapeBounding);
     }
     const unsigned width = static_cast<unsigned>(area.right - area.left);
     const unsigned height = static_cast<unsigned>(area.bottom - area.top);

@@ -79,7 +79,7 @@ struct X11Backend::Impl {
     int depth = 24;
     Visual* argbVisual = nullptr;
     Colormap argbColormap = 0;
-    bool shm = false;
+    std::atomic<bool> shm{false};
     bool compositor = false;
     bool fastPixels = false;  // the visuals take 0xAARRGGBB words as they are
     int shapeEvent = 0;

@@ -538,17 +538,21 @@ TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
     XSync(m_peer, False);
     XVisualInfo wanted{};
     wanted.depth = 32;
-    int count = 0;
-    XVisualInfo* found = XGetVisualInfo(m_peer, VisualDepthMask, &wanted, &count);
+    int visuals = 0;
+    XVisualInfo* found = XGetVisualInfo(m_peer, VisualDepthMask, &wanted, &visuals);
     if (found) XFree(found);
-    if (count == 0) GTEST_SKIP() << "the server has no 32-bit visual";
+    if (visuals == 0) GTEST_SKIP() << "the server has no 32-bit visual";
 
     ui::X11Backend& backend = OpenBackend();
     EXPECT_TRUE(backend.CompositorRunning());
     const HWND layered = CreateWindowEx(WS_EX_LAYERED, kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 20,
                                         10, nullptr, nullptr, nullptr, nullptr);
-    PaintWith(layered, [](HDC dc, const RECT& client) { Fill(dc, client, RGB(200, 100, 50)); });
-    ASSERT_TRUE(SetLayeredWindowAttributes(layered, 0, 128, LWA_ALPHA));
+    // Half transparent, with a keyed-out strip on the left.
+    PaintWith(layered, [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(200, 100, 50));
+        Fill(dc, RECT{0, 0, 5, client.bottom}, RGB(0, 0, 255));
+    });
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(0, 0, 255), 128, LWA_ALPHA | LWA_COLORKEY));
     InvalidateRect(layered, nullptr, TRUE);
     Settle();
     XWindowAttributes attributes{};
@@ -561,10 +565,20 @@ TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
     XShapeQueryExtents(m_peer, XOf(layered), &bShaped, &ignore, &ignore, &uignore, &uignore, &xShaped,
                        &ignore, &ignore, &uignore, &uignore);
     EXPECT_FALSE(bShaped) << "the alpha does the cutting, not a shape";
-    XImage* image = XGetImage(m_peer, XOf(layered), 0, 0, 1, 1, AllPlanes, ZPixmap);
+    // The see-through strip takes no input: the pointer goes to what lies below.
+    int count = 0;
+    int ordering = 0;
+    XRectangle* input = XShapeGetRectangles(m_peer, XOf(layered), ShapeInput, &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(input[0].x, 5);
+    EXPECT_EQ(input[0].width, 15);
+    EXPECT_EQ(input[0].height, 10);
+    XFree(input);
+    XImage* image = XGetImage(m_peer, XOf(layered), 0, 0, 20, 1, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
-    // Premultiplied: every channel scaled by 128/255.
-    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 0, 0)), 0x80643219u);
+    // Premultiplied: every channel scaled by 128/255; the keyed strip fully transparent.
+    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 10, 0)), 0x80643219u);
+    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 0, 0)), 0u);
     XDestroyImage(image);
     XDestroyWindow(m_peer, stand);
 }
