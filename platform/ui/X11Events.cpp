@@ -217,6 +217,20 @@ void X11Backend::HandleEvent(const void* xEvent) {
             if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             break;
         }
+        case FocusOut: {
+            const XFocusChangeEvent& e = event.xfocus;
+            if (e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed) break;
+            if (e.detail == NotifyInferior || e.detail == NotifyPointer) break;
+            // Gone to another program's window (not to one of ours, which says so with its own FocusIn): the
+            // program is no longer active.
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m->display, &focus, &revert);
+            m->Wake();  // the reply may have brought events along
+            if (focus != None && focus != PointerRoot && m->Find(focus)) break;
+            if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+            break;
+        }
         case FocusIn:
             if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
                 GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {

@@ -583,4 +583,38 @@ TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
     XDestroyWindow(m_peer, stand);
 }
 
+TEST_F(X11BackendTest, KeyboardFocusOnTheDisplayActivatesAndDeactivates) {
+    OpenBackend();
+    const HWND first = CreateWindowEx(0, kClassName, L"First", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HWND second = CreateWindowEx(0, kClassName, L"Second", WS_POPUP | WS_VISIBLE, 100, 10, 50, 50,
+                                       nullptr, nullptr, nullptr, nullptr);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), second);
+    Recorder::Get().Clear();
+
+    // The window manager gives the focus to the first window, then to the second, then to no window of ours.
+    // Once the server has done it (XSync), the backend's Sync has the events handled.
+    XSetInputFocus(m_peer, XOf(first), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), first);
+    XSetInputFocus(m_peer, XOf(second), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), second);
+    EXPECT_EQ(Recorder::Get().Count(first, WM_ACTIVATEAPP), 0)
+        << "moving between our windows keeps the program active";
+    XSetInputFocus(m_peer, DefaultRootWindow(m_peer), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    bool deactivatedApp = false;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.hwnd == second && call.message == WM_ACTIVATEAPP && call.wParam == FALSE)
+            deactivatedApp = true;
+    }
+    EXPECT_TRUE(deactivatedApp);
+}
+
 }  // namespace
