@@ -245,7 +245,6 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
-    XSelectInput(display, impl->root, PropertyChangeMask);
 
     if (pipe2(impl->wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         XCloseDisplay(display);
