@@ -242,6 +242,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
     a.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
     a.wmState = XInternAtom(display, "WM_STATE", False);
+    a.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -485,6 +486,15 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     size.width = width;
     size.height = height;
     XSetWMNormalHints(m.display, w.id, &size);
+    // Task bars group the program's windows by their class, and find the process by its id.
+    XClassHint classHint{};
+    std::string program = program_invocation_short_name;
+    classHint.res_name = program.data();
+    classHint.res_class = program.data();
+    XSetClassHint(m.display, w.id, &classHint);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(m.display, w.id, m.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     w.title.clear();
 }
 

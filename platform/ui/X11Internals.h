@@ -64,6 +64,7 @@ struct Atoms {
     Atom netWorkarea = 0;
     Atom netCurrentDesktop = 0;
     Atom wmState = 0;
+    Atom netWmPid = 0;
 };
 
 }  // namespace ui::x11

@@ -475,6 +475,12 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Vexa \xE5\xBD\xB1");
     XFree(data);
+    // The program's class and process id, for task bars.
+    XClassHint classHint{};
+    ASSERT_NE(XGetClassHint(m_peer, XOf(topmost), &classHint), 0);
+    EXPECT_STREQ(classHint.res_class, "ui_x11_tests");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
     // Hidden windows leave the screen.
     ShowWindow(tip, SW_HIDE);
     m_backend->Sync();
