@@ -1,6 +1,7 @@
 #include "shell/VexaVirtualCameraApp.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/MediaPlayerParts.h"
 #include "core/Logger.h"
@@ -11,6 +12,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/X11Backend.h"
 #include "shell/FrameLoop.h"
 
 CVexaVirtualCameraApp::CVexaVirtualCameraApp() = default;
@@ -36,6 +38,15 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
                 logger->GetLogFolder().ToUtf8().c_str());
 
+    // Before the first window: real windows when there is a display.
+    std::string displayFailure;
+    const ui::DisplayChoice display = ui::InstallDisplayBackend(&displayFailure);
+    if (display == ui::DisplayChoice::DisplayFailed) {
+        LOG_AT(LOG_WARNING, "%s; running without a display", displayFailure.c_str());
+    }
+    std::printf("VexaVirtualCamera: preview window %s\n",
+                display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
+
     m_frameLoop = std::make_unique<CFrameLoop>();
     const CString binFolder = GetModuleDir();
     if (m_frameLoop->Start(binFolder)) {
@@ -57,7 +68,11 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
         DispatchMessage(&msg);
     }
     const int reason = got == 0 ? static_cast<int>(msg.wParam) : 0;
-    std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
+    if (reason != 0) {
+        std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
+    } else {
+        std::printf("VexaVirtualCamera: stopping (window closed), saving settings\n");
+    }
     std::fflush(stdout);
     return FALSE;
 }
@@ -69,6 +84,7 @@ int CVexaVirtualCameraApp::ExitInstance() {
     m_frameLoop.reset();
     InstallMediaConverterFactory(nullptr);
     CMediaPlayerParts::Uninstall();
+    ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) UserSettings::Instance()->Save();

@@ -1,6 +1,7 @@
 // The program as a whole: started from a fresh copy of the program folder with no display, it loads its
 // settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
-// again cleanly with the named objects of the dead run reclaimed.
+// again cleanly with the named objects of the dead run reclaimed. With a display (a private Xvfb) it shows
+// its preview window, and closing that window stops it cleanly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +24,11 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XvfbServer.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -294,6 +300,85 @@ TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
     double difference = 0;
     for (std::size_t i = 0; i < got.size(); ++i) difference += std::abs(int(got[i]) - int(expected[i]));
     EXPECT_LT(difference / double(got.size()), 2.0) << "the frames are the still picture at 640 x 480";
+}
+
+TEST(Program, RunsHeadlessWhenItsDisplayCannotBeOpened) {
+    AppFolder app;
+    TempDir temp;
+    // A display number no server listens on (the socket folder holds none of that name).
+    setenv("DISPLAY", ":4093", 1);
+    RunningProgram program(app, temp, "nodisplay");
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+    EXPECT_NE(program.Output().find("preview window headless"), std::string::npos) << program.Output();
+    EXPECT_EQ(program.StopWith(SIGINT), 0u) << program.Output();
+}
+
+// The window's _NET_WM_NAME, or an empty text.
+std::string WindowTitle(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+TEST(Program, ShowsItsPreviewOnADisplayAndStopsWhenItIsClosed) {
+    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::XvfbServer server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    Display* peer = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(peer, nullptr);
+    const Window root = DefaultRootWindow(peer);
+    // Told of every window mapped on the screen, so the test waits for the program's window without polling.
+    XSelectInput(peer, root, SubstructureNotifyMask);
+    XSync(peer, False);
+
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    AppFolder app;
+    TempDir temp;
+    {
+        RunningProgram program(app, temp, "display");
+        unsetenv("DISPLAY");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        EXPECT_NE(program.Output().find("preview window on the X display"), std::string::npos)
+            << program.Output();
+
+        Window preview = 0;
+        while (!preview) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window) == "ZAQOVI")
+                preview = event.xmap.window;
+        }
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(peer, preview, &attributes));
+        EXPECT_EQ(attributes.width, 480);
+        EXPECT_EQ(attributes.height, 360);
+
+        // What a window manager sends when the user closes the window.
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = preview;
+        close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+        XSendEvent(peer, preview, False, NoEventMask, &close);
+        XFlush(peer);
+        ASSERT_TRUE(program.WaitForOutput("stopping (window closed)")) << program.Output();
+        EXPECT_EQ(program.StopWith(0), 0u) << program.Output();
+        EXPECT_NE(program.Output().find("saving settings"), std::string::npos);
+    }
+    XCloseDisplay(peer);
 }
 
 }  // namespace
