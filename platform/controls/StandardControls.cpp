@@ -22,6 +22,9 @@ constexpr int kControlExtra = sizeof(void*);
 const ControlClass kClasses[] = {
     {L"Button", controls::ButtonProc, CS_DBLCLKS | CS_PARENTDC},
     {L"Static", controls::StaticProc, CS_DBLCLKS | CS_PARENTDC},
+    {L"msctls_trackbar32", controls::TrackbarProc, 0},
+    {L"msctls_progress32", controls::ProgressProc, 0},
+    {L"ScrollBar", controls::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC},
 };
 
 BOOL RegisterAll() {

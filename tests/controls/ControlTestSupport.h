@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/controls/CommonControls.h"
@@ -22,6 +23,19 @@ struct CommandNote {
     WORD code;
 };
 
+// One message the parent got from a control: the message, its code (the notification or scroll code) and,
+// for scroll messages, the position in HIWORD(wParam).
+struct Event {
+    UINT message;
+    UINT code;
+    int pos;
+    bool operator==(const Event&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& e) {
+    return out << "{" << e.message << ", " << static_cast<int>(e.code) << ", " << e.pos << "}";
+}
+
 class ControlTest : public uitest::UiTest {
 protected:
     void SetUp() override {
@@ -33,13 +47,21 @@ protected:
         ASSERT_NE(m_parent, nullptr);
         uitest::Recorder::Get().On(m_parent, WM_COMMAND, [this](HWND, WPARAM w, LPARAM) -> LRESULT {
             commands.push_back({LOWORD(w), HIWORD(w)});
+            events.push_back({WM_COMMAND, HIWORD(w), 0});
             return 0;
         });
         uitest::Recorder::Get().On(m_parent, WM_NOTIFY, [this](HWND, WPARAM, LPARAM l) -> LRESULT {
             auto* header = reinterpret_cast<NMHDR*>(l);
             notes.push_back(header->code);
+            if (header->code != NM_CUSTOMDRAW) events.push_back({WM_NOTIFY, header->code, 0});
             return onNotify ? onNotify(header) : 0;
         });
+        for (UINT scroll : {WM_HSCROLL, WM_VSCROLL}) {
+            uitest::Recorder::Get().On(m_parent, scroll, [this, scroll](HWND, WPARAM w, LPARAM) -> LRESULT {
+                events.push_back({scroll, LOWORD(w), static_cast<int>(HIWORD(w))});
+                return 0;
+            });
+        }
     }
     void TearDown() override {
         if (IsWindow(m_parent)) DestroyWindow(m_parent);
@@ -104,10 +126,12 @@ protected:
     void ClearNotes() {
         commands.clear();
         notes.clear();
+        events.clear();
     }
 
     std::vector<CommandNote> commands;
     std::vector<UINT> notes;
+    std::vector<Event> events;
     std::function<LRESULT(NMHDR*)> onNotify;
 
 private:
