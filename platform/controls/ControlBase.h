@@ -25,6 +25,13 @@ public:
     // The control's message handling; unhandled messages go to Default.
     virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
+    // How many messages of the control are being handled, and whether its window has gone (ControlProc).
+    struct Lifetime {
+        int depth = 0;
+        bool destroyed = false;
+    };
+    Lifetime& Life() { return m_life; }
+
 protected:
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -52,9 +59,13 @@ protected:
 private:
     HWND m_hwnd;
     HFONT m_font = nullptr;
+    Lifetime m_life;
 };
 
 // The window procedure of a control class: makes the object at WM_NCCREATE and drops it after WM_NCDESTROY.
+// A parent may destroy a control from inside a notification the control sends; the object then lives on
+// until the outermost message of the control has returned, so the code after the notification runs on a
+// live object (its window calls fail harmlessly on the dead handle).
 template <typename Control>
 LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<Control*>(GetWindowLongPtr(hwnd, 0));
@@ -64,12 +75,17 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         control = owned.release();
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(control));
     }
+    ControlBase::Lifetime& life = control->Life();
     if (message == WM_NCDESTROY) {
-        std::unique_ptr<Control> owned(control);
         SetWindowLongPtr(hwnd, 0, 0);
-        return owned->Handle(message, wParam, lParam);
+        life.destroyed = true;
     }
-    return control->Handle(message, wParam, lParam);
+    ++life.depth;
+    const LRESULT result = control->Handle(message, wParam, lParam);
+    if (--life.depth == 0 && life.destroyed) {
+        std::unique_ptr<Control> owned(control);
+    }
+    return result;
 }
 
 // Selects a font and the given colours into a DC for one paint and puts the old font back at the end.

@@ -25,6 +25,7 @@ const ControlClass kClasses[] = {
     {L"msctls_trackbar32", controls::TrackbarProc, 0},
     {L"msctls_progress32", controls::ProgressProc, 0},
     {L"ScrollBar", controls::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC},
+    {L"Edit", controls::EditProc, CS_DBLCLKS | CS_PARENTDC},
 };
 
 BOOL RegisterAll() {
