@@ -14,6 +14,7 @@ LRESULT ControlBase::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND ControlBase::Parent() const {
+    if (m_notifyTarget != nullptr) return m_notifyTarget;
     return GetParent(m_hwnd);
 }
 

@@ -36,7 +36,10 @@ protected:
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND Hwnd() const { return m_hwnd; }
+    // The window that hears the control's notifications and draws its owner-drawn items: the parent, unless
+    // another was set (the drop-down list of a combo box reports to the combo box).
     HWND Parent() const;
+    void SetNotifyTarget(HWND target) { m_notifyTarget = target; }
     int Id() const;
     DWORD Style() const;
     CRect Client() const;
@@ -59,6 +62,7 @@ protected:
 private:
     HWND m_hwnd;
     HFONT m_font = nullptr;
+    HWND m_notifyTarget = nullptr;
     Lifetime m_life;
 };
 

@@ -26,6 +26,9 @@ const ControlClass kClasses[] = {
     {L"msctls_progress32", controls::ProgressProc, 0},
     {L"ScrollBar", controls::ScrollBarProc, CS_DBLCLKS | CS_PARENTDC},
     {L"Edit", controls::EditProc, CS_DBLCLKS | CS_PARENTDC},
+    {L"ListBox", controls::ListBoxProc, CS_DBLCLKS | CS_PARENTDC},
+    {L"ComboLBox", controls::ListBoxProc, CS_DBLCLKS | CS_SAVEBITS},
+    {L"ComboBox", controls::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC},
 };
 
 BOOL RegisterAll() {
