@@ -29,6 +29,8 @@ const ControlClass kClasses[] = {
     {L"ListBox", controls::ListBoxProc, CS_DBLCLKS | CS_PARENTDC},
     {L"ComboLBox", controls::ListBoxProc, CS_DBLCLKS | CS_SAVEBITS},
     {L"ComboBox", controls::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC},
+    {L"SysHeader32", controls::HeaderProc, CS_DBLCLKS},
+    {L"SysListView32", controls::ListViewProc, CS_DBLCLKS},
 };
 
 BOOL RegisterAll() {
