@@ -31,6 +31,7 @@ const ControlClass kClasses[] = {
     {L"ComboBox", controls::ComboBoxProc, CS_DBLCLKS | CS_PARENTDC},
     {L"SysHeader32", controls::HeaderProc, CS_DBLCLKS},
     {L"SysListView32", controls::ListViewProc, CS_DBLCLKS},
+    {L"msctls_updown32", controls::UpDownProc, 0},
 };
 
 BOOL RegisterAll() {

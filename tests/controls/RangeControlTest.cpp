@@ -1,8 +1,10 @@
 // Trackbars, progress bars and scroll bars: dragging, paging and keys and what the parent hears of them,
 // custom draw of the trackbar's parts, the progress arithmetic, and the consistency rules of scroll values.
+#include "platform/controls/Edit.h"
 #include "platform/controls/Progress.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/Trackbar.h"
+#include "platform/controls/UpDown.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
@@ -188,6 +190,83 @@ TEST_F(RangeControlTest, ScrollBarControlsReportAndLeaveThePositionToTheParent) 
     EXPECT_EQ(events[2], (Event{WM_VSCROLL, SB_ENDSCROLL, 0}));
     EXPECT_EQ(SetScrollPos(bar, SB_CTL, 45, TRUE), 0);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 45);
+}
+
+TEST_F(RangeControlTest, SpinButtonsAskTheParentAndKeepTheirBuddyInStep) {
+    HWND buddy = Make(WC_EDIT, L"", 0, 10, 10, 80, 22, 90);
+    HWND spin = Make(UPDOWN_CLASS, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, 0, 0, 10, 10, 91);
+    EXPECT_EQ(SendMessage(spin, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(buddy));
+    RECT spinRect;
+    GetWindowRect(spin, &spinRect);
+    RECT buddyRect;
+    GetWindowRect(buddy, &buddyRect);
+    EXPECT_EQ(spinRect.left, buddyRect.right) << "aligned at the buddy's right edge";
+    SendMessage(spin, UDM_SETRANGE32, 0, 10);
+    SendMessage(spin, UDM_SETPOS32, 0, 5);
+    wchar_t text[16] = {};
+    GetWindowText(buddy, text, 16);
+    EXPECT_STREQ(text, L"5");
+
+    std::vector<int> deltas;
+    LRESULT refuse = 0;
+    onNotify = [&](NMHDR* header) -> LRESULT {
+        if (header->code == UDN_DELTAPOS) deltas.push_back(reinterpret_cast<NMUPDOWN*>(header)->iDelta);
+        return refuse;
+    };
+    const int height = spinRect.bottom - spinRect.top;
+    ClearNotes();
+    ClickAt(spin, 4, 2);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 6);
+    std::erase_if(events, [](const Event& e) { return e.message == WM_COMMAND; });  // the buddy's own changes
+    EXPECT_EQ(events, (std::vector<Event>{{WM_NOTIFY, UDN_DELTAPOS, 0},
+                                          {WM_VSCROLL, SB_THUMBPOSITION, 6},
+                                          {WM_VSCROLL, SB_ENDSCROLL, 6}}));
+    GetWindowText(buddy, text, 16);
+    EXPECT_STREQ(text, L"6");
+
+    // The number typed into the buddy is where the next step starts; the end of the range holds.
+    SetWindowText(buddy, L"9");
+    ClickAt(spin, 4, 2);
+    ClickAt(spin, 4, 2);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 10);
+
+    refuse = TRUE;
+    ClickAt(spin, 4, height - 2);
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 10) << "refused by the parent";
+    refuse = 0;
+
+    // Holding the lower arrow repeats on the clock.
+    deltas.clear();
+    MoveTo(spin, 4, height - 2);
+    ui::headless::MouseDown(Button::Left);
+    uitest::Pump();
+    for (int i = 0; i < 3; ++i) {
+        sys::Clock::Advance(500);
+        uitest::Pump();
+    }
+    ui::headless::MouseUp(Button::Left);
+    uitest::Pump();
+    EXPECT_EQ(deltas, (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 6);
+}
+
+TEST_F(RangeControlTest, TheDefaultSpinRangeRunsDownwardsAndWrapsWhenAsked) {
+    HWND spin = Make(UPDOWN_CLASS, L"", UDS_WRAP, 10, 10, 16, 30, 92);
+    int lower = 0;
+    int upper = 0;
+    SendMessage(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    EXPECT_EQ(lower, 100);
+    EXPECT_EQ(upper, 0);
+    std::vector<int> deltas;
+    onNotify = [&](NMHDR* header) -> LRESULT {
+        if (header->code == UDN_DELTAPOS) deltas.push_back(reinterpret_cast<NMUPDOWN*>(header)->iDelta);
+        return 0;
+    };
+    SendMessage(spin, UDM_SETPOS32, 0, 1);
+    ClickAt(spin, 8, 3);  // up: towards 0
+    ClickAt(spin, 8, 3);  // past 0: wraps to 100
+    EXPECT_EQ(deltas, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(SendMessage(spin, UDM_GETPOS32, 0, 0), 100);
 }
 
 }  // namespace
