@@ -147,6 +147,9 @@ constexpr int SB_ENDSCROLL = 8;
 constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
+// A text that the control asks its parent for when it needs it (LVN_GETDISPINFO, TTN_GETDISPINFO).
+inline LPWSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(static_cast<INT_PTR>(-1));
+
 // Image types of the image-setting messages.
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;

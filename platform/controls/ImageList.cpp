@@ -262,8 +262,8 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
     std::vector<std::uint32_t> row(static_cast<size_t>(cx) * static_cast<size_t>(object->count));
     for (int y = 0; y < object->cy; ++y) {
         gdi::LoadRow(object->strip->View(), 0, y, cx * object->count, row.data());
-        row.erase(row.begin() + static_cast<std::ptrdiff_t>(index) * cx,
-                  row.begin() + static_cast<std::ptrdiff_t>(index + 1) * cx);
+        std::copy(row.begin() + static_cast<std::ptrdiff_t>(index + 1) * cx, row.end(),
+                  row.begin() + static_cast<std::ptrdiff_t>(index) * cx);
         gdi::StoreRow(object->strip->View(), 0, y, cx * (object->count - 1), row.data());
     }
     --object->count;

@@ -60,7 +60,6 @@ constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
 constexpr int I_IMAGECALLBACK = -1;
-inline LPWSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(static_cast<INT_PTR>(-1));
 
 struct LVITEM {
     UINT mask = 0;

@@ -32,6 +32,7 @@ const ControlClass kClasses[] = {
     {L"SysHeader32", controls::HeaderProc, CS_DBLCLKS},
     {L"SysListView32", controls::ListViewProc, CS_DBLCLKS},
     {L"msctls_updown32", controls::UpDownProc, 0},
+    {L"tooltips_class32", controls::ToolTipProc, CS_SAVEBITS},
 };
 
 BOOL RegisterAll() {
