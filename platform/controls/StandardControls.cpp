@@ -33,6 +33,7 @@ const ControlClass kClasses[] = {
     {L"SysListView32", controls::ListViewProc, CS_DBLCLKS},
     {L"msctls_updown32", controls::UpDownProc, 0},
     {L"tooltips_class32", controls::ToolTipProc, CS_SAVEBITS},
+    {L"SysTreeView32", controls::TreeViewProc, CS_DBLCLKS},
 };
 
 BOOL RegisterAll() {
