@@ -34,6 +34,8 @@ const ControlClass kClasses[] = {
     {L"msctls_updown32", controls::UpDownProc, 0},
     {L"tooltips_class32", controls::ToolTipProc, CS_SAVEBITS},
     {L"SysTreeView32", controls::TreeViewProc, CS_DBLCLKS},
+    {L"RICHEDIT", controls::RichEditProc, CS_DBLCLKS},
+    {L"RichEdit20W", controls::RichEditProc, CS_DBLCLKS},
 };
 
 BOOL RegisterAll() {
