@@ -1,9 +1,10 @@
 // What every standard control shares: the notification header and codes that travel in WM_NOTIFY, the
 // custom-draw records and their stage and return flags, the owner-draw records of WM_DRAWITEM and
 // WM_MEASUREITEM, the dialog codes controls answer to WM_GETDLGCODE, and the one call that registers the
-// standard window classes ("Button", "Static", "Edit", "ComboBox", "ListBox", "ScrollBar",
-// "msctls_trackbar32", "msctls_progress32", "msctls_updown32", "SysHeader32", "SysListView32").
-// Constants and plain records with the values of the Windows API; RegisterStandardControls from any thread.
+// standard window classes ("Button", "Static", "Edit", "ListBox", "ComboBox" with its "ComboLBox" list,
+// "ScrollBar", "msctls_trackbar32", "msctls_progress32", "msctls_updown32", "SysHeader32", "SysListView32",
+// "SysTreeView32", "tooltips_class32", "RICHEDIT" and "RichEdit20W"). Constants and plain records with the
+// values of the Windows API; RegisterStandardControls from any thread, before the first control is made.
 #pragma once
 
 #include "platform/base/WinTypes.h"
