@@ -4,6 +4,7 @@
 #include "platform/controls/Static.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ScopedGdi.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -158,6 +159,35 @@ TEST_F(ButtonTest, BitmapStaticsTakeTheBitmapsSize) {
     EXPECT_EQ(SendMessage(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
     DestroyWindow(picture);
     DeleteObject(bitmap);
+}
+
+// A parent may destroy a control from inside the notification the control sends; the control's code that
+// runs after the notification must not touch freed memory (the sanitizer build would catch it).
+TEST_F(ButtonTest, ControlsSurviveAParentThatDestroysThemMidNotification) {
+    struct Case {
+        const char* name;
+        const wchar_t* cls;
+        DWORD style;
+        std::function<void(HWND)> act;
+    };
+    const std::vector<Case> cases = {
+        {"auto check box clicked", WC_BUTTON, BS_AUTOCHECKBOX, [](HWND h) { ClickAt(h, 5, 5); }},
+        {"button clicked by key", WC_BUTTON, BS_PUSHBUTTON,
+         [](HWND h) {
+             SetFocus(h);
+             Press(VK_SPACE);
+         }},
+        {"static clicked", WC_STATIC, SS_NOTIFY, [](HWND h) { ClickAt(h, 5, 5); }},
+    };
+    for (const Case& c : cases) {
+        HWND control = Make(c.cls, L"x", c.style, 10, 10, 80, 24, 120);
+        uitest::Recorder::Get().On(Parent(), WM_COMMAND, [control](HWND, WPARAM, LPARAM) -> LRESULT {
+            if (IsWindow(control)) DestroyWindow(control);
+            return 0;
+        });
+        c.act(control);
+        EXPECT_FALSE(IsWindow(control)) << c.name;
+    }
 }
 
 }  // namespace

@@ -288,4 +288,16 @@ TEST_F(EditTest, TextAndSelectionArePainted) {
     EXPECT_EQ(PixelAt(edit, end.x - 1, 2), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+TEST_F(EditTest, AnEditDestroyedByItsParentOnChangeStopsCleanly) {
+    HWND edit = MakeEdit(L"");
+    uitest::Recorder::Get().On(Parent(), WM_COMMAND, [edit](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (HIWORD(w) == EN_CHANGE && IsWindow(edit)) DestroyWindow(edit);
+        return 0;
+    });
+    SendMessage(edit, EM_LIMITTEXT, 1, 0);
+    ASSERT_TRUE(ui::WriteClipboardText(L"longer than the limit"));
+    SendMessage(edit, WM_PASTE, 0, 0);  // EN_CHANGE, then EN_MAXTEXT after the parent destroyed the box
+    EXPECT_FALSE(IsWindow(edit));
+}
+
 }  // namespace
