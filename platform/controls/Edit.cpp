@@ -66,6 +66,7 @@ public:
                 if (create != nullptr && create->lpszName != nullptr) m_text = create->lpszName;
                 if (!Multiline()) StripBreaks(m_text);
                 if (Style() & ES_PASSWORD) m_passwordChar = L'*';
+                LinesChanged();
                 return Default(message, wParam, lParam);
             }
             case WM_GETDLGCODE: {
@@ -95,10 +96,12 @@ public:
             case WM_SETFONT:
                 SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
                 m_lineHeight = 0;
+                LinesChanged();
                 return 0;
             case WM_GETFONT:
                 return reinterpret_cast<LRESULT>(Font());
             case WM_SIZE:
+                LinesChanged();
                 if (!m_hasFormatRect) ScrollCaretIntoView();
                 return 0;
             case WM_SETFOCUS:
@@ -244,11 +247,13 @@ public:
                     m_formatRect = *reinterpret_cast<const RECT*>(lParam);
                     m_hasFormatRect = true;
                 }
+                LinesChanged();
                 if (message == EM_SETRECT) Redraw();
                 return 0;
             case EM_SETMARGINS:
                 if (wParam & EC_LEFTMARGIN) m_leftMargin = LOWORD(lParam);
                 if (wParam & EC_RIGHTMARGIN) m_rightMargin = HIWORD(lParam);
+                LinesChanged();
                 Redraw();
                 return 0;
             case EM_GETMARGINS:
@@ -282,24 +287,68 @@ private:
         return {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
     }
 
-    std::vector<Line> Lines() const {
+    // The lines as shown: a multi-line box breaks at its line breaks and, unless it scrolls sideways
+    // (ES_AUTOHSCROLL), wraps at the last blank that fits (or anywhere in a word longer than the box). Kept
+    // until the text, the size or the font changes.
+    const std::vector<Line>& Lines() {
+        if (!m_linesValid) {
+            m_lines = ComputeLines();
+            m_linesValid = true;
+        }
+        return m_lines;
+    }
+    void LinesChanged() { m_linesValid = false; }
+
+    std::vector<Line> ComputeLines() {
         std::vector<Line> lines;
         if (!Multiline()) {
             lines.push_back({0, m_text.size()});
             return lines;
         }
+        const bool wrap = !(Style() & ES_AUTOHSCROLL);
+        const int width = FormatRect().Width();
+        MeasureDc dc(Hwnd(), Font());
+        auto addLogical = [&](size_t start, size_t end) {
+            if (!wrap || width <= 0 || dc.Get() == nullptr) {
+                lines.push_back({start, end - start});
+                return;
+            }
+            size_t segment = start;
+            int x = 0;
+            size_t lastBlank = std::wstring::npos;
+            for (size_t i = start; i < end; ++i) {
+                SIZE size{};
+                GetTextExtentPoint32(dc.Get(), &m_text[i], 1, &size);
+                if (x + size.cx > width && i > segment) {
+                    const size_t cut =
+                        (lastBlank != std::wstring::npos && lastBlank >= segment) ? lastBlank + 1 : i;
+                    lines.push_back({segment, cut - segment});
+                    segment = cut;
+                    lastBlank = std::wstring::npos;
+                    x = 0;
+                    for (size_t j = segment; j < i; ++j) {
+                        SIZE again{};
+                        GetTextExtentPoint32(dc.Get(), &m_text[j], 1, &again);
+                        x += again.cx;
+                    }
+                }
+                if (m_text[i] == L' ' || m_text[i] == L'\t') lastBlank = i;
+                x += size.cx;
+            }
+            lines.push_back({segment, end - segment});
+        };
         size_t start = 0;
         for (size_t i = 0; i < m_text.size(); ++i) {
             if (m_text[i] != L'\n') continue;
             const size_t end = (i > start && m_text[i - 1] == L'\r') ? i - 1 : i;
-            lines.push_back({start, end - start});
+            addLogical(start, end);
             start = i + 1;
         }
-        lines.push_back({start, m_text.size() - start});
+        addLogical(start, m_text.size());
         return lines;
     }
 
-    size_t LineOf(size_t index) const {
+    size_t LineOf(size_t index) {
         const std::vector<Line> lines = Lines();
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             if (index < lines[i + 1].start) return i;
@@ -389,6 +438,7 @@ private:
     void SetText(const std::wstring& text) {
         m_text = text;
         if (!Multiline()) StripBreaks(m_text);
+        LinesChanged();
         m_anchor = m_caret = 0;
         m_scrollX = 0;
         m_firstLine = 0;
@@ -457,6 +507,7 @@ private:
             m_canUndo = true;
         }
         m_text.replace(from, to - from, text);
+        LinesChanged();
         m_anchor = m_caret = from + text.size();
         m_modified = true;
         ScrollCaretIntoView();
@@ -471,6 +522,7 @@ private:
     bool Undo() {
         if (!m_canUndo) return false;
         std::swap(m_text, m_undoText);
+        LinesChanged();
         std::swap(m_anchor, m_undoAnchor);
         std::swap(m_caret, m_undoCaret);
         m_modified = true;
@@ -745,7 +797,7 @@ private:
         SetScrollInfo(Hwnd(), SB_VERT, &info, FALSE);
     }
 
-    size_t GetLine(size_t lineIndex, LPWSTR buffer) const {
+    size_t GetLine(size_t lineIndex, LPWSTR buffer) {
         if (buffer == nullptr) return 0;
         const std::vector<Line> lines = Lines();
         if (lineIndex >= lines.size()) return 0;
@@ -808,6 +860,8 @@ private:
     }
 
     std::wstring m_text;
+    std::vector<Line> m_lines;
+    bool m_linesValid = false;
     size_t m_anchor = 0;
     size_t m_caret = 0;
     int m_limit = kDefaultLimit;

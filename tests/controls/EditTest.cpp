@@ -300,4 +300,29 @@ TEST_F(EditTest, AnEditDestroyedByItsParentOnChangeStopsCleanly) {
     EXPECT_FALSE(IsWindow(edit));
 }
 
+TEST_F(EditTest, MultiLineBoxesWrapAtBlanksUnlessTheyScrollSideways) {
+    const std::wstring text = L"alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    HWND wrapping = MakeEdit(text.c_str(), ES_MULTILINE, 58, 100);
+    HWND scrolling = MakeEdit(text.c_str(), ES_MULTILINE | ES_AUTOHSCROLL, 59, 100);
+    EXPECT_EQ(SendMessage(scrolling, EM_GETLINECOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessage(wrapping, EM_GETLINECOUNT, 0, 0), 2);
+    MoveWindow(wrapping, 10, 10, 120, 100, TRUE);  // a narrower box wraps anew
+    const int lines = static_cast<int>(SendMessage(wrapping, EM_GETLINECOUNT, 0, 0));
+    ASSERT_GT(lines, 2);
+    RECT format{};
+    SendMessage(wrapping, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    for (int line = 1; line < lines; ++line) {
+        const int start = static_cast<int>(SendMessage(wrapping, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+        EXPECT_EQ(text[static_cast<size_t>(start - 1)], L' ') << "line " << line << " starts after a blank";
+        EXPECT_EQ(PosOf(wrapping, start).x, format.left) << "line " << line << " starts at the left edge";
+        // The last character before the break still fits.
+        const POINT last = PosOf(wrapping, start - 2);
+        EXPECT_LT(last.x, format.right) << "line " << line;
+    }
+    // A word longer than the box is cut where it no longer fits.
+    HWND narrow = MakeEdit(L"abcdefghijklmnopqrstuvwxyz", ES_MULTILINE, 60, 100);
+    MoveWindow(narrow, 10, 10, 40, 100, TRUE);
+    EXPECT_GT(SendMessage(narrow, EM_GETLINECOUNT, 0, 0), 1);
+}
+
 }  // namespace
