@@ -15,6 +15,10 @@
 
 namespace ui::controls {
 
+// The controls' own timer ids lie far from the small numbers that subclasses of the controls use for their
+// timers on the same window, so that neither replaces the other's.
+constexpr UINT_PTR kControlTimerBase = 0x7C00;
+
 class ControlBase {
 public:
     explicit ControlBase(HWND hwnd) : m_hwnd(hwnd) {}

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kHeaderId = 0;
 constexpr int kEditId = 1;
-constexpr UINT_PTR kEditTimer = 42;
+constexpr UINT_PTR kEditTimer = kControlTimerBase + 1;
 constexpr int kDragDistance = 4;
 constexpr int kDefaultSpacing = 80;
 constexpr int kDefaultIcon = 32;
@@ -92,7 +92,10 @@ public:
                 EraseBackground(reinterpret_cast<HDC>(wParam));
                 return 1;
             case WM_PAINT:
-                Paint();
+            case WM_PRINTCLIENT:
+                // A DC in wParam asks for the whole client area painted into it (a subclass's off-screen
+                // buffer), without touching the update region.
+                Paint(reinterpret_cast<HDC>(wParam));
                 return 0;
             case WM_SETFONT:
                 SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
@@ -1489,9 +1492,14 @@ private:
         return (item.state & LVIS_SELECTED) && (m_focused || (Style() & LVS_SHOWSELALWAYS));
     }
 
-    void Paint() {
+    void Paint(HDC given) {
         PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(Hwnd(), &ps);
+        HDC hdc = given;
+        if (given != nullptr) {
+            ps.rcPaint = Client();
+        } else {
+            hdc = BeginPaint(Hwnd(), &ps);
+        }
         if (hdc == nullptr) return;
         const int saved = SaveDC(hdc);
         DcTextScope font(hdc, Font());
@@ -1532,7 +1540,7 @@ private:
         }
         if (answer & CDRF_NOTIFYPOSTPAINT) CustomDraw(draw, CDDS_POSTPAINT, 0, 0, client);
         RestoreDC(hdc, saved);
-        EndPaint(Hwnd(), &ps);
+        if (given == nullptr) EndPaint(Hwnd(), &ps);
     }
 
     void DrawOwnerRow(HDC hdc, int index) {

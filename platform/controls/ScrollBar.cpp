@@ -78,7 +78,7 @@ private:
 };
 
 constexpr int kMinThumb = 8;
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kRepeatTimer = kControlTimerBase + 1;
 
 class ScrollBarControl final : public ControlBase {
 public:

@@ -19,8 +19,8 @@
 namespace ui::controls {
 namespace {
 
-constexpr UINT_PTR kShowTimer = 1;
-constexpr UINT_PTR kPopTimer = 2;
+constexpr UINT_PTR kShowTimer = kControlTimerBase + 1;
+constexpr UINT_PTR kPopTimer = kControlTimerBase + 2;
 constexpr int kPadding = 4;
 constexpr int kCursorGap = 20;
 constexpr const wchar_t* kRelayTipProp = L"VexaToolTipRelay";

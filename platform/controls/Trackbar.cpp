@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kThumbBreadth = 11;  // along the channel
 constexpr int kChannelInset = 8;   // from each end of the window to the channel's first and last position
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kRepeatTimer = kControlTimerBase + 1;
 constexpr UINT kRepeatFirstMs = 300;
 constexpr UINT kRepeatMs = 100;
 

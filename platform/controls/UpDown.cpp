@@ -18,7 +18,7 @@
 namespace ui::controls {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kRepeatTimer = kControlTimerBase + 1;
 constexpr UINT kRepeatFirstMs = 500;
 constexpr UINT kRepeatMs = 100;
 constexpr int kBuddyWidth = 16;

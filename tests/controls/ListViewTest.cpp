@@ -8,6 +8,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ScopedGdi.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
@@ -465,6 +466,37 @@ TEST_F(ListViewTest, IconViewsLayItemsOutInAGridAndHitTestThem) {
     EXPECT_EQ(flags, LVHT_ONITEMICON);
     EXPECT_EQ(HitItem(list, 245, 10, &flags), -1) << "beyond the last column of the grid";
     EXPECT_EQ(Next(list, 1, LVNI_BELOW), 4);
+}
+
+TEST_F(ListViewTest, ASubclassCanHaveTheRowsPaintedIntoItsOwnBuffer) {
+    HWND list = MakeReport(LVS_SHOWSELALWAYS, 30);
+    LVITEM select;
+    select.state = select.stateMask = LVIS_SELECTED;
+    SendMessage(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+    uitest::Pump();
+    InvalidateRect(list, nullptr, FALSE);
+    HBITMAP buffer = CreateBitmap(300, 200, 1, 32, nullptr);
+    {
+        gdi::ScopedBitmapDC dc(buffer);
+        gdi::FillSolidRect(dc.Get(), {0, 0, 300, 200}, RGB(1, 2, 3));
+        SendMessage(list, WM_PAINT, reinterpret_cast<WPARAM>(dc.Get()), 0);
+        const RECT row = Bounds(list, 1);
+        EXPECT_EQ(GetPixel(dc.Get(), 2, (row.top + row.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT))
+            << "the selected row";
+    }
+    RECT pending{};
+    EXPECT_TRUE(GetUpdateRect(list, &pending, FALSE))
+        << "painting into a given DC leaves the update region alone";
+    DeleteObject(buffer);
+
+    // A drag image holds the item's picture, placed at its top-left corner.
+    POINT corner{};
+    HIMAGELIST image = reinterpret_cast<HIMAGELIST>(
+        SendMessage(list, LVM_CREATEDRAGIMAGE, 1, reinterpret_cast<LPARAM>(&corner)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(image), 1);
+    EXPECT_EQ(corner.y, Bounds(list, 1).top);
+    ImageList_Destroy(image);
 }
 
 }  // namespace
