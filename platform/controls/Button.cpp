@@ -5,6 +5,7 @@
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlProcs.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ScopedGdi.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -270,6 +271,10 @@ private:
             }
             CRect textRect = client;
             if (down) textRect.OffsetRect(1, 1);
+            if (DrawImage(hdc, textRect)) {
+                EndPaint(Hwnd(), &ps);
+                return;
+            }
             DrawText(hdc, caption.c_str(), length, &textRect,
                      HorizontalFormat(DT_CENTER) | DT_VCENTER | DT_SINGLELINE);
             if (m_focused) {
@@ -311,6 +316,20 @@ private:
             if (m_focused && length > 0) DrawFocusRect(hdc, &textRect);
         }
         EndPaint(Hwnd(), &ps);
+    }
+
+    // A BS_BITMAP button shows its bitmap centred in place of the caption; false when there is none.
+    bool DrawImage(HDC hdc, const CRect& area) {
+        if (!(Style() & BS_BITMAP) || m_imageType != IMAGE_BITMAP || m_image == nullptr) return false;
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(m_image);
+        BITMAP info{};
+        if (GetObject(bitmap, sizeof(info), &info) == 0) return false;
+        gdi::ScopedBitmapDC source(bitmap);
+        if (source.Get() == nullptr) return false;
+        BitBlt(hdc, area.left + (area.Width() - info.bmWidth) / 2,
+               area.top + (area.Height() - info.bmHeight) / 2, info.bmWidth, info.bmHeight, source.Get(), 0,
+               0, SRCCOPY);
+        return true;
     }
 
     void PaintIndicator(HDC hdc, const CRect& box, bool enabled) {

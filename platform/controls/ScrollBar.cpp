@@ -377,3 +377,43 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
         return static_cast<BOOL>(SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
     return TRUE;
 }
+
+BOOL InitializeFlatSB(HWND hwnd) {
+    return IsWindow(hwnd);
+}
+
+LONG UninitializeFlatSB(HWND /*hwnd*/) {
+    return 0;
+}
+
+BOOL FlatSB_EnableScrollBar(HWND hwnd, int bar, UINT arrows) {
+    return EnableScrollBar(hwnd, static_cast<UINT>(bar), arrows);
+}
+
+BOOL FlatSB_ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+    return ShowScrollBar(hwnd, bar, show);
+}
+
+int FlatSB_GetScrollPos(HWND hwnd, int bar) {
+    return GetScrollPos(hwnd, bar);
+}
+
+int FlatSB_SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    return SetScrollPos(hwnd, bar, pos, redraw);
+}
+
+BOOL FlatSB_GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+    return GetScrollInfo(hwnd, bar, info);
+}
+
+int FlatSB_SetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info, BOOL redraw) {
+    return SetScrollInfo(hwnd, bar, info, redraw);
+}
+
+BOOL FlatSB_GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
+    return GetScrollRange(hwnd, bar, minPos, maxPos);
+}
+
+int FlatSB_SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
+    return SetScrollRange(hwnd, bar, minPos, maxPos, redraw);
+}

@@ -62,3 +62,17 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 // Sets or clears WS_HSCROLL / WS_VSCROLL (SB_CTL shows or hides the control).
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
+// The flat scroll bar calls: here a window's own bars are never drawn, so flat bars are the same values and
+// these forward to the functions above. InitializeFlatSB succeeds for a live window; UninitializeFlatSB gives
+// 0 (S_OK).
+BOOL InitializeFlatSB(HWND hwnd);
+LONG UninitializeFlatSB(HWND hwnd);
+BOOL FlatSB_EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+BOOL FlatSB_ShowScrollBar(HWND hwnd, int bar, BOOL show);
+int FlatSB_GetScrollPos(HWND hwnd, int bar);
+int FlatSB_SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+BOOL FlatSB_GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+int FlatSB_SetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info, BOOL redraw);
+BOOL FlatSB_GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+int FlatSB_SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);

@@ -1,5 +1,8 @@
 // Buttons and statics driven with the mouse and keys: automatic radio groups, the check cycle of each button
 // type, a press released outside, owner draw, and the notifications and colours of statics.
+#include <cstdint>
+#include <functional>
+
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/gdi/Gdi.h"
@@ -146,6 +149,19 @@ TEST_F(ButtonTest, StaticsNotifyOnlyWithTheNotifyStyleAndTakeTheParentsColours) 
     InvalidateRect(notifying, nullptr, TRUE);
     EXPECT_EQ(PixelAt(quiet, 95, 18), RGB(0, 200, 0));
     EXPECT_EQ(PixelAt(notifying, 95, 18), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(ButtonTest, BitmapButtonsShowTheirBitmapCentred) {
+    std::vector<std::uint32_t> bits(10 * 6, 0xFF00C000u);
+    HBITMAP bitmap = CreateBitmap(10, 6, 1, 32, bits.data());
+    HWND button = Make(WC_BUTTON, L"text", BS_PUSHBUTTON | BS_BITMAP, 10, 10, 40, 20, 14);
+    SendMessage(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(SendMessage(button, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LPARAM>(bitmap));
+    EXPECT_EQ(PixelAt(button, 20, 10), RGB(0, 192, 0));
+    EXPECT_EQ(PixelAt(button, 15, 10), RGB(0, 192, 0)) << "the bitmap's left edge at (40 - 10) / 2";
+    EXPECT_NE(PixelAt(button, 14, 10), RGB(0, 192, 0));
+    DestroyWindow(button);
+    DeleteObject(bitmap);
 }
 
 TEST_F(ButtonTest, BitmapStaticsTakeTheBitmapsSize) {
