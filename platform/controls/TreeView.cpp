@@ -1,6 +1,7 @@
 #include "platform/controls/TreeView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -163,7 +164,10 @@ public:
             case TVM_GETITEMRECT: {
                 if (lParam == 0) return FALSE;
                 auto* rect = reinterpret_cast<RECT*>(lParam);
-                Node* node = Find(*reinterpret_cast<HTREEITEM*>(lParam));
+                // The item comes in the rectangle's first bytes.
+                HTREEITEM handle = nullptr;
+                std::memcpy(&handle, rect, sizeof(handle));
+                Node* node = Find(handle);
                 const int row = node != nullptr ? RowOf(node) : kNotShown;
                 if (row == kNotShown) return FALSE;
                 *rect = wParam ? LabelRect(node, row) : RowRect(row);

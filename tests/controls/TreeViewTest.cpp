@@ -1,5 +1,6 @@
 // Tree views filled lazily as a folder picker fills them: children inserted when an item first expands, child
 // counts asked for on demand, selection by mouse and keys with its notifications, and refused stale handles.
+#include <cstring>
 #include <string>
 
 #include "platform/controls/TreeView.h"
@@ -64,7 +65,8 @@ protected:
     }
     RECT LabelRect(HTREEITEM item) const {
         RECT rect{};
-        *reinterpret_cast<HTREEITEM*>(&rect) = item;
+        std::memcpy(static_cast<void*>(&rect), &item,
+                    sizeof(item));  // the item travels in the rectangle's first bytes
         SendMessage(m_tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
         return rect;
     }
