@@ -106,6 +106,7 @@ public:
         MSG msg;
         while (!m_done) {
             if (GetActiveWindow() != activeAtStart) break;  // another window took the activation
+            if (!IsWindow(m_owner)) break;
             const BOOL got = GetMessage(&msg, nullptr, 0, 0);
             if (got == 0) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
@@ -527,8 +528,9 @@ private:
     }
 
     void Finish() {
+        const HWND first = m_levels.empty() ? nullptr : m_levels.front()->window;
+        if (first && GetCapture() == first) ReleaseCapture();
         CloseFrom(0);
-        if (GetCapture() && Owns(GetCapture())) ReleaseCapture();
         if (Notify()) {
             SendMessage(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
             SendMessage(m_owner, WM_EXITMENULOOP, TRUE, 0);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
@@ -420,6 +421,42 @@ TEST_F(PopupMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
     for (const DRAWITEMSTRUCT& d : drawn) selectedDrawn |= d.itemID == 33 && (d.itemState & ODS_SELECTED);
     EXPECT_TRUE(selectedDrawn);
     DestroyMenu(menu);
+}
+
+TEST_F(PopupMenuTest, TheDefaultLookHighlightsTheSelectedItemAndGraysTheDisabledOne) {
+    COLORREF selected = 0;
+    COLORREF plain = 0;
+    COLORREF grayedBackground = 0;
+    Track(TPM_RETURNCMD, [&] {
+        headless::PressKey(VK_DOWN);
+        PostMessage(m_owner, kScript + 1, 0, 0);
+        Recorder::Get().On(m_owner, kScript + 1, [&](HWND, WPARAM, LPARAM) {
+            HWND popup = ui::PopupWindowOf(m_menu);
+            UpdateWindow(popup);
+            HDC dc = GetDC(popup);
+            const POINT first = ItemCenter(m_menu, 0, 20);
+            const POINT grayed = ItemCenter(m_menu, 2, 20);
+            const POINT gamma = ItemCenter(m_menu, 3, 20);
+            RECT r{};
+            GetWindowRect(popup, &r);
+            selected = GetPixel(dc, first.x - r.left + 60, first.y - r.top);
+            grayedBackground = GetPixel(dc, grayed.x - r.left + 60, grayed.y - r.top);
+            plain = GetPixel(dc, gamma.x - r.left + 60, gamma.y - r.top);
+            ReleaseDC(popup, dc);
+            headless::PressKey(VK_ESCAPE);
+            return 0;
+        });
+    });
+    EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(plain, GetSysColor(COLOR_MENU));
+    EXPECT_EQ(grayedBackground, GetSysColor(COLOR_MENU));
+}
+
+TEST_F(PopupMenuTest, TheMenuEndsWhenItsOwnerIsDestroyed) {
+    const BOOL result = Track(TPM_RETURNCMD, [&] { PostMessage(m_owner, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(IsWindow(m_owner));
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(PopupMenuTest, RefusesABadMenuOrOwnerAndASecondMenuAtOnce) {
