@@ -241,6 +241,32 @@ TEST_F(PopupMenuTest, WithoutReturnCmdTheChoiceIsPostedAsACommand) {
     }
 }
 
+TEST_F(PopupMenuTest, TheRightButtonChoosesOnlyWithTpmRightButton) {
+    struct Case {
+        const char* name;
+        UINT flags;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {"right button allowed", TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_RIGHTALIGN, 11},
+        {"left button only", TPM_RETURNCMD, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BOOL result = Track(c.flags, [&] {
+            const POINT first = ItemCenter(m_menu, 0, 20);
+            headless::MouseMove(first.x, first.y);
+            headless::Click(headless::Button::Right);
+            PostMessage(m_owner, kScript + 1, 0, 0);
+            Recorder::Get().On(m_owner, kScript + 1, [](HWND, WPARAM, LPARAM) {
+                headless::PressKey(VK_ESCAPE);
+                return 0;
+            });
+        });
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
 TEST_F(PopupMenuTest, KeysMoveTheHighlightAndChoose) {
     struct Case {
         const char* name;

@@ -273,6 +273,29 @@ TEST_F(NonClientTest, ACaptionDragMovesTheWindowAndWmMovingMayChangeTheRectangle
     }
 }
 
+// Skinned windows are dragged by their client area: the press sends the move command "by the mouse" itself.
+TEST_F(NonClientTest, AMoveCommandFromAClientPressDragsTheWindow) {
+    HWND hwnd = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    Recorder::Get().On(hwnd, WM_LBUTTONDOWN, [](HWND h, WPARAM, LPARAM) {
+        SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+        return 0;
+    });
+    headless::MouseMove(250, 200);
+    headless::MouseDown(headless::Button::Left);
+    Script(hwnd, [] {
+        headless::MouseMove(230, 240);
+        headless::MouseUp(headless::Button::Left);
+    });
+    Pump();
+    const RECT w = WindowRect(hwnd);
+    EXPECT_EQ(w.left, 80);
+    EXPECT_EQ(w.top, 140);
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Without the button down the command does nothing (there is no moving by the keyboard).
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_EQ(Recorder::Get().Count(hwnd, WM_ENTERSIZEMOVE), 1);
+}
+
 TEST_F(NonClientTest, BorderDragsSizeWithinTheLimitsAndEscapePutsTheWindowBack) {
     struct Case {
         const char* name;
