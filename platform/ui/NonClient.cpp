@@ -422,9 +422,30 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
             }
             return 0;
         }
+        case WM_NCRBUTTONUP:
+            // The caption's own menu does not exist here; elsewhere the frame asks for the context menu.
+            if (static_cast<LRESULT>(wParam) != HTCAPTION && static_cast<LRESULT>(wParam) != HTSYSMENU)
+                SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
+            return 0;
+        case WM_RBUTTONUP: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &at);
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+            return 0;
+        }
+        case WM_KEYUP:
+            // The menu key asks for the context menu at no point (-1, -1).
+            if (wParam == static_cast<WPARAM>(VK_APPS))
+                SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), static_cast<LPARAM>(-1));
+            return 0;
+        case WM_CONTEXTMENU:
+            // Unanswered, the question goes up to the parent.
+            if (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) {
+                if (HWND parent = GetParent(hwnd)) return SendMessage(parent, WM_CONTEXTMENU, wParam, lParam);
+            }
+            return 0;
         case WM_NCMOUSEMOVE:
         case WM_NCRBUTTONDOWN:
-        case WM_NCRBUTTONUP:
         case WM_NCRBUTTONDBLCLK:
         case WM_NCMBUTTONDOWN:
         case WM_NCMBUTTONUP:

@@ -4,8 +4,9 @@
 // system commands: SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, and SC_MOVE / SC_SIZE + edge, which run the
 // move/size loop (the mouse drags the window until the button comes up; WM_ENTERSIZEMOVE, WM_MOVING or
 // WM_SIZING with the proposed rectangle a handler may change, WM_GETMINMAXINFO limits, WM_EXITSIZEMOVE;
-// Escape puts the window back). A press on the caption or a sizing border starts the loop. Call on the
-// window's thread.
+// Escape puts the window back). A press on the caption or a sizing border starts the loop. A right-button
+// release (client or frame) and the menu key ask for WM_CONTEXTMENU, which goes up from child to parent while
+// unanswered. Call on the window's thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

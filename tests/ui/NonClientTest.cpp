@@ -393,6 +393,33 @@ TEST_F(NonClientTest, WmSizingMayChangeTheRectangle) {
     EXPECT_EQ(client.right, 400 - 8) << "the client area follows the new size";
 }
 
+TEST_F(NonClientTest, ARightClickAsksForTheContextMenuUpTheParentChain) {
+    HWND parent = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND child = CreateWindowEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, nullptr,
+                                nullptr, nullptr);
+    const RECT client = ClientOnScreen(parent);
+    headless::MouseMove(client.left + 20, client.top + 30);
+    headless::Click(headless::Button::Right);
+    headless::MouseMove(client.left + 100, client.top + 100);
+    headless::Click(headless::Button::Right);
+    Pump();
+    headless::PressKey(VK_APPS);
+    Pump();
+    std::vector<Call> asks;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.message == WM_CONTEXTMENU) asks.push_back(call);
+    }
+    ASSERT_EQ(asks.size(), 4u);
+    // The child's question reaches the parent with the child's handle and the screen point.
+    EXPECT_EQ(asks[0].hwnd, child);
+    EXPECT_EQ(asks[1].hwnd, parent);
+    EXPECT_EQ(reinterpret_cast<HWND>(asks[1].wParam), child);
+    EXPECT_EQ(asks[1].lParam, MAKELPARAM(client.left + 20, client.top + 30));
+    EXPECT_EQ(asks[2].hwnd, parent);
+    EXPECT_EQ(reinterpret_cast<HWND>(asks[2].wParam), parent);
+    EXPECT_EQ(asks[3].lParam, static_cast<LPARAM>(-1)) << "the menu key gives no point";
+}
+
 TEST_F(NonClientTest, SystemCommandsAndCaptionButtons) {
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
