@@ -57,7 +57,7 @@ void ReplaceClipboardContent(const ClipboardContent& content);
 
 // The size of a packed DIB's header and colour table or masks, and of the whole DIB, checked against the
 // bytes there are; false when the header does not describe a picture that fits.
-bool MeasurePackedDib(const void* dib, std::size_t available, std::size_t* headerBytes,
-                      std::size_t* totalBytes);
+[[nodiscard]] bool MeasurePackedDib(const void* dib, std::size_t available, std::size_t* headerBytes,
+                                    std::size_t* totalBytes);
 
 }  // namespace ui

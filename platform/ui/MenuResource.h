@@ -47,7 +47,7 @@ std::map<UINT, MenuTemplate> ParseMenuResources(std::string_view text,
                                                 std::vector<MenuResourceProblem>* problems);
 
 // Builds a menu (CreateMenu, with CreatePopupMenu for every POPUP) from a template; the caller destroys it.
-HMENU BuildMenu(const MenuTemplate& menu);
+[[nodiscard]] HMENU BuildMenu(const MenuTemplate& menu);
 
 // The problems of the compiled-in table: none in a correct build.
 std::vector<MenuResourceProblem> CompiledMenuResourceProblems();

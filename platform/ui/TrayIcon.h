@@ -76,7 +76,7 @@ struct TrayIconState {
 std::vector<TrayIconState> TrayIcons();
 // A mouse message on the icon, as the user's click would make it: posts the callback message. FALSE when the
 // icon does not exist or has no callback message.
-BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage);
+[[nodiscard]] BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage);
 
 // Shows the icons on a desktop (the system-tray protocol of X11). Calls come after the registry changed,
 // without its lock.
