@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
@@ -21,7 +22,8 @@ struct ClipboardState {
     HWND owner = nullptr;
     bool changed = false;
     std::map<UINT, HANDLE> data;  // what was set, and what was made from it on demand
-    std::unique_ptr<ui::ClipboardBridge> bridge;
+    // Shared so that a call in progress keeps the bridge alive while it is replaced.
+    std::shared_ptr<ui::ClipboardBridge> bridge;
 };
 
 ClipboardState& State() {
@@ -170,7 +172,7 @@ bool OpenedHere(const ClipboardState& state) {
 
 BOOL OpenClipboard(HWND owner) {
     ClipboardState& state = State();
-    ui::ClipboardBridge* bridge = nullptr;
+    std::shared_ptr<ui::ClipboardBridge> bridge;
     {
         std::lock_guard lock(state.mutex);
         if (state.openThread && state.openThread != GetCurrentThreadId()) {
@@ -180,7 +182,7 @@ BOOL OpenClipboard(HWND owner) {
         state.openThread = GetCurrentThreadId();
         state.openWindow = owner;
         state.changed = false;
-        bridge = state.bridge.get();
+        bridge = state.bridge;
     }
     if (bridge) bridge->BeforeOpen();
     return TRUE;
@@ -241,13 +243,13 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL CloseClipboard() {
     ClipboardState& state = State();
-    ui::ClipboardBridge* bridge = nullptr;
+    std::shared_ptr<ui::ClipboardBridge> bridge;
     {
         std::lock_guard lock(state.mutex);
         if (!OpenedHere(state)) return FALSE;
         state.openThread = 0;
         state.openWindow = nullptr;
-        if (state.changed) bridge = state.bridge.get();
+        if (state.changed) bridge = state.bridge;
         state.changed = false;
     }
     if (bridge) bridge->LocalContentChanged();
@@ -276,8 +278,12 @@ namespace ui {
 
 void SetClipboardBridge(std::unique_ptr<ClipboardBridge> bridge) {
     ClipboardState& state = State();
-    std::lock_guard lock(state.mutex);
-    state.bridge = std::move(bridge);
+    std::shared_ptr<ClipboardBridge> previous;
+    {
+        std::lock_guard lock(state.mutex);
+        previous = std::exchange(state.bridge, std::shared_ptr<ClipboardBridge>(std::move(bridge)));
+    }
+    // The old bridge ends here, without the lock: its thread may be waiting for it.
 }
 
 ClipboardContent ReadClipboardContent() {
