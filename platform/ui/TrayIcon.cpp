@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <mutex>
+#include <utility>
 
 #include "platform/base/LastError.h"
 #include "platform/ui/MessageQueue.h"
@@ -149,8 +150,12 @@ BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage) {
 
 void SetTrayBackend(std::unique_ptr<TrayBackend> backend) {
     TrayRegistry& registry = Registry();
-    std::lock_guard lock(registry.mutex);
-    registry.backend = std::move(backend);
+    std::shared_ptr<TrayBackend> previous;
+    {
+        std::lock_guard lock(registry.mutex);
+        previous = std::exchange(registry.backend, std::shared_ptr<TrayBackend>(std::move(backend)));
+    }
+    // The old backend ends here, without the lock: its thread may be waiting for it.
 }
 
 }  // namespace ui

@@ -1,7 +1,5 @@
 #include "platform/ui/X11Clipboard.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -17,6 +15,10 @@
 
 #include "platform/base/TextConv.h"
 #include "platform/ui/Clipboard.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 

@@ -5,65 +5,17 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/X11Clipboard.h"
+#include "tests/ui/PrivateDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 
-extern char** environ;
-
 namespace {
-
-// An Xvfb of the test's own on a display number it picks itself; ready once it has written that number.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "320x240x24", "-nolisten",  "tcp",      nullptr};
-        const int spawned =
-            posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        // Blocks until the server is ready (or has ended, which closes the pipe).
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateDisplay() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-    const std::string& Name() const { return m_name; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_name;
-};
 
 // Another program on the display.
 struct OtherClient {
@@ -142,7 +94,7 @@ protected:
         ASSERT_TRUE(ui::InstallX11ClipboardBridge(m_server.Name().c_str()));
     }
     void TearDown() override { ui::SetClipboardBridge(nullptr); }
-    PrivateDisplay m_server;
+    uitest::PrivateDisplay m_server;
 };
 
 TEST_F(X11ClipboardTest, AnotherProgramReadsTheProgramsText) {
