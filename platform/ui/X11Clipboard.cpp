@@ -20,6 +20,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/ui/X11Errors.h"
+
 namespace {
 
 // How long the program waits for the desktop's answer before going on with what it has.
@@ -65,6 +67,7 @@ public:
         m_thread.join();
         XDestroyWindow(m_display, m_window);
         XCloseDisplay(m_display);
+        ui::detail::ForgetX11Display(m_display);
         close(m_wakeRead);
         close(m_wakeWrite);
     }
@@ -266,8 +269,10 @@ namespace ui {
 bool InstallX11ClipboardBridge(const char* displayName) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return false;
+    detail::IgnoreX11ErrorsOn(display);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        detail::ForgetX11Display(display);
         XCloseDisplay(display);
         return false;
     }

@@ -25,6 +25,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/ui/X11Errors.h"
+
 namespace {
 
 constexpr auto kCommandTimeout = std::chrono::milliseconds(1500);
@@ -59,6 +61,7 @@ public:
         m_thread.join();
         for (const auto& entry : m_windows) XDestroyWindow(m_display, entry.second);
         XCloseDisplay(m_display);
+        ui::detail::ForgetX11Display(m_display);
         close(m_wakeRead);
         close(m_wakeWrite);
     }
@@ -242,8 +245,10 @@ namespace ui {
 bool InstallX11TrayBackend(const char* displayName) {
     Display* display = XOpenDisplay(displayName);
     if (!display) return false;
+    detail::IgnoreX11ErrorsOn(display);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        detail::ForgetX11Display(display);
         XCloseDisplay(display);
         return false;
     }

@@ -133,6 +133,28 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsTheProgramsText) {
     CloseClipboard();
 }
 
+TEST_F(X11ClipboardTest, ARequestorThatVanishesBeforeTheAnswerDoesNotEndTheProgram) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 3);
+    std::memcpy(GlobalLock(memory), "ok", 3);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    ASSERT_TRUE(CloseClipboard());
+
+    OtherClient gone(m_server.Name());
+    ASSERT_NE(gone.display, nullptr);
+    XConvertSelection(gone.display, gone.clipboard, gone.utf8, gone.property, gone.window, CurrentTime);
+    XDestroyWindow(gone.display, gone.window);
+    XSync(gone.display, False);
+    // The answer to the vanished window fails on the server; the next requestor is still served.
+    OtherClient next(m_server.Name());
+    Atom type = None;
+    const std::optional<std::string> read = next.Request(next.utf8, &type);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, "ok");
+}
+
 TEST_F(X11ClipboardTest, TheProgramReadsTheTextAnotherProgramOwns) {
     struct Case {
         const char* name;
