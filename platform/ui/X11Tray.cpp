@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,6 +34,10 @@ namespace {
 constexpr auto kCommandTimeout = std::chrono::milliseconds(1500);
 constexpr int kIconSize = 24;
 constexpr long kRequestDock = 0;
+constexpr long kBeginMessage = 1;
+constexpr long kCancelMessage = 2;
+// How long a balloon stays, in milliseconds (the shortest time the notification area grants).
+constexpr long kBalloonTime = 10000;
 
 using IconKey = std::pair<HWND, UINT>;
 
@@ -46,6 +52,7 @@ public:
         m_xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
         m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
+        m_messageData = XInternAtom(display, "_NET_SYSTEM_TRAY_MESSAGE_DATA", False);
         // A tray manager that starts later announces itself on the root window.
         XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
         XFlush(display);
@@ -142,12 +149,57 @@ private:
         const std::string tip = text::WideToUtf8(icon.tip);
         XChangeProperty(m_display, it->second, m_netWmName, m_utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(tip.data()), static_cast<int>(tip.size()));
+        ShowBalloon(it->second, icon);
+    }
+
+    // A balloon is a tray message: its title and text on two lines. An empty text takes the shown one away.
+    void ShowBalloon(Window window, const ui::TrayIconState& icon) {
+        Balloon& balloon = m_balloons[window];
+        std::string text;
+        if (!icon.balloonText.empty()) {
+            text = icon.balloonTitle.empty() ? text::WideToUtf8(icon.balloonText)
+                                             : text::WideToUtf8(icon.balloonTitle + L"\n" + icon.balloonText);
+        }
+        if (text == balloon.text) return;
+        const Window manager = XGetSelectionOwner(m_display, m_traySelection);
+        if (manager == None) return;
+        if (balloon.id != 0) SendOpcode(manager, window, kCancelMessage, balloon.id, 0, 0);
+        balloon = Balloon{text, 0};
+        if (text.empty()) return;
+        balloon.id = ++m_nextBalloon;
+        SendOpcode(manager, window, kBeginMessage, kBalloonTime, static_cast<long>(text.size()), balloon.id);
+        // The text follows in pieces of 20 bytes.
+        for (std::size_t at = 0; at < text.size(); at += 20) {
+            XEvent piece{};
+            piece.xclient.type = ClientMessage;
+            piece.xclient.window = window;
+            piece.xclient.message_type = m_messageData;
+            piece.xclient.format = 8;
+            std::memcpy(piece.xclient.data.b, text.data() + at, std::min<std::size_t>(20, text.size() - at));
+            XSendEvent(m_display, manager, False, NoEventMask, &piece);
+        }
+    }
+
+    // An opcode message to the tray about one icon window.
+    void SendOpcode(Window manager, Window window, long opcode, long a, long b, long c) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = m_opcode;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = CurrentTime;
+        message.xclient.data.l[1] = opcode;
+        message.xclient.data.l[2] = a;
+        message.xclient.data.l[3] = b;
+        message.xclient.data.l[4] = c;
+        XSendEvent(m_display, manager, False, NoEventMask, &message);
     }
 
     void RemoveOnThread(const IconKey& key) {
         const auto it = m_windows.find(key);
         if (it == m_windows.end()) return;
         m_keys.erase(it->second);
+        m_balloons.erase(it->second);
         XDestroyWindow(m_display, it->second);
         m_windows.erase(it);
     }
@@ -223,10 +275,17 @@ private:
     Atom m_xembedInfo = None;
     Atom m_netWmName = None;
     Atom m_utf8 = None;
+    Atom m_messageData = None;
     std::thread m_thread;
     // Used by the event thread only.
     std::map<IconKey, Window> m_windows;
     std::map<Window, IconKey> m_keys;
+    struct Balloon {
+        std::string text;
+        long id = 0;
+    };
+    std::map<Window, Balloon> m_balloons;
+    long m_nextBalloon = 0;
     Window m_lastPressWindow = None;
     unsigned int m_lastPressButton = 0;
     Time m_lastPressTime = 0;

@@ -2,6 +2,7 @@
 // (also when it starts after them), carry the tool tip as their name, turn clicks into the callback message
 // and go away with NIM_DELETE.
 // gtest and the program's headers come before Xlib, whose macros (None, Bool, Status) would break them.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,28 @@ struct FakeTray {
                 event.xclient.data.l[1] == 0)
                 return static_cast<Window>(event.xclient.data.l[2]);
         }
+    }
+    // Waits for the next opcode message of this kind (the whole message's longs).
+    std::vector<long> NextOpcode(long kind) {
+        XEvent event;
+        for (;;) {
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == opcode &&
+                event.xclient.data.l[1] == kind)
+                return std::vector<long>(event.xclient.data.l, event.xclient.data.l + 5);
+        }
+    }
+    // Collects a tray message's text of length bytes from its data messages.
+    std::string MessageText(long length) {
+        const Atom data = XInternAtom(display, "_NET_SYSTEM_TRAY_MESSAGE_DATA", False);
+        std::string text;
+        XEvent event;
+        while (static_cast<long>(text.size()) < length) {
+            XNextEvent(display, &event);
+            if (event.type != ClientMessage || event.xclient.message_type != data) continue;
+            text.append(event.xclient.data.b, std::min<long>(20, length - static_cast<long>(text.size())));
+        }
+        return text;
     }
     std::vector<long> Longs(Window target, const char* property) {
         Atom type = None;
@@ -166,6 +189,24 @@ TEST_F(X11TrayTest, AnIconDocksCarriesItsTipAndTurnsClicksIntoTheCallback) {
     EXPECT_EQ(NextCallback(), static_cast<LPARAM>(WM_LBUTTONDOWN));
     EXPECT_EQ(NextCallback(), static_cast<LPARAM>(WM_LBUTTONUP));
     EXPECT_EQ(NextCallback(), static_cast<LPARAM>(WM_LBUTTONDBLCLK));
+
+    // A balloon is a tray message with the title and the text; an empty one cancels it.
+    NOTIFYICONDATA balloon;
+    balloon.hWnd = m_window;
+    balloon.uID = 5;
+    balloon.uFlags = NIF_INFO;
+    std::wcscpy(balloon.szInfoTitle, L"Note");
+    std::wcscpy(balloon.szInfo, L"The recording was saved in the video folder");
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &balloon));
+    const std::vector<long> begin = tray.NextOpcode(1);
+    const std::string expected = "Note\nThe recording was saved in the video folder";
+    EXPECT_EQ(begin[3], static_cast<long>(expected.size()));
+    EXPECT_EQ(tray.MessageText(begin[3]), expected);
+    balloon.szInfo[0] = L'\0';
+    balloon.szInfoTitle[0] = L'\0';
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &balloon));
+    const std::vector<long> cancel = tray.NextOpcode(2);
+    EXPECT_EQ(cancel[2], begin[4]) << "the shown message is cancelled by its id";
 
     // Deleted, the icon's window goes.
     XSelectInput(tray.display, icon, StructureNotifyMask);
