@@ -1,63 +1,46 @@
 #include "platform/controls/ClipboardText.h"
 
-#include <mutex>
-#include <optional>
+#include <cstring>
+
+#include "platform/sys/GlobalMemory.h"
+#include "platform/ui/Clipboard.h"
 
 namespace ui {
-namespace {
-
-struct PrivateClipboard {
-    std::mutex mutex;
-    std::optional<std::wstring> text;
-};
-
-PrivateClipboard& Private() {
-    static PrivateClipboard clipboard;
-    return clipboard;
-}
-
-bool ReadPrivate(std::wstring* text, void*) {
-    PrivateClipboard& clipboard = Private();
-    std::lock_guard lock(clipboard.mutex);
-    if (!clipboard.text) return false;
-    *text = *clipboard.text;
-    return true;
-}
-
-bool WritePrivate(const std::wstring& text, void*) {
-    PrivateClipboard& clipboard = Private();
-    std::lock_guard lock(clipboard.mutex);
-    clipboard.text = text;
-    return true;
-}
-
-std::mutex g_sourceMutex;
-ClipboardTextSource g_source{ReadPrivate, WritePrivate, nullptr};
-
-ClipboardTextSource CurrentSource() {
-    std::lock_guard lock(g_sourceMutex);
-    return g_source;
-}
-
-}  // namespace
-
-ClipboardTextSource SetClipboardTextSource(ClipboardTextSource source) {
-    if (source.read == nullptr || source.write == nullptr) source = {ReadPrivate, WritePrivate, nullptr};
-    std::lock_guard lock(g_sourceMutex);
-    const ClipboardTextSource previous = g_source;
-    g_source = source;
-    return previous;
-}
 
 bool ReadClipboardText(std::wstring* text) {
-    if (text == nullptr) return false;
-    const ClipboardTextSource source = CurrentSource();
-    return source.read(text, source.context);
+    if (text == nullptr || !OpenClipboard(nullptr)) return false;
+    bool read = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            // The text ends at its NUL, or at the block's end when another program left none.
+            std::size_t length = 0;
+            while (length < capacity && chars[length] != L'\0') ++length;
+            text->assign(chars, length);
+            GlobalUnlock(data);
+            read = true;
+        }
+    }
+    CloseClipboard();
+    return read;
 }
 
 bool WriteClipboardText(const std::wstring& text) {
-    const ClipboardTextSource source = CurrentSource();
-    return source.write(text, source.context);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (block == nullptr) return false;
+    if (auto* chars = static_cast<wchar_t*>(GlobalLock(block))) {
+        std::memcpy(chars, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool written = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (!written) GlobalFree(block);
+    CloseClipboard();
+    return written;
 }
 
 }  // namespace ui

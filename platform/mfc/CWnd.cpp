@@ -10,6 +10,7 @@
 
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -786,10 +787,14 @@ UINT CWnd::OnGetDlgCode() {
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
     return reinterpret_cast<HBRUSH>(Default());
 }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
+// Items of owner-drawn menus go to the menu object that owns them.
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT drawItem) {
+    if (drawItem != nullptr && drawItem->CtlType == ODT_MENU && CMenu::DispatchDrawItem(drawItem)) return;
     Default();
 }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) {
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT measureItem) {
+    if (measureItem != nullptr && measureItem->CtlType == ODT_MENU && CMenu::DispatchMeasureItem(measureItem))
+        return;
     Default();
 }
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {

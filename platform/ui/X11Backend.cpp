@@ -16,11 +16,15 @@
 #include "platform/base/TextConv.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Tray.h"
 
 namespace ui {
 
@@ -798,10 +802,15 @@ DisplayChoice InstallDisplayBackend(std::string* failure) {
     if (!backend) return DisplayChoice::DisplayFailed;
     g_installed = backend.get();
     SetBackend(std::move(backend));
+    // The clipboard and the tray icons join the desktop's; without them they stay the program's own.
+    (void)InstallX11ClipboardBridge(name);
+    (void)InstallX11TrayBackend(name);
     return DisplayChoice::X11;
 }
 
 void CloseDisplayBackend() {
+    SetClipboardBridge(nullptr);
+    SetTrayBackend(nullptr);
     if (g_installed) g_installed->Close();
 }
 

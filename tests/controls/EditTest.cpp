@@ -7,6 +7,7 @@
 #include "platform/controls/ClipboardText.h"
 #include "platform/controls/Edit.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -18,11 +19,6 @@ namespace {
 
 class EditTest : public ControlTest {
 protected:
-    void TearDown() override {
-        ui::SetClipboardTextSource({});
-        ControlTest::TearDown();
-    }
-
     HWND MakeEdit(const wchar_t* text, DWORD style = ES_AUTOHSCROLL, int id = 50, int height = 24) {
         HWND edit = Make(WC_EDIT, text, style | WS_BORDER, 10, 10, 300, height, id);
         SetFocus(edit);
@@ -179,7 +175,7 @@ TEST_F(EditTest, PasswordBoxesShowMasksAndNeverCopyTheirText) {
     EXPECT_EQ(PosOf(secret, 7).x, PosOf(plain, 7).x);
 }
 
-TEST_F(EditTest, PasteCutAndUndoGoThroughTheClipboardSource) {
+TEST_F(EditTest, PasteCutAndUndoGoThroughTheClipboard) {
     HWND single = MakeEdit(L"one ");
     SendMessage(single, EM_SETSEL, 4, 4);
     ASSERT_TRUE(ui::WriteClipboardText(L"pasted\r\nsecond"));
@@ -193,26 +189,16 @@ TEST_F(EditTest, PasteCutAndUndoGoThroughTheClipboardSource) {
     EXPECT_EQ(Text(multi), L"pasted\r\nsecond");
     EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
 
-    // The window system's clipboard plugs in through the source; the controls follow it.
-    struct Fake {
-        std::wstring text = L"from the system";
-        int writes = 0;
-    } fake;
-    ui::SetClipboardTextSource({[](std::wstring* text, void* c) {
-                                    *text = static_cast<Fake*>(c)->text;
-                                    return true;
-                                },
-                                [](const std::wstring& text, void* c) {
-                                    static_cast<Fake*>(c)->text = text;
-                                    ++static_cast<Fake*>(c)->writes;
-                                    return true;
-                                },
-                                &fake});
+    // Cut puts the text on the window system's clipboard, where another reader finds it.
     SendMessage(multi, EM_SETSEL, 0, 6);
     Type(L"\x18");
-    EXPECT_EQ(fake.text, L"pasted");
-    EXPECT_EQ(fake.writes, 1);
     EXPECT_EQ(Text(multi), L"\r\nsecond");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(data)), L"pasted");
+    GlobalUnlock(data);
+    CloseClipboard();
     Type(L"\x16\x16");
     EXPECT_EQ(Text(multi), L"pastedpasted\r\nsecond");
 }

@@ -1,4 +1,4 @@
-// Program resources: the menus of res/Menus.rc with their items, refused menu text, the compiled-in
+// Program resources: the menus of res/Menus.txt with their items, the compiled-in
 // pictures (every GIF decodes into an animation of its size; the icon and cursors are 32 x 32 ICO/CUR
 // images with their hot spots), and registering, replacing and removing resources by type and id.
 #include <gtest/gtest.h>
@@ -8,71 +8,35 @@
 #include <vector>
 
 #include "platform/image/ImageLoader.h"
-#include "platform/mfc/MenuTemplate.h"
 #include "platform/mfc/ResourceRegistry.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuResource.h"
 
 namespace {
 
 TEST(ResourceTest, ProgramMenusHoldTheirPopupsAndItems) {
-    std::string error;
-    ASSERT_TRUE(LoadProgramMenuTemplates(&error)) << error;
-    MenuTemplate colours;
-    ASSERT_TRUE(FindMenuTemplate(388, &colours));
-    ASSERT_EQ(colours.items.size(), 1u);
-    ASSERT_TRUE(colours.items[0].popup);
-    std::vector<UINT> ids;
-    for (const MenuItemTemplate& item : colours.items[0].items) ids.push_back(item.id);
+    // Item ids of a menu's first pop-up, 0 for a separator.
+    auto popupIds = [](UINT menuId) {
+        std::vector<UINT> ids;
+        HMENU menu = LoadMenu(nullptr, menuId);
+        if (menu == nullptr) return ids;
+        HMENU popup = GetSubMenu(menu, 0);
+        for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+        DestroyMenu(menu);
+        return ids;
+    };
     // Position = colour template.
-    EXPECT_EQ(ids, (std::vector<UINT>{32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799}));
-    EXPECT_EQ(colours.items[0].items[0].text, L"  经典白  ");
+    EXPECT_EQ(popupIds(388), (std::vector<UINT>{32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799}));
+    EXPECT_EQ(popupIds(389), (std::vector<UINT>{32801, 0, 32802, 32806, 32772, 32774, 0, 32804}));
+    EXPECT_EQ(popupIds(391), (std::vector<UINT>{32787, 32783, 32785}));
+    EXPECT_EQ(LoadMenu(nullptr, UINT{390}), nullptr);
 
-    MenuTemplate options;
-    ASSERT_TRUE(FindMenuTemplate(389, &options));
-    int separators = 0;
-    for (const MenuItemTemplate& item : options.items[0].items) separators += item.separator ? 1 : 0;
-    EXPECT_EQ(separators, 2);
-    MenuTemplate report;
-    ASSERT_TRUE(FindMenuTemplate(391, &report));
-    EXPECT_EQ(report.items[0].items.size(), 3u);
-    EXPECT_FALSE(FindMenuTemplate(390, nullptr));
-}
-
-TEST(ResourceTest, MenuTextIsReadWithOptionsOrRefused) {
-    const char* good =
-        "7 MENU\nBEGIN\n POPUP \"P\", GRAYED\n BEGIN\n  MENUITEM \"a\", 1, CHECKED, INACTIVE\n"
-        "  POPUP \"Sub\"\n  {\n   MENUITEM \"b\", 2\n  }\n END\nEND\n";
-    std::vector<MenuTemplate> menus;
-    std::string error;
-    ASSERT_TRUE(ParseMenuTemplates(good, "m", &menus, &error)) << error;
-    ASSERT_EQ(menus.size(), 1u);
-    const MenuItemTemplate& popup = menus[0].items.at(0);
-    EXPECT_TRUE(popup.grayed);
-    ASSERT_EQ(popup.items.size(), 2u);
-    EXPECT_TRUE(popup.items[0].checked);
-    EXPECT_TRUE(popup.items[0].inactive);
-    EXPECT_FALSE(popup.items[0].grayed);
-    EXPECT_EQ(popup.items[1].items.at(0).id, 2u);
-
-    std::string deep = "1 MENU\nBEGIN\n";
-    for (int i = 0; i < 20; ++i) deep += "POPUP \"p\"\nBEGIN\n";
-    struct Case {
-        std::string text;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"1 MENU\nBEGIN\n MENUITEM \"a\", 1\n", "m:4: missing END"},
-        {"1 MENU\nBEGIN\n MENUITEM \"a\", 1, BOLD\nEND\n", "m:3: unknown menu option"},
-        {"1 MENU\nBEGIN\n MENUITEM \"a\", 70000\nEND\n", "m:3: expected a command id (0 to 65535)"},
-        {"1 MENU\nBEGIN\n ITEM \"a\", 1\nEND\n", "m:3: expected MENUITEM or POPUP"},
-        {"1 DIALOG\nBEGIN\nEND\n", "m:1: expected MENU"},
-        {deep, "m:36: pop-ups nested too deeply"},
-    };
-    for (const Case& c : cases) {
-        std::vector<MenuTemplate> out;
-        EXPECT_FALSE(ParseMenuTemplates(c.text, "m", &out, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_TRUE(out.empty());
-    }
+    HMENU colours = LoadMenu(nullptr, UINT{388});
+    ASSERT_NE(colours, nullptr);
+    wchar_t text[32] = {};
+    GetMenuString(GetSubMenu(colours, 0), 0, text, 32, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"  经典白  ");
+    DestroyMenu(colours);
 }
 
 TEST(ResourceTest, ProgramGifsAreAnimations) {

@@ -5,7 +5,7 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/X11Clipboard.h"
-#include "tests/ui/PrivateDisplay.h"
+#include "tests/common/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -90,11 +90,12 @@ struct OtherClient {
 class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_server.Name().empty()) << "Xvfb did not start";
-        ASSERT_TRUE(ui::InstallX11ClipboardBridge(m_server.Name().c_str()));
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();
+        ASSERT_TRUE(ui::InstallX11ClipboardBridge(m_server.Display().c_str()));
     }
     void TearDown() override { ui::SetClipboardBridge(nullptr); }
-    uitest::PrivateDisplay m_server;
+    testing_support::XvfbServer m_server;
 };
 
 TEST_F(X11ClipboardTest, AnotherProgramReadsTheProgramsText) {
@@ -107,7 +108,7 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsTheProgramsText) {
     SetClipboardData(CF_UNICODETEXT, memory);
     ASSERT_TRUE(CloseClipboard());
 
-    OtherClient other(m_server.Name());
+    OtherClient other(m_server.Display());
     ASSERT_NE(other.display, nullptr);
     Atom type = None;
     const std::optional<std::string> read = other.Request(other.utf8, &type);
@@ -142,13 +143,13 @@ TEST_F(X11ClipboardTest, ARequestorThatVanishesBeforeTheAnswerDoesNotEndTheProgr
     SetClipboardData(CF_TEXT, memory);
     ASSERT_TRUE(CloseClipboard());
 
-    OtherClient gone(m_server.Name());
+    OtherClient gone(m_server.Display());
     ASSERT_NE(gone.display, nullptr);
     XConvertSelection(gone.display, gone.clipboard, gone.utf8, gone.property, gone.window, CurrentTime);
     XDestroyWindow(gone.display, gone.window);
     XSync(gone.display, False);
     // The answer to the vanished window fails on the server; the next requestor is still served.
-    OtherClient next(m_server.Name());
+    OtherClient next(m_server.Display());
     Atom type = None;
     const std::optional<std::string> read = next.Request(next.utf8, &type);
     ASSERT_TRUE(read.has_value());
@@ -166,7 +167,7 @@ TEST_F(X11ClipboardTest, TheProgramReadsTheTextAnotherProgramOwns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OtherClient other(m_server.Name());
+        OtherClient other(m_server.Display());
         ASSERT_NE(other.display, nullptr);
         XSetSelectionOwner(other.display, other.clipboard, other.window, CurrentTime);
         XSync(other.display, False);

@@ -10,7 +10,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/X11Tray.h"
-#include "tests/ui/PrivateDisplay.h"
+#include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <X11/Xatom.h>
@@ -134,8 +134,9 @@ class X11TrayTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_FALSE(m_server.Name().empty()) << "Xvfb did not start";
-        ASSERT_TRUE(ui::InstallX11TrayBackend(m_server.Name().c_str()));
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();
+        ASSERT_TRUE(ui::InstallX11TrayBackend(m_server.Display().c_str()));
         m_window = MakeWindow();
     }
     void TearDown() override {
@@ -160,12 +161,12 @@ protected:
         }
         return 0;
     }
-    PrivateDisplay m_server;
+    testing_support::XvfbServer m_server;
     HWND m_window = nullptr;
 };
 
 TEST_F(X11TrayTest, AnIconDocksCarriesItsTipAndTurnsClicksIntoTheCallback) {
-    FakeTray tray(m_server.Name());
+    FakeTray tray(m_server.Display());
     ASSERT_NE(tray.display, nullptr);
     tray.Start();
     ASSERT_TRUE(Add(L"Camera \u6444\u50CF"));
@@ -224,7 +225,7 @@ TEST_F(X11TrayTest, AnIconDocksCarriesItsTipAndTurnsClicksIntoTheCallback) {
 
 TEST_F(X11TrayTest, AnIconDocksWhenTheTrayStartsAfterIt) {
     ASSERT_TRUE(Add(L"Early"));
-    FakeTray tray(m_server.Name());
+    FakeTray tray(m_server.Display());
     ASSERT_NE(tray.display, nullptr);
     tray.Start();
     const Window icon = tray.NextDockRequest();
