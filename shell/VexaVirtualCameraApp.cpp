@@ -9,9 +9,11 @@
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "effects/MediaFileConverter.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
 #include "platform/ui/X11Backend.h"
 #include "shell/FrameLoop.h"
 
@@ -25,6 +27,10 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     logger->SetSinks(LOG_SINK_FILE);
     logger->SetLevelMask(LOG_ERROR);
     LOG_AT(LOG_STARTUP, "App init.");
+    // The platform layer's errors and warnings go to the same log.
+    platform_log::SetSink([](platform_log::Level level, const char* line) {
+        WriteLog(level == platform_log::Level::Error ? LOG_ERROR : LOG_WARNING, "%s", line);
+    });
 
     UserSettings::Instance()->Load();
     UserSettings::Instance()->LoadDisplayTips();
@@ -46,6 +52,9 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     }
     std::printf("VexaVirtualCamera: preview window %s\n",
                 display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
+
+    // Other programs of the user reach the program's windows (copied data, the client audio channel).
+    if (!ui::PublishWindows()) LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
 
     m_frameLoop = std::make_unique<CFrameLoop>();
     const CString binFolder = GetModuleDir();
@@ -84,12 +93,14 @@ int CVexaVirtualCameraApp::ExitInstance() {
     m_frameLoop.reset();
     InstallMediaConverterFactory(nullptr);
     CMediaPlayerParts::Uninstall();
+    ui::StopPublishingWindows();
     ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) UserSettings::Instance()->Save();
         UserSettings::Release();
     }
+    platform_log::SetSink(nullptr);
     CLogger::Release();
     return 0;
 }
