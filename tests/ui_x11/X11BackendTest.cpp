@@ -5,9 +5,12 @@
 // _NET_WORKAREA.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/DialogWindow.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LayeredWindow.h"
@@ -264,6 +267,48 @@ TEST_F(X11BackendTest, DemoWindowHasTheHeadlessPixelsOnTheServer) {
         CloseBackend();
         Recorder::Get().Clear();
     }
+}
+
+// A dialog made from a program template (the message box's: push buttons, a check box, CJK text in its
+// font) shows the same client pixels on the server as headless; on the display the window manager draws the
+// caption, so the client area is the whole X window.
+TEST_F(X11BackendTest, TemplateDialogHasTheHeadlessClientPixelsOnTheServer) {
+    std::string error;
+    ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+    DialogTemplate messageBox;
+    ASSERT_TRUE(FindDialogTemplate(153, &messageBox));
+
+    HWND reference = CreateDialogFromTemplate(messageBox, nullptr, 0, true);
+    ASSERT_NE(reference, nullptr);
+    ShowWindow(reference, SW_SHOW);
+    PumpTranslating();
+    RECT client{};
+    GetClientRect(reference, &client);
+    ASSERT_GT(client.right, 0);
+    const std::vector<std::uint32_t> expected = HeadlessPixels(reference, client.right, client.bottom);
+    ui::DestroyThreadMessageQueue();
+    Recorder::Get().Clear();
+
+    OpenBackend();
+    HWND dialog = CreateDialogFromTemplate(messageBox, nullptr, 0, true);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    Settle();
+    RECT shownClient{};
+    GetClientRect(dialog, &shownClient);
+    EXPECT_EQ(shownClient.right, client.right);
+    EXPECT_EQ(shownClient.bottom, client.bottom);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(dialog), &attributes));
+    EXPECT_EQ(attributes.width, client.right);
+    EXPECT_EQ(attributes.height, client.bottom);
+    const std::vector<std::uint32_t> shown = ReadX(dialog, client.right, client.bottom);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "first pixel differs at "
+                            << (std::mismatch(shown.begin(), shown.end(), expected.begin()).first -
+                                shown.begin());
 }
 
 TEST_F(X11BackendTest, XInputReachesTheWindowsThroughASleepingMessageLoop) {
