@@ -286,6 +286,7 @@ TEST_F(X11BackendTest, TemplateDialogHasTheHeadlessClientPixelsOnTheServer) {
     GetClientRect(reference, &client);
     ASSERT_GT(client.right, 0);
     const std::vector<std::uint32_t> expected = HeadlessPixels(reference, client.right, client.bottom);
+    DestroyWindow(reference);  // its controls free their state on the way
     ui::DestroyThreadMessageQueue();
     Recorder::Get().Clear();
 
@@ -309,6 +310,7 @@ TEST_F(X11BackendTest, TemplateDialogHasTheHeadlessClientPixelsOnTheServer) {
     EXPECT_EQ(differing, 0) << "first pixel differs at "
                             << (std::mismatch(shown.begin(), shown.end(), expected.begin()).first -
                                 shown.begin());
+    DestroyWindow(dialog);
 }
 
 TEST_F(X11BackendTest, XInputReachesTheWindowsThroughASleepingMessageLoop) {
