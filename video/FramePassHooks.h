@@ -40,6 +40,9 @@ public:
     virtual void ApplyColorMode(BYTE* source, BYTE* destination, int mode) = 0;
     // With the colour-template block the colour-template panel filled in the wrapper.
     virtual void ApplyColorTemplate(BYTE* source, BYTE* destination) = 0;
+    // The colour-template panel's choice: template 0 is none; hue in degrees (-180..180) is what the colour
+    // mode turns every pixel's hue by.
+    virtual void SetColorTemplate(int /*templateIndex*/, double /*hueDegrees*/) {}
 };
 
 // The rows of the effect-module pass, in their tick order.
