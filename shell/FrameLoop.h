@@ -1,12 +1,14 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
 // 149, from bin/DefaultPicture149.png), puts bin/still.jpg into the slot of source 1 and makes it active,
-// installs the frame effect passes (with the general-effect pool), and gives the frame output a message-only stand-in for the preview that
+// installs the frame effect passes (with the general-effect pool and the effect modules), and gives the frame output a message-only stand-in for the preview that
 // takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
 // UI thread's messages. UI thread only.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "effects/EffectModulePasses.h"
+#include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
 
 class CFrameLoop {
@@ -29,11 +31,25 @@ public:
     HWND PreviewWindow() const { return m_preview; }
     // Preview frames received so far.
     unsigned FramesShown() const { return m_framesShown; }
+    // Until the right panel exists: makes the loop report the camera page as the panel's source and shows
+    // the camera's slot (source 0, fed by whatever produces camera pictures), or goes back to the still
+    // picture. The camera-only effect passes run while the camera page is reported.
+    void ShowCameraPage(bool camera);
+    CEffectModulePasses& Modules() { return m_modules; }
 
 private:
+    // The right panel's source as the loop reports it.
+    class CPanelStandIn : public IFrameShell {
+    public:
+        int GetVideoSource() override { return m_source; }
+        int m_source = 0;
+    };
+
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     CFramePasses m_passes;
+    CEffectModulePasses m_modules;
+    CPanelStandIn m_panel;
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;

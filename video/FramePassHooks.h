@@ -75,6 +75,19 @@ public:
     virtual bool HasMasks() { return false; }
 };
 
+// The host double-frame module as host picture-in-picture uses it.
+class IHostDoubleFrameModule {
+public:
+    virtual ~IHostDoubleFrameModule() = default;
+    virtual bool IsLoaded() = 0;
+    // Re-initialises at a new size and reports whether the module can run.
+    virtual bool Ready(int width, int height) = 0;
+    // The full picture, width x height x 3 bytes.
+    virtual void SetBkFrame(BYTE* picture, int size, int width, int height) = 0;
+    // The inset picture in; the composed picture out, in place.
+    virtual void GetFrame(BYTE* picture) = 0;
+};
+
 // The general-effect pool as the blending pass reads it.
 class IGeneralEffectPool {
 public:
