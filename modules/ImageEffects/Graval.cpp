@@ -84,7 +84,9 @@ public:
             m_luma[std::size_t(i)] = float(p[0] * 29 + p[1] * 150 + p[2] * 77) / 256.0f;
         }
         const int radius = 2 + std::min(level, 100) / 25;
-        const float eps = float(std::min(level, 100)) * 8.0f;
+        // Regions whose brightness varies less than about eps (up to 30 levels) are flattened; edges, whose
+        // variance is far above eps squared, are kept.
+        const float eps = float(std::min(level, 100)) * 0.3f;
         const float e2 = eps * eps;
         for (int i = 0; i < n; ++i) m_tmp[std::size_t(i)] = m_luma[std::size_t(i)] * m_luma[std::size_t(i)];
         BoxMean(m_luma, m_meanI, radius);
