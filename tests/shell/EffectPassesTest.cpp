@@ -1,0 +1,211 @@
+// The frame loop with our effect modules: the right panel reports the camera page while a test producer
+// feeds the camera's slot, and each module switched on in turn shows its effect in the working picture at
+// probe pixels; with every module off the picture is the camera's; camera-only modules leave other sources
+// alone; host picture-in-picture puts the inset source into the double-frame module's rectangle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/UserSettings.h"
+#include "effects/BackgroundVideoModules.h"
+#include "effects/EffectModuleWrappers.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/FrameLoop.h"
+#include "tests/common/TestSupport.h"
+#include "tests/modules/ModuleTestSupport.h"
+#include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+#include "video/SourceAgentCenter.h"
+
+using namespace modtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = 480;
+constexpr int H = 360;
+
+void Pump() {
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+// The camera's picture: a red person in front of a plain blue wall.
+Frame CameraPicture() {
+    Frame f = Filled(W, H, kBlue);
+    FillRect(f, W, W * 3 / 10, H * 3 / 10, W * 7 / 10, H * 7 / 10, kRed);
+    return f;
+}
+
+class EffectPassesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(1'700'000'000'000, 1000);
+        WritePicture(m_app.bin() / "green.bmp", 64, 48, kGreen);
+        ASSERT_TRUE(m_loop.Start(CString(m_app.bin().wstring().c_str())));
+        m_camera = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_CAMERA, W, H);
+        ASSERT_NE(m_camera, nullptr);
+    }
+    void TearDown() override {
+        hostPipActive = 0;
+        m_loop.Stop();
+        ui::DestroyThreadMessageQueue();
+        sys::Clock::SetReal();
+    }
+public:
+    CString Green() const { return CString((m_app.bin() / "green.bmp").wstring().c_str()); }
+protected:
+    // Ticks with the producer putting the camera picture before each; the working picture after the last.
+    const std::vector<BYTE>& Run(int ticks) {
+        const Frame picture = CameraPicture();
+        for (int i = 0; i < ticks; ++i) {
+            (void)m_camera->PutFrame(W, H, picture.data(), int(picture.size()));
+            sys::Clock::Advance(CFrameLoop::kTickMs);
+            Pump();
+            Pump();
+        }
+        return CFrameOutput::Instance()->GetSourceBuffer();
+    }
+
+    testing_support::AppFolder m_app;
+    CFrameLoop m_loop;
+    CSourceAgent* m_camera = nullptr;
+};
+
+int CountNear(const std::vector<BYTE>& f, Bgr c, int tolerance) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < f.size(); i += 3) n += Near(Bgr{f[i], f[i + 1], f[i + 2]}, c, tolerance);
+    return n;
+}
+
+struct ModuleCase {
+    const char* name;
+    std::function<void(EffectPassesTest&, UserSettings&)> switchOn;
+    std::function<void(const Frame&)> check;
+};
+
+TEST_F(EffectPassesTest, EachModuleSwitchedOnInTurnShowsItsEffect) {
+    m_loop.ShowCameraPage(true);
+    UserSettings& s = *UserSettings::Instance();
+    const Frame camera = CameraPicture();
+    EXPECT_EQ(Frame(Run(2)), camera) << "every module off: the camera's picture as it is";
+
+    const ModuleCase cases[] = {
+        {"snow", [](EffectPassesTest&, UserSettings& u) { u.SetEnableSnowing(1); },
+         [](const Frame& f) { EXPECT_GT(CountNear(f, Bgr{250, 250, 250}, 60), 20) << "flakes"; }},
+        {"fire", [](EffectPassesTest&, UserSettings& u) { u.SetEnableFIRE1(1), u.SetFireColor(0); },
+         [&](const Frame& f) {
+             long red = 0;
+             for (int x = 0; x < W; ++x) red += Pixel(f, W, x, 2).r;
+             EXPECT_GT(red / W, 80) << "flames along the bottom";
+             EXPECT_TRUE(Near(Pixel(f, W, W / 2, H - 5), kBlue, 0)) << "the top untouched";
+         }},
+        {"x-ray",
+         [](EffectPassesTest& t, UserSettings& u) {
+             u.SetEnableXRAY(1), u.SetEnableyBGPath(t.Green());
+             CMyXRAYDll::Instance()->ApplyBackground();
+         },
+         [](const Frame& f) {
+             EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kGreen)) << Str(Pixel(f, W, 5, 5));
+             EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed));
+         }},
+        {"multi-channel",
+         [](EffectPassesTest& t, UserSettings& u) {
+             u.SetEnableMutliChannel(1), u.SetMutliChannelBGPath(t.Green()), u.SetMutliChannelMasterSize(0);
+             u.SetMutliChannelMinSize(30), u.SetMutliChannelNumber(1);
+             CMyMutliChannelDll::Instance()->ApplySettings();
+         },
+         [](const Frame& f) {
+             // Five copies: four side copies crossed halfway up, the main one in the middle.
+             int runs = 0;
+             bool inside = false;
+             const int y = H * 40 / 100 * 30 / 100 / 2;
+             for (int x = 0; x < W; ++x) {
+                 const bool red = Near(Pixel(f, W, x, y), kRed, 40);
+                 runs += red && !inside;
+                 inside = red;
+             }
+             EXPECT_EQ(runs, 4);
+             EXPECT_TRUE(Near(Pixel(f, W, W / 2, H * 40 / 100 / 2), kRed));
+             EXPECT_TRUE(Near(Pixel(f, W, 3, H - 3), kGreen));
+         }},
+        {"mirror", [](EffectPassesTest&, UserSettings& u) { u.SetEnableMirror(1); },
+         [](const Frame& f) {
+             for (int x : {0, 100, 143, 200, 239}) {
+                 EXPECT_TRUE(Near(Pixel(f, W, x, 150), Pixel(f, W, W - 1 - x, 150), 0)) << x;
+             }
+         }},
+        {"background replacement",
+         [](EffectPassesTest& t, UserSettings& u) {
+             u.SetEnableDigImage(1), u.SetDigImageBGPath(t.Green());
+             const Frame empty = Filled(W, H, kBlue);
+             u.SetDigImageCapBG(empty.data(), empty.size());
+             CMyDigImageDll::Instance()->ApplyBackground();
+         },
+         [](const Frame& f) {
+             EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kGreen)) << Str(Pixel(f, W, 5, 5));
+             EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed));
+         }},
+        {"double image",
+         [](EffectPassesTest& t, UserSettings& u) {
+             u.SetEnableDoubleImage(1), u.SetDoubleImageBGPath(t.Green());
+             CMyDoubleImageDll::Instance()->ApplyBackground();
+         },
+         [](const Frame& f) {
+             EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kGreen)) << Str(Pixel(f, W, 5, 5));
+             EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed));
+         }},
+    };
+    for (const ModuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.switchOn(*this, s);
+        c.check(Frame(Run(3)));
+        // Off again: the next picture is the camera's.
+        s.SetEnableSnowing(0), s.SetEnableFIRE1(0), s.SetEnableXRAY(0), s.SetEnableMutliChannel(0);
+        s.SetEnableMirror(0), s.SetEnableDigImage(0), s.SetEnableDoubleImage(0);
+        EXPECT_EQ(Frame(Run(1)), camera);
+    }
+    // Switched off with no settings page open, the wrappers were released.
+    EXPECT_FALSE(CMySnowDll::Exists());
+    EXPECT_FALSE(CMyXRAYDll::Exists());
+    EXPECT_FALSE(CMyMirrorDll::Exists());
+}
+
+TEST_F(EffectPassesTest, CameraOnlyModulesLeaveOtherSourcesAlone) {
+    m_loop.ShowCameraPage(false);
+    UserSettings& s = *UserSettings::Instance();
+    const Frame before(Run(1));
+    s.SetEnableSnowing(1);
+    s.SetEnableFIRE1(1);
+    EXPECT_EQ(Frame(Run(2)), before);
+    EXPECT_FALSE(CMySnowDll::Exists()) << "never made for another source";
+    s.SetEnableMirror(1);
+    const Frame f(Run(1));
+    EXPECT_TRUE(Near(Pixel(f, W, 10, 100), Pixel(f, W, W - 11, 100), 0)) << "mirror works on every source";
+    s.SetEnableSnowing(0);
+    s.SetEnableFIRE1(0);
+    s.SetEnableMirror(0);
+}
+
+TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFrameModule) {
+    m_loop.ShowCameraPage(true);
+    // The inset source (the still picture's slot) shows green.
+    const Frame green = Filled(W, H, kGreen);
+    CSourceAgent* still = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_IMAGE, W, H);
+    ASSERT_NE(still, nullptr);
+    (void)still->PutFrame(W, H, green.data(), int(green.size()));
+    ASSERT_EQ(CMyHostDoubleFrameDll::Instance()->IsLoaded(), 1);
+    CMyHostDoubleFrameDll::Instance()->SetRect(300, 20, 450, 130);
+    hostPipActive = 1;
+    const Frame f(Run(2));
+    EXPECT_TRUE(Near(Pixel(f, W, 375, 75), kGreen, 0)) << "inside the inset";
+    EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kBlue, 0)) << "the camera around it";
+    EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed, 0));
+    hostPipActive = 0;
+}
+
+}  // namespace
