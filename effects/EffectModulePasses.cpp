@@ -100,7 +100,9 @@ public:
         m_source.Refresh();
         (void)CMyFaceTracker::Instance()->TrackEntry(&m_source, picture, w, h, tick);
     }
-    bool HasMasks() override { return MaskEffectPool::Exists() && MaskEffectPool::Instance()->GetCount() > 0; }
+    bool HasMasks() override {
+        return MaskEffectPool::Exists() && MaskEffectPool::Instance()->GetCount() > 0;
+    }
 
 private:
     CMaskPoolFaceSource m_source;
@@ -126,7 +128,8 @@ void CMaskPoolFaceSource::Refresh() {
     m_ids = MaskEffectPool::Exists() ? MaskEffectPool::Instance()->GetIds() : std::vector<std::uint64_t>();
     // Pictures of masks that were taken off are dropped.
     for (auto it = m_decoded.begin(); it != m_decoded.end();) {
-        it = std::find(m_ids.begin(), m_ids.end(), it->first) == m_ids.end() ? m_decoded.erase(it) : std::next(it);
+        it = std::find(m_ids.begin(), m_ids.end(), it->first) == m_ids.end() ? m_decoded.erase(it)
+                                                                             : std::next(it);
     }
 }
 
@@ -145,7 +148,8 @@ bool CMaskPoolFaceSource::GetMask(int index, DWORD t, FaceMaskPicture& out) {
     Decoded& decoded = m_decoded[id];
     if (decoded.frame != frame.Get()) {
         const BITMAPINFOHEADER& h = frame->GetHeader()->bmiHeader;
-        const std::uint64_t raw = std::uint64_t(h.biWidth > 0 ? h.biWidth : 0) * std::uint64_t(h.biHeight > 0 ? h.biHeight : 0) * 4;
+        const std::uint64_t raw =
+            std::uint64_t(h.biWidth > 0 ? h.biWidth : 0) * std::uint64_t(h.biHeight > 0 ? h.biHeight : 0) * 4;
         decoded.pixels.clear();
         decoded.width = decoded.height = 0;
         if (h.biBitCount == 32 && raw > 0 && std::uint64_t(frame->GetDataSize()) == raw) {
@@ -161,7 +165,8 @@ bool CMaskPoolFaceSource::GetMask(int index, DWORD t, FaceMaskPicture& out) {
                 decoded.pixels.resize(row * std::size_t(picture.height));
                 const std::uint8_t* top = picture.frames[0].pixels.data();
                 for (int y = 0; y < picture.height; ++y) {
-                    std::memcpy(&decoded.pixels[std::size_t(picture.height - 1 - y) * row], top + std::size_t(y) * row, row);
+                    std::memcpy(&decoded.pixels[std::size_t(picture.height - 1 - y) * row],
+                                top + std::size_t(y) * row, row);
                 }
                 decoded.width = picture.width;
                 decoded.height = picture.height;
@@ -196,7 +201,8 @@ CEffectModulePasses::~CEffectModulePasses() {
 
 void CEffectModulePasses::Install(CFramePasses& passes) {
     m_passes = &passes;
-    for (int r = 0; r < EFFECT_ROW_COUNT; ++r) passes.SetEffectModule(FrameEffectRow(r), m_rows[std::size_t(r)].get());
+    for (int r = 0; r < EFFECT_ROW_COUNT; ++r)
+        passes.SetEffectModule(FrameEffectRow(r), m_rows[std::size_t(r)].get());
     passes.SetHostDoubleFrame(m_hostFrame.get());
     CMyImageEffectsDll* imageEffects = CMyImageEffectsDll::Instance();
     passes.SetImageEffects(imageEffects->Load() ? imageEffects->CreateObject() : nullptr);

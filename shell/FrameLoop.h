@@ -1,13 +1,13 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
 // 149, from bin/DefaultPicture149.png), puts bin/still.jpg into the slot of source 1 and makes it active,
-// installs the frame effect passes (with the general-effect pool and the effect modules), and gives the frame output a message-only stand-in for the preview that
-// takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
-// UI thread's messages. UI thread only.
+// installs the frame effect passes (with the general-effect pool and the effect modules), and gives the frame
+// output a message-only stand-in for the preview that takes each preview frame and arms the 42 ms timer whose
+// ticks run CFrameOutput::Tick. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
+#include "effects/EffectModulePasses.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "effects/EffectModulePasses.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
 

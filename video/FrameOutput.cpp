@@ -277,7 +277,8 @@ void CFrameOutput::Tick() {
             passes.ColorAdjust(header, m_secondBuffer.data());
             passes.GeneralEffects(*tickRef);
             passes.SceneEffect(*tickRef);
-            if (passes.HostFrameCompose(m_sourceBuffer.data(), m_secondBuffer.data(), w, h, hostPipSwapped != 0)) {
+            if (passes.HostFrameCompose(m_sourceBuffer.data(), m_secondBuffer.data(), w, h,
+                                        hostPipSwapped != 0)) {
                 frame->SetData(m_sourceBuffer.data());
                 passes.TextAndOverlays(*tickRef);
             }

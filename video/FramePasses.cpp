@@ -241,7 +241,8 @@ bool CFramePasses::HostFrameLoaded() {
 }
 
 bool CFramePasses::HostFrameCompose(BYTE* source, BYTE* second, int width, int height, bool swapped) {
-    if (m_hostFrame == nullptr || source == nullptr || second == nullptr || width <= 0 || height <= 0) return false;
+    if (m_hostFrame == nullptr || source == nullptr || second == nullptr || width <= 0 || height <= 0)
+        return false;
     if (!m_hostFrame->Ready(width, height)) return false;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
     if (swapped) {

@@ -53,27 +53,55 @@ VEXA_MODULE_EXPORT void DigImageSetCapBG(unsigned char* pixels, int width, int h
     modkit::ScaleFrame(pixels, width, height, g_dig.captured.data(), g_dig.width, g_dig.height);
 }
 
-VEXA_MODULE_EXPORT void DigImageStartQueue() { g_dig.queueRunning = 1; }
-VEXA_MODULE_EXPORT void DigImageStopQueue() { g_dig.queueRunning = 0; }
+VEXA_MODULE_EXPORT void DigImageStartQueue() {
+    g_dig.queueRunning = 1;
+}
+VEXA_MODULE_EXPORT void DigImageStopQueue() {
+    g_dig.queueRunning = 0;
+}
 VEXA_MODULE_EXPORT int DigImageSetBGFileName(wchar_t* path) {
     return g_dig.background.SetPicture(modkit::PathFromWide(path));
 }
-VEXA_MODULE_EXPORT void DigImageSetThresholdValue(int value) { g_dig.threshold = std::clamp(value, 0, 255); }
-VEXA_MODULE_EXPORT int DigImageGetThresholdValue() { return g_dig.threshold; }
-VEXA_MODULE_EXPORT void DigImageSetDetectValue(int value) { g_dig.detect = value; }
-VEXA_MODULE_EXPORT int DigImageGetDetectValue() { return g_dig.detect; }
-VEXA_MODULE_EXPORT void DigImageSetVirtualValue(int value) { g_dig.virtualValue = value; }
-VEXA_MODULE_EXPORT int DigImageGetVirtualValue() { return g_dig.virtualValue; }
-VEXA_MODULE_EXPORT void DigImageSetAlphaValue(int value) { g_dig.alpha = std::clamp(value, 0, 100); }
-VEXA_MODULE_EXPORT int DigImageGetAlphaValue() { return g_dig.alpha; }
-VEXA_MODULE_EXPORT void DigImageSetDelShadow(int on) { g_dig.delShadow = on; }
-VEXA_MODULE_EXPORT void DigImageSetQuality(int quality) { g_dig.quality = quality; }
+VEXA_MODULE_EXPORT void DigImageSetThresholdValue(int value) {
+    g_dig.threshold = std::clamp(value, 0, 255);
+}
+VEXA_MODULE_EXPORT int DigImageGetThresholdValue() {
+    return g_dig.threshold;
+}
+VEXA_MODULE_EXPORT void DigImageSetDetectValue(int value) {
+    g_dig.detect = value;
+}
+VEXA_MODULE_EXPORT int DigImageGetDetectValue() {
+    return g_dig.detect;
+}
+VEXA_MODULE_EXPORT void DigImageSetVirtualValue(int value) {
+    g_dig.virtualValue = value;
+}
+VEXA_MODULE_EXPORT int DigImageGetVirtualValue() {
+    return g_dig.virtualValue;
+}
+VEXA_MODULE_EXPORT void DigImageSetAlphaValue(int value) {
+    g_dig.alpha = std::clamp(value, 0, 100);
+}
+VEXA_MODULE_EXPORT int DigImageGetAlphaValue() {
+    return g_dig.alpha;
+}
+VEXA_MODULE_EXPORT void DigImageSetDelShadow(int on) {
+    g_dig.delShadow = on;
+}
+VEXA_MODULE_EXPORT void DigImageSetQuality(int quality) {
+    g_dig.quality = quality;
+}
 
 VEXA_MODULE_EXPORT void DigImageSetBkFrame(unsigned char* pixels, int size, int width, int height) {
     g_dig.background.SetVideoFrame(pixels, size, width, height);
 }
-VEXA_MODULE_EXPORT void DigImageSetIsSetBKFrame(int on) { g_dig.background.SetWantVideo(on); }
-VEXA_MODULE_EXPORT int DigImageGetIsSetBKFrame() { return g_dig.background.WantVideo(); }
+VEXA_MODULE_EXPORT void DigImageSetIsSetBKFrame(int on) {
+    g_dig.background.SetWantVideo(on);
+}
+VEXA_MODULE_EXPORT int DigImageGetIsSetBKFrame() {
+    return g_dig.background.WantVideo();
+}
 
 VEXA_MODULE_EXPORT void DigImageGetFrame(unsigned char* pixels) {
     DigImageState& s = g_dig;

@@ -50,16 +50,36 @@ VEXA_MODULE_EXPORT void DoubleImageUnInit() {
     g_double.width = g_double.height = 0;
 }
 
-VEXA_MODULE_EXPORT void DoubleImageSetMode(int mode) { g_double.mode = mode; }
-VEXA_MODULE_EXPORT int DoubleImageGetMode() { return g_double.mode; }
-VEXA_MODULE_EXPORT void DoubleImageSetHorizontalAddValue(int value) { g_double.horizontal = std::clamp(value, -200, 200); }
-VEXA_MODULE_EXPORT int DoubleImageGetHorizontalAddValue() { return g_double.horizontal; }
-VEXA_MODULE_EXPORT void DoubleImageSetVerticalAddValue(int value) { g_double.vertical = std::clamp(value, -200, 200); }
-VEXA_MODULE_EXPORT int DoubleImageGetVerticalAddValue() { return g_double.vertical; }
-VEXA_MODULE_EXPORT void DoubleImageSetZoomValue(int value) { g_double.zoom = std::clamp(value, 10, 400); }
-VEXA_MODULE_EXPORT int DoubleImageGetZoomValue() { return g_double.zoom; }
-VEXA_MODULE_EXPORT void DoubleImageSetAlphaValue(int value) { g_double.alpha = std::clamp(value, 0, 100); }
-VEXA_MODULE_EXPORT int DoubleImageGetAlphaValue() { return g_double.alpha; }
+VEXA_MODULE_EXPORT void DoubleImageSetMode(int mode) {
+    g_double.mode = mode;
+}
+VEXA_MODULE_EXPORT int DoubleImageGetMode() {
+    return g_double.mode;
+}
+VEXA_MODULE_EXPORT void DoubleImageSetHorizontalAddValue(int value) {
+    g_double.horizontal = std::clamp(value, -200, 200);
+}
+VEXA_MODULE_EXPORT int DoubleImageGetHorizontalAddValue() {
+    return g_double.horizontal;
+}
+VEXA_MODULE_EXPORT void DoubleImageSetVerticalAddValue(int value) {
+    g_double.vertical = std::clamp(value, -200, 200);
+}
+VEXA_MODULE_EXPORT int DoubleImageGetVerticalAddValue() {
+    return g_double.vertical;
+}
+VEXA_MODULE_EXPORT void DoubleImageSetZoomValue(int value) {
+    g_double.zoom = std::clamp(value, 10, 400);
+}
+VEXA_MODULE_EXPORT int DoubleImageGetZoomValue() {
+    return g_double.zoom;
+}
+VEXA_MODULE_EXPORT void DoubleImageSetAlphaValue(int value) {
+    g_double.alpha = std::clamp(value, 0, 100);
+}
+VEXA_MODULE_EXPORT int DoubleImageGetAlphaValue() {
+    return g_double.alpha;
+}
 
 // An empty path clears the mask and is accepted; -1 for a file that is not a picture.
 VEXA_MODULE_EXPORT int DoubleImageSetMaskFileName(wchar_t* path) {
@@ -78,14 +98,22 @@ VEXA_MODULE_EXPORT int DoubleImageSetBGFileName(wchar_t* path) {
     return g_double.background.SetPicture(modkit::PathFromWide(path));
 }
 
-VEXA_MODULE_EXPORT void DoubleImageStartQueue() { g_double.queueRunning = 1; }
-VEXA_MODULE_EXPORT void DoubleImageStopQueue() { g_double.queueRunning = 0; }
+VEXA_MODULE_EXPORT void DoubleImageStartQueue() {
+    g_double.queueRunning = 1;
+}
+VEXA_MODULE_EXPORT void DoubleImageStopQueue() {
+    g_double.queueRunning = 0;
+}
 
 VEXA_MODULE_EXPORT void DoubleImageSetBkFrame(unsigned char* pixels, int size, int width, int height) {
     g_double.background.SetVideoFrame(pixels, size, width, height);
 }
-VEXA_MODULE_EXPORT void DoubleImageSetIsSetBKFrame(int on) { g_double.background.SetWantVideo(on); }
-VEXA_MODULE_EXPORT int DoubleImageGetIsSetBKFrame() { return g_double.background.WantVideo(); }
+VEXA_MODULE_EXPORT void DoubleImageSetIsSetBKFrame(int on) {
+    g_double.background.SetWantVideo(on);
+}
+VEXA_MODULE_EXPORT int DoubleImageGetIsSetBKFrame() {
+    return g_double.background.WantVideo();
+}
 
 VEXA_MODULE_EXPORT void DoubleImageGetFrame(unsigned char* pixels) {
     DoubleImageState& s = g_double;

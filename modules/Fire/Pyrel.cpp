@@ -67,7 +67,8 @@ VEXA_MODULE_EXPORT void Fire(unsigned char* pixels, int color) {
             const int v = row[x];
             if (v == 0) continue;
             // Heat to colour: the hot end goes white through the chosen hue.
-            const int hot = std::min(255, v * 2), warm = std::min(255, v * 3 / 2), low = std::max(0, v * 2 - 255);
+            const int hot = std::min(255, v * 2), warm = std::min(255, v * 3 / 2),
+                      low = std::max(0, v * 2 - 255);
             const int b = blue ? hot : low, g = warm, r = blue ? low : hot;
             p[0] = std::uint8_t(std::min(255, p[0] + b));
             p[1] = std::uint8_t(std::min(255, p[1] + g));

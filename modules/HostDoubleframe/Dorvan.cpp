@@ -2,11 +2,11 @@
 // full picture; the frame given to GetFrame is scaled into the inset rectangle over it, shaped by the mask
 // picture (white shows the inset, black the full picture), and the result replaces GetFrame's pixels.
 // SetBkFrame and GetFrame may come from different threads: the background frame is guarded by a lock.
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
 #include <vector>
 
 #include "modules/common/ModuleKit.h"

@@ -54,8 +54,8 @@ public:
         if (!Ready(source, destination)) return;
         Prepare(source, destination);
         const modkit::FaceRect face = modkit::FindFace(m_copy.data(), m_width, m_height);
-        const int amount = std::clamp(slim.cheekbones, 0, 35) + std::clamp(slim.cheek, 0, 35) +
-                           std::clamp(slim.chin, 0, 35);
+        const int amount =
+            std::clamp(slim.cheekbones, 0, 35) + std::clamp(slim.cheek, 0, 35) + std::clamp(slim.chin, 0, 35);
         if (face.Empty() || amount <= 0) return;
         // The lower face is drawn in toward its middle line, most at the jaw.
         const double strength = 0.12 * amount / 105.0;
@@ -113,7 +113,8 @@ public:
         const double beta = 1.0 + std::min(level, 100) / 10.0;
         std::array<std::uint8_t, 256> lut{};
         for (int v = 0; v < 256; ++v) {
-            lut[std::size_t(v)] = std::uint8_t(std::lround(255.0 * std::log(v / 255.0 * (beta - 1.0) + 1.0) / std::log(beta)));
+            lut[std::size_t(v)] =
+                std::uint8_t(std::lround(255.0 * std::log(v / 255.0 * (beta - 1.0) + 1.0) / std::log(beta)));
         }
         const std::size_t bytes = modkit::FrameBytes(m_width, m_height);
         for (std::size_t i = 0; i < bytes; ++i) destination[i] = lut[source[i]];
@@ -166,7 +167,8 @@ public:
         map.resize(std::size_t(m_width));
         for (int x = 0; x < m_width; ++x) {
             const double u = double(x - cx) / half;
-            map[std::size_t(x)] = std::clamp(int(cx + (x - cx) * (1.0 + k * (1.0 - u * u))), 0, m_width - 1) * 3;
+            map[std::size_t(x)] =
+                std::clamp(int(cx + (x - cx) * (1.0 + k * (1.0 - u * u))), 0, m_width - 1) * 3;
         }
         for (int y = 0; y < m_height; ++y) {
             const std::uint8_t* s = Row(m_copy.data(), y);
@@ -186,7 +188,8 @@ public:
                 std::memcpy(d, s, stride);
                 continue;
             }
-            for (int x = 0; x < m_width; ++x) std::memcpy(d + std::size_t(x) * 3, s + std::size_t(m_width - 1 - x) * 3, 3);
+            for (int x = 0; x < m_width; ++x)
+                std::memcpy(d + std::size_t(x) * 3, s + std::size_t(m_width - 1 - x) * 3, 3);
         }
     }
 
@@ -232,17 +235,28 @@ public:
         m_hue = std::clamp(hueDegrees, -180.0, 180.0);
         // Per template: gamma and gain of blue, green, red.
         static constexpr double kLooks[15][6] = {
-            {1, 1, 1, 1, 1, 1},          {1, 1, 1, 1, 1, 1},          {1.2, 1.0, 0.85, 0.8, 0.95, 1.1},
-            {0.85, 1.0, 1.2, 1.1, 1.0, 0.85}, {0.8, 0.8, 0.8, 1.0, 1.0, 1.0}, {1.2, 1.2, 1.2, 1.0, 1.0, 1.0},
-            {1.3, 1.0, 0.8, 0.7, 0.9, 1.1},   {1.0, 0.9, 1.0, 1.0, 1.1, 1.0}, {1.0, 1.0, 0.9, 1.05, 1.0, 1.0},
-            {0.9, 1.0, 1.0, 1.1, 0.95, 0.95}, {1.1, 1.1, 0.9, 0.9, 1.0, 1.05}, {1.0, 0.85, 0.85, 1.0, 1.05, 1.05},
-            {0.7, 0.9, 1.1, 1.0, 1.0, 0.9},   {1.15, 1.0, 1.0, 0.9, 1.0, 1.1}, {0.9, 0.9, 1.1, 1.1, 1.05, 0.95},
+            {1, 1, 1, 1, 1, 1},
+            {1, 1, 1, 1, 1, 1},
+            {1.2, 1.0, 0.85, 0.8, 0.95, 1.1},
+            {0.85, 1.0, 1.2, 1.1, 1.0, 0.85},
+            {0.8, 0.8, 0.8, 1.0, 1.0, 1.0},
+            {1.2, 1.2, 1.2, 1.0, 1.0, 1.0},
+            {1.3, 1.0, 0.8, 0.7, 0.9, 1.1},
+            {1.0, 0.9, 1.0, 1.0, 1.1, 1.0},
+            {1.0, 1.0, 0.9, 1.05, 1.0, 1.0},
+            {0.9, 1.0, 1.0, 1.1, 0.95, 0.95},
+            {1.1, 1.1, 0.9, 0.9, 1.0, 1.05},
+            {1.0, 0.85, 0.85, 1.0, 1.05, 1.05},
+            {0.7, 0.9, 1.1, 1.0, 1.0, 0.9},
+            {1.15, 1.0, 1.0, 0.9, 1.0, 1.1},
+            {0.9, 0.9, 1.1, 1.1, 1.05, 0.95},
         };
         const double* look = kLooks[m_template];
         for (int c = 0; c < 3; ++c) {
             for (int v = 0; v < 256; ++v) {
                 const double out = 255.0 * std::pow(v / 255.0, look[c]) * look[3 + c];
-                m_lut[std::size_t(c)][std::size_t(v)] = std::uint8_t(std::clamp(int(std::lround(out)), 0, 255));
+                m_lut[std::size_t(c)][std::size_t(v)] =
+                    std::uint8_t(std::clamp(int(std::lround(out)), 0, 255));
             }
         }
     }
@@ -300,7 +314,8 @@ private:
         std::vector<float> sums(std::size_t(w), 0.0f);
         int count = 0;
         for (int y = 0; y <= std::min(r, h - 1); ++y, ++count) {
-            for (int x = 0; x < w; ++x) sums[std::size_t(x)] += rows[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            for (int x = 0; x < w; ++x)
+                sums[std::size_t(x)] += rows[std::size_t(y) * std::size_t(w) + std::size_t(x)];
         }
         for (int y = 0; y < h; ++y) {
             float* d = &out[std::size_t(y) * std::size_t(w)];

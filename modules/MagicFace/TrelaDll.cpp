@@ -34,7 +34,8 @@ void DrawMask(const FaceMaskPicture& mask, const modkit::FaceRect& face, std::ui
     for (int y = std::max(top, 0); y < std::min(top + mh, h); ++y) {
         // Rows of both pictures are bottom-up: mask row from its top is mask.height-1-sy.
         const int sy = int(std::int64_t(y - top) * mask.height / mh);
-        const std::uint8_t* srow = mask.pixels + std::size_t(mask.height - 1 - sy) * std::size_t(mask.width) * 4;
+        const std::uint8_t* srow =
+            mask.pixels + std::size_t(mask.height - 1 - sy) * std::size_t(mask.width) * 4;
         std::uint8_t* drow = pixels + std::size_t(h - 1 - y) * std::size_t(w) * 3;
         for (int x = std::max(left, 0); x < std::min(left + mw, w); ++x) {
             const int sx = int(std::int64_t(x - left) * mask.width / mw);

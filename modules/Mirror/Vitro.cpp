@@ -10,6 +10,7 @@ VEXA_MODULE_EXPORT void MirrorGetFrame(unsigned char* pixels, int width, int hei
     const std::size_t stride = std::size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = pixels + std::size_t(y) * stride;
-        for (int x = 0; x < width / 2; ++x) std::memcpy(row + std::size_t(width - 1 - x) * 3, row + std::size_t(x) * 3, 3);
+        for (int x = 0; x < width / 2; ++x)
+            std::memcpy(row + std::size_t(width - 1 - x) * 3, row + std::size_t(x) * 3, 3);
     }
 }

@@ -50,6 +50,10 @@ void DrawCopy(const ChannelState& s, std::uint8_t* out, int cx, int cw, int ch, 
             const int a = masked ? alpha * mrow[sx] / 255 : alpha;
             if (a == 0) continue;
             const std::uint8_t* p = srow + std::size_t(sx) * 3;
+            if (a == 255) {
+                d[0] = p[0], d[1] = p[1], d[2] = p[2];
+                continue;
+            }
             d[0] = std::uint8_t(d[0] + ((p[0] - d[0]) * a) / 255);
             d[1] = std::uint8_t(d[1] + ((p[1] - d[1]) * a) / 255);
             d[2] = std::uint8_t(d[2] + ((p[2] - d[2]) * a) / 255);

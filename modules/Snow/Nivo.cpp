@@ -89,7 +89,8 @@ VEXA_MODULE_EXPORT void SnowingGetFrame(unsigned char* pixels) {
             const int y = f.y + dy;
             if (y >= h) break;
             for (int dx = 0; dx < f.size && f.x + dx < w; ++dx) {
-                std::uint8_t* p = pixels + (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(f.x + dx)) * 3;
+                std::uint8_t* p =
+                    pixels + (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(f.x + dx)) * 3;
                 p[0] = std::uint8_t((p[0] + 3 * 255) / 4);
                 p[1] = std::uint8_t((p[1] + 3 * 255) / 4);
                 p[2] = std::uint8_t((p[2] + 3 * 255) / 4);

@@ -44,11 +44,21 @@ VEXA_MODULE_EXPORT void XRay_UnInitialize() {
     g_xray.width = g_xray.height = 0;
 }
 
-VEXA_MODULE_EXPORT void XRay_Reverse(int on) { g_xray.reverse = on; }
-VEXA_MODULE_EXPORT void XRay_SetAlpha(int alpha) { g_xray.alpha = std::clamp(alpha, 0, 100); }
-VEXA_MODULE_EXPORT void XRay_SetProperty1(int threshold) { g_xray.threshold = std::clamp(threshold, 0, 765); }
-VEXA_MODULE_EXPORT void XRay_SetProperty2(int value) { g_xray.property2 = value; }
-VEXA_MODULE_EXPORT void XRay_SetProperty3(int spill) { g_xray.spill = std::clamp(spill, 0, 100); }
+VEXA_MODULE_EXPORT void XRay_Reverse(int on) {
+    g_xray.reverse = on;
+}
+VEXA_MODULE_EXPORT void XRay_SetAlpha(int alpha) {
+    g_xray.alpha = std::clamp(alpha, 0, 100);
+}
+VEXA_MODULE_EXPORT void XRay_SetProperty1(int threshold) {
+    g_xray.threshold = std::clamp(threshold, 0, 765);
+}
+VEXA_MODULE_EXPORT void XRay_SetProperty2(int value) {
+    g_xray.property2 = value;
+}
+VEXA_MODULE_EXPORT void XRay_SetProperty3(int spill) {
+    g_xray.spill = std::clamp(spill, 0, 100);
+}
 
 VEXA_MODULE_EXPORT void XRay_SetModel(int model, int red, int green, int blue) {
     XRayState& s = g_xray;
@@ -58,7 +68,8 @@ VEXA_MODULE_EXPORT void XRay_SetModel(int model, int red, int green, int blue) {
     } else if (s.model == 2) {
         s.key[0] = 255, s.key[1] = 0, s.key[2] = 0;
     } else if (s.model == 3) {
-        s.key[0] = std::clamp(blue, 0, 255), s.key[1] = std::clamp(green, 0, 255), s.key[2] = std::clamp(red, 0, 255);
+        s.key[0] = std::clamp(blue, 0, 255), s.key[1] = std::clamp(green, 0, 255),
+        s.key[2] = std::clamp(red, 0, 255);
     }
 }
 
@@ -69,8 +80,12 @@ VEXA_MODULE_EXPORT int XRay_SetBackImage(wchar_t* path) {
 VEXA_MODULE_EXPORT void XRay_SetBkFrame(unsigned char* pixels, int size, int width, int height) {
     g_xray.background.SetVideoFrame(pixels, size, width, height);
 }
-VEXA_MODULE_EXPORT void XRay_SetIsSetBKFrame(int on) { g_xray.background.SetWantVideo(on); }
-VEXA_MODULE_EXPORT int XRay_GetIsSetBKFrame() { return g_xray.background.WantVideo(); }
+VEXA_MODULE_EXPORT void XRay_SetIsSetBKFrame(int on) {
+    g_xray.background.SetWantVideo(on);
+}
+VEXA_MODULE_EXPORT int XRay_GetIsSetBKFrame() {
+    return g_xray.background.WantVideo();
+}
 
 VEXA_MODULE_EXPORT void XRay_GetFrame(unsigned char* pixels) {
     XRayState& s = g_xray;
@@ -83,13 +98,15 @@ VEXA_MODULE_EXPORT void XRay_GetFrame(unsigned char* pixels) {
     if (s.reverse) s.keyer.Invert();
     if (s.spill > 0 && s.model != 0) {
         // Pull the key colour's channel back toward the other two where the person is.
-        const int keyChannel = s.key[1] >= s.key[0] && s.key[1] >= s.key[2] ? 1 : (s.key[0] >= s.key[2] ? 0 : 2);
+        const int keyChannel =
+            s.key[1] >= s.key[0] && s.key[1] >= s.key[2] ? 1 : (s.key[0] >= s.key[2] ? 0 : 2);
         const std::size_t n = std::size_t(s.width) * std::size_t(s.height);
         for (std::size_t i = 0; i < n; ++i) {
             std::uint8_t* p = pixels + i * 3;
             int others = 0;
             for (int c = 0; c < 3; ++c) others = c != keyChannel ? std::max(others, int(p[c])) : others;
-            if (p[keyChannel] > others) p[keyChannel] = std::uint8_t(p[keyChannel] - (p[keyChannel] - others) * s.spill / 100);
+            if (p[keyChannel] > others)
+                p[keyChannel] = std::uint8_t(p[keyChannel] - (p[keyChannel] - others) * s.spill / 100);
         }
     }
     s.keyer.Composite(pixels, s.current.data(), s.alpha * 255 / 100);

@@ -168,7 +168,8 @@ void CKeyer::KeyCaptured(const std::uint8_t* frame, const std::uint8_t* captured
             if (sq > 30 && sp * 100 >= sq * 35 && sp * 100 <= sq * 95) {
                 // Same hue: each channel's share of the sum stays within a few percent.
                 bool sameHue = true;
-                for (int c = 0; c < 3 && sameHue; ++c) sameHue = std::abs(p[c] * sq - q[c] * sp) * 100 <= 6 * sp * sq;
+                for (int c = 0; c < 3 && sameHue; ++c)
+                    sameHue = std::abs(p[c] * sq - q[c] * sp) * 100 <= 6 * sp * sq;
                 if (sameHue) m = 0;
             }
         }
@@ -268,7 +269,8 @@ int CBackgroundStore::WantVideo() const {
 
 bool CBackgroundStore::CopyTo(Bytes& out) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    const Bytes* source = m_wantVideo ? (m_hasVideo ? &m_video : nullptr) : (m_hasPicture ? &m_picture : nullptr);
+    const Bytes* source =
+        m_wantVideo ? (m_hasVideo ? &m_video : nullptr) : (m_hasPicture ? &m_picture : nullptr);
     if (source == nullptr) return false;
     out.resize(source->size());
     std::memcpy(out.data(), source->data(), source->size());

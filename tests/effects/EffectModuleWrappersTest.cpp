@@ -27,7 +27,8 @@ constexpr int H = 360;
 
 class RecordingMedia : public IFrameMedia {
 public:
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute) override {
+    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
+                      bool mute) override {
         played.push_back(path);
         lastListener = listener;
         lastMute = mute;
@@ -68,7 +69,9 @@ protected:
         FrameNeighbours::Install(static_cast<IFrameMedia*>(nullptr));
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
     }
-    fs::path Module(const char* folderAndBase) const { return m_app.bin() / (std::string(folderAndBase) + ".so"); }
+    fs::path Module(const char* folderAndBase) const {
+        return m_app.bin() / (std::string(folderAndBase) + ".so");
+    }
 
     testing_support::AppFolder m_app;
     RecordingMedia m_media;
@@ -158,7 +161,8 @@ TEST_F(WrapperTest, AModuleWithoutTheExportsLoadsButItsCallsAreSkipped) {
 }
 
 TEST_F(WrapperTest, ImageEffectsCountAsLoadedOnlyWithBothExports) {
-    fs::copy_file(Module("Mirror/Vitro"), Module("ImageEffects/Graval"), fs::copy_options::overwrite_existing);
+    fs::copy_file(Module("Mirror/Vitro"), Module("ImageEffects/Graval"),
+                  fs::copy_options::overwrite_existing);
     CMyImageEffectsDll* fx = CMyImageEffectsDll::Instance();
     EXPECT_EQ(fx->Load(), 0);
     EXPECT_EQ(fx->IsLoaded(), 0);
@@ -207,8 +211,8 @@ TEST(BackgroundChoice, PictureExtensionsCompareWithoutCase) {
         bool pictureWithJpeg;
     };
     const Case cases[] = {
-        {L"/p/bg.jpg", true, true},   {L"/p/bg.JPG", true, true},     {L"/p/bg.Bmp", true, true},
-        {L"/p/bg.gif", true, true},   {L"/p/bg.jpeg", false, true},   {L"/p/bg.JPEG", false, true},
+        {L"/p/bg.jpg", true, true},     {L"/p/bg.JPG", true, true},     {L"/p/bg.Bmp", true, true},
+        {L"/p/bg.gif", true, true},     {L"/p/bg.jpeg", false, true},   {L"/p/bg.JPEG", false, true},
         {L"/p/clip.mp4", false, false}, {L"/p/clip.avi", false, false}, {L"", false, false},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,8 @@ TEST(EffectModules, MultiChannelShowsTheChosenNumberOfScaledCopies) {
         getFrame(f.data());
         // Halfway up the side copies only their red middles are crossed; the main copy is still blue there.
         EXPECT_EQ(RedRuns(f, 7), channels - 1);
-        EXPECT_TRUE(Near(Pixel(f, W, W / 2, 24), kRed)) << "main copy's middle " << Str(Pixel(f, W, W / 2, 24));
+        EXPECT_TRUE(Near(Pixel(f, W, W / 2, 24), kRed))
+            << "main copy's middle " << Str(Pixel(f, W, W / 2, 24));
         EXPECT_TRUE(Near(Pixel(f, W, W / 2, 7), kBlue)) << "main copy's lower part";
         EXPECT_TRUE(Near(Pixel(f, W, 2, H - 2), kGreen)) << "background above the copies";
     }
@@ -136,10 +137,12 @@ TEST(EffectModules, KeyingReplacesAUniformBackgroundAndKeepsTheForeground) {
         Frame f = PersonOnBlue();
         m.Fn<void(unsigned char*)>(c.frameExport)(f.data());
         for (auto [x, y] : {std::pair{2, 2}, {W - 3, H - 3}, {W / 2, H - 10}, {10, H / 2}}) {
-            EXPECT_TRUE(Near(Pixel(f, W, x, y), kGreen)) << "background at " << x << "," << y << " " << Str(Pixel(f, W, x, y));
+            EXPECT_TRUE(Near(Pixel(f, W, x, y), kGreen))
+                << "background at " << x << "," << y << " " << Str(Pixel(f, W, x, y));
         }
         for (auto [x, y] : {std::pair{W / 2, H / 2}, {W * 3 / 10 + 3, H * 3 / 10 + 3}}) {
-            EXPECT_TRUE(Near(Pixel(f, W, x, y), kRed)) << "person at " << x << "," << y << " " << Str(Pixel(f, W, x, y));
+            EXPECT_TRUE(Near(Pixel(f, W, x, y), kRed))
+                << "person at " << x << "," << y << " " << Str(Pixel(f, W, x, y));
         }
     }
 }
@@ -169,7 +172,8 @@ TEST(EffectModules, BackgroundPicturesThatCannotBeReadAreRefused) {
     Module m("XRay/OsselDll");
     ASSERT_EQ(m.Fn<int(int, int)>("XRay_Initialize")(W, H), 0);
     auto setBack = m.Fn<int(wchar_t*)>("XRay_SetBackImage");
-    for (const std::wstring& name : {(dir / "broken.jpg").wstring(), (dir / "missing.jpg").wstring(), std::wstring()}) {
+    for (const std::wstring& name :
+         {(dir / "broken.jpg").wstring(), (dir / "missing.jpg").wstring(), std::wstring()}) {
         std::wstring path = name;
         EXPECT_EQ(setBack(path.data()), -1) << CString(name.c_str()).ToUtf8();
     }
@@ -398,7 +402,8 @@ TEST_F(ImageEffectsTest, ColourTemplatesChangeTheLookAndTemplateZeroKeepsIt) {
     Frame hue = PersonOnBlue();
     m_fx->SetColorTemplate(0, 120.0);
     m_fx->ApplyColorMode(hue.data(), hue.data(), 0);
-    EXPECT_GT(Pixel(hue, W, W / 2, H / 2).g, Pixel(hue, W, W / 2, H / 2).r) << "red turned by 120 degrees is green";
+    EXPECT_GT(Pixel(hue, W, W / 2, H / 2).g, Pixel(hue, W, W / 2, H / 2).r)
+        << "red turned by 120 degrees is green";
 }
 
 // ---- the face tracker

@@ -52,7 +52,8 @@ inline void FillRect(Frame& f, int w, int x0, int y0, int x1, int y1, Bgr c) {
     }
 }
 inline bool Near(Bgr a, Bgr b, int tolerance = 24) {
-    return std::abs(a.b - b.b) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.r - b.r) <= tolerance;
+    return std::abs(a.b - b.b) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.r - b.r) <= tolerance;
 }
 inline std::string Str(Bgr c) {
     return "(b " + std::to_string(c.b) + ", g " + std::to_string(c.g) + ", r " + std::to_string(c.r) + ")";

@@ -56,8 +56,10 @@ protected:
         ui::DestroyThreadMessageQueue();
         sys::Clock::SetReal();
     }
+
 public:
     CString Green() const { return CString((m_app.bin() / "green.bmp").wstring().c_str()); }
+
 protected:
     // Ticks with the producer putting the camera picture before each; the working picture after the last.
     const std::vector<BYTE>& Run(int ticks) {
@@ -96,7 +98,9 @@ TEST_F(EffectPassesTest, EachModuleSwitchedOnInTurnShowsItsEffect) {
 
     const ModuleCase cases[] = {
         {"snow", [](EffectPassesTest&, UserSettings& u) { u.SetEnableSnowing(1); },
-         [](const Frame& f) { EXPECT_GT(CountNear(f, Bgr{250, 250, 250}, 60), 20) << "flakes"; }},
+         [](const Frame& f) {
+             EXPECT_GT(CountNear(f, Bgr{250, 250, 250}, 60), 20) << "flakes";
+         }},
         {"fire", [](EffectPassesTest&, UserSettings& u) { u.SetEnableFIRE1(1), u.SetFireColor(0); },
          [&](const Frame& f) {
              long red = 0;
