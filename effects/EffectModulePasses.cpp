@@ -157,6 +157,22 @@ bool CMaskPoolFaceSource::GetMask(int index, DWORD t, FaceMaskPicture& out) {
             decoded.pixels.assign(frame->GetData(), frame->GetData() + raw);
             decoded.width = h.biWidth;
             decoded.height = h.biHeight;
+        } else if (h.biBitCount == 24 && raw > 0 && std::uint64_t(frame->GetDataSize()) == raw / 4 * 3) {
+            // A rendered 24-bit picture: its colour key (when it uses one) becomes transparent.
+            const bool keyed = frame->GetUseColorKey();
+            const COLORREF key = frame->GetColorKey();
+            const BYTE kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
+            decoded.pixels.resize(std::size_t(raw));
+            const BYTE* src = frame->GetData();
+            for (std::size_t i = 0, j = 0; j < decoded.pixels.size(); i += 3, j += 4) {
+                decoded.pixels[j] = src[i];
+                decoded.pixels[j + 1] = src[i + 1];
+                decoded.pixels[j + 2] = src[i + 2];
+                const bool clear = keyed && src[i] == kb && src[i + 1] == kg && src[i + 2] == kr;
+                decoded.pixels[j + 3] = clear ? 0 : 255;
+            }
+            decoded.width = h.biWidth;
+            decoded.height = h.biHeight;
         } else {
             // An encoded picture (PNG sequences keep their pictures encoded): decode and turn bottom-up.
             image::Picture picture;

@@ -4,6 +4,7 @@
 // without case, never play an empty path, and pass video frames on only while the module wants them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,9 +13,14 @@
 
 #include "core/UserSettings.h"
 #include "effects/BackgroundVideoModules.h"
+#include "effects/EfcFile.h"
+#include "effects/EffectModulePasses.h"
 #include "effects/EffectModuleWrappers.h"
+#include "effects/EffectPools.h"
+#include "platform/ui/MessageQueue.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
+#include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
 
 using namespace modtest;
@@ -328,3 +334,62 @@ TEST_F(WrapperTest, ACapturedSceneOfAnotherSizeIsNotHandedToTheModule) {
 }
 
 }  // namespace
+
+// ---- the mask pool as the face tracker reads it
+
+namespace {
+
+void LoadMask(const std::string& path) {
+    auto* file = new CEfcFile;
+    ASSERT_TRUE(file->OpenRead(CString(path.c_str())));
+    ASSERT_TRUE(file->ReadExtension());
+    ASSERT_TRUE(file->ReadImg());
+    const EfcFileRef package(file);
+    MaskEffectPool& pool = *MaskEffectPool::Instance();
+    ASSERT_EQ(pool.Add(package, CString(path.c_str())), 1);
+    int w = 0, h = 0;  // waits until the worker has loaded the pictures
+    ASSERT_EQ(pool.GetWorker(file->Header().ItemId())->GetSourceSize(w, h), 1);
+}
+
+// BGRA of the picture's pixel at (x, y) counted from its top.
+std::array<int, 4> MaskPixel(const FaceMaskPicture& m, int x, int y) {
+    const BYTE* p = m.pixels + (std::size_t(m.height - 1 - y) * std::size_t(m.width) + std::size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+TEST(MaskPoolFaceSource, HandsTheTrackerDecodedBottomUpMaskPictures) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(samples::WriteSamplePackages(dir.path().string()));
+    CMaskPoolFaceSource source;
+    source.Refresh();
+    EXPECT_EQ(source.GetMaskCount(), 0) << "no pool, no masks";
+
+    // Its pictures kept encoded (a PNG sequence): the first has an opaque red block at the top left.
+    LoadMask((dir / "SampleSequence.efc").string());
+    // A GIF mask, decoded by its worker: a green block at the top left in its first picture.
+    LoadMask((dir / "SampleMask.efc").string());
+    source.Refresh();
+    ASSERT_EQ(source.GetMaskCount(), 2);
+    struct Case {
+        int index;
+        std::array<int, 4> topLeft;
+    };
+    for (const Case& c : {Case{0, {0, 0, 255, 255}}, Case{1, {0, 255, 0, 255}}}) {
+        SCOPED_TRACE(c.index);
+        FaceMaskPicture mask;
+        ASSERT_TRUE(source.GetMask(c.index, 0, mask));
+        ASSERT_EQ(mask.width, 40);
+        ASSERT_EQ(mask.height, 30);
+        EXPECT_EQ(MaskPixel(mask, 3, 3), c.topLeft);
+        EXPECT_NE(MaskPixel(mask, 3, 27), c.topLeft) << "the block is at the top, not the bottom";
+    }
+    FaceMaskPicture none;
+    EXPECT_FALSE(source.GetMask(2, 0, none));
+    MaskEffectPool::Instance()->RemoveAll();
+    source.Refresh();
+    EXPECT_EQ(source.GetMaskCount(), 0);
+    MaskEffectPool::Release();
+    ui::DestroyThreadMessageQueue();
+}
