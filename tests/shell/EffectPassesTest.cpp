@@ -11,12 +11,15 @@
 
 #include "core/UserSettings.h"
 #include "effects/BackgroundVideoModules.h"
+#include "effects/EfcFile.h"
 #include "effects/EffectModuleWrappers.h"
+#include "effects/EffectPools.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/FrameLoop.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
+#include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/SourceAgentCenter.h"
@@ -210,6 +213,51 @@ TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFra
     EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kBlue, 0)) << "the camera around it";
     EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed, 0));
     hostPipActive = 0;
+}
+
+TEST_F(EffectPassesTest, FaceMasksAreDrawnOverTheFaceWhileTheMaskPoolHoldsOne) {
+    m_loop.ShowCameraPage(true);
+    // A skin-coloured oval face on a dark wall.
+    Frame face = Filled(W, H, Bgr{30, 30, 30});
+    for (int ty = 90; ty < 270; ++ty) {
+        for (int x = 180; x < 300; ++x) {
+            const double dx = (x - 240) / 60.0, dy = (ty - 180) / 90.0;
+            if (dx * dx + dy * dy <= 1.0) FillRect(face, W, x, H - 1 - ty, x + 1, H - ty, Bgr{120, 150, 210});
+        }
+    }
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            (void)m_camera->PutFrame(W, H, face.data(), int(face.size()));
+            sys::Clock::Advance(CFrameLoop::kTickMs);
+            Pump();
+            Pump();
+        }
+        return Frame(CFrameOutput::Instance()->GetSourceBuffer());
+    };
+    EXPECT_EQ(run(1), face) << "no masks: nothing drawn";
+
+    // The sample sequence's pictures: a red block at the top left, then a cyan one at the bottom right.
+    ASSERT_TRUE(samples::WriteSamplePackages((m_app.root() / "masks").string()));
+    const std::string path = (m_app.root() / "masks" / "SampleSequence.efc").string();
+    auto* file = new CEfcFile;
+    ASSERT_TRUE(file->OpenRead(CString(path.c_str())));
+    ASSERT_TRUE(file->ReadExtension());
+    ASSERT_TRUE(file->ReadImg());
+    const EfcFileRef package(file);
+    ASSERT_EQ(MaskEffectPool::Instance()->Add(package, CString(path.c_str())), 1);
+    int w = 0, h = 0;
+    ASSERT_EQ(MaskEffectPool::Instance()->GetWorker(file->Header().ItemId())->GetSourceSize(w, h), 1);
+
+    const Frame f = run(2);
+    const int marked = CountNear(f, Bgr{0, 0, 255}, 10) + CountNear(f, Bgr{255, 255, 0}, 10);
+    EXPECT_GT(marked, 500) << "a mask block over the face";
+    // Every marked pixel lies around the face, none near the frame's edges.
+    for (int y = 0; y < H; ++y) {
+        for (int x : {5, W - 6}) EXPECT_TRUE(Near(Pixel(f, W, x, y), Bgr{30, 30, 30}, 0)) << x << "," << y;
+    }
+    MaskEffectPool::Instance()->RemoveAll();
+    EXPECT_EQ(run(1), face) << "an empty pool: the tracker is released and nothing is drawn";
+    EXPECT_FALSE(CMyFaceTracker::Exists());
 }
 
 }  // namespace
