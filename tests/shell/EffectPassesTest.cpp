@@ -14,7 +14,11 @@
 #include "effects/EfcFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
+#include "platform/image/ImageLoader.h"
+#include "platform/image/PixelConvert.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/KernelObject.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/FrameLoop.h"
 #include "tests/common/TestSupport.h"
@@ -213,6 +217,61 @@ TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFra
     EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kBlue, 0)) << "the camera around it";
     EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed, 0));
     hostPipActive = 0;
+}
+
+// The driver's side: the reader tool beside the loop receives the frames through the frame mapping and saves
+// them; the saved pictures show the effect at probe pixels.
+TEST_F(EffectPassesTest, TheVirtualCameraReaderReceivesTheFramesWithTheEffect) {
+    m_loop.ShowCameraPage(true);
+    UserSettings& s = *UserSettings::Instance();
+    s.SetEnableXRAY(1);
+    s.SetEnableyBGPath(Green());
+    CMyXRAYDll::Instance()->ApplyBackground();
+    s.SetEnableMirror(1);
+
+    const fs::path saved = m_app.root() / "saved";
+    sys::ProcessStart start;
+    start.program = CString((m_app.bin() / "VirtualCameraReader").string().c_str());
+    start.arguments = {CString(L"--frames"), CString(L"3"),      CString(L"--seconds"),
+                       CString(L"60"),       CString(L"--save"), CString(saved.string().c_str())};
+    start.workingFolder = CString(m_app.bin().string().c_str());
+    start.stdoutFile = CString((m_app.root() / "reader.txt").string().c_str());
+    HANDLE reader = sys::StartProcess(start);
+    ASSERT_NE(reader, nullptr);
+    // Ticks run until the reader has its frames and ends. The test clock is driven, so the reader is polled
+    // between ticks rather than waited on.
+    const Frame picture = CameraPicture();
+    bool ended = false;
+    for (int i = 0; i < 20000 && !ended; ++i) {
+        (void)m_camera->PutFrame(W, H, picture.data(), int(picture.size()));
+        sys::Clock::Advance(CFrameLoop::kTickMs);
+        Pump();
+        Pump();
+        ended = WaitForSingleObject(reader, 0) == WAIT_OBJECT_0;
+    }
+    if (!ended) TerminateProcess(reader, 1);
+    DWORD code = 1;
+    GetExitCodeProcess(reader, &code);
+    CloseHandle(reader);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0u) << testing_support::ReadFileBytes(m_app.root() / "reader.txt");
+    s.SetEnableXRAY(0);
+    s.SetEnableMirror(0);
+
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(saved)) {
+        image::Picture png;
+        ASSERT_TRUE(image::Load(entry.path().string(), png)) << entry.path();
+        Frame f;
+        ASSERT_TRUE(image::ToBgr24BottomUp(png.View(), f));
+        ASSERT_EQ(png.width, W);
+        // The red person keyed in front of the green background, the picture mirrored about its middle.
+        EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kGreen)) << entry.path() << " " << Str(Pixel(f, W, 5, 5));
+        EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed)) << entry.path();
+        EXPECT_TRUE(Near(Pixel(f, W, 100, 150), Pixel(f, W, W - 101, 150), 0)) << entry.path();
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
 }
 
 TEST_F(EffectPassesTest, FaceMasksAreDrawnOverTheFaceWhileTheMaskPoolHoldsOne) {
