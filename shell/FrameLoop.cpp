@@ -170,7 +170,9 @@ bool CFrameLoop::Start(const CString& binFolder) {
     if (!m_pictureRegistered) LOG_AT(LOG_ERROR, "Default picture missing in %s", binFolder.ToUtf8().c_str());
 
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
+    m_modules.Install(m_passes);
     FrameNeighbours::Install(&m_passes);
+    FrameNeighbours::Install(&m_panel);
     StartStillSource(binFolder);
 
     WNDCLASS windowClass{};
@@ -215,6 +217,10 @@ void CFrameLoop::Stop() {
     m_classRegistered = false;
     CSourceAgentCenter::Release();
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+    FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
+    m_panel.m_source = 0;
+    // The effect modules go before the mask pool their face tracker reads.
+    m_modules.Uninstall();
     // The pools go with the loop that reads them: their workers are stopped and joined here.
     m_passes.SetGeneralEffectPool(nullptr);
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
@@ -222,4 +228,9 @@ void CFrameLoop::Stop() {
     MaskEffectPool::Release();
     if (m_pictureRegistered) UnregisterBitmapResource(IDB_DEFAULT_PICTURE);
     m_pictureRegistered = false;
+}
+
+void CFrameLoop::ShowCameraPage(bool camera) {
+    m_panel.m_source = camera ? RIGHT_SOURCE_CAMERA : 0;
+    (void)CSourceAgentCenter::Instance()->SetActive(camera ? SOURCE_CAMERA : SOURCE_IMAGE);
 }

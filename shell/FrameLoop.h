@@ -1,16 +1,18 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
 // 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
 // it the active source and the frame output's source module, installs the frame effect passes (with the
-// general-effect pool), and gives the frame output a small top-level preview window (titled with the product
-// name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick.
-// Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop signal does. The caller
-// pumps the UI thread's messages. UI thread only.
+// general-effect pool and the effect modules), and gives the frame output a small top-level preview window
+// (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose ticks
+// run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop
+// signal does. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
 
+#include "effects/EffectModulePasses.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
 #include "video/VideoFrame.h"
 
@@ -34,13 +36,27 @@ public:
     HWND PreviewWindow() const { return m_preview; }
     // Preview frames received so far.
     unsigned FramesShown() const { return m_framesShown; }
+    // Until the right panel exists: makes the loop report the camera page as the panel's source and shows
+    // the camera's slot (source 0, fed by whatever produces camera pictures), or goes back to the still
+    // picture. The camera-only effect passes run while the camera page is reported.
+    void ShowCameraPage(bool camera);
+    CEffectModulePasses& Modules() { return m_modules; }
 
 private:
+    // The right panel's source as the loop reports it.
+    class CPanelStandIn : public IFrameShell {
+    public:
+        int GetVideoSource() override { return m_source; }
+        int m_source = 0;
+    };
+
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void StartStillSource(const CString& binFolder);
     void PaintPreview(HWND hwnd);
 
     CFramePasses m_passes;
+    CEffectModulePasses m_modules;
+    CPanelStandIn m_panel;
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;

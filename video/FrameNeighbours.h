@@ -52,6 +52,9 @@ public:
     virtual HWND GetRenderPanelWnd() { return nullptr; }
     // The states of the two screen-capture buttons (record the screen, capture fast).
     virtual void SetCaptureButtons(int /*record*/, int /*fast*/) {}
+    // Lays the host picture-in-picture rectangle out for a new output size (the host double-frame module
+    // was re-initialised).
+    virtual void LayoutHostPip(int /*width*/, int /*height*/) {}
 };
 
 // The effect panels' background-capture window, the online login (membership flag, login state) and the
@@ -68,6 +71,9 @@ public:
     virtual CString GetExcludeDevices();
     // The decoder download page.
     virtual CString GetDownloadDecoderUrl();
+    // The settings page of an effect-module row (FrameEffectRow) exists; it keeps the module loaded while the
+    // effect is off.
+    virtual bool EffectPageExists(int /*row*/) { return false; }
 };
 
 // The video-writer module wrapper as the recorder step uses it.
@@ -98,6 +104,14 @@ public:
     virtual void GeneralEffects(VideoFrameRef& /*frame*/) {}
     virtual void TextAndOverlays(VideoFrameRef& /*frame*/) {}
     virtual void SceneEffect(VideoFrameRef& /*frame*/) {}
+    // Host picture-in-picture through the host double-frame module: whether it is loaded, and the
+    // composition of the active picture (source) and the inset source's picture (second) into source. False
+    // when the module is absent or not ready (source is then left as it is).
+    virtual bool HostFrameLoaded() { return false; }
+    virtual bool HostFrameCompose(BYTE* /*source*/, BYTE* /*second*/, int /*width*/, int /*height*/,
+                                  bool /*swapped*/) {
+        return false;
+    }
     // The image-effects object's horizontal flip; false when there is none (the tick flips by itself).
     virtual bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) { return false; }
 };

@@ -265,12 +265,23 @@ void CFrameOutput::Tick() {
         passes.SceneEffect(*tickRef);
     }
 
-    // 11. Host picture-in-picture: the inset source's picture.
-    // FIXME: the composition through the host double-frame module joins when its wrapper exists.
+    // 11. Host picture-in-picture: the inset source's picture, its effects, then both composed by the host
+    // double-frame module into the working picture.
     if (hostPipActive) {
         if (CSourceAgentCenter::Instance()->GetFrame(m_secondSourceId, w, h, m_secondBuffer.data(),
                                                      m_outputLength) < 0) {
             GetDefaultPicture(m_secondBuffer.data(), w, h);
+        }
+        if (passes.HostFrameLoaded()) {
+            passes.ImageEffects(*tickRef);
+            passes.ColorAdjust(header, m_secondBuffer.data());
+            passes.GeneralEffects(*tickRef);
+            passes.SceneEffect(*tickRef);
+            if (passes.HostFrameCompose(m_sourceBuffer.data(), m_secondBuffer.data(), w, h,
+                                        hostPipSwapped != 0)) {
+                frame->SetData(m_sourceBuffer.data());
+                passes.TextAndOverlays(*tickRef);
+            }
         }
     }
 

@@ -40,6 +40,9 @@ public:
     virtual void ApplyColorMode(BYTE* source, BYTE* destination, int mode) = 0;
     // With the colour-template block the colour-template panel filled in the wrapper.
     virtual void ApplyColorTemplate(BYTE* source, BYTE* destination) = 0;
+    // The colour-template panel's choice: template 0 is none; hue in degrees (-180..180) is what the colour
+    // mode turns every pixel's hue by.
+    virtual void SetColorTemplate(int /*templateIndex*/, double /*hueDegrees*/) {}
 };
 
 // The rows of the effect-module pass, in their tick order.
@@ -70,6 +73,19 @@ public:
     virtual bool PageExists() = 0;
     // Only for the face-mask row, whose switch is the mask pool itself: the pool exists and holds a mask.
     virtual bool HasMasks() { return false; }
+};
+
+// The host double-frame module as host picture-in-picture uses it.
+class IHostDoubleFrameModule {
+public:
+    virtual ~IHostDoubleFrameModule() = default;
+    virtual bool IsLoaded() = 0;
+    // Re-initialises at a new size and reports whether the module can run.
+    virtual bool Ready(int width, int height) = 0;
+    // The full picture, width x height x 3 bytes.
+    virtual void SetBkFrame(BYTE* picture, int size, int width, int height) = 0;
+    // The inset picture in; the composed picture out, in place.
+    virtual void GetFrame(BYTE* picture) = 0;
 };
 
 // The general-effect pool as the blending pass reads it.

@@ -1,6 +1,7 @@
 #include "video/FramePasses.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/UserSettings.h"
 #include "effects/BitmapOperate.h"
@@ -232,5 +233,25 @@ bool CFramePasses::FlipHorizontal(BYTE* pixels, int width, int height) {
     if (m_imageEffects == nullptr || pixels == nullptr) return false;
     m_imageEffects->SetFrameFormat(width, height, 8, 3);
     m_imageEffects->Flip(pixels, pixels, 1);
+    return true;
+}
+
+bool CFramePasses::HostFrameLoaded() {
+    return m_hostFrame != nullptr && m_hostFrame->IsLoaded();
+}
+
+bool CFramePasses::HostFrameCompose(BYTE* source, BYTE* second, int width, int height, bool swapped) {
+    if (m_hostFrame == nullptr || source == nullptr || second == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (!m_hostFrame->Ready(width, height)) return false;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
+    if (swapped) {
+        m_hostFrame->SetBkFrame(second, int(bytes), width, height);
+        m_hostFrame->GetFrame(source);
+    } else {
+        m_hostFrame->SetBkFrame(source, int(bytes), width, height);
+        m_hostFrame->GetFrame(second);
+        std::memcpy(source, second, bytes);
+    }
     return true;
 }

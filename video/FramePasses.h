@@ -28,6 +28,7 @@ public:
     void SetGeneralEffectPool(IGeneralEffectPool* pool) { m_generalPool = pool; }
     void SetTextOverlays(IFrameTextOverlays* overlays) { m_textOverlays = overlays; }
     void SetSceneEffect(IFrameSceneEffect* scene) { m_sceneEffect = scene; }
+    void SetHostDoubleFrame(IHostDoubleFrameModule* module) { m_hostFrame = module; }
     void SetScreenCaptureExists(bool exists) { m_screenCaptureExists = exists; }
     // The source feeding the inset in host picture-in-picture mode (0 counts as the camera there).
     void SetSecondSourceId(int id) { m_secondSourceId = id; }
@@ -41,6 +42,8 @@ public:
     void TextAndOverlays(VideoFrameRef& frame) override;
     void SceneEffect(VideoFrameRef& frame) override;
     bool FlipHorizontal(BYTE* pixels, int width, int height) override;
+    bool HostFrameLoaded() override;
+    bool HostFrameCompose(BYTE* source, BYTE* second, int width, int height, bool swapped) override;
 
     // The animated hue of colour-adjust mode 2 after the last tick.
     double GetAnimatedHue() const { return m_hue; }
@@ -56,6 +59,7 @@ private:
     IGeneralEffectPool* m_generalPool = nullptr;
     IFrameTextOverlays* m_textOverlays = nullptr;
     IFrameSceneEffect* m_sceneEffect = nullptr;
+    IHostDoubleFrameModule* m_hostFrame = nullptr;
     bool m_screenCaptureExists = false;
     int m_secondSourceId = 1;
 

@@ -1,0 +1,202 @@
+// The wrappers of the three effect modules that put the camera picture in front of a chosen background:
+// double image, x-ray (the virtual background) and background replacement. They follow the scheme of
+// EffectModuleWrappers.h and are also the listener of the background video: when the background is a video,
+// the right panel's media route plays it and every decoded picture arrives in OnVideo on the player's thread,
+// which passes it to the module (the modules accept it while the UI thread runs their frame call). Everything
+// else runs on the UI thread. A wrapper must outlive the video it started: it stops it when it goes.
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "effects/EffectModuleWrappers.h"
+#include "effects/IPlayerVideoListener.h"
+#include "platform/base/CString.h"
+
+// Whether a background path names a still picture (by its last characters, compared without case):
+// "jpg", "bmp" or "gif", and with withJpeg also "jpeg". Any other non-empty path is a video.
+bool IsPictureBackground(const CString& path, bool withJpeg);
+
+// What the three wrappers share: the background video's size and the video started by this wrapper.
+class CBackgroundVideoWrapper : public IPlayerVideoListener {
+public:
+    // The size of the background video's pictures ((0, 0) when none plays).
+    void SetBkVideoSize(int width, int height);
+    int GetBkVideoWidth() const { return m_bkWidth.load(); }
+    int GetBkVideoHeight() const { return m_bkHeight.load(); }
+    // Player thread: the checks of OnVideo, then the module's SetBkFrame.
+    void OnVideo(int first, int second, const BYTE* pixels, int size) override;
+
+protected:
+    CBackgroundVideoWrapper() = default;
+    ~CBackgroundVideoWrapper();
+    virtual bool EffectEnabled() const = 0;
+    virtual int WantsFrames() = 0;
+    virtual void PassFrame(BYTE* pixels, int size, int width, int height) = 0;
+    // PlayVideoFile of the media route with this wrapper as listener; the size it reports is stored.
+    void PlayBackgroundVideo(const CString& path, bool mute);
+    void StopBackgroundVideo();
+
+    std::atomic<int> m_loaded{0};
+
+private:
+    std::atomic<int> m_bkWidth{0};
+    std::atomic<int> m_bkHeight{0};
+    bool m_videoStarted = false;
+};
+
+class CMyDoubleImageDll final : public CBackgroundVideoWrapper, public Singleton<CMyDoubleImageDll> {
+    friend class Singleton<CMyDoubleImageDll>;
+
+public:
+    ~CMyDoubleImageDll();
+    int Load();
+    int IsLoaded() const { return m_loaded.load(); }
+    int Reinit(int width, int height);
+    void Unload();
+    void ApplyMaskFile();
+    // The DoubleImageBGPath setting: a picture to the module, or a video played for it.
+    void ApplyBackground();
+    void GetFrame(BYTE* pixels);
+    // The page's setters.
+    void SetMode(int mode);
+    void SetHorizontalAddValue(int value);
+    void SetVerticalAddValue(int value);
+    void SetZoomValue(int value);
+    void SetAlphaValue(int value);
+    int GetIsSetBKFrame();
+
+protected:
+    bool EffectEnabled() const override;
+    int WantsFrames() override;
+    void PassFrame(BYTE* pixels, int size, int width, int height) override;
+
+private:
+    CMyDoubleImageDll();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    void (*m_setMode)(int) = nullptr;
+    int (*m_getMode)() = nullptr;
+    void (*m_setHorizontal)(int) = nullptr;
+    int (*m_getHorizontal)() = nullptr;
+    void (*m_setVertical)(int) = nullptr;
+    int (*m_getVertical)() = nullptr;
+    void (*m_setZoom)(int) = nullptr;
+    int (*m_getZoom)() = nullptr;
+    void (*m_setAlpha)(int) = nullptr;
+    int (*m_getAlpha)() = nullptr;
+    int (*m_setMaskFileName)(wchar_t*) = nullptr;
+    void (*m_startQueue)() = nullptr;
+    int (*m_setBGFileName)(wchar_t*) = nullptr;
+    void (*m_stopQueue)() = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    void (*m_uninit)() = nullptr;
+    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
+    void (*m_setIsSetBKFrame)(int) = nullptr;
+    int (*m_getIsSetBKFrame)() = nullptr;
+    int m_width = 480;
+    int m_height = 360;
+};
+
+class CMyXRAYDll final : public CBackgroundVideoWrapper, public Singleton<CMyXRAYDll> {
+    friend class Singleton<CMyXRAYDll>;
+
+public:
+    virtual ~CMyXRAYDll();
+    int Load();
+    int IsLoaded() const { return m_loaded.load(); }
+    int Reinit(int width, int height);
+    void Unload();
+    // The EnableyBGPath setting: a picture to the module, or a video played for it; nothing when empty.
+    void ApplyBackground();
+    void GetFrame(BYTE* pixels);
+    void Reverse(int on);
+    void SetAlpha(int value);
+    void SetModel(int model, int a, int b, int c);
+    void SetProperty1(int value);
+    void SetProperty2(int value);
+    void SetProperty3(int value);
+    int GetIsSetBKFrame();
+
+protected:
+    bool EffectEnabled() const override;
+    int WantsFrames() override;
+    void PassFrame(BYTE* pixels, int size, int width, int height) override;
+
+private:
+    CMyXRAYDll();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    void (*m_uninit)() = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    void (*m_reverse)(int) = nullptr;
+    void (*m_setAlpha)(int) = nullptr;
+    int (*m_setBackImage)(wchar_t*) = nullptr;
+    void (*m_setModel)(int, int, int, int) = nullptr;
+    void (*m_setProperty1)(int) = nullptr;
+    void (*m_setProperty2)(int) = nullptr;
+    void (*m_setProperty3)(int) = nullptr;
+    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
+    void (*m_setIsSetBKFrame)(int) = nullptr;
+    int (*m_getIsSetBKFrame)() = nullptr;
+    int m_width = 480;
+    int m_height = 360;
+};
+
+class CMyDigImageDll final : public CBackgroundVideoWrapper, public Singleton<CMyDigImageDll> {
+    friend class Singleton<CMyDigImageDll>;
+
+public:
+    ~CMyDigImageDll();
+    int Load();
+    int IsLoaded() const { return m_loaded.load(); }
+    int Reinit(int width, int height);
+    void Unload();
+    // The captured empty scene and the DigImageBGPath setting to the module; nothing when the path is empty.
+    void ApplyBackground();
+    void GetFrame(BYTE* pixels);
+    int IsBackgroundReady() const { return m_backgroundReady; }
+    void SetBackgroundReady(int ready) { m_backgroundReady = ready; }
+    int GetPanelFlag() const { return m_panelFlag; }
+    void SetPanelFlag(int flag) { m_panelFlag = flag; }
+    void SetThresholdValue(int value);
+    void SetVirtualValue(int value);
+    void SetAlphaValue(int value);
+    void SetQuality(int value);
+    void SetDelShadow(int value);
+    int GetIsSetBKFrame();
+
+protected:
+    bool EffectEnabled() const override;
+    int WantsFrames() override;
+    void PassFrame(BYTE* pixels, int size, int width, int height) override;
+
+private:
+    CMyDigImageDll();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    void (*m_setCapBG)(unsigned char*, int, int) = nullptr;
+    void (*m_startQueue)() = nullptr;
+    int (*m_setBGFileName)(wchar_t*) = nullptr;
+    void (*m_stopQueue)() = nullptr;
+    void (*m_setThreshold)(int) = nullptr;
+    int (*m_getThreshold)() = nullptr;
+    void (*m_setDetect)(int) = nullptr;
+    int (*m_getDetect)() = nullptr;
+    void (*m_setVirtual)(int) = nullptr;
+    int (*m_getVirtual)() = nullptr;
+    void (*m_setAlpha)(int) = nullptr;
+    int (*m_getAlpha)() = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    void (*m_setDelShadow)(int) = nullptr;
+    void (*m_uninit)() = nullptr;
+    void (*m_setQuality)(int) = nullptr;
+    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
+    void (*m_setIsSetBKFrame)(int) = nullptr;
+    int (*m_getIsSetBKFrame)() = nullptr;
+    int m_width = 480;
+    int m_height = 360;
+    int m_backgroundReady = 0;
+    int m_panelFlag = 0;
+};

@@ -1,0 +1,431 @@
+#include "effects/EffectModuleWrappers.h"
+
+#include <algorithm>
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "effects/ModuleWarning.h"
+#include "platform/sys/Module.h"
+#include "video/FrameNeighbours.h"
+
+namespace {
+
+constexpr int kInitWidth = 480;
+constexpr int kInitHeight = 360;
+
+// A writable, zero-terminated copy of a text for the exports that take a non-const wide string.
+std::vector<wchar_t> WritableCopy(const CString& text) {
+    const wchar_t* chars = text.GetString();
+    std::vector<wchar_t> copy(chars, chars + text.GetLength());
+    copy.push_back(L'\0');
+    return copy;
+}
+
+}  // namespace
+
+CString CEffectModuleLibrary::ModulePath(const wchar_t* folderAndFile) {
+    CString path;
+    path.Format(L"%s/%s", GetModulePath(), folderAndFile);
+    return path;
+}
+
+bool CEffectModuleLibrary::Open(const wchar_t* folderAndFile) {
+    Close();
+    m_handle = LoadLibrary(ModulePath(folderAndFile).GetString());
+    return m_handle != nullptr;
+}
+
+void CEffectModuleLibrary::Close() {
+    if (m_handle != nullptr) {
+        FreeLibrary(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+void ReportEffectModuleMissing(UINT textId, const char* logText, const char* logSource) {
+    if (logText != nullptr) {
+        LOG_AT(LOG_ERROR, "%s: %s (%s)", logSource, logText, sys::GetLastLoaderError().ToUtf8().c_str());
+    }
+    (void)ShowModuleWarning(textId, 638, 64);
+}
+
+int MultiChannelCount(int people) {
+    switch (people) {
+        case 1:
+            return 5;
+        case 2:
+            return 7;
+        case 3:
+            return 9;
+        default:
+            return 3;
+    }
+}
+
+// ---- snow
+
+CMySnowDll::CMySnowDll() {
+    if (Load() == 0) m_loaded = 1;
+}
+
+CMySnowDll::~CMySnowDll() {
+    if (m_loaded && m_uninit != nullptr) m_uninit();
+    Unload();
+}
+
+int CMySnowDll::Load() {
+    if (!m_module.Open(L"Snow/Nivo.dll")) {
+        ReportEffectModuleMissing(875, "LoadLibrary Nivo.dll error.", "MySnowDll");
+        return -1;
+    }
+    m_module.Resolve(m_init, "SnowingInit");
+    m_module.Resolve(m_getFrame, "SnowingGetFrame");
+    m_module.Resolve(m_setThreshold, "SnowingSetThreshold");
+    m_module.Resolve(m_uninit, "SnowingUnInit");
+    if (m_init != nullptr) m_init(kInitWidth, kInitHeight);
+    return 0;
+}
+
+int CMySnowDll::Reinit(int width, int height) {
+    if ((width != m_width || height != m_height) && m_loaded) {
+        if (m_uninit != nullptr) m_uninit();
+        if (m_init != nullptr) m_init(width, height);
+        m_width = width;
+        m_height = height;
+    }
+    return m_loaded;
+}
+
+void CMySnowDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+void CMySnowDll::GetFrame(BYTE* pixels) {
+    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+}
+
+void CMySnowDll::SetThreshold(int threshold) {
+    if (m_loaded && m_setThreshold != nullptr) m_setThreshold(threshold);
+}
+
+// ---- fire
+
+CMyFireDll::CMyFireDll() {
+    if (Load() == 0) m_loaded = 1;
+}
+
+CMyFireDll::~CMyFireDll() {
+    if (m_loaded && m_uninit != nullptr) m_uninit();
+    Unload();
+}
+
+int CMyFireDll::Load() {
+    if (!m_module.Open(L"Fire/Pyrel.dll")) {
+        ReportEffectModuleMissing(939, "LoadLibrary  Pyrel.dll error.", "MyFireDll");
+        return -1;
+    }
+    m_module.Resolve(m_init, "Initialize");
+    m_module.Resolve(m_uninit, "UnInitialize");
+    m_module.Resolve(m_fire, "Fire");
+    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    return 0;
+}
+
+int CMyFireDll::Reinit(int width, int height) {
+    if ((width != m_width || height != m_height) && m_loaded) {
+        if (m_uninit != nullptr) m_uninit();
+        if (m_init != nullptr) (void)m_init(width, height);
+        m_width = width;
+        m_height = height;
+    }
+    return m_loaded;
+}
+
+void CMyFireDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+void CMyFireDll::Fire(BYTE* pixels, int color) {
+    if (m_loaded && m_fire != nullptr) m_fire(pixels, color);
+}
+
+// ---- mirror
+
+CMyMirrorDll::CMyMirrorDll() {
+    if (Load() == 0) m_loaded = 1;
+}
+
+CMyMirrorDll::~CMyMirrorDll() {
+    Unload();
+}
+
+int CMyMirrorDll::Load() {
+    if (!m_module.Open(L"Mirror/Vitro.dll")) {
+        ReportEffectModuleMissing(873, "LoadLibray Vitro.dll error.", "MyMirrorDll");
+        return -1;
+    }
+    m_module.Resolve(m_getFrame, "MirrorGetFrame");
+    return 0;
+}
+
+void CMyMirrorDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+void CMyMirrorDll::GetFrame(BYTE* pixels, int width, int height) {
+    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels, width, height);
+}
+
+// ---- multi-channel
+
+CMyMutliChannelDll::CMyMutliChannelDll() {
+    if (Load() == 0) m_loaded = 1;
+}
+
+CMyMutliChannelDll::~CMyMutliChannelDll() {
+    if (m_loaded && m_uninit != nullptr) m_uninit();
+    Unload();
+}
+
+int CMyMutliChannelDll::Load() {
+    if (!m_module.Open(L"MutliChannel/Polkan.dll")) {
+        ReportEffectModuleMissing(940, "LoadLibrary Polkan.dll error.", "MyMutilChannelDll");
+        return -1;
+    }
+    m_module.Resolve(m_init, "MultChannel_Initialize");
+    m_module.Resolve(m_uninit, "MultChannel_UnInitialize");
+    m_module.Resolve(m_setMask, "MultChannel_SetMask");
+    m_module.Resolve(m_setBackImage, "MultChannel_SetBackImage");
+    m_module.Resolve(m_setChannels, "MultChannel_SetChannels");
+    m_module.Resolve(m_setOffset, "MultChannel_SetOffset");
+    m_module.Resolve(m_setAlpha, "MultChannel_SetAlpha");
+    m_module.Resolve(m_setMainImageSize, "MultChannel_SetMainImageSize");
+    m_module.Resolve(m_setSubImageSize, "MultChannel_SetSubImageSize");
+    m_module.Resolve(m_getFrame, "MultChannel_GetFrame");
+    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    return 0;
+}
+
+int CMyMutliChannelDll::Reinit(int width, int height) {
+    if ((width != m_width || height != m_height) && m_loaded) {
+        if (m_uninit != nullptr) m_uninit();
+        if (m_init != nullptr) (void)m_init(width, height);
+        ApplySettings();
+        m_width = width;
+        m_height = height;
+    }
+    return m_loaded;
+}
+
+void CMyMutliChannelDll::ApplySettings() {
+    const UserSettings* settings = UserSettings::Instance();
+    (void)SetBackImage(settings->GetMutliChannelBGPathCopy());
+    CString mask;
+    mask.Format(L"%s/MutliChannel/mask.jpg", GetModulePath());
+    (void)SetMask(mask);
+    SetChannels(ChannelCount(settings->GetMutliChannelNumber()));
+    SetOffset(settings->GetMutliChannelHorizontal());
+    SetAlpha(settings->GetMutliChannelAlpha());
+    SetMainImageSize(settings->GetMutliChannelMasterSize());
+    SetSubImageSize(settings->GetMutliChannelMinSize());
+}
+
+void CMyMutliChannelDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+void CMyMutliChannelDll::GetFrame(BYTE* pixels) {
+    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+}
+void CMyMutliChannelDll::SetChannels(int channels) {
+    if (m_loaded && m_setChannels != nullptr) m_setChannels(channels);
+}
+void CMyMutliChannelDll::SetOffset(int value) {
+    if (m_loaded && m_setOffset != nullptr) m_setOffset(value);
+}
+void CMyMutliChannelDll::SetAlpha(int value) {
+    if (m_loaded && m_setAlpha != nullptr) m_setAlpha(value);
+}
+void CMyMutliChannelDll::SetMainImageSize(int value) {
+    if (m_loaded && m_setMainImageSize != nullptr) m_setMainImageSize(value);
+}
+void CMyMutliChannelDll::SetSubImageSize(int value) {
+    if (m_loaded && m_setSubImageSize != nullptr) m_setSubImageSize(value);
+}
+int CMyMutliChannelDll::SetBackImage(const CString& path) {
+    if (!m_loaded || m_setBackImage == nullptr) return -1;
+    std::vector<wchar_t> copy = WritableCopy(path);
+    return m_setBackImage(copy.data());
+}
+int CMyMutliChannelDll::SetMask(const CString& path) {
+    if (!m_loaded || m_setMask == nullptr) return -1;
+    std::vector<wchar_t> copy = WritableCopy(path);
+    return m_setMask(copy.data());
+}
+
+// ---- host double frame
+
+CMyHostDoubleFrameDll::CMyHostDoubleFrameDll() {
+    if (Load() == 0) m_loaded = 1;
+}
+
+CMyHostDoubleFrameDll::~CMyHostDoubleFrameDll() {
+    if (m_loaded && m_uninit != nullptr) m_uninit();
+    Unload();
+}
+
+int CMyHostDoubleFrameDll::ApplyMaskFile() {
+    if (m_setMaskFileName == nullptr) return 0;
+    CString path;
+    path.Format(L"%s/%s", GetModulePath(), L"HostDoubleFrame/mask.jpg");
+    // The module is handed a writable copy; the one buffer is refilled on every call, never leaked.
+    m_maskPath = WritableCopy(path);
+    return m_setMaskFileName(m_maskPath.data());
+}
+
+int CMyHostDoubleFrameDll::Load() {
+    if (!m_module.Open(L"HostDoubleframe/Dorvan.dll")) {
+        ReportEffectModuleMissing(954, nullptr, "MyHostDoubleFrameDll");
+        return -1;
+    }
+    m_module.Resolve(m_init, "DoubleFrameInit");
+    m_module.Resolve(m_setMaskFileName, "DoubleFrameSetMaskFileName");
+    m_module.Resolve(m_getFrame, "DoubleFrameGetFrame");
+    m_module.Resolve(m_uninit, "DoubleFrameUnInit");
+    m_module.Resolve(m_setBkFrame, "DoubleFrameSetBkFrame");
+    m_module.Resolve(m_setRect, "DoubleFrameSetRect");
+    if (m_init != nullptr && m_init(kInitWidth, kInitHeight) != 0) return -1;
+    if (ApplyMaskFile() != 0) {
+        // The module was initialised: undo it, since an unloaded wrapper never uninitialises.
+        if (m_uninit != nullptr) m_uninit();
+        return -1;
+    }
+    return 0;
+}
+
+int CMyHostDoubleFrameDll::Reinit(int width, int height) {
+    if ((width != m_width || height != m_height) && m_loaded) {
+        if (m_uninit != nullptr) m_uninit();
+        if (m_init != nullptr && m_init(width, height) != 0) return 0;
+        if (ApplyMaskFile() != 0) return 0;
+        FrameNeighbours::RenderPanel().LayoutHostPip(width, height);
+        m_width = width;
+        m_height = height;
+    }
+    return m_loaded;
+}
+
+void CMyHostDoubleFrameDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+void CMyHostDoubleFrameDll::GetFrame(BYTE* pixels) {
+    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+}
+void CMyHostDoubleFrameDll::SetBkFrame(BYTE* pixels, int size, int width, int height) {
+    if (m_loaded && m_setBkFrame != nullptr) m_setBkFrame(pixels, size, width, height);
+}
+void CMyHostDoubleFrameDll::SetRect(int left, int bottom, int right, int top) {
+    if (m_loaded && m_setRect != nullptr) m_setRect(left, bottom, right, top);
+}
+
+// ---- image effects
+
+CMyImageEffectsDll::~CMyImageEffectsDll() {
+    if (m_loaded && m_uninit != nullptr) m_uninit();
+    m_object = nullptr;
+    Unload();
+}
+
+int CMyImageEffectsDll::Load() {
+    if (m_loaded) return m_loaded;
+    CString file;
+    file.Format(L"ImageEffects/%s", L"Graval.dll");
+    if (!m_module.Open(file.GetString())) {
+        LOG_AT(LOG_ERROR, "MyImageEffectsDll: LoadLibray Graval.dll error. (%s)",
+               sys::GetLastLoaderError().ToUtf8().c_str());
+        return m_loaded;
+    }
+    m_module.Resolve(m_create, "CreateImageEffectsObject");
+    m_module.Resolve(m_uninit, "UnInitImageEffectsDll");
+    // Loaded only when both exports are there: an object that could never be freed is not made.
+    if (m_create != nullptr && m_uninit != nullptr) {
+        m_loaded = 1;
+    } else {
+        LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll lacks an export.");
+        m_create = nullptr;
+        m_uninit = nullptr;
+        m_module.Close();
+    }
+    return m_loaded;
+}
+
+void CMyImageEffectsDll::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+IImageEffects* CMyImageEffectsDll::CreateObject() {
+    if (m_create == nullptr || !m_loaded) return nullptr;
+    m_object = m_create();
+    if (m_object == nullptr) {
+        LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll CreateImageEffectsObject error.");
+        return nullptr;
+    }
+    m_object->SetColorTemplate(m_colorTemplate.templateIndex, m_colorTemplate.hueDegrees);
+    return m_object;
+}
+
+void CMyImageEffectsDll::SetColorTemplate(const ColorTemplateBlock& block) {
+    m_colorTemplate = block;
+    if (m_object != nullptr) m_object->SetColorTemplate(block.templateIndex, block.hueDegrees);
+}
+
+// ---- face tracker
+
+CMyFaceTracker::CMyFaceTracker() {
+    if (!m_module.Open(L"MagicFace/TrelaDll.dll")) {
+        ReportEffectModuleMissing(871, nullptr, "MyFaceTracker");
+        return;
+    }
+    m_module.Resolve(m_instance, "FT_Instance");
+    m_module.Resolve(m_release, "FT_Release");
+    m_module.Resolve(m_trackEntry, "FT_TrackEntry");
+    m_module.Resolve(m_mergeMaskEffect, "FT_MergeMaskEffect");
+    m_module.Resolve(m_setDetectFace, "FT_SetDetectFace");
+    const UserSettings* settings = UserSettings::Instance();
+    std::vector<wchar_t> face = WritableCopy(settings->GetFaceXmlPath());
+    std::vector<wchar_t> eye = WritableCopy(settings->GetEyeXmlPath());
+    if (m_instance != nullptr) (void)m_instance(face.data(), eye.data());
+    m_loaded = 1;
+}
+
+CMyFaceTracker::~CMyFaceTracker() {
+    if (m_loaded && m_release != nullptr) m_release();
+    Unload();
+}
+
+void CMyFaceTracker::Unload() {
+    m_module.Close();
+    m_loaded = 0;
+}
+
+int CMyFaceTracker::TrackEntry(IFaceMaskSource* source, BYTE* pixels, int width, int height, DWORD tick) {
+    if (!m_loaded || m_trackEntry == nullptr) return 0;
+    return m_trackEntry(source, pixels, width, height, tick);
+}
+
+int CMyFaceTracker::MergeMaskEffect(BYTE* pixels, int width, int height, DWORD tick) {
+    if (!m_loaded || m_mergeMaskEffect == nullptr) return 0;
+    return m_mergeMaskEffect(pixels, width, height, tick);
+}
+
+void CMyFaceTracker::SetDetectFace(int on) {
+    if (m_loaded && m_setDetectFace != nullptr) m_setDetectFace(on);
+}

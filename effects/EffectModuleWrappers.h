@@ -1,0 +1,238 @@
+// The wrappers of the effect modules that work on whole frames: each loads its module (one shared library in
+// its own folder under the program folder), resolves the exports by name, initialises the module for the
+// output size, re-initialises it when the size changes and frees it when the wrapper goes. A missing module
+// leaves the wrapper unloaded after one warning; a missing export leaves its pointer null and calls through
+// it are skipped. Each wrapper is a singleton (Instance, Release, Exists). UI thread only.
+#pragma once
+
+#include <vector>
+
+#include "core/Singleton.h"
+#include "effects/IFaceMaskSource.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/sys/Module.h"
+#include "video/FramePassHooks.h"
+
+// The loaded library of one wrapper: LoadLibrary of "<program folder>/<folder and file>", exports by name,
+// FreeLibrary when closed.
+class CEffectModuleLibrary {
+public:
+    CEffectModuleLibrary() = default;
+    ~CEffectModuleLibrary() { Close(); }
+    CEffectModuleLibrary(const CEffectModuleLibrary&) = delete;
+    CEffectModuleLibrary& operator=(const CEffectModuleLibrary&) = delete;
+
+    // The module's path: the program folder (GetModulePath) and folderAndFile joined by "/".
+    static CString ModulePath(const wchar_t* folderAndFile);
+    [[nodiscard]] bool Open(const wchar_t* folderAndFile);
+    void Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    template <typename F>
+    void Resolve(F& function, const char* name) {
+        function = m_handle != nullptr ? reinterpret_cast<F>(GetProcAddress(m_handle, name)) : nullptr;
+    }
+
+private:
+    HMODULE m_handle = nullptr;
+};
+
+// The common failure path: the log line (when the wrapper has one, at Error level with its source name) and
+// the warning with the wrapper's string id.
+void ReportEffectModuleMissing(UINT textId, const char* logText, const char* logSource);
+
+// The people setting of the multi-channel page to the module's number of copies.
+int MultiChannelCount(int people);
+
+class CMySnowDll : public Singleton<CMySnowDll> {
+    friend class Singleton<CMySnowDll>;
+
+public:
+    ~CMySnowDll();
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    int Reinit(int width, int height);
+    void Unload();
+    void GetFrame(BYTE* pixels);
+    void SetThreshold(int threshold);
+
+private:
+    CMySnowDll();
+    CEffectModuleLibrary m_module;
+    void (*m_init)(int, int) = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    void (*m_setThreshold)(int) = nullptr;
+    void (*m_uninit)() = nullptr;
+    int m_loaded = 0;
+    int m_width = 480;
+    int m_height = 360;
+};
+
+class CMyFireDll : public Singleton<CMyFireDll> {
+    friend class Singleton<CMyFireDll>;
+
+public:
+    virtual ~CMyFireDll();
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    int Reinit(int width, int height);
+    void Unload();
+    void Fire(BYTE* pixels, int color);
+
+private:
+    CMyFireDll();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    void (*m_uninit)() = nullptr;
+    void (*m_fire)(unsigned char*, int) = nullptr;
+    int m_loaded = 0;
+    int m_width = 480;
+    int m_height = 360;
+};
+
+class CMyMirrorDll : public Singleton<CMyMirrorDll> {
+    friend class Singleton<CMyMirrorDll>;
+
+public:
+    ~CMyMirrorDll();
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    void Unload();
+    void GetFrame(BYTE* pixels, int width, int height);
+
+private:
+    CMyMirrorDll();
+    CEffectModuleLibrary m_module;
+    void (*m_getFrame)(unsigned char*, int, int) = nullptr;
+    int m_loaded = 0;
+};
+
+class CMyMutliChannelDll : public Singleton<CMyMutliChannelDll> {
+    friend class Singleton<CMyMutliChannelDll>;
+
+public:
+    virtual ~CMyMutliChannelDll();
+    static int ChannelCount(int people) { return MultiChannelCount(people); }
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    int Reinit(int width, int height);
+    void Unload();
+    void GetFrame(BYTE* pixels);
+    // The page's setters.
+    void SetChannels(int channels);
+    void SetOffset(int value);
+    void SetAlpha(int value);
+    void SetMainImageSize(int value);
+    void SetSubImageSize(int value);
+    int SetBackImage(const CString& path);
+    int SetMask(const CString& path);
+    // The seven settings, in the order Reinit sends them.
+    void ApplySettings();
+
+private:
+    CMyMutliChannelDll();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    void (*m_uninit)() = nullptr;
+    int (*m_setMask)(wchar_t*) = nullptr;
+    int (*m_setBackImage)(wchar_t*) = nullptr;
+    void (*m_setChannels)(int) = nullptr;
+    void (*m_setOffset)(int) = nullptr;
+    void (*m_setAlpha)(int) = nullptr;
+    void (*m_setMainImageSize)(int) = nullptr;
+    void (*m_setSubImageSize)(int) = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    int m_loaded = 0;
+    int m_width = 480;
+    int m_height = 360;
+};
+
+class CMyHostDoubleFrameDll : public Singleton<CMyHostDoubleFrameDll> {
+    friend class Singleton<CMyHostDoubleFrameDll>;
+
+public:
+    ~CMyHostDoubleFrameDll();
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    int Reinit(int width, int height);
+    void Unload();
+    void GetFrame(BYTE* pixels);
+    void SetBkFrame(BYTE* pixels, int size, int width, int height);
+    // left, bottom distance, right, top distance; the last two measured from the frame's bottom edge.
+    void SetRect(int left, int bottom, int right, int top);
+
+private:
+    CMyHostDoubleFrameDll();
+    // The mask file to the module; its result (0 accepted).
+    int ApplyMaskFile();
+    CEffectModuleLibrary m_module;
+    int (*m_init)(int, int) = nullptr;
+    int (*m_setMaskFileName)(wchar_t*) = nullptr;
+    void (*m_getFrame)(unsigned char*) = nullptr;
+    void (*m_uninit)() = nullptr;
+    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
+    void (*m_setRect)(int, int, int, int) = nullptr;
+    int m_loaded = 0;
+    int m_width = 480;
+    int m_height = 360;
+    // The writable copy of the mask path the module is given; one buffer reused by every call.
+    std::vector<wchar_t> m_maskPath;
+};
+
+// The colour-template block the colour panel fills.
+struct ColorTemplateBlock {
+    int templateIndex = 0;
+    double hueDegrees = 0.0;
+};
+
+class CMyImageEffectsDll : public Singleton<CMyImageEffectsDll> {
+    friend class Singleton<CMyImageEffectsDll>;
+
+public:
+    ~CMyImageEffectsDll();
+    // Loads the module while it is not loaded; loaded means both exports resolved. Returns the loaded flag.
+    int Load();
+    int IsLoaded() const { return m_loaded; }
+    void Unload();
+    // The module's image-effects object; null when the module or its object is missing.
+    IImageEffects* CreateObject();
+    // The colour panel's choice, handed on to the object made by CreateObject.
+    void SetColorTemplate(const ColorTemplateBlock& block);
+    const ColorTemplateBlock& GetColorTemplate() const { return m_colorTemplate; }
+
+    // The parameter state of the tick's image-effects pass.
+    ImageShapeBlock m_shape;
+    ImageSlimBlock m_slim;
+
+private:
+    CMyImageEffectsDll() = default;
+    CEffectModuleLibrary m_module;
+    IImageEffects* (*m_create)() = nullptr;
+    void (*m_uninit)() = nullptr;
+    int m_loaded = 0;
+    IImageEffects* m_object = nullptr;
+    ColorTemplateBlock m_colorTemplate;
+};
+
+class CMyFaceTracker : public Singleton<CMyFaceTracker> {
+    friend class Singleton<CMyFaceTracker>;
+
+public:
+    ~CMyFaceTracker();
+    int IsLoaded() const { return m_loaded; }
+    void Unload();
+    // The masks of source drawn over the face in pixels; 0 when nothing was drawn.
+    int TrackEntry(IFaceMaskSource* source, BYTE* pixels, int width, int height, DWORD tick);
+    int MergeMaskEffect(BYTE* pixels, int width, int height, DWORD tick);
+    void SetDetectFace(int on);
+
+private:
+    CMyFaceTracker();
+    CEffectModuleLibrary m_module;
+    int (*m_instance)(wchar_t*, wchar_t*) = nullptr;
+    void (*m_release)() = nullptr;
+    int (*m_trackEntry)(IFaceMaskSource*, unsigned char*, int, int, DWORD) = nullptr;
+    int (*m_mergeMaskEffect)(unsigned char*, int, int, DWORD) = nullptr;
+    void (*m_setDetectFace)(int) = nullptr;
+    int m_loaded = 0;
+};
