@@ -65,7 +65,9 @@ COLORREF HlsToRgb(Hls hls) {
     }
     const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     const double p = 2 * l - q;
-    const auto channel = [&](double t) { return static_cast<BYTE>(std::lround(HueToChannel(p, q, t) * 255)); };
+    const auto channel = [&](double t) {
+        return static_cast<BYTE>(std::lround(HueToChannel(p, q, t) * 255));
+    };
     return RGB(channel(h + 1.0 / 3), channel(h), channel(h - 1.0 / 3));
 }
 
@@ -91,15 +93,17 @@ const std::array<COLORREF, CColorDialog::kBasicColumns * CColorDialog::kBasicRow
     return colours;
 }
 
-bool Inside(const RECT& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, CPoint p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 RECT GridCell(const RECT& area, int columns, int rows, int index) {
     const int column = index % columns;
     const int row = index / columns;
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
-    RECT cell{area.left + column * w / columns, area.top + row * h / rows, area.left + (column + 1) * w / columns,
-              area.top + (row + 1) * h / rows};
+    RECT cell{area.left + column * w / columns, area.top + row * h / rows,
+              area.left + (column + 1) * w / columns, area.top + (row + 1) * h / rows};
     // A gap between the swatches.
     cell.left += 2;
     cell.top += 2;
@@ -123,7 +127,8 @@ void DrawSwatch(HDC hdc, const RECT& cell, COLORREF colour) {
 
 }  // namespace
 
-CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : CDialog(kColorDialogTemplate, parent) {
+CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
+    : CDialog(kColorDialogTemplate, parent) {
     m_cc.hwndOwner = parent != nullptr ? parent->m_hWnd : nullptr;
     m_cc.rgbResult = initial;
     m_cc.Flags = flags | (initial != 0 ? CC_RGBINIT : 0);
@@ -140,7 +145,8 @@ COLORREF* CColorDialog::GetSavedCustomColors() {
 
 COLORREF CColorDialog::BasicColor(int index) {
     const auto& colours = BasicColours();
-    return index >= 0 && static_cast<size_t>(index) < colours.size() ? colours[static_cast<size_t>(index)] : 0;
+    return index >= 0 && static_cast<size_t>(index) < colours.size() ? colours[static_cast<size_t>(index)]
+                                                                     : 0;
 }
 
 COLORREF* CColorDialog::Custom() const {
@@ -279,9 +285,13 @@ void CColorDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-RECT CColorDialog::BasicCell(int index) const { return GridCell(m_basic, kBasicColumns, kBasicRows, index); }
+RECT CColorDialog::BasicCell(int index) const {
+    return GridCell(m_basic, kBasicColumns, kBasicRows, index);
+}
 
-RECT CColorDialog::CustomCell(int index) const { return GridCell(m_custom, kBasicColumns, 2, index); }
+RECT CColorDialog::CustomCell(int index) const {
+    return GridCell(m_custom, kBasicColumns, 2, index);
+}
 
 void CColorDialog::Repaint() {
     if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, FALSE);

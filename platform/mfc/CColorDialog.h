@@ -1,9 +1,9 @@
 // CColorDialog: the program's colour dialog, a dialog of this layer (template kColorDialogTemplate in
-// res/Dialogs.rc): 48 basic colours and 16 custom colours in grids, and, open in full, a field of hue (across)
-// and saturation (down) with a luminance bar beside it, a preview, and edits for hue, saturation and
-// luminance (0..240) and red, green and blue (0..255) that follow each other. "Add to custom colours" puts the
-// current colour into the next custom slot. The custom colours are the caller's (CHOOSECOLOR::lpCustColors,
-// 16 entries) or, when it gives none, kept for the process.
+// res/Dialogs.rc): 48 basic colours and 16 custom colours in grids, and, open in full, a field of hue
+// (across) and saturation (down) with a luminance bar beside it, a preview, and edits for hue, saturation and
+// luminance (0..240) and red, green and blue (0..255) that follow each other. "Add to custom colours" puts
+// the current colour into the next custom slot. The custom colours are the caller's
+// (CHOOSECOLOR::lpCustColors, 16 entries) or, when it gives none, kept for the process.
 //
 // ChooseColor runs the same dialog on a caller's CHOOSECOLOR. UI thread only.
 #pragma once

@@ -50,7 +50,9 @@ public:
 
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
     int LineIndex(int line = -1) const { return static_cast<int>(SendMessage(EM_LINEINDEX, line)); }
-    int LineLength(int charIndex = -1) const { return static_cast<int>(SendMessage(EM_LINELENGTH, charIndex)); }
+    int LineLength(int charIndex = -1) const {
+        return static_cast<int>(SendMessage(EM_LINELENGTH, charIndex));
+    }
     int LineFromChar(int charIndex = -1) const {
         return static_cast<int>(SendMessage(EM_LINEFROMCHAR, charIndex));
     }

@@ -16,9 +16,13 @@ namespace {
 // MAX_PATH, the buffer the dialog keeps when the caller gives none.
 constexpr size_t kDefaultFileBuffer = 260;
 
-fs::path ToPath(const std::wstring& text) { return fs::path(text::WideToUtf8(text)); }
+fs::path ToPath(const std::wstring& text) {
+    return fs::path(text::WideToUtf8(text));
+}
 
-std::wstring FromPath(const fs::path& path) { return text::Utf8ToWide(path.string()); }
+std::wstring FromPath(const fs::path& path) {
+    return text::Utf8ToWide(path.string());
+}
 
 // An absolute, lexically normal folder path without a trailing "/" (except the root).
 std::wstring NormalFolder(const fs::path& path) {
@@ -110,8 +114,8 @@ std::vector<std::wstring> QuotedNames(const std::wstring& text) {
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
-                         CWnd* parent)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags,
+                         LPCTSTR filter, CWnd* parent)
     : CDialog(kFileDialogTemplate, parent), m_open(openFileDialog) {
     m_ofn.hwndOwner = parent != nullptr ? parent->m_hWnd : nullptr;
     m_ofn.Flags = flags | OFN_EXPLORER;
@@ -154,7 +158,8 @@ INT_PTR CFileDialog::DoModal() {
         m_error = FNERR_BUFFERTOOSMALL;
         return IDCANCEL;
     }
-    if (m_ofn.hwndOwner != nullptr && m_pParentWnd == nullptr) m_pParentWnd = CWnd::FromHandle(m_ofn.hwndOwner);
+    if (m_ofn.hwndOwner != nullptr && m_pParentWnd == nullptr)
+        m_pParentWnd = CWnd::FromHandle(m_ofn.hwndOwner);
     return CDialog::DoModal();
 }
 
@@ -187,7 +192,8 @@ BOOL CFileDialog::OnInitDialog() {
     m_typedPatterns.clear();
 
     // The initial name may carry a folder; the initial folder given wins.
-    std::wstring initial(m_ofn.lpstrFile, std::find(m_ofn.lpstrFile, m_ofn.lpstrFile + m_ofn.nMaxFile, L'\0'));
+    std::wstring initial(m_ofn.lpstrFile,
+                         std::find(m_ofn.lpstrFile, m_ofn.lpstrFile + m_ofn.nMaxFile, L'\0'));
     std::wstring folder;
     if (const size_t slash = initial.rfind(L'/'); slash != std::wstring::npos) {
         folder = slash == 0 ? L"/" : initial.substr(0, slash);
@@ -207,7 +213,8 @@ BOOL CFileDialog::OnInitDialog() {
 bool CFileDialog::Navigate(const std::wstring& folder) {
     std::error_code ec;
     fs::path path = ToPath(folder);
-    if (path.is_relative()) path = ToPath(m_folder.empty() ? FromPath(fs::current_path(ec)) : m_folder) / path;
+    if (path.is_relative())
+        path = ToPath(m_folder.empty() ? FromPath(fs::current_path(ec)) : m_folder) / path;
     const std::wstring normal = NormalFolder(path);
     if (!IsFolder(normal)) return false;
     m_folder = normal;
@@ -243,8 +250,9 @@ void CFileDialog::FillLists() {
         else if (!typeError && Matches(name))
             files.push_back(name);
     }
-    if (ec) platform_log::Write(platform_log::Level::Warning, "file dialog: cannot list a folder: %s",
-                                ec.message().c_str());
+    if (ec)
+        platform_log::Write(platform_log::Level::Warning, "file dialog: cannot list a folder: %s",
+                            ec.message().c_str());
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
     m_folderList.ResetContent();
@@ -271,7 +279,8 @@ void CFileDialog::OnFolderOpen() {
     if (index < 0) return;
     CString name;
     m_folderList.GetText(index, name);
-    const std::wstring target = name == L".." ? FromPath(ToPath(m_folder).parent_path()) : Join(m_folder, name.str());
+    const std::wstring target =
+        name == L".." ? FromPath(ToPath(m_folder).parent_path()) : Join(m_folder, name.str());
     Navigate(target);
 }
 
@@ -306,7 +315,9 @@ void CFileDialog::OnFileSelChange() {
     m_listedName = text;
 }
 
-void CFileDialog::OnFileOpen() { OnOK(); }
+void CFileDialog::OnFileOpen() {
+    OnOK();
+}
 
 void CFileDialog::OnTypeChange() {
     m_typedPatterns.clear();
@@ -334,9 +345,10 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
     if (multi && typed.find(L'"') != std::wstring::npos) {
         const std::vector<std::wstring> names = QuotedNames(typed);
         // Several typed names are names in the folder shown, never paths.
-        const bool plain = !names.empty() && std::none_of(names.begin(), names.end(), [](const std::wstring& n) {
-            return n.find(L'/') != std::wstring::npos || n == L"." || n == L"..";
-        });
+        const bool plain =
+            !names.empty() && std::none_of(names.begin(), names.end(), [](const std::wstring& n) {
+                return n.find(L'/') != std::wstring::npos || n == L"." || n == L"..";
+            });
         if (!plain) return false;
         if (m_ofn.Flags & OFN_FILEMUSTEXIST) {
             for (const std::wstring& name : names)
@@ -396,15 +408,16 @@ bool CFileDialog::Finish(const std::vector<std::wstring>& names) {
         const size_t slash = result.rfind(L'/');
         offset = static_cast<WORD>(std::min<size_t>(slash + 1, 0xFFFF));
         const size_t dot = result.rfind(L'.');
-        if (dot != std::wstring::npos && dot > slash) extension = static_cast<WORD>(std::min<size_t>(dot + 1, 0xFFFF));
+        if (dot != std::wstring::npos && dot > slash)
+            extension = static_cast<WORD>(std::min<size_t>(dot + 1, 0xFFFF));
         result.push_back(L'\0');
     }
     result.push_back(L'\0');
     if (result.size() > m_ofn.nMaxFile) {
         // The caller's buffer cannot hold the choice: nothing is written past it, and the dialog says so.
         platform_log::Write(platform_log::Level::Error,
-                            "file dialog: the result needs %zu characters, the buffer holds %u", result.size(),
-                            static_cast<unsigned>(m_ofn.nMaxFile));
+                            "file dialog: the result needs %zu characters, the buffer holds %u",
+                            result.size(), static_cast<unsigned>(m_ofn.nMaxFile));
         m_error = FNERR_BUFFERTOOSMALL;
         EndDialog(IDCANCEL);
         return true;
@@ -418,14 +431,16 @@ bool CFileDialog::Finish(const std::vector<std::wstring>& names) {
         std::copy_n(title.begin(), count, m_ofn.lpstrFileTitle);
         m_ofn.lpstrFileTitle[count] = L'\0';
     }
-    if (!m_filters.empty() && m_typeBox.GetCurSel() >= 0) m_ofn.nFilterIndex = static_cast<DWORD>(m_typeBox.GetCurSel()) + 1;
+    if (!m_filters.empty() && m_typeBox.GetCurSel() >= 0)
+        m_ofn.nFilterIndex = static_cast<DWORD>(m_typeBox.GetCurSel()) + 1;
     EndDialog(IDOK);
     return true;
 }
 
 POSITION CFileDialog::GetStartPosition() const {
-    return m_ofn.lpstrFile != nullptr && m_ofn.lpstrFile[0] != L'\0' ? reinterpret_cast<POSITION>(m_ofn.lpstrFile)
-                                                                      : nullptr;
+    return m_ofn.lpstrFile != nullptr && m_ofn.lpstrFile[0] != L'\0'
+               ? reinterpret_cast<POSITION>(m_ofn.lpstrFile)
+               : nullptr;
 }
 
 CString CFileDialog::GetNextPathName(POSITION& position) const {

@@ -21,11 +21,17 @@ public:
     BOOL GetItem(int index, HDITEM* item) const {
         return SendMessage(HDM_GETITEM, index, reinterpret_cast<LPARAM>(item)) != 0;
     }
-    BOOL SetItem(int index, HDITEM* item) { return SendMessage(HDM_SETITEM, index, reinterpret_cast<LPARAM>(item)) != 0; }
+    BOOL SetItem(int index, HDITEM* item) {
+        return SendMessage(HDM_SETITEM, index, reinterpret_cast<LPARAM>(item)) != 0;
+    }
     BOOL GetItemRect(int index, LPRECT rect) const {
         return SendMessage(HDM_GETITEMRECT, index, reinterpret_cast<LPARAM>(rect)) != 0;
     }
-    BOOL Layout(HDLAYOUT* layout) { return SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(layout)) != 0; }
-    int HitTest(HDHITTESTINFO* info) { return static_cast<int>(SendMessage(HDM_HITTEST, 0, reinterpret_cast<LPARAM>(info))); }
+    BOOL Layout(HDLAYOUT* layout) {
+        return SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(layout)) != 0;
+    }
+    int HitTest(HDHITTESTINFO* info) {
+        return static_cast<int>(SendMessage(HDM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+    }
     int OrderToIndex(int order) const { return static_cast<int>(SendMessage(HDM_ORDERTOINDEX, order)); }
 };

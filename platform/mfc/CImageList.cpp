@@ -41,7 +41,8 @@ int CImageList::Add(CBitmap* image, COLORREF maskColour) {
 
 BOOL CImageList::Replace(int index, CBitmap* image, CBitmap* mask) {
     if (image == nullptr) return FALSE;
-    return ImageList_Replace(m_hImageList, index, *image, mask != nullptr ? static_cast<HBITMAP>(*mask) : nullptr);
+    return ImageList_Replace(m_hImageList, index, *image,
+                             mask != nullptr ? static_cast<HBITMAP>(*mask) : nullptr);
 }
 
 BOOL CImageList::Draw(CDC* dc, int index, POINT point, UINT style) {
@@ -53,4 +54,6 @@ BOOL CImageList::DragEnter(CWnd* lock, CPoint point) {
     return ImageList_DragEnter(lock != nullptr ? lock->m_hWnd : nullptr, point.x, point.y);
 }
 
-BOOL CImageList::DragLeave(CWnd* lock) { return ImageList_DragLeave(lock != nullptr ? lock->m_hWnd : nullptr); }
+BOOL CImageList::DragLeave(CWnd* lock) {
+    return ImageList_DragLeave(lock != nullptr ? lock->m_hWnd : nullptr);
+}

@@ -3,8 +3,8 @@
 // thread. Lists handed to controls stay owned by the object. One thread at a time; drags on the UI thread.
 #pragma once
 
-#include "platform/controls/ImageList.h"
 #include "platform/base/Geometry.h"
+#include "platform/controls/ImageList.h"
 #include "platform/gdi/GdiTypes.h"
 
 class CBitmap;
@@ -40,7 +40,9 @@ public:
     BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
     COLORREF SetBkColor(COLORREF colour) { return ImageList_SetBkColor(m_hImageList, colour); }
     COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
-    BOOL SetOverlayImage(int image, int overlay) { return ImageList_SetOverlayImage(m_hImageList, image, overlay); }
+    BOOL SetOverlayImage(int image, int overlay) {
+        return ImageList_SetOverlayImage(m_hImageList, image, overlay);
+    }
     BOOL Draw(CDC* dc, int index, POINT point, UINT style);
 
     // The drag image (see ImageList.h): BeginDrag on a list, then the statics follow the pointer.

@@ -11,7 +11,8 @@ void CListBox::GetText(int index, CString& text) const {
     const int length = GetTextLen(index);
     if (length < 0) return;
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = static_cast<int>(SendMessage(LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer.data())));
+    const int copied =
+        static_cast<int>(SendMessage(LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer.data())));
     if (copied > 0) text = CString(buffer.data(), copied < length ? copied : length);
 }
 

@@ -156,8 +156,9 @@ CSize CListCtrl::SetIconSpacing(int cx, int cy) {
 }
 
 HIMAGELIST CListCtrl::SetImageList(CImageList* list, int which) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which),
-                                                    reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which),
+                    reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr)));
 }
 
 template <class T>
@@ -183,8 +184,8 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
 }
 
 std::unique_ptr<CImageList> CListCtrl::CreateDragImage(int index, LPPOINT point) {
-    const auto handle =
-        reinterpret_cast<HIMAGELIST>(SendMessage(LVM_CREATEDRAGIMAGE, index, reinterpret_cast<LPARAM>(point)));
+    const auto handle = reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_CREATEDRAGIMAGE, index, reinterpret_cast<LPARAM>(point)));
     if (handle == nullptr) return nullptr;
     auto list = std::make_unique<CImageList>();
     list->Attach(handle);

@@ -25,7 +25,8 @@ public:
         return CWnd::Create(WC_LISTVIEW, nullptr, style, rect, parent, id);
     }
 
-    // Owner-drawn report rows: paint item->itemID into item->hDC within item->rcItem. The default paints nothing.
+    // Owner-drawn report rows: paint item->itemID into item->hDC within item->rcItem. The default paints
+    // nothing.
     virtual void DrawItem(LPDRAWITEMSTRUCT item);
 
     // Columns.
@@ -54,8 +55,12 @@ public:
     int InsertItem(UINT mask, int index, LPCTSTR text, UINT state, UINT stateMask, int image, LPARAM data);
     BOOL DeleteItem(int index) { return SendMessage(LVM_DELETEITEM, index) != 0; }
     BOOL DeleteAllItems() { return SendMessage(LVM_DELETEALLITEMS) != 0; }
-    BOOL GetItem(LVITEM* item) const { return SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
-    BOOL SetItem(const LVITEM* item) { return SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
+    BOOL GetItem(LVITEM* item) const {
+        return SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0;
+    }
+    BOOL SetItem(const LVITEM* item) {
+        return SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0;
+    }
     CString GetItemText(int index, int subItem) const;
     // Copies at most length - 1 characters and a terminator; the count copied.
     int GetItemText(int index, int subItem, LPTSTR text, int length) const;
@@ -68,7 +73,8 @@ public:
     // index -1: every item.
     BOOL SetItemState(int index, UINT state, UINT mask);
     int GetNextItem(int start, UINT flags) const {
-        return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), static_cast<LPARAM>(flags)));
+        return static_cast<int>(
+            SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(start), static_cast<LPARAM>(flags)));
     }
     UINT GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
     // Walks the selected items: the position of the first (null when none), then each item's index in turn.
@@ -77,7 +83,8 @@ public:
     int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
     int SetSelectionMark(int index) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, index)); }
     int FindItem(const LVFINDINFO* find, int start = -1) const {
-        return static_cast<int>(SendMessage(LVM_FINDITEM, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(find)));
+        return static_cast<int>(
+            SendMessage(LVM_FINDITEM, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(find)));
     }
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
         return SendMessage(LVM_SORTITEMS, data, reinterpret_cast<LPARAM>(compare)) != 0;
@@ -92,8 +99,12 @@ public:
     BOOL SetItemPosition(int index, POINT point) {
         return SendMessage(LVM_SETITEMPOSITION, index, MAKELPARAM(point.x, point.y)) != 0;
     }
-    BOOL GetOrigin(LPPOINT point) const { return SendMessage(LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(point)) != 0; }
-    BOOL GetViewRect(LPRECT rect) const { return SendMessage(LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(rect)) != 0; }
+    BOOL GetOrigin(LPPOINT point) const {
+        return SendMessage(LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(point)) != 0;
+    }
+    BOOL GetViewRect(LPRECT rect) const {
+        return SendMessage(LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(rect)) != 0;
+    }
     int HitTest(LVHITTESTINFO* info) const {
         return static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
     }
@@ -103,7 +114,9 @@ public:
     }
     int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
     int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
-    BOOL EnsureVisible(int index, BOOL partialOk) { return SendMessage(LVM_ENSUREVISIBLE, index, partialOk) != 0; }
+    BOOL EnsureVisible(int index, BOOL partialOk) {
+        return SendMessage(LVM_ENSUREVISIBLE, index, partialOk) != 0;
+    }
     // Report views scroll vertically by rows of the given pixel height, others by pixels.
     BOOL Scroll(CSize size) { return SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy) != 0; }
     BOOL RedrawItems(int first, int last) { return SendMessage(LVM_REDRAWITEMS, first, last) != 0; }
@@ -122,9 +135,13 @@ public:
         return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
     }
     COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
-    BOOL SetBkColor(COLORREF colour) { return SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour)) != 0; }
+    BOOL SetBkColor(COLORREF colour) {
+        return SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour)) != 0;
+    }
     COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR)); }
-    BOOL SetTextColor(COLORREF colour) { return SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour)) != 0; }
+    BOOL SetTextColor(COLORREF colour) {
+        return SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour)) != 0;
+    }
     COLORREF GetTextBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR)); }
     BOOL SetTextBkColor(COLORREF colour) {
         return SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(colour)) != 0;

@@ -24,7 +24,9 @@ public:
     // The previous position.
     int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
     int SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
-    int OffsetPos(int delta) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta))); }
+    int OffsetPos(int delta) {
+        return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(delta)));
+    }
     int SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step))); }
     int GetStep() const { return static_cast<int>(SendMessage(PBM_GETSTEP)); }
     int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }

@@ -2,7 +2,9 @@
 
 #include <vector>
 
-long CRichEditCtrl::GetTextLength() const { return GetTextLengthEx(GTL_DEFAULT); }
+long CRichEditCtrl::GetTextLength() const {
+    return GetTextLengthEx(GTL_DEFAULT);
+}
 
 long CRichEditCtrl::GetTextLengthEx(DWORD flags, UINT codepage) const {
     GETTEXTLENGTHEX request;

@@ -53,10 +53,12 @@ public:
         return SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format)) != 0;
     }
     DWORD GetSelectionCharFormat(CHARFORMAT& format) const {
-        return static_cast<DWORD>(SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format)));
+        return static_cast<DWORD>(
+            SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format)));
     }
     DWORD GetDefaultCharFormat(CHARFORMAT& format) const {
-        return static_cast<DWORD>(SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format)));
+        return static_cast<DWORD>(
+            SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format)));
     }
     BOOL SetParaFormat(PARAFORMAT& format) {
         return SendMessage(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)) != 0;
@@ -75,12 +77,12 @@ public:
     // format: SF_RTF or SF_TEXT (with SFF_SELECTION for the selection only). The bytes or characters handed
     // over, as the control counts them.
     long StreamOut(int format, EDITSTREAM& stream) {
-        return static_cast<long>(SendMessage(EM_STREAMOUT, static_cast<WPARAM>(format),
-                                             reinterpret_cast<LPARAM>(&stream)));
+        return static_cast<long>(
+            SendMessage(EM_STREAMOUT, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
     }
     long StreamIn(int format, EDITSTREAM& stream) {
-        return static_cast<long>(SendMessage(EM_STREAMIN, static_cast<WPARAM>(format),
-                                             reinterpret_cast<LPARAM>(&stream)));
+        return static_cast<long>(
+            SendMessage(EM_STREAMIN, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
     }
     // The whole content streamed out in one piece (format as StreamOut); the bytes as the control gives them.
     std::string StreamOutToString(int format);

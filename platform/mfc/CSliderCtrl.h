@@ -1,6 +1,6 @@
-// CSliderCtrl: the class library's object over a trackbar ("msctls_trackbar32", platform/controls/Trackbar.h):
-// range, position, page and line sizes, tics, selection and the thumb and channel rectangles. UI thread of the
-// control only.
+// CSliderCtrl: the class library's object over a trackbar ("msctls_trackbar32",
+// platform/controls/Trackbar.h): range, position, page and line sizes, tics, selection and the thumb and
+// channel rectangles. UI thread of the control only.
 #pragma once
 
 #include "platform/controls/Trackbar.h"
@@ -46,7 +46,9 @@ public:
     }
     void ClearSel(BOOL redraw = FALSE) { SendMessage(TBM_CLEARSEL, redraw); }
     void GetThumbRect(LPRECT rect) const { SendMessage(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(rect)); }
-    void GetChannelRect(LPRECT rect) const { SendMessage(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(rect)); }
+    void GetChannelRect(LPRECT rect) const {
+        SendMessage(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(rect));
+    }
     void SetThumbLength(int length) { SendMessage(TBM_SETTHUMBLENGTH, length); }
     int GetThumbLength() const { return static_cast<int>(SendMessage(TBM_GETTHUMBLENGTH)); }
 };

@@ -13,7 +13,8 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, HTREEITEM parent, HTREEITEM after)
     return InsertItem(&insert);
 }
 
-HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after) {
     TVINSERTSTRUCT insert;
     insert.hParent = parent;
     insert.hInsertAfter = after;
@@ -111,6 +112,7 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
 }
 
 HIMAGELIST CTreeCtrl::SetImageList(CImageList* list, int which) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which),
-                                                    reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which),
+                    reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr)));
 }

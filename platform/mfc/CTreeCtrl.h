@@ -22,11 +22,15 @@ public:
     HTREEITEM InsertItem(LPCTSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
     HTREEITEM InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
                          HTREEITEM after = TVI_LAST);
-    BOOL DeleteItem(HTREEITEM item) { return SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
+    BOOL DeleteItem(HTREEITEM item) {
+        return SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)) != 0;
+    }
     BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
     UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
 
-    BOOL GetItem(TVITEM* item) const { return SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
+    BOOL GetItem(TVITEM* item) const {
+        return SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0;
+    }
     BOOL SetItem(TVITEM* item) { return SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)) != 0; }
     CString GetItemText(HTREEITEM item) const;
     BOOL SetItemText(HTREEITEM item, LPCTSTR text);
@@ -38,12 +42,15 @@ public:
         return static_cast<UINT>(SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), stateMask));
     }
     BOOL SetItemState(HTREEITEM item, UINT state, UINT stateMask);
-    BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr || ChildCount(item) != 0; }
+    BOOL ItemHasChildren(HTREEITEM item) const {
+        return GetChildItem(item) != nullptr || ChildCount(item) != 0;
+    }
     // textOnly: the label's rectangle instead of the row's.
     BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
 
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const {
-        return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
     }
     HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
     HTREEITEM GetChildItem(HTREEITEM item) const { return GetNextItem(item, TVGN_CHILD); }
@@ -81,9 +88,15 @@ public:
     UINT GetIndent() const { return static_cast<UINT>(SendMessage(TVM_GETINDENT)); }
     void SetIndent(UINT indent) { SendMessage(TVM_SETINDENT, indent); }
     SHORT GetItemHeight() const { return static_cast<SHORT>(SendMessage(TVM_GETITEMHEIGHT)); }
-    SHORT SetItemHeight(SHORT height) { return static_cast<SHORT>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(height))); }
-    COLORREF SetBkColor(COLORREF colour) { return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour))); }
-    COLORREF SetTextColor(COLORREF colour) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour))); }
+    SHORT SetItemHeight(SHORT height) {
+        return static_cast<SHORT>(SendMessage(TVM_SETITEMHEIGHT, static_cast<WPARAM>(height)));
+    }
+    COLORREF SetBkColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
+    COLORREF SetTextColor(COLORREF colour) {
+        return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour)));
+    }
     // The list's handle; the tree does not own it.
     HIMAGELIST SetImageList(CImageList* list, int which);
     HIMAGELIST GetImageList(int which) const {

@@ -8,8 +8,8 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CComboBox.h"
-#include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CEdit.h"
+#include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CHeaderCtrl.h"
 #include "platform/mfc/CImageList.h"
 #include "platform/mfc/CListBox.h"
@@ -228,7 +228,8 @@ TEST_F(ControlClassesTest, RangeControlsKeepThePositionInTheRange) {
 
 TEST_F(ControlClassesTest, ListCtrlReportViewItemsStatesHitTestsAndScrolling) {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 300, 200}, &m_parent, 30));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 300, 200},
+                            &m_parent, 30));
     EXPECT_EQ(list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120), 0);
     EXPECT_EQ(list.InsertColumn(1, L"Size", LVCFMT_RIGHT, 80), 1);
     CHeaderCtrl* header = list.GetHeaderCtrl();
@@ -256,7 +257,8 @@ TEST_F(ControlClassesTest, ListCtrlReportViewItemsStatesHitTestsAndScrolling) {
     list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(9, LVIS_SELECTED, LVIS_SELECTED);
     std::vector<int> selected;
-    for (POSITION p = list.GetFirstSelectedItemPosition(); p != nullptr;) selected.push_back(list.GetNextSelectedItem(p));
+    for (POSITION p = list.GetFirstSelectedItemPosition(); p != nullptr;)
+        selected.push_back(list.GetNextSelectedItem(p));
     EXPECT_EQ(selected, (std::vector<int>{4, 9}));
     EXPECT_EQ(list.GetSelectedCount(), 2u);
     list.SetItemState(-1, 0, LVIS_SELECTED);
@@ -363,8 +365,8 @@ public:
 
 TEST_F(ControlClassesTest, OwnerDrawnListBoxSubclassMeasuresAndDrawsItsItems) {
     COwnerList list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, RECT{0, 0, 150, 200},
-                            &m_parent, 40));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+                            RECT{0, 0, 150, 200}, &m_parent, 40));
     Recorder::Get().Clear();
     for (int i = 0; i < 3; ++i) list.AddString(L"entry");
     EXPECT_EQ(list.measured, (std::vector<UINT>{0, 1, 2}));

@@ -77,7 +77,8 @@ protected:
 };
 
 TEST_F(FileDialogTest, FilterShowsOnlyMatchingFilesAndCancelGivesIdCancel) {
-    Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"Text (*.txt)|*.txt|Pictures and logs|*.log;*.png||");
+    Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                  L"Text (*.txt)|*.txt|Pictures and logs|*.log;*.png||");
     dialog.m_ofn.lpstrInitialDir = nullptr;
     const std::wstring root = Root();
     dialog.m_ofn.lpstrInitialDir = root.c_str();
@@ -153,10 +154,12 @@ TEST_F(FileDialogTest, MultiSelectReturnsEveryPickedFile) {
     };
     ASSERT_EQ(dialog.DoModal(), IDOK);
     std::vector<std::wstring> paths;
-    for (POSITION p = dialog.GetStartPosition(); p != nullptr;) paths.push_back(dialog.GetNextPathName(p).str());
+    for (POSITION p = dialog.GetStartPosition(); p != nullptr;)
+        paths.push_back(dialog.GetNextPathName(p).str());
     EXPECT_EQ(paths, (std::vector<std::wstring>{In("a.txt"), In("b.log"), In("c.TXT")}));
     // The folder, then each name, each ended by a null, and a second null at the end.
-    const std::wstring expected = root + L'\0' + L"a.txt" + L'\0' + L"b.log" + L'\0' + L"c.TXT" + L'\0' + L'\0';
+    const std::wstring expected =
+        root + L'\0' + L"a.txt" + L'\0' + L"b.log" + L'\0' + L"c.TXT" + L'\0' + L'\0';
     EXPECT_EQ(std::wstring(buffer.data(), expected.size()), expected);
     EXPECT_EQ(dialog.m_ofn.nFileOffset, root.size() + 1);
 }

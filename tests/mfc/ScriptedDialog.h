@@ -25,8 +25,9 @@ public:
 
 protected:
     static const CMessageTable& MessageTable() {
-        static const CMessageTable table =
-            CMessageTable::Builder<CScripted>(&Base::MessageTable()).Message(kScriptStep, &CScripted::OnStep).Build();
+        static const CMessageTable table = CMessageTable::Builder<CScripted>(&Base::MessageTable())
+                                               .Message(kScriptStep, &CScripted::OnStep)
+                                               .Build();
         return table;
     }
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
