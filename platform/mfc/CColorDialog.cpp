@@ -195,8 +195,7 @@ BOOL CColorDialog::OnInitDialog() {
     if (m_cc.Flags & CC_FULLOPEN)
         OnDefine();
     else {
-        for (int id = IDC_COLORDLG_PREVIEW; id <= IDC_COLORDLG_ADD; ++id)
-            if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+        ShowFullPart(false);
         if (CWnd* define = GetDlgItem(IDC_COLORDLG_DEFINE))
             define->EnableWindow((m_cc.Flags & CC_PREVENTFULLOPEN) == 0);
     }
@@ -207,10 +206,22 @@ BOOL CColorDialog::OnInitDialog() {
 void CColorDialog::OnDefine() {
     if (m_full || (m_cc.Flags & CC_PREVENTFULLOPEN)) return;
     m_full = true;
-    for (int id = IDC_COLORDLG_HUE; id <= IDC_COLORDLG_ADD; ++id)
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_SHOW);
+    ShowFullPart(true);
     if (CWnd* define = GetDlgItem(IDC_COLORDLG_DEFINE)) define->EnableWindow(FALSE);
     Repaint();
+}
+
+void CColorDialog::ShowFullPart(bool show) {
+    // The controls right of the grids (edits, their labels, the add button); the frames stay hidden.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id == IDC_COLORDLG_FIELD || id == IDC_COLORDLG_LUMBAR || id == IDC_COLORDLG_PREVIEW) continue;
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&r), 2);
+        if (r.left >= m_field.left) ::ShowWindow(child, show ? SW_SHOW : SW_HIDE);
+    }
 }
 
 void CColorDialog::SetCurrentColor(COLORREF colour) {

@@ -106,6 +106,7 @@ private:
     void SetFromHls(mfc::Hls hls);
     void ShowValues();
     void Repaint();
+    void ShowFullPart(bool show);
     void PaintField(HDC hdc) const;
 
     COLORREF m_colour = 0;

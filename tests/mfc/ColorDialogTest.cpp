@@ -8,6 +8,7 @@
 #include "platform/mfc/CColorDialog.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowState.h"
 #include "tests/mfc/ScriptedDialog.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -203,6 +204,37 @@ TEST(ColorSpace, RgbAndHlsOnTheDialogScales) {
                 EXPECT_LE(std::abs(GetGValue(back) - g), 4) << r << "," << g << "," << b;
                 EXPECT_LE(std::abs(GetBValue(back) - b), 4) << r << "," << g << "," << b;
             }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorDialogTest, CompactDialogOpensInFullOnDefineUnlessPrevented) {
+    struct Case {
+        DWORD flags;
+        bool opens;
+    };
+    for (const Case c : {Case{0, true}, Case{CC_PREVENTFULLOPEN, false}}) {
+        Dialog dialog(0, c.flags);
+        bool hiddenAtFirst = false;
+        bool shownAfter = false;
+        dialog.steps = {
+            [&](Dialog& d) {
+                hiddenAtFirst = !IsWindowVisible(GetDlgItem(d, IDC_COLORDLG_RED)) &&
+                                !IsWindowVisible(GetDlgItem(d, IDC_COLORDLG_ADD));
+                SendMessage(GetDlgItem(d, IDC_COLORDLG_DEFINE), BM_CLICK, 0, 0);
+            },
+            [&](Dialog& d) {
+                shownAfter = IsWindowVisible(GetDlgItem(d, IDC_COLORDLG_RED)) != FALSE;
+                ui::headless::PressKey(VK_ESCAPE);
+            },
+        };
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_TRUE(hiddenAtFirst) << c.flags;
+        EXPECT_EQ(shownAfter, c.opens) << c.flags;
+        ui::headless::ResetInput();
+    }
 }
 
 }  // namespace

@@ -293,3 +293,23 @@ TEST_F(FileDialogTest, TypedNameTakesAPlainDefaultExtensionAndMustExistWhenAsked
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDialogTest, GetOpenFileNameWithoutRoomForAResultFailsAtOnce) {
+    wchar_t one[1] = {L'\0'};
+    const struct {
+        const char* name;
+        LPWSTR file;
+        DWORD size;
+    } cases[] = {{"no buffer", nullptr, 260}, {"one character", one, 1}};
+    for (const auto& c : cases) {
+        OPENFILENAME ofn;
+        ofn.lpstrFile = c.file;
+        ofn.nMaxFile = c.size;
+        EXPECT_FALSE(GetOpenFileName(&ofn)) << c.name;
+    }
+    EXPECT_FALSE(GetOpenFileName(nullptr));
+}
+
+}  // namespace
