@@ -27,6 +27,10 @@ public:
     void ResetContent() { SendMessage(CB_RESETCONTENT); }
     int GetLBTextLen(int index) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, index)); }
     void GetLBText(int index, CString& text) const;
+    // Copies the item's text into buffer, which must hold GetLBTextLen(index) + 1 characters.
+    int GetLBText(int index, LPTSTR buffer) const {
+        return static_cast<int>(SendMessage(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer)));
+    }
     int FindString(int startAfter, LPCTSTR text) const {
         return static_cast<int>(SendMessage(CB_FINDSTRING, startAfter, reinterpret_cast<LPARAM>(text)));
     }

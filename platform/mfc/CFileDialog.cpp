@@ -170,7 +170,11 @@ BOOL CFileDialog::OnInitDialog() {
     m_fileList.SubclassDlgItem(IDC_FILEDLG_FILES, this);
     m_nameEdit.SubclassDlgItem(IDC_FILEDLG_NAME, this);
     m_typeBox.SubclassDlgItem(IDC_FILEDLG_TYPES, this);
-    if (m_ofn.lpstrTitle != nullptr) SetWindowText(m_ofn.lpstrTitle);
+    if (m_ofn.lpstrTitle != nullptr)
+        SetWindowText(m_ofn.lpstrTitle);
+    else if (!m_open)
+        SetWindowText(L"另存为");
+    if (!m_open) SetDlgItemText(IDOK, L"保存");
     if (m_ofn.Flags & OFN_ALLOWMULTISELECT) m_fileList.ModifyStyle(0, LBS_EXTENDEDSEL);
 
     m_filters.clear();

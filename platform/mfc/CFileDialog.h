@@ -9,6 +9,9 @@
 // moves the dialog there and shows it, so the user sees where a name leads before it is chosen. Nothing is
 // run: the dialog only lists folders.
 //
+// Made with openFileDialog FALSE, the dialog only changes its caption and button ("另存为", "保存"); it asks
+// nothing before an existing file is chosen.
+//
 // GetOpenFileName runs the same dialog on a caller's OPENFILENAME. UI thread only.
 #pragma once
 

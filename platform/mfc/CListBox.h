@@ -33,6 +33,10 @@ public:
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
     int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, index)); }
     void GetText(int index, CString& text) const;
+    // Copies the item's text into buffer, which must hold GetTextLen(index) + 1 characters.
+    int GetText(int index, LPTSTR buffer) const {
+        return static_cast<int>(SendMessage(LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer)));
+    }
     int FindString(int startAfter, LPCTSTR text) const {
         return static_cast<int>(SendMessage(LB_FINDSTRING, startAfter, reinterpret_cast<LPARAM>(text)));
     }
