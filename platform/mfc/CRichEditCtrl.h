@@ -84,7 +84,7 @@ public:
         return static_cast<long>(
             SendMessage(EM_STREAMIN, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(&stream)));
     }
-    // The whole content streamed out in one piece (format as StreamOut); the bytes as the control gives them.
+    // The whole content streamed out at once (format as StreamOut); the bytes as the control gives them.
     std::string StreamOutToString(int format);
 
     void Copy() { SendMessage(WM_COPY); }

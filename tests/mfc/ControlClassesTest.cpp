@@ -80,17 +80,17 @@ TEST_F(ControlClassesTest, RichEditAppendsColouredTextAndStreamsItOut) {
     const struct {
         const wchar_t* text;
         COLORREF colour;
-    } pieces[] = {{L"Hello ", RGB(255, 0, 0)}, {L"world", RGB(0, 0, 255)}};
-    for (const auto& piece : pieces) {
+    } runs[] = {{L"Hello ", RGB(255, 0, 0)}, {L"world", RGB(0, 0, 255)}};
+    for (const auto& run : runs) {
         rich.SetSel(-1, -1);
         long start = 0;
         long end = 0;
         rich.GetSel(start, end);
-        rich.ReplaceSel(piece.text);
-        rich.SetSel(start, start + static_cast<long>(std::wcslen(piece.text)));
+        rich.ReplaceSel(run.text);
+        rich.SetSel(start, start + static_cast<long>(std::wcslen(run.text)));
         CHARFORMAT format;
         format.dwMask = CFM_COLOR;
-        format.crTextColor = piece.colour;
+        format.crTextColor = run.colour;
         EXPECT_TRUE(rich.SetSelectionCharFormat(format));
     }
     EXPECT_EQ(rich.GetTextLength(), 11);
