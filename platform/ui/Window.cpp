@@ -8,6 +8,7 @@
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteInternals.h"
+#include "platform/ui/WindowState.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowInternals.h"
@@ -680,7 +681,22 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(hwnd);
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    SendMessage(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_MAXIMIZE);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;
+            }
             return 0;
         default: {
             bool handled = false;
