@@ -168,6 +168,8 @@ void CMessageBoxEx::PlaceWindow() {
     const int iw = m_icon.Width(), ih = m_icon.Height();
     int w = iw + m_textWidth + 55;
     if (w < 220) w = 220;
+    // Three buttons span 259 pixels: a narrower box would put Yes outside its left edge.
+    if ((m_type & 0x0F) == MB_YESNOCANCEL && w < 259 + 2 * 10) w = 259 + 2 * 10;
     int h = ih + 41 > text.bottom ? ih + 91 : text.bottom + 50;
     CRect check;
     if (m_showCheckBox && m_check != nullptr) {

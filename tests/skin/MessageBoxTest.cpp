@@ -17,6 +17,8 @@ class MessageBoxTest : public SkinUiTest {};
 
 struct Seen {
     std::vector<int> visible;
+    std::vector<CRect> buttons;  // the visible buttons in the box's client coordinates
+    CRect client;
     CRect window;
     CSize text;
     CSize icon;
@@ -27,7 +29,14 @@ int RunBox(const wchar_t* text, UINT type, int answerId, Seen* seen = nullptr, H
     CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
         if (seen != nullptr) {
             for (int id : {IDC_MSGBOX_OK, IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL, IDC_MSGBOX_NOREMIND})
-                if (box.GetDlgItem(id) != nullptr && box.GetDlgItem(id)->IsWindowVisible()) seen->visible.push_back(id);
+                if (box.GetDlgItem(id) != nullptr && box.GetDlgItem(id)->IsWindowVisible()) {
+                    seen->visible.push_back(id);
+                    CRect r;
+                    box.GetDlgItem(id)->GetWindowRect(&r);
+                    box.ScreenToClient(&r);
+                    seen->buttons.push_back(r);
+                }
+            box.GetClientRect(&seen->client);
             box.GetWindowRect(&seen->window);
             seen->text = box.GetTextSize();
             seen->icon = box.GetIconSize();
@@ -65,6 +74,12 @@ TEST_F(MessageBoxTest, ButtonsAndResultsPerType) {
         Seen seen;
         EXPECT_EQ(RunBox(L"保存更改吗？", c.type, c.press, &seen), c.result) << c.type << " " << c.press;
         EXPECT_EQ(seen.visible, c.visible) << c.type;
+        // Every button lies inside the box, even for a short text.
+        for (const CRect& r : seen.buttons) {
+            EXPECT_GE(r.left, 0) << c.type;
+            EXPECT_LE(r.right, seen.client.right) << c.type;
+            EXPECT_LE(r.bottom, seen.client.bottom) << c.type;
+        }
     }
 }
 
