@@ -85,7 +85,8 @@ void CBmpBkDlg::LoadBackground(const wchar_t* iniFile) {
 void CBmpBkDlg::CreateButtons(CWnd* pParent, const wchar_t* iniFile) {
     if (m_hasCaption) {
         if (m_hasMinimizeBox)
-            AddButton(ID_SKIN_MINIMIZE, m_hasMaximizeBox ? L"BTN_MINIMIZE" : L"BTN_MINIMIZE2", GetMinimizeTip());
+            AddButton(ID_SKIN_MINIMIZE, m_hasMaximizeBox ? L"BTN_MINIMIZE" : L"BTN_MINIMIZE2",
+                      GetMinimizeTip());
         if (m_hasMaximizeBox) {
             CStringArray tips;
             tips.Add(GetMaximizeTip());
@@ -172,8 +173,8 @@ BOOL CBmpBkDlg::DrawTop(CDC* pDC, int x, int y, int width) {
         if (m_captionText.IsEmpty()) GetWindowText(m_captionText);
         if (!m_captionText.IsEmpty()) {
             CFont font;
-            font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FF_SWISS, L"Arial");
+            font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Arial");
             CFont* old = pDC->SelectObject(&font);
             pDC->SetBkMode(TRANSPARENT);
             pDC->SetTextColor(GetFrameSkin().IsActive() ? GetTitleColor() : GetInactiveTitleColor());

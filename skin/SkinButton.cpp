@@ -91,7 +91,8 @@ void CSkinButton::Redraw(CDC* pDC) {
         CRect old;
         GetWindowRect(&old);
         const int oldHeight = client.Height();
-        SetWindowPos(nullptr, 0, 0, client.Width(), cell.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(nullptr, 0, 0, client.Width(), cell.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // The parent repaints the strip the button no longer covers.
         if (CWnd* parent = GetParent(); parent != nullptr && oldHeight > cell.Height()) {
             old.top += cell.Height();
@@ -134,7 +135,8 @@ void CSkinButton::DrawButtonText(CDC* dc, const CRect& client) {
 
 void CSkinButton::SendClick() {
     if (HWND parent = ::GetParent(m_hWnd))
-        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CSkinButton::OnPaint() {

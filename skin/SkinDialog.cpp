@@ -54,7 +54,8 @@ WrapKind KindOf(const std::string& className, DWORD style) {
         if ((style & 3) == 3 || (style & 0xE) == 0xE) return WrapKind::None;
         return WrapKind::Static;
     }
-    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32") return WrapKind::Other;
+    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
+        return WrapKind::Other;
     if (className == "SysHeader32" || className == "msctls_progress32" || className == "msctls_trackbar32" ||
         className == "ComboBox" || className == "RICHEDIT")
         return WrapKind::OtherDropped;
@@ -100,9 +101,10 @@ BOOL CSkinDialog::LoadSkin(const CString& iniFile) {
     const CString bitmap = SkinReadString(iniFile, L"Buttons", L"Bitmap");
     if (!bitmap.IsEmpty()) (void)m_buttonStrip->Load(GetFileFolder(iniFile) + bitmap);
     const COLORREF buttonText = GetSysColor(COLOR_BTNTEXT);
-    m_buttonStrip->SetTextColors(
-        static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonNormalText", static_cast<int>(buttonText))),
-        static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonDisableText", static_cast<int>(buttonText))));
+    m_buttonStrip->SetTextColors(static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonNormalText",
+                                                                   static_cast<int>(buttonText))),
+                                 static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonDisableText",
+                                                                   static_cast<int>(buttonText))));
     m_buttonStrip->SetCapWidths(SkinReadInt(iniFile, L"Buttons", L"LeftWidth", 0),
                                 SkinReadInt(iniFile, L"Buttons", L"RightWidth", 0));
 
@@ -218,7 +220,8 @@ void CSkinDialog::AddLayout(const wchar_t* iniFile, const wchar_t* section, CWnd
     m_layouts.push_back(entry);
 }
 
-void CSkinDialog::AddLayoutRect(const CRect& rect, const wchar_t* align, CWnd* pWnd, BOOL excludeFromBackground) {
+void CSkinDialog::AddLayoutRect(const CRect& rect, const wchar_t* align, CWnd* pWnd,
+                                BOOL excludeFromBackground) {
     if (pWnd == nullptr) return;
     for (const Layout& entry : m_layouts)
         if (entry.wnd == pWnd) return;

@@ -331,7 +331,8 @@ LRESULT CSkinWin::HitTest(CPoint p) const {
         ::GetWindowRect(m_hWnd, &r);
         return r.Height();
     }();
-    if (Inside(p, m_leftHalf, 5, m_leftHalf + GetSystemMetrics(SM_CXSMICON), 5 + GetSystemMetrics(SM_CYSMICON)))
+    if (Inside(p, m_leftHalf, 5, m_leftHalf + GetSystemMetrics(SM_CXSMICON),
+               5 + GetSystemMetrics(SM_CYSMICON)))
         return skinhit::kSysMenu;
     if (m_sizable && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
         if (Inside(p, w - 10, h - 10, w, h)) return skinhit::kBottomRight;
@@ -457,7 +458,8 @@ LRESULT CSkinWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             m_hover = m_pressed = code;
             if (m_windowState == 1) return 0;
             if (code >= skinhit::kLeft && code <= skinhit::kBottomRight) {
-                static const UINT kSizeCommand[] = {0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF006, 0xF007, 0xF008};
+                static const UINT kSizeCommand[] = {0xF001, 0xF002, 0xF003, 0xF004,
+                                                    0xF005, 0xF006, 0xF007, 0xF008};
                 // Hit-test codes 10..17 are left, right, top, top-left, top-right, bottom, bottom-left,
                 // bottom-right; the sizing commands number the same sides 1..8 in that order.
                 ::SendMessage(m_hWnd, WM_SYSCOMMAND, kSizeCommand[code - skinhit::kLeft], lParam);

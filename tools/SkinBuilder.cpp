@@ -49,16 +49,16 @@ constexpr Rgb kAmber{236, 160, 40};
 
 // The measures.
 namespace measure {
-constexpr int kFrame = 4;          // frame thickness on every side
-constexpr int kFrameLength = 64;   // length of the frame pictures along their band
-constexpr int kFrameFixed = 8;     // fixed end parts of the frame pictures
-constexpr int kCaption = 30;       // height of the caption band of the client area
-constexpr int kBandWidth = 120;    // width of the client band pictures
-constexpr int kBandFixed = 12;     // fixed end parts of the client bands
-constexpr int kEdge = 6;           // width of the client side edges
-constexpr int kEdgeLength = 40;    // height of the client side edge pictures
-constexpr int kBottom = 12;        // height of the client bottom band
-constexpr int kButtonW = 64;       // push-button cell
+constexpr int kFrame = 4;         // frame thickness on every side
+constexpr int kFrameLength = 64;  // length of the frame pictures along their band
+constexpr int kFrameFixed = 8;    // fixed end parts of the frame pictures
+constexpr int kCaption = 30;      // height of the caption band of the client area
+constexpr int kBandWidth = 120;   // width of the client band pictures
+constexpr int kBandFixed = 12;    // fixed end parts of the client bands
+constexpr int kEdge = 6;          // width of the client side edges
+constexpr int kEdgeLength = 40;   // height of the client side edge pictures
+constexpr int kBottom = 12;       // height of the client bottom band
+constexpr int kButtonW = 64;      // push-button cell
 constexpr int kButtonH = 24;
 constexpr int kButtonCap = 5;
 constexpr int kCaptionButtonW = 28;
@@ -198,7 +198,8 @@ Canvas CaptionBand() {
     Canvas c(kBandWidth, 2 * kCaption, palette::kSurface);
     c.Gradient(0, 0, kBandWidth, kCaption, Mix(palette::kAccent, palette::kWhite, 0.12), palette::kAccent);
     c.Fill(0, kCaption - 1, kBandWidth, 1, palette::kAccentDark);
-    c.Gradient(0, kCaption, kBandWidth, kCaption, Mix(palette::kInactive, palette::kWhite, 0.2), palette::kInactive);
+    c.Gradient(0, kCaption, kBandWidth, kCaption, Mix(palette::kInactive, palette::kWhite, 0.2),
+               palette::kInactive);
     c.Fill(0, 2 * kCaption - 1, kBandWidth, 1, palette::kInactiveDark);
     return c;
 }
@@ -241,7 +242,8 @@ Canvas PushButtonStrip() {
     Canvas c(5 * kButtonW, kButtonH, palette::kSurface);
     for (int look = 0; look < 5; ++look) {
         const int x = look * kButtonW;
-        c.Gradient(x, 0, kButtonW, kButtonH, kPushLooks[look].face, Mix(kPushLooks[look].face, palette::kSurfaceEdge, 0.6));
+        c.Gradient(x, 0, kButtonW, kButtonH, kPushLooks[look].face,
+                   Mix(kPushLooks[look].face, palette::kSurfaceEdge, 0.6));
         c.Frame(x, 0, kButtonW, kButtonH, kPushLooks[look].edge);
         // Rounded corners: the corner pixels take the surface colour.
         for (int cx : {x, x + kButtonW - 1})
@@ -273,10 +275,13 @@ void RestoreGlyph(Canvas& c, int x, int y, Rgb ink) {
 void CloseGlyph(Canvas& c, int x, int y, Rgb ink) {
     using namespace measure;
     const double cx = x + kCaptionButtonW / 2.0, cy = y + kCaptionButtonH / 2.0;
-    c.Shape([&](double px, double py) {
-        const double dx = px - cx, dy = py - cy;
-        return std::abs(dx) <= 5 && std::abs(dy) <= 5 && (std::abs(dx - dy) < 1.3 || std::abs(dx + dy) < 1.3);
-    }, ink);
+    c.Shape(
+        [&](double px, double py) {
+            const double dx = px - cx, dy = py - cy;
+            return std::abs(dx) <= 5 && std::abs(dy) <= 5 &&
+                   (std::abs(dx - dy) < 1.3 || std::abs(dx + dy) < 1.3);
+        },
+        ink);
 }
 
 Canvas CaptionButtonStrip(const std::vector<Glyph>& states, bool danger) {
@@ -321,10 +326,12 @@ Canvas InformationIcon() {
 
 Canvas QuestionIcon() {
     return RoundIcon(palette::kAccent, [](Canvas& c) {
-        c.Shape([](double x, double y) {
-            const double r = std::hypot(x - 16, y - 12);
-            return r >= 3.5 && r <= 6.5 && !(y > 12 && x < 16);
-        }, palette::kWhite);
+        c.Shape(
+            [](double x, double y) {
+                const double r = std::hypot(x - 16, y - 12);
+                return r >= 3.5 && r <= 6.5 && !(y > 12 && x < 16);
+            },
+            palette::kWhite);
         c.Fill(14, 17, 4, 4, palette::kWhite);
         c.Fill(14, 23, 4, 3, palette::kWhite);
     });
@@ -333,10 +340,12 @@ Canvas QuestionIcon() {
 Canvas ExclamationIcon() {
     using namespace measure;
     Canvas c(kIcon, kIcon, palette::kKey);
-    c.Shape([](double x, double y) {
-        // A triangle with its apex at the top centre.
-        return y >= 3 && y <= 29 && std::abs(x - 16) <= (y - 3) * 0.56 + 1;
-    }, palette::kAmber);
+    c.Shape(
+        [](double x, double y) {
+            // A triangle with its apex at the top centre.
+            return y >= 3 && y <= 29 && std::abs(x - 16) <= (y - 3) * 0.56 + 1;
+        },
+        palette::kAmber);
     c.Fill(14, 11, 4, 10, palette::kText);
     c.Fill(14, 23, 4, 3, palette::kText);
     return c;
@@ -344,19 +353,21 @@ Canvas ExclamationIcon() {
 
 // ---- ini files ----
 
-std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount, int slot) {
+std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
+                                 int slot) {
     using namespace measure;
     const int x = slot * (kCaptionButtonW + kCaptionButtonGap) + kCaptionButtonW + 4;
-    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(stateCount) + "\nx=" +
-           std::to_string(x) + "\ny=4\nWidth=" + std::to_string(kCaptionButtonW) + "\nHeight=" +
-           std::to_string(kCaptionButtonH) + "\nHasText=0\nHasLanguage=0\nAlign=RT\n\n";
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(stateCount) +
+           "\nx=" + std::to_string(x) + "\ny=4\nWidth=" + std::to_string(kCaptionButtonW) +
+           "\nHeight=" + std::to_string(kCaptionButtonH) + "\nHasText=0\nHasLanguage=0\nAlign=RT\n\n";
 }
 
 std::string BackgroundSection() {
     using namespace measure;
     return "[BackGround]\nTopBmp=CaptionBand.bmp\nTopLeftWidth=" + std::to_string(kBandFixed) +
            "\nTopRightWidth=" + std::to_string(kBandFixed) +
-           "\nLeftBmp=EdgeLeft.bmp\nLeftTopHeight=4\nLeftBottomHeight=4\nRightBmp=EdgeRight.bmp\nRightTopHeight=4"
+           "\nLeftBmp=EdgeLeft.bmp\nLeftTopHeight=4\nLeftBottomHeight=4\nRightBmp=EdgeRight."
+           "bmp\nRightTopHeight=4"
            "\nRightBottomHeight=4\nBottomBmp=BottomBand.bmp\nBottomLeftWidth=" +
            std::to_string(kBandFixed) + "\nBottomRightWidth=" + std::to_string(kBandFixed) +
            "\nBackground=Background.bmp\n\n";
@@ -364,19 +375,23 @@ std::string BackgroundSection() {
 
 std::string SkinIni() {
     using namespace measure;
-    std::string ini = "; The default skin, drawn by SkinBuilder from one palette and one set of measures.\n\n";
-    ini += "[Personality]\nTop=FrameTop.bmp\nLeft=FrameLeft.bmp\nRight=FrameRight.bmp\nBottom=FrameBottom.bmp\n";
-    ini += "TopMask=FrameTopMask.bmp\nLeftMask=FrameLeftMask.bmp\nRightMask=FrameRightMask.bmp\n"
-           "BottomMask=FrameBottomMask.bmp\n";
+    std::string ini =
+        "; The default skin, drawn by SkinBuilder from one palette and one set of measures.\n\n";
+    ini +=
+        "[Personality]\nTop=FrameTop.bmp\nLeft=FrameLeft.bmp\nRight=FrameRight.bmp\nBottom=FrameBottom.bmp\n";
+    ini +=
+        "TopMask=FrameTopMask.bmp\nLeftMask=FrameLeftMask.bmp\nRightMask=FrameRightMask.bmp\n"
+        "BottomMask=FrameBottomMask.bmp\n";
     const std::string fixed = std::to_string(kFrameFixed);
-    ini += "TitleLeft=" + fixed + "\nTitleRight=" + fixed + "\nLeftTopHeight=" + fixed + "\nLeftBotHeight=" + fixed +
-           "\nRightTopHeight=" + fixed + "\nRightBotHeight=" + fixed + "\nBottomLeft=" + fixed +
-           "\nBottomRight=" + fixed + "\nUsesTran=0\n\n";
+    ini += "TitleLeft=" + fixed + "\nTitleRight=" + fixed + "\nLeftTopHeight=" + fixed +
+           "\nLeftBotHeight=" + fixed + "\nRightTopHeight=" + fixed + "\nRightBotHeight=" + fixed +
+           "\nBottomLeft=" + fixed + "\nBottomRight=" + fixed + "\nUsesTran=0\n\n";
     ini += "[Buttons]\nBitmap=PushButton.bmp\nButtonNormalText=" + ColorRef(palette::kText) +
-           "\nButtonDisableText=" + ColorRef(palette::kInactive) + "\nLeftWidth=" + std::to_string(kButtonCap) +
-           "\nRightWidth=" + std::to_string(kButtonCap) + "\n\n";
-    ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) + "\nInactiveTitleText=" +
-           Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
+           "\nButtonDisableText=" + ColorRef(palette::kInactive) +
+           "\nLeftWidth=" + std::to_string(kButtonCap) + "\nRightWidth=" + std::to_string(kButtonCap) +
+           "\n\n";
+    ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
+           "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += BackgroundSection();
     ini += CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
     ini += CaptionButtonSection("BTN_MAXRST", "CaptionMaxRestore.bmp", 2, 1);
@@ -387,7 +402,8 @@ std::string SkinIni() {
 
 // The general dialogs' own file: their background; caption buttons come from skin.ini.
 std::string GeneralDlgIni() {
-    return "; The general dialogs (message box and the like): background bands; caption buttons from skin.ini.\n\n" +
+    return "; The general dialogs (message box and the like): background bands; caption buttons from "
+           "skin.ini.\n\n" +
            BackgroundSection();
 }
 

@@ -28,7 +28,8 @@ struct Seen {
 int RunBox(const wchar_t* text, UINT type, int answerId, Seen* seen = nullptr, HWND parent = nullptr) {
     CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
         if (seen != nullptr) {
-            for (int id : {IDC_MSGBOX_OK, IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL, IDC_MSGBOX_NOREMIND})
+            for (int id :
+                 {IDC_MSGBOX_OK, IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL, IDC_MSGBOX_NOREMIND})
                 if (box.GetDlgItem(id) != nullptr && box.GetDlgItem(id)->IsWindowVisible()) {
                     seen->visible.push_back(id);
                     CRect r;
@@ -58,7 +59,8 @@ TEST_F(MessageBoxTest, ButtonsAndResultsPerType) {
         {MB_OK, IDC_MSGBOX_OK, IDOK, V{IDC_MSGBOX_OK}},
         {MB_OKCANCEL, IDC_MSGBOX_OK, IDOK, V{IDC_MSGBOX_OK, IDC_MSGBOX_CANCEL}},
         {MB_OKCANCEL, IDC_MSGBOX_CANCEL, IDCANCEL, V{IDC_MSGBOX_OK, IDC_MSGBOX_CANCEL}},
-        {MB_YESNOCANCEL | MB_ICONQUESTION, IDC_MSGBOX_YES, IDYES, V{IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL}},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDC_MSGBOX_YES, IDYES,
+         V{IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL}},
         {MB_YESNOCANCEL, IDC_MSGBOX_NO, IDNO, V{IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL}},
         {MB_YESNOCANCEL, IDC_MSGBOX_CANCEL, IDCANCEL, V{IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL}},
         {MB_YESNO | MB_ICONQUESTION, IDC_MSGBOX_YES, IDYES, V{IDC_MSGBOX_YES, IDC_MSGBOX_NO}},
@@ -160,8 +162,8 @@ TEST_F(MessageBoxTest, IconPictureByType) {
         UINT type;
         const char* picture;
     };
-    const Case cases[] = {{MB_ICONEXCLAMATION, "IconExclamation"}, {MB_ICONQUESTION, "IconQuestion"},
-                          {MB_ICONINFORMATION, "IconInformation"}, {MB_ICONSTOP, "IconInformation"},
+    const Case cases[] = {{MB_ICONEXCLAMATION, "IconExclamation"},      {MB_ICONQUESTION, "IconQuestion"},
+                          {MB_ICONINFORMATION, "IconInformation"},      {MB_ICONSTOP, "IconInformation"},
                           {MB_ICONQUESTION | MB_YESNO, "IconQuestion"}, {0, "IconInformation"}};
     // (15, 9) of the pictures tells the three apart (the information dot, the question mark's hollow, the
     // warning triangle); the box draws its picture at (15, 41).

@@ -30,7 +30,8 @@ constexpr int kCellH = 10;
 // column inside the cell, so a pixel tells which cell and which part of it was drawn.
 std::uint32_t StripColour(int x, int y) {
     const int look = x / kCellW, state = y / kCellH, inner = x % kCellW;
-    return 0xFF000000u | static_cast<std::uint32_t>(((look * 40 + 30) << 16) | ((state * 80 + 20) << 8) | (inner * 10 + 5));
+    return 0xFF000000u |
+           static_cast<std::uint32_t>(((look * 40 + 30) << 16) | ((state * 80 + 20) << 8) | (inner * 10 + 5));
 }
 
 COLORREF CellColour(int look, int state, int inner = 5) {
@@ -124,7 +125,8 @@ protected:
     }
     void MakeButton(int states, int height = kCellH) {
         LoadStrip(m_strip, m_dir, states);
-        ASSERT_TRUE(m_button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 10 + height), &m_parentWnd, 7));
+        ASSERT_TRUE(
+            m_button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 10 + height), &m_parentWnd, 7));
         m_button.SetStateBitmap(&m_strip);
         Pump();
     }

@@ -33,8 +33,8 @@ TEST_F(SkinDialogTest, ControlsAreWrappedAndCaptionButtonsPlaced) {
         bool wrapped;
         bool skinButton;
     };
-    const Case cases[] = {{IDOK, true, true},       {kApplyId, true, true}, {kCheckId, true, false},
-                          {kLabelId, true, false},  {kEditId, true, false}, {kIconId, false, false}};
+    const Case cases[] = {{IDOK, true, true},      {kApplyId, true, true}, {kCheckId, true, false},
+                          {kLabelId, true, false}, {kEditId, true, false}, {kIconId, false, false}};
     for (const Case& c : cases) {
         CWnd* wrapper = dlg.GetWrapper(::GetDlgItem(dlg.m_hWnd, c.id));
         EXPECT_EQ(wrapper != nullptr, c.wrapped) << c.id;
@@ -44,17 +44,20 @@ TEST_F(SkinDialogTest, ControlsAreWrappedAndCaptionButtonsPlaced) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetStateBitmap(), dlg.GetButtonStrip());
 
-    // The caption buttons are anchored to the right edge (Align RT): close, maximise, minimise from the right.
+    // The caption buttons are anchored to the right edge (Align RT): close, maximise, minimise from the
+    // right.
     CRect client;
     dlg.GetClientRect(&client);
     struct Place {
         int id;
         int fromRight;
     };
-    for (const Place& p : {Place{ID_SKIN_CLOSE, 32}, Place{ID_SKIN_MAXRESTORE, 62}, Place{ID_SKIN_MINIMIZE, 92}}) {
+    for (const Place& p :
+         {Place{ID_SKIN_CLOSE, 32}, Place{ID_SKIN_MAXRESTORE, 62}, Place{ID_SKIN_MINIMIZE, 92}}) {
         CRect rect;
         dlg.GetButtonRect(p.id, &rect);
-        EXPECT_EQ(rect, CRect(client.Width() - p.fromRight, 4, client.Width() - p.fromRight + 28, 26)) << p.id;
+        EXPECT_EQ(rect, CRect(client.Width() - p.fromRight, 4, client.Width() - p.fromRight + 28, 26))
+            << p.id;
         ASSERT_NE(dlg.GetButton(p.id), nullptr) << p.id;
         EXPECT_TRUE(dlg.IsButtonVisible(p.id)) << p.id;
     }
@@ -198,7 +201,8 @@ TEST_F(SkinDialogTest, LayoutsFollowTheWindowSize) {
         dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         CRect client;
         dlg.GetClientRect(&client);
-        EXPECT_EQ(rectOf(kApplyId), CRect(client.right - 80, client.bottom - 30, client.right - 20, client.bottom - 10))
+        EXPECT_EQ(rectOf(kApplyId),
+                  CRect(client.right - 80, client.bottom - 30, client.right - 20, client.bottom - 10))
             << size.cx;
         EXPECT_EQ(rectOf(kEditId), CRect(10, 40, client.right - 30, client.bottom - 60)) << size.cx;
     }
@@ -220,9 +224,9 @@ TEST_F(SkinDialogTest, FrameHitTestsAndDragByTheClientArea) {
     };
     const Case cases[] = {
         {CPoint(299, 199), skinhit::kBottomRight}, {CPoint(291, 191), skinhit::kBottomRight},
-        {CPoint(0, 0), skinhit::kTopLeft},        {CPoint(297, 2), skinhit::kTopRight},
-        {CPoint(1, 198), skinhit::kBottomLeft},   {CPoint(2, 100), skinhit::kLeft},
-        {CPoint(297, 100), skinhit::kRight},      {CPoint(150, 197), skinhit::kBottom},
+        {CPoint(0, 0), skinhit::kTopLeft},         {CPoint(297, 2), skinhit::kTopRight},
+        {CPoint(1, 198), skinhit::kBottomLeft},    {CPoint(2, 100), skinhit::kLeft},
+        {CPoint(297, 100), skinhit::kRight},       {CPoint(150, 197), skinhit::kBottom},
         {CPoint(150, 1), skinhit::kTop},
     };
     for (const Case& c : cases)
@@ -230,9 +234,11 @@ TEST_F(SkinDialogTest, FrameHitTestsAndDragByTheClientArea) {
             << c.at.x << "," << c.at.y;
     // Inside the borders the ordinary hit test answers.
     EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(100 + 150, 100 + 100)), HTCLIENT);
-    EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(100 + borders.left + 1, 100 + 6)), skinhit::kSysMenu);
+    EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(100 + borders.left + 1, 100 + 6)),
+              skinhit::kSysMenu);
 
-    dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.m_hWnd), MAKELPARAM(skinhit::kTopRight, WM_MOUSEMOVE));
+    dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.m_hWnd),
+                    MAKELPARAM(skinhit::kTopRight, WM_MOUSEMOVE));
     EXPECT_EQ(frame.GetCursorId(), skincursor::kSizeNESW);
 
     // A press in the client area starts moving the window; while maximised it does not.

@@ -1,4 +1,5 @@
-// Reading skin files: defaults for missing files, sections and keys, colour triples, and the two anchor codes.
+// Reading skin files: defaults for missing files, sections and keys, colour triples, and the two anchor
+// codes.
 #include <gtest/gtest.h>
 
 #include "platform/base/TextConv.h"
@@ -41,7 +42,8 @@ TEST_F(SkinFileTest, ColourTriples) {
         {L"Missing", fallback},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SkinReadColor(L"Colours", c.key, m_ini.c_str(), fallback), c.expected) << text::WideToUtf8(c.key);
+        EXPECT_EQ(SkinReadColor(L"Colours", c.key, m_ini.c_str(), fallback), c.expected)
+            << text::WideToUtf8(c.key);
 }
 
 TEST_F(SkinFileTest, MissingFileSectionOrKeyGivesTheDefault) {
@@ -69,8 +71,8 @@ TEST(SkinAlignTest, LayoutFlags) {
         const wchar_t* text;
         int flags;
     };
-    const Case cases[] = {{L"LT", 17},   {L"RB", 68}, {L"LTA", 785}, {L"lbx", 321}, {L" RTY ", 532},
-                          {L"LTZ", 17},  {L"", 0},    {L"R", 4},     {L"CC", 34},   {L"QQ", 17}};
+    const Case cases[] = {{L"LT", 17},  {L"RB", 68}, {L"LTA", 785}, {L"lbx", 321}, {L" RTY ", 532},
+                          {L"LTZ", 17}, {L"", 0},    {L"R", 4},     {L"CC", 34},   {L"QQ", 17}};
     for (const Case& c : cases) EXPECT_EQ(ParseLayoutAlign(c.text), c.flags) << text::WideToUtf8(c.text);
 }
 

@@ -89,7 +89,9 @@ TEST_F(SkinRenderTest, FramePiecesAndOutline) {
     for (int look = 0; look < 2; ++look) {
         Canvas canvas(w, h, Face());
         frame.DrawFrameParts(&canvas.dc, 0, 0, w, h, look, TRUE);
-        const POINT probes[4] = {{w / 2, b.top / 2}, {b.left / 2, h / 2}, {w - 1 - b.right / 2, h / 2},
+        const POINT probes[4] = {{w / 2, b.top / 2},
+                                 {b.left / 2, h / 2},
+                                 {w - 1 - b.right / 2, h / 2},
                                  {w / 2, h - 1 - b.bottom / 2}};
         for (int i = 0; i < 4; ++i) {
             looks[look][i] = canvas.At(probes[i].x, probes[i].y);
@@ -105,7 +107,8 @@ TEST_F(SkinRenderTest, FramePiecesAndOutline) {
     outline.Attach(frame.GetSkinRegion(w, h));
     EXPECT_FALSE(outline.PtInRegion(0, 0));
     EXPECT_FALSE(outline.PtInRegion(w - 1, 0));
-    for (const POINT p : {POINT{5, 5}, POINT{w / 2, 0}, POINT{0, h / 2}, POINT{w - 1, h - 1}, POINT{w / 2, h / 2}})
+    for (const POINT p :
+         {POINT{5, 5}, POINT{w / 2, 0}, POINT{0, h / 2}, POINT{w - 1, h - 1}, POINT{w / 2, h / 2}})
         EXPECT_TRUE(outline.PtInRegion(p.x, p.y)) << p.x << "," << p.y;
 }
 
@@ -135,7 +138,9 @@ TEST_F(SkinRenderTest, MessageBoxInEachTypeAndIcon) {
     const struct {
         UINT code;
         const char* name;
-    } icons[] = {{MB_ICONEXCLAMATION, "exclamation"}, {MB_ICONQUESTION, "question"}, {MB_ICONINFORMATION, "information"}};
+    } icons[] = {{MB_ICONEXCLAMATION, "exclamation"},
+                 {MB_ICONQUESTION, "question"},
+                 {MB_ICONINFORMATION, "information"}};
     for (const Type& type : types) {
         for (const auto& icon : icons) {
             const std::string name = std::string("MessageBox-") + type.name + "-" + icon.name;
@@ -146,7 +151,8 @@ TEST_F(SkinRenderTest, MessageBoxInEachTypeAndIcon) {
                 EXPECT_NE(ui::headless::WindowPixel(box.m_hWnd, box.GetTextRect().right + 5, 5), Face())
                     << name << " caption band";
                 for (int id : type.buttons)
-                    EXPECT_NE(ui::headless::WindowPixel(::GetDlgItem(box.m_hWnd, id), 3, 6), Face()) << name << " " << id;
+                    EXPECT_NE(ui::headless::WindowPixel(::GetDlgItem(box.m_hWnd, id), 3, 6), Face())
+                        << name << " " << id;
                 EXPECT_NE(ui::headless::WindowPixel(box.GetButton(ID_SKIN_CLOSE)->m_hWnd, 3, 3), Face())
                     << name << " close";
 
@@ -156,8 +162,8 @@ TEST_F(SkinRenderTest, MessageBoxInEachTypeAndIcon) {
                 const int n = static_cast<int>(text.size());
                 std::vector<std::set<std::pair<int, int>>> glyphs;
                 for (int i = 0; i < n; ++i) {
-                    const CRect cell(rect.left + i * rect.Width() / n, rect.top, rect.left + (i + 1) * rect.Width() / n,
-                                     rect.bottom);
+                    const CRect cell(rect.left + i * rect.Width() / n, rect.top,
+                                     rect.left + (i + 1) * rect.Width() / n, rect.bottom);
                     glyphs.push_back(GlyphInk(box.m_hWnd, cell));
                     EXPECT_GT(glyphs.back().size(), 8u) << name << " glyph " << i;
                 }

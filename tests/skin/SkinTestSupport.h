@@ -37,8 +37,9 @@ struct Canvas {
 };
 
 // An encoded picture whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
-inline std::vector<std::uint8_t> EncodePicture(int w, int h, const std::function<std::uint32_t(int, int)>& colour,
-                                        bool png) {
+inline std::vector<std::uint8_t> EncodePicture(int w, int h,
+                                               const std::function<std::uint32_t(int, int)>& colour,
+                                               bool png) {
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -52,7 +53,8 @@ inline std::vector<std::uint8_t> EncodePicture(int w, int h, const std::function
     return out;
 }
 
-inline void LoadPicture(CMyBitmap& bitmap, int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
+inline void LoadPicture(CMyBitmap& bitmap, int w, int h,
+                        const std::function<std::uint32_t(int, int)>& colour) {
     const auto bytes = EncodePicture(w, h, colour, false);
     ASSERT_TRUE(bitmap.LoadFromBuffer(bytes.data(), static_cast<int>(bytes.size())));
 }

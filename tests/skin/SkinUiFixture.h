@@ -23,9 +23,9 @@
 
 namespace skintest {
 
-constexpr UINT kFullDialog = 9101;     // caption, minimise, maximise, sizing border
-constexpr UINT kNoMaxDialog = 9102;    // caption and minimise box only
-constexpr UINT kPlainDialog = 9103;    // no caption
+constexpr UINT kFullDialog = 9101;   // caption, minimise, maximise, sizing border
+constexpr UINT kNoMaxDialog = 9102;  // caption and minimise box only
+constexpr UINT kPlainDialog = 9103;  // no caption
 constexpr UINT kScriptMessage = WM_USER + 77;
 constexpr int kEditId = 100;
 constexpr int kApplyId = 101;
