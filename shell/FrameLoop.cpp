@@ -1,26 +1,35 @@
 #include "shell/FrameLoop.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
 #include "effects/EffectPools.h"
+#include "core/Version.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
+#include "video/ISourceModule.h"
+#include "video/MySourceImageDll.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
 
-constexpr wchar_t kPreviewClass[] = L"VexaPreviewStandIn";
+constexpr wchar_t kPreviewClass[] = L"VexaPreview";
 
 // A picture file as packed 24-bit rows at width x height, scaled when its own size differs; empty when the
 // file cannot be read.
@@ -56,16 +65,100 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         case WM_TIMER:
             if (wParam == kTickTimerId && CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
             return 0;
-        case WM_USER_PREVIEW_FRAME:
-        case WM_USER_PREVIEW_PHOTO: {
-            // The frame is adopted and released: this stand-in shows nothing.
+        case WM_USER_PREVIEW_FRAME: {
             VideoFrameRef frame = AdoptFrameRef(wParam);
-            if (loop != nullptr && message == WM_USER_PREVIEW_FRAME) ++loop->m_framesShown;
+            if (loop != nullptr) {
+                ++loop->m_framesShown;
+                loop->m_shown = std::move(frame);
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
             return 0;
         }
+        case WM_USER_PREVIEW_PHOTO: {
+            // Photos are for the main window's gallery; the preview only lets go of it.
+            VideoFrameRef frame = AdoptFrameRef(wParam);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;  // the frame covers the whole window
+        case WM_PAINT:
+            if (loop != nullptr) {
+                loop->PaintPreview(hwnd);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            // Closing the window ends the program as a stop signal does: the loop ends, shut-down runs.
+            PostQuitMessage(0);
+            return 0;
         default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+            break;
     }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CFrameLoop::PaintPreview(HWND hwnd) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    if (dc == nullptr) return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const VideoFrame* frame = m_shown.Get();
+    const BITMAPINFOHEADER* header = frame != nullptr ? &frame->GetHeader()->bmiHeader : nullptr;
+    const BYTE* rows = frame != nullptr ? frame->GetData() : nullptr;
+    bool drawn = false;
+    if (header != nullptr && rows != nullptr && header->biBitCount == 24 && header->biWidth > 0 &&
+        header->biHeight != 0) {
+        const std::int64_t width = header->biWidth;
+        const std::int64_t height = header->biHeight < 0 ? -std::int64_t{header->biHeight} : header->biHeight;
+        const std::int64_t packed = width * 3;
+        const std::int64_t stride = (packed + 3) / 4 * 4;
+        // Pipeline frames are packed rows; a DIB's rows are padded to 4 bytes. Repack rather than let the
+        // drawing read past the frame when its width needs padding.
+        if (std::int64_t{frame->GetDataSize()} < packed * height) {
+            // A frame shorter than its header says is not drawn.
+        } else if (packed == stride) {
+            drawn = true;
+        } else {
+            m_paddedRows.assign(static_cast<std::size_t>(stride * height), 0);
+            for (std::int64_t y = 0; y < height; ++y) {
+                std::memcpy(m_paddedRows.data() + y * stride, rows + y * packed,
+                            static_cast<std::size_t>(packed));
+            }
+            rows = m_paddedRows.data();
+            drawn = true;
+        }
+        if (drawn) {
+            SetStretchBltMode(dc, COLORONCOLOR);
+            StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, static_cast<int>(width),
+                          static_cast<int>(height), rows, frame->GetHeader(), DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+    if (!drawn) {
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        FillRect(dc, &client, black);
+        DeleteObject(black);
+    }
+    EndPaint(hwnd, &paint);
+}
+
+void CFrameLoop::StartStillSource(const CString& binFolder) {
+    // The still picture comes through the still-image module, as the right panel starts that source: the
+    // picture, the start, the active id and the module that answers the driver's size requests. Without the
+    // module the slot holds the default picture.
+    CSourceAgentCenter* center = CSourceAgentCenter::Instance();
+    (void)center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
+    CMySourceImageDll* still = CMySourceImageDll::Instance();
+    m_stillSourceMade = true;
+    ISourceModule* module = still->Init() ? still->GetSourceModule() : nullptr;
+    if (module != nullptr) {
+        if (still->SetDefaultImage(binFolder + L"/still.jpg") != 0) {
+            LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
+        }
+        (void)module->Start();
+        CFrameOutput::Instance()->SetSourceModule(module);
+    }
+    (void)center->SetActive(SOURCE_IMAGE);
 }
 
 bool CFrameLoop::Start(const CString& binFolder) {
@@ -77,27 +170,21 @@ bool CFrameLoop::Start(const CString& binFolder) {
 
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
     FrameNeighbours::Install(&m_passes);
-    CSourceAgentCenter* center = CSourceAgentCenter::Instance();
-    CSourceAgent* still = center->CreateAgent(SOURCE_IMAGE, kPreviewWidth, kPreviewHeight);
-    const std::vector<BYTE> picture = LoadPacked(binFolder + L"/still.jpg", kPreviewWidth, kPreviewHeight);
-    if (picture.empty()) {
-        LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
-    } else if (still != nullptr) {
-        (void)still->PutFrame(kPreviewWidth, kPreviewHeight, picture.data(), int(picture.size()));
-    }
-    (void)center->SetActive(SOURCE_IMAGE);
+    StartStillSource(binFolder);
 
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = &CFrameLoop::PreviewProc;
     windowClass.lpszClassName = kPreviewClass;
     m_classRegistered = RegisterClass(&windowClass) != 0;
-    m_preview = CreateWindowEx(0, kPreviewClass, L"Preview", 0, 0, 0, kPreviewWidth, kPreviewHeight,
-                               HWND_MESSAGE, nullptr, nullptr, nullptr);
+    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               kPreviewWidth, kPreviewHeight, nullptr, nullptr, nullptr, nullptr);
     if (m_preview == nullptr) {
         Stop();
         return false;
     }
     SetWindowLongPtr(m_preview, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(m_preview, SW_SHOW);
     CFrameOutput::Instance()->AttachRenderWnd(m_preview);
     if (SetTimer(m_preview, kTickTimerId, kTickMs, nullptr) == 0) {
         Stop();
@@ -110,11 +197,15 @@ void CFrameLoop::Stop() {
     if (!m_started) return;
     m_started = false;
     if (m_preview != nullptr) KillTimer(m_preview, kTickTimerId);
+    // The module's thread writes into the registry and the frame output knows its object: it goes first.
+    if (m_stillSourceMade) CMySourceImageDll::Release();
+    m_stillSourceMade = false;
     CFrameOutput::Release();
     if (m_preview != nullptr) {
         DestroyWindow(m_preview);
         m_preview = nullptr;
     }
+    m_shown.Release();
     if (m_classRegistered) UnregisterClass(kPreviewClass, nullptr);
     m_classRegistered = false;
     CSourceAgentCenter::Release();

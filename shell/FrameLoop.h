@@ -1,13 +1,18 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
-// 149, from bin/DefaultPicture149.png), puts bin/still.jpg into the slot of source 1 and makes it active,
-// installs the frame effect passes (with the general-effect pool), and gives the frame output a message-only stand-in for the preview that
-// takes each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick. The caller pumps the
-// UI thread's messages. UI thread only.
+// 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
+// it the active source and the frame output's source module, installs the frame effect passes (with the
+// general-effect pool), and gives the frame output a small top-level preview window (titled with the product
+// name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose ticks run CFrameOutput::Tick.
+// Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop signal does. The caller
+// pumps the UI thread's messages. UI thread only.
 #pragma once
+
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "video/FramePasses.h"
+#include "video/VideoFrame.h"
 
 class CFrameLoop {
 public:
@@ -19,11 +24,11 @@ public:
     CFrameLoop(const CFrameLoop&) = delete;
     CFrameLoop& operator=(const CFrameLoop&) = delete;
 
-    // Pictures are read from binFolder. False when the preview stand-in or its timer could not be made (the
+    // Pictures are read from binFolder. False when the preview window or its timer could not be made (the
     // loop is then stopped again).
     bool Start(const CString& binFolder);
-    // Timer off, frame output released, stand-in destroyed (dropping the frames still queued to it), source
-    // registry released, passes uninstalled. Safe to call twice.
+    // Timer off, frame output released, preview window destroyed (dropping the frames still queued to it),
+    // source registry released, passes uninstalled. Safe to call twice.
     void Stop();
 
     HWND PreviewWindow() const { return m_preview; }
@@ -32,11 +37,16 @@ public:
 
 private:
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void StartStillSource(const CString& binFolder);
+    void PaintPreview(HWND hwnd);
 
     CFramePasses m_passes;
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;
     bool m_pictureRegistered = false;
+    bool m_stillSourceMade = false;
     unsigned m_framesShown = 0;
+    VideoFrameRef m_shown;           // the last preview frame, painted on WM_PAINT
+    std::vector<BYTE> m_paddedRows;  // the frame's rows padded to DIB rows, when its width needs it
 };

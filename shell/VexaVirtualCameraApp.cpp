@@ -1,14 +1,18 @@
 #include "shell/VexaVirtualCameraApp.h"
 
 #include <cstdio>
+#include <string>
 
+#include "audio/MediaPlayerParts.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "effects/MediaFileConverter.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/X11Backend.h"
 #include "shell/FrameLoop.h"
 
 CVexaVirtualCameraApp::CVexaVirtualCameraApp() = default;
@@ -26,9 +30,22 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     UserSettings::Instance()->LoadDisplayTips();
     m_settingsLoaded = true;
 
+    // The sound module's player parts and converter, over the program's own media player for now.
+    CMediaPlayerParts::Install();
+    InstallMediaConverterFactory(&MakeMediaFileConverter);
+
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
                 logger->GetLogFolder().ToUtf8().c_str());
+
+    // Before the first window: real windows when there is a display.
+    std::string displayFailure;
+    const ui::DisplayChoice display = ui::InstallDisplayBackend(&displayFailure);
+    if (display == ui::DisplayChoice::DisplayFailed) {
+        LOG_AT(LOG_WARNING, "%s; running without a display", displayFailure.c_str());
+    }
+    std::printf("VexaVirtualCamera: preview window %s\n",
+                display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
 
     m_frameLoop = std::make_unique<CFrameLoop>();
     const CString binFolder = GetModuleDir();
@@ -51,7 +68,11 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
         DispatchMessage(&msg);
     }
     const int reason = got == 0 ? static_cast<int>(msg.wParam) : 0;
-    std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
+    if (reason != 0) {
+        std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
+    } else {
+        std::printf("VexaVirtualCamera: stopping (window closed), saving settings\n");
+    }
     std::fflush(stdout);
     return FALSE;
 }
@@ -61,6 +82,9 @@ int CVexaVirtualCameraApp::ExitInstance() {
     // The frame output goes first, then its preview stand-in, while every service it uses still exists.
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
+    InstallMediaConverterFactory(nullptr);
+    CMediaPlayerParts::Uninstall();
+    ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) UserSettings::Instance()->Save();

@@ -1,8 +1,9 @@
 // The application object: start-up of the process-wide services before the main window, the main window's
 // run, and shut-down. Until the main window exists, the run starts the frame loop (CFrameLoop) and pumps the
 // UI thread's messages until a WM_QUIT arrives: the stop request (SIGINT or SIGTERM), posted by main's signal
-// watcher with the signal number as its wParam. UI thread, except OnDumpWritten, which runs on whichever
-// thread crashed.
+// watcher with the signal number as its wParam, or the preview window's close (wParam 0). Windows are real
+// X11 windows when DISPLAY names a display that opens, headless otherwise. UI thread, except OnDumpWritten,
+// which runs on whichever thread crashed.
 #pragma once
 
 #include <memory>

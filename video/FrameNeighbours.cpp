@@ -1,8 +1,23 @@
 #include "video/FrameNeighbours.h"
 
+#include "core/Logger.h"
+
 int hostPipActive = 0;
 int hostPipSwapped = 0;
 int screenCaptureActive = 0;
+
+int IFrameShell::ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) {
+    LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+    return 1;  // IDOK
+}
+
+CString IFramePanels::GetExcludeDevices() {
+    return CString(kDefaultExcludeDevices);
+}
+
+CString IFramePanels::GetDownloadDecoderUrl() {
+    return CString(kDefaultDownloadDecoderUrl);
+}
 
 namespace {
 

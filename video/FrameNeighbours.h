@@ -1,8 +1,9 @@
 // What the frame tick needs of parts of the program that are built elsewhere: the main window and right
-// panel, the render panel, the effect panels, the online login, the module wrappers and the frame effect
-// passes. Each is a narrow interface whose default implementation answers "absent" and draws nothing; the
-// part that owns the real behaviour installs its implementation here at start. The globals are written by the
-// render panel and the preview and read by the tick. Everything here runs on the UI thread.
+// panel, the render panel, the effect panels, the online login and address configuration, the skinned message
+// box, the module wrappers and the frame effect passes. Each is a narrow interface whose default
+// implementation answers "absent" and draws nothing; the part that owns the real behaviour installs its
+// implementation here at start. The globals are written by the render panel and the preview and read by the
+// tick. Everything here runs on the UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -16,6 +17,10 @@ extern int hostPipActive;
 extern int hostPipSwapped;
 extern int screenCaptureActive;
 
+// The address configuration's built-in values until the online services supply theirs.
+constexpr wchar_t kDefaultExcludeDevices[] = L"Dummy video device;loopback;Virtual Camera";
+constexpr wchar_t kDefaultDownloadDecoderUrl[] = L"https://www.vexa.example/download/decoder.html";
+
 // The right panel's source value for the camera (its command id).
 constexpr int RIGHT_SOURCE_CAMERA = 65383;
 
@@ -28,6 +33,12 @@ public:
     virtual int GetVideoSource() { return 0; }
     // Stamps the panel's logo into the bottom-right corner of the frame.
     virtual void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) {}
+    // The main window and the right panel's window (the source modules' panels live in the right panel).
+    virtual HWND GetMainWnd() { return nullptr; }
+    virtual HWND GetRightPanelWnd() { return nullptr; }
+    // The skinned message box. Until the skin toolkit installs its box, the default writes the text to the
+    // log and answers IDOK, so a warning is never lost.
+    virtual int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type);
 };
 
 // The render panel.
@@ -37,15 +48,26 @@ public:
     virtual bool IsOutputMirrored() { return false; }
     virtual void AbortRecording() {}
     virtual void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) {}
+    // The render panel's window: the camera module's render window and the screen capture's panel parent.
+    virtual HWND GetRenderPanelWnd() { return nullptr; }
+    // The states of the two screen-capture buttons (record the screen, capture fast).
+    virtual void SetCaptureButtons(int /*record*/, int /*fast*/) {}
 };
 
-// The effect panels' background-capture window and the online membership flag.
+// The effect panels' background-capture window, the online login (membership flag, login state) and the
+// two values of the address configuration the source modules get.
 class IFramePanels {
 public:
     virtual ~IFramePanels() = default;
     virtual bool IsBgCaptureLive() { return false; }
     virtual HWND GetBgCapturePreview() { return nullptr; }
     virtual int GetOnlineVipFlag() { return 0; }
+    // Non-zero after a successful login.
+    virtual int GetOnlineLoginState() { return 0; }
+    // Semicolon-separated name fragments of other programs' virtual cameras, which the camera module skips.
+    virtual CString GetExcludeDevices();
+    // The decoder download page.
+    virtual CString GetDownloadDecoderUrl();
 };
 
 // The video-writer module wrapper as the recorder step uses it.

@@ -55,6 +55,7 @@ public:
     // 1: fade in from the default picture over 24 ticks, then stop; 0: fade out to it and hold it.
     void StartTransition(int mode);
     void SetSourceModule(ISourceModule* module);
+    ISourceModule* GetSourceModule() const { return m_sourceModule; }
     void RequestPhoto() { m_photoRequested = 1; }
     void RequestResize() { m_handOff.RequestResize(); }
     int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }

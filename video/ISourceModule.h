@@ -1,5 +1,6 @@
 // The object a video-source module returns from its interface export. The slot order is the modules' binary
-// contract: the program calls the 1st to 4th, 6th, 7th and 10th operations and never the others.
+// contract: the wrappers and the frame output call the 1st to 4th, 6th, 7th and 10th operations; the right
+// panel also starts and closes a source (8th and 9th); nothing calls the 5th.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -19,8 +20,10 @@ public:
     virtual int GetFrameSize(int* width, int* height) = 0;
     // A proposed output size; non-zero when accepted.
     virtual int SetFrameSize(int width, int height) = 0;
-    virtual int Reserved8() = 0;
-    virtual int Reserved9() = 0;
+    // The source starts delivering pictures.
+    virtual int Start() = 0;
+    // Stops the source and hides its panel.
+    virtual int Close() = 0;
     virtual int IsRunning() = 0;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/ui/HeadlessBackend.h"
 
@@ -23,6 +24,9 @@ Backend& CurrentBackend() {
 void SetBackend(std::unique_ptr<Backend> backend) {
     if (!backend) return;
     std::lock_guard lock(g_backendMutex);
+    // A replaced backend stays alive: a thread may still be inside one of its calls.
+    static auto* s_retired = new std::vector<Backend*>();
+    if (g_backend) s_retired->push_back(g_backend);
     g_backend = backend.release();
 }
 

@@ -22,11 +22,18 @@ public:
     virtual std::shared_ptr<gdi::Surface> CreateWindowSurface(HWND hwnd, int width, int height) = 0;
     // Pixels of a top-level window changed inside rect (window coordinates) and may be shown.
     virtual void Present(HWND hwnd, const RECT& rect) = 0;
+    // Something a display shows of a window changed: place, size, visibility, z-order, styles, text, window
+    // region or layering. Called for any window (the backend ignores all but top-level ones), without the
+    // window system's lock, on the thread that made the change.
+    virtual void WindowChanged(HWND /*hwnd*/) {}
+    // A top-level window is about to be destroyed (its record still exists). Without the lock.
+    virtual void WindowDestroyed(HWND /*hwnd*/) {}
 };
 
 // The backend in use: the headless one unless another was installed.
 Backend& CurrentBackend();
-// Installs a backend (kept for the life of the process); call before the first window is made.
+// Installs a backend (kept for the life of the process, as is the one it replaces); call before the first
+// window is made, or after the windows of the previous backend are gone.
 void SetBackend(std::unique_ptr<Backend> backend);
 
 }  // namespace ui

@@ -101,5 +101,41 @@ COLORREF WindowPixel(HWND hwnd, int x, int y) {
     return gdi::PixelToColor(pixel & 0xFFFFFFu);
 }
 
+std::uint32_t ShownPixel(HWND hwnd, int x, int y) {
+    detail::UiState& state = detail::UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record || !detail::IsTopLevel(state, *record)) return 0;
+    std::uint32_t pixel = 0;
+    detail::ComposeRow(*record, x, y, 1, &pixel);
+    return pixel;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    detail::UiState& state = detail::UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    detail::WindowRecord* desktop = state.Find(state.Desktop());
+    std::uint32_t screen = 0;  // black
+    if (!desktop) return 0;
+    // Siblings are kept top first: blend from the bottom up.
+    for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
+        detail::WindowRecord* record = state.FindWindowRecord(*it);
+        if (!record || !detail::IsShown(state, *record)) continue;
+        const RECT& r = record->rect;
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        std::uint32_t pixel = 0;
+        detail::ComposeRow(*record, x - r.left, y - r.top, 1, &pixel);
+        const unsigned keep = 255u - (pixel >> 24);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const unsigned channel =
+                ((pixel >> shift) & 0xFFu) + (((screen >> shift) & 0xFFu) * keep + 127u) / 255u;
+            out |= std::min(channel, 255u) << shift;
+        }
+        screen = out;
+    }
+    return gdi::PixelToColor(screen);
+}
+
 }  // namespace headless
 }  // namespace ui

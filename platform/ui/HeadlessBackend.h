@@ -3,6 +3,7 @@
 // with HeadlessInput.h and time with sys::Clock. Any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/WinTypes.h"
@@ -29,6 +30,11 @@ BOOL SaveWindowPng(HWND hwnd, const std::string& path);
 // The colour of a pixel of a window's client area as drawn so far (CLR_INVALID outside it or when the
 // window was never drawn).
 COLORREF WindowPixel(HWND hwnd, int x, int y);
+// A pixel of a top-level window as it reaches the screen (window coordinates): premultiplied 0xAARRGGBB,
+// after its window region, layered alpha, colour key or layered picture. 0 outside the window.
+std::uint32_t ShownPixel(HWND hwnd, int x, int y);
+// The screen at a point: the visible top-level windows blended bottom to top over a black desktop.
+COLORREF ScreenPixel(int x, int y);
 
 }  // namespace headless
 }  // namespace ui

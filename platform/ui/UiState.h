@@ -70,6 +70,14 @@ struct WindowRecord {
     std::shared_ptr<gdi::Surface> surface;
     // The rectangle to go back to when a maximised window is restored.
     RECT restoreRect{};
+    // SetWindowRgn: the part of the window that exists (window coordinates); none means all of it.
+    std::optional<gdi::Region> windowRegion;
+    // Layered windows (WS_EX_LAYERED): SetLayeredWindowAttributes' flags, alpha and key, or the picture
+    // UpdateLayeredWindow gave (premultiplied 0xAARRGGBB, top-down, the window's size when it was given).
+    DWORD layeredFlags = 0;
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+    std::shared_ptr<gdi::Surface> layeredPicture;
 };
 
 // The window system's input state: focus, activation, capture, cursor and mouse tracking.

@@ -6,13 +6,14 @@
 
 #include "platform/base/TextConv.h"
 #include "platform/sys/Thread.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteInternals.h"
-#include "platform/ui/WindowState.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
 using ui::detail::Deferred;
@@ -229,6 +230,7 @@ BOOL DestroyWindow(HWND hwnd) {
         }
     }
     for (HWND window : owned) DestroyWindow(window);
+    ui::CurrentBackend().WindowDestroyed(hwnd);
     SendDestroy(hwnd);
     SendNcDestroy(hwnd);
     return TRUE;
@@ -563,7 +565,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     return ReadExtra<LONG_PTR>(*record, index);
 }
 
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+namespace {
+
+LONG_PTR SetWindowValue(HWND hwnd, int index, LONG_PTR value) {
     UiState& state = UiState::Get();
     std::lock_guard lock(state.Mutex());
     WindowRecord* record = FindOrFail(state, hwnd);
@@ -597,6 +601,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         case GWL_EXSTYLE:
             previous = static_cast<LONG>(record->exStyle);
             record->exStyle = static_cast<DWORD>(value);
+            if (!(record->exStyle & WS_EX_LAYERED)) {
+                // Clearing the layered style ends the layering; setting it again starts afresh.
+                record->layeredFlags = 0;
+                record->layeredAlpha = 255;
+                record->layeredKey = 0;
+                record->layeredPicture.reset();
+            }
             return previous;
         case GWLP_USERDATA:
             previous = record->userData;
@@ -610,6 +621,14 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         return 0;
     }
     return WriteExtra<LONG_PTR>(*record, index, value);
+}
+
+}  // namespace
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+    const LONG_PTR previous = SetWindowValue(hwnd, index, value);
+    if (index == GWL_STYLE || index == GWL_EXSTYLE) ui::detail::NotifyBackend(hwnd);
+    return previous;
 }
 
 LONG GetWindowLong(HWND hwnd, int index) {
@@ -659,11 +678,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_SETTEXT: {
-            std::lock_guard lock(state.Mutex());
-            WindowRecord* record = state.FindWindowRecord(hwnd);
-            if (!record) return FALSE;
-            const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-            record->text = text ? text : L"";
+            {
+                std::lock_guard lock(state.Mutex());
+                WindowRecord* record = state.FindWindowRecord(hwnd);
+                if (!record) return FALSE;
+                const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+                record->text = text ? text : L"";
+            }
+            ui::detail::NotifyBackend(hwnd);
             return TRUE;
         }
         case WM_GETTEXT: {
@@ -685,11 +707,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 case SC_CLOSE:
                     SendMessage(hwnd, WM_CLOSE, 0, 0);
                     break;
+                // What a display's window manager asks of a top-level window (its buttons, its task bar).
                 case SC_MINIMIZE:
                     ShowWindow(hwnd, SW_MINIMIZE);
                     break;
                 case SC_MAXIMIZE:
-                    ShowWindow(hwnd, SW_MAXIMIZE);
+                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
                     break;
                 case SC_RESTORE:
                     ShowWindow(hwnd, SW_RESTORE);

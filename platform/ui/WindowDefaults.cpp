@@ -142,9 +142,6 @@ void OnMessageRetrieved(UiState& state, const MSG& msg) {
     }
 }
 
-namespace {
-
-// The character a key types with the given modifiers; 0 for keys that type nothing.
 wchar_t CharOfKey(int vk, bool shift, bool ctrl, bool capsLock) {
     if (vk >= 'A' && vk <= 'Z') {
         if (ctrl) return static_cast<wchar_t>(vk - 'A' + 1);
@@ -169,8 +166,6 @@ wchar_t CharOfKey(int vk, bool shift, bool ctrl, bool capsLock) {
             return 0;
     }
 }
-
-}  // namespace
 
 BOOL TranslateKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {

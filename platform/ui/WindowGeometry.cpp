@@ -67,6 +67,7 @@ HWND Deepest(UiState& state, WindowRecord& record, POINT local) {
     for (HWND child : record.children) {
         WindowRecord* c = state.FindWindowRecord(child);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, local)) continue;
+        if (!ui::detail::TakesPoint(*c, POINT{local.x - c->rect.left, local.y - c->rect.top})) continue;
         if (c->style & WS_DISABLED) return record.handle;
         return Deepest(state, *c, POINT{local.x - c->rect.left, local.y - c->rect.top});
     }
@@ -209,6 +210,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         pos.cx = newRect.right - newRect.left;
         pos.cy = newRect.bottom - newRect.top;
     }
+    ui::detail::NotifyBackend(hwnd);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
 }
@@ -231,6 +233,8 @@ HWND WindowFromPoint(POINT point) {
         WindowRecord* record = state.FindWindowRecord(top);
         if (!record || !(record->style & WS_VISIBLE) || (record->style & WS_MINIMIZE)) continue;
         if (!Contains(record->rect, point)) continue;
+        if (!ui::detail::TakesPoint(*record, POINT{point.x - record->rect.left, point.y - record->rect.top}))
+            continue;
         return Deepest(state, *record, POINT{point.x - record->rect.left, point.y - record->rect.top});
     }
     return nullptr;
@@ -248,6 +252,8 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     for (HWND child : record->children) {
         WindowRecord* c = state.FindWindowRecord(child);
         if (!c || !Contains(c->rect, point)) continue;
+        if (c->windowRegion && !c->windowRegion->Contains(point.x - c->rect.left, point.y - c->rect.top))
+            continue;
         if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
         if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;

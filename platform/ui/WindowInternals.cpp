@@ -60,9 +60,9 @@ void CutSiblingsAbove(UiState& state, const WindowRecord& record, POINT offset, 
         if (sibling == record.handle) break;
         WindowRecord* other = state.FindWindowRecord(sibling);
         if (!other || !(other->style & WS_VISIBLE)) continue;
-        RECT r = other->rect;
-        ShiftRect(r, offset.x, offset.y);
-        region = region.Combine(gdi::Region(r), gdi::RegionOp::Diff);
+        gdi::Region shape = ShapeInParent(*other);
+        shape.Offset(offset.x, offset.y);
+        region = region.Combine(shape, gdi::RegionOp::Diff);
     }
 }
 
@@ -70,6 +70,7 @@ void CutSiblingsAbove(UiState& state, const WindowRecord& record, POINT offset, 
 
 gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipChildren) {
     gdi::Region region(ClientRectOf(record));
+    if (record.windowRegion) region = region.Combine(*record.windowRegion, gdi::RegionOp::And);
     if (record.style & WS_CLIPSIBLINGS)
         CutSiblingsAbove(state, record, {-record.rect.left, -record.rect.top}, region);
     // Walk up: each ancestor's client area, expressed in record's client coordinates.
@@ -79,6 +80,11 @@ gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipC
         RECT client = ClientRectOf(*parent);
         ShiftRect(client, offset.x, offset.y);
         region = region.Combine(gdi::Region(client), gdi::RegionOp::And);
+        if (parent->windowRegion) {
+            gdi::Region shape = *parent->windowRegion;
+            shape.Offset(offset.x, offset.y);
+            region = region.Combine(shape, gdi::RegionOp::And);
+        }
         const POINT parentOffset{offset.x - parent->rect.left, offset.y - parent->rect.top};
         if ((parent->style & WS_CLIPSIBLINGS) && !IsTopLevel(state, *parent)) {
             CutSiblingsAbove(state, *parent, parentOffset, region);
@@ -88,8 +94,7 @@ gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipC
     if (clipChildren || (record.style & WS_CLIPCHILDREN)) {
         for (HWND child : record.children) {
             WindowRecord* c = state.FindWindowRecord(child);
-            if (c && (c->style & WS_VISIBLE))
-                region = region.Combine(gdi::Region(c->rect), gdi::RegionOp::Diff);
+            if (c && (c->style & WS_VISIBLE)) region = region.Combine(ShapeInParent(*c), gdi::RegionOp::Diff);
         }
     }
     return region;

@@ -3,6 +3,7 @@
 // otherwise.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -44,6 +45,21 @@ void Validate(UiState& state, WindowRecord& record, const gdi::Region* area, boo
 // The first window of the thread, in z-order with parents before children, that waits for WM_PAINT and
 // matches the filter (null: any; otherwise that window only).
 HWND FindWindowToPaint(UiState& state, DWORD threadId, HWND filter);
+
+// The window's shape in its parent's client coordinates: its rectangle, cut to its window region.
+gdi::Region ShapeInParent(const WindowRecord& record);
+// Whether the window takes the mouse at a point (window coordinates): inside its window region and, for a
+// layered window, on a pixel that is not fully transparent.
+bool TakesPoint(const WindowRecord& record, POINT windowPoint);
+// A layered window: its pixels reach the screen blended (ComposeRow), not copied from its surface.
+bool IsLayered(const WindowRecord& record);
+// n pixels of row y from column x of a top-level window (window coordinates) as they reach the screen:
+// premultiplied 0xAARRGGBB words, alpha 0 outside the window region and where the window is see-through.
+void ComposeRow(const WindowRecord& top, int x, int y, int n, std::uint32_t* out);
+// Tells the backend that something it shows of the window changed. Without the lock.
+void NotifyBackend(HWND hwnd);
+// The character a key types with the given modifiers on the common layout; 0 for keys that type nothing.
+wchar_t CharOfKey(int vk, bool shift, bool ctrl, bool capsLock);
 
 // The timer behind TrackMouseEvent's TME_HOVER. Without the lock, on the window's thread.
 void ArmHoverTimer(HWND hwnd, UINT hoverTime);

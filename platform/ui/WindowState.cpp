@@ -119,6 +119,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
                     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
                 }
                 SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+                // Nothing was painted while it was minimised: it is all drawn again.
+                if (wasMinimized)
+                    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
             break;
         }

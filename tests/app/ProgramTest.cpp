@@ -1,6 +1,7 @@
-// The program as a whole: started from a fresh copy of the program folder with no display, it loads its settings,
-// creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts again cleanly with
-// the named objects of the dead run reclaimed.
+// The program as a whole: started from a fresh copy of the program folder with no display, it loads its
+// settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
+// again cleanly with the named objects of the dead run reclaimed. With a display (a private Xvfb) it shows
+// its preview window, and closing that window stops it cleanly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +17,18 @@
 #include <string>
 
 #include "platform/base/CString.h"
+#include "platform/gdi/Scaler.h"
+#include "platform/image/ImageLoader.h"
+#include "platform/image/PixelConvert.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XvfbServer.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -30,7 +40,9 @@ using testing_support::TempDir;
 constexpr DWORD kProcessTimeoutMs = 60000;
 constexpr std::size_t kRingSize = 0x20000;
 
-std::string RingShmName() { return sys::SharedObjectName(L"GlobalZAQOVI.mem"); }
+std::string RingShmName() {
+    return sys::SharedObjectName(L"GlobalZAQOVI.mem");
+}
 
 bool SharedObjectExists(const std::string& name) {
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
@@ -77,8 +89,8 @@ private:
     std::uint8_t* m_bytes = nullptr;
 };
 
-// One run of the program with its standard output read through a pipe-like FIFO, so the test knows when start-up
-// is done without polling.
+// One run of the program with its standard output read through a pipe-like FIFO, so the test knows when
+// start-up is done without polling.
 class RunningProgram {
 public:
     RunningProgram(const AppFolder& app, const TempDir& temp, const std::string& tag) {
@@ -117,7 +129,8 @@ public:
     void DrainOutput() {
         char buffer[512];
         ssize_t n = 0;
-        while ((n = read(m_readFd, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(m_readFd, buffer, sizeof buffer)) > 0)
+            m_output.append(buffer, static_cast<std::size_t>(n));
     }
     DWORD StopWith(int signal) {
         kill(static_cast<pid_t>(m_pid), signal);
@@ -240,6 +253,132 @@ TEST(Program, DeliversFramesToTheVirtualCameraReader) {
         EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
         EXPECT_NE(program.Output().find("stopping (signal 15)"), std::string::npos) << program.Output();
     }
+}
+
+// The reader asks for 640 x 480: the still-image module accepts it, so the frames the program writes are the
+// still picture scaled to 640 x 480 by the module. (A refused request would leave the program writing
+// 480 x 360 pictures, which read as 640 x 480 are a jumble.)
+TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    const fs::path readerOutput = temp / "reader.txt";
+    const fs::path saved = temp / "frames";
+    sys::ProcessStart readerStart;
+    readerStart.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+    readerStart.arguments = {
+        CString(L"--frames"), CString(L"24"),      CString(L"--seconds"), CString(L"50"),
+        CString(L"--size"),   CString(L"640x480"), CString(L"--save"),    CString(saved.string().c_str())};
+    readerStart.workingFolder = CString(app.bin().string().c_str());
+    readerStart.stdoutFile = CString(readerOutput.string().c_str());
+    HANDLE reader = sys::StartProcess(readerStart);
+    ASSERT_NE(reader, nullptr);
+    {
+        RunningProgram program(app, temp, "size");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        const bool readerEnded = WaitForSingleObject(reader, kProcessTimeoutMs) == WAIT_OBJECT_0;
+        if (!readerEnded) TerminateProcess(reader, 1);
+        DWORD readerCode = 1;
+        GetExitCodeProcess(reader, &readerCode);
+        CloseHandle(reader);
+        ASSERT_TRUE(readerEnded);
+        EXPECT_EQ(readerCode, 0u);
+        EXPECT_NE(ReadFileBytes(readerOutput).find("frames=24 width=640 height=480"), std::string::npos)
+            << ReadFileBytes(readerOutput);
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+    }
+    image::Picture last, still;
+    ASSERT_TRUE(image::Load((saved / "frame_00024.png").string(), last));
+    ASSERT_EQ(last.width, 640);
+    ASSERT_EQ(last.height, 480);
+    ASSERT_TRUE(image::Load((app.bin() / "still.jpg").string(), still));
+    std::vector<std::uint8_t> got, own, expected(640 * 480 * 3);
+    ASSERT_TRUE(image::ToBgr24BottomUp(last.View(), got));
+    ASSERT_TRUE(image::ToBgr24BottomUp(still.View(), own));
+    ASSERT_TRUE(gdi::ScalePackedBgr24(own.data(), still.width, still.height, expected.data(), 640, 480,
+                                      gdi::PackedScale::Smooth));
+    double difference = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) difference += std::abs(int(got[i]) - int(expected[i]));
+    EXPECT_LT(difference / double(got.size()), 2.0) << "the frames are the still picture at 640 x 480";
+}
+
+TEST(Program, RunsHeadlessWhenItsDisplayCannotBeOpened) {
+    AppFolder app;
+    TempDir temp;
+    // A display number no server listens on (the socket folder holds none of that name).
+    setenv("DISPLAY", ":4093", 1);
+    RunningProgram program(app, temp, "nodisplay");
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+    EXPECT_NE(program.Output().find("preview window headless"), std::string::npos) << program.Output();
+    EXPECT_EQ(program.StopWith(SIGINT), 0u) << program.Output();
+}
+
+// The window's _NET_WM_NAME, or an empty text.
+std::string WindowTitle(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+TEST(Program, ShowsItsPreviewOnADisplayAndStopsWhenItIsClosed) {
+    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::XvfbServer server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    Display* peer = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(peer, nullptr);
+    const Window root = DefaultRootWindow(peer);
+    // Told of every window mapped on the screen, so the test waits for the program's window without polling.
+    XSelectInput(peer, root, SubstructureNotifyMask);
+    XSync(peer, False);
+
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    AppFolder app;
+    TempDir temp;
+    {
+        RunningProgram program(app, temp, "display");
+        unsetenv("DISPLAY");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        EXPECT_NE(program.Output().find("preview window on the X display"), std::string::npos)
+            << program.Output();
+
+        Window preview = 0;
+        while (!preview) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window) == "ZAQOVI")
+                preview = event.xmap.window;
+        }
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(peer, preview, &attributes));
+        EXPECT_EQ(attributes.width, 480);
+        EXPECT_EQ(attributes.height, 360);
+
+        // What a window manager sends when the user closes the window.
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = preview;
+        close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+        XSendEvent(peer, preview, False, NoEventMask, &close);
+        XFlush(peer);
+        ASSERT_TRUE(program.WaitForOutput("stopping (window closed)")) << program.Output();
+        EXPECT_EQ(program.StopWith(0), 0u) << program.Output();
+        EXPECT_NE(program.Output().find("saving settings"), std::string::npos);
+    }
+    XCloseDisplay(peer);
 }
 
 }  // namespace

@@ -1,18 +1,27 @@
-// The start-up frame loop: its 42 ms timer runs the tick on the driven clock and the preview stand-in takes
-// the frames; the pictures of the program folder feed the default picture and source 1; a folder without
-// them still runs; Stop leaves no frame output, window, registry or resource behind.
+// The start-up frame loop: its 42 ms timer runs the tick on the driven clock and the preview window takes the
+// frames and shows them (packed rows of any width, a short frame shown as black); closing the window asks the
+// program to stop; the pictures of the program folder feed the default picture and, through the still-image
+// module, source 1; a folder without them still runs; Stop leaves no frame output, window, registry or resource
+// behind.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "core/BitmapFunctions.h"
+#include "core/Version.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
 #include "shell/FrameLoop.h"
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
+#include "video/MySourceImageDll.h"
+#include "video/FramePost.h"
+#include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -34,18 +43,23 @@ protected:
         for (int i = 0; i < ticks; ++i) {
             sys::Clock::Advance(CFrameLoop::kTickMs);
             Pump();  // the timer's tick posts the preview frame ...
-            Pump();  // ... which the stand-in takes
+            Pump();  // ... which the preview takes (and paints)
         }
         return loop.FramesShown();
     }
 };
 
 TEST_F(FrameLoopTest, TicksOnItsTimerFromTheProgramFolderAndStopsCleanly) {
+    testing_support::AppFolder app;
     auto loop = std::make_unique<CFrameLoop>();
-    ASSERT_TRUE(loop->Start(CString(VEXA_BUILD_APP_DIR) + L"/bin"));
+    ASSERT_TRUE(loop->Start(CString(app.bin().string().c_str())));
     const HWND preview = loop->PreviewWindow();
     EXPECT_TRUE(IsWindow(preview));
     EXPECT_EQ(CSourceAgentCenter::Instance()->GetActive(), SOURCE_IMAGE);
+    // The still picture comes from the still-image module, which also answers the driver's size requests.
+    ASSERT_TRUE(CMySourceImageDll::Exists());
+    EXPECT_NE(CMySourceImageDll::Instance()->GetSourceModule(), nullptr);
+    EXPECT_EQ(CFrameOutput::Instance()->GetSourceModule(), CMySourceImageDll::Instance()->GetSourceModule());
     std::unique_ptr<BYTE[]> bits;
     int width = 0, height = 0, bitCount = 0;
     EXPECT_EQ(LoadBitmapResBits(IDB_DEFAULT_PICTURE, bits, width, height, bitCount), 480u * 360 * 3);
@@ -64,11 +78,76 @@ TEST_F(FrameLoopTest, TicksOnItsTimerFromTheProgramFolderAndStopsCleanly) {
     EXPECT_EQ(CFrameOutput::Instance()->GetSourceBuffer(), still);
 
     loop->Stop();
+    EXPECT_FALSE(CMySourceImageDll::Exists());
     EXPECT_FALSE(CFrameOutput::Exists());
     EXPECT_FALSE(CSourceAgentCenter::Exists());
     EXPECT_FALSE(IsWindow(preview));
     EXPECT_EQ(LoadBitmapResBits(IDB_DEFAULT_PICTURE, bits, width, height, bitCount), 0u);
     loop.reset();  // a second stop does nothing
+}
+
+// A frame of packed 24-bit rows, bottom-up, every pixel one colour.
+VideoFrameRef SolidFrame(int width, int height, COLORREF color, DWORD size) {
+    BITMAPINFO info{};
+    InitBitmapInfoHeader(&info, width, height, 24);
+    std::vector<BYTE> pixels(size);
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+        pixels[i] = GetBValue(color);
+        pixels[i + 1] = GetGValue(color);
+        pixels[i + 2] = GetRValue(color);
+    }
+    return MakeOwnedFrameCopy(info, pixels.data(), size);
+}
+
+TEST_F(FrameLoopTest, PreviewWindowShowsTheFramesAndClosingAsksToStop) {
+    testing_support::TempDir empty;
+    CFrameLoop loop;
+    ASSERT_TRUE(loop.Start(CString(empty.path().string().c_str())));
+    const HWND preview = loop.PreviewWindow();
+    wchar_t title[64] = {};
+    GetWindowText(preview, title, 64);
+    EXPECT_STREQ(title, product::kName);
+    RECT client{};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(client.right, 480);
+    EXPECT_EQ(client.bottom, 360);
+    // The timer's frame shows what the output holds (the default picture: no still picture here).
+    RunTicks(loop, 1);
+    std::vector<BYTE> output = CFrameOutput::Instance()->GetSourceBuffer();
+    ASSERT_EQ(output.size(), 480u * 360 * 3);
+    const std::size_t bottomLeft = 0;  // bottom-up rows: the first pixel is the bottom-left one
+    EXPECT_EQ(ui::headless::WindowPixel(preview, 0, 359),
+              RGB(output[bottomLeft + 2], output[bottomLeft + 1], output[bottomLeft]));
+
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        DWORD size;
+        COLORREF shown;
+    };
+    const Case cases[] = {
+        {"rows that need no padding", 4, 2, 4 * 2 * 3, RGB(10, 200, 30)},
+        {"packed rows of an odd width", 3, 2, 3 * 2 * 3, RGB(10, 200, 30)},
+        {"a frame shorter than its size", 4, 2, 4 * 3, RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PostFrameRef(preview, WM_USER_PREVIEW_FRAME,
+                                 SolidFrame(c.width, c.height, RGB(10, 200, 30), c.size)));
+        Pump();
+        EXPECT_EQ(ui::headless::WindowPixel(preview, 240, 180), c.shown);
+    }
+
+    // Closing the window asks the caller's loop to end (WM_QUIT, wParam 0); the window stays for Stop.
+    PostMessage(preview, WM_CLOSE, 0, 0);
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_TRUE(IsWindow(preview));
+    loop.Stop();
+    EXPECT_FALSE(IsWindow(preview));
 }
 
 TEST_F(FrameLoopTest, RunsWithoutThePictures) {

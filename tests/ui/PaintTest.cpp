@@ -188,6 +188,21 @@ TEST_F(PaintTest, ClassBrushErasesAndChildrenAreClippedOnlyWithClipChildren) {
     EXPECT_EQ(update.bottom, 30);
 }
 
+TEST_F(PaintTest, RestoringAMinimisedWindowPaintsItAgain) {
+    const HWND top = Make(nullptr, WS_POPUP, 0, 0, 50, 50);
+    const HWND child = Make(top, WS_CHILD, 5, 5, 10, 10);
+    PaintGreen(top);
+    Pump();
+    ShowWindow(top, SW_MINIMIZE);
+    Pump();
+    Recorder::Get().Clear();
+    PaintGreen(top);
+    ShowWindow(top, SW_RESTORE);
+    Pump();
+    EXPECT_EQ(CountPaints(top), 1);
+    EXPECT_EQ(CountPaints(child), 1);
+}
+
 TEST_F(PaintTest, OverlappingSiblingsClipWithClipSiblings) {
     // Two overlapping children; the one created first is on top. The lower one repaints green: with
     // WS_CLIPSIBLINGS it stays out of the upper one.

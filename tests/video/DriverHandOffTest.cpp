@@ -34,8 +34,8 @@ public:
         proposals.push_back({width, height});
         return m_accept ? 1 : 0;
     }
-    int Reserved8() override { return 0; }
-    int Reserved9() override { return 0; }
+    int Start() override { return 0; }
+    int Close() override { return 0; }
     int IsRunning() override { return 1; }
 
     std::vector<std::pair<int, int>> proposals;

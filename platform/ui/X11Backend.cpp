@@ -1,0 +1,808 @@
+#include "platform/ui/X11Backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/base/TextConv.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/sys/Sync.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11Internals.h"
+
+namespace ui {
+
+namespace {
+
+using x11::PixelBuffer;
+using x11::XWin;
+
+// X errors are answered by the failing call's result (a window that vanished, a refused shared-memory
+// attach); the default handler would end the process.
+std::atomic<int> g_lastXError{0};
+
+int OnXError(Display* /*display*/, XErrorEvent* error) {
+    g_lastXError.store(error->error_code);
+    return 0;
+}
+
+// What the backend shows of a window, read under the window system's lock.
+struct WindowInfo {
+    bool alive = false;
+    bool topLevel = false;
+    bool visible = false;
+    bool minimized = false;
+    bool isTop = false;  // first among the top-level windows
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND owner = nullptr;
+    RECT rect{};
+    std::wstring text;
+    std::optional<gdi::Region> region;
+};
+
+WindowInfo ReadWindow(HWND hwnd) {
+    detail::UiState& state = detail::UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    WindowInfo info;
+    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    if (!record) return info;
+    info.alive = true;
+    info.topLevel = record->parent == state.Desktop();
+    info.visible = (record->style & WS_VISIBLE) != 0;
+    info.minimized = (record->style & WS_MINIMIZE) != 0;
+    info.style = record->style;
+    info.exStyle = record->exStyle;
+    info.owner = record->owner;
+    info.rect = record->rect;
+    info.text = record->text;
+    info.region = record->windowRegion;
+    if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
+        for (HWND top : desktop->children) {
+            detail::WindowRecord* other = state.FindWindowRecord(top);
+            if (!other || !(other->style & WS_VISIBLE)) continue;
+            info.isTop = top == hwnd;
+            break;
+        }
+    }
+    return info;
+}
+
+// Popups without a caption that belong to another window (menus, tips, balloons) or are tool windows are
+// placed by the program alone; the window manager neither frames nor moves them.
+bool WantsOverrideRedirect(const WindowInfo& info) {
+    const bool popup = (info.style & WS_POPUP) && (info.style & WS_CAPTION) != WS_CAPTION;
+    return popup && !(info.style & WS_THICKFRAME) && (info.owner || (info.exStyle & WS_EX_TOOLWINDOW));
+}
+
+void FreeBuffer(Display* display, PixelBuffer& buffer) {
+    if (!buffer.image) return;
+    if (buffer.shared) {
+        XShmDetach(display, &buffer.shm);
+        XSync(display, False);
+        shmdt(buffer.shm.shmaddr);
+        buffer.image->data = nullptr;
+    }
+    XDestroyImage(buffer.image);
+    buffer = PixelBuffer{};
+}
+
+}  // namespace
+
+void X11Backend::Impl::Wake() const {
+    if (wakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = write(wakePipe[1], &byte, 1);
+    }
+}
+
+HWND X11Backend::Impl::Find(Window id) const {
+    std::lock_guard lock(mutex);
+    auto it = byX.find(id);
+    return it == byX.end() ? nullptr : it->second;
+}
+
+void X11Backend::Impl::EventLoop() {
+    const int xfd = ConnectionNumber(display);
+    std::vector<XEvent> events;
+    while (!stop.load()) {
+        pollfd fds[2] = {{xfd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        // Replies read on any thread (ours included) may have brought events into Xlib's queue that the
+        // socket no longer announces.
+        XLockDisplay(display);
+        const bool queued = XEventsQueued(display, QueuedAlready) > 0;
+        XUnlockDisplay(display);
+        if (!queued && poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            [[maybe_unused]] const ssize_t n = read(wakePipe[0], drain, sizeof drain);
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR)) break;
+        if (stop.load()) break;
+        const std::uint64_t barrier = requested.load();
+        events.clear();
+        XLockDisplay(display);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            events.push_back(event);
+        }
+        XUnlockDisplay(display);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const XEvent& event = events[i];
+            // Of a run of pointer moves over one window only the last matters.
+            if (event.type == MotionNotify && i + 1 < events.size() && events[i + 1].type == MotionNotify &&
+                events[i + 1].xmotion.window == event.xmotion.window) {
+                continue;
+            }
+            owner->HandleEvent(&event);
+        }
+        if (barrier > done.load()) {
+            done.store(barrier);
+            SetEvent(barrierEvent);
+        }
+    }
+    SetEvent(exitEvent);
+}
+
+namespace {
+
+// Waits for the event, answering the messages other threads send to this one meanwhile (the event thread
+// may be waiting in SendMessage for this thread).
+void WaitAnswering(HANDLE event) {
+    for (;;) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0) return;
+        if (r != WAIT_OBJECT_0 + 1) return;
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+
+}  // namespace
+
+X11Backend::X11Backend(std::unique_ptr<Impl> impl) : m(std::move(impl)) {
+    m->owner = this;
+}
+
+std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Options options,
+                                             std::string* failure) {
+    static const bool threadsReady = XInitThreads() != 0;
+    if (!threadsReady) {
+        if (failure) *failure = "Xlib cannot be used from several threads";
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) {
+        if (failure)
+            *failure = "cannot open display \"" +
+                       (displayName.empty() ? std::string(XDisplayName(nullptr)) : displayName) + "\"";
+        return nullptr;
+    }
+    XSetErrorHandler(OnXError);
+    auto impl = std::make_unique<Impl>();
+    impl->display = display;
+    impl->screen = DefaultScreen(display);
+    impl->root = RootWindow(display, impl->screen);
+    impl->visual = DefaultVisual(display, impl->screen);
+    impl->depth = DefaultDepth(display, impl->screen);
+
+    int major = 0;
+    int minor = 0;
+    Bool pixmaps = False;
+    impl->shm = options.useShm && XShmQueryVersion(display, &major, &minor, &pixmaps);
+    int shapeError = 0;
+    if (!XShapeQueryExtension(display, &impl->shapeEvent, &shapeError)) impl->shapeEvent = -1;
+
+    const std::string cm = "_NET_WM_CM_S" + std::to_string(impl->screen);
+    impl->compositor = XGetSelectionOwner(display, XInternAtom(display, cm.c_str(), False)) != None;
+    XVisualInfo wanted{};
+    wanted.screen = impl->screen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    if (XVisualInfo* found =
+            XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count)) {
+        for (int i = 0; i < count; ++i) {
+            if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 &&
+                found[i].blue_mask == 0xFF) {
+                impl->argbVisual = found[i].visual;
+                break;
+            }
+        }
+        XFree(found);
+    }
+    if (impl->argbVisual)
+        impl->argbColormap = XCreateColormap(display, impl->root, impl->argbVisual, AllocNone);
+    impl->fastPixels = impl->visual->red_mask == 0xFF0000 && impl->visual->green_mask == 0xFF00 &&
+                       impl->visual->blue_mask == 0xFF && ImageByteOrder(display) == LSBFirst;
+
+    x11::Atoms& a = impl->atoms;
+    a.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    a.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    a.netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    a.utf8String = XInternAtom(display, "UTF8_STRING", False);
+    a.netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    a.netWmStateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    a.netWmStateFullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    a.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    a.motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    a.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+    a.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+    a.wmState = XInternAtom(display, "WM_STATE", False);
+    a.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+
+    // Held keys repeat as presses only, as Windows reports them.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+
+    if (pipe2(impl->wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        XCloseDisplay(display);
+        if (failure) *failure = "cannot make the event thread's wake pipe";
+        return nullptr;
+    }
+    impl->exitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    impl->barrierEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::unique_ptr<X11Backend> backend(new X11Backend(std::move(impl)));
+    const SIZE screen = backend->ScreenSize();
+    gdi::SetDisplaySize(screen.cx, screen.cy);
+    Impl* raw = backend->m.get();
+    raw->thread = std::thread([raw] { raw->EventLoop(); });
+    return backend;
+}
+
+X11Backend::~X11Backend() {
+    Close();
+    if (m->exitEvent) CloseHandle(m->exitEvent);
+    if (m->barrierEvent) CloseHandle(m->barrierEvent);
+}
+
+void X11Backend::Close() {
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->closed) return;
+        m->closed = true;
+    }
+    m->stop.store(true);
+    m->Wake();
+    if (m->thread.joinable()) {
+        if (m->thread.get_id() != std::this_thread::get_id()) WaitAnswering(m->exitEvent);
+        m->thread.join();
+    }
+    {
+        std::lock_guard lock(m->mutex);
+        for (auto& [hwnd, w] : m->windows) {
+            FreeBuffer(m->display, w.buffer);
+            if (w.gc) XFreeGC(m->display, w.gc);
+            if (w.id) XDestroyWindow(m->display, w.id);
+        }
+        m->windows.clear();
+        m->byX.clear();
+    }
+    if (m->argbColormap) XFreeColormap(m->display, m->argbColormap);
+    XCloseDisplay(m->display);
+    m->display = nullptr;
+    close(m->wakePipe[0]);
+    close(m->wakePipe[1]);
+    m->wakePipe[0] = m->wakePipe[1] = -1;
+}
+
+SIZE X11Backend::ScreenSize() const {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return SIZE{0, 0};
+    return SIZE{DisplayWidth(m->display, m->screen), DisplayHeight(m->display, m->screen)};
+}
+
+RECT X11Backend::WorkArea() const {
+    const SIZE screen = ScreenSize();
+    RECT area{0, 0, screen.cx, screen.cy};
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return area;
+    long desktop = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m->display, m->root, m->atoms.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 32 && items == 1) desktop = reinterpret_cast<long*>(data)[0];
+        XFree(data);
+        data = nullptr;
+    }
+    if (XGetWindowProperty(m->display, m->root, m->atoms.netWorkarea, 0, 1024, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        const auto* values = reinterpret_cast<long*>(data);
+        if (format == 32 && items >= 4) {
+            if (desktop < 0 || static_cast<unsigned long>(desktop) * 4 + 4 > items) desktop = 0;
+            const long* v = values + desktop * 4;
+            if (v[2] > 0 && v[3] > 0) {
+                area = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                            static_cast<LONG>(v[1] + v[3])};
+            }
+        }
+        XFree(data);
+    }
+    m->Wake();  // the replies may have brought events along
+    return area;
+}
+
+std::shared_ptr<gdi::Surface> X11Backend::CreateWindowSurface(HWND /*hwnd*/, int width, int height) {
+    return gdi::Surface::Create(width, height, 32, true);
+}
+
+unsigned long X11Backend::XWindowOf(HWND hwnd) const {
+    std::lock_guard lock(m->mutex);
+    auto it = m->windows.find(hwnd);
+    return it == m->windows.end() ? 0 : it->second.id;
+}
+
+HWND X11Backend::WindowOfX(unsigned long xWindow) const {
+    return m->Find(static_cast<Window>(xWindow));
+}
+
+bool X11Backend::UsesShm() const {
+    return m->shm;
+}
+
+bool X11Backend::CompositorRunning() const {
+    return m->compositor;
+}
+
+void X11Backend::Sync() {
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->closed) return;
+    }
+    XSync(m->display, False);
+    const std::uint64_t target = m->requested.fetch_add(1) + 1;
+    m->Wake();
+    while (m->done.load() < target && !m->stop.load()) WaitAnswering(m->barrierEvent);
+}
+
+namespace {
+
+void SendState(X11Backend::Impl& m, const XWin& w, Atom state, bool on) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w.id;
+    event.xclient.message_type = m.atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The _NET_WM_STATE a window starts with (read by the window manager when it maps the window).
+void SetInitialState(X11Backend::Impl& m, const XWin& w, bool skipTaskbar) {
+    std::vector<Atom> states;
+    if (w.above) states.push_back(m.atoms.netWmStateAbove);
+    if (w.fullscreen) states.push_back(m.atoms.netWmStateFullscreen);
+    if (skipTaskbar) states.push_back(m.atoms.netWmStateSkipTaskbar);
+    XChangeProperty(m.display, w.id, m.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void SetTitle(X11Backend::Impl& m, const XWin& w) {
+    const std::string utf8 = text::WideToUtf8(w.title);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    XChangeProperty(m.display, w.id, m.atoms.netWmName, m.atoms.utf8String, 8, PropModeReplace, bytes,
+                    static_cast<int>(utf8.size()));
+    XChangeProperty(m.display, w.id, XA_WM_NAME, m.atoms.utf8String, 8, PropModeReplace, bytes,
+                    static_cast<int>(utf8.size()));
+}
+
+// Sets (or, with no rectangles, removes) a shape of the window: ShapeBounding cuts what shows and takes
+// input, ShapeInput only what takes input.
+void ApplyShape(X11Backend::Impl& m, XWin& w, const std::vector<XRectangle>* rects, int ordering,
+                int kind = ShapeBounding) {
+    if (m.shapeEvent < 0) return;
+    if (!rects) {
+        if (w.shaped) XShapeCombineMask(m.display, w.id, kind, 0, 0, None, ShapeSet);
+        w.shaped = false;
+        return;
+    }
+    XShapeCombineRectangles(m.display, w.id, kind, 0, 0, const_cast<XRectangle*>(rects->data()),
+                            static_cast<int>(rects->size()), ShapeSet, ordering);
+    if (kind == ShapeBounding) w.shaped = true;
+}
+
+std::vector<XRectangle> RectsOf(const gdi::Region& region) {
+    std::vector<XRectangle> rects;
+    rects.reserve(region.Rects().size());
+    for (const RECT& r : region.Rects()) {
+        rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                   static_cast<unsigned short>(r.right - r.left),
+                                   static_cast<unsigned short>(r.bottom - r.top)});
+    }
+    return rects;
+}
+
+void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
+    FreeBuffer(m.display, w.buffer);
+    if (w.gc) XFreeGC(m.display, w.gc);
+    if (w.id) {
+        m.byX.erase(w.id);
+        XDestroyWindow(m.display, w.id);
+    }
+    w = XWin{};
+}
+
+void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& info, bool argb,
+                   bool overrideRedirect) {
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixmap | CWBitGravity;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | FocusChangeMask;
+    attributes.override_redirect = overrideRedirect ? True : False;
+    attributes.background_pixmap = None;  // no flash of a background before our pixels arrive
+    attributes.bit_gravity = NorthWestGravity;
+    Visual* visual = CopyFromParent;
+    int depth = CopyFromParent;
+    if (argb) {
+        visual = m.argbVisual;
+        depth = 32;
+        attributes.colormap = m.argbColormap;
+        attributes.border_pixel = 0;
+        mask |= CWColormap | CWBorderPixel;
+    }
+    const int width = std::max(1, static_cast<int>(info.rect.right - info.rect.left));
+    const int height = std::max(1, static_cast<int>(info.rect.bottom - info.rect.top));
+    w.id = XCreateWindow(m.display, m.root, info.rect.left, info.rect.top, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
+    w.gc = XCreateGC(m.display, w.id, 0, nullptr);
+    w.argb = argb;
+    w.overrideRedirect = overrideRedirect;
+    w.rect = info.rect;
+    m.byX[w.id] = hwnd;
+    Atom protocols[] = {m.atoms.wmDeleteWindow};
+    XSetWMProtocols(m.display, w.id, protocols, 1);
+    // A window without a caption draws its own frame: ask the window manager for none.
+    if ((info.style & WS_CAPTION) != WS_CAPTION) {
+        const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+        XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
+    }
+    // Keep the window where the program put it.
+    XSizeHints size{};
+    size.flags = PPosition | USPosition | PSize;
+    size.x = info.rect.left;
+    size.y = info.rect.top;
+    size.width = width;
+    size.height = height;
+    XSetWMNormalHints(m.display, w.id, &size);
+    // Task bars group the program's windows by their class, and find the process by its id.
+    XClassHint classHint{};
+    std::string program = program_invocation_short_name;
+    classHint.res_name = program.data();
+    classHint.res_class = program.data();
+    XSetClassHint(m.display, w.id, &classHint);
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(m.display, w.id, m.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    w.title.clear();
+}
+
+}  // namespace
+
+void X11Backend::WindowChanged(HWND hwnd) {
+    const WindowInfo info = ReadWindow(hwnd);
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return;
+    auto it = m->windows.find(hwnd);
+    if (!info.alive || !info.topLevel) {
+        if (it != m->windows.end()) {
+            DestroyXWindow(*m, it->second);
+            m->windows.erase(it);
+        }
+        return;
+    }
+    XWin& w = m->windows[hwnd];
+    const bool layered = (info.exStyle & WS_EX_LAYERED) != 0;
+    const bool argb = layered && m->compositor && m->argbVisual;
+    const bool overrideRedirect = WantsOverrideRedirect(info);
+    if (w.id && (w.argb != argb || w.overrideRedirect != overrideRedirect)) DestroyXWindow(*m, w);
+    const bool created = w.id == 0;
+    if (created) CreateXWindow(*m, hwnd, w, info, argb, overrideRedirect);
+
+    if (created || w.title != info.text) {
+        w.title = info.text;
+        SetTitle(*m, w);
+    }
+    if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
+                            info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
+        w.rect = info.rect;
+        ++w.pendingConfigures;
+        XMoveResizeWindow(
+            m->display, w.id, info.rect.left, info.rect.top,
+            static_cast<unsigned>(std::max(1, static_cast<int>(info.rect.right - info.rect.left))),
+            static_cast<unsigned>(std::max(1, static_cast<int>(info.rect.bottom - info.rect.top))));
+    }
+    // The window region cuts the shape; a layered window without alpha visual gets its shape with its pixels.
+    if (!(layered && !argb)) {
+        if (info.region) {
+            const std::vector<XRectangle> rects = RectsOf(*info.region);
+            ApplyShape(*m, w, &rects, YXBanded);
+        } else {
+            ApplyShape(*m, w, nullptr, 0);
+        }
+    }
+
+    const bool above = (info.exStyle & WS_EX_TOPMOST) != 0;
+    const SIZE screen{DisplayWidth(m->display, m->screen), DisplayHeight(m->display, m->screen)};
+    const bool fullscreen = (info.style & WS_CAPTION) != WS_CAPTION && info.rect.left <= 0 &&
+                            info.rect.top <= 0 && info.rect.right >= screen.cx &&
+                            info.rect.bottom >= screen.cy;
+    if (!w.overrideRedirect) {
+        if (created) {
+            w.above = above;
+            w.fullscreen = fullscreen;
+            SetInitialState(*m, w, (info.exStyle & WS_EX_TOOLWINDOW) != 0);
+        } else if (w.mapped) {
+            if (w.above != above) SendState(*m, w, m->atoms.netWmStateAbove, above);
+            if (w.fullscreen != fullscreen) SendState(*m, w, m->atoms.netWmStateFullscreen, fullscreen);
+            w.above = above;
+            w.fullscreen = fullscreen;
+        } else if (w.above != above || w.fullscreen != fullscreen) {
+            w.above = above;
+            w.fullscreen = fullscreen;
+            SetInitialState(*m, w, (info.exStyle & WS_EX_TOOLWINDOW) != 0);
+        }
+    }
+
+    if (info.visible && !info.minimized) {
+        if (!w.mapped || w.iconic) {
+            XMapWindow(m->display, w.id);
+            w.mapped = true;
+            w.iconic = false;
+        }
+    } else if (info.visible && info.minimized) {
+        if (w.overrideRedirect) {
+            if (w.mapped) XUnmapWindow(m->display, w.id);
+            w.mapped = false;
+        } else if (!w.iconic) {
+            if (!w.mapped) {
+                XMapWindow(m->display, w.id);
+                w.mapped = true;
+            }
+            XIconifyWindow(m->display, w.id, m->screen);
+            w.iconic = true;
+        }
+    } else if (w.mapped || w.iconic) {
+        if (w.overrideRedirect) {
+            XUnmapWindow(m->display, w.id);
+        } else {
+            XWithdrawWindow(m->display, w.id, m->screen);
+        }
+        w.mapped = false;
+        w.iconic = false;
+    }
+    if (info.isTop && !w.wasTop && w.mapped) XRaiseWindow(m->display, w.id);
+    w.wasTop = info.isTop;
+    XFlush(m->display);
+}
+
+void X11Backend::WindowDestroyed(HWND hwnd) {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return;
+    auto it = m->windows.find(hwnd);
+    if (it == m->windows.end()) return;
+    DestroyXWindow(*m, it->second);
+    m->windows.erase(it);
+    XFlush(m->display);
+}
+
+namespace {
+
+// Makes the window's buffer the given size; false when no image could be had.
+bool SizeBuffer(X11Backend::Impl& m, XWin& w, int width, int height) {
+    PixelBuffer& b = w.buffer;
+    if (b.image && b.width == width && b.height == height) return true;
+    FreeBuffer(m.display, b);
+    Visual* visual = w.argb ? m.argbVisual : m.visual;
+    const int depth = w.argb ? 32 : m.depth;
+    if (m.shm) {
+        b.image = XShmCreateImage(m.display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &b.shm,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (b.image) {
+            const std::size_t bytes = static_cast<std::size_t>(b.image->bytes_per_line) * height;
+            b.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            void* address = b.shm.shmid >= 0 ? shmat(b.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            if (address != reinterpret_cast<void*>(-1)) {
+                b.shm.shmaddr = b.image->data = static_cast<char*>(address);
+                b.shm.readOnly = False;
+                g_lastXError.store(0);
+                const Bool attached = XShmAttach(m.display, &b.shm);
+                XSync(m.display, False);
+                // Removed once both sides have detached; nothing is left behind if we die.
+                shmctl(b.shm.shmid, IPC_RMID, nullptr);
+                if (attached && g_lastXError.load() == 0) {
+                    b.shared = true;
+                    b.width = width;
+                    b.height = height;
+                    m.Wake();  // XSync may have read events into the queue
+                    return true;
+                }
+                shmdt(address);
+            } else if (b.shm.shmid >= 0) {
+                shmctl(b.shm.shmid, IPC_RMID, nullptr);
+            }
+            b.image->data = nullptr;
+            XDestroyImage(b.image);
+            b.image = nullptr;
+        }
+        // The server cannot share memory with us (a remote display): plain images from now on.
+        m.shm = false;
+        m.Wake();
+    }
+    b.image = XCreateImage(m.display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                           static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!b.image) return false;
+    b.image->data =
+        static_cast<char*>(std::calloc(static_cast<std::size_t>(b.image->bytes_per_line), height));
+    if (!b.image->data) {
+        XDestroyImage(b.image);
+        b.image = nullptr;
+        return false;
+    }
+    b.width = width;
+    b.height = height;
+    return true;
+}
+
+// Writes n pixel words into row y of the image from column x.
+void StoreImageRow(XImage* image, bool fast, bool argb, int x, int y, int n, const std::uint32_t* pixels) {
+    if (fast) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image->data +
+                                                     static_cast<std::ptrdiff_t>(y) * image->bytes_per_line) +
+                    x;
+        if (argb) {
+            std::memcpy(row, pixels, static_cast<std::size_t>(n) * 4);
+        } else {
+            for (int i = 0; i < n; ++i) row[i] = pixels[i] | 0xFF000000u;
+        }
+        return;
+    }
+    auto place = [](std::uint32_t value, unsigned long mask) -> unsigned long {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        int bits = 0;
+        while (mask & 1) {
+            mask >>= 1;
+            ++bits;
+        }
+        return static_cast<unsigned long>(value >> (8 - std::min(bits, 8))) << shift;
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = pixels[i];
+        const unsigned long value = place((p >> 16) & 0xFF, image->red_mask) |
+                                    place((p >> 8) & 0xFF, image->green_mask) |
+                                    place(p & 0xFF, image->blue_mask);
+        XPutPixel(image, x + i, y, value);
+    }
+}
+
+}  // namespace
+
+void X11Backend::Present(HWND hwnd, const RECT& rect) {
+    bool known = false;
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->closed) return;
+        known = m->windows.find(hwnd) != m->windows.end();
+    }
+    // Not shown yet: the window system's state of it goes out first.
+    if (!known) WindowChanged(hwnd);
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return;
+    auto it = m->windows.find(hwnd);
+    if (it == m->windows.end() || !it->second.id) return;
+    XWin& w = it->second;
+    RECT area{};
+    bool layered = false;
+    std::vector<XRectangle> shape;
+    {
+        detail::UiState& state = detail::UiState::Get();
+        std::lock_guard uiLock(state.Mutex());
+        detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+        if (!record || record->parent != state.Desktop()) return;
+        const RECT client = detail::ClientRectOf(*record);
+        const int width = std::max(1, static_cast<int>(client.right));
+        const int height = std::max(1, static_cast<int>(client.bottom));
+        if (!SizeBuffer(*m, w, width, height)) return;
+        layered = detail::IsLayered(*record);
+        // A layered window is redone whole: its alpha decides the shape (the bounding shape without an alpha
+        // visual; with one, the input shape, so that see-through pixels let the mouse through as they do on
+        // the headless screen).
+        area = layered ? RECT{0, 0, width, height}
+                       : RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                              std::min<LONG>(rect.right, width), std::min<LONG>(rect.bottom, height)};
+        if (area.right <= area.left || area.bottom <= area.top) return;
+        const int n = area.right - area.left;
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
+        const gdi::Surface* surface = record->surface.get();
+        for (int y = area.top; y < area.bottom; ++y) {
+            if (layered) {
+                detail::ComposeRow(*record, area.left, y, n, row.data());
+                int runStart = -1;
+                for (int i = 0; i <= n; ++i) {
+                    const std::uint32_t a = i < n ? row[static_cast<std::size_t>(i)] >> 24 : 0;
+                    if (a && a < 255 && !w.argb) {
+                        // Shown opaque: undo the premultiplication.
+                        std::uint32_t& p = row[static_cast<std::size_t>(i)];
+                        auto un = [&](int shift) {
+                            return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) * 255 / a) << shift;
+                        };
+                        p = 0xFF000000u | un(16) | un(8) | un(0);
+                    }
+                    if (a && runStart < 0) runStart = i;
+                    if (!a && runStart >= 0) {
+                        shape.push_back(XRectangle{static_cast<short>(area.left + runStart),
+                                                   static_cast<short>(y),
+                                                   static_cast<unsigned short>(i - runStart), 1});
+                        runStart = -1;
+                    }
+                }
+            } else if (surface && y < surface->Height() && area.left < surface->Width()) {
+                gdi::LoadRow(surface->View(), area.left, y,
+                             std::min(n, surface->Width() - static_cast<int>(area.left)), row.data());
+            }
+            StoreImageRow(w.buffer.image, m->fastPixels, w.argb, area.left, y, n, row.data());
+        }
+        if (layered) ApplyShape(*m, w, &shape, YXSorted, w.argb ? ShapeInput : ShapeBounding);
+    }
+    const unsigned width = static_cast<unsigned>(area.right - area.left);
+    const unsigned height = static_cast<unsigned>(area.bottom - area.top);
+    if (w.buffer.shared) {
+        XShmPutImage(m->display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
+                     height, False);
+        // The buffer is written again on the next call: the server must have read it by then.
+        XSync(m->display, False);
+        m->Wake();
+    } else {
+        XPutImage(m->display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
+                  height);
+        XFlush(m->display);
+    }
+}
+
+namespace {
+
+X11Backend* g_installed = nullptr;  // owned by the window system (SetBackend)
+
+}  // namespace
+
+DisplayChoice InstallDisplayBackend(std::string* failure) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return DisplayChoice::Headless;
+    std::unique_ptr<X11Backend> backend = X11Backend::Open(name, X11Backend::Options{}, failure);
+    if (!backend) return DisplayChoice::DisplayFailed;
+    g_installed = backend.get();
+    SetBackend(std::move(backend));
+    return DisplayChoice::X11;
+}
+
+void CloseDisplayBackend() {
+    if (g_installed) g_installed->Close();
+}
+
+}  // namespace ui

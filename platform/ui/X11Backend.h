@@ -1,0 +1,85 @@
+// The X11 backend: every top-level window of the window system gets a real X window. Its pixels still come
+// from the window's software surface (the renderer the headless backend uses, so client pixels are the
+// same), copied to the X window with MIT-SHM (XPutImage where the server lacks it). Window regions become
+// X shapes; popups without a caption that are owned or tool windows are override-redirect; layered windows
+// get a 32-bit visual with alpha when a compositing manager runs, and a shape cut from their alpha
+// otherwise. Topmost, fullscreen and minimised windows ask the window manager through the _NET_WM_STATE
+// hints; the work area comes from _NET_WORKAREA when a window manager publishes it.
+//
+// One thread reads the X connection, sleeping in poll() on its socket; it turns X events into the window
+// system's input (the paths ui::headless's input functions drive: mouse, keys, typed text), into repaints,
+// moves and sizes, and WM_DELETE_WINDOW into WM_SYSCOMMAND SC_CLOSE, which reach each window's own thread
+// through its message queue. The Backend calls come from the windows' threads.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Backend.h"
+
+namespace ui {
+
+class X11Backend final : public Backend {
+public:
+    struct Options {
+        bool useShm = true;  // false: always XPutImage
+    };
+
+    // Connects to the display (empty name: $DISPLAY) and starts the event thread; null when the display
+    // cannot be opened (the reason in *failure when given).
+    [[nodiscard]] static std::unique_ptr<X11Backend> Open(const std::string& displayName, Options options,
+                                                          std::string* failure = nullptr);
+    [[nodiscard]] static std::unique_ptr<X11Backend> Open(const std::string& displayName) {
+        return Open(displayName, Options{});
+    }
+    ~X11Backend() override;
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    // Ends the event thread, destroys the X windows and closes the connection; the backend shows nothing
+    // afterwards. The calling thread keeps answering messages sent to it while it waits for the event
+    // thread, so it may be a thread that owns windows.
+    void Close();
+
+    SIZE ScreenSize() const override;
+    RECT WorkArea() const override;
+    std::shared_ptr<gdi::Surface> CreateWindowSurface(HWND hwnd, int width, int height) override;
+    void Present(HWND hwnd, const RECT& rect) override;
+    void WindowChanged(HWND hwnd) override;
+    void WindowDestroyed(HWND hwnd) override;
+
+    // The X window of a top-level window (0 when it has none).
+    unsigned long XWindowOf(HWND hwnd) const;
+    // The window a X window shows (null when none of ours).
+    HWND WindowOfX(unsigned long xWindow) const;
+    bool UsesShm() const;
+    bool CompositorRunning() const;
+    // Waits until the X server has handled every request sent so far, and every event it sent until then has
+    // been turned into messages (posted, or sent and answered).
+    void Sync();
+
+    // Turns one X event into the window system's input; the event thread does this for every event it reads.
+    // The event is an XEvent. Tests call it with crafted events.
+    void HandleEvent(const void* xEvent);
+
+    struct Impl;
+
+private:
+    explicit X11Backend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+enum class DisplayChoice {
+    X11,            // DISPLAY is set and opened
+    Headless,       // DISPLAY is not set
+    DisplayFailed,  // DISPLAY is set but could not be opened: headless; the caller logs a Warning
+};
+
+// Installs the backend the program runs with: X11 when DISPLAY is set and the display opens, the headless
+// one otherwise. On DisplayFailed, *failure says why. Call once, before the first window.
+DisplayChoice InstallDisplayBackend(std::string* failure);
+// Closes the X11 backend InstallDisplayBackend installed (after the program's windows are gone), so that its
+// event thread ends before the process does; nothing when it installed none.
+void CloseDisplayBackend();
+
+}  // namespace ui

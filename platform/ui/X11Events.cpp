@@ -1,0 +1,245 @@
+// The X11 backend's event translation: X events become the window system's input and repaints, run on the
+// event thread (or a test's thread through X11Backend::HandleEvent).
+#include <mutex>
+
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Keys.h"
+
+namespace ui {
+
+namespace {
+
+// A point of the X window in screen coordinates as the window system places the window.
+POINT ScreenPoint(HWND hwnd, int x, int y) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return POINT{rect.left + x, rect.top + y};
+}
+
+void MovePointer(HWND hwnd, int x, int y) {
+    const POINT at = ScreenPoint(hwnd, x, y);
+    headless::MouseMove(at.x, at.y);
+}
+
+// Whether the window shows a picture of its own (UpdateLayeredWindow) rather than what it paints.
+bool ShowsOwnPicture(HWND hwnd) {
+    detail::UiState& state = detail::UiState::Get();
+    std::lock_guard lock(state.Mutex());
+    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    return record && detail::IsLayered(*record) && record->layeredPicture;
+}
+
+void OnButton(const XButtonEvent& e, HWND hwnd, bool press) {
+    MovePointer(hwnd, e.x, e.y);
+    switch (e.button) {
+        case Button1:
+            press ? headless::MouseDown(headless::Button::Left) : headless::MouseUp(headless::Button::Left);
+            break;
+        case Button2:
+            press ? headless::MouseDown(headless::Button::Middle)
+                  : headless::MouseUp(headless::Button::Middle);
+            break;
+        case Button3:
+            press ? headless::MouseDown(headless::Button::Right) : headless::MouseUp(headless::Button::Right);
+            break;
+        case Button4:
+        case Button5:
+            // The wheel arrives as presses (and releases, which say nothing more).
+            if (press) headless::MouseWheel(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
+            break;
+        default:
+            break;
+    }
+}
+
+void OnKey(XKeyEvent e, bool press) {
+    const KeySym base = XLookupKeysym(&e, 0);
+    const int vk = x11::VirtualKeyOfKeysym(base);
+    if (!press) {
+        if (vk) headless::KeyUp(vk);
+        return;
+    }
+    char bytes[16];
+    KeySym typed = NoSymbol;
+    XLookupString(&e, bytes, sizeof bytes, &typed, nullptr);
+    if (vk) headless::KeyDown(vk);
+    // TranslateMessage types the characters of the common layout from the key; what the X keyboard types
+    // beyond that (another layout, dead keys, symbols of keys without a code) goes as WM_CHAR here.
+    const bool ctrl = (e.state & ControlMask) != 0;
+    const bool alt = (e.state & Mod1Mask) != 0;
+    const wchar_t ch = x11::CharOfKeysym(typed);
+    if (!ch || ctrl || alt) return;
+    const wchar_t translated =
+        vk ? detail::CharOfKey(vk, (e.state & ShiftMask) != 0, false, (e.state & LockMask) != 0) : 0;
+    if (ch != translated) headless::TypeText(std::wstring(1, ch));
+}
+
+// Whether the window manager marked the window iconic (its WM_STATE property).
+bool IsIconicState(X11Backend::Impl& m, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        iconic = format == 32 && items >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+}  // namespace
+
+void X11Backend::HandleEvent(const void* xEvent) {
+    const XEvent& event = *static_cast<const XEvent*>(xEvent);
+    if (event.type == MappingNotify) {
+        // The keyboard map changed: key codes are looked up afresh.
+        XMappingEvent mapping = event.xmapping;
+        XRefreshKeyboardMapping(&mapping);
+        return;
+    }
+    const HWND hwnd = m->Find(event.xany.window);
+    if (!hwnd || !IsWindow(hwnd)) return;
+    switch (event.type) {
+        case Expose: {
+            const XExposeEvent& e = event.xexpose;
+            const RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
+            if (ShowsOwnPicture(hwnd)) {
+                Present(hwnd, area);
+            } else {
+                // The window's own thread paints it again; its surface is not ours to read meanwhile.
+                RedrawWindow(hwnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            }
+            break;
+        }
+        case ConfigureNotify: {
+            const XConfigureEvent& e = event.xconfigure;
+            int x = e.x;
+            int y = e.y;
+            {
+                std::lock_guard lock(m->mutex);
+                auto it = m->windows.find(hwnd);
+                if (it == m->windows.end() || it->second.overrideRedirect) break;
+                // Our own requests coming back say nothing new.
+                if (!e.send_event && it->second.pendingConfigures > 0) {
+                    --it->second.pendingConfigures;
+                    break;
+                }
+            }
+            if (!e.send_event) {
+                // Relative to a frame the window manager put around the window: ask where it is.
+                Window child = 0;
+                XTranslateCoordinates(m->display, e.window, m->root, 0, 0, &x, &y, &child);
+            }
+            RECT now{};
+            GetWindowRect(hwnd, &now);
+            if (now.left == x && now.top == y && now.right - now.left == e.width &&
+                now.bottom - now.top == e.height)
+                break;
+            {
+                std::lock_guard lock(m->mutex);
+                auto it = m->windows.find(hwnd);
+                if (it != m->windows.end()) it->second.rect = RECT{x, y, x + e.width, y + e.height};
+            }
+            // The user moved or sized the window through the window manager.
+            SetWindowPos(hwnd, nullptr, x, y, e.width, e.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        case ClientMessage: {
+            const XClientMessageEvent& e = event.xclient;
+            if (e.message_type == m->atoms.wmProtocols && e.format == 32 &&
+                static_cast<Atom>(e.data.l[0]) == m->atoms.wmDeleteWindow) {
+                PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            break;
+        }
+        case MotionNotify:
+            MovePointer(hwnd, event.xmotion.x, event.xmotion.y);
+            break;
+        case ButtonPress:
+            OnButton(event.xbutton, hwnd, true);
+            break;
+        case ButtonRelease:
+            OnButton(event.xbutton, hwnd, false);
+            break;
+        case KeyPress:
+            OnKey(event.xkey, true);
+            break;
+        case KeyRelease:
+            OnKey(event.xkey, false);
+            break;
+        case LeaveNotify: {
+            const XCrossingEvent& e = event.xcrossing;
+            constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask;
+            // Gone to a window that is not ours: no window of ours is under the pointer any more.
+            if (e.mode == NotifyNormal && !(e.state & kButtons) && e.detail != NotifyInferior &&
+                !GetCapture())
+                headless::MouseMove(-0x8000, -0x8000);
+            break;
+        }
+        case UnmapNotify:
+        case MapNotify: {
+            // The window manager iconified or restored a window (its task bar, its buttons): the window
+            // learns it as the system command a user's click would give.
+            bool iconified = false;
+            bool restored = false;
+            {
+                std::lock_guard lock(m->mutex);
+                auto it = m->windows.find(hwnd);
+                if (it == m->windows.end() || it->second.overrideRedirect) break;
+                x11::XWin& w = it->second;
+                if (event.type == MapNotify && w.iconic) {
+                    w.iconic = false;
+                    w.mapped = true;
+                    restored = true;
+                } else if (event.type == UnmapNotify && w.mapped && !w.iconic &&
+                           IsIconicState(*m, event.xunmap.window)) {
+                    w.iconic = true;
+                    iconified = true;
+                }
+            }
+            if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            break;
+        }
+        case FocusOut: {
+            const XFocusChangeEvent& e = event.xfocus;
+            if (e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed) break;
+            if (e.detail == NotifyInferior || e.detail == NotifyPointer) break;
+            // Gone to another program's window (not to one of ours, which says so with its own FocusIn): the
+            // program is no longer active.
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m->display, &focus, &revert);
+            m->Wake();  // the reply may have brought events along
+            if (focus != None && focus != PointerRoot && m->Find(focus)) break;
+            if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+            break;
+        }
+        case FocusIn:
+            if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
+                GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {
+                SetActiveWindow(hwnd);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+// Private to the X11 backend (X11Backend.cpp, X11Events.cpp): the connection, the X windows kept for
+// top-level windows and the event thread's state. The maps are guarded by Impl::mutex; Xlib itself is made
+// thread-safe with XInitThreads. Lock order: Impl::mutex before the window system's lock; neither is held
+// while calling into window procedures.
+#pragma once
+
+// Xlib's macros (Status, None, Bool ...) clash with names of the window system: include this header after
+// every other one.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/X11Backend.h"
+
+namespace ui::x11 {
+
+// The pixel memory an X window is drawn from: shared with the server (MIT-SHM) or a plain XImage.
+struct PixelBuffer {
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shared = false;
+    int width = 0;
+    int height = 0;
+};
+
+struct XWin {
+    Window id = 0;
+    GC gc = nullptr;
+    bool argb = false;
+    bool overrideRedirect = false;
+    bool mapped = false;
+    bool iconic = false;
+    bool above = false;
+    bool fullscreen = false;
+    bool shaped = false;
+    bool wasTop = false;
+    int pendingConfigures = 0;  // our own moves and sizes whose ConfigureNotify has not come back yet
+    RECT rect{};
+    std::wstring title;
+    PixelBuffer buffer;
+};
+
+struct Atoms {
+    Atom wmProtocols = 0;
+    Atom wmDeleteWindow = 0;
+    Atom netWmName = 0;
+    Atom utf8String = 0;
+    Atom netWmState = 0;
+    Atom netWmStateAbove = 0;
+    Atom netWmStateFullscreen = 0;
+    Atom netWmStateSkipTaskbar = 0;
+    Atom motifWmHints = 0;
+    Atom netWorkarea = 0;
+    Atom netCurrentDesktop = 0;
+    Atom wmState = 0;
+    Atom netWmPid = 0;
+};
+
+}  // namespace ui::x11
+
+namespace ui {
+
+struct X11Backend::Impl {
+    X11Backend* owner = nullptr;
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 24;
+    Visual* argbVisual = nullptr;
+    Colormap argbColormap = 0;
+    std::atomic<bool> shm{false};
+    bool compositor = false;
+    bool fastPixels = false;  // the visuals take 0xAARRGGBB words as they are
+    int shapeEvent = 0;
+    x11::Atoms atoms;
+
+    mutable std::mutex mutex;
+    std::unordered_map<HWND, x11::XWin> windows;
+    std::unordered_map<Window, HWND> byX;
+    bool closed = false;
+
+    std::thread thread;
+    int wakePipe[2] = {-1, -1};
+    std::atomic<bool> stop{false};
+    HANDLE exitEvent = nullptr;
+    // Sync's barrier: the event thread has handled everything read before it saw `requested`.
+    std::atomic<std::uint64_t> requested{0};
+    std::atomic<std::uint64_t> done{0};
+    HANDLE barrierEvent = nullptr;
+
+    void Wake() const;
+    void EventLoop();
+    // The HWND of an X window, or null.
+    HWND Find(Window id) const;
+};
+
+}  // namespace ui

@@ -1,0 +1,523 @@
+// Our stand-in modules as the program meets them, loaded from the program folder the build assembles: the
+// still image and the slide show fill a slot at the size asked for (bottom-up, and at 640 x 480 once asked),
+// the slide show moves on to the next picture and makes a photo's thumbnail; the camera finds no device in a
+// folder without capture devices; the screen capture reads the screen of its own Xvfb and fails cleanly
+// without a display; the video writer's ".wmv" reads back with every frame at 15 fps, upright, and with its
+// sound.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "modules/SourceLantern/PictureRecord.h"
+#include "platform/base/TextConv.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageLoader.h"
+#include "platform/sys/Module.h"
+#include "tests/common/MediaReadBack.h"
+#include "tests/common/TestSupport.h"
+#include "tests/modules/ScreenPainter.h"
+#include "tests/ui/UiTestSupport.h"
+#include "video/ISourceAgent.h"
+#include "video/ISourceModule.h"
+
+extern char** environ;
+
+using namespace uitest;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+const fs::path kBin = fs::path(VEXA_BUILD_APP_DIR) / "bin";
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+
+    // The pixel (B, G, R) at column x of bottom-up row y.
+    const unsigned char* At(int x, int y) const { return pixels.data() + (std::size_t(y) * width + x) * 3; }
+};
+
+// A slot that keeps the newest picture and lets the test wait for one that satisfies a condition.
+class FrameCatcher : public ISourceAgent {
+public:
+    int PutFrame(int width, int height, const unsigned char* data, int length) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        EXPECT_EQ(length, width * height * 3);
+        m_last.width = width;
+        m_last.height = height;
+        m_last.pixels.assign(data, data + length);
+        ++m_count;
+        m_arrived.notify_all();
+        return 0;
+    }
+    int SetState(int) override { return 0; }
+
+    // The first picture for which test holds, waiting for new ones as they come (at most 30 s, a hang guard).
+    bool WaitFor(const std::function<bool(const Frame&)>& test, Frame* out = nullptr) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool found =
+            m_arrived.wait_for(lock, std::chrono::seconds(30), [&] { return m_count > 0 && test(m_last); });
+        if (found && out != nullptr) *out = m_last;
+        return found;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    Frame m_last;
+    long m_count = 0;
+};
+
+// A loaded module, freed at the end of the test.
+class Module {
+public:
+    explicit Module(const fs::path& path)
+        : m_handle(LoadLibrary(CString(path.string().c_str()).GetString())) {}
+    ~Module() {
+        if (m_handle != nullptr) FreeLibrary(m_handle);
+    }
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    bool Loaded() const { return m_handle != nullptr; }
+    template <typename F>
+    F Get(const char* name) const {
+        return reinterpret_cast<F>(GetProcAddress(m_handle, name));
+    }
+
+private:
+    HMODULE m_handle;
+};
+
+// A source object released (joined and deleted) when the test ends.
+struct SourceReleaser {
+    void operator()(ISourceModule* module) const { module->Release(); }
+};
+using SourcePtr = std::unique_ptr<ISourceModule, SourceReleaser>;
+
+// A picture of width x height, top half topColour and bottom half bottomColour (BGRA), saved as PNG.
+void MakeTwoToned(const fs::path& path, int width, int height, std::uint32_t top, std::uint32_t bottom) {
+    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t colour = y < height / 2 ? top : bottom;
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = bgra.data() + (std::size_t(y) * width + x) * 4;
+            p[0] = colour & 0xFF;
+            p[1] = (colour >> 8) & 0xFF;
+            p[2] = (colour >> 16) & 0xFF;
+            p[3] = 0xFF;
+        }
+    }
+    ASSERT_TRUE(image::SavePng(path.string(), image::ImageView::Bgra(bgra.data(), width, height), false));
+}
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+bool IsColour(const unsigned char* bgr, std::uint32_t colour) {
+    auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
+    return near(bgr[0], colour & 0xFF) && near(bgr[1], (colour >> 8) & 0xFF) &&
+           near(bgr[2], (colour >> 16) & 0xFF);
+}
+
+std::wstring Wide(const fs::path& path) {
+    return text::Utf8ToWide(path.string());
+}
+
+}  // namespace
+
+TEST(StillImageModule, FillsItsSlotUprightAtTheSizeAskedFor) {
+    TempDir temp;
+    MakeTwoToned(temp / "still.png", 40, 30, kRed, kBlue);
+    testing_support::WriteFileBytes(temp / "not-a-picture.png", "plain text");
+    Module module(kBin / "SourceImage/Quarn.so");
+    ASSERT_TRUE(module.Loaded());
+    auto getInterface = module.Get<ISourceModule* (*)()>("GetSourceImageInterface");
+    auto setDefaultImage = module.Get<int (*)(const wchar_t*)>("SetDefaultImage");
+    ASSERT_TRUE(getInterface && setDefaultImage);
+
+    SourcePtr source(getInterface());
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    EXPECT_EQ(setDefaultImage(Wide(temp / "still.png").c_str()), 0);
+    EXPECT_EQ(setDefaultImage(Wide(temp / "not-a-picture.png").c_str()), -1) << "the old picture stays";
+    ASSERT_EQ(source->Start(), 0);
+    EXPECT_EQ(source->IsRunning(), 1);
+
+    Frame frame;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480; }, &frame));
+    EXPECT_EQ(frame.height, 360);
+    EXPECT_TRUE(IsColour(frame.At(240, 0), kBlue)) << "the bottom row comes first";
+    EXPECT_TRUE(IsColour(frame.At(240, 359), kRed));
+
+    // The driver asks for 640 x 480: accepted, reported, and delivered from the next tick on.
+    EXPECT_NE(source->SetFrameSize(640, 480), 0);
+    int width = 0, height = 0;
+    source->GetFrameSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 640 && f.height == 480; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(320, 0), kBlue));
+    EXPECT_TRUE(IsColour(frame.At(320, 479), kRed));
+
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 480}, {640, -1}, {1024, 480}}) {
+        EXPECT_EQ(source->SetFrameSize(w, h), 0) << w << " x " << h << " is refused";
+    }
+    EXPECT_EQ(source->Stop(), 0);
+    EXPECT_EQ(source->IsRunning(), 0);
+}
+
+class SlideShowModuleTest : public UiTest {};
+
+TEST_F(SlideShowModuleTest, ShowsThePhotoFolderInTurnAtTheSizeAskedFor) {
+    TempDir photos;
+    MakeTwoToned(photos / "a.png", 64, 48, kRed, kRed);
+    MakeTwoToned(photos / "b.jpg", 64, 48, kBlue, kBlue);
+    testing_support::WriteFileBytes(photos / "notes.txt", "not shown");
+    Module module(kBin / "SourceLantern/Brisel.so");
+    ASSERT_TRUE(module.Loaded());
+    auto getInterface = module.Get<ISourceModule* (*)()>("GetSourceLanternInterface");
+    auto setPhotoPath = module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath");
+    ASSERT_TRUE(getInterface && setPhotoPath);
+
+    SourcePtr source(getInterface());
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    setPhotoPath(Wide(photos.path()).c_str());
+    ASSERT_EQ(source->Start(), 0);
+    Frame frame;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480; }, &frame));
+    EXPECT_EQ(frame.height, 360);
+    EXPECT_TRUE(IsColour(frame.At(240, 180), kRed)) << "the first picture by name";
+
+    EXPECT_NE(source->SetFrameSize(640, 480), 0);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 640 && f.height == 480; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(320, 240), kRed));
+
+    // After its show time the next picture takes over, fading in.
+    ASSERT_TRUE(
+        slot.WaitFor([](const Frame& f) { return f.width == 640 && IsColour(f.At(320, 240), kBlue); }));
+}
+
+TEST_F(SlideShowModuleTest, PassesOverUnreadablePicturesAndMakesMissingThumbnailsWhenAsked) {
+    TempDir photos;
+    testing_support::WriteFileBytes(photos / "a-broken.png", "not a picture");
+    MakeTwoToned(photos / "b.png", 64, 48, kGreen, kGreen);
+    Module module(kBin / "SourceLantern/Brisel.so");
+    ASSERT_TRUE(module.Loaded());
+    module.Get<void (*)(int)>("SetUpdateThumbFlag")(1);
+    module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath")(Wide(photos.path()).c_str());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceLanternInterface")());
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    ASSERT_EQ(source->Start(), 0);
+    Frame frame;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 180), kGreen)) << "the unreadable first file is passed over";
+    ASSERT_EQ(source->Stop(), 0);
+    // The folder was read before the first picture, thumbnails included.
+    EXPECT_TRUE(fs::exists(photos / "PicThumb" / "b.jpg"));
+    EXPECT_FALSE(fs::exists(photos / "PicThumb" / "a-broken.jpg"));
+}
+
+TEST_F(SlideShowModuleTest, ItsPanelMakesTheThumbnailOfANewPhoto) {
+    TempDir photos;
+    MakeTwoToned(photos / "me.png", 200, 150, kGreen, kGreen);
+    Module module(kBin / "SourceLantern/Brisel.so");
+    ASSERT_TRUE(module.Loaded());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceLanternInterface")());
+    const HWND parent = MakeWindow();
+    const HWND panel = source->CreatePanel(parent);
+    ASSERT_TRUE(IsWindow(panel));
+    EXPECT_EQ(source->CreatePanel(parent), panel) << "one panel per object";
+
+    const fs::path thumb = photos / "PicThumb" / "me.jpg";
+    auto record = std::make_unique<modules::PictureRecord>();
+    *record = {};
+    const std::u16string path = text::WideToUtf16(Wide(photos / "me.png"));
+    const std::u16string thumbPath = text::WideToUtf16(Wide(thumb));
+    std::copy(path.begin(), path.end(), record->path);
+    std::copy(thumbPath.begin(), thumbPath.end(), record->thumbPath);
+    record->value = 5;
+    record->category = 1000;
+    record->state = 2;
+    EXPECT_EQ(SendMessage(panel, modules::WM_USER_ADD_PICTURE, 0, reinterpret_cast<LPARAM>(record.get())), 1);
+    image::Picture picture;
+    ASSERT_TRUE(image::Load(thumb.string(), picture));
+    EXPECT_EQ(picture.format, image::ImageFormat::Jpeg);
+    EXPECT_GT(picture.width, 0);
+
+    // A record without a thumbnail path, or none at all, writes nothing.
+    record->thumbPath[0] = 0;
+    EXPECT_EQ(SendMessage(panel, modules::WM_USER_ADD_PICTURE, 0, reinterpret_cast<LPARAM>(record.get())), 0);
+    EXPECT_EQ(SendMessage(panel, modules::WM_USER_ADD_PICTURE, 0, 0), 0);
+
+    source.reset();
+    EXPECT_FALSE(IsWindow(panel)) << "the panel goes with its object";
+}
+
+TEST(CameraModule, AFolderWithoutCaptureDevicesHasNone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"empty folder", [](const fs::path&) {}},
+        {"files named like devices",
+         [](const fs::path& folder) {
+             testing_support::WriteFileBytes(folder / "video0", "not a device");
+             fs::create_directory(folder / "video1");
+         }},
+        {"missing folder", [](const fs::path& folder) { fs::remove_all(folder); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir program, devices;
+        c.fill(devices.path());
+        // The module reads its device folder from Velto.ini beside it.
+        fs::copy_file(kBin / "SourceCamera/Velto.so", program / "Velto.so");
+        testing_support::WriteFileBytes(program / "Velto.ini",
+                                        "[Devices]\r\nFolder=" + devices.path().string() + "\r\n");
+        Module module(program / "Velto.so");
+        ASSERT_TRUE(module.Loaded());
+        module.Get<void (*)(const wchar_t*)>("SetExcludeDevices")(L"Dummy;loopback");
+        EXPECT_EQ(module.Get<int (*)()>("DeviceNumber")(), 0);
+        SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceCameraInterface")());
+        FrameCatcher slot;
+        ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+        EXPECT_EQ(source->Start(), 0);
+        EXPECT_EQ(source->Stop(), 0) << "a camera without a device stops cleanly";
+    }
+}
+
+namespace {
+
+// An Xvfb of the test's own on a display number it picks itself (-displayfd), ended with the test. It keeps
+// what was drawn when a client leaves (-noreset), so one client can paint the screen for another.
+class OwnXvfb {
+public:
+    OwnXvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb",       "-displayfd", fd,    "-screen", "0",
+                                         "320x240x24", "-nolisten",  "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (m_pid != 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) m_display = ":" + number;
+    }
+    ~OwnXvfb() {
+        if (m_pid != 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+bool HaveXvfb() {
+    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        if (fs::exists(fs::path(folder) / "Xvfb")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
+    if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb";
+    OwnXvfb xvfb;
+    ASSERT_FALSE(xvfb.Display().empty());
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    // The upper half of the 320 x 240 screen red, the lower half black.
+    ASSERT_TRUE(testing_support::PaintScreenBands(320, 240, 120, kRed, 0x000000));
+
+    Module module(kBin / "SourceVSCap/Skendi.so");
+    ASSERT_TRUE(module.Loaded());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
+    auto startCapture = module.Get<int (*)()>("StartCapture");
+    auto stopCapture = module.Get<int (*)()>("StopCapture");
+    auto isRecording = module.Get<int (*)()>("IsRecording");
+    auto setCaptureRect = module.Get<void (*)(int, int, int, int)>("SetCaptureRect");
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    ASSERT_EQ(startCapture(), 0);
+    EXPECT_EQ(isRecording(), 1);
+    Frame frame;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480 && f.height == 360; }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 350), kRed)) << "the top of the screen is the last row";
+    EXPECT_TRUE(IsColour(frame.At(240, 10), 0x000000));
+    EXPECT_EQ(stopCapture(), 0);
+    EXPECT_EQ(isRecording(), 0);
+
+    // The red region alone fills the whole picture.
+    setCaptureRect(0, 0, 320, 120);
+    ASSERT_EQ(startCapture(), 0);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return IsColour(f.At(240, 10), kRed); }, &frame));
+    EXPECT_TRUE(IsColour(frame.At(240, 350), kRed));
+    EXPECT_EQ(stopCapture(), 0);
+
+    unsetenv("DISPLAY");
+}
+
+TEST(ScreenCaptureModule, WithoutADisplayACaptureFailsCleanly) {
+    unsetenv("DISPLAY");
+    Module module(kBin / "SourceVSCap/Skendi.so");
+    ASSERT_TRUE(module.Loaded());
+    auto startCapture = module.Get<int (*)()>("StartCapture");
+    auto fastCapture = module.Get<int (*)()>("FastCapture");
+    auto isRecording = module.Get<int (*)()>("IsRecording");
+    EXPECT_EQ(startCapture(), -1) << "no object yet";
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
+    FrameCatcher slot;
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    EXPECT_EQ(startCapture(), -1);
+    EXPECT_EQ(fastCapture(), -1);
+    EXPECT_EQ(isRecording(), 0);
+}
+
+namespace {
+
+struct Writer {
+    explicit Writer(const Module& m)
+        : initialize(m.Get<int (*)()>("VideoWriterInitialize")),
+          unInitialize(m.Get<int (*)()>("VideoWriterUnInitialize")),
+          setFileName(m.Get<int (*)(const wchar_t*)>("VideoWriterSetFileName")),
+          setInputFormat(m.Get<int (*)(int, int)>("VideoWriterSetInputFormat")),
+          setOutputFormat(m.Get<int (*)(int, int, int, int)>("VideoWriterSetOutputFormat")),
+          setAudioInputFormat(m.Get<int (*)(int, int, int)>("VideoWriterSetAudioInputFormat")),
+          open(m.Get<int (*)()>("VideoWriterOpen")),
+          close(m.Get<int (*)()>("VideoWriterClose")),
+          start(m.Get<int (*)()>("VideoWriterStart")),
+          stop(m.Get<int (*)()>("VideoWriterStop")),
+          pause(m.Get<int (*)()>("VideoWriterPause")),
+          resume(m.Get<int (*)()>("VideoWriterResume")),
+          putVideo(m.Get<int (*)(const unsigned char*, int)>("VideoWriterPutVideoData")),
+          putAudio(m.Get<int (*)(const unsigned char*, int)>("VideoWriterPutAudioData")) {}
+    int (*initialize)();
+    int (*unInitialize)();
+    int (*setFileName)(const wchar_t*);
+    int (*setInputFormat)(int, int);
+    int (*setOutputFormat)(int, int, int, int);
+    int (*setAudioInputFormat)(int, int, int);
+    int (*open)();
+    int (*close)();
+    int (*start)();
+    int (*stop)();
+    int (*pause)();
+    int (*resume)();
+    int (*putVideo)(const unsigned char*, int);
+    int (*putAudio)(const unsigned char*, int);
+};
+
+// A 480 x 360 picture, bottom-up: the lower half black, the upper half white.
+std::vector<unsigned char> UprightTestPicture() {
+    std::vector<unsigned char> picture(480 * 360 * 3, 0);
+    std::fill(picture.begin() + 480 * 180 * 3, picture.end(), 255);
+    return picture;
+}
+
+}  // namespace
+
+TEST(VideoWriterModule, EveryPictureBecomesAFrameAt15FramesASecond) {
+    TempDir out;
+    Module module(kBin / "Record/ScrivoDll.so");
+    ASSERT_TRUE(module.Loaded());
+    Writer w(module);
+    ASSERT_EQ(w.initialize(), 0);
+    const std::vector<unsigned char> picture = UprightTestPicture();
+    EXPECT_EQ(w.putVideo(picture.data(), int(picture.size())), -1) << "nothing is open yet";
+    const fs::path file = out / "Vexa_7.wmv";
+    ASSERT_EQ(w.setFileName(Wide(file).c_str()), 0);
+    ASSERT_EQ(w.setInputFormat(480, 360), 0);
+    ASSERT_EQ(w.setOutputFormat(480, 360, 15, 1), 0);
+    ASSERT_EQ(w.open(), 0);
+    ASSERT_EQ(w.start(), 0);
+    constexpr int kFrames = 30;
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0) << i;
+    EXPECT_EQ(w.putVideo(picture.data(), int(picture.size()) - 3), -1) << "a picture of the wrong length";
+    // While paused the pictures are taken and dropped.
+    ASSERT_EQ(w.pause(), 0);
+    EXPECT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
+    ASSERT_EQ(w.resume(), 0);
+    ASSERT_EQ(w.stop(), 0);
+    ASSERT_EQ(w.close(), 0);
+    ASSERT_EQ(w.unInitialize(), 0);
+
+    const auto back = testing_support::ReadMediaBack(file.string());
+    ASSERT_TRUE(back.opened);
+    EXPECT_EQ(back.container, "asf");
+    const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->codec, AV_CODEC_ID_WMV2);
+    EXPECT_EQ(video->width, 480);
+    EXPECT_EQ(video->height, 360);
+    EXPECT_EQ(video->decodedFrames, kFrames);
+    ASSERT_EQ(video->packetMs.size(), std::size_t(kFrames));
+    for (std::size_t i = 1; i < video->packetMs.size(); ++i) {
+        EXPECT_NEAR(double(video->packetMs[i] - video->packetMs[0]), i * 1000.0 / 15, 1.0) << "frame " << i;
+    }
+    EXPECT_GT(video->firstTopLuma, 200) << "the picture is upright: white on top";
+    EXPECT_LT(video->firstBottomLuma, 60);
+    EXPECT_EQ(back.First(AVMEDIA_TYPE_AUDIO), nullptr) << "no sound format, no sound stream";
+}
+
+TEST(VideoWriterModule, TheMixedSoundGoesIntoAWma2Stream) {
+    TempDir out;
+    Module module(kBin / "Record/ScrivoDll.so");
+    ASSERT_TRUE(module.Loaded());
+    Writer w(module);
+    ASSERT_EQ(w.initialize(), 0);
+    for (const auto& [rate, channels, bits] :
+         std::vector<std::tuple<int, int, int>>{{48000, 2, 8}, {48000, 6, 16}, {0, 2, 16}}) {
+        EXPECT_EQ(w.setAudioInputFormat(rate, channels, bits), -1) << rate << "/" << channels << "/" << bits;
+    }
+    const fs::path file = out / "with-sound.wmv";
+    ASSERT_EQ(w.setFileName(Wide(file).c_str()), 0);
+    ASSERT_EQ(w.setInputFormat(480, 360), 0);
+    ASSERT_EQ(w.setOutputFormat(480, 360, 15, 1), 0);
+    ASSERT_EQ(w.setAudioInputFormat(48000, 2, 16), 0);
+    ASSERT_EQ(w.open(), 0);
+    ASSERT_EQ(w.start(), 0);
+    const std::vector<unsigned char> picture = UprightTestPicture();
+    // One second: 15 pictures and the sound mix's blocks of 13824 bytes (3456 stereo samples).
+    std::vector<unsigned char> block(13824);
+    for (std::size_t i = 0; i < block.size(); i += 2) block[i + 1] = static_cast<unsigned char>((i / 2) % 64);
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
+    for (int i = 0; i < 14; ++i) ASSERT_EQ(w.putAudio(block.data(), int(block.size())), 0);
+    ASSERT_EQ(w.close(), 0);
+
+    const auto back = testing_support::ReadMediaBack(file.string());
+    ASSERT_TRUE(back.opened);
+    const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->codec, AV_CODEC_ID_WMAV2);
+    EXPECT_GT(audio->decodedFrames, 0);
+    EXPECT_NEAR(double(audio->packetMs.back()), 1000.0, 120.0) << "about one second of sound";
+    EXPECT_EQ(back.First(AVMEDIA_TYPE_VIDEO)->decodedFrames, 15);
+}

@@ -1,0 +1,626 @@
+// The X11 backend against a private Xvfb: a demo window's client pixels read back from the real X window
+// equal the headless backend's byte for byte (with and without shared memory), X input reaches the window
+// procedures through a UI thread that sleeps in GetMessage, WM_DELETE_WINDOW closes, regions and layered
+// pictures become shapes, popups and topmost windows carry their hints, and the work area follows
+// _NET_WORKAREA.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/LayeredWindow.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowRegion.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/X11Backend.h"
+#include "tests/common/XvfbServer.h"
+#include "tests/ui/UiTestSupport.h"
+
+// Xlib's macros clash with the window system's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+using namespace uitest;
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 160;
+
+// A top-level window with three children: a filled rectangle with a frame, a line of text, an ellipse in a
+// frame; the window itself paints a grey ground and a border.
+struct Demo {
+    HWND top = nullptr;
+    HWND children[3] = {};
+};
+
+void PaintWith(HWND hwnd, std::function<void(HDC, const RECT&)> draw) {
+    Recorder::Get().On(hwnd, WM_PAINT, [draw](HWND h, WPARAM, LPARAM) -> LRESULT {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT client{};
+        GetClientRect(h, &client);
+        draw(dc, client);
+        EndPaint(h, &ps);
+        return 0;
+    });
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+Demo MakeDemo() {
+    Demo demo;
+    demo.top = CreateWindowEx(0, kClassName, L"Demo", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 60, 40, kWidth,
+                              kHeight, nullptr, nullptr, nullptr, nullptr);
+    PaintWith(demo.top, [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(200, 200, 200));
+        Frame(dc, client, RGB(0, 0, 0));
+    });
+    const RECT places[3] = {{10, 10, 110, 60}, {120, 10, 230, 60}, {10, 70, 230, 150}};
+    for (int i = 0; i < 3; ++i) {
+        const RECT& p = places[i];
+        demo.children[i] =
+            CreateWindowEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, p.left, p.top, p.right - p.left,
+                           p.bottom - p.top, demo.top, nullptr, nullptr, nullptr);
+    }
+    PaintWith(demo.children[0], [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(220, 30, 30));
+        Frame(dc, client, RGB(0, 0, 160));
+    });
+    PaintWith(demo.children[1], [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        RECT text = client;
+        DrawText(dc, L"Vexa 123", -1, &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        SelectObject(dc, old);
+    });
+    PaintWith(demo.children[2], [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(250, 250, 210));
+        Frame(dc, client, RGB(0, 120, 0));
+        HBRUSH brush = CreateSolidBrush(RGB(30, 160, 60));
+        HGDIOBJ old = SelectObject(dc, brush);
+        Ellipse(dc, 20, 10, 200, 70);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    });
+    InvalidateRect(demo.top, nullptr, TRUE);
+    return demo;
+}
+
+int PumpTranslating() {
+    MSG msg;
+    int count = 0;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        ++count;
+    }
+    return count;
+}
+
+// Runs the UI thread's loop, asleep in GetMessage between messages, until done() holds.
+void RunUntil(const std::function<bool()>& done) {
+    MSG msg;
+    while (!done() && GetMessage(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+class X11BackendTest : public UiTest {
+protected:
+    void SetUp() override {
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        UiTest::SetUp();
+        XInitThreads();  // before any other Xlib call of the process, as the backend uses Xlib from two
+                         // threads
+        ASSERT_TRUE(m_server.Start()) << m_server.Failure();
+        m_peer = XOpenDisplay(m_server.Display().c_str());
+        ASSERT_NE(m_peer, nullptr);
+    }
+
+    void TearDown() override {
+        if (!m_peer) return;
+        CloseBackend();
+        XCloseDisplay(m_peer);
+        UiTest::TearDown();
+    }
+
+    ui::X11Backend& OpenBackend(bool shm = true) {
+        std::string failure;
+        std::unique_ptr<ui::X11Backend> backend =
+            ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{shm}, &failure);
+        EXPECT_NE(backend, nullptr) << failure;
+        m_backend = backend.get();
+        ui::SetBackend(std::move(backend));
+        return *m_backend;
+    }
+
+    // Destroys this thread's windows and closes the backend, going back to the headless one.
+    void CloseBackend() {
+        ui::DestroyThreadMessageQueue();
+        if (m_backend) m_backend->Close();
+        m_backend = nullptr;
+        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+    }
+
+    // Paints, shows, lets the exposures come back and paints again until nothing is left.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            PumpTranslating();
+            m_backend->Sync();
+        }
+        PumpTranslating();
+    }
+
+    Window XOf(HWND hwnd) const { return static_cast<Window>(m_backend->XWindowOf(hwnd)); }
+
+    // The X window's pixels as 0x00RRGGBB, read from the server.
+    std::vector<std::uint32_t> ReadX(HWND hwnd, int width, int height) const {
+        std::vector<std::uint32_t> out;
+        XImage* image = XGetImage(m_peer, XOf(hwnd), 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image) return out;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        }
+        XDestroyImage(image);
+        return out;
+    }
+
+    void SendToX(HWND hwnd, XEvent event, long mask) {
+        event.xany.window = XOf(hwnd);
+        event.xany.display = m_peer;
+        ASSERT_NE(XSendEvent(m_peer, XOf(hwnd), False, mask, &event), 0);
+        XFlush(m_peer);
+    }
+
+    std::vector<Atom> StateOf(Window window) const {
+        std::vector<Atom> states;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_peer, window, XInternAtom(m_peer, "_NET_WM_STATE", False), 0, 64, False,
+                               XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+            data) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            states.assign(atoms, atoms + items);
+            XFree(data);
+        }
+        return states;
+    }
+
+    testing_support::XvfbServer m_server;
+    Display* m_peer = nullptr;
+    ui::X11Backend* m_backend = nullptr;
+};
+
+std::vector<std::uint32_t> HeadlessPixels(HWND hwnd, int width, int height) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = ui::headless::WindowPixel(hwnd, x, y);
+            out.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    }
+    return out;
+}
+
+TEST_F(X11BackendTest, DemoWindowHasTheHeadlessPixelsOnTheServer) {
+    // The reference: the same demo drawn by the headless backend.
+    const Demo reference = MakeDemo();
+    PumpTranslating();
+    const std::vector<std::uint32_t> expected = HeadlessPixels(reference.top, kWidth, kHeight);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kWidth * kHeight));
+    ui::DestroyThreadMessageQueue();
+    Recorder::Get().Clear();
+
+    struct Case {
+        const char* name;
+        bool shm;
+    };
+    const Case cases[] = {{"shared memory", true}, {"plain images", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::X11Backend& backend = OpenBackend(c.shm);
+        EXPECT_EQ(backend.UsesShm(), c.shm);
+        const Demo demo = MakeDemo();
+        Settle();
+        ASSERT_NE(XOf(demo.top), 0u);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(demo.top), &attributes));
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        EXPECT_EQ(attributes.x, 60);
+        EXPECT_EQ(attributes.width, kWidth);
+        const std::vector<std::uint32_t> shown = ReadX(demo.top, kWidth, kHeight);
+        ASSERT_EQ(shown.size(), expected.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "first pixel differs at "
+                                << (std::mismatch(shown.begin(), shown.end(), expected.begin()).first -
+                                    shown.begin());
+        CloseBackend();
+        Recorder::Get().Clear();
+    }
+}
+
+TEST_F(X11BackendTest, XInputReachesTheWindowsThroughASleepingMessageLoop) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    Recorder::Get().Clear();
+
+    // A click at (15, 15) of the X window lands in the first child at (5, 5).
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.root = DefaultRootWindow(m_peer);
+    press.xbutton.x = 15;
+    press.xbutton.y = 15;
+    press.xbutton.button = Button1;
+    press.xbutton.same_screen = True;
+    SendToX(demo.top, press, ButtonPressMask);
+    RunUntil([&] { return Recorder::Get().Count(demo.children[0], WM_LBUTTONDOWN) > 0; });
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.message == WM_LBUTTONDOWN) {
+            EXPECT_EQ(call.hwnd, demo.children[0]);
+            EXPECT_EQ(call.lParam, MAKELPARAM(5, 5));
+            EXPECT_EQ(call.wParam & MK_LBUTTON, MK_LBUTTON);
+        }
+    }
+
+    // Keys go to the focus window: 'a' gives its key and, translated, its character.
+    SetFocus(demo.top);
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.root = DefaultRootWindow(m_peer);
+    key.xkey.keycode = XKeysymToKeycode(m_peer, XK_a);
+    key.xkey.same_screen = True;
+    SendToX(demo.top, key, KeyPressMask);
+    RunUntil([&] { return Recorder::Get().Count(demo.top, WM_CHAR) > 0; });
+    key.xkey.type = KeyRelease;
+    SendToX(demo.top, key, KeyReleaseMask);
+    RunUntil([&] { return Recorder::Get().Count(demo.top, WM_KEYUP) > 0; });
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.hwnd == demo.top &&
+            (call.message == WM_KEYDOWN || call.message == WM_CHAR || call.message == WM_KEYUP))
+            keys.emplace_back(call.message, call.wParam);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expectedKeys = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, L'a'}, {WM_KEYUP, 'A'}};
+    EXPECT_EQ(keys, expectedKeys);
+
+    // A key the common layout does not type: its character comes from the X keyboard map.
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(m_peer, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_peer, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    int spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0);
+    KeySym eacute = XK_eacute;
+    XChangeKeyboardMapping(m_peer, spare, 1, &eacute, 1);
+    XSync(m_peer, False);
+    Recorder::Get().Clear();
+    key.xkey.type = KeyPress;
+    key.xkey.keycode = static_cast<unsigned>(spare);
+    SendToX(demo.top, key, KeyPressMask);
+    RunUntil([&] { return Recorder::Get().Count(demo.top, WM_CHAR) > 0; });
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.message == WM_CHAR) {
+            EXPECT_EQ(call.wParam, static_cast<WPARAM>(0xE9));
+        }
+        EXPECT_NE(call.message, static_cast<UINT>(WM_KEYDOWN)) << "the key has no virtual-key code";
+    }
+}
+
+TEST_F(X11BackendTest, DeleteWindowFromTheWindowManagerClosesTheWindow) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    const Window xWindow = XOf(demo.top);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(m_peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_peer, "WM_DELETE_WINDOW", False));
+    SendToX(demo.top, close, NoEventMask);
+    RunUntil([&] { return !IsWindow(demo.top); });
+    EXPECT_GT(Recorder::Get().Count(demo.top, WM_CLOSE), 0);
+    EXPECT_EQ(m_backend->XWindowOf(demo.top), 0u);
+    m_backend->Sync();
+    XWindowAttributes attributes{};
+    XSync(m_peer, False);
+    EXPECT_FALSE(XGetWindowAttributes(m_peer, xWindow, &attributes)) << "the X window is gone";
+}
+
+// The shape of an X window as rectangles (x, y, width, height).
+std::vector<std::vector<int>> ShapeOf(Display* display, Window window) {
+    int count = 0;
+    int ordering = 0;
+    std::vector<std::vector<int>> out;
+    XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) out.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+    if (rects) XFree(rects);
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0]; });
+    return out;
+}
+
+TEST_F(X11BackendTest, RegionsAndLayeredPicturesBecomeShapes) {
+    ui::X11Backend& backend = OpenBackend();
+    EXPECT_FALSE(backend.CompositorRunning()) << "a bare Xvfb runs no compositing manager";
+    const Demo demo = MakeDemo();
+    SetWindowRgn(demo.top, CreateRoundRectRgn(0, 0, kWidth, kHeight, 20, 20), TRUE);
+    Settle();
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(demo.top, region), COMPLEXREGION);
+    std::vector<std::vector<int>> expected;
+    std::vector<BYTE> data(GetRegionData(region, 0, nullptr));
+    auto* header = reinterpret_cast<RGNDATA*>(data.data());
+    GetRegionData(region, static_cast<DWORD>(data.size()), header);
+    const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+    for (DWORD i = 0; i < header->rdh.nCount; ++i)
+        expected.push_back(
+            {rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top});
+    DeleteObject(region);
+    EXPECT_EQ(ShapeOf(m_peer, XOf(demo.top)), expected);
+
+    // A layered window with a per-pixel picture: its fully transparent row is cut out of the shape (the
+    // server merges rows of equal spans).
+    const HWND layered =
+        CreateWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP | WS_VISIBLE, 400, 300, 4,
+                       4, nullptr, nullptr, nullptr, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = -4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const std::uint32_t rows[4] = {0xFF102030u, 0x80404040u, 0u, 0x20101010u};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) static_cast<std::uint32_t*>(bits)[y * 4 + x] = rows[y];
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const POINT origin{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, nullptr, dc, &origin, 0, &blend, ULW_ALPHA));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    Settle();
+    const std::vector<std::vector<int>> layeredShape = {{0, 0, 4, 2}, {0, 3, 4, 1}};
+    EXPECT_EQ(ShapeOf(m_peer, XOf(layered)), layeredShape);
+    // The opaque row shows its colour as it is.
+    EXPECT_EQ(ReadX(layered, 4, 1)[0], 0x102030u);
+}
+
+TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    const HWND tip = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 20, demo.top,
+                                    nullptr, nullptr, nullptr);
+    const HWND topmost = CreateWindowEx(WS_EX_TOPMOST, kClassName, L"Always", WS_POPUP | WS_VISIBLE, 300, 300,
+                                        80, 40, nullptr, nullptr, nullptr, nullptr);
+    const HWND screenWide = CreateWindowEx(0, kClassName, L"Screen", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                                           nullptr, nullptr, nullptr, nullptr);
+    Settle();
+    struct Case {
+        const char* name;
+        HWND hwnd;
+        bool overrideRedirect;
+        bool above;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {"unowned popup", demo.top, false, false, false},
+        {"owned popup", tip, true, false, false},
+        {"topmost window", topmost, false, true, false},
+        {"captionless window over the whole screen", screenWide, false, false, true},
+    };
+    const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(c.hwnd), &attributes));
+        EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect);
+        const std::vector<Atom> states = StateOf(XOf(c.hwnd));
+        EXPECT_EQ(std::find(states.begin(), states.end(), above) != states.end(), c.above);
+        EXPECT_EQ(std::find(states.begin(), states.end(), fullscreen) != states.end(), c.fullscreen);
+    }
+    // The title travels as UTF-8.
+    SetWindowText(topmost, L"Vexa \u5F71");
+    m_backend->Sync();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(
+        XGetWindowProperty(m_peer, XOf(topmost), XInternAtom(m_peer, "_NET_WM_NAME", False), 0, 64, False,
+                           XInternAtom(m_peer, "UTF8_STRING", False), &type, &format, &items, &after, &data),
+        Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "Vexa \xE5\xBD\xB1");
+    XFree(data);
+    // The program's class and process id, for task bars.
+    XClassHint classHint{};
+    ASSERT_NE(XGetClassHint(m_peer, XOf(topmost), &classHint), 0);
+    EXPECT_STREQ(classHint.res_class, "ui_x11_tests");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
+    // Hidden windows leave the screen.
+    ShowWindow(tip, SW_HIDE);
+    m_backend->Sync();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(tip), &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+}
+
+TEST_F(X11BackendTest, WorkAreaFollowsTheWindowManager) {
+    ui::X11Backend& backend = OpenBackend();
+    const SIZE screen = backend.ScreenSize();
+    EXPECT_EQ(screen.cx, 1024);
+    EXPECT_EQ(screen.cy, 768);
+    RECT area = backend.WorkArea();
+    EXPECT_EQ(area.right, 1024) << "no window manager: the whole screen";
+    EXPECT_EQ(area.bottom, 768);
+    // What a window manager publishes: two desktops, the second current.
+    const long workareas[8] = {0, 0, 1024, 768, 0, 30, 1024, 700};
+    const long current = 1;
+    const Window root = DefaultRootWindow(m_peer);
+    XChangeProperty(m_peer, root, XInternAtom(m_peer, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(workareas), 8);
+    XChangeProperty(m_peer, root, XInternAtom(m_peer, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&current), 1);
+    XSync(m_peer, False);
+    area = backend.WorkArea();
+    EXPECT_EQ(area.top, 30);
+    EXPECT_EQ(area.bottom, 730);
+}
+
+TEST_F(X11BackendTest, IconifyingAndRestoringByTheWindowManagerReachTheWindow) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    const Window xWindow = XOf(demo.top);
+    // What a window manager does to iconify a window: WM_STATE Iconic, then unmap.
+    const Atom wmState = XInternAtom(m_peer, "WM_STATE", False);
+    const long iconic[2] = {IconicState, None};
+    XChangeProperty(m_peer, xWindow, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XUnmapWindow(m_peer, xWindow);
+    XFlush(m_peer);
+    RunUntil([&] { return IsIconic(demo.top) != FALSE; });
+    EXPECT_GT(Recorder::Get().Count(demo.top, WM_SYSCOMMAND), 0);
+
+    XMapWindow(m_peer, xWindow);
+    XFlush(m_peer);
+    RunUntil([&] { return IsIconic(demo.top) == FALSE; });
+    EXPECT_TRUE(IsWindowVisible(demo.top));
+    // Shown again, it paints again.
+    Settle();
+    const std::vector<std::uint32_t> shown = ReadX(demo.top, kWidth, kHeight);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[static_cast<std::size_t>(kWidth * 5 + 5)], 0xC8C8C8u);
+}
+
+TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
+    // Play the compositing manager: own its selection before the backend looks.
+    const Window stand = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(m_peer, XInternAtom(m_peer, "_NET_WM_CM_S0", False), stand, CurrentTime);
+    XSync(m_peer, False);
+    XVisualInfo wanted{};
+    wanted.depth = 32;
+    int visuals = 0;
+    XVisualInfo* found = XGetVisualInfo(m_peer, VisualDepthMask, &wanted, &visuals);
+    if (found) XFree(found);
+    if (visuals == 0) GTEST_SKIP() << "the server has no 32-bit visual";
+
+    ui::X11Backend& backend = OpenBackend();
+    EXPECT_TRUE(backend.CompositorRunning());
+    const HWND layered = CreateWindowEx(WS_EX_LAYERED, kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 20,
+                                        10, nullptr, nullptr, nullptr, nullptr);
+    // Half transparent, with a keyed-out strip on the left.
+    PaintWith(layered, [](HDC dc, const RECT& client) {
+        Fill(dc, client, RGB(200, 100, 50));
+        Fill(dc, RECT{0, 0, 5, client.bottom}, RGB(0, 0, 255));
+    });
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(0, 0, 255), 128, LWA_ALPHA | LWA_COLORKEY));
+    InvalidateRect(layered, nullptr, TRUE);
+    Settle();
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(layered), &attributes));
+    EXPECT_EQ(attributes.depth, 32);
+    int xShaped = 0;
+    int bShaped = 0;
+    int ignore = 0;
+    unsigned uignore = 0;
+    XShapeQueryExtents(m_peer, XOf(layered), &bShaped, &ignore, &ignore, &uignore, &uignore, &xShaped,
+                       &ignore, &ignore, &uignore, &uignore);
+    EXPECT_FALSE(bShaped) << "the alpha does the cutting, not a shape";
+    // The see-through strip takes no input: the pointer goes to what lies below.
+    int count = 0;
+    int ordering = 0;
+    XRectangle* input = XShapeGetRectangles(m_peer, XOf(layered), ShapeInput, &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(input[0].x, 5);
+    EXPECT_EQ(input[0].width, 15);
+    EXPECT_EQ(input[0].height, 10);
+    XFree(input);
+    XImage* image = XGetImage(m_peer, XOf(layered), 0, 0, 20, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    // Premultiplied: every channel scaled by 128/255; the keyed strip fully transparent.
+    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 10, 0)), 0x80643219u);
+    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 0, 0)), 0u);
+    XDestroyImage(image);
+    XDestroyWindow(m_peer, stand);
+}
+
+TEST_F(X11BackendTest, KeyboardFocusOnTheDisplayActivatesAndDeactivates) {
+    OpenBackend();
+    const HWND first = CreateWindowEx(0, kClassName, L"First", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HWND second = CreateWindowEx(0, kClassName, L"Second", WS_POPUP | WS_VISIBLE, 100, 10, 50, 50,
+                                       nullptr, nullptr, nullptr, nullptr);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), second);
+    Recorder::Get().Clear();
+
+    // The window manager gives the focus to the first window, then to the second, then to no window of ours.
+    // Once the server has done it (XSync), the backend's Sync has the events handled.
+    XSetInputFocus(m_peer, XOf(first), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), first);
+    XSetInputFocus(m_peer, XOf(second), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), second);
+    EXPECT_EQ(Recorder::Get().Count(first, WM_ACTIVATEAPP), 0)
+        << "moving between our windows keeps the program active";
+    XSetInputFocus(m_peer, DefaultRootWindow(m_peer), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    bool deactivatedApp = false;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.hwnd == second && call.message == WM_ACTIVATEAPP && call.wParam == FALSE)
+            deactivatedApp = true;
+    }
+    EXPECT_TRUE(deactivatedApp);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "video/MySourcePlayerDll.h"
+
+#include "core/Logger.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "platform/ui/WindowState.h"
+#include "video/FrameNeighbours.h"
+#include "video/ISourceModule.h"
+
+CMySourcePlayerDll::CMySourcePlayerDll() {
+    (void)Init();
+}
+
+CMySourcePlayerDll::~CMySourcePlayerDll() {
+    Unload();
+}
+
+int CMySourcePlayerDll::Init() {
+    if (!m_loadTried) {
+        m_loadTried = true;
+        m_loaded = Load() == 0 ? 1 : 0;
+    }
+    return m_loaded;
+}
+
+int CMySourcePlayerDll::Load() {
+    m_module =
+        LoadModuleBesideExe(L"Player\\Dumaro.dll", "LoadLibrary Dumaro.dll error.", LoadResString(879));
+    if (m_module == nullptr) return -1;
+
+    Resolve(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");
+    Resolve(m_exports.setRightWnd, "SetRightWnd");
+    Resolve(m_exports.setVexaDlg, "SetVexaDlg");
+    Resolve(m_exports.setDownloadDecoderUrl, "SetDownloadDecoderUrl");
+    Resolve(m_exports.getBrush, "GetBrush");
+    Resolve(m_exports.getType, "GetType");
+    Resolve(m_exports.geCLRBrush, "GeCLRBrush");
+    Resolve(m_exports.setUserName, "SetUserName");
+    Resolve(m_exports.setMyVideoPath, "SetMyVideoPath");
+    Resolve(m_exports.setMediaWaveclose, "SetMediaWaveclose");
+    Resolve(m_exports.visibleVideoList, "VisibleVideoList");
+    Resolve(m_exports.adjustScrollBar, "AdjustScrollBar");
+    Resolve(m_exports.loadMyVideo, "LoadMyVideo");
+
+    if (m_exports.getSourcePlayerInterface == nullptr) {
+        LOG_AT(LOG_ERROR, "Dumaro.dll has no GetSourcePlayerInterface.");
+        Unload();
+        return -1;
+    }
+    if (m_exports.setDownloadDecoderUrl != nullptr) {
+        const CString url = FrameNeighbours::Panels().GetDownloadDecoderUrl();
+        m_exports.setDownloadDecoderUrl(url.GetString());
+    }
+    m_object = m_exports.getSourcePlayerInterface();
+    if (m_object == nullptr) {
+        LOG_AT(LOG_ERROR, "Dumaro.dll gave no source object.");
+        Unload();
+        return -1;
+    }
+    if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
+    if (m_exports.setVexaDlg != nullptr) m_exports.setVexaDlg(FrameNeighbours::Shell().GetMainWnd());
+    m_panel = m_object->CreatePanel(FrameNeighbours::Shell().GetRightPanelWnd());
+    if (m_panel != nullptr) ShowWindow(m_panel, SW_HIDE);
+    if (FrameNeighbours::Panels().GetOnlineLoginState() != 0 && m_exports.setUserName != nullptr) {
+        const CString name = UserSettings::Instance()->GetUserNameCopy();
+        m_exports.setUserName(name.GetString());
+    }
+    return 0;
+}
+
+void CMySourcePlayerDll::Unload() {
+    UnloadModule(true);
+    m_exports = {};
+}

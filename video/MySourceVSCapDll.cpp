@@ -1,0 +1,71 @@
+#include "video/MySourceVSCapDll.h"
+
+#include "core/Logger.h"
+#include "core/StringTable.h"
+#include "video/FrameNeighbours.h"
+#include "video/ISourceModule.h"
+#include "video/MySourceLanternDll.h"
+#include "video/SourceAgentCenter.h"
+
+CMySourceVSCapDll::CMySourceVSCapDll() {
+    m_loadTried = true;
+    m_loaded = Load() == 0 ? 1 : 0;
+}
+
+CMySourceVSCapDll::~CMySourceVSCapDll() {
+    FrameNeighbours::RenderPanel().SetCaptureButtons(0, 0);
+    Unload();
+}
+
+int CMySourceVSCapDll::Load() {
+    m_module =
+        LoadModuleBesideExe(L"SourceVSCap\\Skendi.dll", "LoadLibrary Skendi.dll error.", LoadResString(880));
+    if (m_module == nullptr) return -1;
+
+    Resolve(m_exports.getSourceVSCapInterface, "GetSourceVSCapInterface");
+    Resolve(m_exports.setUserName, "SetUserName");
+    Resolve(m_exports.isRecording, "IsRecording");
+    Resolve(m_exports.startCapture, "StartCapture");
+    Resolve(m_exports.fastCapture, "FastCapture");
+    Resolve(m_exports.stopCapture, "StopCapture");
+    Resolve(m_exports.onKeyStart, "OnKeyStart");
+    Resolve(m_exports.setRightWnd, "SetRightWnd");
+
+    if (m_exports.getSourceVSCapInterface == nullptr) {
+        LOG_AT(LOG_ERROR, "Skendi.dll has no GetSourceVSCapInterface.");
+        Unload();
+        return -1;
+    }
+    m_object = m_exports.getSourceVSCapInterface();
+    if (m_object == nullptr) {
+        LOG_AT(LOG_ERROR, "Skendi.dll gave no source object.");
+        Unload();
+        return -1;
+    }
+    Resolve(m_exports.setVip, "SetVip");
+    if (m_exports.setVip == nullptr) {
+        LOG_AT(LOG_ERROR, "Skendi.dll has no SetVip.");
+        Unload();
+        return -1;
+    }
+    m_exports.setVip(FrameNeighbours::Panels().GetOnlineVipFlag());
+    ConnectToSlot(SOURCE_VSCAP);
+    (void)m_object->CreatePanel(FrameNeighbours::RenderPanel().GetRenderPanelWnd());
+    if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
+    if (m_exports.setUserName != nullptr) {
+        const CString folder = CurrentUserFolder();
+        m_exports.setUserName(folder.GetString());
+    }
+    return 0;
+}
+
+void CMySourceVSCapDll::Unload() {
+    UnloadModule(true);
+    m_exports = {};
+}
+
+void CMySourceVSCapDll::SetUserName(const CString& name) {
+    if (m_exports.setUserName == nullptr) return;
+    const CString copy = name;
+    m_exports.setUserName(copy.GetString());
+}

@@ -1,0 +1,60 @@
+#include "video/SourceModuleDll.h"
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "platform/base/LastError.h"
+#include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+#include "video/ISourceModule.h"
+#include "video/SourceAgentCenter.h"
+
+namespace {
+constexpr UINT IDS_WARNING_CAPTION = 638;
+constexpr UINT MB_ICONWARNING_TYPE = 0x30;
+}  // namespace
+
+void ShowModuleWarning(const CString& text) {
+    (void)FrameNeighbours::Shell().ShowMessageBox(nullptr, text, LoadResString(IDS_WARNING_CAPTION),
+                                                  MB_ICONWARNING_TYPE);
+}
+
+HMODULE LoadModuleBesideExe(const wchar_t* relativePath, const char* logText, const CString& warning) {
+    CString path;
+    path.Format(L"%s\\%s", GetModulePath(), relativePath);
+    HMODULE module = LoadLibrary(path.GetString());
+    if (module == nullptr) {
+        const DWORD error = GetLastError();
+        WriteLog(LOG_ERROR, "%s", logText);
+        LOG_AT(LOG_ERROR, "%s", sys::GetLastLoaderError().ToUtf8().c_str());
+        ShowModuleWarning(warning);
+        SetLastError(error);
+    }
+    return module;
+}
+
+int CSourceModuleDll::IsRunning() {
+    return m_object != nullptr ? m_object->IsRunning() : 0;
+}
+
+void CSourceModuleDll::ConnectToSlot(int sourceId) {
+    CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(sourceId, kPreviewWidth, kPreviewHeight);
+    (void)m_object->Connect(CFrameOutput::Instance(), slot, kPreviewWidth, kPreviewHeight);
+}
+
+void CSourceModuleDll::UnloadModule(bool stopFirst) {
+    if (m_object != nullptr) {
+        if (CFrameOutput::Exists() && CFrameOutput::Instance()->GetSourceModule() == m_object) {
+            CFrameOutput::Instance()->SetSourceModule(nullptr);
+        }
+        if (stopFirst) (void)m_object->Stop();
+        m_object->Release();
+        m_object = nullptr;
+    }
+    m_panel = nullptr;
+    if (m_module != nullptr) {
+        (void)FreeLibrary(m_module);
+        m_module = nullptr;
+    }
+    m_loaded = 0;
+}
