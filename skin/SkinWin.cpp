@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "skin/EnBitmap.h"
@@ -314,10 +315,8 @@ void CSkinWin::DrawRight(CDC* pDC, int x, int y, int height, int column) {
 }
 
 void CSkinWin::UpdateRegion() {
-    HRGN region = GetSkinRegion();
-    // FIXME: hand the outline to the window (SetWindowRgn) once the window system has window regions; until
-    // then the window stays rectangular.
-    ::DeleteObject(region);
+    // The window keeps the region (and deletes it).
+    ::SetWindowRgn(m_hWnd, GetSkinRegion(), TRUE);
 }
 
 LRESULT CSkinWin::HitTest(CPoint p) const {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -101,6 +102,15 @@ TEST_F(SkinRenderTest, FramePiecesAndOutline) {
         EXPECT_EQ(canvas.At(w / 2, h / 2), Face());
     }
     for (int i = 0; i < 4; ++i) EXPECT_NE(looks[0][i], looks[1][i]) << "piece " << i;
+
+    // The window takes the outline when it is sized.
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    dlg.SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
+    CRgn applied;
+    applied.CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(dlg.m_hWnd, applied), ERROR);
+    EXPECT_FALSE(applied.PtInRegion(0, 0));
+    EXPECT_TRUE(applied.PtInRegion(w / 2, h / 2));
 
     // The masks round the top corners; the rest of the window is inside.
     CRgn outline;
