@@ -44,7 +44,10 @@ void CMyButsDlg::LoadButtons(CWnd* pParent, const wchar_t* iniFile, const wchar_
     const bool hasFallback = fallbackIni != nullptr && *fallbackIni != 0;
     const CString fallbackFolder = hasFallback ? SkinIniFolder(fallbackIni) : CString();
     for (auto& [id, entry] : m_entries) {
-        if (entry->section.IsEmpty() || entry->button) continue;
+        if (entry->section.IsEmpty()) continue;
+        // A button whose window went with an earlier window of the parent is made again.
+        if (entry->button && entry->button->m_hWnd != nullptr) continue;
+        entry->button.reset();
         const wchar_t* section = entry->section.GetString();
         CString resource = SkinReadString(iniFile, section, L"Resource");
         int stateCount = SkinReadInt(iniFile, section, L"StatCnt", 1);

@@ -110,6 +110,21 @@ TEST_F(SkinDialogTest, CloseButtonEndsTheDialogWithCancel) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+TEST_F(SkinDialogTest, ADialogObjectShownAgainIsSkinnedAgain) {
+    CTestSkinDlg dlg(kFullDialog);
+    for (int round = 0; round < 2; ++round) {
+        dlg.script.assign({[&](CTestSkinDlg& d) {
+            EXPECT_NE(d.GetButton(ID_SKIN_CLOSE), nullptr) << round;
+            EXPECT_TRUE(d.GetButton(ID_SKIN_CLOSE) != nullptr && d.GetButton(ID_SKIN_CLOSE)->m_hWnd != nullptr)
+                << round;
+            EXPECT_NE(d.GetWrapper(::GetDlgItem(d.m_hWnd, IDOK)), nullptr) << round;
+            d.SendMessage(WM_COMMAND, ID_SKIN_CLOSE);
+        }});
+        dlg.ResetScript();
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << round;
+    }
+}
+
 TEST_F(SkinDialogTest, CloseToMinimiseMinimisesAndThenDoesNothing) {
     CTestSkinDlg dlg(kFullDialog);
     ASSERT_TRUE(dlg.Create(kFullDialog));

@@ -89,6 +89,7 @@ public:
         return TRUE;
     }
     using CBmpBkDlg::ApplyLayouts;
+    void ResetScript() { m_step = 0; }
 
 protected:
     static const CMessageTable& MessageTable() {
