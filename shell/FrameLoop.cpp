@@ -19,7 +19,6 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "skin/MessageBoxEx.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
@@ -29,17 +28,6 @@
 #include "video/SourceAgentCenter.h"
 
 namespace {
-
-// What the frame tick and the module wrappers ask of the main window: until the main window is built, only
-// their warnings, shown in the program's skinned message box.
-class CSkinnedShell : public IFrameShell {
-public:
-    int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override {
-        return CMessageBoxEx::Show(parent, text, caption, type);
-    }
-};
-
-CSkinnedShell g_skinnedShell;
 
 constexpr wchar_t kPreviewClass[] = L"VexaPreview";
 
@@ -182,7 +170,6 @@ bool CFrameLoop::Start(const CString& binFolder) {
 
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
     FrameNeighbours::Install(&m_passes);
-    FrameNeighbours::Install(static_cast<IFrameShell*>(&g_skinnedShell));
     StartStillSource(binFolder);
 
     WNDCLASS windowClass{};
@@ -223,7 +210,6 @@ void CFrameLoop::Stop() {
     m_classRegistered = false;
     CSourceAgentCenter::Release();
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
-    FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
     // The pools go with the loop that reads them: their workers are stopped and joined here.
     m_passes.SetGeneralEffectPool(nullptr);
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();

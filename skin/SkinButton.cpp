@@ -17,6 +17,10 @@
 
 CSkinButton::CSkinButton() : m_cursor(GetHandCursor()) {}
 
+CSkinButton::~CSkinButton() {
+    *m_alive = false;
+}
+
 const CMessageTable& CSkinButton::MessageTable() {
     static const CMessageTable table = CMessageTable::Builder<CSkinButton>(&CButton::MessageTable())
                                            .Message(WM_SETTEXT, &CSkinButton::OnSetText)
@@ -185,12 +189,13 @@ void CSkinButton::OnLButtonUp(UINT, CPoint) {
     if (m_hover) {
         m_hover = FALSE;
         Redraw(nullptr);
+        const std::shared_ptr<bool> alive = m_alive;
         SendClick();
+        // The parent may have destroyed the button, and its object, while handling the command.
+        if (!*alive || m_hWnd == nullptr) return;
     } else {
         Redraw(nullptr);
     }
-    // The button may be gone once its parent handled the command.
-    if (!::IsWindow(m_hWnd)) return;
     UpdateStateTip();
 }
 

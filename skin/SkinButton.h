@@ -4,6 +4,8 @@
 // tool-tip text. A click sends WM_COMMAND (BN_CLICKED) to the parent. UI thread.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/Collections.h"
 #include "platform/mfc/CButton.h"
 #include "skin/StateBitmap.h"
@@ -11,7 +13,7 @@
 class CSkinButton : public CButton {
 public:
     CSkinButton();
-    ~CSkinButton() override = default;
+    ~CSkinButton() override;
 
     // The strip is borrowed; TRUE when it is not null.
     BOOL SetStateBitmap(CStateBitmap* strip);
@@ -73,4 +75,6 @@ private:
     CString m_toolText;
     BOOL m_toolTipActive = FALSE;
     HCURSOR m_cursor = nullptr;
+    // Cleared when the object goes: a parent may delete the button while handling its click.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -115,7 +115,8 @@ TEST_F(SkinDialogTest, ADialogObjectShownAgainIsSkinnedAgain) {
     for (int round = 0; round < 2; ++round) {
         dlg.script.assign({[&](CTestSkinDlg& d) {
             EXPECT_NE(d.GetButton(ID_SKIN_CLOSE), nullptr) << round;
-            EXPECT_TRUE(d.GetButton(ID_SKIN_CLOSE) != nullptr && d.GetButton(ID_SKIN_CLOSE)->m_hWnd != nullptr)
+            EXPECT_TRUE(d.GetButton(ID_SKIN_CLOSE) != nullptr &&
+                        d.GetButton(ID_SKIN_CLOSE)->m_hWnd != nullptr)
                 << round;
             EXPECT_NE(d.GetWrapper(::GetDlgItem(d.m_hWnd, IDOK)), nullptr) << round;
             d.SendMessage(WM_COMMAND, ID_SKIN_CLOSE);
@@ -123,6 +124,25 @@ TEST_F(SkinDialogTest, ADialogObjectShownAgainIsSkinnedAgain) {
         dlg.ResetScript();
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << round;
     }
+}
+
+TEST_F(SkinDialogTest, ButtonClickThatDestroysTheDialogIsSafe) {
+    CTestSkinDlg dlg(kFullDialog);
+    ASSERT_TRUE(dlg.Create(kFullDialog));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    int applied = 0;
+    // A modeless dialog that goes away on a button: the button's wrapper is deleted inside its own click.
+    dlg.onApply = [&](CTestSkinDlg& d) {
+        ++applied;
+        d.DestroyWindow();
+    };
+    const HWND apply = ::GetDlgItem(dlg.m_hWnd, kApplyId);
+    ASSERT_NE(dlg.GetWrapper(apply), nullptr);
+    ::SendMessage(apply, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    ::SendMessage(apply, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ::SendMessage(apply, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
 TEST_F(SkinDialogTest, CloseToMinimiseMinimisesAndThenDoesNothing) {

@@ -75,6 +75,7 @@ public:
     std::function<void(CTestSkinDlg&)> onInit;
     std::vector<std::function<void(CTestSkinDlg&)>> script;
     std::vector<UINT> sysCommands;
+    std::function<void(CTestSkinDlg&)> onApply;
 
     CString GetSkinFile() override { return GetSkinFolder() + L"/GeneralRes/skin.ini"; }
     void SetLanguageTexts() override {}
@@ -95,6 +96,7 @@ protected:
     static const CMessageTable& MessageTable() {
         static const CMessageTable table = CMessageTable::Builder<CTestSkinDlg>(&CBmpBkDlg::MessageTable())
                                                .Message(kScriptMessage, &CTestSkinDlg::OnScript)
+                                               .Command(kApplyId, &CTestSkinDlg::OnApply)
                                                .Build();
         return table;
     }
@@ -105,6 +107,9 @@ protected:
     }
 
 private:
+    void OnApply() {
+        if (onApply) onApply(*this);
+    }
     // One step per message, so that what a step posts is handled before the next step runs.
     LRESULT OnScript(WPARAM, LPARAM) {
         if (m_step < script.size()) {
