@@ -95,6 +95,13 @@ public:
     bool CaptureScreen(const RECT* rect = nullptr);
     bool ConvertDepthByDDB(int bits);
 
+    // The clipboard. Copy puts the picture (or its part in rect) there as CF_BITMAP. Paste takes CF_BITMAP
+    // (made 32-bit, or of this picture's depth when a point is given), else CF_DIB; with a point it goes onto
+    // this picture there, without it replaces this picture. Both tell success.
+    bool CopyToClipboard(const RECT* rect = nullptr) const;
+    static bool IsClipboardImageAvailable();
+    bool PasteFromClipboard(const POINT* point = nullptr);
+
     // Depth conversions.
     void ConvertToGray();
     void ConvertTo16Bit();

@@ -12,6 +12,7 @@
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -177,8 +178,12 @@ bool CFrameLoop::Start(const CString& binFolder) {
     windowClass.lpszClassName = kPreviewClass;
     m_classRegistered = RegisterClass(&windowClass) != 0;
     constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    // The frame's client area is the preview's size.
+    RECT window{0, 0, kPreviewWidth, kPreviewHeight};
+    (void)AdjustWindowRectEx(&window, kStyle, FALSE, 0);
     m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               kPreviewWidth, kPreviewHeight, nullptr, nullptr, nullptr, nullptr);
+                               window.right - window.left, window.bottom - window.top, nullptr, nullptr,
+                               nullptr, nullptr);
     if (m_preview == nullptr) {
         Stop();
         return false;

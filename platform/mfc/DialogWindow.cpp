@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/CommonControls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ScopedGdi.h"
-#include "platform/mfc/PlaceholderControls.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
@@ -235,7 +235,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initParam, bool show) {
     const std::wstring className = t.className.empty() ? std::wstring(kDialogClassName) : t.className;
     if (!RegisterDialogClass()) return nullptr;
-    RegisterPlaceholderControlClasses();
+    (void)ui::RegisterStandardControls();  // the controls a template names
 
     auto info = std::make_unique<DialogInfo>();
     info->ownedFont = MakeTemplateFont(t);
@@ -395,13 +395,3 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     return item != nullptr ? SendMessage(item, message, wParam, lParam) : 0;
 }
 
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-    const HWND item = GetDlgItem(dialog, id);
-    if (item == nullptr) return FALSE;
-    SendMessage(item, BM_SETCHECK, check, 0);
-    return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}

@@ -56,5 +56,4 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text);
 UINT GetDlgItemText(HWND dialog, int id, LPWSTR text, int maxCount);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);
+// CheckDlgButton and IsDlgButtonChecked come with the button control (platform/controls/Button.h).

@@ -28,6 +28,9 @@ public:
     virtual void WindowChanged(HWND /*hwnd*/) {}
     // A top-level window is about to be destroyed (its record still exists). Without the lock.
     virtual void WindowDestroyed(HWND /*hwnd*/) {}
+    // True when the display's window manager draws the caption and border of a top-level window with a
+    // caption; such a window then has no frame of its own (its client area is the whole window).
+    virtual bool DecoratesCaptions() const { return false; }
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -37,7 +37,8 @@ namespace ui::detail {
 
 gdi::Region ShapeInParent(const WindowRecord& record) {
     if (!record.windowRegion) return gdi::Region(record.rect);
-    gdi::Region shape = record.windowRegion->Combine(gdi::Region(ClientRectOf(record)), gdi::RegionOp::And);
+    const RECT whole{0, 0, record.rect.right - record.rect.left, record.rect.bottom - record.rect.top};
+    gdi::Region shape = record.windowRegion->Combine(gdi::Region(whole), gdi::RegionOp::And);
     shape.Offset(record.rect.left, record.rect.top);
     return shape;
 }

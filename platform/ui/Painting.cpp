@@ -43,8 +43,9 @@ void PresentWindow(HWND hwnd) {
         top = topRecord->handle;
         POINT origin{};
         ui::detail::SurfaceFor(state, *record, &origin);
-        area = ui::detail::ClientRectOf(*record);
-        ui::detail::ShiftRect(area, origin.x, origin.y);
+        // The whole window, frame included.
+        area = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+        ui::detail::ShiftRect(area, origin.x - record->frame.left, origin.y - record->frame.top);
     }
     ui::CurrentBackend().Present(top, area);
 }
@@ -65,7 +66,7 @@ void PaintTree(HWND hwnd, bool children) {
         std::lock_guard lock(state.Mutex());
         WindowRecord* record = state.FindWindowRecord(hwnd);
         if (!record) return;
-        pending = record->update.has_value();
+        pending = record->update.has_value() || record->ncPaintPending;
         if (children) kids = record->children;
     }
     if (pending) SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -107,6 +108,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
             area = gdi::Region(*rect);
         }
         const gdi::Region* areaPtr = area ? &*area : nullptr;
+        if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && ui::detail::HasFrame(*record))
+            ui::detail::MarkFrameForPaint(state, *record);
         if (flags & (RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASENOW)) {
             // Children follow unless the window clips them out, or the caller says otherwise.
             const bool all = (flags & RDW_ALLCHILDREN) != 0;
@@ -165,6 +168,16 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     UiState& state = UiState::Get();
     HDC hdc = nullptr;
     bool erase = false;
+    bool framePending = false;
+    {
+        std::lock_guard lock(state.Mutex());
+        if (WindowRecord* record = state.FindWindowRecord(hwnd)) {
+            framePending = record->ncPaintPending;
+            record->ncPaintPending = false;
+        }
+    }
+    // The frame first; 1 stands for the whole frame.
+    if (framePending) SendMessage(hwnd, WM_NCPAINT, 1, 0);
     {
         std::lock_guard lock(state.Mutex());
         WindowRecord* record = FindOrFail(state, hwnd);
@@ -202,6 +215,22 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     std::lock_guard lock(state.Mutex());
     WindowRecord* record = FindOrFail(state, hwnd);
     if (!record) return nullptr;
+    if (flags & DCX_WINDOW) {
+        // Window coordinates: the origin at the window's top-left corner, the frame included.
+        gdi::Region visible;
+        if (ui::detail::IsShown(state, *record)) {
+            visible = ui::detail::WindowVisibleRegion(state, *record, (flags & DCX_CLIPCHILDREN) != 0);
+            if (extra) {
+                visible = visible.Combine(
+                    *extra, (flags & DCX_INTERSECTRGN) ? gdi::RegionOp::And : gdi::RegionOp::Diff);
+            }
+        }
+        POINT origin{};
+        std::shared_ptr<gdi::Surface> surface = ui::detail::SurfaceFor(state, *record, &origin);
+        if (!surface) return nullptr;
+        return gdi::CreateSurfaceDC(
+            surface, POINT{origin.x - record->frame.left, origin.y - record->frame.top}, visible);
+    }
     gdi::Region visible;
     if (ui::detail::IsShown(state, *record)) {
         visible = ui::detail::VisibleRegion(state, *record, (flags & DCX_CLIPCHILDREN) != 0);

@@ -61,8 +61,13 @@ struct WindowRecord {
     bool destroying = false;
     bool destroySent = false;
     // Geometry: the window rectangle in the parent's client coordinates (screen coordinates for top-level
-    // windows). Windows have no non-client area here, so the client area is the whole window.
+    // windows), and the thickness of the non-client frame on each side (what WM_NCCALCSIZE left of the
+    // window for its client area): the client area is rect without frame.
     RECT rect{};
+    RECT frame{};
+    // The frame waits for WM_NCPAINT (sent by BeginPaint), and is drawn in its active look.
+    bool ncPaintPending = false;
+    bool ncActive = false;
     // The part of the client area waiting for WM_PAINT (client coordinates), and whether BeginPaint erases.
     std::optional<gdi::Region> update;
     bool eraseNeeded = false;

@@ -193,6 +193,23 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
+    // The window says what of its rectangle is client area.
+    {
+        RECT rect{};
+        {
+            std::lock_guard lock(state.Mutex());
+            if (WindowRecord* record = state.FindWindowRecord(hwnd)) rect = record->rect;
+        }
+        RECT client = rect;
+        SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+        std::lock_guard lock(state.Mutex());
+        if (WindowRecord* record = state.FindWindowRecord(hwnd)) {
+            record->frame = RECT{
+                std::max<LONG>(0, client.left - rect.left), std::max<LONG>(0, client.top - rect.top),
+                std::max<LONG>(0, rect.right - client.right), std::max<LONG>(0, rect.bottom - client.bottom)};
+        }
+    }
+    if (!IsWindow(hwnd)) return nullptr;
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
@@ -703,24 +720,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(hwnd);
             return 0;
         case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
-                    SendMessage(hwnd, WM_CLOSE, 0, 0);
-                    break;
-                // What a display's window manager asks of a top-level window (its buttons, its task bar).
-                case SC_MINIMIZE:
-                    ShowWindow(hwnd, SW_MINIMIZE);
-                    break;
-                case SC_MAXIMIZE:
-                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-                    break;
-                case SC_RESTORE:
-                    ShowWindow(hwnd, SW_RESTORE);
-                    break;
-                default:
-                    break;
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                SendMessage(hwnd, WM_CLOSE, 0, 0);
+                return 0;
             }
-            return 0;
+            [[fallthrough]];
         default: {
             bool handled = false;
             const LRESULT result = ui::detail::DefWindowProcSystem(hwnd, message, wParam, lParam, &handled);

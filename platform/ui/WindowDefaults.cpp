@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
@@ -86,13 +87,8 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 if (!focus || (focus != hwnd && !IsChild(hwnd, focus))) SetFocus(hwnd);
             }
             return 0;
-        case WM_NCACTIVATE:
-            return TRUE;
-        case WM_NCHITTEST:
-            return HTCLIENT;
         default:
-            *handled = false;
-            return 0;
+            return DefNonClientProc(hwnd, message, wParam, lParam, handled);
     }
 }
 
@@ -200,7 +196,10 @@ void FinishCreation(HWND hwnd) {
             });
             siblings.insert(it, hwnd);
         }
-        if (IsShown(state, *record)) Invalidate(state, *record, nullptr, true, true);
+        if (IsShown(state, *record)) {
+            Invalidate(state, *record, nullptr, true, true);
+            if (HasFrame(*record)) MarkFrameForPaint(state, *record);
+        }
         activate = topLevel && (record->style & WS_VISIBLE) && !(record->exStyle & WS_EX_NOACTIVATE);
     }
     if (activate) SetActiveWindow(hwnd);

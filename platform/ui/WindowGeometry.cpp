@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/MessageQueue.h"
@@ -63,15 +64,35 @@ void Reorder(UiState& state, WindowRecord& record, HWND insertAfter) {
     siblings.insert(it, record.handle);
 }
 
+// local: in record's client coordinates. A point on the frame belongs to the window itself.
 HWND Deepest(UiState& state, WindowRecord& record, POINT local) {
+    if (!Contains(ui::detail::ClientRectOf(record), local)) return record.handle;
     for (HWND child : record.children) {
         WindowRecord* c = state.FindWindowRecord(child);
         if (!c || !(c->style & WS_VISIBLE) || !Contains(c->rect, local)) continue;
         if (!ui::detail::TakesPoint(*c, POINT{local.x - c->rect.left, local.y - c->rect.top})) continue;
         if (c->style & WS_DISABLED) return record.handle;
-        return Deepest(state, *c, POINT{local.x - c->rect.left, local.y - c->rect.top});
+        const POINT shift = ui::detail::ParentToClient(*c);
+        return Deepest(state, *c, POINT{local.x + shift.x, local.y + shift.y});
     }
     return record.handle;
+}
+
+// The client rectangle a window of this rectangle gets: WM_NCCALCSIZE, as the frame its thickness on each
+// side. Without the lock.
+RECT AskFrame(HWND hwnd, const RECT& windowRect, const RECT& oldWindowRect, const RECT& oldClient,
+              WINDOWPOS* pos) {
+    NCCALCSIZE_PARAMS params;
+    params.rgrc[0] = windowRect;
+    params.rgrc[1] = oldWindowRect;
+    params.rgrc[2] = oldClient;
+    params.lppos = pos;
+    SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    const RECT& client = params.rgrc[0];
+    return RECT{std::max<LONG>(0, client.left - windowRect.left),
+                std::max<LONG>(0, client.top - windowRect.top),
+                std::max<LONG>(0, windowRect.right - client.right),
+                std::max<LONG>(0, windowRect.bottom - client.bottom)};
 }
 
 }  // namespace
@@ -87,8 +108,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     WindowRecord* record = FindOrFail(state, hwnd);
     if (!record || !rect) return FALSE;
     const POINT origin = ui::detail::ScreenOrigin(state, *record);
-    *rect = ui::detail::ClientRectOf(*record);
-    ui::detail::ShiftRect(*rect, origin.x, origin.y);
+    *rect = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    ui::detail::ShiftRect(*rect, origin.x - record->frame.left, origin.y - record->frame.top);
     return TRUE;
 }
 
@@ -160,6 +181,36 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (!(flags & SWP_NOSENDCHANGING))
         SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    // A new size or a changed frame: the window says what of it is client area.
+    std::optional<RECT> newFrame;
+    {
+        RECT oldRect{};
+        RECT proposed{};
+        RECT oldClient{};
+        bool ask = false;
+        {
+            std::lock_guard lock(state.Mutex());
+            WindowRecord* record = FindOrFail(state, hwnd);
+            if (!record) return FALSE;
+            oldRect = record->rect;
+            proposed = oldRect;
+            if (!(pos.flags & SWP_NOMOVE)) {
+                proposed = RECT{pos.x, pos.y, pos.x + (oldRect.right - oldRect.left),
+                                pos.y + (oldRect.bottom - oldRect.top)};
+            }
+            if (!(pos.flags & SWP_NOSIZE)) {
+                proposed.right = proposed.left + std::max(0, pos.cx);
+                proposed.bottom = proposed.top + std::max(0, pos.cy);
+            }
+            oldClient = ui::detail::ClientRectOf(*record);
+            ui::detail::ShiftRect(oldClient, oldRect.left + record->frame.left,
+                                  oldRect.top + record->frame.top);
+            const bool sized = (proposed.right - proposed.left) != (oldRect.right - oldRect.left) ||
+                               (proposed.bottom - proposed.top) != (oldRect.bottom - oldRect.top);
+            ask = sized || (pos.flags & SWP_FRAMECHANGED);
+        }
+        if (ask) newFrame = AskFrame(hwnd, proposed, oldRect, oldClient, &pos);
+    }
     {
         std::lock_guard lock(state.Mutex());
         WindowRecord* record = FindOrFail(state, hwnd);
@@ -180,7 +231,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         const bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
         const bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
                            (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
+        const RECT oldFrame = record->frame;
         record->rect = newRect;
+        if (newFrame) record->frame = *newFrame;
+        const bool frameChanged = oldFrame.left != record->frame.left || oldFrame.top != record->frame.top ||
+                                  oldFrame.right != record->frame.right ||
+                                  oldFrame.bottom != record->frame.bottom;
         WindowRecord* parent = state.Find(record->parent);
         const std::vector<HWND> orderBefore = parent ? parent->children : std::vector<HWND>{};
         if (!(pos.flags & SWP_NOZORDER)) Reorder(state, *record, pos.hwndInsertAfter);
@@ -200,8 +256,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         if (!isShown) {
             ui::detail::Validate(state, *record, nullptr, true);
-        } else if (redraw && (!wasShown || sized || (moved && !topLevel) || reordered)) {
+        } else if (redraw && (!wasShown || sized || frameChanged || (moved && !topLevel) || reordered)) {
             ui::detail::Invalidate(state, *record, nullptr, true, true);
+        }
+        if (isShown && ui::detail::HasFrame(*record) &&
+            ((redraw && (!wasShown || sized || reordered || (moved && !topLevel))) ||
+             (pos.flags & SWP_FRAMECHANGED))) {
+            ui::detail::MarkFrameForPaint(state, *record);
         }
         if (!moved) pos.flags |= SWP_NOMOVE;
         if (!sized) pos.flags |= SWP_NOSIZE;
@@ -235,7 +296,8 @@ HWND WindowFromPoint(POINT point) {
         if (!Contains(record->rect, point)) continue;
         if (!ui::detail::TakesPoint(*record, POINT{point.x - record->rect.left, point.y - record->rect.top}))
             continue;
-        return Deepest(state, *record, POINT{point.x - record->rect.left, point.y - record->rect.top});
+        const POINT shift = ui::detail::ParentToClient(*record);
+        return Deepest(state, *record, POINT{point.x + shift.x, point.y + shift.y});
     }
     return nullptr;
 }

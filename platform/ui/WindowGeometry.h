@@ -1,8 +1,8 @@
 // Window geometry: window and client rectangles, coordinate mapping, moving, sizing and z-order
 // (SetWindowPos with its WM_WINDOWPOSCHANGING/CHANGED messages; DefWindowProc turns WM_WINDOWPOSCHANGED into
-// WM_MOVE and WM_SIZE), and finding the window under a point. Windows have no non-client area: the client
-// area is the whole window rectangle (a frame is drawn by the window itself). Queries from any thread;
-// changes from the window's own thread, which receives the messages.
+// WM_MOVE and WM_SIZE), and finding the window under a point. The client area is what WM_NCCALCSIZE leaves
+// of the window rectangle (NonClient.h has the default frame). Queries from any thread; changes from the
+// window's own thread, which receives the messages.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -18,6 +18,15 @@ struct WINDOWPOS {
     UINT flags = 0;
 };
 using LPWINDOWPOS = WINDOWPOS*;
+
+// WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes as the new window rectangle and goes back as the new client
+// rectangle (both in the parent's client coordinates); rgrc[1] and rgrc[2] are the old window and client
+// rectangles. With wParam FALSE, lParam is one RECT, turned from window into client rectangle.
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    WINDOWPOS* lppos = nullptr;
+};
+using LPNCCALCSIZE_PARAMS = NCCALCSIZE_PARAMS*;
 
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;

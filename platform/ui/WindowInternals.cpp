@@ -21,18 +21,28 @@ WindowRecord* TopLevelRecord(UiState& state, WindowRecord* record) {
 }
 
 POINT ScreenOrigin(UiState& state, const WindowRecord& record) {
-    POINT origin{record.rect.left, record.rect.top};
+    POINT origin{record.rect.left + record.frame.left, record.rect.top + record.frame.top};
     for (WindowRecord* parent = state.FindWindowRecord(record.parent); parent;
          parent = state.FindWindowRecord(parent->parent)) {
-        origin.x += parent->rect.left;
-        origin.y += parent->rect.top;
+        origin.x += parent->rect.left + parent->frame.left;
+        origin.y += parent->rect.top + parent->frame.top;
     }
     return origin;
 }
 
+POINT ParentToClient(const WindowRecord& record) {
+    return POINT{-(record.rect.left + record.frame.left), -(record.rect.top + record.frame.top)};
+}
+
+bool HasFrame(const WindowRecord& record) {
+    const RECT& f = record.frame;
+    return f.left > 0 || f.top > 0 || f.right > 0 || f.bottom > 0;
+}
+
 RECT ClientRectOf(const WindowRecord& record) {
-    return RECT{0, 0, std::max(0, static_cast<int>(record.rect.right - record.rect.left)),
-                std::max(0, static_cast<int>(record.rect.bottom - record.rect.top))};
+    const RECT& f = record.frame;
+    return RECT{0, 0, std::max(0, static_cast<int>(record.rect.right - record.rect.left - f.left - f.right)),
+                std::max(0, static_cast<int>(record.rect.bottom - record.rect.top - f.top - f.bottom))};
 }
 
 bool IsShown(UiState& state, const WindowRecord& record) {
@@ -68,13 +78,19 @@ void CutSiblingsAbove(UiState& state, const WindowRecord& record, POINT offset, 
 
 }  // namespace
 
-gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipChildren) {
+namespace {
+
+gdi::Region ClientVisibleRegion(UiState& state, const WindowRecord& record, bool cutChildren) {
     gdi::Region region(ClientRectOf(record));
-    if (record.windowRegion) region = region.Combine(*record.windowRegion, gdi::RegionOp::And);
-    if (record.style & WS_CLIPSIBLINGS)
-        CutSiblingsAbove(state, record, {-record.rect.left, -record.rect.top}, region);
+    if (record.windowRegion) {
+        // The window region is in window coordinates; the client area starts after the frame.
+        gdi::Region shape = *record.windowRegion;
+        shape.Offset(-record.frame.left, -record.frame.top);
+        region = region.Combine(shape, gdi::RegionOp::And);
+    }
+    if (record.style & WS_CLIPSIBLINGS) CutSiblingsAbove(state, record, ParentToClient(record), region);
     // Walk up: each ancestor's client area, expressed in record's client coordinates.
-    POINT offset{-record.rect.left, -record.rect.top};
+    POINT offset = ParentToClient(record);
     for (WindowRecord* parent = state.FindWindowRecord(record.parent); parent;
          parent = state.FindWindowRecord(parent->parent)) {
         RECT client = ClientRectOf(*parent);
@@ -82,16 +98,17 @@ gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipC
         region = region.Combine(gdi::Region(client), gdi::RegionOp::And);
         if (parent->windowRegion) {
             gdi::Region shape = *parent->windowRegion;
-            shape.Offset(offset.x, offset.y);
+            shape.Offset(offset.x - parent->frame.left, offset.y - parent->frame.top);
             region = region.Combine(shape, gdi::RegionOp::And);
         }
-        const POINT parentOffset{offset.x - parent->rect.left, offset.y - parent->rect.top};
+        const POINT step = ParentToClient(*parent);
+        const POINT parentOffset{offset.x + step.x, offset.y + step.y};
         if ((parent->style & WS_CLIPSIBLINGS) && !IsTopLevel(state, *parent)) {
             CutSiblingsAbove(state, *parent, parentOffset, region);
         }
         offset = parentOffset;
     }
-    if (clipChildren || (record.style & WS_CLIPCHILDREN)) {
+    if (cutChildren) {
         for (HWND child : record.children) {
             WindowRecord* c = state.FindWindowRecord(child);
             if (c && (c->style & WS_VISIBLE)) region = region.Combine(ShapeInParent(*c), gdi::RegionOp::Diff);
@@ -100,18 +117,48 @@ gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipC
     return region;
 }
 
+}  // namespace
+
+gdi::Region VisibleRegion(UiState& state, const WindowRecord& record, bool clipChildren) {
+    return ClientVisibleRegion(state, record, clipChildren || (record.style & WS_CLIPCHILDREN));
+}
+
+gdi::Region WindowVisibleRegion(UiState& state, const WindowRecord& record, bool clipChildren) {
+    gdi::Region region(RECT{0, 0, std::max(0, static_cast<int>(record.rect.right - record.rect.left)),
+                            std::max(0, static_cast<int>(record.rect.bottom - record.rect.top))});
+    if (record.windowRegion) region = region.Combine(*record.windowRegion, gdi::RegionOp::And);
+    const POINT toWindow{-record.rect.left, -record.rect.top};
+    if (!IsTopLevel(state, record)) {
+        if (WindowRecord* parent = state.FindWindowRecord(record.parent)) {
+            gdi::Region parentArea = ClientVisibleRegion(state, *parent, false);
+            parentArea.Offset(toWindow.x, toWindow.y);
+            region = region.Combine(parentArea, gdi::RegionOp::And);
+        }
+        if (record.style & WS_CLIPSIBLINGS) CutSiblingsAbove(state, record, toWindow, region);
+    }
+    if (clipChildren || (record.style & WS_CLIPCHILDREN)) {
+        for (HWND child : record.children) {
+            WindowRecord* c = state.FindWindowRecord(child);
+            if (!c || !(c->style & WS_VISIBLE)) continue;
+            RECT r = c->rect;
+            ShiftRect(r, record.frame.left, record.frame.top);
+            region = region.Combine(gdi::Region(r), gdi::RegionOp::Diff);
+        }
+    }
+    return region;
+}
+
 std::shared_ptr<gdi::Surface> SurfaceFor(UiState& state, WindowRecord& record, POINT* origin) {
     WindowRecord* top = TopLevelRecord(state, &record);
     if (!top) return nullptr;
-    const RECT client = ClientRectOf(*top);
-    const int width = std::max(1, static_cast<int>(client.right));
-    const int height = std::max(1, static_cast<int>(client.bottom));
+    const int width = std::max(1, static_cast<int>(top->rect.right - top->rect.left));
+    const int height = std::max(1, static_cast<int>(top->rect.bottom - top->rect.top));
     if (!top->surface || top->surface->Width() != width || top->surface->Height() != height) {
         top->surface = CurrentBackend().CreateWindowSurface(top->handle, width, height);
     }
+    // The surface covers the whole top-level window, frame included.
     const POINT mine = ScreenOrigin(state, record);
-    const POINT theirs = ScreenOrigin(state, *top);
-    if (origin) *origin = POINT{mine.x - theirs.x, mine.y - theirs.y};
+    if (origin) *origin = POINT{mine.x - top->rect.left, mine.y - top->rect.top};
     return top->surface;
 }
 
@@ -127,14 +174,23 @@ void Invalidate(UiState& state, WindowRecord& record, const gdi::Region* area, b
             WindowRecord* c = state.FindWindowRecord(child);
             if (!c) continue;
             gdi::Region part = add;
-            part.Offset(-c->rect.left, -c->rect.top);
+            const POINT shift = ParentToClient(*c);
+            part.Offset(shift.x, shift.y);
             Invalidate(state, *c, &part, erase, allChildren);
         }
     }
     if (std::shared_ptr<ThreadQueue> queue = state.QueueOf(record.threadId)) queue->Wake();
 }
 
+void MarkFrameForPaint(UiState& state, WindowRecord& record) {
+    if (!IsShown(state, record)) return;
+    record.ncPaintPending = true;
+    if (std::shared_ptr<ThreadQueue> queue = state.QueueOf(record.threadId)) queue->Wake();
+}
+
 void Validate(UiState& state, WindowRecord& record, const gdi::Region* area, bool allChildren) {
+    // Validating the whole window validates its frame too.
+    if (!area) record.ncPaintPending = false;
     if (record.update) {
         if (area) {
             record.update = record.update->Combine(*area, gdi::RegionOp::Diff);
@@ -150,7 +206,8 @@ void Validate(UiState& state, WindowRecord& record, const gdi::Region* area, boo
         if (!c) continue;
         if (area) {
             gdi::Region part = *area;
-            part.Offset(-c->rect.left, -c->rect.top);
+            const POINT shift = ParentToClient(*c);
+            part.Offset(shift.x, shift.y);
             Validate(state, *c, &part, true);
         } else {
             Validate(state, *c, nullptr, true);
@@ -164,7 +221,9 @@ HWND FindPaintIn(UiState& state, const std::vector<HWND>& windows, DWORD threadI
     for (HWND hwnd : windows) {
         WindowRecord* record = state.FindWindowRecord(hwnd);
         if (!record || !(record->style & WS_VISIBLE)) continue;
-        if (record->threadId == threadId && record->update && (!filter || filter == hwnd)) return hwnd;
+        if (record->threadId == threadId && (record->update || record->ncPaintPending) &&
+            (!filter || filter == hwnd))
+            return hwnd;
         if (HWND found = FindPaintIn(state, record->children, threadId, filter)) return found;
     }
     return nullptr;

@@ -27,6 +27,12 @@ WindowRecord* TopLevelRecord(UiState& state, WindowRecord* record);
 POINT ScreenOrigin(UiState& state, const WindowRecord& record);
 // The client rectangle in client coordinates.
 RECT ClientRectOf(const WindowRecord& record);
+// Adding this maps the parent's client coordinates to the window's client coordinates.
+POINT ParentToClient(const WindowRecord& record);
+// Whether the window has a non-client frame.
+bool HasFrame(const WindowRecord& record);
+// What of the whole window can be seen, in window coordinates (origin at the window's top-left corner).
+gdi::Region WindowVisibleRegion(UiState& state, const WindowRecord& record, bool clipChildren);
 // WS_VISIBLE on the window and every ancestor.
 bool IsShown(UiState& state, const WindowRecord& record);
 // WS_DISABLED on neither the window nor an ancestor.
@@ -42,6 +48,8 @@ std::shared_ptr<gdi::Surface> SurfaceFor(UiState& state, WindowRecord& record, P
 // with allChildren) the visible children under the area are invalidated as well. Wakes the owning queue.
 void Invalidate(UiState& state, WindowRecord& record, const gdi::Region* area, bool erase, bool allChildren);
 void Validate(UiState& state, WindowRecord& record, const gdi::Region* area, bool allChildren);
+// The frame waits for WM_NCPAINT, which BeginPaint sends; the window gets a WM_PAINT for it. Wakes the queue.
+void MarkFrameForPaint(UiState& state, WindowRecord& record);
 // The first window of the thread, in z-order with parents before children, that waits for WM_PAINT and
 // matches the filter (null: any; otherwise that window only).
 HWND FindWindowToPaint(UiState& state, DWORD threadId, HWND filter);

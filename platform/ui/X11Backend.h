@@ -47,6 +47,7 @@ public:
     void Present(HWND hwnd, const RECT& rect) override;
     void WindowChanged(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
+    bool DecoratesCaptions() const override { return true; }
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -50,8 +50,11 @@ TEST_F(WindowTest, FailedCreationLeavesNoWindowBehind) {
     };
     const std::vector<Case> cases = {
         {"WM_NCCREATE FALSE", WM_NCCREATE, FALSE, {WM_NCCREATE, WM_NCDESTROY}},
-        {"WM_CREATE -1", WM_CREATE, -1, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
-        {"destroyed in WM_CREATE", WM_CREATE, 99, {WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+        {"WM_CREATE -1", WM_CREATE, -1, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+        {"destroyed in WM_CREATE",
+         WM_CREATE,
+         99,
+         {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
     };
     for (const Case& c : cases) {
         Recorder::Get().Clear();

@@ -1,0 +1,116 @@
+// The frame under every standard control of this folder: one C++ object per control window, made at
+// WM_NCCREATE, kept in the first pointer of the window's extra bytes and deleted after WM_NCDESTROY, and the
+// helpers the controls share (the parent's notifications and commands, the control font, colours asked of the
+// parent with WM_CTLCOLOR*). Internal to platform/controls; the window's own thread only.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/Geometry.h"
+#include "platform/base/WinTypes.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
+
+namespace ui::controls {
+
+// The controls' own timer ids lie far from the small numbers that subclasses of the controls use for their
+// timers on the same window, so that neither replaces the other's.
+constexpr UINT_PTR kControlTimerBase = 0x7C00;
+
+class ControlBase {
+public:
+    explicit ControlBase(HWND hwnd) : m_hwnd(hwnd) {}
+    virtual ~ControlBase() = default;
+    ControlBase(const ControlBase&) = delete;
+    ControlBase& operator=(const ControlBase&) = delete;
+
+    // The control's message handling; unhandled messages go to Default.
+    virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    // How many messages of the control are being handled, and whether its window has gone (ControlProc).
+    struct Lifetime {
+        int depth = 0;
+        bool destroyed = false;
+    };
+    Lifetime& Life() { return m_life; }
+
+protected:
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND Hwnd() const { return m_hwnd; }
+    // The window that hears the control's notifications and draws its owner-drawn items: the parent, unless
+    // another was set (the drop-down list of a combo box reports to the combo box).
+    HWND Parent() const;
+    void SetNotifyTarget(HWND target) { m_notifyTarget = target; }
+    int Id() const;
+    DWORD Style() const;
+    CRect Client() const;
+
+    // WM_NOTIFY to the parent with the header filled in; the parent's answer.
+    LRESULT Notify(UINT code, NMHDR* header) const;
+    LRESULT Notify(UINT code) const;
+    // WM_COMMAND to the parent: MAKEWPARAM(id, code), lParam the control.
+    void Command(WORD code) const;
+    // WM_CTLCOLOR<kind> to the parent with hdc already set up with the system colours; the brush to fill the
+    // background with (the parent's, or the system brush of fallbackColour).
+    HBRUSH CtlColor(UINT message, HDC hdc, int fallbackColour) const;
+
+    // WM_SETFONT / WM_GETFONT; the stock GUI font until one is set.
+    HFONT Font() const;
+    void SetFont(HFONT font, BOOL redraw);
+
+    void Redraw() const;
+
+private:
+    HWND m_hwnd;
+    HFONT m_font = nullptr;
+    HWND m_notifyTarget = nullptr;
+    Lifetime m_life;
+};
+
+// The window procedure of a control class: makes the object at WM_NCCREATE and drops it after WM_NCDESTROY.
+// A parent may destroy a control from inside a notification the control sends; the object then lives on
+// until the outermost message of the control has returned, so the code after the notification runs on a
+// live object (its window calls fail harmlessly on the dead handle).
+template <typename Control>
+LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<Control*>(GetWindowLongPtr(hwnd, 0));
+    if (control == nullptr) {
+        if (message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
+        auto owned = std::make_unique<Control>(hwnd);
+        control = owned.release();
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(control));
+    }
+    ControlBase::Lifetime& life = control->Life();
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtr(hwnd, 0, 0);
+        life.destroyed = true;
+    }
+    ++life.depth;
+    const LRESULT result = control->Handle(message, wParam, lParam);
+    if (--life.depth == 0 && life.destroyed) {
+        std::unique_ptr<Control> owned(control);
+    }
+    return result;
+}
+
+// Selects a font and the given colours into a DC for one paint and puts the old font back at the end.
+class DcTextScope {
+public:
+    DcTextScope(HDC hdc, HFONT font);
+    ~DcTextScope();
+    DcTextScope(const DcTextScope&) = delete;
+    DcTextScope& operator=(const DcTextScope&) = delete;
+
+private:
+    HDC m_hdc;
+    HGDIOBJ m_oldFont;
+};
+
+// A 3D frame (raised or sunken) of one pixel on each side, in the system's face colours.
+void DrawEdge3d(HDC hdc, const RECT& rect, bool sunken);
+int TextHeight(HDC hdc);
+
+}  // namespace ui::controls

@@ -1,0 +1,161 @@
+#include "platform/ui/TrayIcon.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <mutex>
+#include <utility>
+
+#include "platform/base/LastError.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+struct TrayRegistry {
+    std::mutex mutex;
+    std::vector<ui::TrayIconState> icons;
+    std::shared_ptr<ui::TrayBackend> backend;
+};
+
+TrayRegistry& Registry() {
+    static TrayRegistry registry;
+    return registry;
+}
+
+template <std::size_t N>
+std::wstring TextOf(const wchar_t (&field)[N]) {
+    return std::wstring(field, wcsnlen(field, N));
+}
+
+void Apply(ui::TrayIconState& icon, const NOTIFYICONDATA& data) {
+    if (data.uFlags & NIF_MESSAGE) icon.callbackMessage = data.uCallbackMessage;
+    if (data.uFlags & NIF_ICON) icon.icon = data.hIcon;
+    if (data.uFlags & NIF_TIP) icon.tip = TextOf(data.szTip);
+    if (data.uFlags & NIF_STATE) {
+        if (data.dwStateMask & NIS_HIDDEN) icon.hidden = (data.dwState & NIS_HIDDEN) != 0;
+    }
+    if (data.uFlags & NIF_INFO) {
+        icon.balloonTitle = TextOf(data.szInfoTitle);
+        icon.balloonText = TextOf(data.szInfo);
+        icon.balloonFlags = data.dwInfoFlags;
+        icon.balloonTimeout = data.uTimeout;
+    }
+}
+
+}  // namespace
+
+BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data) {
+    if (!data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (message == NIM_SETFOCUS || message == NIM_SETVERSION) return TRUE;
+    if (message != NIM_ADD && message != NIM_MODIFY && message != NIM_DELETE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!IsWindow(data->hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    TrayRegistry& registry = Registry();
+    ui::TrayIconState shown;
+    std::shared_ptr<ui::TrayBackend> backend;
+    {
+        std::lock_guard lock(registry.mutex);
+        auto& icons = registry.icons;
+        const auto it = std::find_if(icons.begin(), icons.end(), [&](const ui::TrayIconState& icon) {
+            return icon.window == data->hWnd && icon.id == data->uID;
+        });
+        const bool exists = it != icons.end();
+        if (exists == (message == NIM_ADD)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        backend = registry.backend;
+        if (message == NIM_DELETE) {
+            icons.erase(it);
+        } else {
+            ui::TrayIconState icon;
+            if (exists) {
+                icon = *it;
+            } else {
+                icon.window = data->hWnd;
+                icon.id = data->uID;
+            }
+            Apply(icon, *data);
+            shown = icon;
+            if (exists) {
+                *it = icon;
+            } else {
+                icons.push_back(icon);
+            }
+        }
+    }
+    if (!backend) return TRUE;
+    if (message == NIM_DELETE) {
+        backend->Remove(data->hWnd, data->uID);
+        return TRUE;
+    }
+    if (backend->Show(shown)) return TRUE;
+    // What cannot be shown is not kept.
+    std::lock_guard lock(registry.mutex);
+    auto& icons = registry.icons;
+    icons.erase(std::remove_if(icons.begin(), icons.end(),
+                               [&](const ui::TrayIconState& icon) {
+                                   return icon.window == data->hWnd && icon.id == data->uID;
+                               }),
+                icons.end());
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+}
+
+namespace ui {
+
+std::vector<TrayIconState> TrayIcons() {
+    TrayRegistry& registry = Registry();
+    std::vector<TrayIconState> icons;
+    {
+        std::lock_guard lock(registry.mutex);
+        icons = registry.icons;
+    }
+    // An icon whose window died is a ghost the desktop drops when it notices.
+    std::vector<TrayIconState> live;
+    for (const TrayIconState& icon : icons) {
+        if (IsWindow(icon.window)) live.push_back(icon);
+    }
+    if (live.size() != icons.size()) {
+        std::lock_guard lock(registry.mutex);
+        auto& kept = registry.icons;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [](const TrayIconState& icon) { return !IsWindow(icon.window); }),
+                   kept.end());
+    }
+    return live;
+}
+
+BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage) {
+    UINT callback = 0;
+    {
+        TrayRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        for (const TrayIconState& icon : registry.icons) {
+            if (icon.window == window && icon.id == id) callback = icon.callbackMessage;
+        }
+    }
+    if (callback == 0) return FALSE;
+    return PostMessage(window, callback, static_cast<WPARAM>(id), static_cast<LPARAM>(mouseMessage));
+}
+
+void SetTrayBackend(std::unique_ptr<TrayBackend> backend) {
+    TrayRegistry& registry = Registry();
+    std::shared_ptr<TrayBackend> previous;
+    {
+        std::lock_guard lock(registry.mutex);
+        previous = std::exchange(registry.backend, std::shared_ptr<TrayBackend>(std::move(backend)));
+    }
+    // The old backend ends here, without the lock: its thread may be waiting for it.
+}
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+#include "platform/ui/X11Errors.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace ui::detail {
+
+namespace {
+
+std::mutex g_mutex;
+std::vector<Display*> g_quiet;
+XErrorHandler g_previous = nullptr;
+bool g_installed = false;
+
+int OnError(Display* display, XErrorEvent* error) {
+    XErrorHandler previous = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        if (std::find(g_quiet.begin(), g_quiet.end(), display) != g_quiet.end()) return 0;
+        previous = g_previous;
+    }
+    return previous ? previous(display, error) : 0;
+}
+
+}  // namespace
+
+void IgnoreX11ErrorsOn(Display* display) {
+    std::lock_guard lock(g_mutex);
+    g_quiet.push_back(display);
+    if (!g_installed) {
+        g_previous = XSetErrorHandler(&OnError);
+        g_installed = true;
+    }
+}
+
+void ForgetX11Display(Display* display) {
+    std::lock_guard lock(g_mutex);
+    g_quiet.erase(std::remove(g_quiet.begin(), g_quiet.end(), display), g_quiet.end());
+}
+
+}  // namespace ui::detail
