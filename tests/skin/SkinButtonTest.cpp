@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/DialogDefs.h"
-#include "platform/mfc/PlaceholderControls.h"
+#include "platform/controls/CommonControls.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
@@ -109,7 +109,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         sys::Clock::SetDriven(1700000000000);
-        RegisterPlaceholderControlClasses();
+        (void)ui::RegisterStandardControls();
         m_parent = MakeWindow(nullptr, WS_POPUP | WS_VISIBLE);
         ASSERT_NE(m_parent, nullptr);
         SetWindowPos(m_parent, nullptr, 0, 0, 200, 100, SWP_NOZORDER);

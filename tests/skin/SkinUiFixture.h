@@ -12,7 +12,7 @@
 #include "core/InterfaceFont.h"
 #include "core/Paths.h"
 #include "platform/mfc/DialogTemplate.h"
-#include "platform/mfc/PlaceholderControls.h"
+#include "platform/controls/CommonControls.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
@@ -127,7 +127,7 @@ protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
         sys::Clock::SetDriven(1700000000000);
-        RegisterPlaceholderControlClasses();
+        (void)ui::RegisterStandardControls();
         std::string error;
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         ASSERT_TRUE(RegisterDialogTemplates(kSkinTestTemplates, "skin tests", &error)) << error;
