@@ -23,7 +23,8 @@ public:
     void SetFont(HFONT font) { m_font = font; }
     // The item at this position will show this image (once the menu has an image list).
     void SetImageIndex(UINT position, int image) { m_images[position] = image; }
-    // Converts every item of menu (this object in every call) to owner-drawn, keeping ids and disabled states.
+    // Converts every item of menu (this object in every call) to owner-drawn, keeping ids and disabled
+    // states.
     void ChangeToOwnerDraw(CMenu* menu);
     // The sum of the item heights the conversion computed.
     int GetTotalHeight() const { return m_totalHeight; }

@@ -11,8 +11,8 @@
 
 #include "core/InterfaceFont.h"
 #include "core/Paths.h"
-#include "platform/mfc/DialogTemplate.h"
 #include "platform/controls/CommonControls.h"
+#include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
