@@ -420,13 +420,14 @@ LRESULT CSkinWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCCALCSIZE:
             if (wParam == 0) return Default();
-            if (auto* rects = reinterpret_cast<RECT*>(lParam)) {
-                // The first rectangle of the block shrinks by the frame; the second becomes a copy of it.
-                rects[0].left += m_leftHalf;
-                rects[0].top += m_topHalf;
-                rects[0].right -= m_rightHalf;
-                rects[0].bottom -= m_bottomHalf;
-                rects[1] = rects[0];
+            if (auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)) {
+                // The first rectangle shrinks by the frame; the second becomes a copy of it.
+                RECT& client = params->rgrc[0];
+                client.left += m_leftHalf;
+                client.top += m_topHalf;
+                client.right -= m_rightHalf;
+                client.bottom -= m_bottomHalf;
+                params->rgrc[1] = client;
             }
             return 0;
         case WM_NCHITTEST: {

@@ -246,6 +246,22 @@ TEST_F(SkinDialogTest, LayoutsFollowTheWindowSize) {
     EXPECT_FALSE(dlg.RemoveLayout(dlg.GetDlgItem(kLabelId)));
 }
 
+TEST_F(SkinDialogTest, FrameTakesItsThicknessFromTheClientArea) {
+    CTestSkinDlg dlg(kFullDialog);
+    ASSERT_TRUE(dlg.Create(kFullDialog));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    dlg.SetWindowPos(nullptr, 10, 10, 300, 200, SWP_NOZORDER);
+    const CRect borders = dlg.GetFrameSkin().GetBorders();
+    CRect window, client;
+    dlg.GetWindowRect(&window);
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), window.Width() - borders.left - borders.right);
+    EXPECT_EQ(client.Height(), window.Height() - borders.top - borders.bottom);
+    CPoint origin(0, 0);
+    dlg.ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(window.left + borders.left, window.top + borders.top));
+}
+
 TEST_F(SkinDialogTest, FrameHitTestsAndDragByTheClientArea) {
     CTestSkinDlg dlg(kFullDialog);
     ASSERT_TRUE(dlg.Create(kFullDialog));
