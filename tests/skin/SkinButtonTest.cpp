@@ -3,8 +3,8 @@
 // and the space key.
 #include <gtest/gtest.h>
 
-#include "platform/mfc/DialogDefs.h"
 #include "platform/controls/CommonControls.h"
+#include "platform/mfc/DialogDefs.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"

@@ -67,6 +67,25 @@ TEST_F(SkinRenderTest, SkinnedDialogDrawsEveryPiece) {
     // The pieces are not one flat fill.
     EXPECT_GE(colours.size(), 4u);
 
+    // The frame skin paints the non-client frame: each side on the screen shows a frame piece.
+    CRect window;
+    dlg.GetWindowRect(&window);
+    const CRect b = dlg.GetFrameSkin().GetBorders();
+    const POINT frameProbes[] = {{window.left + window.Width() / 2, window.top + b.top / 2},
+                                 {window.left + b.left / 2, window.top + window.Height() / 2},
+                                 {window.right - 1 - b.right / 2, window.top + window.Height() / 2},
+                                 {window.left + window.Width() / 2, window.bottom - 1 - b.bottom / 2}};
+    for (const POINT& p : frameProbes) {
+        const COLORREF c = ui::headless::ScreenPixel(p.x, p.y);
+        EXPECT_NE(c, Face()) << "frame at " << p.x << "," << p.y;
+        EXPECT_NE(c, CLR_INVALID) << "frame at " << p.x << "," << p.y;
+        EXPECT_EQ(colours.count(c), 0u) << "frame at " << p.x << "," << p.y << " shows a client piece";
+    }
+
+    // The outline's rounded corner lets the screen through; the top band next to it is shown.
+    EXPECT_EQ(ui::headless::ShownPixel(dlg.m_hWnd, 0, 0) >> 24, 0u);
+    EXPECT_EQ(ui::headless::ShownPixel(dlg.m_hWnd, window.Width() / 2, 0) >> 24, 0xFFu);
+
     // The caption text inks the top band (light on the accent).
     int ink = 0;
     for (int x = 35; x < w / 2; ++x)
