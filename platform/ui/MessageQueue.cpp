@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
@@ -312,8 +313,24 @@ std::vector<HWND> TopLevelWindows() {
 
 namespace ui::detail {
 
+namespace {
+
+std::mutex& PointerMessagesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<UINT>& PointerMessages() {
+    static std::set<UINT> messages;
+    return messages;
+}
+
+}  // namespace
+
 bool CarriesPointer(UINT message) {
-    return IsSendOnly(message) || message == WM_NOTIFY || message == WM_HELP;
+    if (IsSendOnly(message) || message == WM_NOTIFY || message == WM_HELP) return true;
+    std::lock_guard lock(PointerMessagesMutex());
+    return PointerMessages().count(message) != 0;
 }
 
 std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
@@ -591,6 +608,11 @@ UINT RegisterWindowMessage(LPCWSTR name) {
 }
 
 namespace ui {
+
+void MarkPointerMessage(UINT message) {
+    std::lock_guard lock(ui::detail::PointerMessagesMutex());
+    ui::detail::PointerMessages().insert(message);
+}
 
 void DestroyThreadMessageQueue() {
     Deferred deferred;

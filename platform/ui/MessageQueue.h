@@ -99,6 +99,10 @@ UINT RegisterWindowMessage(LPCWSTR name);
 
 namespace ui {
 
+// Marks a registered message whose wParam or lParam points at the sender's memory, so that the cross-process
+// layer refuses it from and to other processes as it refuses the standard pointer messages. Any thread.
+void MarkPointerMessage(UINT message);
+
 // Ends the calling thread's queue now (see above); the next queue function makes a new one. Runs by itself
 // when the thread ends.
 void DestroyThreadMessageQueue();

@@ -1,0 +1,76 @@
+#include "skin/MenuEx.h"
+
+#include "platform/gdi/Gdi.h"
+
+CMenuEx::CMenuEx(int itemWidth, UINT itemHeight, int third)
+    : m_itemWidth(itemWidth), m_itemHeight(itemHeight), m_third(third) {}
+
+CMenuEx::~CMenuEx() {
+    // The menu goes before the records it points at.
+    DestroyMenu();
+}
+
+void CMenuEx::ChangeToOwnerDraw(CMenu* menu) {
+    if (menu == nullptr) return;
+    m_totalHeight = 0;
+    const UINT count = menu->GetMenuItemCount();
+    for (UINT i = 0; i < count; ++i) {
+        auto item = std::make_unique<Item>();
+        menu->GetMenuString(i, item->text, MF_BYPOSITION);
+        const auto image = m_images.find(i);
+        item->image = image != m_images.end() ? image->second : -1;
+        const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
+        const UINT id = menu->GetMenuItemID(static_cast<int>(i));
+        item->id = id;
+        menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(item.get()));
+        menu->EnableMenuItem(i, MF_BYPOSITION | (state & (MF_GRAYED | MF_DISABLED)));
+        if (id != 0)
+            m_totalHeight += static_cast<int>(m_itemHeight);
+        else
+            m_totalHeight += static_cast<int>(item->text.IsEmpty() ? m_itemHeight / 2 : m_itemHeight);
+        m_items.push_back(std::move(item));
+    }
+}
+
+void CMenuEx::MeasureItem(LPMEASUREITEMSTRUCT measureItem) {
+    if (measureItem == nullptr) return;
+    const auto* item = reinterpret_cast<const Item*>(measureItem->itemData);
+    const bool separator = measureItem->itemID == 0 && (item == nullptr || item->text.IsEmpty());
+    measureItem->itemHeight = separator ? m_itemHeight / 2 : m_itemHeight;
+    measureItem->itemWidth = static_cast<UINT>(m_itemWidth);
+}
+
+void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {
+    if (drawItem == nullptr || drawItem->hDC == nullptr) return;
+    const auto* item = reinterpret_cast<const Item*>(drawItem->itemData);
+    const HDC dc = drawItem->hDC;
+    const RECT rc = drawItem->rcItem;
+    const CString text = item != nullptr ? item->text : CString();
+    const bool separator = text.IsEmpty() && drawItem->itemID == 0;
+    // No image list yet: the items keep no icon space.
+    const int iconSpace = 0;
+
+    gdi::FillSolidRect(dc, rc, kBackground);
+    const bool grayed = (drawItem->itemState & ODS_GRAYED) != 0;
+    SetTextColor(dc, grayed ? kDisabledText : kText);
+    if (!grayed && (drawItem->itemState & ODS_SELECTED) &&
+        (drawItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && !separator)
+        gdi::FillSolidRect(dc, RECT{rc.left - 1, rc.top, rc.right + 1, rc.bottom}, kHighlight);
+
+    if (separator) {
+        HPEN pen = CreatePen(PS_SOLID, 1, kSeparator);
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, rc.left + 2, rc.top + 5, nullptr);
+        LineTo(dc, rc.right - 2, rc.top + 5);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        return;
+    }
+    HGDIOBJ oldFont = m_font != nullptr ? SelectObject(dc, m_font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    RECT textRect = rc;
+    textRect.left += iconSpace + 5;
+    textRect.right += iconSpace + 5;
+    DrawTextW(dc, text.GetString(), text.GetLength(), &textRect, DT_SINGLELINE | DT_VCENTER);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+}

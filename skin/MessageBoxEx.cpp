@@ -1,0 +1,256 @@
+#include "skin/MessageBoxEx.h"
+
+#include "core/InterfaceFont.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/TextFunctions.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/mfc/DialogDefs.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
+
+namespace {
+
+constexpr UINT kAutoAnswerMessage = WM_USER + 1;
+constexpr COLORREF kIconKey = 0xFF00FF;
+
+CMessageBoxEx::AutoAnswer& AutoAnswerSlot() {
+    static CMessageBoxEx::AutoAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+const CMessageTable& CMessageBoxEx::MessageTable() {
+    static const CMessageTable table = CMessageTable::Builder<CMessageBoxEx>(&CBmpBkDlg::MessageTable())
+                                           .Command(IDC_MSGBOX_OK, &CMessageBoxEx::OnOkButton)
+                                           .Command(IDC_MSGBOX_YES, &CMessageBoxEx::OnYesButton)
+                                           .Command(IDC_MSGBOX_NO, &CMessageBoxEx::OnNoButton)
+                                           .Command(IDC_MSGBOX_CANCEL, &CMessageBoxEx::OnCancelButton)
+                                           .Message(kAutoAnswerMessage, &CMessageBoxEx::OnAutoAnswer)
+                                           .Build();
+    return table;
+}
+
+CMessageBoxEx::CMessageBoxEx(CWnd* pParent, const wchar_t* text, const wchar_t* caption, UINT type,
+                             BOOL showCheckBox)
+    : CBmpBkDlg(IDD_MESSAGEBOX, pParent),
+      m_showCheckBox(showCheckBox),
+      m_type(type),
+      m_caption(caption ? caption : L""),
+      m_text(text ? text : L""),
+      m_parent(pParent) {
+    m_text.Replace(L"\r\n", L"\n");
+}
+
+CMessageBoxEx::CMessageBoxEx(CWnd* pParent) : CBmpBkDlg(IDD_MESSAGEBOX, pParent), m_parent(pParent) {}
+
+CMessageBoxEx::~CMessageBoxEx() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+int CMessageBoxEx::Show(HWND hParent, const wchar_t* text, const wchar_t* caption, UINT type) {
+    CMessageBoxEx box(hParent != nullptr ? CWnd::FromHandle(hParent) : nullptr, text, caption, type, FALSE);
+    return static_cast<int>(box.DoModal());
+}
+
+void CMessageBoxEx::SetAutoAnswer(AutoAnswer answer) {
+    AutoAnswerSlot() = std::move(answer);
+}
+
+CString CMessageBoxEx::GetSkinFile() {
+    return GetSkinFolder() + L"/GeneralRes/skin.ini";
+}
+
+void CMessageBoxEx::SetLanguageTexts() {
+    SetDlgItemText(IDC_MSGBOX_OK, LoadResString(544));
+    SetDlgItemText(IDC_MSGBOX_CANCEL, LoadResString(545));
+    SetDlgItemText(IDC_MSGBOX_YES, LoadResString(546));
+    SetDlgItemText(IDC_MSGBOX_NO, LoadResString(547));
+}
+
+BOOL CMessageBoxEx::OnInitDialog() {
+    const CString skinFolder = GetSkinFolder();
+    const CString skinIni = skinFolder + L"/GeneralRes/GeneralDlgSkin.ini";
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(skinIni);
+    SendMessage(WM_SETICON, 0, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, 1, reinterpret_cast<LPARAM>(m_hIcon));
+    SetLanguageTexts();
+
+    m_ok = GetDlgItem(IDC_MSGBOX_OK);
+    m_yes = GetDlgItem(IDC_MSGBOX_YES);
+    m_no = GetDlgItem(IDC_MSGBOX_NO);
+    m_cancel = GetDlgItem(IDC_MSGBOX_CANCEL);
+    m_check = GetDlgItem(IDC_MSGBOX_NOREMIND);
+    for (CWnd* control : {m_ok, m_yes, m_no, m_cancel, m_check})
+        if (control != nullptr) control->ShowWindow(SW_HIDE);
+
+    const UINT icon = m_type & 0xF0;
+    const wchar_t* picture = icon == MB_ICONEXCLAMATION ? L"/Images/IconExclamation.bmp"
+                             : icon == MB_ICONQUESTION  ? L"/Images/IconQuestion.bmp"
+                                                        : L"/Images/IconInformation.bmp";
+    (void)m_icon.ReloadImage(skinFolder + picture);
+
+    const auto show = [](CWnd* control) {
+        if (control != nullptr) control->ShowWindow(SW_SHOWNORMAL);
+    };
+    switch (m_type & 0x0F) {
+        case MB_OK:
+            show(m_ok);
+            break;
+        case MB_OKCANCEL:
+            show(m_ok);
+            show(m_cancel);
+            break;
+        case MB_YESNOCANCEL:
+            show(m_yes);
+            show(m_no);
+            show(m_cancel);
+            break;
+        case MB_YESNO:
+            show(m_yes);
+            show(m_no);
+            break;
+        default:  // no button: the box closes only through its caption close button
+            break;
+    }
+    if (m_showCheckBox) show(m_check);
+
+    ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    SetWindowText(m_caption);
+    MeasureText();
+    PlaceWindow();
+    CreateButtons(this, skinIni);
+    if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
+    return TRUE;
+}
+
+LRESULT CMessageBoxEx::OnAutoAnswer(WPARAM, LPARAM) {
+    // A copy: the answer may set another one.
+    const AutoAnswer answer = AutoAnswerSlot();
+    if (answer) answer(*this);
+    return 0;
+}
+
+void CMessageBoxEx::MeasureText() {
+    m_textWidth = m_textHeight = 0;
+    CClientDC dc(this);
+    if (dc.m_hDC == nullptr) return;
+    const HFONT font = GetInterfaceGdiFont();
+    HGDIOBJ old = font != nullptr ? dc.SelectObject(static_cast<HGDIOBJ>(font)) : nullptr;
+    CStringArray lines;
+    SplitString(m_text, L'\n', lines);
+    CSize last(0, 0);
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        last = dc.GetTextExtent(lines[i]);
+        if (last.cx > m_textWidth) m_textWidth = last.cx;
+    }
+    m_textHeight = static_cast<int>(lines.GetSize()) * last.cy;
+    if (old != nullptr) dc.SelectObject(old);
+}
+
+CRect CMessageBoxEx::GetTextRect() const {
+    CRect client;
+    GetClientRect(&client);
+    const int iw = m_icon.Width(), ih = m_icon.Height();
+    const int left = iw + (client.Width() - 15 - iw - m_textWidth) / 2 + 15;
+    int top = (ih - m_textHeight) / 2 + 41;
+    if (top < 10) top = 10;
+    return CRect(left, top, left + m_textWidth, top + m_textHeight);
+}
+
+void CMessageBoxEx::PlaceWindow() {
+    const CRect text = GetTextRect();
+    const int iw = m_icon.Width(), ih = m_icon.Height();
+    int w = iw + m_textWidth + 55;
+    if (w < 220) w = 220;
+    // Three buttons span 259 pixels: a narrower box would put Yes outside its left edge.
+    if ((m_type & 0x0F) == MB_YESNOCANCEL && w < 259 + 2 * 10) w = 259 + 2 * 10;
+    int h = ih + 41 > text.bottom ? ih + 91 : text.bottom + 50;
+    CRect check;
+    if (m_showCheckBox && m_check != nullptr) {
+        m_check->GetWindowRect(&check);
+        h += check.Height() + 20;
+    }
+    const int y = h - 40;
+    const auto place = [y](CWnd* button, int x) {
+        if (button != nullptr) button->MoveWindow(x, y, 73, 20, TRUE);
+    };
+    switch (m_type & 0x0F) {
+        case MB_OK:
+            place(m_ok, (w - 73) / 2);
+            break;
+        case MB_OKCANCEL:
+            place(m_ok, (w - 176) / 2);
+            place(m_cancel, (w - 176) / 2 + 103);
+            break;
+        case MB_YESNO:
+            place(m_yes, (w - 176) / 2);
+            place(m_no, (w - 176) / 2 + 103);
+            break;
+        case MB_YESNOCANCEL:
+            place(m_yes, (w - 259) / 2);
+            place(m_no, (w - 259) / 2 + 93);
+            place(m_cancel, (w - 259) / 2 + 186);
+            break;
+        default:
+            break;
+    }
+    if (m_showCheckBox && m_check != nullptr)
+        m_check->MoveWindow(iw + 35, h - 40 - check.Height() - 10, check.Width(), check.Height(), TRUE);
+
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    int x = (desktop.Width() - w) / 2;
+    int top = (desktop.Height() - h) / 2;
+    if (m_parent != nullptr && m_parent->m_hWnd != nullptr) {
+        CRect p;
+        m_parent->GetWindowRect(&p);
+        const int px = p.left + (p.Width() - w) / 2;
+        const int py = p.top + (p.Height() - h) / 2;
+        const bool offDesktop = px < 0 || py < 0 || px + w > desktop.Width() || py + h > desktop.Height() ||
+                                p.Width() < w || p.Height() < h;
+        if (!offDesktop) {
+            x = px;
+            top = py;
+        }
+    }
+    SetWindowPos(&CWnd::wndTopMost, x, top, w, h, 0);
+}
+
+void CMessageBoxEx::OnPaint() {
+    CBmpBkDlg::OnPaint();
+    CClientDC dc(this);
+    m_icon.DrawTransparent(&dc, 15, 41, kIconKey);
+    const HFONT font = GetInterfaceGdiFont();
+    HGDIOBJ old = font != nullptr ? dc.SelectObject(static_cast<HGDIOBJ>(font)) : nullptr;
+    dc.SetBkMode(TRANSPARENT);
+    CRect rect = GetTextRect();
+    dc.DrawText(m_text, &rect, 0);
+    if (old != nullptr) dc.SelectObject(old);
+}
+
+void CMessageBoxEx::PressButton(int id) {
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+void CMessageBoxEx::OnOkButton() {
+    if (m_check != nullptr && m_check->SendMessage(BM_GETCHECK) == BST_CHECKED) m_noRemind = TRUE;
+    EndDialog(IDOK);
+}
+
+void CMessageBoxEx::OnYesButton() {
+    EndDialog(IDYES);
+}
+
+void CMessageBoxEx::OnNoButton() {
+    EndDialog(IDNO);
+}
+
+void CMessageBoxEx::OnCancelButton() {
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,325 @@
+#include "skin/SkinDialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/base/TextConv.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/CButton.h"
+#include "platform/mfc/DialogDefs.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "skin/SkinButton.h"
+#include "skin/SkinFile.h"
+#include "skin/SkinText.h"
+
+namespace {
+
+constexpr WPARAM kIconSmall = 0;
+constexpr WPARAM kIconBig = 1;
+
+// The control kinds whose skinned classes are not built yet keep their standard look behind a plain wrapper
+// of the same kind; the wrapper's skin loads always succeed.
+template <class Base>
+class CPlainWrapper : public Base {
+public:
+    BOOL LoadSkin(const wchar_t*) { return TRUE; }
+};
+
+enum class WrapKind { None, PushButton, GroupBox, CheckBox, RadioBox, Static, Other, OtherDropped };
+
+WrapKind KindOf(const std::string& className, DWORD style) {
+    if (className == "Button") {
+        switch (style & 0xFF) {
+            case 0:
+            case 1:
+                return WrapKind::PushButton;
+            case 7:
+                return WrapKind::GroupBox;
+            case 3:
+                return WrapKind::CheckBox;
+            case 9:
+                return WrapKind::RadioBox;
+            default:
+                return WrapKind::None;
+        }
+    }
+    if (className == "Static") {
+        if ((style & 3) == 3 || (style & 0xE) == 0xE) return WrapKind::None;
+        return WrapKind::Static;
+    }
+    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
+        return WrapKind::Other;
+    if (className == "SysHeader32" || className == "msctls_progress32" || className == "msctls_trackbar32" ||
+        className == "ComboBox" || className == "RICHEDIT")
+        return WrapKind::OtherDropped;
+    return WrapKind::None;
+}
+
+}  // namespace
+
+CSkinDialog::CSkinDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
+CSkinDialog::~CSkinDialog() {
+    // Destroyed here while the object is still a skinned dialog, so that its own WM_DESTROY handling runs.
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+CString CSkinDialog::GetSkinFile() {
+    return m_skinFile;
+}
+
+BOOL CSkinDialog::OnInitDialog() {
+    m_skinFile = GetSkinFile();
+    CDialog::OnInitDialog();
+    LoadSkin(m_skinFile);
+    SendMessage(WM_SETICON, kIconBig, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(m_hIcon));
+    ModifyStyle(0, WS_SYSMENU);
+    return TRUE;
+}
+
+BOOL CSkinDialog::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN) {
+        if (msg->wParam == static_cast<WPARAM>(VK_RETURN) && !m_allowEnter) return TRUE;
+        if (msg->wParam == static_cast<WPARAM>(VK_ESCAPE) && !m_allowEscape) return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CSkinDialog::LoadSkin(const CString& iniFile) {
+    m_loadedSkinFile = iniFile;
+    m_frame.LoadSkin(iniFile);
+
+    m_buttonStrip = std::make_unique<CStateBitmap>();
+    const CString bitmap = SkinReadString(iniFile, L"Buttons", L"Bitmap");
+    if (!bitmap.IsEmpty()) (void)m_buttonStrip->Load(GetFileFolder(iniFile) + bitmap);
+    const COLORREF buttonText = GetSysColor(COLOR_BTNTEXT);
+    m_buttonStrip->SetTextColors(static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonNormalText",
+                                                                   static_cast<int>(buttonText))),
+                                 static_cast<COLORREF>(SkinReadInt(iniFile, L"Buttons", L"ButtonDisableText",
+                                                                   static_cast<int>(buttonText))));
+    m_buttonStrip->SetCapWidths(SkinReadInt(iniFile, L"Buttons", L"LeftWidth", 0),
+                                SkinReadInt(iniFile, L"Buttons", L"RightWidth", 0));
+
+    const COLORREF captionText = GetSysColor(COLOR_CAPTIONTEXT);
+    m_titleColor = CSkinWin::ReadColor(L"Colours", L"TitleText", iniFile, captionText);
+    m_inactiveTitleColor = CSkinWin::ReadColor(L"Colours", L"InactiveTitleText", iniFile, captionText);
+
+    if (m_firstLoad && m_hWnd != nullptr) {
+        if ((GetStyle() & WS_CAPTION) == WS_CAPTION) m_frame.InstallSkin(this);
+        ::EnumChildWindows(m_hWnd, &CSkinDialog::EnumChildProc, reinterpret_cast<LPARAM>(this));
+        m_firstLoad = FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSkinDialog::EnumChildProc(HWND child, LPARAM lParam) {
+    reinterpret_cast<CSkinDialog*>(lParam)->WrapChild(child);
+    return TRUE;
+}
+
+void CSkinDialog::WrapChild(HWND child) {
+    wchar_t name[201] = {};
+    ::GetClassName(child, name, 200);
+    const std::string className = text::WideToUtf8(name);
+    const DWORD style = static_cast<DWORD>(::GetWindowLong(child, GWL_STYLE));
+    const WrapKind kind = KindOf(className, style);
+    if (kind == WrapKind::None) return;
+    // A control the dialog already bound to an object of its own is left alone.
+    if (CWnd::FromHandlePermanent(child) != nullptr) return;
+
+    std::unique_ptr<CWnd> wrapper;
+    switch (kind) {
+        case WrapKind::PushButton: {
+            auto button = std::make_unique<CSkinButton>();
+            if (!button->SubclassWindow(child)) return;
+            button->SetStateBitmap(m_buttonStrip.get());
+            wrapper = std::move(button);
+            break;
+        }
+        case WrapKind::GroupBox:
+        case WrapKind::CheckBox:
+        case WrapKind::RadioBox: {
+            auto button = std::make_unique<CPlainWrapper<CButton>>();
+            if (!button->SubclassWindow(child)) return;
+            (void)button->LoadSkin(m_loadedSkinFile);
+            wrapper = std::move(button);
+            break;
+        }
+        case WrapKind::Static: {
+            auto text = std::make_unique<CPlainWrapper<CStatic>>();
+            if (!text->SubclassWindow(child)) return;
+            wrapper = std::move(text);
+            break;
+        }
+        case WrapKind::Other:
+        case WrapKind::OtherDropped: {
+            auto other = std::make_unique<CPlainWrapper<CWnd>>();
+            if (!other->SubclassWindow(child)) return;
+            if (!other->LoadSkin(m_loadedSkinFile) && kind == WrapKind::OtherDropped) {
+                other->UnsubclassWindow();
+                return;
+            }
+            wrapper = std::move(other);
+            break;
+        }
+        case WrapKind::None:
+            return;
+    }
+    m_wrappers.push_back(std::move(wrapper));
+}
+
+CWnd* CSkinDialog::GetWrapper(HWND child) const {
+    for (const auto& wrapper : m_wrappers)
+        if (wrapper->m_hWnd == child) return wrapper.get();
+    return nullptr;
+}
+
+void CSkinDialog::OnDestroy() {
+    CDialog::OnDestroy();
+    // The children outlive this message; their wrappers let go of them before they are deleted.
+    for (auto& wrapper : m_wrappers)
+        if (wrapper->m_hWnd != nullptr) wrapper->UnsubclassWindow();
+    m_wrappers.clear();
+    m_firstLoad = TRUE;
+    m_buttonStrip.reset();
+    m_layouts.clear();
+}
+
+void CSkinDialog::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    ApplyLayouts();
+}
+
+HCURSOR CSkinDialog::OnQueryDragIcon() {
+    return CDialog::OnQueryDragIcon();
+}
+
+void CSkinDialog::AddLayout(const wchar_t* iniFile, const wchar_t* section, CWnd* pWnd,
+                            BOOL excludeFromBackground) {
+    if (pWnd == nullptr) return;
+    for (const Layout& entry : m_layouts)
+        if (entry.wnd == pWnd) return;
+    Layout entry;
+    entry.left = SkinReadInt(iniFile, section, L"Left", 0);
+    entry.top = SkinReadInt(iniFile, section, L"Top", 0);
+    entry.right = SkinReadInt(iniFile, section, L"Right", 0);
+    entry.bottom = SkinReadInt(iniFile, section, L"Bottom", 0);
+    entry.width = SkinReadInt(iniFile, section, L"Width", 0);
+    entry.height = SkinReadInt(iniFile, section, L"Height", 0);
+    entry.align = ParseLayoutAlign(SkinReadString(iniFile, section, L"Align"));
+    entry.exclude = excludeFromBackground;
+    entry.wnd = pWnd;
+    m_layouts.push_back(entry);
+}
+
+void CSkinDialog::AddLayoutRect(const CRect& rect, const wchar_t* align, CWnd* pWnd,
+                                BOOL excludeFromBackground) {
+    if (pWnd == nullptr) return;
+    for (const Layout& entry : m_layouts)
+        if (entry.wnd == pWnd) return;
+    Layout entry;
+    entry.left = rect.left;
+    entry.top = rect.top;
+    entry.right = rect.right;
+    entry.bottom = rect.bottom;
+    entry.width = rect.Width();
+    entry.height = rect.Height();
+    entry.align = ParseLayoutAlign(align ? align : L"");
+    entry.exclude = excludeFromBackground;
+    entry.wnd = pWnd;
+    m_layouts.push_back(entry);
+}
+
+BOOL CSkinDialog::RemoveLayout(CWnd* pWnd) {
+    for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
+        if (it->wnd == pWnd) {
+            m_layouts.erase(it);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CSkinDialog::ApplyLayouts() {
+    for (const Layout& entry : m_layouts) ApplyLayout(entry);
+}
+
+void CSkinDialog::ApplyLayout(const Layout& entry) {
+    CWnd* wnd = entry.wnd;
+    if (wnd == nullptr || wnd->m_hWnd == nullptr) return;
+    CWnd* parent = wnd->GetParent();
+    if (parent == nullptr) return;
+    CRect p;
+    parent->GetClientRect(&p);
+    CRect old;
+    wnd->GetWindowRect(&old);
+    parent->ScreenToClient(&old);
+    // An axis without an anchor keeps the control's present coordinates on it.
+    CRect n = old;
+    const int horizontal = entry.align & 0xF;
+    const int vertical = entry.align & 0xF0;
+    if (horizontal == LAYOUT_LEFT) {
+        n.left = p.left + entry.left;
+        n.right = n.left + entry.width;
+    } else if (horizontal == LAYOUT_RIGHT) {
+        n.right = p.right - entry.right;
+        n.left = n.right - entry.width;
+    }
+    if (vertical == LAYOUT_TOP) {
+        n.top = p.top + entry.top;
+        n.bottom = n.top + entry.height;
+    } else if (vertical == LAYOUT_BOTTOM) {
+        n.bottom = p.bottom - entry.bottom;
+        n.top = n.bottom - entry.height;
+    }
+    if (entry.align & LAYOUT_STRETCH_X) n.right = p.right - entry.right;
+    if (entry.align & LAYOUT_STRETCH_Y) n.bottom = p.bottom - entry.bottom;
+    wnd->MoveWindow(&n, TRUE);
+    if ((vertical == LAYOUT_BOTTOM || vertical == 0) && (entry.align & LAYOUT_STRETCH_X) &&
+        (old.top != n.top || old.bottom != n.bottom))
+        wnd->Invalidate(TRUE);
+}
+
+void CSkinDialog::ExcludeLayoutRegion(CRgn* region) {
+    if (region == nullptr) return;
+    for (const Layout& entry : m_layouts) {
+        if (!entry.exclude || entry.wnd == nullptr || entry.wnd->m_hWnd == nullptr ||
+            !entry.wnd->IsWindowVisible())
+            continue;
+        CRect rect;
+        entry.wnd->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        CRgn piece;
+        piece.CreateRectRgnIndirect(&rect);
+        region->CombineRgn(region, &piece, RGN_XOR);
+    }
+}
+
+BOOL CSkinDialog::ShowControl(CWnd* pWnd, int nCmdShow) {
+    return pWnd != nullptr ? pWnd->ShowWindow(nCmdShow) : FALSE;
+}
+
+BOOL CSkinDialog::ShowWindow(int nCmdShow) {
+    switch (nCmdShow) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            return TRUE;
+        case SW_SHOWMAXIMIZED:
+            SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            return TRUE;
+        case SW_RESTORE:
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            return TRUE;
+        default:
+            if (nCmdShow > SW_RESTORE || nCmdShow < 0) return TRUE;
+            return CDialog::ShowWindow(nCmdShow);
+    }
+}

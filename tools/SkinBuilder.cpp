@@ -1,0 +1,442 @@
+// Draws the program's default skin and writes it into a skin folder: the ini files the skinned toolkit reads
+// and every picture they name (the frame pieces and their outline masks, the client background bands, the
+// push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key). All
+// pictures come from one palette and one set of measures, so the look stays coherent when a measure changes.
+// Run by the build:
+//   SkinBuilder <skin folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageView.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+    const auto lerp = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b)};
+}
+
+// The palette: a calm blue accent on light grey surfaces.
+namespace palette {
+constexpr Rgb kAccent{46, 110, 180};
+constexpr Rgb kAccentDark{30, 82, 140};
+constexpr Rgb kAccentLight{214, 230, 248};
+constexpr Rgb kInactive{150, 158, 170};
+constexpr Rgb kInactiveDark{120, 128, 140};
+constexpr Rgb kSurface{246, 248, 251};
+constexpr Rgb kSurfaceEdge{226, 231, 238};
+constexpr Rgb kBorder{176, 186, 200};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kText{40, 44, 52};
+constexpr Rgb kDisabled{200, 204, 210};
+constexpr Rgb kClose{214, 64, 58};
+constexpr Rgb kKey{255, 0, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kAmber{236, 160, 40};
+}  // namespace palette
+
+// The measures.
+namespace measure {
+constexpr int kFrame = 4;         // frame thickness on every side
+constexpr int kFrameLength = 64;  // length of the frame pictures along their band
+constexpr int kFrameFixed = 8;    // fixed end parts of the frame pictures
+constexpr int kCaption = 30;      // height of the caption band of the client area
+constexpr int kBandWidth = 120;   // width of the client band pictures
+constexpr int kBandFixed = 12;    // fixed end parts of the client bands
+constexpr int kEdge = 6;          // width of the client side edges
+constexpr int kEdgeLength = 40;   // height of the client side edge pictures
+constexpr int kBottom = 12;       // height of the client bottom band
+constexpr int kButtonW = 64;      // push-button cell
+constexpr int kButtonH = 24;
+constexpr int kButtonCap = 5;
+constexpr int kCaptionButtonW = 28;
+constexpr int kCaptionButtonH = 22;
+constexpr int kCaptionButtonGap = 2;
+constexpr int kIcon = 32;
+}  // namespace measure
+
+class Canvas {
+public:
+    Canvas(int width, int height, Rgb fill) : m_w(width), m_h(height), m_pixels(width * height * 3) {
+        Fill(0, 0, width, height, fill);
+    }
+    int Width() const { return m_w; }
+    int Height() const { return m_h; }
+
+    void Set(int x, int y, Rgb c) {
+        if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
+        std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_w + x) * 3];
+        p[0] = static_cast<std::uint8_t>(c.b);
+        p[1] = static_cast<std::uint8_t>(c.g);
+        p[2] = static_cast<std::uint8_t>(c.r);
+    }
+    void Fill(int x, int y, int w, int h, Rgb c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) Set(i, j, c);
+    }
+    // Vertical gradient from top colour to bottom colour.
+    void Gradient(int x, int y, int w, int h, Rgb top, Rgb bottom) {
+        for (int j = 0; j < h; ++j) Fill(x, y + j, w, 1, Mix(top, bottom, h > 1 ? double(j) / (h - 1) : 0));
+    }
+    void Frame(int x, int y, int w, int h, Rgb c) {
+        Fill(x, y, w, 1, c);
+        Fill(x, y + h - 1, w, 1, c);
+        Fill(x, y, 1, h, c);
+        Fill(x + w - 1, y, 1, h, c);
+    }
+    void Disc(double cx, double cy, double radius, Rgb c) {
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x)
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius) Set(x, y, c);
+    }
+    // Every pixel for which inside(x, y) holds.
+    void Shape(const std::function<bool(double, double)>& inside, Rgb c) {
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x)
+                if (inside(x + 0.5, y + 0.5)) Set(x, y, c);
+    }
+    bool Save(const std::filesystem::path& path) const {
+        const image::ImageView view{m_pixels.data(), m_w, m_h, 3, static_cast<std::size_t>(m_w) * 3, false};
+        return image::SaveBmp(path.string(), view, 24).ok();
+    }
+
+private:
+    int m_w, m_h;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+class Writer {
+public:
+    explicit Writer(std::filesystem::path root) : m_root(std::move(root)) {}
+    bool ok() const { return m_ok; }
+
+    void Picture(const std::string& name, const Canvas& canvas) {
+        const auto path = m_root / name;
+        std::filesystem::create_directories(path.parent_path());
+        if (!canvas.Save(path)) Fail(path);
+    }
+    void Text(const std::string& name, const std::string& text) {
+        const auto path = m_root / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) Fail(path);
+    }
+
+private:
+    void Fail(const std::filesystem::path& path) {
+        std::fprintf(stderr, "SkinBuilder: cannot write %s\n", path.string().c_str());
+        m_ok = false;
+    }
+    std::filesystem::path m_root;
+    bool m_ok = true;
+};
+
+std::string Triple(Rgb c) {
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
+
+std::string ColorRef(Rgb c) {
+    return std::to_string(c.r | (c.g << 8) | (c.b << 16));
+}
+
+// ---- frame (non-client) pieces: two looks each, active first ----
+
+Canvas FrameBand() {
+    using namespace measure;
+    Canvas c(kFrameLength, 2 * kFrame, palette::kAccent);
+    c.Fill(0, 0, kFrameLength, kFrame, palette::kAccentDark);
+    c.Fill(0, kFrame, kFrameLength, kFrame, palette::kInactiveDark);
+    return c;
+}
+
+Canvas FrameEdge() {
+    using namespace measure;
+    Canvas c(2 * kFrame, kFrameLength, palette::kAccentDark);
+    c.Fill(kFrame, 0, kFrame, kFrameLength, palette::kInactiveDark);
+    return c;
+}
+
+// The outline masks: black outside the window, any other colour inside. The top corners are rounded by
+// taking a few pixels off the ends of the top band and the tops of the side edges.
+Canvas HorizontalMask(bool top) {
+    using namespace measure;
+    Canvas c(kFrameLength, kFrame, palette::kWhite);
+    if (top) {
+        c.Fill(0, 0, 2, 1, palette::kBlack);
+        c.Fill(kFrameLength - 2, 0, 2, 1, palette::kBlack);
+    }
+    return c;
+}
+
+Canvas VerticalMask(bool left) {
+    using namespace measure;
+    Canvas c(kFrame, kFrameLength, palette::kWhite);
+    const int outer = left ? 0 : kFrame - 1;
+    const int next = left ? 1 : kFrame - 2;
+    c.Fill(outer, 0, 1, 3, palette::kBlack);
+    c.Fill(next, 0, 1, 1, palette::kBlack);
+    return c;
+}
+
+// ---- client background ----
+
+Canvas CaptionBand() {
+    using namespace measure;
+    Canvas c(kBandWidth, 2 * kCaption, palette::kSurface);
+    c.Gradient(0, 0, kBandWidth, kCaption, Mix(palette::kAccent, palette::kWhite, 0.12), palette::kAccent);
+    c.Fill(0, kCaption - 1, kBandWidth, 1, palette::kAccentDark);
+    c.Gradient(0, kCaption, kBandWidth, kCaption, Mix(palette::kInactive, palette::kWhite, 0.2),
+               palette::kInactive);
+    c.Fill(0, 2 * kCaption - 1, kBandWidth, 1, palette::kInactiveDark);
+    return c;
+}
+
+Canvas BottomBand() {
+    using namespace measure;
+    Canvas c(kBandWidth, kBottom, palette::kSurfaceEdge);
+    c.Fill(0, 0, kBandWidth, 1, palette::kBorder);
+    return c;
+}
+
+Canvas SideEdge(bool left) {
+    using namespace measure;
+    Canvas c(kEdge, kEdgeLength, palette::kSurfaceEdge);
+    c.Fill(left ? 0 : kEdge - 1, 0, 1, kEdgeLength, palette::kBorder);
+    return c;
+}
+
+Canvas Background() {
+    Canvas c(16, 16, palette::kSurface);
+    return c;
+}
+
+// ---- buttons: five looks per state (normal, pressed, disabled, hover, inactive) ----
+
+struct Look {
+    Rgb face, edge;
+};
+
+const Look kPushLooks[5] = {
+    {palette::kWhite, palette::kBorder},
+    {palette::kAccentLight, palette::kAccentDark},
+    {palette::kSurfaceEdge, palette::kDisabled},
+    {Mix(palette::kAccentLight, palette::kWhite, 0.5), palette::kAccent},
+    {palette::kSurface, palette::kBorder},
+};
+
+Canvas PushButtonStrip() {
+    using namespace measure;
+    Canvas c(5 * kButtonW, kButtonH, palette::kSurface);
+    for (int look = 0; look < 5; ++look) {
+        const int x = look * kButtonW;
+        c.Gradient(x, 0, kButtonW, kButtonH, kPushLooks[look].face,
+                   Mix(kPushLooks[look].face, palette::kSurfaceEdge, 0.6));
+        c.Frame(x, 0, kButtonW, kButtonH, kPushLooks[look].edge);
+        // Rounded corners: the corner pixels take the surface colour.
+        for (int cx : {x, x + kButtonW - 1})
+            for (int cy : {0, kButtonH - 1}) c.Set(cx, cy, palette::kSurface);
+    }
+    return c;
+}
+
+using Glyph = std::function<void(Canvas&, int x, int y, Rgb ink)>;
+
+void MinimizeGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    c.Fill(x + kCaptionButtonW / 2 - 5, y + kCaptionButtonH / 2 + 3, 10, 2, ink);
+}
+
+void MaximizeGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    c.Frame(x + kCaptionButtonW / 2 - 5, y + kCaptionButtonH / 2 - 5, 10, 10, ink);
+    c.Fill(x + kCaptionButtonW / 2 - 5, y + kCaptionButtonH / 2 - 4, 10, 1, ink);
+}
+
+void RestoreGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    c.Frame(x + kCaptionButtonW / 2 - 3, y + kCaptionButtonH / 2 - 6, 9, 8, ink);
+    c.Fill(x + kCaptionButtonW / 2 - 6, y + kCaptionButtonH / 2 - 3, 9, 9, ink);
+    c.Fill(x + kCaptionButtonW / 2 - 5, y + kCaptionButtonH / 2 - 1, 7, 6, palette::kAccentLight);
+}
+
+void CloseGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    const double cx = x + kCaptionButtonW / 2.0, cy = y + kCaptionButtonH / 2.0;
+    c.Shape(
+        [&](double px, double py) {
+            const double dx = px - cx, dy = py - cy;
+            return std::abs(dx) <= 5 && std::abs(dy) <= 5 &&
+                   (std::abs(dx - dy) < 1.3 || std::abs(dx + dy) < 1.3);
+        },
+        ink);
+}
+
+Canvas CaptionButtonStrip(const std::vector<Glyph>& states, bool danger) {
+    using namespace measure;
+    Canvas c(5 * kCaptionButtonW, static_cast<int>(states.size()) * kCaptionButtonH, palette::kAccent);
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const int y = static_cast<int>(s) * kCaptionButtonH;
+        const Rgb hover = danger ? palette::kClose : Mix(palette::kAccent, palette::kWhite, 0.25);
+        const Rgb pressed = danger ? Mix(palette::kClose, palette::kBlack, 0.2) : palette::kAccentDark;
+        const struct {
+            Rgb face, ink;
+        } looks[5] = {{Mix(palette::kAccent, palette::kWhite, 0.08), palette::kWhite},
+                      {pressed, palette::kWhite},
+                      {palette::kAccent, Mix(palette::kAccent, palette::kWhite, 0.45)},
+                      {hover, palette::kWhite},
+                      {palette::kInactive, Mix(palette::kInactive, palette::kWhite, 0.7)}};
+        for (int look = 0; look < 5; ++look) {
+            const int x = look * kCaptionButtonW;
+            c.Fill(x, y, kCaptionButtonW, kCaptionButtonH, looks[look].face);
+            states[s](c, x, y, looks[look].ink);
+        }
+    }
+    return c;
+}
+
+// ---- message-box icons on the magenta key ----
+
+Canvas RoundIcon(Rgb disc, const std::function<void(Canvas&)>& mark) {
+    using namespace measure;
+    Canvas c(kIcon, kIcon, palette::kKey);
+    c.Disc(kIcon / 2.0, kIcon / 2.0, kIcon / 2.0 - 1, disc);
+    mark(c);
+    return c;
+}
+
+Canvas InformationIcon() {
+    return RoundIcon(palette::kAccent, [](Canvas& c) {
+        c.Fill(14, 8, 4, 4, palette::kWhite);
+        c.Fill(14, 14, 4, 11, palette::kWhite);
+    });
+}
+
+Canvas QuestionIcon() {
+    return RoundIcon(palette::kAccent, [](Canvas& c) {
+        c.Shape(
+            [](double x, double y) {
+                const double r = std::hypot(x - 16, y - 12);
+                return r >= 3.5 && r <= 6.5 && !(y > 12 && x < 16);
+            },
+            palette::kWhite);
+        c.Fill(14, 17, 4, 4, palette::kWhite);
+        c.Fill(14, 23, 4, 3, palette::kWhite);
+    });
+}
+
+Canvas ExclamationIcon() {
+    using namespace measure;
+    Canvas c(kIcon, kIcon, palette::kKey);
+    c.Shape(
+        [](double x, double y) {
+            // A triangle with its apex at the top centre.
+            return y >= 3 && y <= 29 && std::abs(x - 16) <= (y - 3) * 0.56 + 1;
+        },
+        palette::kAmber);
+    c.Fill(14, 11, 4, 10, palette::kText);
+    c.Fill(14, 23, 4, 3, palette::kText);
+    return c;
+}
+
+// ---- ini files ----
+
+std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
+                                 int slot) {
+    using namespace measure;
+    const int x = slot * (kCaptionButtonW + kCaptionButtonGap) + kCaptionButtonW + 4;
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(stateCount) +
+           "\nx=" + std::to_string(x) + "\ny=4\nWidth=" + std::to_string(kCaptionButtonW) +
+           "\nHeight=" + std::to_string(kCaptionButtonH) + "\nHasText=0\nHasLanguage=0\nAlign=RT\n\n";
+}
+
+std::string BackgroundSection() {
+    using namespace measure;
+    return "[BackGround]\nTopBmp=CaptionBand.bmp\nTopLeftWidth=" + std::to_string(kBandFixed) +
+           "\nTopRightWidth=" + std::to_string(kBandFixed) +
+           "\nLeftBmp=EdgeLeft.bmp\nLeftTopHeight=4\nLeftBottomHeight=4\nRightBmp=EdgeRight."
+           "bmp\nRightTopHeight=4"
+           "\nRightBottomHeight=4\nBottomBmp=BottomBand.bmp\nBottomLeftWidth=" +
+           std::to_string(kBandFixed) + "\nBottomRightWidth=" + std::to_string(kBandFixed) +
+           "\nBackground=Background.bmp\n\n";
+}
+
+std::string SkinIni() {
+    using namespace measure;
+    std::string ini =
+        "; The default skin, drawn by SkinBuilder from one palette and one set of measures.\n\n";
+    ini +=
+        "[Personality]\nTop=FrameTop.bmp\nLeft=FrameLeft.bmp\nRight=FrameRight.bmp\nBottom=FrameBottom.bmp\n";
+    ini +=
+        "TopMask=FrameTopMask.bmp\nLeftMask=FrameLeftMask.bmp\nRightMask=FrameRightMask.bmp\n"
+        "BottomMask=FrameBottomMask.bmp\n";
+    const std::string fixed = std::to_string(kFrameFixed);
+    ini += "TitleLeft=" + fixed + "\nTitleRight=" + fixed + "\nLeftTopHeight=" + fixed +
+           "\nLeftBotHeight=" + fixed + "\nRightTopHeight=" + fixed + "\nRightBotHeight=" + fixed +
+           "\nBottomLeft=" + fixed + "\nBottomRight=" + fixed + "\nUsesTran=0\n\n";
+    ini += "[Buttons]\nBitmap=PushButton.bmp\nButtonNormalText=" + ColorRef(palette::kText) +
+           "\nButtonDisableText=" + ColorRef(palette::kInactive) +
+           "\nLeftWidth=" + std::to_string(kButtonCap) + "\nRightWidth=" + std::to_string(kButtonCap) +
+           "\n\n";
+    ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
+           "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
+    ini += BackgroundSection();
+    ini += CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
+    ini += CaptionButtonSection("BTN_MAXRST", "CaptionMaxRestore.bmp", 2, 1);
+    ini += CaptionButtonSection("BTN_MINIMIZE", "CaptionMinimize.bmp", 1, 2);
+    ini += CaptionButtonSection("BTN_MINIMIZE2", "CaptionMinimize.bmp", 1, 1);
+    return ini;
+}
+
+// The general dialogs' own file: their background; caption buttons come from skin.ini.
+std::string GeneralDlgIni() {
+    return "; The general dialogs (message box and the like): background bands; caption buttons from "
+           "skin.ini.\n\n" +
+           BackgroundSection();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: SkinBuilder <skin folder>\n");
+        return 2;
+    }
+    Writer out(argv[1]);
+    const std::string general = "GeneralRes/";
+    out.Picture(general + "FrameTop.bmp", FrameBand());
+    out.Picture(general + "FrameBottom.bmp", FrameBand());
+    out.Picture(general + "FrameLeft.bmp", FrameEdge());
+    out.Picture(general + "FrameRight.bmp", FrameEdge());
+    out.Picture(general + "FrameTopMask.bmp", HorizontalMask(true));
+    out.Picture(general + "FrameBottomMask.bmp", HorizontalMask(false));
+    out.Picture(general + "FrameLeftMask.bmp", VerticalMask(true));
+    out.Picture(general + "FrameRightMask.bmp", VerticalMask(false));
+    out.Picture(general + "CaptionBand.bmp", CaptionBand());
+    out.Picture(general + "BottomBand.bmp", BottomBand());
+    out.Picture(general + "EdgeLeft.bmp", SideEdge(true));
+    out.Picture(general + "EdgeRight.bmp", SideEdge(false));
+    out.Picture(general + "Background.bmp", Background());
+    out.Picture(general + "PushButton.bmp", PushButtonStrip());
+    out.Picture(general + "CaptionMinimize.bmp", CaptionButtonStrip({MinimizeGlyph}, false));
+    out.Picture(general + "CaptionMaxRestore.bmp", CaptionButtonStrip({MaximizeGlyph, RestoreGlyph}, false));
+    out.Picture(general + "CaptionClose.bmp", CaptionButtonStrip({CloseGlyph}, true));
+    out.Text(general + "skin.ini", SkinIni());
+    out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
+    out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
+    out.Picture("Images/IconQuestion.bmp", QuestionIcon());
+    out.Picture("Images/IconInformation.bmp", InformationIcon());
+    return out.ok() ? 0 : 1;
+}
