@@ -1,5 +1,8 @@
 #include "platform/ui/X11Errors.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -32,6 +35,19 @@ void IgnoreX11ErrorsOn(Display* display) {
         g_previous = XSetErrorHandler(&OnError);
         g_installed = true;
     }
+}
+
+bool OpenBridgeConnection(const char* displayName, Display** display, int wake[2]) {
+    *display = XOpenDisplay(displayName);
+    if (*display == nullptr) return false;
+    IgnoreX11ErrorsOn(*display);
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ForgetX11Display(*display);
+        XCloseDisplay(*display);
+        *display = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void ForgetX11Display(Display* display) {

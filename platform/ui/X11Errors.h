@@ -1,5 +1,5 @@
-// Private to platform/ui: protocol errors on the desktop bridges' own display connections (a requestor window
-// that vanished, a tray that went away) are ignored instead of ending the process, as Xlib's default handler
+// Private to platform/ui: the desktop bridges' own display connections. Protocol errors on the desktop bridges' own display connections (a requestor window
+// that vanished, a tray that went away) on them are ignored instead of ending the process, as Xlib's default handler
 // would; errors on other connections go to the handler installed before. Any thread.
 #pragma once
 
@@ -9,5 +9,9 @@ namespace ui::detail {
 
 void IgnoreX11ErrorsOn(Display* display);
 void ForgetX11Display(Display* display);
+
+// A desktop bridge's own connection: the display opened with its errors ignored, and a non-blocking pipe
+// (wake[0] read, wake[1] write) that wakes the bridge's thread. False, with nothing left open, on failure.
+[[nodiscard]] bool OpenBridgeConnection(const char* displayName, Display** display, int wake[2]);
 
 }  // namespace ui::detail

@@ -302,15 +302,9 @@ private:
 namespace ui {
 
 bool InstallX11TrayBackend(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return false;
-    detail::IgnoreX11ErrorsOn(display);
+    Display* display = nullptr;
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        detail::ForgetX11Display(display);
-        XCloseDisplay(display);
-        return false;
-    }
+    if (!detail::OpenBridgeConnection(displayName, &display, wake)) return false;
     SetTrayBackend(std::make_unique<X11TrayBackend>(display, wake[0], wake[1]));
     return true;
 }
