@@ -33,15 +33,15 @@ public:
         char pattern[] = "/tmp/vexa-media-bench-XXXXXX";
         if (::mkdtemp(pattern)) m_folder = pattern;
         m_path = m_folder + "/clip.mp4";
-        testing_support::ClipSpec spec;
-        spec.width = 640;
-        spec.height = 480;
-        spec.fps = kFps;
-        spec.frames = kSeconds * kFps;
-        spec.gop = 50;
-        spec.h264 = true;
-        spec.pattern = testing_support::ClipPattern::Moving;
-        m_ok = !m_folder.empty() && testing_support::WriteTestClip(m_path, spec, &m_error);
+        testing_support::ClipSpec clipSpec;
+        clipSpec.width = 640;
+        clipSpec.height = 480;
+        clipSpec.fps = kFps;
+        clipSpec.frames = kSeconds * kFps;
+        clipSpec.gop = 50;
+        clipSpec.h264 = true;
+        clipSpec.pattern = testing_support::ClipPattern::Moving;
+        m_ok = !m_folder.empty() && testing_support::WriteTestClip(m_path, clipSpec, &m_error);
     }
     ~Clip() {
         std::error_code ignored;

@@ -38,12 +38,12 @@ int Encode(AVCodecContext* encoder, AVFrame* frame, AVFormatContext* format, AVS
     }
 }
 
-void FillPicture(std::vector<std::uint8_t>& rgb, const ClipSpec& spec, int index) {
-    const int w = spec.width, h = spec.height;
+void FillPicture(std::vector<std::uint8_t>& rgb, const ClipSpec& clipSpec, int index) {
+    const int w = clipSpec.width, h = clipSpec.height;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
-            if (spec.pattern == ClipPattern::Moving) {
+            if (clipSpec.pattern == ClipPattern::Moving) {
                 p[0] = static_cast<std::uint8_t>(x + index * 4);
                 p[1] = static_cast<std::uint8_t>(y + index * 2);
                 p[2] = static_cast<std::uint8_t>((x ^ y) + index);
@@ -82,7 +82,7 @@ int NearestClipColour(Rgb colour, int tolerance) {
     return -1;
 }
 
-bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* error) {
+bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -92,16 +92,16 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
     if (result < 0 || !raw) return fail("no container for " + path);
     media::OutputFormatPtr format(raw);
 
-    const AVCodec* videoCodec = spec.h264 ? avcodec_find_encoder_by_name("libx264") : nullptr;
+    const AVCodec* videoCodec = clipSpec.h264 ? avcodec_find_encoder_by_name("libx264") : nullptr;
     if (!videoCodec) videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!videoCodec) return fail("no video encoder");
     media::CodecContextPtr video(avcodec_alloc_context3(videoCodec));
-    video->width = spec.width;
-    video->height = spec.height;
+    video->width = clipSpec.width;
+    video->height = clipSpec.height;
     video->pix_fmt = AV_PIX_FMT_YUV420P;
-    video->time_base = AVRational{1, spec.fps};
-    video->framerate = AVRational{spec.fps, 1};
-    video->gop_size = spec.gop;
+    video->time_base = AVRational{1, clipSpec.fps};
+    video->framerate = AVRational{clipSpec.fps, 1};
+    video->gop_size = clipSpec.gop;
     video->max_b_frames = 0;
     if (videoCodec->id == AV_CODEC_ID_MPEG4) {
         video->flags |= AV_CODEC_FLAG_QSCALE;
@@ -118,7 +118,7 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
 
     media::CodecContextPtr audio;
     AVStream* audioStream = nullptr;
-    if (spec.sound) {
+    if (clipSpec.sound) {
         const bool mp4 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp4") == 0;
         const AVCodec* audioCodec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_AAC : AV_CODEC_ID_MP2);
         if (!audioCodec) return fail("no audio encoder");
@@ -141,15 +141,15 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
     result = avformat_write_header(format.get(), nullptr);
     if (result < 0) return fail("header: " + Text(result));
 
-    media::ScaleContextPtr scaler(sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width,
-                                                 spec.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                                 nullptr, nullptr));
+    media::ScaleContextPtr scaler(sws_getContext(clipSpec.width, clipSpec.height, AV_PIX_FMT_RGB24,
+                                                 clipSpec.width, clipSpec.height, AV_PIX_FMT_YUV420P,
+                                                 SWS_BILINEAR, nullptr, nullptr, nullptr));
     media::FramePtr picture = media::MakeFrame();
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = clipSpec.width;
+    picture->height = clipSpec.height;
     picture->format = AV_PIX_FMT_YUV420P;
     if (!scaler || av_frame_get_buffer(picture.get(), 0) < 0) return fail("picture buffer");
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(spec.width) * spec.height * 3);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(clipSpec.width) * clipSpec.height * 3);
 
     media::FramePtr sound;
     std::int64_t samplesWritten = 0;
@@ -162,18 +162,18 @@ bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* e
         if (av_frame_get_buffer(sound.get(), 0) < 0) return fail("sound buffer");
     }
 
-    for (int i = 0; i < spec.frames; ++i) {
-        FillPicture(rgb, spec, i);
+    for (int i = 0; i < clipSpec.frames; ++i) {
+        FillPicture(rgb, clipSpec, i);
         if (av_frame_make_writable(picture.get()) < 0) return fail("picture not writable");
         const std::uint8_t* source[1] = {rgb.data()};
-        const int stride[1] = {spec.width * 3};
-        sws_scale(scaler.get(), source, stride, 0, spec.height, picture->data, picture->linesize);
+        const int stride[1] = {clipSpec.width * 3};
+        sws_scale(scaler.get(), source, stride, 0, clipSpec.height, picture->data, picture->linesize);
         picture->pts = i;
         result = Encode(video.get(), picture.get(), format.get(), videoStream);
         if (result < 0) return fail("video: " + Text(result));
         // Sound up to the end of this picture.
         const std::int64_t soundEnd =
-            audio ? static_cast<std::int64_t>(i + 1) * audio->sample_rate / spec.fps : 0;
+            audio ? static_cast<std::int64_t>(i + 1) * audio->sample_rate / clipSpec.fps : 0;
         while (audio && samplesWritten < soundEnd) {
             if (av_frame_make_writable(sound.get()) < 0) return fail("sound not writable");
             for (int n = 0; n < sound->nb_samples; ++n) {

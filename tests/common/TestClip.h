@@ -31,7 +31,8 @@ struct ClipSpec {
 };
 
 // Writes the clip; false (with the reason in *error when given) when FFmpeg could not.
-[[nodiscard]] bool WriteTestClip(const std::string& path, const ClipSpec& spec, std::string* error = nullptr);
+[[nodiscard]] bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec,
+                                 std::string* error = nullptr);
 
 // The colour of picture i of a palette clip (20 colours, then again from the first).
 Rgb ClipColour(int index);

@@ -24,14 +24,14 @@ Rgb CentreColour(const image::Picture& picture) {
 
 TEST(MediaFileConverterTest, SavesThePictureOneSecondInFittedAndInTheFormatOfTheExtension) {
     testing_support::TempDir temp;
-    ClipSpec spec;
-    spec.width = 640;
-    spec.height = 360;
-    spec.frames = 20;
-    spec.fps = 10;
+    ClipSpec clipSpec;
+    clipSpec.width = 640;
+    clipSpec.height = 360;
+    clipSpec.frames = 20;
+    clipSpec.fps = 10;
     const std::string clip = (temp / "clip.mp4").string();
     std::string error;
-    ASSERT_TRUE(testing_support::WriteTestClip(clip, spec, &error)) << error;
+    ASSERT_TRUE(testing_support::WriteTestClip(clip, clipSpec, &error)) << error;
 
     struct Case {
         const char* name;
@@ -60,19 +60,19 @@ TEST(MediaFileConverterTest, SavesThePictureOneSecondInFittedAndInTheFormatOfThe
 
 TEST(MediaFileConverterTest, ShortClipGivesItsLastPictureAndBadInputFails) {
     testing_support::TempDir temp;
-    ClipSpec spec;
-    spec.frames = 4;
-    spec.fps = 10;
-    spec.sound = false;
+    ClipSpec clipSpec;
+    clipSpec.frames = 4;
+    clipSpec.fps = 10;
+    clipSpec.sound = false;
     const std::string clip = (temp / "short.avi").string();
-    ASSERT_TRUE(testing_support::WriteTestClip(clip, spec));
+    ASSERT_TRUE(testing_support::WriteTestClip(clip, clipSpec));
 
     CMediaFileConverter converter;
     const std::string thumb = (temp / "short.jpg").string();
     ASSERT_EQ(converter.Convert(clip, thumb, 0), 0);
     image::Picture picture;
     ASSERT_TRUE(image::Load(thumb, picture).ok());
-    EXPECT_EQ(picture.width, spec.width);  // smaller than the box: kept as it is
+    EXPECT_EQ(picture.width, clipSpec.width);  // smaller than the box: kept as it is
     EXPECT_EQ(testing_support::NearestClipColour(CentreColour(picture), 40), 3);
 
     EXPECT_EQ(converter.Convert((temp / "missing.mp4").string(), (temp / "x.jpg").string(), 0), 1);

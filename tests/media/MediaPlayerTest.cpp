@@ -120,10 +120,10 @@ std::vector<int> Range(int from, int to) {
 
 class MediaPlayerTest : public ::testing::Test {
 protected:
-    std::string Clip(const std::string& name, ClipSpec spec = {}) {
+    std::string Clip(const std::string& name, ClipSpec clipSpec = {}) {
         const std::string path = (m_dir / name).string();
         std::string error;
-        EXPECT_TRUE(WriteTestClip(path, spec, &error)) << name << ": " << error;
+        EXPECT_TRUE(WriteTestClip(path, clipSpec, &error)) << name << ": " << error;
         return path;
     }
     OpenOptions Unpaced(bool play = true) {

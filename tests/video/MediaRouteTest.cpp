@@ -109,10 +109,10 @@ protected:
         CMediaPlayerParts::Install();
         FrameNeighbours::Install(&m_shell);
         m_route.SetMediaSink(&m_slot);
-        testing_support::ClipSpec spec;
+        testing_support::ClipSpec clipSpec;
         std::string error;
         m_clip = (m_dir / "clip.avi").string();
-        ASSERT_TRUE(testing_support::WriteTestClip(m_clip, spec, &error)) << error;
+        ASSERT_TRUE(testing_support::WriteTestClip(m_clip, clipSpec, &error)) << error;
     }
     void TearDown() override {
         CMediaPlayerParts::Uninstall();
