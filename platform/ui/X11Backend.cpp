@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -91,6 +92,23 @@ bool WantsOverrideRedirect(const WindowInfo& info) {
     return popup && !(info.style & WS_THICKFRAME) && (info.owner || (info.exStyle & WS_EX_TOOLWINDOW));
 }
 
+// The display's input method, or null when it has none (keys are then looked up by keysym alone). Xlib
+// reads the locale's encoding here: a program still in the "C" locale takes the user's.
+XIM OpenInputMethod(Display* display) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
+        std::setlocale(LC_CTYPE, "");
+    if (!XSupportsLocale()) return nullptr;
+    XSetLocaleModifiers("");
+    XIM im = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (!im) {
+        // A server named by XMODIFIERS that does not run: the built-in one still composes.
+        XSetLocaleModifiers("@im=none");
+        im = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return im;
+}
+
 void FreeBuffer(Display* display, PixelBuffer& buffer) {
     if (!buffer.image) return;
     if (buffer.shared) {
@@ -141,6 +159,9 @@ void X11Backend::Impl::EventLoop() {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
+            // Keys the input method takes (a dead key, a compose sequence) are its own; what it composes
+            // comes back as a key press of its own.
+            if (im && XFilterEvent(&event, None)) continue;
             events.push_back(event);
         }
         XUnlockDisplay(display);
@@ -250,6 +271,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
+    impl->im = OpenInputMethod(display);
 
     if (pipe2(impl->wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         XCloseDisplay(display);
@@ -289,11 +311,14 @@ void X11Backend::Close() {
         for (auto& [hwnd, w] : m->windows) {
             FreeBuffer(m->display, w.buffer);
             if (w.gc) XFreeGC(m->display, w.gc);
+            if (w.ic) XDestroyIC(w.ic);
             if (w.id) XDestroyWindow(m->display, w.id);
         }
         m->windows.clear();
         m->byX.clear();
     }
+    if (m->im) XCloseIM(m->im);
+    m->im = nullptr;
     if (m->argbColormap) XFreeColormap(m->display, m->argbColormap);
     XCloseDisplay(m->display);
     m->display = nullptr;
@@ -364,6 +389,11 @@ bool X11Backend::UsesShm() const {
 
 bool X11Backend::CompositorRunning() const {
     return m->compositor;
+}
+
+bool X11Backend::UsesInputMethod() const {
+    std::lock_guard lock(m->mutex);
+    return m->im != nullptr;
 }
 
 void X11Backend::Sync() {
@@ -439,6 +469,7 @@ std::vector<XRectangle> RectsOf(const gdi::Region& region) {
 void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
     FreeBuffer(m.display, w.buffer);
     if (w.gc) XFreeGC(m.display, w.gc);
+    if (w.ic) XDestroyIC(w.ic);
     if (w.id) {
         m.byX.erase(w.id);
         XDestroyWindow(m.display, w.id);
@@ -470,6 +501,15 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.id = XCreateWindow(m.display, m.root, info.rect.left, info.rect.top, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask, &attributes);
     w.gc = XCreateGC(m.display, w.id, 0, nullptr);
+    if (m.im) {
+        // Text typed into the window comes through the input method; it draws nothing of its own.
+        w.ic = XCreateIC(m.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.id,
+                         XNFocusWindow, w.id, nullptr);
+        unsigned long wanted = 0;
+        if (w.ic && !XGetICValues(w.ic, XNFilterEvents, &wanted, nullptr) &&
+            (wanted & ~attributes.event_mask))
+            XSelectInput(m.display, w.id, attributes.event_mask | static_cast<long>(wanted));
+    }
     w.argb = argb;
     w.overrideRedirect = overrideRedirect;
     w.rect = info.rect;

@@ -55,6 +55,8 @@ public:
     HWND WindowOfX(unsigned long xWindow) const;
     bool UsesShm() const;
     bool CompositorRunning() const;
+    // Whether typed text comes through the display's input method (it opened at Open).
+    bool UsesInputMethod() const;
     // Waits until the X server has handled every request sent so far, and every event it sent until then has
     // been turned into messages (posted, or sent and answered).
     void Sync();

@@ -1,7 +1,10 @@
 // The X11 backend's event translation: X events become the window system's input and repaints, run on the
 // event thread (or a test's thread through X11Backend::HandleEvent).
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/base/TextConv.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -64,26 +67,77 @@ void OnButton(const XButtonEvent& e, HWND hwnd, bool press) {
     }
 }
 
-void OnKey(XKeyEvent e, bool press) {
+// What a key press types: its keysym, and the text the input method committed for it (empty without one).
+struct Typed {
+    KeySym keysym = NoSymbol;
+    std::string utf8;
+};
+
+Typed LookUp(X11Backend::Impl& m, HWND hwnd, XKeyEvent& e) {
+    Typed typed;
+    std::lock_guard lock(m.mutex);  // the context lives as long as its window's entry
+    auto it = m.windows.find(hwnd);
+    XIC ic = it == m.windows.end() ? nullptr : it->second.ic;
+    if (!ic) {
+        char bytes[16];
+        XLookupString(&e, bytes, sizeof bytes, &typed.keysym, nullptr);
+        return typed;
+    }
+    std::vector<char> bytes(64);
+    Status status = 0;
+    int n = Xutf8LookupString(ic, &e, bytes.data(), static_cast<int>(bytes.size()), &typed.keysym, &status);
+    if (status == XBufferOverflow) {
+        bytes.resize(static_cast<std::size_t>(n));
+        n = Xutf8LookupString(ic, &e, bytes.data(), n, &typed.keysym, &status);
+    }
+    if (status != XLookupKeySym && status != XLookupBoth) typed.keysym = NoSymbol;
+    if ((status == XLookupChars || status == XLookupBoth) && n > 0)
+        typed.utf8.assign(bytes.data(), static_cast<std::size_t>(n));
+    return typed;
+}
+
+// The committed text as the UTF-16 units WM_CHAR carries (a character beyond the Basic Multilingual Plane
+// as its surrogate pair), without the control characters keys like Delete put in it.
+std::wstring CharUnits(const std::string& utf8) {
+    std::wstring units;
+    for (const char16_t unit : text::WideToUtf16(text::Utf8ToWide(utf8))) {
+        if (unit >= 0x20 && unit != 0x7F) units.push_back(static_cast<wchar_t>(unit));
+    }
+    return units;
+}
+
+void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
     const KeySym base = XLookupKeysym(&e, 0);
     const int vk = x11::VirtualKeyOfKeysym(base);
     if (!press) {
         if (vk) headless::KeyUp(vk);
         return;
     }
-    char bytes[16];
-    KeySym typed = NoSymbol;
-    XLookupString(&e, bytes, sizeof bytes, &typed, nullptr);
+    const Typed typed = LookUp(m, hwnd, e);
     if (vk) headless::KeyDown(vk);
     // TranslateMessage types the characters of the common layout from the key; what the X keyboard types
-    // beyond that (another layout, dead keys, symbols of keys without a code) goes as WM_CHAR here.
+    // beyond that (another layout, dead keys, symbols of keys without a code) goes as WM_CHAR here, and so
+    // does what the input method composed (no keysym of its own) or what the key table cannot name.
     const bool ctrl = (e.state & ControlMask) != 0;
     const bool alt = (e.state & Mod1Mask) != 0;
-    const wchar_t ch = x11::CharOfKeysym(typed);
-    if (!ch || ctrl || alt) return;
+    if (ctrl || alt) return;
+    const wchar_t ch = x11::CharOfKeysym(typed.keysym);
+    if (!ch) {
+        const std::wstring units = CharUnits(typed.utf8);
+        if (!units.empty()) headless::TypeText(units);
+        return;
+    }
     const wchar_t translated =
         vk ? detail::CharOfKey(vk, (e.state & ShiftMask) != 0, false, (e.state & LockMask) != 0) : 0;
     if (ch != translated) headless::TypeText(std::wstring(1, ch));
+}
+
+// Tells the window's input context whether the keyboard focus is in its window.
+void FocusContext(X11Backend::Impl& m, HWND hwnd, bool in) {
+    std::lock_guard lock(m.mutex);
+    auto it = m.windows.find(hwnd);
+    if (it == m.windows.end() || !it->second.ic) return;
+    in ? XSetICFocus(it->second.ic) : XUnsetICFocus(it->second.ic);
 }
 
 // Whether the window manager marked the window iconic (its WM_STATE property).
@@ -178,10 +232,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
             OnButton(event.xbutton, hwnd, false);
             break;
         case KeyPress:
-            OnKey(event.xkey, true);
+            OnKey(*m, hwnd, event.xkey, true);
             break;
         case KeyRelease:
-            OnKey(event.xkey, false);
+            OnKey(*m, hwnd, event.xkey, false);
             break;
         case LeaveNotify: {
             const XCrossingEvent& e = event.xcrossing;
@@ -219,6 +273,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
         }
         case FocusOut: {
             const XFocusChangeEvent& e = event.xfocus;
+            if (e.detail != NotifyPointer) FocusContext(*m, hwnd, false);
             if (e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed) break;
             if (e.detail == NotifyInferior || e.detail == NotifyPointer) break;
             // Gone to another program's window (not to one of ours, which says so with its own FocusIn): the
@@ -232,6 +287,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
             break;
         }
         case FocusIn:
+            if (event.xfocus.detail != NotifyPointer) FocusContext(*m, hwnd, true);
             if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
                 GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {
                 SetActiveWindow(hwnd);

@@ -49,6 +49,7 @@ struct XWin {
     RECT rect{};
     std::wstring title;
     PixelBuffer buffer;
+    XIC ic = nullptr;  // the window's input context when the display has an input method
 };
 
 struct Atoms {
@@ -85,6 +86,7 @@ struct X11Backend::Impl {
     bool fastPixels = false;  // the visuals take 0xAARRGGBB words as they are
     int shapeEvent = 0;
     x11::Atoms atoms;
+    XIM im = nullptr;  // the display's input method; null: keys are looked up without one
 
     mutable std::mutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;

@@ -1,10 +1,13 @@
 // The X11 backend against a private Xvfb: a demo window's client pixels read back from the real X window
 // equal the headless backend's byte for byte (with and without shared memory), X input reaches the window
-// procedures through a UI thread that sleeps in GetMessage, WM_DELETE_WINDOW closes, regions and layered
-// pictures become shapes, popups and topmost windows carry their hints, and the work area follows
-// _NET_WORKAREA.
+// procedures through a UI thread that sleeps in GetMessage, typed text comes through the input method once,
+// WM_DELETE_WINDOW closes, regions and layered pictures become shapes, popups and topmost windows carry
+// their hints, and the work area follows _NET_WORKAREA.
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -386,6 +389,122 @@ TEST_F(X11BackendTest, XInputReachesTheWindowsThroughASleepingMessageLoop) {
             EXPECT_EQ(call.wParam, static_cast<WPARAM>(0xE9));
         }
         EXPECT_NE(call.message, static_cast<UINT>(WM_KEYDOWN)) << "the key has no virtual-key code";
+    }
+}
+
+// The process's locale and input-method modifiers for one test, put back afterwards.
+class LocaleForTest {
+public:
+    LocaleForTest(const char* ctype, const char* modifiers) {
+        m_ctype = std::setlocale(LC_CTYPE, nullptr);
+        if (const char* old = std::getenv("XMODIFIERS")) m_modifiers = old;
+        std::setlocale(LC_CTYPE, ctype);
+        setenv("XMODIFIERS", modifiers, 1);
+    }
+    ~LocaleForTest() {
+        std::setlocale(LC_CTYPE, m_ctype.c_str());
+        if (m_modifiers) {
+            setenv("XMODIFIERS", m_modifiers->c_str(), 1);
+        } else {
+            unsetenv("XMODIFIERS");
+        }
+    }
+    LocaleForTest(const LocaleForTest&) = delete;
+    LocaleForTest& operator=(const LocaleForTest&) = delete;
+
+private:
+    std::string m_ctype;
+    std::optional<std::string> m_modifiers;
+};
+
+TEST_F(X11BackendTest, TypedTextComesThroughTheInputMethodOnce) {
+    // The built-in input method of a UTF-8 locale: it composes dead keys from the locale's compose table.
+    const LocaleForTest locale("C.UTF-8", "@im=none");
+    OpenBackend();
+    ASSERT_TRUE(m_backend->UsesInputMethod());
+    const Demo demo = MakeDemo();
+    Settle();
+    SetFocus(demo.top);
+    XSetInputFocus(m_peer, XOf(demo.top), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    PumpTranslating();
+
+    // Keys the test keyboard lacks go on key codes nobody uses.
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(m_peer, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(m_peer, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    std::vector<int> spare;
+    for (int code = maxCode; code >= minCode && spare.size() < 3; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
+        if (empty) spare.push_back(code);
+    }
+    XFree(map);
+    ASSERT_EQ(spare.size(), 3u);
+    const KeySym grinning = 0x0101F600;  // the Unicode keysym of U+1F600, beyond the 16-bit plane
+    const KeySym added[] = {XK_eacute, grinning, XK_dead_acute};
+    for (std::size_t i = 0; i < 3; ++i) {
+        KeySym keysym = added[i];
+        XChangeKeyboardMapping(m_peer, spare[i], 1, &keysym, 1);
+    }
+    XSync(m_peer, False);
+    const auto codeOf = [&](KeySym keysym) -> unsigned {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (added[i] == keysym) return static_cast<unsigned>(spare[i]);
+        }
+        return XKeysymToKeycode(m_peer, keysym);
+    };
+
+    struct Case {
+        const char* name;
+        KeySym held;                // a modifier key held around them, or NoSymbol
+        std::vector<KeySym> keys;   // pressed and released one after the other
+        std::vector<WPARAM> chars;  // the WM_CHAR units the focus window gets
+    };
+    const Case cases[] = {
+        {"ASCII letter, translated from its key", NoSymbol, {XK_a}, {L'a'}},
+        {"shifted ASCII letter", XK_Shift_L, {XK_a}, {L'A'}},
+        {"digit", NoSymbol, {XK_5}, {L'5'}},
+        {"Return", NoSymbol, {XK_Return}, {L'\r'}},
+        {"Delete types nothing", NoSymbol, {XK_Delete}, {}},
+        {"Latin-1 key without a virtual key", NoSymbol, {XK_eacute}, {0xE9}},
+        {"character beyond the 16-bit plane, as a surrogate pair", NoSymbol, {grinning}, {0xD83D, 0xDE00}},
+        {"dead key composed with the next", NoSymbol, {XK_dead_acute, XK_e}, {0xE9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder::Get().Clear();
+        const auto send = [&](KeySym keysym, int type, unsigned state) {
+            XEvent key{};
+            key.xkey.type = type;
+            key.xkey.root = DefaultRootWindow(m_peer);
+            key.xkey.keycode = codeOf(keysym);
+            key.xkey.state = state;
+            key.xkey.same_screen = True;
+            ASSERT_NE(key.xkey.keycode, 0u);
+            SendToX(demo.top, key, type == KeyPress ? KeyPressMask : KeyReleaseMask);
+        };
+        const unsigned state = c.held == XK_Shift_L ? ShiftMask : 0;
+        if (c.held != NoSymbol) send(c.held, KeyPress, 0);
+        for (const KeySym keysym : c.keys) {
+            send(keysym, KeyPress, state);
+            send(keysym, KeyRelease, state);
+        }
+        if (c.held != NoSymbol) send(c.held, KeyRelease, state);
+        XSync(m_peer, False);
+        m_backend->Sync();
+        PumpTranslating();
+        std::vector<WPARAM> chars;
+        for (const Call& call : Recorder::Get().Calls()) {
+            if (call.message == WM_CHAR) {
+                EXPECT_EQ(call.hwnd, demo.top);
+                chars.push_back(call.wParam);
+            }
+        }
+        EXPECT_EQ(chars, c.chars);
     }
 }
 
