@@ -6,8 +6,8 @@
 
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
-#include "effects/EffectPools.h"
 #include "core/Version.h"
+#include "effects/EffectPools.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"

@@ -2,9 +2,9 @@
 // 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
 // it the active source and the frame output's source module, installs the frame effect passes (with the
 // general-effect pool and the effect modules), and gives the frame output a small top-level preview window
-// (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose ticks
-// run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop
-// signal does. The caller pumps the UI thread's messages. UI thread only.
+// (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose
+// ticks run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as
+// a stop signal does. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include <vector>

@@ -54,7 +54,8 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
                 display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
 
     // Other programs of the user reach the program's windows (copied data, the client audio channel).
-    if (!ui::PublishWindows()) LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
+    if (!ui::PublishWindows())
+        LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
 
     m_frameLoop = std::make_unique<CFrameLoop>();
     const CString binFolder = GetModuleDir();

@@ -8,7 +8,9 @@
 
 class CPaintDC : public CDC {
 public:
-    explicit CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+    explicit CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+        Attach(::BeginPaint(m_hWnd, &m_ps));
+    }
     ~CPaintDC() override {
         Detach();
         ::EndPaint(m_hWnd, &m_ps);

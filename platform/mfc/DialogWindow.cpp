@@ -394,4 +394,3 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     const HWND item = GetDlgItem(dialog, id);
     return item != nullptr ? SendMessage(item, message, wParam, lParam) : 0;
 }
-

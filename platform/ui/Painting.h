@@ -53,8 +53,8 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 
 // Validates the update region and returns a DC for painting. WM_NCPAINT (wParam 1: the whole frame) is sent
-// first when the frame waits for it, then WM_ERASEBKGND when erasing was asked for (DefWindowProc fills with the
-// class background brush). Null for a dead window. Validating the whole window validates its frame too.
+// first when the frame waits for it, then WM_ERASEBKGND when erasing was asked for (DefWindowProc fills with
+// the class background brush). Null for a dead window. Validating the whole window validates its frame too.
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
@@ -67,8 +67,8 @@ constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
 constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
 
 // A DC over the client area clipped to what can be seen (the screen, an invisible backing for null). With
-// DCX_WINDOW (GetWindowDC) the DC covers the whole window, frame included, in window coordinates (origin at its
-// top-left corner; a DCX_INTERSECTRGN/DCX_EXCLUDERGN region is in the same coordinates). RDW_FRAME with
+// DCX_WINDOW (GetWindowDC) the DC covers the whole window, frame included, in window coordinates (origin at
+// its top-left corner; a DCX_INTERSECTRGN/DCX_EXCLUDERGN region is in the same coordinates). RDW_FRAME with
 // RDW_INVALIDATE has the frame painted again. Release with ReleaseDC.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);

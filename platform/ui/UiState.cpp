@@ -239,8 +239,8 @@ std::shared_ptr<ThreadQueue> UiState::CurrentQueue() {
     auto queue = std::make_shared<ThreadQueue>(tid);
     m_queues.emplace(tid, queue);
     t_exitGuard.armed = true;
-    // Threads started by CreateThread end their queue before their handle is signalled; the guard above covers
-    // every other thread.
+    // Threads started by CreateThread end their queue before their handle is signalled; the guard above
+    // covers every other thread.
     sys::SetThreadEndHook(&ui::DestroyThreadMessageQueue);
     return queue;
 }

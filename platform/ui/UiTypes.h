@@ -1,6 +1,6 @@
 // The value types of the window system: the menu handle (icon, cursor and brush handles are in WinTypes.h),
-// class atoms, the window-procedure and callback signatures, and the records that travel with window creation and
-// messages (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX, COPYDATASTRUCT). Plain data; any thread.
+// class atoms, the window-procedure and callback signatures, and the records that travel with window creation
+// and messages (MSG, CREATESTRUCT, WNDCLASS, WNDCLASSEX, COPYDATASTRUCT). Plain data; any thread.
 #pragma once
 
 #include <cstdint>

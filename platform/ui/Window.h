@@ -115,8 +115,8 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 // Calls a procedure taken from GWLP_WNDPROC or GetClassInfo; a null procedure gives 0.
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The default handling: WM_NCCREATE takes the creation text; WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH work
-// on the stored text; WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE; painting, input and
-// the non-client messages as WindowDefaults.cpp and NonClient.h say; everything else gives 0.
+// on the stored text; WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE; painting, input
+// and the non-client messages as WindowDefaults.cpp and NonClient.h say; everything else gives 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Text through the window's procedure (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH), as the system does for

@@ -1,6 +1,7 @@
-// Private to platform/ui: the desktop bridges' own display connections. Protocol errors on the desktop bridges' own display connections (a requestor window
-// that vanished, a tray that went away) on them are ignored instead of ending the process, as Xlib's default handler
-// would; errors on other connections go to the handler installed before. Any thread.
+// Private to platform/ui: the desktop bridges' own display connections. Protocol errors on the desktop
+// bridges' own display connections (a requestor window that vanished, a tray that went away) on them are
+// ignored instead of ending the process, as Xlib's default handler would; errors on other connections go to
+// the handler installed before. Any thread.
 #pragma once
 
 #include <X11/Xlib.h>

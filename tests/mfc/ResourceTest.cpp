@@ -21,12 +21,14 @@ TEST(ResourceTest, ProgramMenusHoldTheirPopupsAndItems) {
         HMENU menu = LoadMenu(nullptr, menuId);
         if (menu == nullptr) return ids;
         HMENU popup = GetSubMenu(menu, 0);
-        for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+        for (int i = 0; popup != nullptr && i < GetMenuItemCount(popup); ++i)
+            ids.push_back(GetMenuItemID(popup, i));
         DestroyMenu(menu);
         return ids;
     };
     // Position = colour template.
-    EXPECT_EQ(popupIds(388), (std::vector<UINT>{32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799}));
+    EXPECT_EQ(popupIds(388),
+              (std::vector<UINT>{32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799}));
     EXPECT_EQ(popupIds(389), (std::vector<UINT>{32801, 0, 32802, 32806, 32772, 32774, 0, 32804}));
     EXPECT_EQ(popupIds(391), (std::vector<UINT>{32787, 32783, 32785}));
     EXPECT_EQ(LoadMenu(nullptr, UINT{390}), nullptr);

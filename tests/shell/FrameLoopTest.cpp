@@ -1,8 +1,8 @@
 // The start-up frame loop: its 42 ms timer runs the tick on the driven clock and the preview window takes the
 // frames and shows them (packed rows of any width, a short frame shown as black); closing the window asks the
 // program to stop; the pictures of the program folder feed the default picture and, through the still-image
-// module, source 1; a folder without them still runs; Stop leaves no frame output, window, registry or resource
-// behind.
+// module, source 1; a folder without them still runs; Stop leaves no frame output, window, registry or
+// resource behind.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,8 +19,8 @@
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
-#include "video/MySourceImageDll.h"
 #include "video/FramePost.h"
+#include "video/MySourceImageDll.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 
