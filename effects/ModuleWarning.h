@@ -1,15 +1,13 @@
-// The warning a wrapper gives when its effect module cannot be loaded. Until the skinned message box exists
-// this stand-in writes the text (a string-table id) with its caption to the log and returns as if the user
-// had pressed OK. UI thread.
+// The warning a wrapper gives when its effect module cannot be loaded: the texts (string-table ids) go to the
+// main window's message box through the frame loop's shell neighbour, which logs them as well. UI thread.
 #pragma once
 
-#include "core/Logger.h"
 #include "core/StringTable.h"
 #include "platform/base/WinTypes.h"
+#include "video/FrameNeighbours.h"
 
-// type: the message-box type bits (64: information icon). Returns 1 (OK).
+// type: the message-box type bits (64: information icon). Returns the button pressed.
 inline int ShowModuleWarning(UINT textId, UINT captionId = 638, UINT type = 64) {
-    LOG_AT(LOG_WARNING, "Message box (type %u) \"%s\": %s", type, LoadResString(captionId).ToUtf8().c_str(),
-           LoadResString(textId).ToUtf8().c_str());
-    return 1;
+    return FrameNeighbours::Shell().ShowMessageBox(nullptr, LoadResString(textId), LoadResString(captionId),
+                                                   type);
 }

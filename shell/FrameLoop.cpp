@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "skin/MessageBoxEx.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
@@ -228,6 +230,15 @@ void CFrameLoop::Stop() {
     MaskEffectPool::Release();
     if (m_pictureRegistered) UnregisterBitmapResource(IDB_DEFAULT_PICTURE);
     m_pictureRegistered = false;
+}
+
+int CFrameLoop::CPanelStandIn::ShowMessageBox(HWND parent, const CString& text, const CString& caption,
+                                              UINT type) {
+    if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
+        return IFrameShell::ShowMessageBox(parent, text, caption, type);
+    }
+    LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+    return CMessageBoxEx::Show(parent, text.GetString(), caption.GetString(), type);
 }
 
 void CFrameLoop::ShowCameraPage(bool camera) {

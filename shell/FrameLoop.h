@@ -47,6 +47,9 @@ private:
     class CPanelStandIn : public IFrameShell {
     public:
         int GetVideoSource() override { return m_source; }
+        // The skinned message box; without a display (nobody to answer it) the text is logged and the
+        // program goes on as if OK was pressed.
+        int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
         int m_source = 0;
     };
 

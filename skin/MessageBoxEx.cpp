@@ -61,6 +61,10 @@ void CMessageBoxEx::SetAutoAnswer(AutoAnswer answer) {
     AutoAnswerSlot() = std::move(answer);
 }
 
+bool CMessageBoxEx::HasAutoAnswer() {
+    return static_cast<bool>(AutoAnswerSlot());
+}
+
 CString CMessageBoxEx::GetSkinFile() {
     return GetSkinFolder() + L"/GeneralRes/skin.ini";
 }

@@ -46,6 +46,7 @@ public:
     // answer it (PressButton, or closing it). Null: boxes wait for the user. For tests and scripted runs.
     using AutoAnswer = std::function<void(CMessageBoxEx& box)>;
     static void SetAutoAnswer(AutoAnswer answer);
+    static bool HasAutoAnswer();
 
     CString GetSkinFile() override;
     void SetLanguageTexts() override;

@@ -31,6 +31,9 @@ public:
     // True when the display's window manager draws the caption and border of a top-level window with a
     // caption; such a window then has no frame of its own (its client area is the whole window).
     virtual bool DecoratesCaptions() const { return false; }
+    // True when the windows reach a person who can answer them (a display); nobody answers a modal window of
+    // the headless backend.
+    virtual bool IsInteractive() const { return false; }
 };
 
 // The backend in use: the headless one unless another was installed.

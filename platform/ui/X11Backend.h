@@ -48,6 +48,7 @@ public:
     void WindowChanged(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
     bool DecoratesCaptions() const override { return true; }
+    bool IsInteractive() const override { return true; }
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

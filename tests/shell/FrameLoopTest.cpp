@@ -5,17 +5,20 @@
 // resource behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "core/BitmapFunctions.h"
 #include "core/Version.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "shell/FrameLoop.h"
+#include "skin/MessageBoxEx.h"
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
@@ -157,6 +160,27 @@ TEST_F(FrameLoopTest, RunsWithoutThePictures) {
     EXPECT_EQ(RunTicks(loop, 3), 3u);
     loop.Stop();
     EXPECT_FALSE(CFrameOutput::Exists());
+}
+
+// A still-image module that cannot be loaded is reported in the skinned message box (answered here by the
+// test; a program without a display logs the text and goes on).
+TEST_F(FrameLoopTest, AMissingModuleIsReportedInTheMessageBox) {
+    testing_support::TempDir folder;
+    std::filesystem::create_directories(folder.path() / "bin");
+    sys::SetExecutablePathOverride(CString((folder.path() / "bin" / "VexaVirtualCamera").string().c_str()));
+    std::vector<CString> shown;
+    CMessageBoxEx::SetAutoAnswer([&shown](CMessageBoxEx& box) {
+        shown.push_back(box.GetText());
+        box.PressButton(IDC_MSGBOX_OK);
+    });
+    CFrameLoop loop;
+    ASSERT_TRUE(loop.Start(CString((folder.path() / "bin").string().c_str())));
+    EXPECT_EQ(RunTicks(loop, 2), 2u) << "the loop runs on without the module";
+    loop.Stop();
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    sys::SetExecutablePathOverride(CString());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().Find(L"无法加载Quarn.dll"), 0) << shown.front().ToUtf8();
 }
 
 }  // namespace
