@@ -5,13 +5,13 @@
 #include <memory>
 #include <mutex>
 
-#include "audio/IMusicTestPlayEndListener.h"
-#include "audio/IMusicValueListener.h"
-#include "audio/SoundParts.h"
+#include "interfaces/IMusicTestPlayEndListener.h"
+#include "interfaces/IMusicValueListener.h"
+#include "interfaces/SoundParts.h"
 #include "core/Logger.h"
-#include "effects/IPlayerVideoListener.h"
+#include "interfaces/IPlayerVideoListener.h"
 #include "platform/media/MediaPlayer.h"
-#include "video/IPlayerStatusListener.h"
+#include "interfaces/IPlayerStatusListener.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/BitmapOperate.h"
+#include "imaging/BitmapOperate.h"
 
 namespace {
 

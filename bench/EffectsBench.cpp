@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 
 namespace {
 

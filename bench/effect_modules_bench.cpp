@@ -16,7 +16,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
 #include "platform/sys/Module.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/FramePassHooks.h"
 
 namespace {
 

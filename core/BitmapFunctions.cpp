@@ -8,7 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Scaler.h"
 #include "platform/gdi/Surface.h"
-#include "platform/mfc/ResourceRegistry.h"
+#include "platform/sys/ResourceRegistry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/mfc/CStdioFile.h"
+#include "platform/sys/CStdioFile.h"
 
 class CStdioFileEx : public CStdioFile {
 public:

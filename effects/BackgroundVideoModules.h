@@ -11,7 +11,7 @@
 
 #include "core/Singleton.h"
 #include "effects/EffectModuleWrappers.h"
-#include "effects/IPlayerVideoListener.h"
+#include "interfaces/IPlayerVideoListener.h"
 #include "platform/base/CString.h"
 
 // Whether a background path names a still picture (by its last characters, compared without case):

@@ -17,7 +17,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/mfc/CFile.h"
+#include "platform/sys/CFile.h"
 
 constexpr std::size_t EFC_HEADER_SIZE = 368;
 // Kind of a package whose image block is a sequence of PNG pictures.

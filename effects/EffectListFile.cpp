@@ -7,7 +7,7 @@
 
 #include "core/Logger.h"
 #include "core/UserSettings.h"
-#include "platform/mfc/CFile.h"
+#include "platform/sys/CFile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "effects/IFaceMaskSource.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/IFaceMaskSource.h"
+#include "interfaces/FramePassHooks.h"
 
 class CFramePasses;
 

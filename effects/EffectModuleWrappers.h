@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "effects/IFaceMaskSource.h"
+#include "interfaces/IFaceMaskSource.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/sys/Module.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/FramePassHooks.h"
 
 // The loaded library of one wrapper: LoadLibrary of "<program folder>/<folder and file>", exports by name,
 // FreeLibrary when closed.

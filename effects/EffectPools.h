@@ -18,8 +18,8 @@
 #include "effects/EfcFile.h"
 #include "effects/ImgThreadMgr.h"
 #include "platform/base/CString.h"
-#include "platform/mfc/CCriticalSection.h"
-#include "video/FramePassHooks.h"
+#include "platform/sys/CCriticalSection.h"
+#include "interfaces/FramePassHooks.h"
 
 class GeneralEffectPool : public IGeneralEffectPool, public Singleton<GeneralEffectPool> {
     friend class Singleton<GeneralEffectPool>;

@@ -25,7 +25,7 @@
 #include "effects/EffectNeighbours.h"
 #include "platform/base/CString.h"
 #include "platform/image/Picture.h"
-#include "platform/mfc/CCriticalSection.h"
+#include "platform/sys/CCriticalSection.h"
 #include "video/VideoFrame.h"
 
 // Worker command codes.

@@ -22,7 +22,7 @@
 #include "effects/MediaConverter.h"
 #include "effects/ThumbRecords.h"
 #include "platform/base/CString.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/ui/WindowMessages.h"
 
 constexpr int THUMB_CMD_FOLDER = 1;

@@ -25,7 +25,7 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/MySourceImageDll.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
@@ -235,7 +235,7 @@ void CFrameLoop::Stop() {
 int CFrameLoop::CPanelStandIn::ShowMessageBox(HWND parent, const CString& text, const CString& caption,
                                               UINT type) {
     if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
-        return IFrameShell::ShowMessageBox(parent, text, caption, type);
+        return LogMessageBox(text, caption);
     }
     LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
     return CMessageBoxEx::Show(parent, text.GetString(), caption.GetString(), type);

@@ -1,6 +1,6 @@
 #include "skin/MessageBoxEx.h"
 
-#include "core/InterfaceFont.h"
+#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/base/TextConv.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/sys/Profile.h"
 #include "skin/SkinText.h"
 

@@ -7,7 +7,7 @@
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 
 namespace {
 

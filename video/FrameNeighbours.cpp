@@ -6,22 +6,21 @@ int hostPipActive = 0;
 int hostPipSwapped = 0;
 int screenCaptureActive = 0;
 
-int IFrameShell::ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) {
+int LogMessageBox(const CString& text, const CString& caption) {
     LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
     return 1;  // IDOK
 }
 
-CString IFramePanels::GetExcludeDevices() {
-    return CString(kDefaultExcludeDevices);
-}
-
-CString IFramePanels::GetDownloadDecoderUrl() {
-    return CString(kDefaultDownloadDecoderUrl);
-}
-
 namespace {
 
-IFrameShell g_nullShell;
+class CLoggingShell : public IFrameShell {
+public:
+    int ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) override {
+        return LogMessageBox(text, caption);
+    }
+};
+
+CLoggingShell g_nullShell;
 IFrameRenderPanel g_nullRenderPanel;
 IFramePanels g_nullPanels;
 IFrameRecorder g_nullRecorder;

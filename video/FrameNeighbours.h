@@ -1,14 +1,10 @@
-// What the frame tick needs of parts of the program that are built elsewhere: the main window and right
-// panel, the render panel, the effect panels, the online login and address configuration, the skinned message
-// box, the module wrappers and the frame effect passes. Each is a narrow interface whose default
-// implementation answers "absent" and draws nothing; the part that owns the real behaviour installs its
-// implementation here at start. The globals are written by the render panel and the preview and read by the
-// tick. Everything here runs on the UI thread.
+// The frame loop's registry of its neighbours (the interfaces in interfaces/IFrameNeighbours.h): the
+// implementations installed by the parts that own them, or defaults that answer "absent" and draw nothing. The
+// globals are written by the render panel and the preview and read by the tick. Everything here runs on the UI
+// thread.
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "interfaces/IFrameNeighbours.h"
 #include "video/MediaRoute.h"
 #include "video/VideoFrame.h"
 
@@ -17,104 +13,8 @@ extern int hostPipActive;
 extern int hostPipSwapped;
 extern int screenCaptureActive;
 
-// The address configuration's built-in values until the online services supply theirs.
-constexpr wchar_t kDefaultExcludeDevices[] = L"Dummy video device;loopback;Virtual Camera";
-constexpr wchar_t kDefaultDownloadDecoderUrl[] = L"https://www.vexa.example/download/decoder.html";
-
-// The right panel's source value for the camera (its command id).
-constexpr int RIGHT_SOURCE_CAMERA = 65383;
-
-// The main window and the right panel.
-class IFrameShell {
-public:
-    virtual ~IFrameShell() = default;
-    // The main window's closing flag.
-    virtual bool IsAppClosing() { return false; }
-    virtual int GetVideoSource() { return 0; }
-    // Stamps the panel's logo into the bottom-right corner of the frame.
-    virtual void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) {}
-    // The main window and the right panel's window (the source modules' panels live in the right panel).
-    virtual HWND GetMainWnd() { return nullptr; }
-    virtual HWND GetRightPanelWnd() { return nullptr; }
-    // The skinned message box. Until the skin toolkit installs its box, the default writes the text to the
-    // log and answers IDOK, so a warning is never lost.
-    virtual int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type);
-};
-
-// The render panel.
-class IFrameRenderPanel {
-public:
-    virtual ~IFrameRenderPanel() = default;
-    virtual bool IsOutputMirrored() { return false; }
-    virtual void AbortRecording() {}
-    virtual void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) {}
-    // The render panel's window: the camera module's render window and the screen capture's panel parent.
-    virtual HWND GetRenderPanelWnd() { return nullptr; }
-    // The states of the two screen-capture buttons (record the screen, capture fast).
-    virtual void SetCaptureButtons(int /*record*/, int /*fast*/) {}
-    // Lays the host picture-in-picture rectangle out for a new output size (the host double-frame module
-    // was re-initialised).
-    virtual void LayoutHostPip(int /*width*/, int /*height*/) {}
-};
-
-// The effect panels' background-capture window, the online login (membership flag, login state) and the
-// two values of the address configuration the source modules get.
-class IFramePanels {
-public:
-    virtual ~IFramePanels() = default;
-    virtual bool IsBgCaptureLive() { return false; }
-    virtual HWND GetBgCapturePreview() { return nullptr; }
-    virtual int GetOnlineVipFlag() { return 0; }
-    // Non-zero after a successful login.
-    virtual int GetOnlineLoginState() { return 0; }
-    // Semicolon-separated name fragments of other programs' virtual cameras, which the camera module skips.
-    virtual CString GetExcludeDevices();
-    // The decoder download page.
-    virtual CString GetDownloadDecoderUrl();
-    // The settings page of an effect-module row (FrameEffectRow) exists; it keeps the module loaded while the
-    // effect is off.
-    virtual bool EffectPageExists(int /*row*/) { return false; }
-};
-
-// The video-writer module wrapper as the recorder step uses it.
-class IFrameRecorder {
-public:
-    virtual ~IFrameRecorder() = default;
-    virtual bool HasPutVideoData() { return false; }
-    // A 480 x 360 picture; -1 ends the recording.
-    virtual int PutVideoData(BYTE* /*picture*/, int /*length*/) { return 0; }
-    virtual bool IsThumbWritten() { return true; }
-    virtual void SetThumbWritten() {}
-    // The frame counter's value before it is incremented.
-    virtual int TakeFrameCounter() { return 0; }
-    virtual CString GetThumbPath() { return CString(); }
-};
-
-// The frame effect passes and the modules they use. The defaults leave the picture as it is.
-class IFramePasses {
-public:
-    virtual ~IFramePasses() = default;
-    virtual bool ScreenCaptureExists() { return false; }
-    virtual void ImageEffects(VideoFrameRef& /*frame*/) {}
-    virtual void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) {}
-    // The tick frame goes along for the face masks; its data may differ from pixels in host
-    // picture-in-picture.
-    virtual void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, VideoFrameRef& /*frame*/,
-                               DWORD /*tick*/) {}
-    virtual void GeneralEffects(VideoFrameRef& /*frame*/) {}
-    virtual void TextAndOverlays(VideoFrameRef& /*frame*/) {}
-    virtual void SceneEffect(VideoFrameRef& /*frame*/) {}
-    // Host picture-in-picture through the host double-frame module: whether it is loaded, and the
-    // composition of the active picture (source) and the inset source's picture (second) into source. False
-    // when the module is absent or not ready (source is then left as it is).
-    virtual bool HostFrameLoaded() { return false; }
-    virtual bool HostFrameCompose(BYTE* /*source*/, BYTE* /*second*/, int /*width*/, int /*height*/,
-                                  bool /*swapped*/) {
-        return false;
-    }
-    // The image-effects object's horizontal flip; false when there is none (the tick flips by itself).
-    virtual bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) { return false; }
-};
+// What the default shell does with a message box: the text goes to the log at Error and the answer is IDOK.
+int LogMessageBox(const CString& text, const CString& caption);
 
 // The installed implementations (never null; the defaults above until a part installs its own). Installing
 // null restores the default. The installer keeps ownership and uninstalls before it goes.

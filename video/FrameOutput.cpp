@@ -18,7 +18,7 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
-#include "video/IRenderWndOperate.h"
+#include "interfaces/IRenderWndOperate.h"
 
 class ISourceModule;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/UserSettings.h"
-#include "effects/BitmapOperate.h"
+#include "imaging/BitmapOperate.h"
 #include "platform/sys/Clock.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <array>
 
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 #include "video/FrameNeighbours.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/FramePassHooks.h"
 
 // The colour-adjust mode in which the image-effects module's colour templates replace the adjustment.
 constexpr int COLOR_MODE_TEMPLATE = 15;

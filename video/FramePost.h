@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "video/VideoFrame.h"
 
 // Posts the heap handle to hwnd; TRUE when the message was queued. On failure the handle is released here.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "audio/SoundParts.h"
+#include "interfaces/SoundParts.h"
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
 #include "platform/base/TextConv.h"
@@ -13,7 +13,7 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "video/ISourceAgent.h"
+#include "interfaces/ISourceAgent.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "effects/IPlayerVideoListener.h"
+#include "interfaces/IFrameNeighbours.h"
+#include "interfaces/IPlayerVideoListener.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -23,17 +24,6 @@ constexpr DWORD kMediaFrameSlotMs = 42;
 // colour, 1 stretch, 2 crop to 4:3 and stretch. False when the module is not loaded.
 using MediaFillQuery = bool (*)(int& mode, COLORREF& colour);
 
-class IFrameMedia {
-public:
-    virtual ~IFrameMedia() = default;
-    // Collapses doubled backslashes in path (the caller's string changes). 0 when the file does not exist, -1
-    // without the advanced player; otherwise plays it on the player's background-video channel with listener,
-    // writes the video's size, applies mute (when not muted re-applies the current volume) and returns 1.
-    virtual int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
-                              bool mute) = 0;
-    // Stops the background video when the advanced player exists.
-    virtual void StopVideoFile() = 0;
-};
 
 class CMediaRoute : public IFrameMedia, public IPlayerVideoListener {
 public:

@@ -4,7 +4,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "platform/base/LastError.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/SourceAgentCenter.h"
 
 CMySourceImageDll::CMySourceImageDll() {

@@ -4,7 +4,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "video/FrameNeighbours.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/SourceAgentCenter.h"
 
 CString CurrentUserFolder() {

@@ -5,7 +5,7 @@
 #include "core/UserSettings.h"
 #include "platform/ui/WindowState.h"
 #include "video/FrameNeighbours.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 
 CMySourcePlayerDll::CMySourcePlayerDll() {
     (void)Init();

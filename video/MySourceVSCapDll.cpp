@@ -3,7 +3,7 @@
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "video/FrameNeighbours.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/MySourceLanternDll.h"
 #include "video/SourceAgentCenter.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/mfc/CCriticalSection.h"
-#include "video/ISourceAgent.h"
+#include "platform/sys/CCriticalSection.h"
+#include "interfaces/ISourceAgent.h"
 
 class CSourceAgent : public ISourceAgent {
 public:

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/Singleton.h"
-#include "platform/mfc/CCriticalSection.h"
-#include "video/ISourceAgentCenter.h"
+#include "platform/sys/CCriticalSection.h"
+#include "interfaces/ISourceAgentCenter.h"
 #include "video/SourceAgent.h"
 
 constexpr int SOURCE_CAMERA = 0;

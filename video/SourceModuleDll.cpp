@@ -6,7 +6,7 @@
 #include "platform/base/LastError.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // managers do around their own data. Any thread.
 #pragma once
 
-#include "platform/mfc/CCriticalSection.h"
+#include "platform/sys/CCriticalSection.h"
 
 class ScopedLock {
 public:

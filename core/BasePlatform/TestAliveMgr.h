@@ -17,7 +17,7 @@
 #include "core/Singleton.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/mfc/CCriticalSection.h"
+#include "platform/sys/CCriticalSection.h"
 
 class CTestAliveMgr;
 

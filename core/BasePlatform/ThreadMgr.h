@@ -15,7 +15,7 @@
 
 #include "core/BasePlatform/Command.h"
 #include "platform/base/WinTypes.h"
-#include "platform/mfc/CCriticalSection.h"
+#include "platform/sys/CCriticalSection.h"
 
 // Create flags.
 constexpr UINT THREAD_PUMP_MESSAGES = 1;  // pump the thread's window messages on every loop pass

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "modules/common/ModuleKit.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/FramePassHooks.h"
 
 namespace {
 

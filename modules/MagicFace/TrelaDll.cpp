@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/IFaceMaskSource.h"
+#include "interfaces/IFaceMaskSource.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {

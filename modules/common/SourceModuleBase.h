@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/ui/UiTypes.h"
-#include "video/IRenderWndOperate.h"
-#include "video/ISourceAgent.h"
-#include "video/ISourceModule.h"
+#include "interfaces/IRenderWndOperate.h"
+#include "interfaces/ISourceAgent.h"
+#include "interfaces/ISourceModule.h"
 
 namespace modules {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 struct ImageListTag;
 using HIMAGELIST = ImageListTag*;

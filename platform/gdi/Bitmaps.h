@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdi/Surface.h"
 
 // Rows of bits are word-aligned, top row first, as device bitmaps lay them out.

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/TextMetric.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/base/TextConv.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 namespace gdi {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 

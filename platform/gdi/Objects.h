@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 BOOL DeleteObject(HGDIOBJ object);
 // Copies the object's record (BITMAP or DIBSECTION, LOGPEN, LOGBRUSH, LOGFONTW) into buffer; with a null

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 namespace gdi {
 

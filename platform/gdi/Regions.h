@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 // FillRect, FrameRect and the region fills take a brush handle or a system colour index + 1, and ignore the
 // DC's binary raster operation.

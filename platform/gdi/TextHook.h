@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdi/TextLayout.h"  // the DT_ formats
 #include "platform/gdi/TextMetric.h"
 

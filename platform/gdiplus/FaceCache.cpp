@@ -13,7 +13,7 @@
 
 #include "platform/base/TextConv.h"
 #include "platform/gdi/FontResolver.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 namespace Gdiplus::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdiplus/FontCollection.h"
 #include "platform/gdiplus/FontFamily.h"
 #include "platform/gdiplus/GdiplusTypes.h"

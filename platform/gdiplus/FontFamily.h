@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 namespace Gdiplus {

@@ -8,7 +8,7 @@
 // ChooseColor runs the same dialog on a caller's CHOOSECOLOR. UI thread only.
 #pragma once
 
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/mfc/CDialog.h"
 
 constexpr UINT kColorDialogTemplate = 32510;

@@ -5,7 +5,7 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/controls/ImageList.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 class CBitmap;
 class CDC;

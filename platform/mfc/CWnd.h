@@ -16,7 +16,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowGeometry.h"

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/UiTypes.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/ui/UiTypes.h"
 
 struct PAINTSTRUCT {

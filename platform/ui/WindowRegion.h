@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 // Gives the window a copy of the region and deletes the handle, which the system owns from then on (a null
 // region gives the whole window back). With redraw the window is repainted. 0 for a dead window or a

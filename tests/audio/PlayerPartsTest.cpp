@@ -12,15 +12,15 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/IMusicTestPlayEndListener.h"
-#include "audio/IMusicValueListener.h"
-#include "audio/SoundParts.h"
+#include "interfaces/IMusicTestPlayEndListener.h"
+#include "interfaces/IMusicValueListener.h"
+#include "interfaces/SoundParts.h"
 #include "core/Logger.h"
-#include "effects/IPlayerVideoListener.h"
+#include "interfaces/IPlayerVideoListener.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
-#include "video/IPlayerStatusListener.h"
+#include "interfaces/IPlayerStatusListener.h"
 
 namespace {
 

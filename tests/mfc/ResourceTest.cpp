@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/image/ImageLoader.h"
-#include "platform/mfc/ResourceRegistry.h"
+#include "platform/sys/ResourceRegistry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuResource.h"
 

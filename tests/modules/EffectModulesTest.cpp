@@ -9,10 +9,10 @@
 #include <functional>
 #include <thread>
 
-#include "effects/IFaceMaskSource.h"
+#include "interfaces/IFaceMaskSource.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
-#include "video/FramePassHooks.h"
+#include "interfaces/FramePassHooks.h"
 
 using namespace modtest;
 

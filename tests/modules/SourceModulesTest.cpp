@@ -28,8 +28,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ScreenPainter.h"
 #include "tests/ui/UiTestSupport.h"
-#include "video/ISourceAgent.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceAgent.h"
+#include "interfaces/ISourceModule.h"
 
 extern char** environ;
 

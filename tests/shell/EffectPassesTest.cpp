@@ -26,7 +26,7 @@
 #include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 #include "video/MySourceImageDll.h"
 #include "video/SourceAgentCenter.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InterfaceFont.h"
+#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"

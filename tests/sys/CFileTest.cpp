@@ -1,4 +1,4 @@
-#include "platform/mfc/CFile.h"
+#include "platform/sys/CFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
-#include "platform/mfc/CStdioFile.h"
+#include "platform/sys/CStdioFile.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

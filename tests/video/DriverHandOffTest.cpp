@@ -11,7 +11,7 @@
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
 #include "video/DriverHandOff.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "modules/common/ModuleExport.h"
 #include "platform/base/WinTypes.h"
-#include "video/ISourceModule.h"
+#include "interfaces/ISourceModule.h"
 
 namespace {
 

@@ -21,6 +21,9 @@ class ShellShowing : public IFrameShell {
 public:
     explicit ShellShowing(int source) : m_source(source) {}
     int GetVideoSource() override { return m_source; }
+    int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
+        return LogMessageBox(text, caption);
+    }
     int m_source;
 };
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "audio/MediaPlayerParts.h"
-#include "audio/SoundParts.h"
+#include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
-#include "video/IPlayerStatusListener.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -34,6 +34,9 @@ constexpr std::uint32_t kBlockTimeoutMs = 60000;
 class Shell : public IFrameShell {
 public:
     int GetVideoSource() override { return source.load(); }
+    int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
+        return LogMessageBox(text, caption);
+    }
     std::atomic<int> source{kMediaSource};
 };
 

@@ -1,4 +1,4 @@
-#include "effects/BitmapOperate.h"
+#include "imaging/BitmapOperate.h"
 
 #include <algorithm>
 #include <atomic>

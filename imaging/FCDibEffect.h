@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/FCDib.h"
+#include "imaging/FCDib.h"
 
 class FCDibEffect : public FCDib {
 public:

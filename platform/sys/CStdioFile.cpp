@@ -1,4 +1,4 @@
-#include "platform/mfc/CStdioFile.h"
+#include "platform/sys/CStdioFile.h"
 
 #include <unistd.h>
 

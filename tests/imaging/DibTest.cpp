@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/FCDib.h"
+#include "imaging/FCDib.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/common/TestSupport.h"
 

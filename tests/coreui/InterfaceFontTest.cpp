@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/InterfaceFont.h"
+#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/FontEngine.h"

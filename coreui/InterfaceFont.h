@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/base/CString.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 // Style bits of a font description, as the interface font's callers pass them.
 constexpr int kInterfaceFontRegular = 0;

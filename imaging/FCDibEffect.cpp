@@ -1,6 +1,6 @@
 // Undo and redo, the selection, and the effects that change the picture's size or move whole rows and
 // columns.
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/mfc/CFile.h"
+#include "platform/sys/CFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

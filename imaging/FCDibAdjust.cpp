@@ -13,7 +13,7 @@
 #define VEXA_HAVE_AVX2_PATH 1
 #endif
 
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/FCDibEffect.h"
+#include "imaging/FCDibEffect.h"
 #include "platform/gdi/Gdi.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/FCDib.h"
+#include "imaging/FCDib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Clipboard.h"
 

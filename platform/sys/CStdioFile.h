@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/mfc/CFile.h"
+#include "platform/sys/CFile.h"
 
 class CStdioFile : public CFile {
 public:

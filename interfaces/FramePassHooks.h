@@ -5,7 +5,8 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
-#include "video/VideoFrame.h"
+
+class VideoFrameRef;
 
 // The shape block of the image-effects wrapper: the eye scale and the three face contours.
 struct ImageShapeBlock {

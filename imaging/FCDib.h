@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "platform/base/GdiTypes.h"
 
 // The header block a picture keeps: an info header whose size field says 108, followed by the three colour
 // masks (red, green, blue) and zeros.

@@ -1,4 +1,4 @@
-#include "core/InterfaceFont.h"
+#include "coreui/InterfaceFont.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/FCDib.h"
+#include "imaging/FCDib.h"
 
 #include <algorithm>
 #include <atomic>

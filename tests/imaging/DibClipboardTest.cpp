@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/FCDib.h"
+#include "imaging/FCDib.h"
 #include "platform/ui/Clipboard.h"
 
 namespace {

@@ -1,4 +1,0 @@
-#include "audio/SoundParts.h"
-
-IPartPlayerAdv* partPlayerAdv = nullptr;
-IPartPlayerBase* partPlayerBase = nullptr;
