@@ -32,11 +32,27 @@ TempDir::~TempDir() {
     fs::remove_all(m_path, ec);
 }
 
-AppFolder::AppFolder() : m_root(m_temp.path() / "app") {
+AppFolder::AppFolder() : AppFolder(VEXA_BUILD_APP_DIR, VEXA_PROGRAM_FILES_LIST) {}
+
+AppFolder::AppFolder(const fs::path& built, const fs::path& list) : m_root(m_temp.path() / "app") {
     std::error_code ec;
-    const fs::path built(VEXA_BUILD_APP_DIR);
-    if (fs::exists(built)) {
-        fs::copy(built, m_root, fs::copy_options::recursive, ec);
+    std::ifstream entries(list);
+    const std::string prefix = built.string() + "/";
+    for (std::string entry; std::getline(entries, entry);) {
+        if (entry.empty()) continue;
+        if (entry.compare(0, prefix.size(), prefix) != 0) {
+            throw std::runtime_error("the program folder's list names a file outside it: " + entry);
+        }
+        const fs::path relative = entry.substr(prefix.size());
+        const fs::path from = built / relative;
+        const fs::path to = m_root / relative;
+        if (entry.back() == '/') {
+            fs::create_directories(to, ec);
+            if (fs::exists(from)) fs::copy(from, to, fs::copy_options::recursive, ec);
+        } else if (fs::exists(from)) {
+            fs::create_directories(to.parent_path(), ec);
+            fs::copy_file(from, to, ec);
+        }
     }
     fs::create_directories(m_root / "bin", ec);
     sys::SetExecutablePathOverride(CString(exe().string().c_str()));

@@ -25,11 +25,14 @@ private:
     std::filesystem::path m_path;
 };
 
-// A program folder for one test: <temp>/app/bin/VexaVirtualCamera and whatever the build assembled under
-// build/app (copied), with the executable path of this process pointed at it.
+// A program folder for one test: <temp>/app/bin/VexaVirtualCamera and what the build assembled under build/app
+// (copied: the files and folders the build's list names, never what a run of the program left there), with the
+// executable path of this process pointed at it.
 class AppFolder {
 public:
     AppFolder();
+    // The same from another assembled folder and its list (absolute paths under built, folders ending in "/").
+    AppFolder(const std::filesystem::path& built, const std::filesystem::path& list);
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path bin() const { return m_root / "bin"; }
     std::filesystem::path exe() const { return bin() / "VexaVirtualCamera"; }
