@@ -1,5 +1,7 @@
 #include "platform/controls/ControlBase.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
@@ -82,6 +84,34 @@ DcTextScope::DcTextScope(HDC hdc, HFONT font) : m_hdc(hdc), m_oldFont(SelectObje
 
 DcTextScope::~DcTextScope() {
     SelectObject(m_hdc, m_oldFont);
+}
+
+std::optional<int> ScrollTarget(int code, int thumbPos, const ScrollMetrics& metrics, ScrollCodes taken) {
+    std::optional<int> target;
+    switch (code) {
+        case SB_LINEUP:
+        case SB_LINEDOWN:
+            if (taken & kScrollLines)
+                target = metrics.pos + (code == SB_LINEUP ? -metrics.line : metrics.line);
+            break;
+        case SB_PAGEUP:
+        case SB_PAGEDOWN:
+            if (taken & kScrollPages)
+                target = metrics.pos + (code == SB_PAGEUP ? -metrics.page : metrics.page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            if (taken & kScrollThumb) target = thumbPos;
+            break;
+        case SB_TOP:
+        case SB_BOTTOM:
+            if (taken & kScrollEnds) target = code == SB_TOP ? metrics.min : metrics.max;
+            break;
+        default:
+            break;
+    }
+    if (!target) return std::nullopt;
+    return std::clamp(*target, metrics.min, std::max(metrics.min, metrics.max));
 }
 
 void DrawEdge3d(HDC hdc, const RECT& rect, bool sunken) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int kDefaultLimit = 32767;
 constexpr int kNoLimit = 0x7FFFFFFE;
 constexpr int kDefaultMargin = 1;
+// A multiline edit box scrolls by lines and pages and to either end, but has no thumb to follow.
+constexpr ScrollCodes kEditScrollCodes = kScrollLines | kScrollPages | kScrollEnds;
 
 struct Line {
     size_t start;
@@ -729,36 +732,19 @@ private:
 
     int VisibleLines() { return std::max(1, FormatRect().Height() / std::max(1, LineHeight())); }
 
+    int LastLine() { return std::max(0, static_cast<int>(Lines().size()) - 1); }
+
     void ScrollLines(int delta) {
-        const int last = std::max(0, static_cast<int>(Lines().size()) - 1);
-        m_firstLine = std::clamp(m_firstLine + delta, 0, last);
+        m_firstLine = std::clamp(m_firstLine + delta, 0, LastLine());
         UpdateScrollInfo();
     }
 
     LRESULT ScrollCommand(int code, bool fromMessage) {
         if (!Multiline()) return fromMessage ? FALSE : 0;
         const int before = m_firstLine;
-        switch (code) {
-            case SB_LINEUP:
-                ScrollLines(-1);
-                break;
-            case SB_LINEDOWN:
-                ScrollLines(1);
-                break;
-            case SB_PAGEUP:
-                ScrollLines(-VisibleLines());
-                break;
-            case SB_PAGEDOWN:
-                ScrollLines(VisibleLines());
-                break;
-            case SB_TOP:
-                ScrollLines(-m_firstLine);
-                break;
-            case SB_BOTTOM:
-                ScrollLines(static_cast<int>(Lines().size()));
-                break;
-            default:
-                break;
+        const ScrollMetrics lines{m_firstLine, 1, VisibleLines(), 0, LastLine()};
+        if (const std::optional<int> line = ScrollTarget(code, 0, lines, kEditScrollCodes)) {
+            ScrollLines(*line - m_firstLine);
         }
         if (m_firstLine != before) {
             Redraw();

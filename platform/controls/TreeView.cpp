@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int kDefaultIndent = 19;
 constexpr int kButtonSize = 9;
 constexpr int kNotShown = -0x7FFFFFFF;
+// A tree view scrolls by lines and pages and follows the thumb, but takes no SB_TOP or SB_BOTTOM.
+constexpr ScrollCodes kTreeViewScrollCodes = kScrollLines | kScrollPages | kScrollThumb;
 
 struct Node {
     Node* parent = nullptr;
@@ -564,9 +567,11 @@ private:
         return true;
     }
 
+    // The last top row: the one that shows the last row at the bottom.
+    int MaxTop() { return std::max(0, static_cast<int>(VisibleNodes().size()) - VisibleRows()); }
+
     void SetTop(int top) {
-        const int rows = static_cast<int>(VisibleNodes().size());
-        top = std::clamp(top, 0, std::max(0, rows - VisibleRows()));
+        top = std::clamp(top, 0, MaxTop());
         if (top == m_top) return;
         m_top = top;
         Changed();
@@ -692,27 +697,10 @@ private:
         Select(target, TVC_BYKEYBOARD);
     }
 
-    void OnScroll(int code, int pos) {
-        switch (code) {
-            case SB_LINEUP:
-                SetTop(m_top - 1);
-                break;
-            case SB_LINEDOWN:
-                SetTop(m_top + 1);
-                break;
-            case SB_PAGEUP:
-                SetTop(m_top - VisibleRows());
-                break;
-            case SB_PAGEDOWN:
-                SetTop(m_top + VisibleRows());
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                SetTop(pos);
-                break;
-            default:
-                break;
-        }
+    void OnScroll(int code, int thumbPos) {
+        const ScrollMetrics rows{m_top, 1, VisibleRows(), 0, MaxTop()};
+        if (const std::optional<int> top = ScrollTarget(code, thumbPos, rows, kTreeViewScrollCodes))
+            SetTop(*top);
     }
 
     bool SortChildren(Node* parent, HTREEITEM handle, PFNTVCOMPARE compare, LPARAM sortParam) {
