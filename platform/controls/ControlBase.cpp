@@ -12,6 +12,25 @@
 namespace ui::controls {
 
 LRESULT ControlBase::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETFONT:
+            if (!(m_common & kKeepsFont)) break;
+            m_font = reinterpret_cast<HFONT>(wParam);
+            if (static_cast<BOOL>(lParam)) Redraw();
+            return 0;
+        case WM_GETFONT:
+            if (!(m_common & kReportsFont)) break;
+            return reinterpret_cast<LRESULT>(Font());
+        case WM_ENABLE:
+            if (!(m_common & kRedrawsOnEnable)) break;
+            Redraw();
+            return 0;
+        case WM_ERASEBKGND:
+            if (!(m_common & kPaintsOwnBackground)) break;
+            return 1;
+        default:
+            break;
+    }
     return DefWindowProc(m_hwnd, message, wParam, lParam);
 }
 
@@ -69,11 +88,6 @@ HBRUSH ControlBase::CtlColor(UINT message, HDC hdc, int fallbackColour) const {
 
 HFONT ControlBase::Font() const {
     return m_font != nullptr ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-void ControlBase::SetFont(HFONT font, BOOL redraw) {
-    m_font = font;
-    if (redraw) Redraw();
 }
 
 void ControlBase::Redraw() const {

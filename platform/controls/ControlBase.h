@@ -1,8 +1,8 @@
 // The frame under every standard control of this folder: one C++ object per control window, made at
 // WM_NCCREATE, kept in the first pointer of the window's extra bytes and deleted after WM_NCDESTROY, and the
-// helpers the controls share (the parent's notifications and commands, the control font, colours asked of the
-// parent with WM_CTLCOLOR*, the arithmetic of scroll codes). Internal to platform/controls; the window's own
-// thread only.
+// helpers the controls share (the messages most controls answer alike, the parent's notifications and
+// commands, the control font, colours asked of the parent with WM_CTLCOLOR*, the arithmetic of scroll codes).
+// Internal to platform/controls; the window's own thread only.
 #pragma once
 
 #include <memory>
@@ -21,9 +21,21 @@ namespace ui::controls {
 // timers on the same window, so that neither replaces the other's.
 constexpr UINT_PTR kControlTimerBase = 0x7C00;
 
+// Messages most controls answer alike. A control names the ones it leaves to the base (Default answers them
+// the same way for every control that names them); a message it does not name goes on to DefWindowProc. A
+// control that does more on one of them handles it and calls Default first.
+enum CommonMessage : unsigned {
+    kKeepsFont = 1u << 0,            // WM_SETFONT keeps the font and redraws when lParam asks to
+    kReportsFont = 1u << 1,          // WM_GETFONT answers the kept font, the stock GUI font until one is set
+    kRedrawsOnEnable = 1u << 2,      // WM_ENABLE redraws the control in its enabled or disabled look
+    kPaintsOwnBackground = 1u << 3,  // WM_ERASEBKGND erases nothing: WM_PAINT covers every pixel
+    kFontMessages = kKeepsFont | kReportsFont,
+};
+using CommonMessages = unsigned;
+
 class ControlBase {
 public:
-    explicit ControlBase(HWND hwnd) : m_hwnd(hwnd) {}
+    ControlBase(HWND hwnd, CommonMessages common) : m_hwnd(hwnd), m_common(common) {}
     virtual ~ControlBase() = default;
     ControlBase(const ControlBase&) = delete;
     ControlBase& operator=(const ControlBase&) = delete;
@@ -39,6 +51,8 @@ public:
     Lifetime& Life() { return m_life; }
 
 protected:
+    // The base's answer to a message the control leaves to it: the common messages the control named, else
+    // DefWindowProc.
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND Hwnd() const { return m_hwnd; }
@@ -59,14 +73,14 @@ protected:
     // background with (the parent's, or the system brush of fallbackColour).
     HBRUSH CtlColor(UINT message, HDC hdc, int fallbackColour) const;
 
-    // WM_SETFONT / WM_GETFONT; the stock GUI font until one is set.
+    // The font of WM_SETFONT; the stock GUI font until one is set.
     HFONT Font() const;
-    void SetFont(HFONT font, BOOL redraw);
 
     void Redraw() const;
 
 private:
     HWND m_hwnd;
+    CommonMessages m_common;
     HFONT m_font = nullptr;
     HWND m_notifyTarget = nullptr;
     Lifetime m_life;

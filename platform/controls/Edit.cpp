@@ -60,7 +60,7 @@ private:
 
 class Edit final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Edit(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -80,8 +80,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETTEXT:
                 SetText(lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
                 Default(message, wParam, lParam);
@@ -97,12 +95,10 @@ public:
             case WM_GETTEXTLENGTH:
                 return static_cast<LRESULT>(m_text.size());
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_lineHeight = 0;
                 LinesChanged();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SIZE:
                 LinesChanged();
                 if (!m_hasFormatRect) ScrollCaretIntoView();
@@ -116,9 +112,6 @@ public:
                 m_focused = false;
                 Redraw();
                 Command(EN_KILLFOCUS);
-                return 0;
-            case WM_ENABLE:
-                Redraw();
                 return 0;
             case WM_LBUTTONDOWN:
                 OnPress(lParam);

@@ -51,7 +51,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 
 class ListBox final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ListBox(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -73,14 +73,10 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_fontHeight = 0;
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETFOCUS:
                 m_focused = true;
                 Redraw();

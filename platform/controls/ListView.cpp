@@ -70,7 +70,7 @@ LRESULT LabelEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 class ListView final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ListView(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable) {}
 
     // The list view behind a window of the class, for its label editor.
     static ListView* From(HWND hwnd) {
@@ -101,14 +101,12 @@ public:
                 Paint(reinterpret_cast<HDC>(wParam));
                 return 0;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 if (m_header != nullptr) SendMessage(m_header, WM_SETFONT, wParam, lParam);
                 m_fontHeight = 0;
                 if (OwnerDrawReport()) Measure();
                 Layout();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_WINDOWPOSCHANGED:
                 if (OwnerDrawReport()) Measure();
                 return Default(message, wParam, lParam);
@@ -124,9 +122,6 @@ public:
                 m_focused = false;
                 Redraw();
                 Notify(NM_KILLFOCUS);
-                return 0;
-            case WM_ENABLE:
-                Redraw();
                 return 0;
             case WM_LBUTTONDOWN:
                 OnPress(lParam, false);

@@ -52,7 +52,7 @@ struct Cell {
 
 class RichEdit final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit RichEdit(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
     ~RichEdit() override {
         for (auto& [index, font] : m_fonts) DeleteObject(font);
     }
@@ -70,13 +70,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
-                return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
                 m_focused = message == WM_SETFOCUS;

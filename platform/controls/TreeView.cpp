@@ -47,7 +47,7 @@ HTREEITEM Handle(Node* node) {
 
 class TreeView final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit TreeView(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -56,15 +56,11 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_fontHeight = 0;
                 Changed();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETREDRAW:
                 m_redraw = wParam != 0;
                 if (m_redraw) Changed();
