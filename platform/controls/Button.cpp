@@ -22,7 +22,7 @@ constexpr int kBoxSize = 13;
 
 class Button final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Button(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -31,8 +31,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
                 if (Type() == BS_GROUPBOX) return 0;
@@ -86,19 +84,11 @@ public:
                 Redraw();
                 if (Style() & BS_NOTIFY) Command(BN_KILLFOCUS);
                 return 0;
-            case WM_ENABLE:
-                Redraw();
-                return 0;
             case WM_SETTEXT: {
                 const LRESULT result = Default(message, wParam, lParam);
                 Redraw();
                 return result;
             }
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
-                return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case BM_GETCHECK:
                 return static_cast<LRESULT>(IsCheckType() ? m_check : BST_UNCHECKED);
             case BM_SETCHECK:

@@ -40,7 +40,8 @@ LRESULT ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class ComboBox final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ComboBox(HWND hwnd)
+        : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -55,22 +56,17 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SIZE:
                 PlaceEdit();
                 return 0;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 if (m_list != nullptr) SendMessage(m_list, WM_SETFONT, wParam, FALSE);
                 if (m_edit != nullptr) SendMessage(m_edit, WM_SETFONT, wParam, FALSE);
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_ENABLE:
                 if (m_edit != nullptr) EnableWindow(m_edit, static_cast<BOOL>(wParam));
-                Redraw();
-                return 0;
+                return Default(message, wParam, lParam);
             case WM_SETFOCUS:
                 if (m_edit != nullptr) {
                     SetFocus(m_edit);

@@ -1,5 +1,7 @@
 #include "platform/controls/ControlBase.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
@@ -10,6 +12,25 @@
 namespace ui::controls {
 
 LRESULT ControlBase::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETFONT:
+            if (!(m_common & kKeepsFont)) break;
+            m_font = reinterpret_cast<HFONT>(wParam);
+            if (static_cast<BOOL>(lParam)) Redraw();
+            return 0;
+        case WM_GETFONT:
+            if (!(m_common & kReportsFont)) break;
+            return reinterpret_cast<LRESULT>(Font());
+        case WM_ENABLE:
+            if (!(m_common & kRedrawsOnEnable)) break;
+            Redraw();
+            return 0;
+        case WM_ERASEBKGND:
+            if (!(m_common & kPaintsOwnBackground)) break;
+            return 1;
+        default:
+            break;
+    }
     return DefWindowProc(m_hwnd, message, wParam, lParam);
 }
 
@@ -69,11 +90,6 @@ HFONT ControlBase::Font() const {
     return m_font != nullptr ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void ControlBase::SetFont(HFONT font, BOOL redraw) {
-    m_font = font;
-    if (redraw) Redraw();
-}
-
 void ControlBase::Redraw() const {
     InvalidateRect(m_hwnd, nullptr, TRUE);
 }
@@ -82,6 +98,34 @@ DcTextScope::DcTextScope(HDC hdc, HFONT font) : m_hdc(hdc), m_oldFont(SelectObje
 
 DcTextScope::~DcTextScope() {
     SelectObject(m_hdc, m_oldFont);
+}
+
+std::optional<int> ScrollTarget(int code, int thumbPos, const ScrollMetrics& metrics, ScrollCodes taken) {
+    std::optional<int> target;
+    switch (code) {
+        case SB_LINEUP:
+        case SB_LINEDOWN:
+            if (taken & kScrollLines)
+                target = metrics.pos + (code == SB_LINEUP ? -metrics.line : metrics.line);
+            break;
+        case SB_PAGEUP:
+        case SB_PAGEDOWN:
+            if (taken & kScrollPages)
+                target = metrics.pos + (code == SB_PAGEUP ? -metrics.page : metrics.page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            if (taken & kScrollThumb) target = thumbPos;
+            break;
+        case SB_TOP:
+        case SB_BOTTOM:
+            if (taken & kScrollEnds) target = code == SB_TOP ? metrics.min : metrics.max;
+            break;
+        default:
+            break;
+    }
+    if (!target) return std::nullopt;
+    return std::clamp(*target, metrics.min, std::max(metrics.min, metrics.max));
 }
 
 void DrawEdge3d(HDC hdc, const RECT& rect, bool sunken) {

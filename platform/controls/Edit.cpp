@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int kDefaultLimit = 32767;
 constexpr int kNoLimit = 0x7FFFFFFE;
 constexpr int kDefaultMargin = 1;
+// A multiline edit box scrolls by lines and pages and to either end, but has no thumb to follow.
+constexpr ScrollCodes kEditScrollCodes = kScrollLines | kScrollPages | kScrollEnds;
 
 struct Line {
     size_t start;
@@ -57,7 +60,7 @@ private:
 
 class Edit final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Edit(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -77,8 +80,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETTEXT:
                 SetText(lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
                 Default(message, wParam, lParam);
@@ -94,12 +95,10 @@ public:
             case WM_GETTEXTLENGTH:
                 return static_cast<LRESULT>(m_text.size());
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_lineHeight = 0;
                 LinesChanged();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SIZE:
                 LinesChanged();
                 if (!m_hasFormatRect) ScrollCaretIntoView();
@@ -113,9 +112,6 @@ public:
                 m_focused = false;
                 Redraw();
                 Command(EN_KILLFOCUS);
-                return 0;
-            case WM_ENABLE:
-                Redraw();
                 return 0;
             case WM_LBUTTONDOWN:
                 OnPress(lParam);
@@ -729,36 +725,19 @@ private:
 
     int VisibleLines() { return std::max(1, FormatRect().Height() / std::max(1, LineHeight())); }
 
+    int LastLine() { return std::max(0, static_cast<int>(Lines().size()) - 1); }
+
     void ScrollLines(int delta) {
-        const int last = std::max(0, static_cast<int>(Lines().size()) - 1);
-        m_firstLine = std::clamp(m_firstLine + delta, 0, last);
+        m_firstLine = std::clamp(m_firstLine + delta, 0, LastLine());
         UpdateScrollInfo();
     }
 
     LRESULT ScrollCommand(int code, bool fromMessage) {
         if (!Multiline()) return fromMessage ? FALSE : 0;
         const int before = m_firstLine;
-        switch (code) {
-            case SB_LINEUP:
-                ScrollLines(-1);
-                break;
-            case SB_LINEDOWN:
-                ScrollLines(1);
-                break;
-            case SB_PAGEUP:
-                ScrollLines(-VisibleLines());
-                break;
-            case SB_PAGEDOWN:
-                ScrollLines(VisibleLines());
-                break;
-            case SB_TOP:
-                ScrollLines(-m_firstLine);
-                break;
-            case SB_BOTTOM:
-                ScrollLines(static_cast<int>(Lines().size()));
-                break;
-            default:
-                break;
+        const ScrollMetrics lines{m_firstLine, 1, VisibleLines(), 0, LastLine()};
+        if (const std::optional<int> line = ScrollTarget(code, 0, lines, kEditScrollCodes)) {
+            ScrollLines(*line - m_firstLine);
         }
         if (m_firstLine != before) {
             Redraw();

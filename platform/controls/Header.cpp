@@ -27,21 +27,17 @@ struct Column {
 
 class Header final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Header(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_height = 0;
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_LBUTTONDOWN:
                 OnPress(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
                 return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@
 
 namespace ui::controls {
 namespace {
+
+// A list box takes every scroll code: lines, pages, the thumb and both ends.
+constexpr ScrollCodes kListBoxScrollCodes = kScrollLines | kScrollPages | kScrollThumb | kScrollEnds;
 
 struct Item {
     std::wstring text;
@@ -47,7 +51,7 @@ bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 
 class ListBox final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ListBox(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -69,14 +73,10 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_fontHeight = 0;
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETFOCUS:
                 m_focused = true;
                 Redraw();
@@ -555,9 +555,11 @@ private:
         EnsureVisible(target);
     }
 
+    // The last top item: the one that shows the last item at the bottom.
+    int MaxTop() { return std::max(0, static_cast<int>(m_items.size()) - VisibleCountFromEnd()); }
+
     void SetTop(int top) {
-        const int last = std::max(0, static_cast<int>(m_items.size()) - VisibleCountFromEnd());
-        top = std::clamp(top, 0, last);
+        top = std::clamp(top, 0, MaxTop());
         if (top == m_top) return;
         m_top = top;
         UpdateScrollInfo();
@@ -585,33 +587,10 @@ private:
         while (index >= m_top + VisibleCount() && m_top < index) SetTop(m_top + 1);
     }
 
-    void OnScroll(int code, int pos) {
-        switch (code) {
-            case SB_LINEUP:
-                SetTop(m_top - 1);
-                break;
-            case SB_LINEDOWN:
-                SetTop(m_top + 1);
-                break;
-            case SB_PAGEUP:
-                SetTop(m_top - VisibleCount());
-                break;
-            case SB_PAGEDOWN:
-                SetTop(m_top + VisibleCount());
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                SetTop(pos);
-                break;
-            case SB_TOP:
-                SetTop(0);
-                break;
-            case SB_BOTTOM:
-                SetTop(static_cast<int>(m_items.size()));
-                break;
-            default:
-                break;
-        }
+    void OnScroll(int code, int thumbPos) {
+        const ScrollMetrics items{m_top, 1, VisibleCount(), 0, MaxTop()};
+        if (const std::optional<int> top = ScrollTarget(code, thumbPos, items, kListBoxScrollCodes))
+            SetTop(*top);
     }
 
     void UpdateScrollInfo() {

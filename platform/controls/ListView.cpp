@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ constexpr int kDefaultSpacing = 80;
 constexpr int kDefaultIcon = 32;
 constexpr int kCellPadding = 6;
 constexpr int kHorizontalLine = 8;
+// A list view takes every scroll code on both bars: lines, pages, the thumb and both ends.
+constexpr ScrollCodes kListViewScrollCodes = kScrollLines | kScrollPages | kScrollThumb | kScrollEnds;
 
 struct Item {
     std::vector<std::wstring> texts;  // by sub-item; [0] is the label
@@ -67,7 +70,7 @@ LRESULT LabelEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 class ListView final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ListView(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable) {}
 
     // The list view behind a window of the class, for its label editor.
     static ListView* From(HWND hwnd) {
@@ -98,14 +101,12 @@ public:
                 Paint(reinterpret_cast<HDC>(wParam));
                 return 0;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 if (m_header != nullptr) SendMessage(m_header, WM_SETFONT, wParam, lParam);
                 m_fontHeight = 0;
                 if (OwnerDrawReport()) Measure();
                 Layout();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_WINDOWPOSCHANGED:
                 if (OwnerDrawReport()) Measure();
                 return Default(message, wParam, lParam);
@@ -121,9 +122,6 @@ public:
                 m_focused = false;
                 Redraw();
                 Notify(NM_KILLFOCUS);
-                return 0;
-            case WM_ENABLE:
-                Redraw();
                 return 0;
             case WM_LBUTTONDOWN:
                 OnPress(lParam, false);
@@ -719,67 +717,31 @@ private:
         }
     }
 
-    void OnVScroll(int code, int pos) {
-        const int page = IsReport() ? std::max(1, CountPerPage())
-                                    : std::max<int>(1, Client().Height() / std::max<LONG>(1, Cell().cy));
-        switch (code) {
-            case SB_LINEUP:
-                ScrollRows(-1);
-                break;
-            case SB_LINEDOWN:
-                ScrollRows(1);
-                break;
-            case SB_PAGEUP:
-                ScrollRows(-page);
-                break;
-            case SB_PAGEDOWN:
-                ScrollRows(page);
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                if (IsReport()) {
-                    SetScroll(pos, m_scrollX, m_scrollY);
-                } else {
-                    SetScroll(m_top, m_scrollX, pos);
-                }
-                break;
-            case SB_TOP:
-                SetScroll(0, m_scrollX, 0);
-                break;
-            case SB_BOTTOM:
-                SetScroll(MaxTop(), m_scrollX, MaxScrollY());
-                break;
-            default:
-                break;
+    // The report view scrolls by rows, the icon view by pixels in steps of one row of cells.
+    void OnVScroll(int code, int thumbPos) {
+        const int pageRows = IsReport() ? std::max(1, CountPerPage())
+                                        : std::max<int>(1, Client().Height() / std::max<LONG>(1, Cell().cy));
+        const ScrollMetrics rows{m_top, 1, pageRows, 0, MaxTop()};
+        if (IsReport()) {
+            if (const std::optional<int> top = ScrollTarget(code, thumbPos, rows, kListViewScrollCodes)) {
+                SetScroll(*top, m_scrollX, m_scrollY);
+            }
+            return;
         }
+        const int cell = Cell().cy;
+        const ScrollMetrics pixels{m_scrollY, cell, pageRows * cell, 0, MaxScrollY()};
+        const std::optional<int> y = ScrollTarget(code, thumbPos, pixels, kListViewScrollCodes);
+        if (!y) return;
+        // SB_TOP and SB_BOTTOM also move the report's top row to the same end, where the list finds it when
+        // it turns into a report.
+        const int top = ScrollTarget(code, thumbPos, rows, kScrollEnds).value_or(m_top);
+        SetScroll(top, m_scrollX, *y);
     }
 
-    void OnHScroll(int code, int pos) {
-        switch (code) {
-            case SB_LINELEFT:
-                SetScroll(m_top, m_scrollX - kHorizontalLine, m_scrollY);
-                break;
-            case SB_LINERIGHT:
-                SetScroll(m_top, m_scrollX + kHorizontalLine, m_scrollY);
-                break;
-            case SB_PAGELEFT:
-                SetScroll(m_top, m_scrollX - Client().Width(), m_scrollY);
-                break;
-            case SB_PAGERIGHT:
-                SetScroll(m_top, m_scrollX + Client().Width(), m_scrollY);
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                SetScroll(m_top, pos, m_scrollY);
-                break;
-            case SB_LEFT:
-                SetScroll(m_top, 0, m_scrollY);
-                break;
-            case SB_RIGHT:
-                SetScroll(m_top, MaxScrollX(), m_scrollY);
-                break;
-            default:
-                break;
+    void OnHScroll(int code, int thumbPos) {
+        const ScrollMetrics pixels{m_scrollX, kHorizontalLine, Client().Width(), 0, MaxScrollX()};
+        if (const std::optional<int> x = ScrollTarget(code, thumbPos, pixels, kListViewScrollCodes)) {
+            SetScroll(m_top, *x, m_scrollY);
         }
     }
 

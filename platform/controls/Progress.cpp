@@ -12,15 +12,13 @@ namespace {
 
 class Progress final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Progress(HWND hwnd) : ControlBase(hwnd, kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case PBM_SETRANGE: {
                 const LRESULT old = MAKELONG(static_cast<WORD>(m_low), static_cast<WORD>(m_high));
                 SetRange(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));

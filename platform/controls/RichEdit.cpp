@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ constexpr LONG kDefaultLimit = 32767;
 constexpr LONG kDefaultHeight = 180;  // twips: 9 points
 constexpr size_t kStreamChunk = 4096;
 constexpr int kMargin = 2;
+// A rich edit box scrolls by lines and pages and follows the thumb, but takes no SB_TOP or SB_BOTTOM.
+constexpr ScrollCodes kRichEditScrollCodes = kScrollLines | kScrollPages | kScrollThumb;
 
 int TwipsToPixels(LONG twips) {
     return static_cast<int>((twips * 96 + 720) / 1440);
@@ -49,7 +52,7 @@ struct Cell {
 
 class RichEdit final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit RichEdit(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
     ~RichEdit() override {
         for (auto& [index, font] : m_fonts) DeleteObject(font);
     }
@@ -67,13 +70,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
-                return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
                 m_focused = message == WM_SETFOCUS;
@@ -130,26 +126,7 @@ public:
                 ScrollLines(-3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
                 return 0;
             case WM_VSCROLL:
-                switch (LOWORD(wParam)) {
-                    case SB_LINEUP:
-                        ScrollLines(-1);
-                        break;
-                    case SB_LINEDOWN:
-                        ScrollLines(1);
-                        break;
-                    case SB_PAGEUP:
-                        ScrollLines(-VisibleLines());
-                        break;
-                    case SB_PAGEDOWN:
-                        ScrollLines(VisibleLines());
-                        break;
-                    case SB_THUMBTRACK:
-                    case SB_THUMBPOSITION:
-                        ScrollLines(HIWORD(wParam) - m_firstLine);
-                        break;
-                    default:
-                        break;
-                }
+                OnScroll(LOWORD(wParam), HIWORD(wParam));
                 return 0;
             case EM_GETSEL: {
                 const auto [from, to] = Selection();
@@ -642,12 +619,21 @@ private:
     int LineHeight() { return std::max(TwipsToPixels(kDefaultHeight), 12) + 4; }
     int VisibleLines() { return std::max(1, (Client().Height() - 2 * kMargin) / LineHeight()); }
 
+    // The last first line: the one that shows the last line at the bottom.
+    int LastFirstLine() { return std::max(0, static_cast<int>(Lines().size()) - VisibleLines()); }
+
     void ScrollLines(int delta) {
-        const int last = std::max(0, static_cast<int>(Lines().size()) - VisibleLines());
-        const int next = std::clamp(m_firstLine + delta, 0, last);
+        const int next = std::clamp(m_firstLine + delta, 0, LastFirstLine());
         if (next == m_firstLine) return;
         m_firstLine = next;
         Redraw();
+    }
+
+    void OnScroll(int code, int thumbPos) {
+        const ScrollMetrics lines{m_firstLine, 1, VisibleLines(), 0, LastFirstLine()};
+        if (const std::optional<int> line = ScrollTarget(code, thumbPos, lines, kRichEditScrollCodes)) {
+            ScrollLines(*line - m_firstLine);
+        }
     }
 
     void ScrollCaretIntoView() {

@@ -82,15 +82,13 @@ constexpr UINT_PTR kRepeatTimer = kControlTimerBase + 1;
 
 class ScrollBarControl final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ScrollBarControl(HWND hwnd) : ControlBase(hwnd, kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
                 OnPress(Along(lParam));
@@ -148,9 +146,6 @@ public:
             case SBM_ENABLE_ARROWS:
                 EnableWindow(Hwnd(), wParam != ESB_DISABLE_BOTH);
                 return TRUE;
-            case WM_ENABLE:
-                Redraw();
-                return 0;
             default:
                 return Default(message, wParam, lParam);
         }

@@ -17,7 +17,7 @@ namespace {
 
 class Static final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Static(HWND hwnd) : ControlBase(hwnd, kFontMessages | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -26,8 +26,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_LBUTTONDOWN:
                 if (Style() & SS_NOTIFY) Command(STN_CLICKED);
                 return 0;
@@ -36,18 +34,12 @@ public:
                 return 0;
             case WM_ENABLE:
                 if (Style() & SS_NOTIFY) Command(wParam ? STN_ENABLE : STN_DISABLE);
-                Redraw();
-                return 0;
+                return Default(message, wParam, lParam);
             case WM_SETTEXT: {
                 const LRESULT result = Default(message, wParam, lParam);
                 Redraw();
                 return result;
             }
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
-                return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case STM_SETIMAGE:
             case STM_SETICON: {
                 const UINT type = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wParam);

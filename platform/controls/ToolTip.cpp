@@ -72,22 +72,15 @@ LRESULT RelayProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class ToolTip final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit ToolTip(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_NCHITTEST:
                 return HTTRANSPARENT;
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
-                return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_TIMER:
                 OnTimer(wParam);
                 return 0;

@@ -24,7 +24,7 @@ constexpr UINT kRepeatMs = 100;
 
 class Trackbar final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit Trackbar(HWND hwnd) : ControlBase(hwnd, kKeepsFont | kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -33,8 +33,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_LBUTTONDOWN:
                 OnPress(Along(lParam));
                 return 0;
@@ -59,11 +57,7 @@ public:
                 return 0;
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
-            case WM_ENABLE:
                 Redraw();
-                return 0;
-            case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
                 return 0;
             case TBM_GETPOS:
                 return m_pos;

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int kDefaultIndent = 19;
 constexpr int kButtonSize = 9;
 constexpr int kNotShown = -0x7FFFFFFF;
+// A tree view scrolls by lines and pages and follows the thumb, but takes no SB_TOP or SB_BOTTOM.
+constexpr ScrollCodes kTreeViewScrollCodes = kScrollLines | kScrollPages | kScrollThumb;
 
 struct Node {
     Node* parent = nullptr;
@@ -44,7 +47,7 @@ HTREEITEM Handle(Node* node) {
 
 class TreeView final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit TreeView(HWND hwnd) : ControlBase(hwnd, kFontMessages | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -53,15 +56,11 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_SETFONT:
-                SetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam));
+                Default(message, wParam, lParam);
                 m_fontHeight = 0;
                 Changed();
                 return 0;
-            case WM_GETFONT:
-                return reinterpret_cast<LRESULT>(Font());
             case WM_SETREDRAW:
                 m_redraw = wParam != 0;
                 if (m_redraw) Changed();
@@ -564,9 +563,11 @@ private:
         return true;
     }
 
+    // The last top row: the one that shows the last row at the bottom.
+    int MaxTop() { return std::max(0, static_cast<int>(VisibleNodes().size()) - VisibleRows()); }
+
     void SetTop(int top) {
-        const int rows = static_cast<int>(VisibleNodes().size());
-        top = std::clamp(top, 0, std::max(0, rows - VisibleRows()));
+        top = std::clamp(top, 0, MaxTop());
         if (top == m_top) return;
         m_top = top;
         Changed();
@@ -692,27 +693,10 @@ private:
         Select(target, TVC_BYKEYBOARD);
     }
 
-    void OnScroll(int code, int pos) {
-        switch (code) {
-            case SB_LINEUP:
-                SetTop(m_top - 1);
-                break;
-            case SB_LINEDOWN:
-                SetTop(m_top + 1);
-                break;
-            case SB_PAGEUP:
-                SetTop(m_top - VisibleRows());
-                break;
-            case SB_PAGEDOWN:
-                SetTop(m_top + VisibleRows());
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                SetTop(pos);
-                break;
-            default:
-                break;
-        }
+    void OnScroll(int code, int thumbPos) {
+        const ScrollMetrics rows{m_top, 1, VisibleRows(), 0, MaxTop()};
+        if (const std::optional<int> top = ScrollTarget(code, thumbPos, rows, kTreeViewScrollCodes))
+            SetTop(*top);
     }
 
     bool SortChildren(Node* parent, HTREEITEM handle, PFNTVCOMPARE compare, LPARAM sortParam) {

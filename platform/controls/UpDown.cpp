@@ -25,7 +25,7 @@ constexpr int kBuddyWidth = 16;
 
 class UpDown final : public ControlBase {
 public:
-    using ControlBase::ControlBase;
+    explicit UpDown(HWND hwnd) : ControlBase(hwnd, kRedrawsOnEnable | kPaintsOwnBackground) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
@@ -35,8 +35,6 @@ public:
             case WM_PAINT:
                 Paint();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
             case WM_LBUTTONDOWN:
             case WM_LBUTTONDBLCLK:
                 OnPress(lParam);
@@ -61,9 +59,6 @@ public:
             case WM_KEYDOWN:
                 if (wParam == VK_UP || wParam == VK_RIGHT) Step(1);
                 if (wParam == VK_DOWN || wParam == VK_LEFT) Step(-1);
-                return 0;
-            case WM_ENABLE:
-                Redraw();
                 return 0;
             case UDM_SETRANGE:
                 m_upper = static_cast<short>(LOWORD(lParam));
