@@ -36,8 +36,8 @@ public:
     // missing exports, in the same order.
     std::vector<const char*> ResolveExports();
     // Resolves one export at a later step of the wrapper's load and adds it to the table, so that Close
-    // clears it too; ResolveExports leaves such an export to this call. Null when the module or the export is
-    // missing.
+    // clears it too; ResolveExports leaves such an export to this call. The slot is null when the module or
+    // the export is missing.
     template <typename F>
     void ResolveLater(F& slot, const char* name) {
         Entry* entry = Find(&slot);
