@@ -11,6 +11,12 @@ namespace {
 constexpr int kInitWidth = 480;
 constexpr int kInitHeight = 360;
 
+// Each wrapper's module and the texts of its missing-module path.
+constexpr EffectModuleInfo kDoubleImageModule{L"DoubleImage/Twofal.dll", 870, nullptr, "MyDoubleImageDll"};
+constexpr EffectModuleInfo kXRayModule{L"XRay/OsselDll.dll", 941, "LoadLibrary OsselDll.dll error.",
+                                       "MyXRAYDll"};
+constexpr EffectModuleInfo kDigImageModule{L"DigImage/Quibrel.dll", 869, nullptr, "MyDigImageDll"};
+
 std::vector<wchar_t> WritableCopy(const CString& text) {
     const wchar_t* chars = text.GetString();
     std::vector<wchar_t> copy(chars, chars + text.GetLength());
@@ -66,6 +72,26 @@ void CBackgroundVideoWrapper::StopBackgroundVideo() {
 // ---- double image
 
 CMyDoubleImageDll::CMyDoubleImageDll() {
+    m_module.AddExport(m_init, "DoubleImageInit");
+    m_module.AddExport(m_setMode, "DoubleImageSetMode");
+    m_module.AddExport(m_getMode, "DoubleImageGetMode");
+    m_module.AddExport(m_setHorizontal, "DoubleImageSetHorizontalAddValue");
+    m_module.AddExport(m_getHorizontal, "DoubleImageGetHorizontalAddValue");
+    m_module.AddExport(m_setVertical, "DoubleImageSetVerticalAddValue");
+    m_module.AddExport(m_getVertical, "DoubleImageGetVerticalAddValue");
+    m_module.AddExport(m_setZoom, "DoubleImageSetZoomValue");
+    m_module.AddExport(m_getZoom, "DoubleImageGetZoomValue");
+    m_module.AddExport(m_setAlpha, "DoubleImageSetAlphaValue");
+    m_module.AddExport(m_getAlpha, "DoubleImageGetAlphaValue");
+    m_module.AddExport(m_setMaskFileName, "DoubleImageSetMaskFileName");
+    m_module.AddExport(m_startQueue, "DoubleImageStartQueue");
+    m_module.AddExport(m_setBGFileName, "DoubleImageSetBGFileName");
+    m_module.AddExport(m_stopQueue, "DoubleImageStopQueue");
+    m_module.AddExport(m_getFrame, "DoubleImageGetFrame");
+    m_module.AddExport(m_uninit, "DoubleImageUnInit");
+    m_module.AddExport(m_setBkFrame, "DoubleImageSetBkFrame");
+    m_module.AddExport(m_setIsSetBKFrame, "DoubleImageSetIsSetBKFrame");
+    m_module.AddExport(m_getIsSetBKFrame, "DoubleImageGetIsSetBKFrame");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -76,30 +102,7 @@ CMyDoubleImageDll::~CMyDoubleImageDll() {
 }
 
 int CMyDoubleImageDll::Load() {
-    if (!m_module.Open(L"DoubleImage/Twofal.dll")) {
-        ReportEffectModuleMissing(870, nullptr, "MyDoubleImageDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "DoubleImageInit");
-    m_module.Resolve(m_setMode, "DoubleImageSetMode");
-    m_module.Resolve(m_getMode, "DoubleImageGetMode");
-    m_module.Resolve(m_setHorizontal, "DoubleImageSetHorizontalAddValue");
-    m_module.Resolve(m_getHorizontal, "DoubleImageGetHorizontalAddValue");
-    m_module.Resolve(m_setVertical, "DoubleImageSetVerticalAddValue");
-    m_module.Resolve(m_getVertical, "DoubleImageGetVerticalAddValue");
-    m_module.Resolve(m_setZoom, "DoubleImageSetZoomValue");
-    m_module.Resolve(m_getZoom, "DoubleImageGetZoomValue");
-    m_module.Resolve(m_setAlpha, "DoubleImageSetAlphaValue");
-    m_module.Resolve(m_getAlpha, "DoubleImageGetAlphaValue");
-    m_module.Resolve(m_setMaskFileName, "DoubleImageSetMaskFileName");
-    m_module.Resolve(m_startQueue, "DoubleImageStartQueue");
-    m_module.Resolve(m_setBGFileName, "DoubleImageSetBGFileName");
-    m_module.Resolve(m_stopQueue, "DoubleImageStopQueue");
-    m_module.Resolve(m_getFrame, "DoubleImageGetFrame");
-    m_module.Resolve(m_uninit, "DoubleImageUnInit");
-    m_module.Resolve(m_setBkFrame, "DoubleImageSetBkFrame");
-    m_module.Resolve(m_setIsSetBKFrame, "DoubleImageSetIsSetBKFrame");
-    m_module.Resolve(m_getIsSetBKFrame, "DoubleImageGetIsSetBKFrame");
+    if (!OpenEffectModule(m_module, kDoubleImageModule)) return -1;
     if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
     return 0;
 }
@@ -183,6 +186,19 @@ void CMyDoubleImageDll::PassFrame(BYTE* pixels, int size, int width, int height)
 // ---- x-ray
 
 CMyXRAYDll::CMyXRAYDll() {
+    m_module.AddExport(m_init, "XRay_Initialize");
+    m_module.AddExport(m_uninit, "XRay_UnInitialize");
+    m_module.AddExport(m_getFrame, "XRay_GetFrame");
+    m_module.AddExport(m_reverse, "XRay_Reverse");
+    m_module.AddExport(m_setAlpha, "XRay_SetAlpha");
+    m_module.AddExport(m_setBackImage, "XRay_SetBackImage");
+    m_module.AddExport(m_setModel, "XRay_SetModel");
+    m_module.AddExport(m_setProperty1, "XRay_SetProperty1");
+    m_module.AddExport(m_setProperty2, "XRay_SetProperty2");
+    m_module.AddExport(m_setProperty3, "XRay_SetProperty3");
+    m_module.AddExport(m_setBkFrame, "XRay_SetBkFrame");
+    m_module.AddExport(m_setIsSetBKFrame, "XRay_SetIsSetBKFrame");
+    m_module.AddExport(m_getIsSetBKFrame, "XRay_GetIsSetBKFrame");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -193,23 +209,7 @@ CMyXRAYDll::~CMyXRAYDll() {
 }
 
 int CMyXRAYDll::Load() {
-    if (!m_module.Open(L"XRay/OsselDll.dll")) {
-        ReportEffectModuleMissing(941, "LoadLibrary OsselDll.dll error.", "MyXRAYDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "XRay_Initialize");
-    m_module.Resolve(m_uninit, "XRay_UnInitialize");
-    m_module.Resolve(m_getFrame, "XRay_GetFrame");
-    m_module.Resolve(m_reverse, "XRay_Reverse");
-    m_module.Resolve(m_setAlpha, "XRay_SetAlpha");
-    m_module.Resolve(m_setBackImage, "XRay_SetBackImage");
-    m_module.Resolve(m_setModel, "XRay_SetModel");
-    m_module.Resolve(m_setProperty1, "XRay_SetProperty1");
-    m_module.Resolve(m_setProperty2, "XRay_SetProperty2");
-    m_module.Resolve(m_setProperty3, "XRay_SetProperty3");
-    m_module.Resolve(m_setBkFrame, "XRay_SetBkFrame");
-    m_module.Resolve(m_setIsSetBKFrame, "XRay_SetIsSetBKFrame");
-    m_module.Resolve(m_getIsSetBKFrame, "XRay_GetIsSetBKFrame");
+    if (!OpenEffectModule(m_module, kXRayModule)) return -1;
     if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
     return 0;
 }
@@ -288,6 +288,26 @@ void CMyXRAYDll::PassFrame(BYTE* pixels, int size, int width, int height) {
 // ---- background replacement
 
 CMyDigImageDll::CMyDigImageDll() {
+    m_module.AddExport(m_init, "DigImageInit");
+    m_module.AddExport(m_setCapBG, "DigImageSetCapBG");
+    m_module.AddExport(m_startQueue, "DigImageStartQueue");
+    m_module.AddExport(m_setBGFileName, "DigImageSetBGFileName");
+    m_module.AddExport(m_stopQueue, "DigImageStopQueue");
+    m_module.AddExport(m_setThreshold, "DigImageSetThresholdValue");
+    m_module.AddExport(m_getThreshold, "DigImageGetThresholdValue");
+    m_module.AddExport(m_setDetect, "DigImageSetDetectValue");
+    m_module.AddExport(m_getDetect, "DigImageGetDetectValue");
+    m_module.AddExport(m_setVirtual, "DigImageSetVirtualValue");
+    m_module.AddExport(m_getVirtual, "DigImageGetVirtualValue");
+    m_module.AddExport(m_setAlpha, "DigImageSetAlphaValue");
+    m_module.AddExport(m_getAlpha, "DigImageGetAlphaValue");
+    m_module.AddExport(m_getFrame, "DigImageGetFrame");
+    m_module.AddExport(m_setDelShadow, "DigImageSetDelShadow");
+    m_module.AddExport(m_uninit, "DigImageUnInit");
+    m_module.AddExport(m_setQuality, "DigImageSetQuality");
+    m_module.AddExport(m_setBkFrame, "DigImageSetBkFrame");
+    m_module.AddExport(m_setIsSetBKFrame, "DigImageSetIsSetBKFrame");
+    m_module.AddExport(m_getIsSetBKFrame, "DigImageGetIsSetBKFrame");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -298,30 +318,7 @@ CMyDigImageDll::~CMyDigImageDll() {
 }
 
 int CMyDigImageDll::Load() {
-    if (!m_module.Open(L"DigImage/Quibrel.dll")) {
-        ReportEffectModuleMissing(869, nullptr, "MyDigImageDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "DigImageInit");
-    m_module.Resolve(m_setCapBG, "DigImageSetCapBG");
-    m_module.Resolve(m_startQueue, "DigImageStartQueue");
-    m_module.Resolve(m_setBGFileName, "DigImageSetBGFileName");
-    m_module.Resolve(m_stopQueue, "DigImageStopQueue");
-    m_module.Resolve(m_setThreshold, "DigImageSetThresholdValue");
-    m_module.Resolve(m_getThreshold, "DigImageGetThresholdValue");
-    m_module.Resolve(m_setDetect, "DigImageSetDetectValue");
-    m_module.Resolve(m_getDetect, "DigImageGetDetectValue");
-    m_module.Resolve(m_setVirtual, "DigImageSetVirtualValue");
-    m_module.Resolve(m_getVirtual, "DigImageGetVirtualValue");
-    m_module.Resolve(m_setAlpha, "DigImageSetAlphaValue");
-    m_module.Resolve(m_getAlpha, "DigImageGetAlphaValue");
-    m_module.Resolve(m_getFrame, "DigImageGetFrame");
-    m_module.Resolve(m_setDelShadow, "DigImageSetDelShadow");
-    m_module.Resolve(m_uninit, "DigImageUnInit");
-    m_module.Resolve(m_setQuality, "DigImageSetQuality");
-    m_module.Resolve(m_setBkFrame, "DigImageSetBkFrame");
-    m_module.Resolve(m_setIsSetBKFrame, "DigImageSetIsSetBKFrame");
-    m_module.Resolve(m_getIsSetBKFrame, "DigImageGetIsSetBKFrame");
+    if (!OpenEffectModule(m_module, kDigImageModule)) return -1;
     if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
     return 0;
 }

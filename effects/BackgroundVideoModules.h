@@ -13,6 +13,7 @@
 #include "effects/EffectModuleWrappers.h"
 #include "interfaces/IPlayerVideoListener.h"
 #include "platform/base/CString.h"
+#include "video/ModuleLibrary.h"
 
 // Whether a background path names a still picture (by its last characters, compared without case):
 // "jpg", "bmp" or "gif", and with withJpeg also "jpeg". Any other non-empty path is a video.
@@ -74,7 +75,7 @@ protected:
 
 private:
     CMyDoubleImageDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     void (*m_setMode)(int) = nullptr;
     int (*m_getMode)() = nullptr;
@@ -126,7 +127,7 @@ protected:
 
 private:
     CMyXRAYDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     void (*m_uninit)() = nullptr;
     void (*m_getFrame)(unsigned char*) = nullptr;
@@ -174,7 +175,7 @@ protected:
 
 private:
     CMyDigImageDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     void (*m_setCapBG)(unsigned char*, int, int) = nullptr;
     void (*m_startQueue)() = nullptr;

@@ -14,6 +14,20 @@ namespace {
 constexpr int kInitWidth = 480;
 constexpr int kInitHeight = 360;
 
+// Each wrapper's module and the texts of its missing-module path.
+constexpr EffectModuleInfo kSnowModule{L"Snow/Nivo.dll", 875, "LoadLibrary Nivo.dll error.", "MySnowDll"};
+constexpr EffectModuleInfo kFireModule{L"Fire/Pyrel.dll", 939, "LoadLibrary  Pyrel.dll error.", "MyFireDll"};
+constexpr EffectModuleInfo kMirrorModule{L"Mirror/Vitro.dll", 873, "LoadLibray Vitro.dll error.",
+                                         "MyMirrorDll"};
+constexpr EffectModuleInfo kMultiChannelModule{L"MutliChannel/Polkan.dll", 940,
+                                               "LoadLibrary Polkan.dll error.", "MyMutilChannelDll"};
+constexpr EffectModuleInfo kHostDoubleFrameModule{L"HostDoubleframe/Dorvan.dll", 954, nullptr,
+                                                  "MyHostDoubleFrameDll"};
+// Loaded on demand: a missing module is logged without a warning.
+constexpr EffectModuleInfo kImageEffectsModule{L"ImageEffects/Graval.dll", 0, "LoadLibray Graval.dll error.",
+                                               "MyImageEffectsDll"};
+constexpr EffectModuleInfo kFaceTrackerModule{L"MagicFace/TrelaDll.dll", 871, nullptr, "MyFaceTracker"};
+
 // A writable, zero-terminated copy of a text for the exports that take a non-const wide string.
 std::vector<wchar_t> WritableCopy(const CString& text) {
     const wchar_t* chars = text.GetString();
@@ -24,30 +38,20 @@ std::vector<wchar_t> WritableCopy(const CString& text) {
 
 }  // namespace
 
-CString CEffectModuleLibrary::ModulePath(const wchar_t* folderAndFile) {
-    CString path;
-    path.Format(L"%s/%s", GetModulePath(), folderAndFile);
-    return path;
-}
-
-bool CEffectModuleLibrary::Open(const wchar_t* folderAndFile) {
-    Close();
-    m_handle = LoadLibrary(ModulePath(folderAndFile).GetString());
-    return m_handle != nullptr;
-}
-
-void CEffectModuleLibrary::Close() {
-    if (m_handle != nullptr) {
-        FreeLibrary(m_handle);
-        m_handle = nullptr;
-    }
-}
-
 void ReportEffectModuleMissing(UINT textId, const char* logText, const char* logSource) {
     if (logText != nullptr) {
         LOG_AT(LOG_ERROR, "%s: %s (%s)", logSource, logText, sys::GetLastLoaderError().ToUtf8().c_str());
     }
-    (void)ShowModuleWarning(textId, 638, 64);
+    if (textId != 0) (void)ShowModuleWarning(textId, 638, 64);
+}
+
+bool OpenEffectModule(CModuleLibrary& module, const EffectModuleInfo& info) {
+    if (!module.Open(info.path)) {
+        ReportEffectModuleMissing(info.missingTextId, info.missingLog, info.logSource);
+        return false;
+    }
+    (void)module.ResolveExports();
+    return true;
 }
 
 int MultiChannelCount(int people) {
@@ -66,6 +70,10 @@ int MultiChannelCount(int people) {
 // ---- snow
 
 CMySnowDll::CMySnowDll() {
+    m_module.AddExport(m_init, "SnowingInit");
+    m_module.AddExport(m_getFrame, "SnowingGetFrame");
+    m_module.AddExport(m_setThreshold, "SnowingSetThreshold");
+    m_module.AddExport(m_uninit, "SnowingUnInit");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -75,14 +83,7 @@ CMySnowDll::~CMySnowDll() {
 }
 
 int CMySnowDll::Load() {
-    if (!m_module.Open(L"Snow/Nivo.dll")) {
-        ReportEffectModuleMissing(875, "LoadLibrary Nivo.dll error.", "MySnowDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "SnowingInit");
-    m_module.Resolve(m_getFrame, "SnowingGetFrame");
-    m_module.Resolve(m_setThreshold, "SnowingSetThreshold");
-    m_module.Resolve(m_uninit, "SnowingUnInit");
+    if (!OpenEffectModule(m_module, kSnowModule)) return -1;
     if (m_init != nullptr) m_init(kInitWidth, kInitHeight);
     return 0;
 }
@@ -113,6 +114,9 @@ void CMySnowDll::SetThreshold(int threshold) {
 // ---- fire
 
 CMyFireDll::CMyFireDll() {
+    m_module.AddExport(m_init, "Initialize");
+    m_module.AddExport(m_uninit, "UnInitialize");
+    m_module.AddExport(m_fire, "Fire");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -122,13 +126,7 @@ CMyFireDll::~CMyFireDll() {
 }
 
 int CMyFireDll::Load() {
-    if (!m_module.Open(L"Fire/Pyrel.dll")) {
-        ReportEffectModuleMissing(939, "LoadLibrary  Pyrel.dll error.", "MyFireDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "Initialize");
-    m_module.Resolve(m_uninit, "UnInitialize");
-    m_module.Resolve(m_fire, "Fire");
+    if (!OpenEffectModule(m_module, kFireModule)) return -1;
     if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
     return 0;
 }
@@ -155,6 +153,7 @@ void CMyFireDll::Fire(BYTE* pixels, int color) {
 // ---- mirror
 
 CMyMirrorDll::CMyMirrorDll() {
+    m_module.AddExport(m_getFrame, "MirrorGetFrame");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -163,11 +162,7 @@ CMyMirrorDll::~CMyMirrorDll() {
 }
 
 int CMyMirrorDll::Load() {
-    if (!m_module.Open(L"Mirror/Vitro.dll")) {
-        ReportEffectModuleMissing(873, "LoadLibray Vitro.dll error.", "MyMirrorDll");
-        return -1;
-    }
-    m_module.Resolve(m_getFrame, "MirrorGetFrame");
+    if (!OpenEffectModule(m_module, kMirrorModule)) return -1;
     return 0;
 }
 
@@ -183,6 +178,16 @@ void CMyMirrorDll::GetFrame(BYTE* pixels, int width, int height) {
 // ---- multi-channel
 
 CMyMutliChannelDll::CMyMutliChannelDll() {
+    m_module.AddExport(m_init, "MultChannel_Initialize");
+    m_module.AddExport(m_uninit, "MultChannel_UnInitialize");
+    m_module.AddExport(m_setMask, "MultChannel_SetMask");
+    m_module.AddExport(m_setBackImage, "MultChannel_SetBackImage");
+    m_module.AddExport(m_setChannels, "MultChannel_SetChannels");
+    m_module.AddExport(m_setOffset, "MultChannel_SetOffset");
+    m_module.AddExport(m_setAlpha, "MultChannel_SetAlpha");
+    m_module.AddExport(m_setMainImageSize, "MultChannel_SetMainImageSize");
+    m_module.AddExport(m_setSubImageSize, "MultChannel_SetSubImageSize");
+    m_module.AddExport(m_getFrame, "MultChannel_GetFrame");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -192,20 +197,7 @@ CMyMutliChannelDll::~CMyMutliChannelDll() {
 }
 
 int CMyMutliChannelDll::Load() {
-    if (!m_module.Open(L"MutliChannel/Polkan.dll")) {
-        ReportEffectModuleMissing(940, "LoadLibrary Polkan.dll error.", "MyMutilChannelDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "MultChannel_Initialize");
-    m_module.Resolve(m_uninit, "MultChannel_UnInitialize");
-    m_module.Resolve(m_setMask, "MultChannel_SetMask");
-    m_module.Resolve(m_setBackImage, "MultChannel_SetBackImage");
-    m_module.Resolve(m_setChannels, "MultChannel_SetChannels");
-    m_module.Resolve(m_setOffset, "MultChannel_SetOffset");
-    m_module.Resolve(m_setAlpha, "MultChannel_SetAlpha");
-    m_module.Resolve(m_setMainImageSize, "MultChannel_SetMainImageSize");
-    m_module.Resolve(m_setSubImageSize, "MultChannel_SetSubImageSize");
-    m_module.Resolve(m_getFrame, "MultChannel_GetFrame");
+    if (!OpenEffectModule(m_module, kMultiChannelModule)) return -1;
     if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
     return 0;
 }
@@ -271,6 +263,12 @@ int CMyMutliChannelDll::SetMask(const CString& path) {
 // ---- host double frame
 
 CMyHostDoubleFrameDll::CMyHostDoubleFrameDll() {
+    m_module.AddExport(m_init, "DoubleFrameInit");
+    m_module.AddExport(m_setMaskFileName, "DoubleFrameSetMaskFileName");
+    m_module.AddExport(m_getFrame, "DoubleFrameGetFrame");
+    m_module.AddExport(m_uninit, "DoubleFrameUnInit");
+    m_module.AddExport(m_setBkFrame, "DoubleFrameSetBkFrame");
+    m_module.AddExport(m_setRect, "DoubleFrameSetRect");
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -289,16 +287,7 @@ int CMyHostDoubleFrameDll::ApplyMaskFile() {
 }
 
 int CMyHostDoubleFrameDll::Load() {
-    if (!m_module.Open(L"HostDoubleframe/Dorvan.dll")) {
-        ReportEffectModuleMissing(954, nullptr, "MyHostDoubleFrameDll");
-        return -1;
-    }
-    m_module.Resolve(m_init, "DoubleFrameInit");
-    m_module.Resolve(m_setMaskFileName, "DoubleFrameSetMaskFileName");
-    m_module.Resolve(m_getFrame, "DoubleFrameGetFrame");
-    m_module.Resolve(m_uninit, "DoubleFrameUnInit");
-    m_module.Resolve(m_setBkFrame, "DoubleFrameSetBkFrame");
-    m_module.Resolve(m_setRect, "DoubleFrameSetRect");
+    if (!OpenEffectModule(m_module, kHostDoubleFrameModule)) return -1;
     if (m_init != nullptr && m_init(kInitWidth, kInitHeight) != 0) return -1;
     if (ApplyMaskFile() != 0) {
         // The module was initialised: undo it, since an unloaded wrapper never uninitialises.
@@ -337,6 +326,11 @@ void CMyHostDoubleFrameDll::SetRect(int left, int bottom, int right, int top) {
 
 // ---- image effects
 
+CMyImageEffectsDll::CMyImageEffectsDll() {
+    m_module.AddExport(m_create, "CreateImageEffectsObject");
+    m_module.AddExport(m_uninit, "UnInitImageEffectsDll");
+}
+
 CMyImageEffectsDll::~CMyImageEffectsDll() {
     if (m_loaded && m_uninit != nullptr) m_uninit();
     m_object = nullptr;
@@ -345,22 +339,12 @@ CMyImageEffectsDll::~CMyImageEffectsDll() {
 
 int CMyImageEffectsDll::Load() {
     if (m_loaded) return m_loaded;
-    CString file;
-    file.Format(L"ImageEffects/%s", L"Graval.dll");
-    if (!m_module.Open(file.GetString())) {
-        LOG_AT(LOG_ERROR, "MyImageEffectsDll: LoadLibray Graval.dll error. (%s)",
-               sys::GetLastLoaderError().ToUtf8().c_str());
-        return m_loaded;
-    }
-    m_module.Resolve(m_create, "CreateImageEffectsObject");
-    m_module.Resolve(m_uninit, "UnInitImageEffectsDll");
+    if (!OpenEffectModule(m_module, kImageEffectsModule)) return m_loaded;
     // Loaded only when both exports are there: an object that could never be freed is not made.
     if (m_create != nullptr && m_uninit != nullptr) {
         m_loaded = 1;
     } else {
         LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll lacks an export.");
-        m_create = nullptr;
-        m_uninit = nullptr;
         m_module.Close();
     }
     return m_loaded;
@@ -390,15 +374,12 @@ void CMyImageEffectsDll::SetColorTemplate(const ColorTemplateBlock& block) {
 // ---- face tracker
 
 CMyFaceTracker::CMyFaceTracker() {
-    if (!m_module.Open(L"MagicFace/TrelaDll.dll")) {
-        ReportEffectModuleMissing(871, nullptr, "MyFaceTracker");
-        return;
-    }
-    m_module.Resolve(m_instance, "FT_Instance");
-    m_module.Resolve(m_release, "FT_Release");
-    m_module.Resolve(m_trackEntry, "FT_TrackEntry");
-    m_module.Resolve(m_mergeMaskEffect, "FT_MergeMaskEffect");
-    m_module.Resolve(m_setDetectFace, "FT_SetDetectFace");
+    m_module.AddExport(m_instance, "FT_Instance");
+    m_module.AddExport(m_release, "FT_Release");
+    m_module.AddExport(m_trackEntry, "FT_TrackEntry");
+    m_module.AddExport(m_mergeMaskEffect, "FT_MergeMaskEffect");
+    m_module.AddExport(m_setDetectFace, "FT_SetDetectFace");
+    if (!OpenEffectModule(m_module, kFaceTrackerModule)) return;
     const UserSettings* settings = UserSettings::Instance();
     std::vector<wchar_t> face = WritableCopy(settings->GetFaceXmlPath());
     std::vector<wchar_t> eye = WritableCopy(settings->GetEyeXmlPath());

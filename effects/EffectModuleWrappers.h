@@ -1,8 +1,9 @@
 // The wrappers of the effect modules that work on whole frames: each loads its module (one shared library in
-// its own folder under the program folder), resolves the exports by name, initialises the module for the
-// output size, re-initialises it when the size changes and frees it when the wrapper goes. A missing module
-// leaves the wrapper unloaded after one warning; a missing export leaves its pointer null and calls through
-// it are skipped. Each wrapper is a singleton (Instance, Release, Exists). UI thread only.
+// its own folder under the program folder), resolves the exports of its table by name, initialises the module
+// for the output size, re-initialises it when the size changes and frees it when the wrapper goes. A missing
+// module leaves the wrapper unloaded after one warning; a missing export leaves its pointer null and calls
+// through it are skipped; unloading clears every pointer with the module. Each wrapper is a singleton
+// (Instance, Release, Exists). UI thread only.
 #pragma once
 
 #include <vector>
@@ -11,35 +12,27 @@
 #include "interfaces/IFaceMaskSource.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/sys/Module.h"
 #include "interfaces/FramePassHooks.h"
+#include "video/ModuleLibrary.h"
 
-// The loaded library of one wrapper: LoadLibrary of "<program folder>/<folder and file>", exports by name,
-// FreeLibrary when closed.
-class CEffectModuleLibrary {
-public:
-    CEffectModuleLibrary() = default;
-    ~CEffectModuleLibrary() { Close(); }
-    CEffectModuleLibrary(const CEffectModuleLibrary&) = delete;
-    CEffectModuleLibrary& operator=(const CEffectModuleLibrary&) = delete;
-
-    // The module's path: the program folder (GetModulePath) and folderAndFile joined by "/".
-    static CString ModulePath(const wchar_t* folderAndFile);
-    [[nodiscard]] bool Open(const wchar_t* folderAndFile);
-    void Close();
-    bool IsOpen() const { return m_handle != nullptr; }
-    template <typename F>
-    void Resolve(F& function, const char* name) {
-        function = m_handle != nullptr ? reinterpret_cast<F>(GetProcAddress(m_handle, name)) : nullptr;
-    }
-
-private:
-    HMODULE m_handle = nullptr;
+// What a wrapper's module is called below the program folder and what is said when it cannot be loaded.
+struct EffectModuleInfo {
+    const wchar_t* path;
+    // The warning's string id; 0 for a wrapper that gives no warning.
+    UINT missingTextId;
+    // The Error log line, or null for the wrappers that write none.
+    const char* missingLog;
+    // The wrapper's name at the front of the log line.
+    const char* logSource;
 };
 
 // The common failure path: the log line (when the wrapper has one, at Error level with its source name) and
-// the warning with the wrapper's string id.
+// the warning with the wrapper's string id (when it has one).
 void ReportEffectModuleMissing(UINT textId, const char* logText, const char* logSource);
+
+// Opens the wrapper's module and resolves its export table (a missing export stays null); when the module
+// cannot be loaded, reports it as ReportEffectModuleMissing does and returns false.
+[[nodiscard]] bool OpenEffectModule(CModuleLibrary& module, const EffectModuleInfo& info);
 
 // The people setting of the multi-channel page to the module's number of copies.
 int MultiChannelCount(int people);
@@ -58,7 +51,7 @@ public:
 
 private:
     CMySnowDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     void (*m_init)(int, int) = nullptr;
     void (*m_getFrame)(unsigned char*) = nullptr;
     void (*m_setThreshold)(int) = nullptr;
@@ -81,7 +74,7 @@ public:
 
 private:
     CMyFireDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     void (*m_uninit)() = nullptr;
     void (*m_fire)(unsigned char*, int) = nullptr;
@@ -102,7 +95,7 @@ public:
 
 private:
     CMyMirrorDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     void (*m_getFrame)(unsigned char*, int, int) = nullptr;
     int m_loaded = 0;
 };
@@ -131,7 +124,7 @@ public:
 
 private:
     CMyMutliChannelDll();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     void (*m_uninit)() = nullptr;
     int (*m_setMask)(wchar_t*) = nullptr;
@@ -165,7 +158,7 @@ private:
     CMyHostDoubleFrameDll();
     // The mask file to the module; its result (0 accepted).
     int ApplyMaskFile();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_init)(int, int) = nullptr;
     int (*m_setMaskFileName)(wchar_t*) = nullptr;
     void (*m_getFrame)(unsigned char*) = nullptr;
@@ -205,8 +198,8 @@ public:
     ImageSlimBlock m_slim;
 
 private:
-    CMyImageEffectsDll() = default;
-    CEffectModuleLibrary m_module;
+    CMyImageEffectsDll();
+    CModuleLibrary m_module;
     IImageEffects* (*m_create)() = nullptr;
     void (*m_uninit)() = nullptr;
     int m_loaded = 0;
@@ -228,7 +221,7 @@ public:
 
 private:
     CMyFaceTracker();
-    CEffectModuleLibrary m_module;
+    CModuleLibrary m_module;
     int (*m_instance)(wchar_t*, wchar_t*) = nullptr;
     void (*m_release)() = nullptr;
     int (*m_trackEntry)(IFaceMaskSource*, unsigned char*, int, int, DWORD) = nullptr;

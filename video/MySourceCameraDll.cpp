@@ -8,6 +8,12 @@
 #include "video/SourceAgentCenter.h"
 
 CMySourceCameraDll::CMySourceCameraDll() {
+    m_library.AddExport(m_exports.getSourceCameraInterface, "GetSourceCameraInterface");
+    m_library.AddExport(m_exports.deviceNumber, "DeviceNumber");
+    m_library.AddExport(m_exports.setRenderWnd, "SetRenderWnd");
+    m_library.AddExport(m_exports.setExcludeDevices, "SetExcludeDevices");
+    m_library.AddExport(m_exports.setVexaVirtualCameraName, "SetVexaVirtualCameraName");
+    m_library.AddExport(m_exports.setUserName, "SetUserName");
     (void)Init();
 }
 
@@ -24,16 +30,9 @@ int CMySourceCameraDll::Init() {
 }
 
 int CMySourceCameraDll::Load() {
-    m_module =
-        LoadModuleBesideExe(L"SourceCamera\\Velto.dll", "LoadLibrary Velto.dll error.", LoadResString(876));
-    if (m_module == nullptr) return -1;
-
-    Resolve(m_exports.getSourceCameraInterface, "GetSourceCameraInterface");
-    Resolve(m_exports.deviceNumber, "DeviceNumber");
-    Resolve(m_exports.setRenderWnd, "SetRenderWnd");
-    Resolve(m_exports.setExcludeDevices, "SetExcludeDevices");
-    Resolve(m_exports.setVexaVirtualCameraName, "SetVexaVirtualCameraName");
-    Resolve(m_exports.setUserName, "SetUserName");
+    if (!OpenModuleBesideExe(m_library, L"SourceCamera\\Velto.dll", "LoadLibrary Velto.dll error.",
+                             LoadResString(876)))
+        return -1;
 
     if (m_exports.setVexaVirtualCameraName != nullptr) m_exports.setVexaVirtualCameraName(L"");
     if (m_exports.setExcludeDevices != nullptr) {
@@ -63,7 +62,6 @@ int CMySourceCameraDll::Load() {
 
 void CMySourceCameraDll::Unload() {
     UnloadModule(true);
-    m_exports = {};
 }
 
 void CMySourceCameraDll::SetUserName(const CString& name) {

@@ -1,13 +1,14 @@
 #include "video/MySourceImageDll.h"
 
 #include "core/Logger.h"
-#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "platform/base/LastError.h"
 #include "interfaces/ISourceModule.h"
 #include "video/SourceAgentCenter.h"
 
 CMySourceImageDll::CMySourceImageDll() {
+    m_library.AddExport(m_exports.getSourceImageInterface, "GetSourceImageInterface");
+    m_library.AddExport(m_exports.setDefaultImage, "SetDefaultImage");
     (void)Init();
 }
 
@@ -24,10 +25,7 @@ int CMySourceImageDll::Init() {
 }
 
 int CMySourceImageDll::Load() {
-    CString path;
-    path.Format(L"%s\\%s", GetModulePath(), L"SourceImage\\Quarn.dll");
-    m_module = LoadLibrary(path.GetString());
-    if (m_module == nullptr) {
+    if (!m_library.Open(L"SourceImage\\Quarn.dll")) {
         const DWORD error = GetLastError();
         WriteLog(LOG_ERROR, "LoadLibrary Quarn.dll error.");
         LOG_AT(LOG_ERROR, "%s", sys::GetLastLoaderError().ToUtf8().c_str());
@@ -36,8 +34,7 @@ int CMySourceImageDll::Load() {
         ShowModuleWarning(text);
         return -1;
     }
-    Resolve(m_exports.getSourceImageInterface, "GetSourceImageInterface");
-    Resolve(m_exports.setDefaultImage, "SetDefaultImage");
+    (void)m_library.ResolveExports();
     if (m_exports.getSourceImageInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Quarn.dll has no GetSourceImageInterface.");
         Unload();
@@ -56,7 +53,6 @@ int CMySourceImageDll::Load() {
 void CMySourceImageDll::Unload() {
     // The still image is released without a stop first.
     UnloadModule(false);
-    m_exports = {};
 }
 
 int CMySourceImageDll::SetDefaultImage(const CString& path) {

@@ -14,6 +14,13 @@ CString CurrentUserFolder() {
 }
 
 CMySourceLanternDll::CMySourceLanternDll() {
+    m_library.AddExport(m_exports.getSourceLanternInterface, "GetSourceLanternInterface");
+    m_library.AddExport(m_exports.setUserName, "SetUserName");
+    m_library.AddExport(m_exports.sendCurrentUserName, "SendCurrentUserName");
+    m_library.AddExport(m_exports.setMyPhotoPath, "SetMyPhotoPath");
+    m_library.AddExport(m_exports.visiblePicList, "VisiblePicList");
+    m_library.AddExport(m_exports.adjustScrollBar, "AdjustScrollBar");
+    m_library.AddExport(m_exports.setUpdateThumbFlag, "SetUpdateThumbFlag");
     (void)Init();
 }
 
@@ -30,17 +37,9 @@ int CMySourceLanternDll::Init() {
 }
 
 int CMySourceLanternDll::Load() {
-    m_module = LoadModuleBesideExe(L"SourceLantern\\Brisel.dll", "LoadLibrary Brisel.dll error.",
-                                   LoadResString(877));
-    if (m_module == nullptr) return -1;
-
-    Resolve(m_exports.getSourceLanternInterface, "GetSourceLanternInterface");
-    Resolve(m_exports.setUserName, "SetUserName");
-    Resolve(m_exports.sendCurrentUserName, "SendCurrentUserName");
-    Resolve(m_exports.setMyPhotoPath, "SetMyPhotoPath");
-    Resolve(m_exports.visiblePicList, "VisiblePicList");
-    Resolve(m_exports.adjustScrollBar, "AdjustScrollBar");
-    Resolve(m_exports.setUpdateThumbFlag, "SetUpdateThumbFlag");
+    if (!OpenModuleBesideExe(m_library, L"SourceLantern\\Brisel.dll", "LoadLibrary Brisel.dll error.",
+                             LoadResString(877)))
+        return -1;
 
     if (m_exports.getSourceLanternInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Brisel.dll has no GetSourceLanternInterface.");
@@ -67,7 +66,6 @@ int CMySourceLanternDll::Load() {
 
 void CMySourceLanternDll::Unload() {
     UnloadModule(true);
-    m_exports = {};
 }
 
 void CMySourceLanternDll::SetUserName(const CString& name) {

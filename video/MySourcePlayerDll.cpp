@@ -8,6 +8,19 @@
 #include "interfaces/ISourceModule.h"
 
 CMySourcePlayerDll::CMySourcePlayerDll() {
+    m_library.AddExport(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");
+    m_library.AddExport(m_exports.setRightWnd, "SetRightWnd");
+    m_library.AddExport(m_exports.setVexaDlg, "SetVexaDlg");
+    m_library.AddExport(m_exports.setDownloadDecoderUrl, "SetDownloadDecoderUrl");
+    m_library.AddExport(m_exports.getBrush, "GetBrush");
+    m_library.AddExport(m_exports.getType, "GetType");
+    m_library.AddExport(m_exports.geCLRBrush, "GeCLRBrush");
+    m_library.AddExport(m_exports.setUserName, "SetUserName");
+    m_library.AddExport(m_exports.setMyVideoPath, "SetMyVideoPath");
+    m_library.AddExport(m_exports.setMediaWaveclose, "SetMediaWaveclose");
+    m_library.AddExport(m_exports.visibleVideoList, "VisibleVideoList");
+    m_library.AddExport(m_exports.adjustScrollBar, "AdjustScrollBar");
+    m_library.AddExport(m_exports.loadMyVideo, "LoadMyVideo");
     (void)Init();
 }
 
@@ -24,23 +37,9 @@ int CMySourcePlayerDll::Init() {
 }
 
 int CMySourcePlayerDll::Load() {
-    m_module =
-        LoadModuleBesideExe(L"Player\\Dumaro.dll", "LoadLibrary Dumaro.dll error.", LoadResString(879));
-    if (m_module == nullptr) return -1;
-
-    Resolve(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");
-    Resolve(m_exports.setRightWnd, "SetRightWnd");
-    Resolve(m_exports.setVexaDlg, "SetVexaDlg");
-    Resolve(m_exports.setDownloadDecoderUrl, "SetDownloadDecoderUrl");
-    Resolve(m_exports.getBrush, "GetBrush");
-    Resolve(m_exports.getType, "GetType");
-    Resolve(m_exports.geCLRBrush, "GeCLRBrush");
-    Resolve(m_exports.setUserName, "SetUserName");
-    Resolve(m_exports.setMyVideoPath, "SetMyVideoPath");
-    Resolve(m_exports.setMediaWaveclose, "SetMediaWaveclose");
-    Resolve(m_exports.visibleVideoList, "VisibleVideoList");
-    Resolve(m_exports.adjustScrollBar, "AdjustScrollBar");
-    Resolve(m_exports.loadMyVideo, "LoadMyVideo");
+    if (!OpenModuleBesideExe(m_library, L"Player\\Dumaro.dll", "LoadLibrary Dumaro.dll error.",
+                             LoadResString(879)))
+        return -1;
 
     if (m_exports.getSourcePlayerInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Dumaro.dll has no GetSourcePlayerInterface.");
@@ -70,5 +69,4 @@ int CMySourcePlayerDll::Load() {
 
 void CMySourcePlayerDll::Unload() {
     UnloadModule(true);
-    m_exports = {};
 }

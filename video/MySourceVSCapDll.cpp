@@ -8,6 +8,14 @@
 #include "video/SourceAgentCenter.h"
 
 CMySourceVSCapDll::CMySourceVSCapDll() {
+    m_library.AddExport(m_exports.getSourceVSCapInterface, "GetSourceVSCapInterface");
+    m_library.AddExport(m_exports.setUserName, "SetUserName");
+    m_library.AddExport(m_exports.isRecording, "IsRecording");
+    m_library.AddExport(m_exports.startCapture, "StartCapture");
+    m_library.AddExport(m_exports.fastCapture, "FastCapture");
+    m_library.AddExport(m_exports.stopCapture, "StopCapture");
+    m_library.AddExport(m_exports.onKeyStart, "OnKeyStart");
+    m_library.AddExport(m_exports.setRightWnd, "SetRightWnd");
     m_loadTried = true;
     m_loaded = Load() == 0 ? 1 : 0;
 }
@@ -18,18 +26,9 @@ CMySourceVSCapDll::~CMySourceVSCapDll() {
 }
 
 int CMySourceVSCapDll::Load() {
-    m_module =
-        LoadModuleBesideExe(L"SourceVSCap\\Skendi.dll", "LoadLibrary Skendi.dll error.", LoadResString(880));
-    if (m_module == nullptr) return -1;
-
-    Resolve(m_exports.getSourceVSCapInterface, "GetSourceVSCapInterface");
-    Resolve(m_exports.setUserName, "SetUserName");
-    Resolve(m_exports.isRecording, "IsRecording");
-    Resolve(m_exports.startCapture, "StartCapture");
-    Resolve(m_exports.fastCapture, "FastCapture");
-    Resolve(m_exports.stopCapture, "StopCapture");
-    Resolve(m_exports.onKeyStart, "OnKeyStart");
-    Resolve(m_exports.setRightWnd, "SetRightWnd");
+    if (!OpenModuleBesideExe(m_library, L"SourceVSCap\\Skendi.dll", "LoadLibrary Skendi.dll error.",
+                             LoadResString(880)))
+        return -1;
 
     if (m_exports.getSourceVSCapInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Skendi.dll has no GetSourceVSCapInterface.");
@@ -42,7 +41,7 @@ int CMySourceVSCapDll::Load() {
         Unload();
         return -1;
     }
-    Resolve(m_exports.setVip, "SetVip");
+    m_library.ResolveLater(m_exports.setVip, "SetVip");
     if (m_exports.setVip == nullptr) {
         LOG_AT(LOG_ERROR, "Skendi.dll has no SetVip.");
         Unload();
@@ -61,7 +60,6 @@ int CMySourceVSCapDll::Load() {
 
 void CMySourceVSCapDll::Unload() {
     UnloadModule(true);
-    m_exports = {};
 }
 
 void CMySourceVSCapDll::SetUserName(const CString& name) {

@@ -1,22 +1,26 @@
 #include "video/MyVideoWriterDll.h"
 
+#include <vector>
+
 #include "core/Logger.h"
-#include "core/Paths.h"
 #include "platform/sys/Module.h"
 #include "video/SourceModuleDll.h"
 
-namespace {
-
-template <typename F>
-bool ResolveInto(HMODULE module, F& fn, const char* name) {
-    fn = reinterpret_cast<F>(GetProcAddress(module, name));
-    if (fn == nullptr) LOG_AT(LOG_ERROR, "ScrivoDll.dll has no %s.", name);
-    return fn != nullptr;
-}
-
-}  // namespace
-
 CMyVideoWriterDll::CMyVideoWriterDll() {
+    m_library.AddExport(m_exports.initialize, "VideoWriterInitialize");
+    m_library.AddExport(m_exports.unInitialize, "VideoWriterUnInitialize");
+    m_library.AddExport(m_exports.setFileName, "VideoWriterSetFileName");
+    m_library.AddExport(m_exports.setInputFormat, "VideoWriterSetInputFormat");
+    m_library.AddExport(m_exports.setOutputFormat, "VideoWriterSetOutputFormat");
+    m_library.AddExport(m_exports.open, "VideoWriterOpen");
+    m_library.AddExport(m_exports.close, "VideoWriterClose");
+    m_library.AddExport(m_exports.start, "VideoWriterStart");
+    m_library.AddExport(m_exports.stop, "VideoWriterStop");
+    m_library.AddExport(m_exports.pause, "VideoWriterPause");
+    m_library.AddExport(m_exports.resume, "VideoWriterResume");
+    m_library.AddExport(m_exports.putVideoData, "VideoWriterPutVideoData");
+    m_library.AddExport(m_exports.setAudioInputFormat, "VideoWriterSetAudioInputFormat");
+    m_library.AddExport(m_exports.putAudioData, "VideoWriterPutAudioData");
     FrameNeighbours::Install(static_cast<IFrameRecorder*>(this));
     (void)Init();
 }
@@ -35,36 +39,18 @@ int CMyVideoWriterDll::Init() {
 }
 
 int CMyVideoWriterDll::Load() {
-    CString path;
-    path.Format(L"%s\\%s", GetModulePath(), L"Record\\ScrivoDll.dll");
-    m_module = LoadLibrary(path.GetString());
-    if (m_module == nullptr) {
+    if (!m_library.Open(L"Record\\ScrivoDll.dll")) {
         LOG_AT(LOG_ERROR, "LoadLibrary ScrivoDll.dll error: %s", sys::GetLastLoaderError().ToUtf8().c_str());
         ShowModuleWarning(L"无法加载Scrivo.dll，请重新下载安装程序！");
         return -1;
     }
-    bool all = true;
-    all &= ResolveInto(m_module, m_exports.initialize, "VideoWriterInitialize");
-    all &= ResolveInto(m_module, m_exports.unInitialize, "VideoWriterUnInitialize");
-    all &= ResolveInto(m_module, m_exports.setFileName, "VideoWriterSetFileName");
-    all &= ResolveInto(m_module, m_exports.setInputFormat, "VideoWriterSetInputFormat");
-    all &= ResolveInto(m_module, m_exports.setOutputFormat, "VideoWriterSetOutputFormat");
-    all &= ResolveInto(m_module, m_exports.open, "VideoWriterOpen");
-    all &= ResolveInto(m_module, m_exports.close, "VideoWriterClose");
-    all &= ResolveInto(m_module, m_exports.start, "VideoWriterStart");
-    all &= ResolveInto(m_module, m_exports.stop, "VideoWriterStop");
-    all &= ResolveInto(m_module, m_exports.pause, "VideoWriterPause");
-    all &= ResolveInto(m_module, m_exports.resume, "VideoWriterResume");
-    all &= ResolveInto(m_module, m_exports.putVideoData, "VideoWriterPutVideoData");
-    all &= ResolveInto(m_module, m_exports.setAudioInputFormat, "VideoWriterSetAudioInputFormat");
-    all &= ResolveInto(m_module, m_exports.putAudioData, "VideoWriterPutAudioData");
-    if (!all) {
+    const std::vector<const char*> missing = m_library.ResolveExports();
+    for (const char* name : missing) LOG_AT(LOG_ERROR, "ScrivoDll.dll has no %s.", name);
+    if (!missing.empty()) {
         ShowModuleWarning(L"加载Scrivo.dll函数出错，请重新下载安装程序！");
         // Nothing of a half-resolved module is kept: the render panel tests the Initialize export before it
         // records, and no tick may call into a freed module.
-        m_exports = {};
-        (void)FreeLibrary(m_module);
-        m_module = nullptr;
+        m_library.Close();
         return -1;
     }
     (void)m_exports.initialize();
@@ -72,11 +58,9 @@ int CMyVideoWriterDll::Load() {
 }
 
 void CMyVideoWriterDll::Unload() {
-    if (m_module == nullptr) return;
+    if (!m_library.IsOpen()) return;
     if (m_exports.unInitialize != nullptr) (void)m_exports.unInitialize();
-    m_exports = {};
-    (void)FreeLibrary(m_module);
-    m_module = nullptr;
+    m_library.Close();
     m_loaded = 0;
 }
 

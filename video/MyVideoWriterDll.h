@@ -9,6 +9,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "video/FrameNeighbours.h"
+#include "video/ModuleLibrary.h"
 
 class CMyVideoWriterDll : public IFrameRecorder, public Singleton<CMyVideoWriterDll> {
     friend class Singleton<CMyVideoWriterDll>;
@@ -46,7 +47,7 @@ public:
     [[nodiscard]] int Load();
     void Unload();
     const Exports& GetExports() const { return m_exports; }
-    HMODULE GetModule() const { return m_module; }
+    HMODULE GetModule() const { return m_library.Handle(); }
 
     void SetThumbPath(const CString& path) { m_thumbPath = path; }
     int GetFrameCounter() const { return m_frameCounter; }
@@ -63,8 +64,8 @@ private:
     CMyVideoWriterDll();
     ~CMyVideoWriterDll() override;
 
-    HMODULE m_module = nullptr;
     Exports m_exports;
+    CModuleLibrary m_library;
     int m_frameCounter = 0;
     int m_thumbWritten = 0;
     CString m_thumbPath;

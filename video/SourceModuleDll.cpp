@@ -1,7 +1,6 @@
 #include "video/SourceModuleDll.h"
 
 #include "core/Logger.h"
-#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "platform/base/LastError.h"
 #include "video/FrameNeighbours.h"
@@ -19,18 +18,18 @@ void ShowModuleWarning(const CString& text) {
                                                   MB_ICONWARNING_TYPE);
 }
 
-HMODULE LoadModuleBesideExe(const wchar_t* relativePath, const char* logText, const CString& warning) {
-    CString path;
-    path.Format(L"%s\\%s", GetModulePath(), relativePath);
-    HMODULE module = LoadLibrary(path.GetString());
-    if (module == nullptr) {
+bool OpenModuleBesideExe(CModuleLibrary& library, const wchar_t* relativePath, const char* logText,
+                         const CString& warning) {
+    if (!library.Open(relativePath)) {
         const DWORD error = GetLastError();
         WriteLog(LOG_ERROR, "%s", logText);
         LOG_AT(LOG_ERROR, "%s", sys::GetLastLoaderError().ToUtf8().c_str());
         ShowModuleWarning(warning);
         SetLastError(error);
+        return false;
     }
-    return module;
+    (void)library.ResolveExports();
+    return true;
 }
 
 int CSourceModuleDll::IsRunning() {
@@ -52,9 +51,6 @@ void CSourceModuleDll::UnloadModule(bool stopFirst) {
         m_object = nullptr;
     }
     m_panel = nullptr;
-    if (m_module != nullptr) {
-        (void)FreeLibrary(m_module);
-        m_module = nullptr;
-    }
+    m_library.Close();
     m_loaded = 0;
 }

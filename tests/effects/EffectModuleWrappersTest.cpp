@@ -1,7 +1,9 @@
 // The effect-module wrappers over a fresh program folder: each loads its module and resolves its exports; a
-// missing module leaves the wrapper unloaded and every call skipped; a missing export is skipped; Reinit
-// re-initialises only at a new size; the background-video wrappers choose picture or video by extension
-// without case, never play an empty path, and pass video frames on only while the module wants them.
+// missing module leaves the wrapper unloaded and every call skipped; a missing export is skipped; unloading
+// frees the module; Reinit re-initialises only at a new size; the background-video wrappers choose picture or
+// video by extension without case, never play an empty path, and pass video frames on only while the module
+// wants them.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -84,42 +86,57 @@ protected:
     RecordingRenderPanel m_panel;
 };
 
-// Per wrapper: its module file, how to make it and read its loaded flag, and a frame call that must change
-// nothing while the module is missing.
+// True while the shared library at path is mapped into this process.
+bool IsMapped(const fs::path& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+}
+
+// Per wrapper: its module file, how to make it and read its loaded flag, a frame call that must change
+// nothing while the module is missing, and its unload.
 struct WrapperCase {
     const char* module;
     std::function<int()> loaded;
     std::function<void(Frame&)> frameCall;
     std::function<int()> reinit;  // Reinit (640, 480), or null for the wrappers without one
+    std::function<void()> unload;
 };
 
 std::vector<WrapperCase> Wrappers() {
     return {
         {"Snow/Nivo", [] { return CMySnowDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMySnowDll::Instance()->GetFrame(f.data()); },
-         [] { return CMySnowDll::Instance()->Reinit(640, 480); }},
+         [] { return CMySnowDll::Instance()->Reinit(640, 480); }, [] { CMySnowDll::Instance()->Unload(); }},
         {"Fire/Pyrel", [] { return CMyFireDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyFireDll::Instance()->Fire(f.data(), 0); },
-         [] { return CMyFireDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyFireDll::Instance()->Reinit(640, 480); }, [] { CMyFireDll::Instance()->Unload(); }},
         {"Mirror/Vitro", [] { return CMyMirrorDll::Instance()->IsLoaded(); },
-         [](Frame& f) { CMyMirrorDll::Instance()->GetFrame(f.data(), W, H); }, nullptr},
+         [](Frame& f) { CMyMirrorDll::Instance()->GetFrame(f.data(), W, H); }, nullptr,
+         [] { CMyMirrorDll::Instance()->Unload(); }},
         {"MutliChannel/Polkan", [] { return CMyMutliChannelDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyMutliChannelDll::Instance()->GetFrame(f.data()); },
-         [] { return CMyMutliChannelDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyMutliChannelDll::Instance()->Reinit(640, 480); },
+         [] { CMyMutliChannelDll::Instance()->Unload(); }},
         {"HostDoubleframe/Dorvan", [] { return CMyHostDoubleFrameDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyHostDoubleFrameDll::Instance()->GetFrame(f.data()); },
-         [] { return CMyHostDoubleFrameDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyHostDoubleFrameDll::Instance()->Reinit(640, 480); },
+         [] { CMyHostDoubleFrameDll::Instance()->Unload(); }},
         {"MagicFace/TrelaDll", [] { return CMyFaceTracker::Instance()->IsLoaded(); },
-         [](Frame& f) { (void)CMyFaceTracker::Instance()->MergeMaskEffect(f.data(), W, H, 0); }, nullptr},
+         [](Frame& f) { (void)CMyFaceTracker::Instance()->MergeMaskEffect(f.data(), W, H, 0); }, nullptr,
+         [] { CMyFaceTracker::Instance()->Unload(); }},
         {"DoubleImage/Twofal", [] { return CMyDoubleImageDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyDoubleImageDll::Instance()->GetFrame(f.data()); },
-         [] { return CMyDoubleImageDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyDoubleImageDll::Instance()->Reinit(640, 480); },
+         [] { CMyDoubleImageDll::Instance()->Unload(); }},
         {"XRay/OsselDll", [] { return CMyXRAYDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyXRAYDll::Instance()->GetFrame(f.data()); },
-         [] { return CMyXRAYDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyXRAYDll::Instance()->Reinit(640, 480); }, [] { CMyXRAYDll::Instance()->Unload(); }},
         {"DigImage/Quibrel", [] { return CMyDigImageDll::Instance()->IsLoaded(); },
          [](Frame& f) { CMyDigImageDll::Instance()->GetFrame(f.data()); },
-         [] { return CMyDigImageDll::Instance()->Reinit(640, 480); }},
+         [] { return CMyDigImageDll::Instance()->Reinit(640, 480); },
+         [] { CMyDigImageDll::Instance()->Unload(); }},
     };
 }
 
@@ -154,6 +171,33 @@ TEST_F(WrapperTest, AMissingModuleLeavesItsWrapperUnloadedAndEveryCallSkipped) {
     EXPECT_EQ(fx->CreateObject(), nullptr);
 }
 
+TEST_F(WrapperTest, UnloadFreesTheModuleAndEveryLaterCallIsSkipped) {
+    for (const WrapperCase& c : Wrappers()) {
+        SCOPED_TRACE(c.module);
+        ASSERT_EQ(c.loaded(), 1);
+        EXPECT_TRUE(IsMapped(Module(c.module)));
+        c.unload();
+        EXPECT_EQ(c.loaded(), 0);
+        EXPECT_FALSE(IsMapped(Module(c.module)));
+        Frame f = Filled(W, H, kBlue);
+        c.frameCall(f);
+        EXPECT_EQ(f, Filled(W, H, kBlue));
+        if (c.reinit) {
+            EXPECT_EQ(c.reinit(), 0);
+        }
+    }
+    // The image-effects wrapper loads again after an unload: its exports are resolved afresh.
+    CMyImageEffectsDll* fx = CMyImageEffectsDll::Instance();
+    const fs::path graval = Module("ImageEffects/Graval");
+    ASSERT_EQ(fx->Load(), 1);
+    fx->Unload();
+    EXPECT_FALSE(IsMapped(graval));
+    EXPECT_EQ(fx->CreateObject(), nullptr);
+    ASSERT_EQ(fx->Load(), 1);
+    EXPECT_TRUE(IsMapped(graval));
+    EXPECT_NE(fx->CreateObject(), nullptr);
+}
+
 TEST_F(WrapperTest, AModuleWithoutTheExportsLoadsButItsCallsAreSkipped) {
     // Another module under the snow module's name: none of snow's exports is there.
     fs::copy_file(Module("Mirror/Vitro"), Module("Snow/Nivo"), fs::copy_options::overwrite_existing);
@@ -173,6 +217,7 @@ TEST_F(WrapperTest, ImageEffectsCountAsLoadedOnlyWithBothExports) {
     EXPECT_EQ(fx->Load(), 0);
     EXPECT_EQ(fx->IsLoaded(), 0);
     EXPECT_EQ(fx->CreateObject(), nullptr);
+    EXPECT_FALSE(IsMapped(Module("ImageEffects/Graval"))) << "a module lacking an export is freed again";
 }
 
 TEST_F(WrapperTest, ReinitWorksOnlyAtANewSize) {

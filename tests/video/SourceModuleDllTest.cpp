@@ -1,8 +1,9 @@
 // The module wrappers against the program folder's modules and against broken ones: every export resolved and
-// every source slot made, the module freed again on release; a missing module shows its warning box and
-// leaves the wrapper unloaded; a missing optional export is tolerated, a required one fails the load and
-// frees the module; the slide show learns the default user folder before a login; and a recording fed by the
-// driven tick gets its ".jpg" thumbnail on the fourth frame and a ".wmv" with every frame.
+// every source slot made, the module freed again on release and every export cleared on unload; a missing
+// module shows its warning box and leaves the wrapper unloaded; a missing optional export is tolerated, a
+// required one fails the load and frees the module; the slide show learns the default user folder before a
+// login; and a recording fed by the driven tick gets its ".jpg" thumbnail on the fourth frame and a ".wmv"
+// with every frame.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,9 @@ int NullExports(const Exports& exports) {
     return nulls;
 }
 
+template <typename Exports>
+constexpr int kExportCount = int(sizeof(Exports) / sizeof(void*));
+
 }  // namespace
 
 TEST_F(ModuleWrapperTest, LoadsEveryModuleResolvesEveryExportAndFreesItOnRelease) {
@@ -220,6 +224,55 @@ TEST_F(ModuleWrapperTest, LoadsEveryModuleResolvesEveryExportAndFreesItOnRelease
     EXPECT_FALSE(FrameNeighbours::Recorder().HasPutVideoData()) << "the writer uninstalled itself";
 }
 
+TEST_F(ModuleWrapperTest, UnloadClearsEveryExportAndFreesTheModule) {
+    const fs::path bin = UseProgramFolder();
+    struct Case {
+        const char* name;
+        fs::path module;
+        std::function<int()> nullExports;  // how many exports of the wrapper are null
+        int exportCount;
+        std::function<void()> unload;
+        std::function<HMODULE()> handle;
+    };
+    const std::vector<Case> cases = {
+        {"camera", bin / "SourceCamera/Velto.so",
+         [] { return NullExports(CMySourceCameraDll::Instance()->GetExports()); },
+         kExportCount<CMySourceCameraDll::Exports>, [] { CMySourceCameraDll::Instance()->Unload(); },
+         [] { return CMySourceCameraDll::Instance()->GetModule(); }},
+        {"still image", bin / "SourceImage/Quarn.so",
+         [] { return NullExports(CMySourceImageDll::Instance()->GetExports()); },
+         kExportCount<CMySourceImageDll::Exports>, [] { CMySourceImageDll::Instance()->Unload(); },
+         [] { return CMySourceImageDll::Instance()->GetModule(); }},
+        {"slide show", bin / "SourceLantern/Brisel.so",
+         [] { return NullExports(CMySourceLanternDll::Instance()->GetExports()); },
+         kExportCount<CMySourceLanternDll::Exports>, [] { CMySourceLanternDll::Instance()->Unload(); },
+         [] { return CMySourceLanternDll::Instance()->GetModule(); }},
+        {"media player", bin / "Player/Dumaro.so",
+         [] { return NullExports(CMySourcePlayerDll::Instance()->GetExports()); },
+         kExportCount<CMySourcePlayerDll::Exports>, [] { CMySourcePlayerDll::Instance()->Unload(); },
+         [] { return CMySourcePlayerDll::Instance()->GetModule(); }},
+        // SetVip is resolved after the module's object is made; it is cleared with the others.
+        {"screen capture", bin / "SourceVSCap/Skendi.so",
+         [] { return NullExports(CMySourceVSCapDll::Instance()->GetExports()); },
+         kExportCount<CMySourceVSCapDll::Exports>, [] { CMySourceVSCapDll::Instance()->Unload(); },
+         [] { return CMySourceVSCapDll::Instance()->GetModule(); }},
+        {"video writer", bin / "Record/ScrivoDll.so",
+         [] { return NullExports(CMyVideoWriterDll::Instance()->GetExports()); },
+         kExportCount<CMyVideoWriterDll::Exports>, [] { CMyVideoWriterDll::Instance()->Unload(); },
+         [] { return CMyVideoWriterDll::Instance()->GetModule(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.nullExports(), 0);
+        ASSERT_TRUE(IsMapped(c.module));
+        c.unload();
+        EXPECT_EQ(c.nullExports(), c.exportCount) << "no export outlives its module";
+        EXPECT_EQ(c.handle(), nullptr);
+        EXPECT_FALSE(IsMapped(c.module));
+    }
+    ReleaseWrappers();
+}
+
 TEST_F(ModuleWrapperTest, MissingModulesWarnAndLeaveTheirWrappersUnloaded) {
     (void)UseEmptyFolder();
     struct Case {
@@ -283,6 +336,8 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
          [] {
              EXPECT_EQ(CMySourceVSCapDll::Instance()->GetSourceModule(), nullptr);
              EXPECT_EQ(CSourceAgentCenter::Instance()->FindAgent(SOURCE_VSCAP), nullptr);
+             EXPECT_EQ(NullExports(CMySourceVSCapDll::Instance()->GetExports()),
+                       kExportCount<CMySourceVSCapDll::Exports>);
              return CMySourceVSCapDll::Instance()->Init();
          },
          nullptr},
@@ -291,6 +346,8 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
              EXPECT_FALSE(CMyVideoWriterDll::Instance()->HasPutVideoData())
                  << "nothing of a half-resolved writer reaches the tick";
              EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().initialize, nullptr);
+             EXPECT_EQ(NullExports(CMyVideoWriterDll::Instance()->GetExports()),
+                       kExportCount<CMyVideoWriterDll::Exports>);
              return CMyVideoWriterDll::Instance()->Init();
          },
          L"加载Scrivo.dll函数出错，请重新下载安装程序！"},
@@ -298,6 +355,8 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
          PlaceFake(bin, "image_no_interface", "SourceImage", "Quarn"),
          [] {
              EXPECT_EQ(CMySourceImageDll::Instance()->GetSourceModule(), nullptr);
+             EXPECT_EQ(NullExports(CMySourceImageDll::Instance()->GetExports()),
+                       kExportCount<CMySourceImageDll::Exports>);
              EXPECT_EQ(CMySourceImageDll::Instance()->SetDefaultImage(L"x.png"), -1)
                  << "no export is kept from a module that was freed";
              EXPECT_EQ(CMySourceImageDll::Instance()->IsRunning(), 0);
