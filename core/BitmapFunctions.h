@@ -53,7 +53,7 @@ void InitBitmapInfoHeader(BITMAPINFO* info, int width, int height, int bitsPerPi
 int DibRowStride(int width, int bitsPerPixel);
 
 // The program's bitmap resources: packed DIBs (40-byte header, colour table, rows) by id, kept in the
-// resource registry (platform/mfc/ResourceRegistry.h) as type "BITMAP". The program registers them at
+// resource registry (platform/sys/ResourceRegistry.h) as type "BITMAP". The program registers them at
 // start; tests register their own.
 void RegisterBitmapResource(UINT id, const BYTE* packedDib, std::size_t size);
 void UnregisterBitmapResource(UINT id);

@@ -28,8 +28,8 @@ TEST(AppFolder, CopiesWhatTheBuildListsAndNothingARunLeftBehind) {
     WriteFileBytes(built / "Users/DeFault/VexaVirtualCamera.ini", "[User]");
 
     const std::string b = built.string();
-    WriteFileBytes(temp / "list.txt", b + "/bin/VexaVirtualCamera\n" + b + "/bin/Fire/Pyrel.so\n" + b +
-                                          "/SkinFile/\n" + b + "/Users/DeFault/\n" + b +
+    WriteFileBytes(temp / "list.txt", b + "/bin/VexaVirtualCamera\n" + b + "/bin/Fire/Pyrel.so\ntree " + b +
+                                          "/SkinFile\nfolder " + b + "/Users/DeFault\n" + b +
                                           "/bin/NotBuiltYet.so\n");
     AppFolder app(built, temp / "list.txt");
 

@@ -38,15 +38,26 @@ AppFolder::AppFolder(const fs::path& built, const fs::path& list) : m_root(m_tem
     std::error_code ec;
     std::ifstream entries(list);
     const std::string prefix = built.string() + "/";
-    for (std::string entry; std::getline(entries, entry);) {
-        if (entry.empty()) continue;
+    for (std::string line; std::getline(entries, line);) {
+        if (line.empty()) continue;
+        std::string entry = line;
+        bool folder = false, tree = false;
+        if (entry.starts_with("folder ")) {
+            folder = true;
+            entry.erase(0, 7);
+        } else if (entry.starts_with("tree ")) {
+            tree = true;
+            entry.erase(0, 5);
+        }
         if (entry.compare(0, prefix.size(), prefix) != 0) {
-            throw std::runtime_error("the program folder's list names a file outside it: " + entry);
+            throw std::runtime_error("the program folder's list names a file outside it: " + line);
         }
         const fs::path relative = entry.substr(prefix.size());
         const fs::path from = built / relative;
         const fs::path to = m_root / relative;
-        if (entry.back() == '/') {
+        if (folder) {
+            fs::create_directories(to, ec);
+        } else if (tree) {
             fs::create_directories(to, ec);
             if (fs::exists(from)) fs::copy(from, to, fs::copy_options::recursive, ec);
         } else if (fs::exists(from)) {

@@ -31,7 +31,8 @@ private:
 class AppFolder {
 public:
     AppFolder();
-    // The same from another assembled folder and its list (absolute paths under built, folders ending in "/").
+    // The same from another assembled folder and its list: absolute paths under built, one per line, a file's
+    // path as it stands, "folder <path>" for a folder made empty, "tree <path>" for a folder copied whole.
     AppFolder(const std::filesystem::path& built, const std::filesystem::path& list);
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path bin() const { return m_root / "bin"; }
