@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/Logger.h"
-#include "core/UserSettings.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
@@ -283,14 +282,6 @@ CString MakeRecordFileName(const CString& outputFolder) {
 
 CString MakeSoftMixFileName(const CString& outputFolder) {
     return MakeNewFileName(outputFolder, L"%s/SoftMixWave%ld.mp3");
-}
-
-CString MakeRecordFileName() {
-    return MakeRecordFileName(UserSettings::Instance()->GetOutPutPath());
-}
-
-CString MakeSoftMixFileName() {
-    return MakeSoftMixFileName(UserSettings::Instance()->GetOutPutPath());
 }
 
 int DeleteFolderTree(const CString& folder) {

@@ -28,12 +28,10 @@ BOOL DeleteToRecycleBin(HWND owner, const CString& path);
 // with withSubFolders, in its direct sub-folders (one level, no deeper). Nothing is sorted.
 void FindFilesRecursive(const CString& folder, const CString& patterns, bool withSubFolders,
                         std::vector<CString>& out);
-// "Vexa_<n>.wmv" / "SoftMixWave<n>.mp3" in the output folder of the settings (or the folder given), n packed
-// from the UTC minute, second and millisecond. A name that exists is never handed out: up to five names are
-// tried 100 ms apart, then the number of the fifth counts up; empty (after an Error log line) when none is
-// free.
-CString MakeRecordFileName();
-CString MakeSoftMixFileName();
+// "Vexa_<n>.wmv" / "SoftMixWave<n>.mp3" in the folder given, n packed from the UTC minute, second and
+// millisecond. A name that exists is never handed out: up to five names are tried 100 ms apart, then the
+// number of the fifth counts up; empty (after an Error log line) when none is free. The overloads without a
+// folder, which take the output folder of the settings, live with the settings store (UserSettings.h).
 CString MakeRecordFileName(const CString& outputFolder);
 CString MakeSoftMixFileName(const CString& outputFolder);
 // Deletes everything below the folder, depth first, then the folder; symbolic links are removed, never

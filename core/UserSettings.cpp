@@ -559,3 +559,11 @@ CString UserSettings::MakePhotoFileName() {
         Sleep(1);
     }
 }
+
+CString MakeRecordFileName() {
+    return MakeRecordFileName(UserSettings::Instance()->GetOutPutPath());
+}
+
+CString MakeSoftMixFileName() {
+    return MakeSoftMixFileName(UserSettings::Instance()->GetOutPutPath());
+}

@@ -563,3 +563,7 @@ private:
     CString m_songListPath;
     CString m_deskLyricIniPath;
 };
+
+// MakeRecordFileName and MakeSoftMixFileName of Paths.h in the output folder of the settings.
+CString MakeRecordFileName();
+CString MakeSoftMixFileName();

@@ -124,6 +124,10 @@ void CTestAliveMgr::UnregisteMgrTimer(CThreadMgr* manager, UINT id) {
     }
 }
 
+void CTestAliveMgr::AnswerProbe(CThreadMgr* manager) {
+    (void)PostCommand(CMD_TEST_ALIVE_RSP, reinterpret_cast<UINT_PTR>(manager), nullptr, CMD_FLAG_TAIL);
+}
+
 void CTestAliveMgr::ProcessTestAliveRsp(CThreadMgr* manager) {
     ScopedLock lock(&m_watchedLock);
     const auto found = m_watched.find(manager);
@@ -175,4 +179,18 @@ void CTestAliveMgr::WaitForIdlePass(DWORD tick) const {
         if (passes != 0 && static_cast<std::int32_t>(m_lastPassTick.load() - tick) >= 0) return;
         m_passCount.wait(passes);
     }
+}
+
+IThreadWatchdog* RunningThreadWatchdog() {
+    return CTestAliveMgr::Exists() ? CTestAliveMgr::Instance() : nullptr;
+}
+
+void StartThreadWatchdog() {
+    CTestAliveMgr::Instance()->Create(THREAD_NO_WATCHDOG);
+}
+
+void ReleaseThreadWatchdog() {
+    if (!CTestAliveMgr::Exists()) return;
+    CTestAliveMgr::Instance()->Stop();
+    CTestAliveMgr::Release();
 }

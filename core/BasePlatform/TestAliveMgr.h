@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/ThreadWatchdog.h"
 #include "core/Singleton.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -36,14 +37,17 @@ struct CRegisteTimerParam {
     std::list<CTimerDesc> timers;
 };
 
-class CTestAliveMgr : public CThreadMgr, public Singleton<CTestAliveMgr> {
+class CTestAliveMgr : public CThreadMgr, public IThreadWatchdog, public Singleton<CTestAliveMgr> {
     friend class Singleton<CTestAliveMgr>;
 
 public:
-    void RegisteMgr(CThreadMgr* manager);
-    void UnregisteMgr(CThreadMgr* manager);
-    void RegisteMgrTimer(CThreadMgr* manager, UINT id, UINT elapseMs);
-    void UnregisteMgrTimer(CThreadMgr* manager, UINT id);
+    void RegisteMgr(CThreadMgr* manager) override;
+    void UnregisteMgr(CThreadMgr* manager) override;
+    void RegisteMgrTimer(CThreadMgr* manager, UINT id, UINT elapseMs) override;
+    void UnregisteMgrTimer(CThreadMgr* manager, UINT id) override;
+    // Posts the answer to the watchdog's own queue; ProcessTestAliveRsp takes it there.
+    void AnswerProbe(CThreadMgr* manager) override;
+    bool IsWatchdog(const CThreadMgr* manager) const override { return manager == this; }
     void ProcessTestAliveRsp(CThreadMgr* manager);
 
     // The name of the heartbeat event, as an outside guardian opens it.

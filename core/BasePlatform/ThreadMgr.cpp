@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/BasePlatform/ScopedLock.h"
-#include "core/BasePlatform/TestAliveMgr.h"
+#include "core/BasePlatform/ThreadWatchdog.h"
 #include "core/Logger.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
@@ -21,13 +21,8 @@ CCriticalSection& GlobalLock() {
     return lock;
 }
 int g_managerCount = 0;
+// Once released, the watchdog is not started again: a manager constructed later runs without one.
 bool g_watchdogCreated = false;
-
-// The watchdog once it exists. Once it has been released it is not built again (a manager constructed later
-// runs without one), so nothing here may create it through Instance.
-CTestAliveMgr* Watchdog() {
-    return CTestAliveMgr::Exists() ? CTestAliveMgr::Instance() : nullptr;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ CThreadMgr::CThreadMgr() {
     ScopedLock lock(&GlobalLock());
     if (!g_watchdogCreated) {
         g_watchdogCreated = true;
-        CTestAliveMgr::Instance()->Create(THREAD_NO_WATCHDOG);
+        StartThreadWatchdog();
     }
     ++g_managerCount;
 }
@@ -44,10 +39,9 @@ CThreadMgr::~CThreadMgr() {
     {
         ScopedLock lock(&GlobalLock());
         --g_managerCount;
-        CTestAliveMgr* watchdog = Watchdog();
-        if (g_managerCount == 1 && watchdog != nullptr && static_cast<CThreadMgr*>(watchdog) != this) {
-            watchdog->Stop();
-            CTestAliveMgr::Release();
+        IThreadWatchdog* watchdog = RunningThreadWatchdog();
+        if (g_managerCount == 1 && watchdog != nullptr && !watchdog->IsWatchdog(this)) {
+            ReleaseThreadWatchdog();
         }
     }
     // A thread that ended on its own (Init failed, or the loop quit) may still be on its last steps when an
@@ -81,7 +75,7 @@ int CThreadMgr::Create(UINT flags) {
     }
     LOG_AT(LOG_INFO, "CThreadMgr::Create thread ID(%d).", static_cast<int>(m_threadId));
     if (!(flags & THREAD_NO_WATCHDOG)) {
-        if (CTestAliveMgr* watchdog = Watchdog()) watchdog->RegisteMgr(this);
+        if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->RegisteMgr(this);
     }
     const HANDLE waits[2] = {m_startedEvent, m_thread};
     WaitForMultipleObjects(2, waits, FALSE, INFINITE);
@@ -90,7 +84,7 @@ int CThreadMgr::Create(UINT flags) {
         // manager left under probe would end the process.
         const int state = GetState();
         if (state == THREAD_STATE_INIT_FAILED || state == THREAD_STATE_ENDED) {
-            if (CTestAliveMgr* watchdog = Watchdog()) watchdog->UnregisteMgr(this);
+            if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgr(this);
         }
     }
     return 1;
@@ -99,7 +93,7 @@ int CThreadMgr::Create(UINT flags) {
 void CThreadMgr::Stop() {
     Sleep(100);
     if (!(m_createFlags & THREAD_NO_WATCHDOG)) {
-        if (CTestAliveMgr* watchdog = Watchdog()) watchdog->UnregisteMgr(this);
+        if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgr(this);
     }
     KillAllTimers();
     {
@@ -187,7 +181,7 @@ void CThreadMgr::SetTimer(UINT id, UINT elapseMs) {
     ScopedLock lock(&m_timerLock);
     if (std::find(m_timerIds.begin(), m_timerIds.end(), id) != m_timerIds.end()) return;
     m_timerIds.push_back(id);
-    if (CTestAliveMgr* watchdog = Watchdog()) watchdog->RegisteMgrTimer(this, id, elapseMs);
+    if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->RegisteMgrTimer(this, id, elapseMs);
 }
 
 void CThreadMgr::KillTimer(UINT id) {
@@ -195,12 +189,12 @@ void CThreadMgr::KillTimer(UINT id) {
     const auto it = std::find(m_timerIds.begin(), m_timerIds.end(), id);
     if (it == m_timerIds.end()) return;
     m_timerIds.erase(it);
-    if (CTestAliveMgr* watchdog = Watchdog()) watchdog->UnregisteMgrTimer(this, id);
+    if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgrTimer(this, id);
 }
 
 void CThreadMgr::KillAllTimers() {
     ScopedLock lock(&m_timerLock);
-    if (CTestAliveMgr* watchdog = Watchdog()) {
+    if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) {
         for (const UINT id : m_timerIds) watchdog->UnregisteMgrTimer(this, id);
     }
     m_timerIds.clear();
@@ -243,7 +237,7 @@ DWORD CThreadMgr::ThreadProc(void* parameter) {
         // Unregistering after the state change pairs with the check at the end of Create: whichever of the
         // two comes last removes the registration.
         if (watched) {
-            if (CTestAliveMgr* watchdog = Watchdog()) watchdog->UnregisteMgr(self);
+            if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgr(self);
         }
         LOG_AT(LOG_ERROR, "Mgr Init Failed.");
         return static_cast<DWORD>(-1);
@@ -259,7 +253,7 @@ DWORD CThreadMgr::ThreadProc(void* parameter) {
         self->m_state = THREAD_STATE_ENDED;
     }
     if (watched) {
-        if (CTestAliveMgr* watchdog = Watchdog()) watchdog->UnregisteMgr(self);
+        if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgr(self);
     }
     return 0;
 }
@@ -305,10 +299,7 @@ int CThreadMgr::DispatchCommands() {
 void CThreadMgr::Handle(const CCommand& command) {
     switch (command.GetCode()) {
         case CMD_TEST_ALIVE:
-            if (CTestAliveMgr* watchdog = Watchdog()) {
-                (void)watchdog->PostCommand(CMD_TEST_ALIVE_RSP, reinterpret_cast<UINT_PTR>(this), nullptr,
-                                            CMD_FLAG_TAIL);
-            }
+            if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->AnswerProbe(this);
             break;
         case CMD_TIMER:
             OnTimer(static_cast<UINT>(command.GetParam()));

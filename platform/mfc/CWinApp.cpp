@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/MainWindow.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowMessages.h"
@@ -27,6 +28,13 @@ namespace mfc {
 void InstallPreTranslateHook() {
     const ui::PreTranslateHook previous = ui::SetPreTranslateHook(&PreTranslateThroughApp);
     if (previous != nullptr && previous != &PreTranslateThroughApp) ui::SetPreTranslateHook(previous);
+}
+
+bool ForgetMainWindow(const CWnd* window) {
+    CWinApp* app = g_app.load();
+    if (app == nullptr || app->m_pMainWnd != window) return false;
+    app->m_pMainWnd = nullptr;
+    return true;
 }
 }  // namespace mfc
 

@@ -11,7 +11,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CMenu.h"
-#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/MainWindow.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -664,11 +664,7 @@ void CWnd::OnDestroy() {
 }
 void CWnd::OnNcDestroy() {
     // The program ends with its main window.
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr && app->m_pMainWnd == this) {
-        app->m_pMainWnd = nullptr;
-        ::PostQuitMessage(0);
-    }
+    if (mfc::ForgetMainWindow(this)) ::PostQuitMessage(0);
     Default();
     Unbind();
     PostNcDestroy();
