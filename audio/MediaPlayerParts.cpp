@@ -5,13 +5,13 @@
 #include <memory>
 #include <mutex>
 
+#include "core/Logger.h"
 #include "interfaces/IMusicTestPlayEndListener.h"
 #include "interfaces/IMusicValueListener.h"
-#include "interfaces/SoundParts.h"
-#include "core/Logger.h"
-#include "interfaces/IPlayerVideoListener.h"
-#include "platform/media/MediaPlayer.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/IPlayerVideoListener.h"
+#include "interfaces/SoundParts.h"
+#include "platform/media/MediaPlayer.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/FramePassHooks.h"
 #include "platform/base/CString.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
 #include "platform/sys/Module.h"
-#include "interfaces/FramePassHooks.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "platform/base/CString.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
-#include "platform/base/GdiTypes.h"
 
 // Image type numbers (the picture library's numbering).
 constexpr int IMAGE_TYPE_UNKNOWN = 0;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "interfaces/IFaceMaskSource.h"
 #include "interfaces/FramePassHooks.h"
+#include "interfaces/IFaceMaskSource.h"
 
 class CFramePasses;
 

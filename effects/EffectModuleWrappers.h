@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "interfaces/FramePassHooks.h"
 #include "interfaces/IFaceMaskSource.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "interfaces/FramePassHooks.h"
 #include "video/ModuleLibrary.h"
 
 // What a wrapper's module is called below the program folder and what is said when it cannot be loaded.

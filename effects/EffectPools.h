@@ -17,9 +17,9 @@
 #include "core/Singleton.h"
 #include "effects/EfcFile.h"
 #include "effects/ImgThreadMgr.h"
+#include "interfaces/FramePassHooks.h"
 #include "platform/base/CString.h"
 #include "platform/sys/CCriticalSection.h"
-#include "interfaces/FramePassHooks.h"
 
 class GeneralEffectPool : public IGeneralEffectPool, public Singleton<GeneralEffectPool> {
     friend class Singleton<GeneralEffectPool>;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 // The header block a picture keeps: an info header whose size field says 108, followed by the three colour
 // masks (red, green, blue) and zeros.

@@ -1,8 +1,8 @@
 // What the frame tick needs of parts of the program that are built elsewhere: the main window and right
 // panel, the render panel, the effect panels, the online login and address configuration, the skinned message
 // box, the video writer, the frame effect passes and the right-hand panel's media calls. Each is a narrow
-// interface whose defaults answer "absent" and draw nothing; the frame loop's registry (video/FrameNeighbours.h)
-// holds the installed implementations. Everything here runs on the UI thread.
+// interface whose defaults answer "absent" and draw nothing; the frame loop's registry
+// (video/FrameNeighbours.h) holds the installed implementations. Everything here runs on the UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

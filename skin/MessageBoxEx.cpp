@@ -1,9 +1,9 @@
 #include "skin/MessageBoxEx.h"
 
-#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
+#include "coreui/InterfaceFont.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/ui/MessageQueue.h"

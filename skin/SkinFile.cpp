@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/TextConv.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/TextConv.h"
 #include "platform/sys/Profile.h"
 #include "skin/SkinText.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/Logger.h"
+#include "interfaces/ISourceModule.h"
 #include "platform/base/LastError.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
-#include "interfaces/ISourceModule.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame loop's registry of its neighbours (the interfaces in interfaces/IFrameNeighbours.h): the
-// implementations installed by the parts that own them, or defaults that answer "absent" and draw nothing. The
-// globals are written by the render panel and the preview and read by the tick. Everything here runs on the UI
-// thread.
+// implementations installed by the parts that own them, or defaults that answer "absent" and draw nothing.
+// The globals are written by the render panel and the preview and read by the tick. Everything here runs on
+// the UI thread.
 #pragma once
 
 #include "interfaces/IFrameNeighbours.h"

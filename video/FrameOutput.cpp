@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "interfaces/ISourceModule.h"
 #include "platform/base/TextConv.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/sys/Clock.h"
@@ -18,7 +19,6 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
-#include "interfaces/ISourceModule.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 

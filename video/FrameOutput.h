@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "interfaces/IRenderWndOperate.h"
 #include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
-#include "interfaces/IRenderWndOperate.h"
 
 class ISourceModule;
 

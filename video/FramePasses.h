@@ -9,8 +9,8 @@
 #include <array>
 
 #include "imaging/FCDibEffect.h"
-#include "video/FrameNeighbours.h"
 #include "interfaces/FramePassHooks.h"
+#include "video/FrameNeighbours.h"
 
 // The colour-adjust mode in which the image-effects module's colour templates replace the adjustment.
 constexpr int COLOR_MODE_TEMPLATE = 15;

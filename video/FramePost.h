@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "video/VideoFrame.h"
 
 // Posts the heap handle to hwnd; TRUE when the message was queued. On failure the handle is released here.

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "interfaces/SoundParts.h"
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
+#include "interfaces/ISourceAgent.h"
+#include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/ScopedGdi.h"
@@ -13,7 +14,6 @@
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "interfaces/ISourceAgent.h"
 
 namespace {
 

@@ -24,7 +24,6 @@ constexpr DWORD kMediaFrameSlotMs = 42;
 // colour, 1 stretch, 2 crop to 4:3 and stretch. False when the module is not loaded.
 using MediaFillQuery = bool (*)(int& mode, COLORREF& colour);
 
-
 class CMediaRoute : public IFrameMedia, public IPlayerVideoListener {
 public:
     CMediaRoute() = default;

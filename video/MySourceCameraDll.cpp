@@ -3,8 +3,8 @@
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "video/FrameNeighbours.h"
 #include "interfaces/ISourceModule.h"
+#include "video/FrameNeighbours.h"
 #include "video/SourceAgentCenter.h"
 
 CMySourceCameraDll::CMySourceCameraDll() {

@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
-#include "platform/base/LastError.h"
 #include "interfaces/ISourceModule.h"
+#include "platform/base/LastError.h"
 #include "video/SourceAgentCenter.h"
 
 CMySourceImageDll::CMySourceImageDll() {

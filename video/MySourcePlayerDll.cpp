@@ -3,9 +3,9 @@
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/ISourceModule.h"
 #include "platform/ui/WindowState.h"
 #include "video/FrameNeighbours.h"
-#include "interfaces/ISourceModule.h"
 
 CMySourcePlayerDll::CMySourcePlayerDll() {
     m_library.AddExport(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");

@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
-#include "video/FrameNeighbours.h"
 #include "interfaces/ISourceModule.h"
+#include "video/FrameNeighbours.h"
 #include "video/MySourceLanternDll.h"
 #include "video/SourceAgentCenter.h"
 

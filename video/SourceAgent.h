@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/sys/CCriticalSection.h"
 #include "interfaces/ISourceAgent.h"
+#include "platform/sys/CCriticalSection.h"
 
 class CSourceAgent : public ISourceAgent {
 public:

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/Singleton.h"
-#include "platform/sys/CCriticalSection.h"
 #include "interfaces/ISourceAgentCenter.h"
+#include "platform/sys/CCriticalSection.h"
 #include "video/SourceAgent.h"
 
 constexpr int SOURCE_CAMERA = 0;

@@ -2,10 +2,10 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "interfaces/ISourceModule.h"
 #include "platform/base/LastError.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "interfaces/ISourceModule.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {

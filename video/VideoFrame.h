@@ -4,8 +4,8 @@
 // handles of one frame may be copied and released on any thread.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 class VideoFrame {
 public:

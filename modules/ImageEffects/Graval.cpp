@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "modules/common/ModuleKit.h"
 #include "interfaces/FramePassHooks.h"
+#include "modules/common/ModuleKit.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/UiTypes.h"
 #include "interfaces/IRenderWndOperate.h"
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/ISourceModule.h"
+#include "platform/ui/UiTypes.h"
 
 namespace modules {
 

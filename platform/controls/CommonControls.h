@@ -7,8 +7,8 @@
 // values of the Windows API; RegisterStandardControls from any thread, before the first control is made.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiTypes.h"
 

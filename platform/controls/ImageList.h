@@ -5,8 +5,8 @@
 // a time; the drag functions belong to the UI thread.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 struct ImageListTag;
 using HIMAGELIST = ImageListTag*;

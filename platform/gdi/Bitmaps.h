@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/Surface.h"
 
 // Rows of bits are word-aligned, top row first, as device bitmaps lay them out.

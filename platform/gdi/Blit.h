@@ -6,8 +6,8 @@
 // thread per DC.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL PatBlt(HDC dst, int x, int y, int width, int height, DWORD rop);

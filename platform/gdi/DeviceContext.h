@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 

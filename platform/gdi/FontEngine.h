@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/TextMetric.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/base/TextConv.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/TextConv.h"
 
 namespace gdi {
 namespace {

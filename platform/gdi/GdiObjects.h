@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 

@@ -3,8 +3,8 @@
 // Any thread; an object is used by one thread at a time.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 BOOL DeleteObject(HGDIOBJ object);
 // Copies the object's record (BITMAP or DIBSECTION, LOGPEN, LOGBRUSH, LOGFONTW) into buffer; with a null

@@ -5,8 +5,8 @@
 // thread per DC.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 // FillRect, FrameRect and the region fills take a brush handle or a system colour index + 1, and ignore the
 // DC's binary raster operation.

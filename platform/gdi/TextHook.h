@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/TextLayout.h"  // the DT_ formats
 #include "platform/gdi/TextMetric.h"
 

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/base/GdiTypes.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/FontResolver.h"
-#include "platform/base/GdiTypes.h"
 
 namespace Gdiplus::detail {
 namespace {

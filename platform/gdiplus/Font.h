@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdiplus/FontCollection.h"
 #include "platform/gdiplus/FontFamily.h"
 #include "platform/gdiplus/GdiplusTypes.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 namespace Gdiplus {

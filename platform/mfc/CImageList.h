@@ -3,9 +3,9 @@
 // thread. Lists handed to controls stay owned by the object. One thread at a time; drags on the UI thread.
 #pragma once
 
+#include "platform/base/GdiTypes.h"
 #include "platform/base/Geometry.h"
 #include "platform/controls/ImageList.h"
-#include "platform/base/GdiTypes.h"
 
 class CBitmap;
 class CDC;

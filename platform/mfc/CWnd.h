@@ -14,9 +14,9 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/GdiTypes.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
-#include "platform/base/GdiTypes.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowGeometry.h"

@@ -11,8 +11,8 @@
 // UI thread of the dialog.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/UiTypes.h"

@@ -1,5 +1,5 @@
-// The class library's critical-section object: a recursive lock with virtual Lock/Unlock, as the workers' scope
-// guard (ScopedLock) expects. Any thread.
+// The class library's critical-section object: a recursive lock with virtual Lock/Unlock, as the workers'
+// scope guard (ScopedLock) expects. Any thread.
 #pragma once
 
 #include "platform/sys/CriticalSection.h"

@@ -6,8 +6,8 @@
 // the mouse. Any thread.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 constexpr DWORD LWA_COLORKEY = 0x00000001;
 constexpr DWORD LWA_ALPHA = 0x00000002;

@@ -6,8 +6,8 @@
 // window's thread.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/ui/UiTypes.h"
 
 struct PAINTSTRUCT {

@@ -3,8 +3,8 @@
 // coordinates (the window's top-left corner is (0, 0)). Any thread; the repaint runs on the window's thread.
 #pragma once
 
-#include "platform/base/WinTypes.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/base/WinTypes.h"
 
 // Gives the window a copy of the region and deletes the handle, which the system owns from then on (a null
 // region gives the whole window back). With redraw the window is repainted. 0 for a dead window or a

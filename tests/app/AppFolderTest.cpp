@@ -37,8 +37,8 @@ TEST(AppFolder, CopiesWhatTheBuildListsAndNothingARunLeftBehind) {
     EXPECT_EQ(ReadFileBytes(app.bin() / "Fire/Pyrel.so"), "module");
     EXPECT_EQ(ReadFileBytes(app.root() / "SkinFile/GeneralRes/skin.ini"), "[Skin]");
     EXPECT_TRUE(fs::is_directory(app.root() / "Users/DeFault"));
-    for (const char* leftover : {"bin/Log", "bin/VexaVirtualCamera.ini", "Users/DeFault/VexaVirtualCamera.ini",
-                                 "bin/NotBuiltYet.so"}) {
+    for (const char* leftover : {"bin/Log", "bin/VexaVirtualCamera.ini",
+                                 "Users/DeFault/VexaVirtualCamera.ini", "bin/NotBuiltYet.so"}) {
         EXPECT_FALSE(fs::exists(app.root() / leftover)) << leftover;
     }
 }

@@ -12,15 +12,15 @@
 #include <mutex>
 #include <vector>
 
+#include "core/Logger.h"
 #include "interfaces/IMusicTestPlayEndListener.h"
 #include "interfaces/IMusicValueListener.h"
-#include "interfaces/SoundParts.h"
-#include "core/Logger.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/IPlayerVideoListener.h"
+#include "interfaces/SoundParts.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
-#include "interfaces/IPlayerStatusListener.h"
 
 namespace {
 

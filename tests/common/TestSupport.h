@@ -25,9 +25,9 @@ private:
     std::filesystem::path m_path;
 };
 
-// A program folder for one test: <temp>/app/bin/VexaVirtualCamera and what the build assembled under build/app
-// (copied: the files and folders the build's list names, never what a run of the program left there), with the
-// executable path of this process pointed at it.
+// A program folder for one test: <temp>/app/bin/VexaVirtualCamera and what the build assembled under
+// build/app (copied: the files and folders the build's list names, never what a run of the program left
+// there), with the executable path of this process pointed at it.
 class AppFolder {
 public:
     AppFolder();

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
+#include "coreui/InterfaceFont.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/FontResolver.h"

@@ -9,10 +9,10 @@
 #include <functional>
 #include <thread>
 
+#include "interfaces/FramePassHooks.h"
 #include "interfaces/IFaceMaskSource.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
-#include "interfaces/FramePassHooks.h"
 
 using namespace modtest;
 

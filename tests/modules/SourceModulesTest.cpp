@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/ISourceAgent.h"
+#include "interfaces/ISourceModule.h"
 #include "modules/SourceLantern/PictureRecord.h"
 #include "platform/base/TextConv.h"
 #include "platform/image/ImageEncoder.h"
@@ -28,8 +30,6 @@
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ScreenPainter.h"
 #include "tests/ui/UiTestSupport.h"
-#include "interfaces/ISourceAgent.h"
-#include "interfaces/ISourceModule.h"
 
 extern char** environ;
 

@@ -14,6 +14,7 @@
 #include "effects/EfcFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
+#include "interfaces/ISourceModule.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
 #include "platform/sys/Clock.h"
@@ -26,7 +27,6 @@
 #include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
-#include "interfaces/ISourceModule.h"
 #include "video/MySourceImageDll.h"
 #include "video/SourceAgentCenter.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "coreui/InterfaceFont.h"
 #include "core/Paths.h"
+#include "coreui/InterfaceFont.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"

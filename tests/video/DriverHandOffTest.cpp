@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "interfaces/ISourceModule.h"
 #include "platform/base/LastError.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
 #include "video/DriverHandOff.h"
-#include "interfaces/ISourceModule.h"
 
 namespace {
 

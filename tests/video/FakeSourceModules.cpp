@@ -4,9 +4,9 @@
 // module that remembers the user folder it was sent.
 #include <string>
 
+#include "interfaces/ISourceModule.h"
 #include "modules/common/ModuleExport.h"
 #include "platform/base/WinTypes.h"
-#include "interfaces/ISourceModule.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/MediaPlayerParts.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
@@ -17,7 +18,6 @@
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
-#include "interfaces/IPlayerStatusListener.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
