@@ -69,6 +69,7 @@ TEST_F(EffectPoolTest, AddRemoveAndASecondAddOfOnePath) {
     EXPECT_EQ(pool.Add(a, 0, 64, 48), 1);
     EXPECT_EQ(pool.Add(b, 1, 64, 48), 1);
     CImgThreadMgr* first = pool.GetWorker(0);
+    CImgThreadMgr* second = pool.GetWorker(1);
     EXPECT_EQ(pool.Add(a, 0, 64, 48), 0) << "a path that runs is not started twice";
     EXPECT_EQ(pool.GetCount(), 2);
     EXPECT_EQ(pool.GetWorker(0), first);
@@ -77,7 +78,8 @@ TEST_F(EffectPoolTest, AddRemoveAndASecondAddOfOnePath) {
     EXPECT_EQ(pool.Remove(a), 1);
     EXPECT_EQ(pool.Remove(a), 0);
     EXPECT_EQ(pool.GetCount(), 1);
-    EXPECT_EQ(pool.GetWorker(0)->GetPathString(), b) << "the order list follows the removal";
+    // The worker itself learns its path when it handles the load, so the order is checked by worker.
+    EXPECT_EQ(pool.GetWorker(0), second) << "the order list follows the removal";
     EXPECT_EQ(pool.Add(a, 0, 64, 48), 1) << "a removed path can be added again";
     pool.RemoveAll();
     EXPECT_EQ(pool.GetCount(), 0);
