@@ -10,6 +10,14 @@ LstString& LstString::operator=(const LstString& other) {
     return *this;
 }
 
+LstString& LstString::operator=(LstString&& other) noexcept {
+    if (this != &other) {
+        m_units = std::move(other.m_units);
+        m_count = std::exchange(other.m_count, 0);
+    }
+    return *this;
+}
+
 void LstString::Assign(const char16_t* units, int count) {
     if (units == nullptr || count <= 0) {
         m_units.reset();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "core/LstBuffer.h"
 #include "platform/base/CString.h"
@@ -15,6 +16,10 @@ public:
     LstString() = default;
     LstString(const LstString& other) { Assign(other.m_units.get(), other.m_count); }
     LstString& operator=(const LstString& other);
+    // A moved-from string is empty, so its count never outlives its units.
+    LstString(LstString&& other) noexcept
+        : m_units(std::move(other.m_units)), m_count(std::exchange(other.m_count, 0)) {}
+    LstString& operator=(LstString&& other) noexcept;
     ~LstString() = default;
 
     // Replaces the units by a copy of count units (count 0 or null data: empty).
