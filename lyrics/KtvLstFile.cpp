@@ -100,7 +100,10 @@ int CKtvLstFile::Load(const CString& path) {
         }
     }
     std::copy_n(data.begin(), kHeaderSize, m_header.begin());
-    if (!r.complete) {
+    if (reader.GetSize() < 4) {
+        LOG_AT(LOG_WARNING, "Song list <%s> ends before its song count; it loads as an empty list.",
+               path.ToUtf8().c_str());
+    } else if (!r.complete) {
         LOG_AT(LOG_WARNING, "Song list <%s> states %d songs but holds %d whole ones; the rest are dropped.",
                path.ToUtf8().c_str(), int(r.stated), r.read);
     }
