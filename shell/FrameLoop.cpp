@@ -1,6 +1,7 @@
 #include "shell/FrameLoop.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -66,7 +67,10 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_TIMER:
-            if (wParam == kTickTimerId && CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
+            if (wParam == kTickTimerId && CFrameOutput::Exists()) {
+                CFrameOutput::Instance()->Tick();
+                if (loop != nullptr) loop->ReportDelivery();
+            }
             return 0;
         case WM_USER_PREVIEW_FRAME: {
             VideoFrameRef frame = AdoptFrameRef(wParam);
@@ -98,6 +102,38 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CFrameLoop::ReportDelivery() {
+    const CDriverHandOff& handOff = CFrameOutput::Instance()->HandOff();
+    const FrameDelivery delivery = handOff.GetDelivery();
+    if (delivery == m_reportedDelivery) return;
+    m_reportedDelivery = delivery;
+    // A driver that is simply not there yet is the normal start; the console speaks once something went
+    // wrong, and from then on about every change.
+    if (delivery != FrameDelivery::MappingTooSmall && !m_deliveryFaultReported) return;
+    m_deliveryFaultReported = true;
+    int width = 0, height = 0;
+    CFrameOutput::Instance()->GetOutputSize(width, height);
+    switch (delivery) {
+        case FrameDelivery::MappingTooSmall:
+            std::printf(
+                "VexaVirtualCamera: no frames are delivered to the virtual camera: its frame mapping holds "
+                "%llu bytes and a %d x %d picture needs %llu; trying again every second\n",
+                static_cast<unsigned long long>(handOff.UndeliveredMappingBytes()), width, height,
+                static_cast<unsigned long long>(handOff.UndeliveredPictureBytes()));
+            break;
+        case FrameDelivery::NoMapping:
+            std::printf(
+                "VexaVirtualCamera: no frames are delivered to the virtual camera: no frame mapping is open; "
+                "waiting for a reader\n");
+            break;
+        case FrameDelivery::Delivered:
+            std::printf("VexaVirtualCamera: frames are delivered to the virtual camera again (%d x %d)\n",
+                        width, height);
+            break;
+    }
+    std::fflush(stdout);
 }
 
 void CFrameLoop::PaintPreview(HWND hwnd) {

@@ -4,7 +4,9 @@
 // general-effect pool and the effect modules), and gives the frame output a small top-level preview window
 // (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose
 // ticks run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as
-// a stop signal does. The caller pumps the UI thread's messages. UI thread only.
+// a stop signal does. When the driver's frame mapping cannot take the pictures, a line on standard output
+// says that no frames are delivered and why, and another says when they are again. The caller pumps the UI
+// thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
@@ -12,6 +14,7 @@
 #include "effects/EffectModulePasses.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "video/DriverHandOff.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
 #include "video/VideoFrame.h"
@@ -56,6 +59,8 @@ private:
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void StartStillSource(const CString& binFolder);
     void PaintPreview(HWND hwnd);
+    // After a tick: a console line when the delivery to the driver changed since the last report.
+    void ReportDelivery();
 
     CFramePasses m_passes;
     CEffectModulePasses m_modules;
@@ -66,6 +71,8 @@ private:
     bool m_pictureRegistered = false;
     bool m_stillSourceMade = false;
     unsigned m_framesShown = 0;
+    FrameDelivery m_reportedDelivery = FrameDelivery::NoMapping;
+    bool m_deliveryFaultReported = false;
     VideoFrameRef m_shown;           // the last preview frame, painted on WM_PAINT
     std::vector<BYTE> m_paddedRows;  // the frame's rows padded to DIB rows, when its width needs it
 };

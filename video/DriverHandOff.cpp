@@ -1,10 +1,12 @@
 #include "video/DriverHandOff.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Logger.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/base/LastError.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
@@ -72,22 +74,41 @@ void CDriverHandOff::Close(int outputWidth, int outputHeight) {
 void CDriverHandOff::CloseFrameMapping() {
     if (m_frameView != nullptr) UnmapViewOfFile(m_frameView);
     m_frameView = nullptr;
+    m_frameViewBytes = 0;
     if (m_frameMapping != nullptr) CloseHandle(m_frameMapping);
     m_frameMapping = nullptr;
+    m_delivery = FrameDelivery::NoMapping;
 }
 
 int CDriverHandOff::OpenFrameMapping() {
+    return ReopenFrameMapping(false);
+}
+
+int CDriverHandOff::ReopenFrameMapping(bool keepReport) {
+    const FrameDelivery before = m_delivery;
     CloseFrameMapping();
-    m_smallMappingLogged = false;
+    m_lastOpenAttempt = GetTickCount();
+    if (!keepReport) m_smallMappingLogged = false;
     m_frameMapping = OpenFileMapping(FILE_MAP_ALL_ACCESS, TRUE, kFrameMappingName);
     if (m_frameMapping == nullptr) return 0;
+    // The view covers no more than the mapping held before and after it was made; that bounds every copy.
+    const std::uint64_t sizeBefore = sys::GetMappingSize(m_frameMapping);
     m_frameView = static_cast<BYTE*>(MapViewOfFile(m_frameMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     if (m_frameView == nullptr) {
         CloseHandle(m_frameMapping);
         m_frameMapping = nullptr;
         return 0;
     }
+    m_frameViewBytes = std::min(sizeBefore, sys::GetMappingSize(m_frameMapping));
+    // Until the next write tells otherwise, a retry of a mapping that was too small still counts as one.
+    if (keepReport && before == FrameDelivery::MappingTooSmall) m_delivery = before;
     return 1;
+}
+
+void CDriverHandOff::RetryIfUndelivered() {
+    if (IsFrameMappingOpen() && m_delivery != FrameDelivery::MappingTooSmall) return;
+    if (GetTickCount() - m_lastOpenAttempt < kRetryMs) return;
+    (void)ReopenFrameMapping(true);
 }
 
 void CDriverHandOff::RequestResize() {
@@ -99,6 +120,7 @@ bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId,
         WriteWord(ControlWord::RemapRequest, kControlClear);
         OpenFrameMapping();
     }
+    RetryIfUndelivered();
     if (!IsFrameMappingOpen()) {
         m_lastSourceId = activeSourceId;
         return false;
@@ -131,20 +153,33 @@ bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId,
 }
 
 std::uint64_t CDriverHandOff::FrameMappingSize() const {
-    return m_frameMapping != nullptr ? sys::GetMappingSize(m_frameMapping) : 0;
+    if (m_frameMapping == nullptr) return 0;
+    return std::min(sys::GetMappingSize(m_frameMapping), m_frameViewBytes);
+}
+
+bool CDriverHandOff::FitsOrReport(std::uint64_t length) {
+    const std::uint64_t available = FrameMappingSize();
+    if (available >= length) {
+        m_smallMappingLogged = false;
+        m_delivery = FrameDelivery::Delivered;
+        return true;
+    }
+    m_delivery = FrameDelivery::MappingTooSmall;
+    m_undeliveredMappingBytes = available;
+    m_undeliveredPictureBytes = length;
+    if (!m_smallMappingLogged) {
+        m_smallMappingLogged = true;
+        LOG_AT(LOG_ERROR,
+               "Frame mapping of %llu bytes is smaller than the %llu-byte picture: no frames reach the "
+               "virtual camera until the driver makes a larger one.",
+               static_cast<unsigned long long>(available), static_cast<unsigned long long>(length));
+    }
+    return false;
 }
 
 bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length) {
     if (m_frameView == nullptr || picture == nullptr) return false;
-    if (FrameMappingSize() < length) {
-        if (!m_smallMappingLogged) {
-            m_smallMappingLogged = true;
-            LOG_AT(LOG_ERROR, "Frame mapping of %llu bytes is smaller than the %zu-byte picture.",
-                   static_cast<unsigned long long>(FrameMappingSize()), length);
-        }
-        return false;
-    }
-    m_smallMappingLogged = false;
+    if (!FitsOrReport(length)) return false;
     std::memcpy(m_frameView, picture, length);
     return true;
 }
@@ -152,15 +187,7 @@ bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length) {
 bool CDriverHandOff::WriteDefaultFrame(int width, int height) {
     if (m_frameView == nullptr || !ValidFrameSize(width, height)) return false;
     const std::uint64_t length = std::uint64_t(width) * std::uint64_t(height) * 3;
-    if (FrameMappingSize() < length) {
-        if (!m_smallMappingLogged) {
-            m_smallMappingLogged = true;
-            LOG_AT(LOG_ERROR, "Frame mapping of %llu bytes is smaller than the %llu-byte picture.",
-                   static_cast<unsigned long long>(FrameMappingSize()),
-                   static_cast<unsigned long long>(length));
-        }
-        return false;
-    }
+    if (!FitsOrReport(length)) return false;
     GetDefaultPicture(m_frameView, width, height);
     return true;
 }

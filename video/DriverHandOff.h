@@ -27,6 +27,13 @@ constexpr std::size_t kControlBlockSize = 16;
 
 enum class ControlWord { SizeRequest = 0, PackedSize = 1, RemapRequest = 2, FrameReady = 3 };
 
+// What became of the latest picture written to the driver.
+enum class FrameDelivery {
+    NoMapping,        // no driver has a frame mapping open (nothing to write into)
+    Delivered,        // the picture went into the frame mapping
+    MappingTooSmall,  // the frame mapping cannot hold the picture: nothing was written
+};
+
 constexpr std::int32_t PackFrameSize(int width, int height) {
     return static_cast<std::int32_t>(((height & 0x3FF) << 10) | (width & 0x3FF));
 }
@@ -52,6 +59,10 @@ public:
 
     // Re-opens the frame mapping by name; 1 when a view was obtained, else 0.
     int OpenFrameMapping();
+    // While no picture can be delivered (no frame mapping, or one too small for the picture), the sync step
+    // re-opens the frame mapping by name this often: a stale mapping that is replaced or goes away, or a
+    // driver that made its mapping without asking for a remap, does not leave the camera dead for the run.
+    static constexpr DWORD kRetryMs = 1000;
     // Marks a size request so that the next sync re-reads PackedSize.
     void RequestResize();
 
@@ -69,6 +80,11 @@ public:
     void SignalFrameReady();
 
     bool IsFrameMappingOpen() const { return m_frameView != nullptr; }
+    // The outcome of the latest write (NoMapping while none is open), and for MappingTooSmall the sizes that
+    // did not fit: the bytes the mapping holds and the bytes the picture needed.
+    FrameDelivery GetDelivery() const { return m_delivery; }
+    std::uint64_t UndeliveredMappingBytes() const { return m_undeliveredMappingBytes; }
+    std::uint64_t UndeliveredPictureBytes() const { return m_undeliveredPictureBytes; }
     bool HasControlBlock() const { return m_controlView != nullptr; }
     // The word's value; 0 without a control block.
     std::int32_t ReadWord(ControlWord word) const;
@@ -76,10 +92,20 @@ public:
 
 private:
     void CloseFrameMapping();
+    // keepReport: a retry of an unusable mapping, which must not log the same fault again every second.
+    int ReopenFrameMapping(bool keepReport);
+    void RetryIfUndelivered();
+    // The bytes a picture may take: the mapping's size now, and never more than the view.
     std::uint64_t FrameMappingSize() const;
+    bool FitsOrReport(std::uint64_t length);
 
     HANDLE m_frameMapping = nullptr;
     BYTE* m_frameView = nullptr;
+    std::uint64_t m_frameViewBytes = 0;
+    FrameDelivery m_delivery = FrameDelivery::NoMapping;
+    std::uint64_t m_undeliveredMappingBytes = 0;
+    std::uint64_t m_undeliveredPictureBytes = 0;
+    DWORD m_lastOpenAttempt = 0;
     HANDLE m_controlMapping = nullptr;
     std::int32_t* m_controlView = nullptr;
     int m_lastSourceId = 1;

@@ -15,9 +15,12 @@ constexpr DWORD FILE_MAP_READ = 0x0004;
 constexpr DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
 
 // Creates a named mapping of size bytes (zero-filled), or opens the existing one of that name (GetLastError()
-// is then ERROR_ALREADY_EXISTS; an existing mapping smaller than size is refused with ERROR_INVALID_DATA). An
-// unnamed mapping is private to the process. The file argument must be INVALID_HANDLE_VALUE: only memory is
-// mapped.
+// is then ERROR_ALREADY_EXISTS). An existing mapping smaller than size that only other processes hold is
+// grown to size, so that a peer coming back for a larger picture is not refused while the program still holds
+// its predecessor's mapping; the other processes keep the size they opened until they open the name again.
+// One that this process already holds, or that a program outside this layer made, is refused with
+// ERROR_INVALID_DATA. An unnamed mapping is private to the process. The file argument must be
+// INVALID_HANDLE_VALUE: only memory is mapped.
 HANDLE CreateFileMapping(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                          LPCWSTR name);
 HANDLE OpenFileMapping(DWORD access, BOOL inherit, LPCWSTR name);

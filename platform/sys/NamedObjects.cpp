@@ -242,10 +242,34 @@ std::unique_ptr<SharedObjectHold> SharedObjectHold::Open(const std::string& shar
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
-        const auto actualSize = static_cast<std::uint64_t>(info.st_size);
-        if (actualSize == 0 || actualSize < size) {
+        auto actualSize = static_cast<std::uint64_t>(info.st_size);
+        if (actualSize == 0) {
             SetLastError(ERROR_INVALID_DATA);
             return nullptr;
+        }
+        if (actualSize < size) {
+            if (kind != Kind::FileMapping || !create) {
+                SetLastError(ERROR_INVALID_DATA);
+                return nullptr;
+            }
+            // A driver that comes back asking for a larger picture finds the mapping its predecessor made,
+            // still held by the program. Growing it in place keeps every view the holders have valid (they
+            // keep the size they opened, and see the new one when they open it anew). posix_fallocate never
+            // shrinks, so two creators growing at once end with the larger size.
+            const int err = ::posix_fallocate(object.Get(), 0, static_cast<off_t>(size));
+            if (err != 0) {
+                if (err == ENOSPC) {
+                    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                } else {
+                    SetLastErrorFromErrno(err);
+                }
+                return nullptr;
+            }
+            if (::fstat(object.Get(), &info) != 0) {
+                SetLastErrorFromErrno(errno);
+                return nullptr;
+            }
+            actualSize = static_cast<std::uint64_t>(info.st_size);
         }
         SetLastError(ERROR_ALREADY_EXISTS);
         return std::unique_ptr<SharedObjectHold>(

@@ -47,9 +47,10 @@ public:
 
     // Opens the object, or (create) makes it when no process holds it: a fresh object of size bytes that
     // start with initialBytes, the rest zero; *created then tells which happened. An existing object must be
-    // of the kind and at least size bytes. Null with the last error set: ERROR_FILE_NOT_FOUND (nothing to
-    // open), ERROR_INVALID_HANDLE (another kind), ERROR_INVALID_DATA (too small), ERROR_ACCESS_DENIED
-    // (another user's).
+    // of the kind and at least size bytes, except that a create of a file mapping grows a smaller one to size
+    // (zero-filled; the other holders' views stay as they are). Null with the last error set:
+    // ERROR_FILE_NOT_FOUND (nothing to open), ERROR_INVALID_HANDLE (another kind), ERROR_INVALID_DATA (too
+    // small), ERROR_ACCESS_DENIED (another user's), ERROR_NOT_ENOUGH_MEMORY (no room to grow).
     static std::unique_ptr<SharedObjectHold> Open(const std::string& sharedName, Kind kind, bool create,
                                                   std::uint64_t size, std::string_view initialBytes,
                                                   bool* created);

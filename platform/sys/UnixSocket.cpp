@@ -114,6 +114,27 @@ bool UnixSocket::ReadAll(void* data, std::size_t size) {
     return true;
 }
 
+ssize_t UnixSocket::ReadSome(void* data, std::size_t size, int timeoutMs) {
+    for (;;) {
+        pollfd entry{m_fd, POLLIN, 0};
+        const int r = ::poll(&entry, 1, timeoutMs < 0 ? -1 : timeoutMs);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            SetLastErrorFromErrno(errno);
+            return -1;
+        }
+        if (r == 0) {
+            SetLastError(ERROR_TIMEOUT);
+            return -1;
+        }
+        const ssize_t n = ::recv(m_fd, data, size, MSG_DONTWAIT);
+        if (n >= 0) return n;
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        SetLastErrorFromErrno(errno);
+        return -1;
+    }
+}
+
 bool UnixSocket::WriteAll(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
@@ -162,6 +183,14 @@ bool UnixSocket::PeerCredentials(uid_t* uid, pid_t* pid) const {
     if (uid) *uid = credentials.uid;
     if (pid) *pid = credentials.pid;
     return true;
+}
+
+bool UnixSocket::IsAbandoned(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
+    bool refused = false;
+    const UnixSocket probe = Connect(path, &refused);
+    return !probe.IsValid() && refused;
 }
 
 bool PeerHasUid(int fd, uid_t expectedUid, pid_t* pid) {

@@ -36,6 +36,10 @@ public:
     [[nodiscard]] UnixSocket Accept();
     // Reads exactly size bytes; false at the end of the stream, on an error or after Shutdown.
     [[nodiscard]] bool ReadAll(void* data, std::size_t size);
+    // Reads what has arrived, up to size bytes, waiting up to timeoutMs of real time for the first of them
+    // (negative: without limit). The count read; 0 at the end of the stream or after Shutdown; -1 on an error
+    // or, with the last error ERROR_TIMEOUT, when the time ran out.
+    [[nodiscard]] ssize_t ReadSome(void* data, std::size_t size, int timeoutMs);
     // Writes every byte (short writes are continued; a closed peer gives false, never SIGPIPE).
     [[nodiscard]] bool WriteAll(const void* data, std::size_t size);
     // WriteAll for a writer that must not wait: WouldBlock when not a byte could go out now (nothing was
@@ -50,6 +54,10 @@ public:
 
     // The connected peer's user and process ids (SO_PEERCRED); false when they cannot be read.
     [[nodiscard]] bool PeerCredentials(uid_t* uid, pid_t* pid) const;
+
+    // True when path is a socket file that nobody listens on any more (connecting is refused): what a
+    // process that was killed leaves behind.
+    [[nodiscard]] static bool IsAbandoned(const std::string& path);
 
 private:
     int m_fd = -1;

@@ -1,12 +1,14 @@
 #include "platform/ui/RemoteWindows.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -44,6 +46,11 @@ using platform_log::Level;
 // How long a request that the peer answers from its connection thread (find, is-window, the greeting) may
 // take before the peer is taken for hung. Real time: these answers never wait for the peer's program code.
 constexpr int kAnswerTimeoutMs = 5000;
+
+// How long a frame that has begun may take to arrive whole (real time; SetRemoteFrameTimeout changes it). A
+// whole frame is at most kMaxPayload bytes through a local socket: far less than this unless the peer
+// stopped.
+std::atomic<DWORD> g_frameTimeoutMs{10000};
 
 std::uint64_t ProcessInstance() {
     static const std::uint64_t instance = [] {
@@ -84,10 +91,10 @@ std::vector<pid_t> ListPeers(const std::string& folder) {
     return pids;
 }
 
-// One connection's writing side: frames from several threads go out whole.
+// One connection's writing side: frames from several threads go out whole. Its reading side: one thread.
 class Channel {
 public:
-    explicit Channel(sys::UnixSocket socket) : m_socket(std::move(socket)) {}
+    explicit Channel(sys::UnixSocket socket, pid_t peer = 0) : m_socket(std::move(socket)), m_peer(peer) {}
     [[nodiscard]] bool Write(const std::string& frame) {
         std::lock_guard lock(m_writeMutex);
         return m_socket.WriteAll(frame.data(), frame.size());
@@ -98,23 +105,60 @@ public:
         std::lock_guard lock(m_writeMutex);
         return m_socket.TryWriteAll(frame.data(), frame.size());
     }
-    // The next frame; false at the end of the stream or for a frame that breaks the format.
+    // The next frame; false at the end of the stream, for a frame that breaks the format, and for one that
+    // does not arrive whole in time. A connection may stay quiet between frames for as long as it likes; once
+    // a frame's first byte is in, the rest must follow within the frame time-out. The body is read in steps
+    // of kRemoteReadStep bytes and the buffer grows only as they arrive, so a length in a header costs
+    // nothing until its bytes come: a peer that announces a large body and sends nothing holds one step.
     [[nodiscard]] bool Read(ui::wire::Header* header, std::string* payload) {
         unsigned char bytes[ui::wire::kHeaderSize];
-        if (!m_socket.ReadAll(bytes, sizeof bytes)) return false;
+        if (m_socket.ReadSome(bytes, 1, -1) != 1) return false;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(g_frameTimeoutMs.load());
+        if (!ReadBefore(bytes + 1, sizeof bytes - 1, deadline)) return false;
         const std::optional<ui::wire::Header> decoded = ui::wire::DecodeHeader(bytes);
         if (!decoded) {
             platform_log::Write(Level::Error, "A window connection sent a malformed frame; closing it.");
             return false;
         }
         *header = *decoded;
-        payload->resize(header->length);
-        return header->length == 0 || m_socket.ReadAll(payload->data(), payload->size());
+        payload->clear();
+        std::size_t received = 0;
+        while (received < header->length) {
+            const std::size_t step = std::min<std::size_t>(ui::kRemoteReadStep, header->length - received);
+            payload->resize(received + step);
+            if (!ReadBefore(payload->data() + received, step, deadline)) return false;
+            received += step;
+        }
+        return true;
     }
     sys::UnixSocket& Socket() { return m_socket; }
 
 private:
+    bool ReadBefore(void* data, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+        auto* bytes = static_cast<char*>(data);
+        while (size > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const ssize_t n =
+                left.count() > 0 ? m_socket.ReadSome(bytes, size, static_cast<int>(left.count())) : -1;
+            if (n <= 0) {
+                if (n < 0 && (left.count() <= 0 || GetLastError() == ERROR_TIMEOUT)) {
+                    platform_log::Write(Level::Error,
+                                        "A window connection (process %d) stopped in the middle of a frame "
+                                        "for %u ms; closing it.",
+                                        static_cast<int>(m_peer), static_cast<unsigned>(g_frameTimeoutMs));
+                }
+                return false;
+            }
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
     sys::UnixSocket m_socket;
+    const pid_t m_peer;
     std::mutex m_writeMutex;
 };
 
@@ -173,7 +217,7 @@ struct PendingAnswer {
 class PeerLink {
 public:
     PeerLink(pid_t pid, std::uint64_t instance, sys::UnixSocket socket)
-        : m_pid(pid), m_instance(instance), m_channel(std::move(socket)) {}
+        : m_pid(pid), m_instance(instance), m_channel(std::move(socket), pid) {}
     ~PeerLink() {
         Close();
         if (m_reader.joinable()) m_reader.join();
@@ -404,7 +448,7 @@ private:
                                 path.c_str());
             return nullptr;
         }
-        Channel greeting(std::move(socket));
+        Channel greeting(std::move(socket), pid);
         const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
         if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
             !greeting.Write(ui::wire::Encode(OwnHello()))) {
@@ -466,7 +510,7 @@ private:
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(sys::UnixSocket socket, pid_t pid, ReplyPump& pump)
-        : m_channel(std::move(socket)), m_pid(pid), m_pump(pump) {}
+        : m_channel(std::move(socket), pid), m_pid(pid), m_pump(pump) {}
     ~Connection() {
         if (m_thread.joinable()) m_thread.join();
     }
@@ -476,6 +520,7 @@ public:
     }
     void Close() { m_channel.Socket().Shutdown(); }
     bool Finished() const { return m_finished; }
+    pid_t Pid() const { return m_pid; }
     void Join() {
         if (m_thread.joinable()) m_thread.join();
     }
@@ -496,8 +541,10 @@ private:
                 }
             }
         }
-        m_channel.Socket().Shutdown();
+        // Finished before the socket closes, so that a peer which sees it close and connects again is not
+        // counted twice.
         m_finished = true;
+        m_channel.Socket().Shutdown();
     }
 
     // A parameter as the receiver reads it.
@@ -655,6 +702,7 @@ public:
             platform_log::Write(Level::Error, "No private runtime folder: windows are not published.");
             return nullptr;
         }
+        ReclaimAbandonedSockets(folder);
         const std::string path = SocketPath(folder, ::getpid());
         sys::UnixSocket listener = sys::UnixSocket::Listen(path);
         if (!listener.IsValid()) {
@@ -684,7 +732,22 @@ private:
     Publisher(std::string path, sys::UnixSocket listener)
         : m_path(std::move(path)), m_listener(std::move(listener)) {}
 
+    // The sockets that processes killed before they could remove them left in the folder: their process is
+    // gone and nobody listens on them. (One whose process id has been reused is removed by the first process
+    // that tries to reach it.)
+    static void ReclaimAbandonedSockets(const std::string& folder) {
+        for (pid_t pid : ListPeers(folder)) {
+            if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+            const std::string path = SocketPath(folder, pid);
+            struct stat before {};
+            if (::lstat(path.c_str(), &before) != 0 || !sys::UnixSocket::IsAbandoned(path)) continue;
+            struct stat after {};
+            if (::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino) ::unlink(path.c_str());
+        }
+    }
+
     void AcceptLoop() {
+        pid_t lastRefused = 0;
         for (;;) {
             sys::UnixSocket socket = m_listener.Accept();
             if (!socket.IsValid()) return;
@@ -695,22 +758,43 @@ private:
                                     static_cast<unsigned>(uid), static_cast<int>(pid));
                 continue;
             }
-            Channel greeting(std::move(socket));
+            // Each connection costs a thread; a process of ours needs one, so one that opens more than a few
+            // is refused until some of its connections end. Only this thread adds connections, so the count
+            // still holds when the connection is added below.
+            if (OpenConnectionsOf(pid) >= ui::kMaxConnectionsPerPeer) {
+                if (pid != lastRefused) {
+                    platform_log::Write(Level::Error,
+                                        "Refused a window connection from process %d: it has %zu open "
+                                        "already.",
+                                        static_cast<int>(pid), ui::kMaxConnectionsPerPeer);
+                }
+                lastRefused = pid;
+                continue;
+            }
+            Channel greeting(std::move(socket), pid);
             if (!greeting.Write(ui::wire::Encode(OwnHello()))) continue;
             auto connection = std::make_shared<Connection>(std::move(greeting.Socket()), pid, m_pump);
             std::lock_guard lock(m_mutex);
-            // Connections that ended are joined here, so that a long-lived process does not gather threads.
-            for (auto it = m_connections.begin(); it != m_connections.end();) {
-                if ((*it)->Finished()) {
-                    (*it)->Join();
-                    it = m_connections.erase(it);
-                } else {
-                    ++it;
-                }
-            }
             m_connections.push_back(connection);
             connection->Start();
         }
+    }
+
+    // Joins the connections that ended (so that a long-lived process does not gather threads), then counts
+    // the peer's live ones.
+    std::size_t OpenConnectionsOf(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        std::size_t open = 0;
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if ((*it)->Finished()) {
+                (*it)->Join();
+                it = m_connections.erase(it);
+            } else {
+                open += (*it)->Pid() == pid ? 1 : 0;
+                ++it;
+            }
+        }
+        return open;
     }
 
     std::string m_path;
@@ -807,6 +891,10 @@ BOOL IsPublishingWindows() {
 
 bool IsRemoteWindow(HWND hwnd) {
     return detail::IsRemoteHandle(hwnd);
+}
+
+DWORD SetRemoteFrameTimeout(DWORD milliseconds) {
+    return g_frameTimeoutMs.exchange(milliseconds);
 }
 
 }  // namespace ui

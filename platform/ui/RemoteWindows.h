@@ -12,7 +12,10 @@
 // receiver can answer to it (a handle of a third process crosses as a plain number), and every other standard
 // message whose parameters point at memory is refused, at the sender and again at the receiver. Private
 // messages (WM_USER and up) cross as numbers. Every connection is checked for the peer's user id
-// (SO_PEERCRED) before anything is read from it.
+// (SO_PEERCRED) before anything is read from it, and one process may hold no more than
+// kMaxConnectionsPerPeer connections at once (more are closed unanswered). A frame is read in steps as its
+// bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
+// connection after the frame time-out.
 //
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
@@ -24,13 +27,25 @@
 // Any thread.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 #include "platform/ui/UiTypes.h"
 
 namespace ui {
 
-// Starts listening for other processes (once; later calls succeed at once). FALSE with the last error set
-// when the runtime folder is unusable or the socket cannot be made. A process that passes one of its own
+// The most a connection's buffer grows by before the bytes to fill it have arrived.
+constexpr std::size_t kRemoteReadStep = 64 * 1024;
+// Connections one process (told by SO_PEERCRED) may hold to this one at once.
+constexpr std::size_t kMaxConnectionsPerPeer = 4;
+
+// How long, in real milliseconds, a frame that has begun may take to arrive whole (10 s unless changed);
+// returns the previous value. For tests, which shorten it.
+DWORD SetRemoteFrameTimeout(DWORD milliseconds);
+
+// Starts listening for other processes (once; later calls succeed at once), first removing the sockets that
+// killed processes left in the runtime folder. FALSE with the last error set when the runtime folder is
+// unusable or the socket cannot be made. A process that passes one of its own
 // window handles to another process in a message starts publishing by itself, so that the peer can answer.
 [[nodiscard]] BOOL PublishWindows();
 // Stops listening, removes the socket file and closes every connection, in both directions. Senders waiting

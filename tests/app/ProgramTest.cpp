@@ -1,7 +1,9 @@
 // The program as a whole: started from a fresh copy of the program folder with no display, it loads its
 // settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
-// again cleanly with the named objects of the dead run reclaimed. With a display (a private Xvfb) it shows
-// its preview window, and closing that window stops it cleanly.
+// again cleanly with the named objects and the socket of the dead run reclaimed. Readers of the virtual
+// camera that come and go, each at its own size, all get frames; a stale frame mapping too small for them is
+// reported on the console until a usable one is there. With a display (a private Xvfb) it shows its preview
+// window, and closing that window stops it cleanly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/gdi/Scaler.h"
@@ -22,9 +26,11 @@
 #include "platform/image/PixelConvert.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/Sync.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
+#include "video/DriverHandOff.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
 #include <X11/Xatom.h>
@@ -141,6 +147,7 @@ public:
         return code;
     }
     const std::string& Output() const { return m_output; }
+    DWORD Pid() const { return m_pid; }
 
 private:
     int m_readFd = -1;
@@ -150,6 +157,33 @@ private:
 };
 
 constexpr char kReady[] = "running until SIGINT or SIGTERM";
+
+// Where a running program publishes its windows for other programs.
+std::string WindowSocketPath(DWORD pid) {
+    return sys::ProgramRuntimeFolder() + "/" + sys::NamespacePrefix() + "win-" + std::to_string(pid) +
+           ".sock";
+}
+
+// Runs the reader tool to its end with the arguments given; its exit code and standard output.
+std::pair<DWORD, std::string> RunReader(const AppFolder& app, const TempDir& temp,
+                                        std::vector<CString> arguments, const std::string& tag) {
+    const fs::path output = temp / ("reader-" + tag + ".txt");
+    sys::ProcessStart start;
+    start.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+    start.arguments = std::move(arguments);
+    start.workingFolder = CString(app.bin().string().c_str());
+    start.stdoutFile = CString(output.string().c_str());
+    HANDLE reader = sys::StartProcess(start);
+    if (reader == nullptr) return {0xDEAD, "not started"};
+    DWORD code = 0xDEAD;
+    if (WaitForSingleObject(reader, kProcessTimeoutMs) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(reader, &code);
+    } else {
+        TerminateProcess(reader, 1);
+    }
+    CloseHandle(reader);
+    return {code, ReadFileBytes(output)};
+}
 
 TEST(Program, StartsWithoutDisplayAndStopsCleanlyOnSigterm) {
     unsetenv("DISPLAY");
@@ -197,24 +231,30 @@ TEST(Program, StartsAgainCleanlyAfterSigkill) {
     unsetenv("DISPLAY");
     AppFolder app;
     TempDir temp;
+    std::string firstSocket;
     {
         RunningProgram first(app, temp, "first");
         ASSERT_TRUE(first.WaitForOutput(kReady)) << first.Output();
         RingView ring;
         ASSERT_TRUE(ring.Valid());
         ring.Scribble();
+        firstSocket = WindowSocketPath(first.Pid());
+        EXPECT_TRUE(fs::exists(firstSocket));
         first.StopWith(SIGKILL);
     }
-    // The dead run's objects are still there ...
+    // The dead run's objects and socket are still there ...
     EXPECT_TRUE(SharedObjectExists(RingShmName()));
+    EXPECT_TRUE(fs::exists(firstSocket));
     {
         RunningProgram second(app, temp, "second");
         ASSERT_TRUE(second.WaitForOutput(kReady)) << second.Output();
-        // ... and the new run started them afresh.
+        // ... and the new run started them afresh, and took the socket away.
         RingView ring;
         ASSERT_TRUE(ring.Valid());
         EXPECT_EQ(ring.NextIndex(), 0u);
         EXPECT_TRUE(ring.AllRecordsEmpty());
+        EXPECT_FALSE(fs::exists(firstSocket));
+        EXPECT_TRUE(fs::exists(WindowSocketPath(second.Pid())));
         EXPECT_EQ(second.StopWith(SIGINT), 0u) << second.Output();
     }
     EXPECT_FALSE(SharedObjectExists(RingShmName()));
@@ -300,6 +340,75 @@ TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
     double difference = 0;
     for (std::size_t i = 0; i < got.size(); ++i) difference += std::abs(int(got[i]) - int(expected[i]));
     EXPECT_LT(difference / double(got.size()), 2.0) << "the frames are the still picture at 640 x 480";
+}
+
+// Video-chat programs come and go, each asking for its own size: one reader after another in one run of the
+// program, each larger than the last (the program still holds the mapping the one before made), and the
+// largest size the protocol can carry. Each gets frames of the size it asked for.
+TEST(Program, ReadersOneAfterAnotherEachGetFramesOfTheirSize) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    RunningProgram program(app, temp, "readers");
+    ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+    const struct {
+        const char* size;  // nullptr: the reader's default
+        const char* expected;
+    } readers[] = {
+        {nullptr, "frames=12 width=480 height=360"},   {"640x480", "frames=12 width=640 height=480"},
+        {"800x600", "frames=12 width=800 height=600"}, {"1023x1023", "frames=12 width=1023 height=1023"},
+        {"320x240", "frames=12 width=320 height=240"},
+    };
+    for (const auto& r : readers) {
+        // The time limit only ends a reader that never gets its frames.
+        std::vector<CString> arguments = {CString(L"--frames"), CString(L"12"), CString(L"--seconds"),
+                                          CString(L"50")};
+        if (r.size) {
+            arguments.push_back(CString(L"--size"));
+            arguments.push_back(CString(r.size));
+        }
+        const auto [code, output] = RunReader(app, temp, arguments, r.size ? r.size : "default");
+        EXPECT_EQ(code, 0u) << r.expected << "\n" << output;
+        EXPECT_NE(output.find(r.expected), std::string::npos) << output;
+    }
+    EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+    EXPECT_EQ(program.Output().find("no frames are delivered"), std::string::npos) << program.Output();
+}
+
+// A frame mapping left by a driver that is gone, too small for the program's pictures: the console says
+// plainly that no frames are delivered, and why. Once it is gone, a reader gets frames without a restart,
+// and the console says so.
+TEST(Program, SaysWhenAStaleFrameMappingTakesNoFramesAndRecoversWhenItIsGone) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    // Plain shared memory, as a driver written from the protocol alone would have left it.
+    const std::string staleName = sys::SharedObjectName(kFrameMappingName);
+    const int stale = shm_open(staleName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(stale, 0);
+    ASSERT_EQ(ftruncate(stale, 320 * 240 * 3), 0);
+    close(stale);
+    {
+        RunningProgram program(app, temp, "stale");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        ASSERT_TRUE(program.WaitForOutput("a 480 x 360 picture needs 518400")) << program.Output();
+        EXPECT_NE(
+            program.Output().find("no frames are delivered to the virtual camera: its frame mapping holds "
+                                  "230400 bytes"),
+            std::string::npos)
+            << program.Output();
+
+        shm_unlink(staleName.c_str());
+        const auto [code, output] =
+            RunReader(app, temp,
+                      {CString(L"--frames"), CString(L"12"), CString(L"--seconds"), CString(L"50")}, "after");
+        EXPECT_EQ(code, 0u) << output;
+        EXPECT_NE(output.find("frames=12 width=480 height=360"), std::string::npos) << output;
+        EXPECT_TRUE(program.WaitForOutput("frames are delivered to the virtual camera again (480 x 360)"))
+            << program.Output();
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+    }
+    shm_unlink(staleName.c_str());
 }
 
 TEST(Program, RunsHeadlessWhenItsDisplayCannotBeOpened) {

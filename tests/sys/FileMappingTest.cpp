@@ -15,6 +15,7 @@
 #include "platform/base/LastError.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/Sync.h"
+#include "tests/sys/PeerProcess.h"
 
 namespace {
 
@@ -75,6 +76,45 @@ TEST(FileMappingTest, CreatingAnExistingMappingOpensItWithItsOwnSize) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
     CloseHandle(smaller);
     CloseHandle(mapping);
+}
+
+// A peer that comes back asking for a larger mapping than the one this process still holds gets its size;
+// the holder's views and size stay as they were until it opens the name anew. A mapping made outside this
+// layer is its maker's and is not grown.
+TEST(FileMappingTest, CreateInAnotherProcessGrowsAMappingHeldHere) {
+    HANDLE mapping = CreateNamed(L"grow.mem");
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, "held", 4);
+
+    const std::string larger = std::to_string(3 * kSize);
+    EXPECT_EQ(peer::Run({"create-mapping:grow.mem:" + larger, "expect-error:183", "expect:grow.mem:0:held",
+                         "write:grow.mem:" + std::to_string(3 * kSize - 4) + ":tail"}),
+              0u);
+    EXPECT_EQ(sys::GetMappingSize(mapping), kSize) << "this process keeps the size it opened";
+    view[kSize - 1] = 'x';  // every byte of the view is still there
+    EXPECT_EQ(CreateNamed(L"grow.mem", 2 * kSize), nullptr) << "held here: not grown under our own views";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+
+    // A later process opens the grown mapping, with what the first one wrote at its end.
+    EXPECT_EQ(
+        peer::Run({"open-mapping:grow.mem", "expect:grow.mem:" + std::to_string(3 * kSize - 4) + ":tail",
+                   "expect:grow.mem:0:held"}),
+        0u);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+
+    const std::string name = sys::SharedObjectName(L"foreign-small.mem");
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, kSize), 0);
+    EXPECT_EQ(peer::Run({"create-mapping:foreign-small.mem:" + larger}), 101u);
+    struct stat info {};
+    ASSERT_EQ(fstat(fd, &info), 0);
+    EXPECT_EQ(info.st_size, kSize);
+    close(fd);
+    shm_unlink(name.c_str());
 }
 
 TEST(FileMappingTest, ViewsMustLieInsideTheMapping) {

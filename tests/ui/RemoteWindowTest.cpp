@@ -1,14 +1,22 @@
 // Windows of another process: the peer program (UiPeer.cpp) publishes a top-level and a message-only window,
 // and these tests find them, post and send to them, watch what arrives on the peer's output, and check what a
-// peer may not do (pointer messages, malformed frames) and what happens when it dies or hangs.
+// peer may not do (pointer messages, malformed frames) and what happens when it dies or hangs. Peers that
+// hold frames back or open too many connections are tried against this process's own published windows,
+// and so are the sockets that killed processes leave behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -366,6 +374,13 @@ public:
         char byte;
         return !m_socket.ReadAll(&byte, 1);
     }
+    // Waits up to timeoutMs for the other side to close the connection; false when it has not.
+    bool ClosedWithin(int timeoutMs) {
+        char byte;
+        return m_socket.ReadSome(&byte, 1, timeoutMs) == 0;
+    }
+    // Says no more; the other side sees the end of the stream.
+    void EndWriting() { ::shutdown(m_socket.Fd(), SHUT_WR); }
 
 private:
     sys::UnixSocket m_socket;
@@ -563,6 +578,178 @@ TEST_F(RemoteWindowTest, AHungPeerTimesOut) {
     SetLastError(0);
     EXPECT_FALSE(SendMessageTimeout(m_main, WM_USER + 51, 0, 0, SMTO_NORMAL, 50, &result));
     EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator counts what the program holds (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// The bytes this process has allocated and not freed.
+std::size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// This process publishes its own windows in a private runtime folder; the tests play misbehaving peers.
+class PublishedHereTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = old;
+        ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0700), 0);
+        ::setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
+    }
+    void TearDown() override {
+        ui::StopPublishingWindows();
+        if (m_oldRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", m_oldRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        UiTest::TearDown();
+    }
+    static std::string SocketPathOf(pid_t pid) {
+        return sys::ProgramRuntimeFolder() + "/" + sys::NamespacePrefix() + "win-" + std::to_string(pid) +
+               ".sock";
+    }
+
+    testing_support::TempDir m_runtime;
+    std::optional<std::string> m_oldRuntime;
+};
+
+// A peer announces a 16 MB block and sends none of it: it is dropped after the frame time-out, and this
+// process holds no more than one read step for it meanwhile (nothing at the announced length).
+TEST_F(PublishedHereTest, APeerThatAnnouncesABodyAndSendsNothingIsDroppedHoldingOneStep) {
+    const DWORD oldTimeout = ui::SetRemoteFrameTimeout(300);
+    ASSERT_TRUE(ui::PublishWindows());
+    RawConnection raw(SocketPathOf(::getpid()));
+    ASSERT_TRUE(raw.Greet());
+    const std::size_t before = AllocatedBytes();
+    std::string header("VXM1\x07\0\0\0", 8);
+    const std::uint32_t length = static_cast<std::uint32_t>(ui::wire::kMaxCopyData);
+    for (int b = 0; b < 4; ++b) header.push_back(static_cast<char>((length >> (8 * b)) & 0xFF));
+    ASSERT_TRUE(raw.Write(header));
+
+    // Until the connection is dropped, the most this process held beyond what it held before. The bound
+    // only keeps a broken build from waiting for ever.
+    std::size_t most = before;
+    bool dropped = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!dropped && std::chrono::steady_clock::now() < giveUp) {
+        most = std::max(most, AllocatedBytes());
+        dropped = raw.ClosedWithin(1);
+    }
+    EXPECT_TRUE(dropped);
+    // One step, and a little for the bookkeeping of the frame being read.
+    EXPECT_LE(most - before, ui::kRemoteReadStep + 16 * 1024);
+    ui::SetRemoteFrameTimeout(oldTimeout);
+
+    // Others are still answered.
+    RawConnection next(SocketPathOf(::getpid()));
+    ASSERT_TRUE(next.Greet());
+    EXPECT_EQ(next.Find("NoSuchClass"), 0u);
+    EXPECT_FALSE(next.ClosedWithin(0));
+}
+
+// A frame that comes in pieces, split inside its header and across every read step, is read whole and
+// answered (the window is not there, so the answer is that error), and the connection goes on.
+TEST_F(PublishedHereTest, AFrameInPiecesIsReadWhole) {
+    ASSERT_TRUE(ui::PublishWindows());
+    RawConnection raw(SocketPathOf(::getpid()));
+    ASSERT_TRUE(raw.Greet());
+    ui::wire::Send send;
+    send.id = 5;
+    send.message.window = 0x12340;
+    send.message.message = WM_COPYDATA;
+    send.copyData = ui::wire::CopyData{9, std::string(3 * ui::kRemoteReadStep + 77, 'b')};
+    const std::string frame = ui::wire::Encode(send);
+    for (std::size_t at = 0; at < frame.size();) {
+        const std::size_t piece =
+            std::min<std::size_t>(at == 0 ? 5 : ui::kRemoteReadStep - 3, frame.size() - at);
+        ASSERT_TRUE(raw.Write(frame.substr(at, piece)));
+        at += piece;
+    }
+    ui::wire::Header header;
+    std::string payload;
+    ASSERT_TRUE(raw.Read(&header, &payload));
+    const auto reply = ui::wire::DecodeSendReply(payload);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->id, 5u);
+    EXPECT_EQ(reply->error, ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(raw.Find("NoSuchClass"), 0u);
+    EXPECT_FALSE(raw.ClosedWithin(0));
+}
+
+// One process may hold kMaxConnectionsPerPeer connections; the next is closed unanswered, the ones it has
+// go on, and once one of them ends another is taken again.
+TEST_F(PublishedHereTest, ConnectionsPastTheCapFromOneProcessAreRefused) {
+    ASSERT_TRUE(ui::PublishWindows());
+    const std::string path = SocketPathOf(::getpid());
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (std::size_t i = 0; i < ui::kMaxConnectionsPerPeer; ++i) {
+        held.push_back(std::make_unique<RawConnection>(path));
+        ASSERT_TRUE(held.back()->Greet()) << "connection " << i;
+    }
+    RawConnection refused(path);
+    EXPECT_FALSE(refused.Greet());
+    for (auto& connection : held) EXPECT_EQ(connection->Find("NoSuchClass"), 0u);
+    for (auto& connection : held) EXPECT_FALSE(connection->ClosedWithin(0));
+
+    held.back()->EndWriting();
+    EXPECT_TRUE(held.back()->Closed());
+    held.pop_back();
+    RawConnection again(path);
+    EXPECT_TRUE(again.Greet());
+}
+
+// Sockets left in the runtime folder: removed at publishing when their process is gone and nobody listens;
+// kept when the process lives (it may be a reused id, which the first process to call finds out) or when
+// something still listens.
+TEST_F(PublishedHereTest, PublishingReclaimsTheSocketsOfKilledProcesses) {
+    // Process ids that belong to nobody now: children that have ended.
+    auto endedProcess = [] {
+        const pid_t child = ::fork();
+        if (child == 0) _exit(0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return child;
+    };
+    const pid_t deadQuiet = endedProcess();
+    const pid_t deadListening = endedProcess();
+    const pid_t living = ::getppid();
+    ASSERT_NE(deadQuiet, deadListening);
+    {
+        sys::UnixSocket left = sys::UnixSocket::Listen(SocketPathOf(deadQuiet));
+        ASSERT_TRUE(left.IsValid());
+        sys::UnixSocket alsoLeft = sys::UnixSocket::Listen(SocketPathOf(living));
+        ASSERT_TRUE(alsoLeft.IsValid());
+    }  // closed without removing their files, as a killed process leaves them
+    sys::UnixSocket listening = sys::UnixSocket::Listen(SocketPathOf(deadListening));
+    ASSERT_TRUE(listening.IsValid());
+
+    ASSERT_TRUE(ui::PublishWindows());
+    const struct {
+        const char* name;
+        pid_t pid;
+        bool kept;
+    } cases[] = {
+        {"process gone, nobody listens", deadQuiet, false},
+        {"process gone, something listens", deadListening, true},
+        {"process lives", living, true},
+        {"this process", ::getpid(), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(SocketPathOf(c.pid)), c.kept) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 // The driver hand-off against a test driver side that maps the control block and the frame mapping by name
 // and reads their bytes by layout: creation values, size negotiation with modules that accept or refuse,
-// remapping, FrameReady, and a frame mapping too small for the picture (nothing written).
+// remapping, FrameReady, a frame mapping too small for the picture (nothing written), and the retries that
+// find a usable mapping once a stale one is gone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "interfaces/ISourceModule.h"
 #include "platform/base/LastError.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
+#include "platform/sys/NamedObjects.h"
 #include "platform/sys/Sync.h"
 #include "video/DefaultPicture.h"
 #include "video/DriverHandOff.h"
@@ -102,6 +110,44 @@ std::vector<BYTE> DefaultAt(int width, int height) {
 }
 
 constexpr std::size_t k480x360 = 480 * 360 * 3;
+
+// A frame mapping as a driver written from the protocol alone leaves it: plain shared memory under the
+// mapping's name, no lock object, owned by its maker and never removed by the program.
+class ForeignFrames {
+public:
+    explicit ForeignFrames(std::size_t bytes) : m_bytes(bytes) {
+        m_fd = shm_open(Name().c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (m_fd < 0 || ftruncate(m_fd, static_cast<off_t>(bytes)) != 0) return;
+        void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (view != MAP_FAILED) m_pixels = static_cast<BYTE*>(view);
+    }
+    ~ForeignFrames() { Remove(); }
+    bool Valid() const { return m_pixels != nullptr; }
+    // The maker takes it away (the program's own view, if any, keeps the memory until it lets go).
+    void Remove() {
+        if (m_pixels) munmap(m_pixels, m_bytes);
+        m_pixels = nullptr;
+        if (m_fd >= 0) {
+            close(m_fd);
+            shm_unlink(Name().c_str());
+        }
+        m_fd = -1;
+    }
+    std::vector<BYTE> Pixels(std::size_t bytes) const { return {m_pixels, m_pixels + bytes}; }
+
+private:
+    static std::string Name() { return sys::SharedObjectName(kFrameMappingName); }
+    std::size_t m_bytes;
+    int m_fd = -1;
+    BYTE* m_pixels = nullptr;
+};
+
+// The clock driven by the test, so that the hand-off's retries come when the test says.
+class DrivenClock {
+public:
+    DrivenClock() { sys::Clock::SetDriven(1'700'000'000'000, 5000); }
+    ~DrivenClock() { sys::Clock::SetReal(); }
+};
 
 }  // namespace
 
@@ -256,4 +302,75 @@ TEST(DriverHandOff, NewActiveSourceLearnsTheOutputSizeOnce) {
     handOff.SyncControlBlock(&module, 0, width, height);
     ASSERT_EQ(module.proposals.size(), 1u);
     EXPECT_EQ(module.proposals[0], std::make_pair(480, 360));
+}
+
+// A stale mapping too small for the picture: nothing is written and the hand-off says so, with both sizes.
+// It keeps re-opening the mapping by name once a second: while the stale one stays nothing changes, once it
+// is gone and a fitting one is there (made without a remap request) frames go out again, and once none is
+// there it says so.
+TEST(DriverHandOff, StaleSmallMappingIsReportedAndRetriedUntilAFittingOneAppears) {
+    DrivenClock clock;
+    DriverSide driver;
+    driver.MapControl();
+    auto stale = std::make_unique<ForeignFrames>(320 * 240 * 3);
+    ASSERT_TRUE(stale->Valid());
+    CDriverHandOff handOff;
+    handOff.Open();
+    ASSERT_TRUE(handOff.IsFrameMappingOpen());
+    driver.Word(ControlWord::SizeRequest) = -99999;
+    driver.Word(ControlWord::RemapRequest) = -99999;
+
+    const std::vector<BYTE> frame(k480x360, 0x5C);
+    int width = 480, height = 360;
+    EXPECT_FALSE(handOff.WriteFrame(frame.data(), frame.size()));
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::MappingTooSmall);
+    EXPECT_EQ(handOff.UndeliveredMappingBytes(), 320u * 240 * 3);
+    EXPECT_EQ(handOff.UndeliveredPictureBytes(), k480x360);
+
+    sys::Clock::Advance(CDriverHandOff::kRetryMs);
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::MappingTooSmall) << "the stale mapping is still there";
+    EXPECT_FALSE(handOff.WriteFrame(frame.data(), frame.size()));
+
+    stale->Remove();
+    ForeignFrames fitting(k480x360);
+    ASSERT_TRUE(fitting.Valid());
+    sys::Clock::Advance(CDriverHandOff::kRetryMs - 1);
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    EXPECT_FALSE(handOff.WriteFrame(frame.data(), frame.size())) << "no retry before a second has passed";
+    sys::Clock::Advance(1);
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    EXPECT_TRUE(handOff.WriteFrame(frame.data(), frame.size()));
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::Delivered);
+    EXPECT_EQ(fitting.Pixels(k480x360), frame);
+
+    // While frames go out, nothing is re-opened: the mapping stays the one in use even when its name goes.
+    fitting.Remove();
+    sys::Clock::Advance(10 * CDriverHandOff::kRetryMs);
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    EXPECT_TRUE(handOff.WriteFrame(frame.data(), frame.size()));
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::Delivered);
+    handOff.Close(width, height);
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::NoMapping);
+}
+
+// No mapping at start: the hand-off looks again once a second, and a driver that made its mapping without
+// asking for a remap is found; until then nothing counts as delivered.
+TEST(DriverHandOff, MappingMadeAfterTheStartIsFoundWithoutARemapRequest) {
+    DrivenClock clock;
+    CDriverHandOff handOff;
+    handOff.Open();
+    ASSERT_FALSE(handOff.IsFrameMappingOpen());
+    EXPECT_EQ(handOff.GetDelivery(), FrameDelivery::NoMapping);
+    DriverSide driver;
+    driver.CreateFrames(k480x360);
+    int width = 480, height = 360;
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    EXPECT_FALSE(handOff.IsFrameMappingOpen());
+    sys::Clock::Advance(CDriverHandOff::kRetryMs);
+    handOff.SyncControlBlock(nullptr, 1, width, height);
+    ASSERT_TRUE(handOff.IsFrameMappingOpen());
+    const std::vector<BYTE> frame(k480x360, 0x21);
+    EXPECT_TRUE(handOff.WriteFrame(frame.data(), frame.size()));
+    EXPECT_EQ(driver.Pixels(k480x360), frame);
 }
