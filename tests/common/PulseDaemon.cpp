@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -203,7 +204,7 @@ bool PulseDaemon::Start(const PulseSources& sources) {
             Stop();
             return false;
         }
-        // A small pipe keeps the silence queued ahead of the test's sound short (about 46 ms).
+        // A small pipe keeps the sound queued ahead of what the test writes short (about 46 ms).
         fcntl(m_pipe, F_SETPIPE_SZ, 4096);
         signal(SIGPIPE, SIG_IGN);
         m_stopFeeder = false;
@@ -213,9 +214,13 @@ bool PulseDaemon::Start(const PulseSources& sources) {
 }
 
 void PulseDaemon::Feed() {
-    // The pipe source delivers nothing while the fifo is empty, so silence fills the gaps; the fifo's size
-    // paces the writes to the daemon's reading.
-    std::vector<std::int16_t> block(441);
+    // The pipe source reads as fast as the fifo fills and delivers nothing while it is empty, so the feeder
+    // plays the part of a microphone: 10 ms blocks at the pace of real time, silence where the test has
+    // queued nothing.
+    constexpr int kBlock = kRate / 100;
+    std::vector<std::int16_t> block(kBlock);
+    timespec due{};
+    clock_gettime(CLOCK_MONOTONIC, &due);
     while (!m_stopFeeder.load()) {
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
@@ -236,6 +241,19 @@ void PulseDaemon::Feed() {
             if (written <= 0) return;
             bytes += written;
             left -= static_cast<std::size_t>(written);
+        }
+        due.tv_nsec += 10'000'000;
+        if (due.tv_nsec >= 1'000'000'000) {
+            due.tv_nsec -= 1'000'000'000;
+            ++due.tv_sec;
+        }
+        // While nothing records, the daemon does not read and the writes wait: the pace starts again from now
+        // instead of catching up in a burst.
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - due.tv_sec) * 1'000'000'000LL + (now.tv_nsec - due.tv_nsec) > 50'000'000LL)
+            due = now;
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
         }
     }
 }
