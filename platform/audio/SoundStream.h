@@ -39,8 +39,9 @@ public:
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
 
-    // Connects the stream and waits until the server runs it; false (with an Error line) when it refuses, and
-    // always under the null backend. Starting a running stream does nothing.
+    // Connects the stream and waits until the server runs it; false with an Error line when the server
+    // refuses it, and false without one under the null backend (its Warning was given once, at the
+    // connection). Starting a running stream does nothing.
     [[nodiscard]] bool Start();
     void Stop();
     bool IsRunning() const;
