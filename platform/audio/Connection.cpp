@@ -147,12 +147,12 @@ void Connection::OnEvent(pa_context*, pa_subscription_event_type_t, std::uint32_
 
 // ---- Short sounds ----
 
-bool Connection::PlayClip(std::vector<std::uint8_t> bytes, const pa_sample_spec& spec) {
+bool Connection::PlayClip(std::vector<std::uint8_t> bytes, const pa_sample_spec& samples) {
     if (IsNull()) return true;
     Lock lock(*this);
     EndClip();
     if (!ContextGood()) return true;
-    pa_stream* stream = pa_stream_new(m_context, "Short sound", &spec, nullptr);
+    pa_stream* stream = pa_stream_new(m_context, "Short sound", &samples, nullptr);
     if (!stream) {
         platform_log::Write(platform_log::Level::Error, "cannot make a stream for a short sound: %s",
                             pa_strerror(pa_context_errno(m_context)));

@@ -57,7 +57,7 @@ public:
     void SetListener(IDeviceListener* listener);
 
     // The short-sound player (SoundSystem::PlayClip).
-    bool PlayClip(std::vector<std::uint8_t> bytes, const pa_sample_spec& spec);
+    bool PlayClip(std::vector<std::uint8_t> bytes, const pa_sample_spec& samples);
     void StopClip();
     bool IsClipPlaying() const;
     void WaitClip() const;

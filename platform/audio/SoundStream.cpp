@@ -78,11 +78,11 @@ bool SoundStream::Start() {
     if (connection.IsNull()) return false;
     if (connection.InLoopThread()) return false;
     if (m_playback ? !m_state->playback : !m_state->capture) return false;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(std::max(m_format.rate, 0));
-    spec.channels = static_cast<std::uint8_t>(std::clamp(m_format.channels, 0, 255));
-    if (!pa_sample_spec_valid(&spec)) {
+    pa_sample_spec samples{};
+    samples.format = PA_SAMPLE_S16LE;
+    samples.rate = static_cast<std::uint32_t>(std::max(m_format.rate, 0));
+    samples.channels = static_cast<std::uint8_t>(std::clamp(m_format.channels, 0, 255));
+    if (!pa_sample_spec_valid(&samples)) {
         platform_log::Write(platform_log::Level::Error,
                             "a sound stream of %d Hz with %d channels is not possible", m_format.rate,
                             m_format.channels);
@@ -92,13 +92,13 @@ bool SoundStream::Start() {
     if (m_state->stream) return true;
     if (!connection.ContextGood()) return false;
     pa_stream* stream =
-        pa_stream_new(connection.Context(), m_playback ? "Playback" : "Capture", &spec, nullptr);
+        pa_stream_new(connection.Context(), m_playback ? "Playback" : "Capture", &samples, nullptr);
     if (!stream) {
         platform_log::Write(platform_log::Level::Error, "cannot make a sound stream: %s",
                             pa_strerror(pa_context_errno(connection.Context())));
         return false;
     }
-    m_state->frameBytes = pa_frame_size(&spec);
+    m_state->frameBytes = pa_frame_size(&samples);
     pa_stream_set_state_callback(stream, &State::OnState, m_state.get());
     // The server sizes its buffers to the asked latency instead of its default of two seconds.
     const auto flags = static_cast<pa_stream_flags_t>(
@@ -108,7 +108,7 @@ bool SoundStream::Start() {
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
     const std::uint32_t bytes = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(std::max(m_format.bufferMs, 1)) * 1000, &spec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(std::max(m_format.bufferMs, 1)) * 1000, &samples));
     const char* device = m_device.empty() ? nullptr : m_device.c_str();
     int result;
     if (m_playback) {

@@ -243,16 +243,16 @@ std::unique_ptr<SoundStream> SoundSystem::CreateCapture(const std::string& devic
 }
 
 bool SoundSystem::PlayClip(std::vector<std::uint8_t> bytes, int sampleFormat, int rate, int channels) {
-    pa_sample_spec spec{};
-    spec.format = static_cast<pa_sample_format_t>(sampleFormat);
-    spec.rate = static_cast<std::uint32_t>(std::max(rate, 0));
-    spec.channels = static_cast<std::uint8_t>(std::clamp(channels, 0, 255));
-    if (!pa_sample_spec_valid(&spec)) {
+    pa_sample_spec samples{};
+    samples.format = static_cast<pa_sample_format_t>(sampleFormat);
+    samples.rate = static_cast<std::uint32_t>(std::max(rate, 0));
+    samples.channels = static_cast<std::uint8_t>(std::clamp(channels, 0, 255));
+    if (!pa_sample_spec_valid(&samples)) {
         platform_log::Write(platform_log::Level::Error, "a short sound has a format the server cannot play");
         return false;
     }
     if (m_connection->InLoopThread()) return false;
-    return m_connection->PlayClip(std::move(bytes), spec);
+    return m_connection->PlayClip(std::move(bytes), samples);
 }
 
 void SoundSystem::StopClip() {

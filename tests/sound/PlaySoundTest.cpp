@@ -36,7 +36,7 @@ void Put32(std::string& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-struct WaveSpec {
+struct WaveShape {
     unsigned tag = 1;
     unsigned channels = 1;
     std::uint32_t rate = 22050;
@@ -46,7 +46,7 @@ struct WaveSpec {
 };
 
 // A RIFF WAVE file whose data is a sine at a quarter of full scale (16-bit; other sizes hold zeros).
-std::string Wave(const WaveSpec& w) {
+std::string Wave(const WaveShape& w) {
     std::string data;
     const std::size_t frames = static_cast<std::size_t>(w.seconds * w.rate);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -85,7 +85,7 @@ TEST(PlaySoundTest, AnAsynchronousWavReachesTheSpeakersAfterTheCallReturned) {
     ASSERT_TRUE(daemon.Start(PulseSources{})) << daemon.Failure();
     TempDir folder;
     const std::filesystem::path path = folder / "photo.wav";
-    testing_support::WriteFileBytes(path, Wave(WaveSpec{}));
+    testing_support::WriteFileBytes(path, Wave(WaveShape{}));
 
     SoundSystem& system = SoundSystem::Default();
     ASSERT_FALSE(system.IsNull());
@@ -102,7 +102,7 @@ TEST(PlaySoundTest, AnAsynchronousWavReachesTheSpeakersAfterTheCallReturned) {
     ASSERT_TRUE(PlaySound(nullptr, nullptr, 0));
     EXPECT_FALSE(system.IsClipPlaying());
     // A synchronous sound returns once it has been played.
-    WaveSpec shortSound;
+    WaveShape shortSound;
     shortSound.seconds = 0.1;
     testing_support::WriteFileBytes(folder / "short.wav", Wave(shortSound));
     ASSERT_TRUE(PlaySound(Wide(folder / "short.wav").c_str(), nullptr, SND_FILENAME));
@@ -114,7 +114,7 @@ TEST(PlaySoundTest, ANewSoundReplacesThePlayingOneAndPurgeStopsIt) {
     PulseDaemon daemon;
     ASSERT_TRUE(daemon.Start(PulseSources{})) << daemon.Failure();
     TempDir folder;
-    WaveSpec low, high;
+    WaveShape low, high;
     low.hertz = 600;
     low.seconds = 5;
     high.hertz = 2400;
@@ -137,7 +137,7 @@ TEST(PlaySoundTest, ANewSoundReplacesThePlayingOneAndPurgeStopsIt) {
 TEST(PlaySoundTest, WhatIsNotAPlayableWavIsRefused) {
     TempDir folder;
     testing_support::WriteFileBytes(folder / "text.wav", "not a sound at all");
-    WaveSpec twelveBits;
+    WaveShape twelveBits;
     twelveBits.bits = 12;
     testing_support::WriteFileBytes(folder / "odd.wav", Wave(twelveBits));
     // Nothing listens here: refusals must come from the file, not from the missing server.
@@ -151,7 +151,7 @@ TEST(PlaySoundTest, WhatIsNotAPlayableWavIsRefused) {
 TEST(PlaySoundTest, UnderTheNullBackendNothingPlaysAndNothingFails) {
     TempDir folder;
     setenv("PULSE_SERVER", ("unix:" + (folder / "nothing").string()).c_str(), 1);
-    testing_support::WriteFileBytes(folder / "photo.wav", Wave(WaveSpec{}));
+    testing_support::WriteFileBytes(folder / "photo.wav", Wave(WaveShape{}));
     ASSERT_TRUE(SoundSystem::Default().IsNull());
     EXPECT_TRUE(PlaySound(Wide(folder / "photo.wav").c_str(), nullptr, SND_ASYNC | SND_FILENAME));
     EXPECT_FALSE(SoundSystem::Default().IsClipPlaying());
@@ -167,16 +167,16 @@ TEST(WaveParseTest, FormatsAndDamagedFiles) {
         int channels;
         std::size_t sampleBytes;
     };
-    WaveSpec stereo8;
+    WaveShape stereo8;
     stereo8.bits = 8;
     stereo8.channels = 2;
     stereo8.seconds = 0.01;
-    WaveSpec mono16;
+    WaveShape mono16;
     mono16.seconds = 0.01;
-    WaveSpec floats = mono16;
+    WaveShape floats = mono16;
     floats.tag = 3;
     floats.bits = 32;
-    WaveSpec nine = mono16;
+    WaveShape nine = mono16;
     nine.channels = 9;
     std::string oversized = Wave(mono16);
     // A data size past the file's end: the file's end is the end of the sound.
