@@ -14,8 +14,14 @@
 namespace media {
 namespace {
 
-// Sound is handed to a sink this far ahead of the picture clock, so that a device has some to play.
+// Sound is handed to a sink this far ahead of the picture clock (or of what the audio clock says was heard),
+// so that a device has some to play.
 constexpr double kAudioLeadSeconds = 0.25;
+// How often a player paced by an audio clock looks at it when not told that it moved.
+constexpr DWORD kClockPollMs = 10;
+// Pictures decoded ahead while an audio clock paces: the sound behind them in the file must still be read and
+// handed out while they wait.
+constexpr int kPendingPictures = 8;
 
 std::string ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -49,6 +55,26 @@ struct MediaPlayer::Session {
     CodecContextPtr audio;
     int videoStream = -1;
     int audioStream = -1;
+    // The file's audio streams in file order, and the one heard (an index into them).
+    std::vector<int> audioStreams;
+    int track = -1;
+    // The sound handed to the sink.
+    int rate = kAudioSampleRate;
+    int channels = kAudioChannels;
+    // Under the player's lock: another track's decoder, opened by SetAudioTrack and taken up by the thread.
+    CodecContextPtr nextAudio;
+    ResampleContextPtr nextResampler;
+    int nextTrack = -1;
+    // The player's thread only: pictures that wait for the audio clock, in order, and where the next sound
+    // block starts when the file does not say.
+    struct Pending {
+        std::vector<std::uint8_t> pixels;
+        double seconds = 0;
+    };
+    std::vector<Pending> pending;
+    int pendingHead = 0;
+    int pendingCount = 0;
+    double nextAudioSeconds = 0;
     ScaleContextPtr scaler;
     ResampleContextPtr resampler;
     FramePtr decoded = MakeFrame();
@@ -88,9 +114,8 @@ double NowMs() {
     return static_cast<double>(sys::Clock::NowMs());
 }
 
-[[nodiscard]] bool OpenDecoder(AVFormatContext* format, int stream, CodecContextPtr& out,
+[[nodiscard]] bool OpenDecoder(const AVCodecParameters* parameters, CodecContextPtr& out,
                                std::string& error) {
-    const AVCodecParameters* parameters = format->streams[stream]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         error = std::string("no decoder for ") + avcodec_get_name(parameters->codec_id);
@@ -111,12 +136,83 @@ double NowMs() {
     return true;
 }
 
+[[nodiscard]] bool OpenDecoder(AVFormatContext* format, int stream, CodecContextPtr& out,
+                               std::string& error) {
+    return OpenDecoder(format->streams[stream]->codecpar, out, error);
+}
+
+// A decoder for one audio stream and the converter to the sink's format.
+[[nodiscard]] bool OpenAudio(const AVCodecParameters* parameters, int rate, int channels,
+                             CodecContextPtr& decoder, ResampleContextPtr& resampler, std::string& error) {
+    CodecContextPtr opened;
+    if (!OpenDecoder(parameters, opened, error)) return false;
+    AVChannelLayout input{};
+    if (opened->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_copy(&input, &opened->ch_layout);
+    } else {
+        av_channel_layout_default(&input, std::max(1, opened->ch_layout.nb_channels));
+    }
+    AVChannelLayout output{};
+    av_channel_layout_default(&output, channels);
+    SwrContext* raw = nullptr;
+    const int result = swr_alloc_set_opts2(&raw, &output, AV_SAMPLE_FMT_S16, rate, &input, opened->sample_fmt,
+                                           opened->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&output);
+    ResampleContextPtr converter(raw);
+    if (result < 0 || !raw || swr_init(raw) < 0) {
+        error = "cannot convert the sound";
+        return false;
+    }
+    decoder = std::move(opened);
+    resampler = std::move(converter);
+    return true;
+}
+
+// Only the heard stream is read from the file.
+void DiscardOtherAudio(AVFormatContext* format, const std::vector<int>& streams, int heard) {
+    for (int stream : streams)
+        format->streams[stream]->discard = stream == heard ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+}
+
 }  // namespace
+
+// What the audio clock said: whether it paces (a clock and a sink are set), the frames heard and handed out,
+// and the file time heard when the marks tell it.
+struct MediaPlayer::ClockView {
+    bool active = false;
+    std::int64_t heard = 0;
+    std::int64_t out = 0;
+    bool known = false;
+    double heardSeconds = 0;
+};
+
+MediaPlayer::ClockView MediaPlayer::ReadClock(int rate) {
+    ClockView view;
+    std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+    if (!m_clock || !m_sink) return view;
+    view.active = true;
+    view.out = m_framesOut;
+    view.heard = std::clamp<std::int64_t>(m_clock->HeardFrames(), 0, m_framesOut);
+    for (int k = 0; k < m_markCount; ++k) {
+        const AudioMark& mark = m_marks[(m_markNext - 1 - k + kMarks) % kMarks];
+        // The oldest mark stands for anything heard before it.
+        if (mark.frame <= view.heard || k == m_markCount - 1) {
+            view.known = true;
+            view.heardSeconds =
+                mark.seconds + static_cast<double>(std::max<std::int64_t>(view.heard - mark.frame, 0)) / rate;
+            m_heardSeconds.store(view.heardSeconds);
+            break;
+        }
+    }
+    return view;
+}
 
 MediaPlayer::MediaPlayer() = default;
 
 MediaPlayer::~MediaPlayer() {
     SetEvents(nullptr);
+    SetAudioClock(nullptr);
     SetAudioSink(nullptr);
     Close(false);
 }
@@ -129,6 +225,22 @@ void MediaPlayer::SetEvents(IMediaEvents* events) {
 void MediaPlayer::SetAudioSink(IAudioSink* sink) {
     std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
     m_sink = sink;
+    m_framesOut = 0;
+    m_markCount = 0;
+    m_markNext = 0;
+}
+
+void MediaPlayer::SetAudioClock(IAudioClock* clock) {
+    {
+        std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+        m_clock = clock;
+    }
+    AudioClockMoved();
+}
+
+void MediaPlayer::AudioClockMoved() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    Wake();
 }
 
 void MediaPlayer::Report(PlayerStatus status, int value) {
@@ -151,6 +263,9 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
         return result;
     };
     if (path.empty()) return fail(OpenResult::BadParameter, AVERROR(EINVAL), "empty path");
+    if (options.sampleRate < 8000 || options.sampleRate > 192000 || options.channels < 1 ||
+        options.channels > 8)
+        return fail(OpenResult::BadParameter, AVERROR(EINVAL), "a sound format that cannot be made");
 
     auto session = std::make_unique<Session>();
     if (!session->decoded || !session->scaled || !session->packet) {
@@ -177,29 +292,26 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
         OpenDecoder(raw, video, session->video, why)) {
         session->videoStream = video;
     }
-    const int audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (audio >= 0 && OpenDecoder(raw, audio, session->audio, why)) {
-        AVCodecContext* decoder = session->audio.get();
-        AVChannelLayout input{};
-        if (decoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
-            av_channel_layout_copy(&input, &decoder->ch_layout);
-        } else {
-            av_channel_layout_default(&input, std::max(1, decoder->ch_layout.nb_channels));
-        }
-        AVChannelLayout output{};
-        av_channel_layout_default(&output, kAudioChannels);
-        SwrContext* resampler = nullptr;
-        result = swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S16, kAudioSampleRate, &input,
-                                     decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&input);
-        av_channel_layout_uninit(&output);
-        session->resampler.reset(resampler);
-        if (result >= 0 && resampler && swr_init(resampler) >= 0) {
-            session->audioStream = audio;
-        } else {
-            why = "cannot convert the sound of " + path;
-            session->audio.reset();
-        }
+    session->rate = options.sampleRate;
+    session->channels = options.channels;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            session->audioStreams.push_back(static_cast<int>(i));
+    }
+    // The asked track when the file has it, else the stream FFmpeg thinks best.
+    int audio = -1;
+    if (options.audioTrack >= 0 && options.audioTrack < static_cast<int>(session->audioStreams.size()))
+        audio = session->audioStreams[options.audioTrack];
+    if (audio < 0) audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audio >= 0 && OpenAudio(raw->streams[audio]->codecpar, session->rate, session->channels,
+                                session->audio, session->resampler, why)) {
+        session->audioStream = audio;
+        session->track =
+            static_cast<int>(std::find(session->audioStreams.begin(), session->audioStreams.end(), audio) -
+                             session->audioStreams.begin());
+        DiscardOtherAudio(raw, session->audioStreams, audio);
+    } else if (audio >= 0) {
+        why += " (" + path + ")";
     }
     if (session->videoStream < 0 && session->audioStream < 0) {
         return fail(OpenResult::NotPlayable, AVERROR_DECODER_NOT_FOUND,
@@ -237,6 +349,7 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
                     m_retired = std::move(m_session);
                 m_session = std::move(session);
                 m_state = State::Ready;
+                m_clockPacing.store(false);
                 if (!onPlayerThread) {
                     m_running = m_session.get();
                     m_thread = std::thread(&MediaPlayer::Run, this, m_session.get());
@@ -283,7 +396,8 @@ void MediaPlayer::Pause() {
         std::lock_guard<std::mutex> lock(m_lock);
         if (!m_session || m_state != State::Playing) return;
         Session& s = *m_session;
-        if (s.paced) s.position = std::clamp((NowMs() - s.baseMs) / 1000.0, 0.0, std::max(s.length, 0.0));
+        const double playedTo = m_clockPacing.load() ? m_heardSeconds.load() : (NowMs() - s.baseMs) / 1000.0;
+        if (s.paced) s.position = std::clamp(playedTo, 0.0, std::max(s.length, 0.0));
         m_state = State::Paused;
         Wake();
     }
@@ -360,6 +474,64 @@ void MediaPlayer::SetChannelMode(ChannelMode mode) {
     m_channelMode.store(static_cast<int>(mode));
 }
 
+int MediaPlayer::GetAudioTrackCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_state != State::Closed && m_session ? static_cast<int>(m_session->audioStreams.size()) : 0;
+}
+
+int MediaPlayer::GetAudioTrack() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_state == State::Closed || !m_session) return -1;
+    return m_session->nextTrack >= 0 ? m_session->nextTrack : m_session->track;
+}
+
+bool MediaPlayer::SetAudioTrack(int track) {
+    int rate = 0, channels = 0;
+    const AVFormatContext* format = nullptr;
+    struct ParametersDeleter {
+        void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+    };
+    std::unique_ptr<AVCodecParameters, ParametersDeleter> parameters(avcodec_parameters_alloc());
+    if (!parameters) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state == State::Closed || !m_session) return false;
+        Session& s = *m_session;
+        if (track < 0 || track >= static_cast<int>(s.audioStreams.size())) return false;
+        if (track == (s.nextTrack >= 0 ? s.nextTrack : s.track)) return true;
+        if (avcodec_parameters_copy(parameters.get(), s.format->streams[s.audioStreams[track]]->codecpar) < 0)
+            return false;
+        rate = s.rate;
+        channels = s.channels;
+        format = s.format.get();
+    }
+    // The decoder is made from a copy of the stream's parameters outside the lock, and taken up by the
+    // player's thread before its next packet; the file may have been closed or replaced meanwhile, which is
+    // checked again below.
+    CodecContextPtr decoder;
+    ResampleContextPtr resampler;
+    std::string why;
+    const bool opened = OpenAudio(parameters.get(), rate, channels, decoder, resampler, why);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_session || m_session->format.get() != format || m_state == State::Closed) return false;
+    if (!opened) {
+        m_lastError = why;
+        return false;
+    }
+    m_session->nextAudio = std::move(decoder);
+    m_session->nextResampler = std::move(resampler);
+    m_session->nextTrack = track;
+    Wake();
+    return true;
+}
+
+void MediaPlayer::GetAudioFormat(int& sampleRate, int& channels) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const bool open = m_state != State::Closed && m_session;
+    sampleRate = open ? m_session->rate : kAudioSampleRate;
+    channels = open ? m_session->channels : kAudioChannels;
+}
+
 bool MediaPlayer::IsOpen() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_state != State::Closed;
@@ -393,7 +565,7 @@ double MediaPlayer::GetPosition() const {
     if (m_state == State::Closed || !m_session) return 0.0;
     const Session& s = *m_session;
     if (m_state == State::Playing && s.paced && !s.seekPending) {
-        const double seconds = (NowMs() - s.baseMs) / 1000.0;
+        const double seconds = m_clockPacing.load() ? m_heardSeconds.load() : (NowMs() - s.baseMs) / 1000.0;
         return std::clamp(seconds, 0.0, s.length > 0 ? s.length : std::max(seconds, 0.0));
     }
     return s.position;
@@ -419,23 +591,76 @@ enum class Wait { Due, Dropped, Closed };
 
 void MediaPlayer::Run(Session* first) {
     Session* s = first;
+    // Whether the audio clock paces this file: a clock and a sink are set, and the file is paced and has
+    // sound.
+    auto clocked = [&](const ClockView& clock) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const bool byClock = clock.active && s->paced && s->audioStream >= 0;
+        m_clockPacing.store(byClock);
+        return byClock;
+    };
+    // Under the clock, a picture is due once its time has been heard, or when everything handed to the sink
+    // has been heard: then the sound is behind the pictures in the file and must not wait for them.
+    auto pictureDue = [](const ClockView& clock, double seconds) {
+        return clock.heard >= clock.out || (clock.known && clock.heardSeconds + 0.0005 >= seconds);
+    };
+    auto deliverPicture = [&](const std::uint8_t* pixels, double seconds) {
+        {
+            std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
+            if (m_events) {
+                m_events->OnVideoFrame(pixels, static_cast<int>(s->picture.size()), s->width, s->height,
+                                       seconds);
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!s->paced && seconds >= 0) s->position = seconds;
+    };
+    // Hands out the waiting pictures whose time has been heard, in order.
+    auto deliverDuePictures = [&] {
+        while (s->pendingCount > 0) {
+            const ClockView clock = ReadClock(s->rate);
+            Session::Pending& front = s->pending[s->pendingHead];
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (s->closed || s->seekPending || m_state != State::Playing) return;
+            }
+            if (clocked(clock) && !pictureDue(clock, front.seconds)) return;
+            deliverPicture(front.pixels.data(), front.seconds);
+            s->pendingHead = (s->pendingHead + 1) % kPendingPictures;
+            --s->pendingCount;
+        }
+    };
     // What one decoded picture or sound block needs before it is handed out; the session's flags are read
     // under the lock, FFmpeg's contexts only here.
     auto waitUntilDue = [&](double seconds, bool sound) -> Wait {
         for (;;) {
             DWORD sleepMs = INFINITE;
+            const ClockView clock = ReadClock(s->rate);
+            bool deliverPending = false;
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 if (s->closed) return Wait::Closed;
                 if (s->seekPending) return Wait::Dropped;
+                const bool byClock = clock.active && s->paced && s->audioStream >= 0;
+                m_clockPacing.store(byClock);
                 if (m_state == State::Playing) {
                     if (!s->paced) return Wait::Due;
-                    const double due = s->baseMs + (seconds - (sound ? kAudioLeadSeconds : 0.0)) * 1000.0;
-                    const double now = NowMs();
-                    if (now >= due) return Wait::Due;
-                    sleepMs = static_cast<DWORD>(std::ceil(due - now));
+                    if (byClock) {
+                        if (sound && clock.out - clock.heard < std::llround(kAudioLeadSeconds * s->rate))
+                            return Wait::Due;
+                        if (!sound && pictureDue(clock, seconds)) return Wait::Due;
+                        sleepMs = kClockPollMs;
+                        deliverPending = sound && s->pendingCount > 0;
+                    } else {
+                        const double due = s->baseMs + (seconds - (sound ? kAudioLeadSeconds : 0.0)) * 1000.0;
+                        const double now = NowMs();
+                        if (now >= due) return Wait::Due;
+                        sleepMs = static_cast<DWORD>(std::ceil(due - now));
+                    }
                 }
             }
+            // Pictures that waited ahead of this sound block come out while it waits for its turn.
+            if (deliverPending) deliverDuePictures();
             s->wake.Wait(sleepMs);
         }
     };
@@ -447,10 +672,6 @@ void MediaPlayer::Run(Session* first) {
             return false;
         }
         return true;
-    };
-    auto delivered = [&](double seconds) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (!s->paced && seconds >= 0) s->position = seconds;
     };
 
     auto handVideo = [&](AVFrame* frame) -> Wait {
@@ -477,16 +698,30 @@ void MediaPlayer::Run(Session* first) {
             std::memcpy(s->picture.data() + row * (s->height - 1 - y), out->data[0] + y * out->linesize[0],
                         row);
         }
+        if (clocked(ReadClock(s->rate))) {
+            // The picture waits in the queue while the file is read on for the sound the clock needs to move;
+            // with the queue full, the oldest is waited for.
+            deliverDuePictures();
+            if (s->pendingCount == kPendingPictures) {
+                const Session::Pending& front = s->pending[s->pendingHead];
+                const Wait wait = waitUntilDue(std::max(front.seconds, 0.0), false);
+                if (wait != Wait::Due) return wait;
+                deliverPicture(front.pixels.data(), front.seconds);
+                s->pendingHead = (s->pendingHead + 1) % kPendingPictures;
+                --s->pendingCount;
+            }
+            if (s->pending.size() != static_cast<std::size_t>(kPendingPictures))
+                s->pending.resize(kPendingPictures);
+            Session::Pending& slot = s->pending[(s->pendingHead + s->pendingCount) % kPendingPictures];
+            slot.pixels.assign(s->picture.begin(), s->picture.end());
+            slot.seconds = std::max(seconds, 0.0);
+            ++s->pendingCount;
+            deliverDuePictures();
+            return Wait::Due;
+        }
         const Wait wait = waitUntilDue(std::max(seconds, 0.0), false);
         if (wait != Wait::Due) return wait;
-        {
-            std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
-            if (m_events) {
-                m_events->OnVideoFrame(s->picture.data(), static_cast<int>(s->picture.size()), s->width,
-                                       s->height, seconds);
-            }
-        }
-        delivered(seconds);
+        deliverPicture(s->picture.data(), seconds);
         return Wait::Due;
     };
 
@@ -496,8 +731,8 @@ void MediaPlayer::Run(Session* first) {
         if (seconds >= 0 && skipped(seconds, false)) return Wait::Dropped;
         const int capacity = swr_get_out_samples(s->resampler.get(), frame->nb_samples);
         if (capacity <= 0) return Wait::Dropped;
-        if (s->sound.size() < static_cast<std::size_t>(capacity) * kAudioChannels) {
-            s->sound.resize(static_cast<std::size_t>(capacity) * kAudioChannels);
+        if (s->sound.size() < static_cast<std::size_t>(capacity) * s->channels) {
+            s->sound.resize(static_cast<std::size_t>(capacity) * s->channels);
         }
         std::uint8_t* output[1] = {reinterpret_cast<std::uint8_t*>(s->sound.data())};
         const int frames =
@@ -506,12 +741,15 @@ void MediaPlayer::Run(Session* first) {
         if (frames <= 0) return Wait::Dropped;
         const Wait wait = waitUntilDue(std::max(seconds, 0.0), true);
         if (wait != Wait::Due) return wait;
+        const double start = seconds >= 0 ? seconds : s->nextAudioSeconds;
+        s->nextAudioSeconds = start + static_cast<double>(frames) / s->rate;
         std::lock_guard<std::recursive_mutex> callbacks(m_callbackLock);
         if (!m_sink) return Wait::Due;
         std::int16_t* samples = s->sound.data();
-        const int count = frames * kAudioChannels;
+        const int count = frames * s->channels;
         const int mode = m_channelMode.load();
-        if (mode == static_cast<int>(ChannelMode::Left) || mode == static_cast<int>(ChannelMode::Right)) {
+        if (s->channels == 2 &&
+            (mode == static_cast<int>(ChannelMode::Left) || mode == static_cast<int>(ChannelMode::Right))) {
             const int side = mode == static_cast<int>(ChannelMode::Left) ? 0 : 1;
             for (int i = 0; i < count; i += 2) samples[i] = samples[i + 1] = samples[i + side];
         }
@@ -520,6 +758,10 @@ void MediaPlayer::Run(Session* first) {
             for (int i = 0; i < count; ++i)
                 samples[i] = static_cast<std::int16_t>(std::lround(samples[i] * gain));
         }
+        m_marks[m_markNext] = AudioMark{m_framesOut, start};
+        m_markNext = (m_markNext + 1) % kMarks;
+        m_markCount = std::min(m_markCount + 1, kMarks);
+        m_framesOut += frames;
         m_sink->OnAudio(samples, frames);
         return Wait::Due;
     };
@@ -559,8 +801,19 @@ void MediaPlayer::Run(Session* first) {
         bool doSeek = false;
         double target = 0;
         bool playing = false;
+        CodecContextPtr oldAudio;
+        ResampleContextPtr oldResampler;
         {
             std::lock_guard<std::mutex> lock(m_lock);
+            if (s->nextAudio) {
+                // Another track: its decoder takes over from the next packet; the old one goes outside the
+                // lock.
+                oldAudio = std::exchange(s->audio, std::move(s->nextAudio));
+                oldResampler = std::exchange(s->resampler, std::move(s->nextResampler));
+                s->track = std::exchange(s->nextTrack, -1);
+                s->audioStream = s->audioStreams[s->track];
+                DiscardOtherAudio(s->format.get(), s->audioStreams, s->audioStream);
+            }
             if (s->closed) {
                 // This thread is the last user of a closed file: it drops it here.
                 std::unique_ptr<Session> gone;
@@ -583,6 +836,7 @@ void MediaPlayer::Run(Session* first) {
             playing = m_state == State::Playing;
         }
         if (doSeek) {
+            s->pendingCount = 0;
             seekTo(target);
             std::lock_guard<std::mutex> lock(m_lock);
             if (s->seekTarget == target) {
@@ -598,6 +852,7 @@ void MediaPlayer::Run(Session* first) {
             s->wake.Wait(INFINITE);
             continue;
         }
+        deliverDuePictures();
 
         AVPacket* packet = s->packet.get();
         const int result = av_read_frame(s->format.get(), packet);
@@ -613,7 +868,17 @@ void MediaPlayer::Run(Session* first) {
                 avcodec_send_packet(s->audio.get(), nullptr);
                 wait = drain(s->audio.get(), false);
             }
+            // The pictures still waiting for the clock come out before the end.
+            while (wait == Wait::Due && s->pendingCount > 0) {
+                const Session::Pending& front = s->pending[s->pendingHead];
+                wait = waitUntilDue(front.seconds, false);
+                if (wait != Wait::Due) break;
+                deliverPicture(front.pixels.data(), front.seconds);
+                s->pendingHead = (s->pendingHead + 1) % kPendingPictures;
+                --s->pendingCount;
+            }
             if (wait != Wait::Due) {
+                s->pendingCount = 0;
                 flushDecoders();
                 continue;
             }

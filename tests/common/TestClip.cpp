@@ -116,24 +116,35 @@ bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec, std::strin
     avcodec_parameters_from_context(videoStream->codecpar, video.get());
     videoStream->time_base = video->time_base;
 
-    media::CodecContextPtr audio;
-    AVStream* audioStream = nullptr;
-    if (clipSpec.sound) {
+    // One entry per audio stream: its encoder, stream, block and tone.
+    struct Track {
+        media::CodecContextPtr audio;
+        AVStream* stream = nullptr;
+        media::FramePtr sound;
+        std::int64_t samplesWritten = 0;
+        double tone = 0;
+    };
+    std::vector<Track> tracks;
+    if (clipSpec.sound) tracks.push_back(Track{{}, nullptr, {}, 0, clipSpec.tone});
+    if (clipSpec.sound && clipSpec.secondTone > 0)
+        tracks.push_back(Track{{}, nullptr, {}, 0, clipSpec.secondTone});
+    for (Track& track : tracks) {
         const bool mp4 = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp4") == 0;
         const AVCodec* audioCodec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_AAC : AV_CODEC_ID_MP2);
         if (!audioCodec) return fail("no audio encoder");
-        audio.reset(avcodec_alloc_context3(audioCodec));
+        track.audio.reset(avcodec_alloc_context3(audioCodec));
+        AVCodecContext* audio = track.audio.get();
         audio->sample_rate = 44100;
         audio->sample_fmt = mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
         audio->bit_rate = 128000;
         av_channel_layout_default(&audio->ch_layout, 2);
         audio->time_base = AVRational{1, audio->sample_rate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        result = avcodec_open2(audio.get(), audioCodec, nullptr);
+        result = avcodec_open2(audio, audioCodec, nullptr);
         if (result < 0) return fail("audio encoder: " + Text(result));
-        audioStream = avformat_new_stream(format.get(), nullptr);
-        avcodec_parameters_from_context(audioStream->codecpar, audio.get());
-        audioStream->time_base = audio->time_base;
+        track.stream = avformat_new_stream(format.get(), nullptr);
+        avcodec_parameters_from_context(track.stream->codecpar, audio);
+        track.stream->time_base = audio->time_base;
     }
 
     result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
@@ -151,15 +162,15 @@ bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec, std::strin
     if (!scaler || av_frame_get_buffer(picture.get(), 0) < 0) return fail("picture buffer");
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(clipSpec.width) * clipSpec.height * 3);
 
-    media::FramePtr sound;
-    std::int64_t samplesWritten = 0;
-    if (audio) {
-        sound = media::MakeFrame();
+    for (Track& track : tracks) {
+        const AVCodecContext* audio = track.audio.get();
+        track.sound = media::MakeFrame();
+        AVFrame* sound = track.sound.get();
         sound->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1024;
         sound->format = audio->sample_fmt;
         sound->sample_rate = audio->sample_rate;
         av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
-        if (av_frame_get_buffer(sound.get(), 0) < 0) return fail("sound buffer");
+        if (av_frame_get_buffer(sound, 0) < 0) return fail("sound buffer");
     }
 
     for (int i = 0; i < clipSpec.frames; ++i) {
@@ -172,30 +183,37 @@ bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec, std::strin
         result = Encode(video.get(), picture.get(), format.get(), videoStream);
         if (result < 0) return fail("video: " + Text(result));
         // Sound up to the end of this picture.
-        const std::int64_t soundEnd =
-            audio ? static_cast<std::int64_t>(i + 1) * audio->sample_rate / clipSpec.fps : 0;
-        while (audio && samplesWritten < soundEnd) {
-            if (av_frame_make_writable(sound.get()) < 0) return fail("sound not writable");
-            for (int n = 0; n < sound->nb_samples; ++n) {
-                const double v = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * double(samplesWritten + n) /
-                                                audio->sample_rate);
-                for (int c = 0; c < 2; ++c) {
-                    if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP) {
-                        reinterpret_cast<float*>(sound->data[c])[n] = static_cast<float>(v);
-                    } else {
-                        reinterpret_cast<std::int16_t*>(sound->data[0])[n * 2 + c] =
-                            static_cast<std::int16_t>(v * 32767);
+        for (Track& track : tracks) {
+            AVCodecContext* audio = track.audio.get();
+            AVFrame* sound = track.sound.get();
+            std::int64_t& samplesWritten = track.samplesWritten;
+            const std::int64_t soundEnd =
+                static_cast<std::int64_t>(i + 1) * audio->sample_rate / clipSpec.fps;
+            while (samplesWritten < soundEnd) {
+                if (av_frame_make_writable(sound) < 0) return fail("sound not writable");
+                for (int n = 0; n < sound->nb_samples; ++n) {
+                    const double v = 0.3 * std::sin(2.0 * std::numbers::pi * track.tone *
+                                                    double(samplesWritten + n) / audio->sample_rate);
+                    for (int c = 0; c < 2; ++c) {
+                        if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP) {
+                            reinterpret_cast<float*>(sound->data[c])[n] = static_cast<float>(v);
+                        } else {
+                            reinterpret_cast<std::int16_t*>(sound->data[0])[n * 2 + c] =
+                                static_cast<std::int16_t>(v * 32767);
+                        }
                     }
                 }
+                sound->pts = samplesWritten;
+                samplesWritten += sound->nb_samples;
+                result = Encode(audio, sound, format.get(), track.stream);
+                if (result < 0) return fail("audio: " + Text(result));
             }
-            sound->pts = samplesWritten;
-            samplesWritten += sound->nb_samples;
-            result = Encode(audio.get(), sound.get(), format.get(), audioStream);
-            if (result < 0) return fail("audio: " + Text(result));
         }
     }
     result = Encode(video.get(), nullptr, format.get(), videoStream);
-    if (result >= 0 && audio) result = Encode(audio.get(), nullptr, format.get(), audioStream);
+    for (Track& track : tracks) {
+        if (result >= 0) result = Encode(track.audio.get(), nullptr, format.get(), track.stream);
+    }
     if (result < 0) return fail("flush: " + Text(result));
     result = av_write_trailer(format.get());
     if (result < 0) return fail("trailer: " + Text(result));

@@ -26,7 +26,10 @@ struct ClipSpec {
     // Pictures between key frames.
     int gop = 5;
     bool h264 = false;  // libx264 when FFmpeg has it, else MPEG-4
-    bool sound = true;  // a 440 Hz sine
+    bool sound = true;  // a sine of tone hertz
+    double tone = 440;
+    // A second audio stream (as a karaoke file's vocal beside its accompaniment): a sine of this many hertz.
+    double secondTone = 0;
     ClipPattern pattern = ClipPattern::Palette;
 };
 

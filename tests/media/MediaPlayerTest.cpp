@@ -1,15 +1,19 @@
 // The media player against short clips written in the test: pictures in order as packed bottom-up BGR at the
 // video's or a requested size, the end status, pause and resume against the driven clock, seeking, looping,
-// stopping and replacing receivers while frames flow, files that cannot be played, and the sound's volume.
+// stopping and replacing receivers while frames flow, files that cannot be played, the sound's volume, the
+// choice of a karaoke file's audio stream and output format, and pictures paced by an outside audio clock.
 #include "platform/media/MediaPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <vector>
 
 #include "platform/sys/Clock.h"
@@ -478,6 +482,204 @@ TEST_F(MediaPlayerTest, SoundReachesTheSinkWithVolumeAndMuteApplied) {
         EXPECT_GE(sink.peak, c.minPeak);
         EXPECT_LE(sink.peak, c.maxPeak);
     }
+}
+
+}  // namespace
+
+// The sound of a karaoke file: a chosen output format, a choice between its two audio streams (a 440 Hz
+// accompaniment and a 1320 Hz vocal here), and pictures paced by the sound that is heard.
+namespace {
+
+// The power of one frequency in one channel of interleaved samples (Goertzel).
+double TonePower(const std::vector<std::int16_t>& samples, int channels, int rate, double hertz) {
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hertz / rate);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < samples.size(); i += channels) {
+        const double s0 = samples[i] / 32768.0 + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// Which of the two tones is heard in a stretch of sound: 440, 1320, or 0 when neither clearly is.
+int HeardTone(const std::vector<std::int16_t>& samples, int channels, int rate) {
+    const double low = TonePower(samples, channels, rate, 440),
+                 high = TonePower(samples, channels, rate, 1320);
+    if (low > 50 * high && low > 0) return 440;
+    if (high > 50 * low && high > 0) return 1320;
+    return 0;
+}
+
+class KeepingSink : public media::IAudioSink {
+public:
+    explicit KeepingSink(int channels) : m_channels(channels) {}
+    void OnAudio(const std::int16_t* samples, int frames) override {
+        if (onAudio) onAudio(frames);
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_samples.insert(m_samples.end(), samples, samples + frames * m_channels);
+        received.fetch_add(frames);
+    }
+    std::vector<std::int16_t> Samples() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples;
+    }
+    std::function<void(int)> onAudio;
+    std::atomic<std::int64_t> received{0};
+
+private:
+    int m_channels;
+    std::mutex m_lock;
+    std::vector<std::int16_t> m_samples;
+};
+
+TEST_F(MediaPlayerTest, TheChosenAudioStreamIsHeardInTheChosenFormat) {
+    ClipSpec karaoke;
+    karaoke.secondTone = 1320;
+    for (const char* name : {"karaoke.avi", "karaoke.mp4"}) {
+        const std::string path = Clip(name, karaoke);
+        struct Case {
+            int track;
+            int rate, channels;
+            int heardTrack, tone;
+        };
+        // A track the file does not have falls back to FFmpeg's choice, the first here.
+        for (const Case c :
+             {Case{-1, 48000, 2, 0, 440}, Case{0, 44100, 2, 0, 440}, Case{1, 22050, 1, 1, 1320},
+              Case{1, 48000, 6, 1, 1320}, Case{7, 48000, 2, 0, 440}}) {
+            SCOPED_TRACE(testing::Message() << name << " track " << c.track << " at " << c.rate << " Hz, "
+                                            << c.channels << " channels");
+            Recorder recorder;
+            KeepingSink sink(c.channels);
+            MediaPlayer player;
+            player.SetEvents(&recorder);
+            player.SetAudioSink(&sink);
+            OpenOptions options = Unpaced();
+            options.audioTrack = c.track;
+            options.sampleRate = c.rate;
+            options.channels = c.channels;
+            ASSERT_EQ(player.Open(path, options), OpenResult::Ok);
+            EXPECT_EQ(player.GetAudioTrackCount(), 2);
+            EXPECT_EQ(player.GetAudioTrack(), c.heardTrack);
+            int rate = 0, channels = 0;
+            player.GetAudioFormat(rate, channels);
+            EXPECT_EQ(rate, c.rate);
+            EXPECT_EQ(channels, c.channels);
+            recorder.ended.Wait();
+            player.SetAudioSink(nullptr);
+            EXPECT_NEAR(sink.received.load(), 2 * c.rate, c.rate / 10);
+            EXPECT_EQ(HeardTone(sink.Samples(), c.channels, c.rate), c.tone);
+            EXPECT_EQ(recorder.Indexes(), Range(0, 20)) << "the pictures are unchanged by the sound's choice";
+        }
+    }
+}
+
+TEST_F(MediaPlayerTest, TheAudioStreamCanBeSwitchedWhilePlaying) {
+    ClipSpec karaoke;
+    karaoke.secondTone = 1320;
+    const std::string path = Clip("karaoke.avi", karaoke);
+    Recorder recorder;
+    KeepingSink sink(media::kAudioChannels);
+    MediaPlayer player;
+    player.SetEvents(&recorder);
+    player.SetAudioSink(&sink);
+    // Half-way through, the sink's own callback asks for the vocal.
+    std::atomic<bool> switched{false};
+    sink.onAudio = [&](int) {
+        if (sink.received.load() >= media::kAudioSampleRate && !switched.exchange(true)) {
+            EXPECT_TRUE(player.SetAudioTrack(1));
+        }
+    };
+    ASSERT_EQ(player.Open(path, Unpaced()), OpenResult::Ok);
+    recorder.ended.Wait();
+    player.SetAudioSink(nullptr);
+    EXPECT_FALSE(player.SetAudioTrack(2));
+    EXPECT_EQ(player.GetAudioTrack(), 1);
+    const std::vector<std::int16_t> all = sink.Samples();
+    const std::size_t half = static_cast<std::size_t>(media::kAudioSampleRate / 2) * media::kAudioChannels;
+    ASSERT_GT(all.size(), 4 * half);
+    EXPECT_EQ(HeardTone({all.begin(), all.begin() + half}, 2, media::kAudioSampleRate), 440);
+    EXPECT_EQ(HeardTone({all.end() - half, all.end()}, 2, media::kAudioSampleRate), 1320);
+}
+
+// An audio clock that the test moves: it reports as heard what the test allows, never more than the sink got
+// minus one frame (so the player never sees a sink that has run dry).
+class DrivenAudioClock : public media::IAudioClock {
+public:
+    explicit DrivenAudioClock(KeepingSink& sink) : m_sink(sink) {}
+    std::int64_t HeardFrames() override {
+        return std::max<std::int64_t>(0, std::min(allowed.load(), m_sink.received.load() - 1));
+    }
+    std::atomic<std::int64_t> allowed{0};
+
+private:
+    KeepingSink& m_sink;
+};
+
+TEST_F(MediaPlayerTest, PicturesFollowTheSoundThatIsHeard) {
+    ClipSpec karaoke;
+    karaoke.secondTone = 1320;
+    const std::string path = Clip("karaoke.avi", karaoke);
+    KeepingSink sink(media::kAudioChannels);
+    DrivenAudioClock clock(sink);
+    // Each picture notes how much had been heard when it came.
+    std::mutex lock;
+    std::vector<std::pair<double, double>> pictures;  // picture time, heard time
+    TestEvent picture;
+    struct Pictures : media::IMediaEvents {
+        std::function<void(double)> onFrame;
+        TestEvent ended;
+        void OnVideoFrame(const std::uint8_t*, int, int, int, double seconds) override { onFrame(seconds); }
+        void OnStatus(PlayerStatus status, int) override {
+            if (status == PlayerStatus::Ended) ended.Set();
+        }
+    } events;
+    events.onFrame = [&](double seconds) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            pictures.emplace_back(seconds, double(clock.HeardFrames()) / media::kAudioSampleRate);
+        }
+        picture.Set();
+    };
+    auto count = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return pictures.size();
+    };
+
+    MediaPlayer player;
+    player.SetEvents(&events);
+    player.SetAudioSink(&sink);
+    player.SetAudioClock(&clock);
+    OpenOptions options;
+    options.play = true;
+    options.audioTrack = 1;
+    ASSERT_EQ(player.Open(path, options), OpenResult::Ok);
+    for (std::size_t i = 0; i < 20; ++i) {
+        // Half-way between picture i and the next: picture i is due, the next is not.
+        clock.allowed = static_cast<std::int64_t>((0.1 * i + 0.05) * media::kAudioSampleRate);
+        player.AudioClockMoved();
+        while (count() < i + 1) picture.Wait();
+        EXPECT_EQ(count(), i + 1) << "a picture came before its sound was heard";
+        // The position is what was heard: at least this picture's time, never past what the clock allows
+        // (after the last picture the file may have ended, at its length).
+        const double position = player.GetPosition();
+        if (!player.HasEnded()) {
+            EXPECT_GE(position, 0.1 * i - 1e-3);
+            EXPECT_LE(position, 0.1 * i + 0.05 + 1e-3);
+        }
+    }
+    clock.allowed = 3 * media::kAudioSampleRate;
+    player.AudioClockMoved();
+    events.ended.Wait();
+    player.SetAudioClock(nullptr);
+    player.SetAudioSink(nullptr);
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(pictures.size(), 20u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_NEAR(pictures[i].first, 0.1 * i, 1e-3);
+        EXPECT_GE(pictures[i].second + 1e-3, pictures[i].first) << "picture " << i << " came early";
+    }
+    EXPECT_EQ(HeardTone(sink.Samples(), 2, media::kAudioSampleRate), 1320);
 }
 
 }  // namespace
