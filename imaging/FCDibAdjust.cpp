@@ -3,7 +3,9 @@
 // plain row loop; byte formulas go through a 256-entry table, or through 16-bit vector arithmetic that gives
 // the same bytes.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -561,27 +563,31 @@ struct ExactHsl {
     static bool Covers(int kh, int ks) { return kh >= 0 && kh <= 1280 && ks >= 0 && ks <= 1280; }
 };
 
+// The product of two 32-bit lanes whose values lie in 0 .. 32767: the 16-bit multiply-add, whose upper
+// halves are zero, is exact and cheaper than the 32-bit multiply.
+__attribute__((target("avx2"))) inline __m256i Product(__m256i a, __m256i b) {
+    return _mm256_madd_epi16(a, b);
+}
+
 __attribute__((target("avx2"))) inline __m256i ExactChannel(__m256i K, __m256i D, __m256i base, __m256i ks,
                                                             int c, __m256i& ambiguous) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i d128 = _mm256_slli_epi32(D, 7), d256 = _mm256_slli_epi32(D, 8);
-    const __m256i d384 = _mm256_add_epi32(d128, d256), d512 = _mm256_slli_epi32(D, 9);
+    const __m256i d512 = _mm256_slli_epi32(D, 9);
     const __m256i turn = _mm256_add_epi32(d512, d256);
+    // Hue factors are not negative, so only blue's position can fall below zero.
     __m256i T = c > 0 ? _mm256_add_epi32(K, d256) : (c < 0 ? _mm256_sub_epi32(K, d256) : K);
-    T = _mm256_add_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(zero, T), turn));
+    if (c < 0) T = _mm256_add_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(zero, T), turn));
     T = _mm256_sub_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(T, turn), turn));
-    // The segments in the order the double formulas test them.
-    const __m256i rising = _mm256_cmpgt_epi32(d128, T);
-    const __m256i top = _mm256_cmpgt_epi32(d384, T);
-    const __m256i falling = _mm256_cmpgt_epi32(d512, T);
-    __m256i G = _mm256_and_si256(falling, _mm256_sub_epi32(d512, T));
-    G = _mm256_blendv_epi8(G, d128, top);
-    G = _mm256_blendv_epi8(G, T, rising);
-    const __m256i V = _mm256_add_epi32(base, _mm256_mullo_epi32(ks, G));
-    const __m256i whole = _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(16383)), zero);
-    const __m256i inside =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(V, _mm256_set1_epi32(255 << 14)), _mm256_cmpgt_epi32(V, zero));
-    ambiguous = _mm256_or_si256(ambiguous, _mm256_and_si256(whole, inside));
+    // G by segment (T below 128D, below 384D, below 512D, beyond) is T, 128D, 512D - T, 0: one expression,
+    // equal on the boundaries.
+    const __m256i G =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_min_epi32(T, _mm256_sub_epi32(d512, T)), zero), d128);
+    const __m256i V = _mm256_add_epi32(base, Product(ks, G));
+    // A whole byte from 1 to 255: no bits outside bits 14 to 21, and not zero.
+    const __m256i whole =
+        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 14)))), zero);
+    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
     return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 14), zero), _mm256_set1_epi32(255));
 }
 
@@ -590,11 +596,10 @@ __attribute__((target("avx2"))) inline __m256i ExactChannel(__m256i K, __m256i D
 __attribute__((target("avx2"))) inline __m256i LinearChannel(__m256i c, __m256i base, __m256i ks2,
                                                              __m256i& ambiguous) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i V = _mm256_add_epi32(base, _mm256_mullo_epi32(ks2, c));
-    const __m256i whole = _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(255)), zero);
-    const __m256i inside =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(V, _mm256_set1_epi32(255 << 8)), _mm256_cmpgt_epi32(V, zero));
-    ambiguous = _mm256_or_si256(ambiguous, _mm256_and_si256(whole, inside));
+    const __m256i V = _mm256_add_epi32(base, Product(ks2, c));
+    const __m256i whole =
+        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 8)))), zero);
+    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
     return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 8), zero), _mm256_set1_epi32(255));
 }
 
@@ -611,16 +616,39 @@ __attribute__((target("avx2"))) inline __m256i ChannelLanes(int ch) {
 
 // Converts count pixels of Bpp bytes from row, eight at a time; returns the pixels done. Marked pixels go
 // through convert (pixel in, bytes out) with their original bytes.
-template <int Bpp, class Convert>
+// The pixels the exact form leaves to the double formulas: their positions and original colours
+// (blue | green << 8 | red << 16), packed to the front eight at a time.
+struct MarkedPixels {
+    std::vector<std::int32_t> at, colour;
+    int count = 0;
+};
+
+// For each eight-bit mask of lanes, the lanes that are set, first to last (then zeros).
+const std::uint8_t (&LeftPackOrder())[256][8] {
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 8>, 256> t{};
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if ((mask >> lane & 1) != 0) t[mask][n++] = static_cast<std::uint8_t>(lane);
+        }
+        return t;
+    }();
+    return *reinterpret_cast<const std::uint8_t(*)[256][8]>(table.data());
+}
+
+// Converts count pixels of Bpp bytes from row, eight at a time, and returns the pixels done. The marked
+// pixels are written with a wrong value and listed in marks (which holds room for count + 8 entries).
+template <int Bpp>
 __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const ExactHsl& e,
-                                                    Convert& convert) {
+                                                    MarkedPixels& marks) {
     const __m256i kh = _mm256_set1_epi32(e.kh), ks = _mm256_set1_epi32(e.ks);
-    const __m256i ks64 = _mm256_set1_epi32(64 * e.ks);
     const __m256i takeB = ChannelLanes<Bpp>(0), takeG = ChannelLanes<Bpp>(1), takeR = ChannelLanes<Bpp>(2);
     // 24-bit: the twelve colour bytes of each half to its start, then the halves joined.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
                                           5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const auto& order8 = LeftPackOrder();
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         BYTE* p = row + x * Bpp;
@@ -639,7 +667,7 @@ __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const 
         const __m256i D = _mm256_sub_epi32(mx, mn), S = _mm256_add_epi32(mx, mn);
         __m256i ambiguous = _mm256_setzero_si256(), outR, outG, outB;
         if (e.kh == 128) {
-            const __m256i base = _mm256_sub_epi32(_mm256_slli_epi32(S, 7), _mm256_mullo_epi32(ks, S));
+            const __m256i base = _mm256_sub_epi32(_mm256_slli_epi32(S, 7), Product(ks, S));
             const __m256i ks2 = _mm256_add_epi32(ks, ks);
             outR = LinearChannel(r, base, ks2, ambiguous);
             outG = LinearChannel(g, base, ks2, ambiguous);
@@ -658,17 +686,27 @@ __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const 
             __m256i H = _mm256_add_epi32(F, offset);
             H = _mm256_add_epi32(H, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), H),
                                                      _mm256_add_epi32(twoD, _mm256_add_epi32(twoD, twoD))));
-            const __m256i K = _mm256_mullo_epi32(kh, H);
-            const __m256i base = _mm256_sub_epi32(_mm256_slli_epi32(S, 13), _mm256_mullo_epi32(ks64, D));
+            const __m256i K = Product(kh, H);
+            const __m256i base =
+                _mm256_sub_epi32(_mm256_slli_epi32(S, 13), _mm256_slli_epi32(Product(ks, D), 6));
             outR = ExactChannel(K, D, base, ks, 1, ambiguous);
             outG = ExactChannel(K, D, base, ks, 0, ambiguous);
             outB = ExactChannel(K, D, base, ks, -1, ambiguous);
         }
         const __m256i bgr =
             _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16)));
+        // Listed without a branch: every lane is stored and the count moves past the marked ones.
         const int marked = _mm256_movemask_ps(_mm256_castsi256_ps(ambiguous));
-        BYTE original[8 * Bpp];
-        if (marked != 0) std::memcpy(original, p, sizeof original);
+        const __m256i order =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked])));
+        const __m256i colour =
+            _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.at.data() + marks.count),
+                            _mm256_permutevar8x32_epi32(at, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.colour.data() + marks.count),
+                            _mm256_permutevar8x32_epi32(colour, order));
+        marks.count += __builtin_popcount(static_cast<unsigned>(marked));
         if constexpr (Bpp == 3) {
             const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgr, pack), join);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
@@ -676,9 +714,6 @@ __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const 
         } else {
             const __m256i alpha = _mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(alpha, bgr));
-        }
-        for (int i = 0; marked >> i != 0; ++i) {
-            if ((marked >> i & 1) != 0) convert(original + i * Bpp, p + i * Bpp);
         }
     }
     return x;
@@ -704,17 +739,34 @@ void FCDibEffect::AdjustHueSaturation(int hue, int saturation, int* progress) {
     if (ColorBits() > 8 && HasAvx2() && ExactHsl::Covers(kh, ks)) {
         ExactHsl exact;
         exact.kh = kh, exact.ks = ks;
+        HslWide wide;
+        wide.kh = kh, wide.ks = ks;
         StoreProgress(progress, 0);
         const int bpp = ColorBits() / 8, w = Width(), h = Height();
+        MarkedPixels marks;
+        marks.at.resize(static_cast<std::size_t>(w) + 8);
+        marks.colour.resize(static_cast<std::size_t>(w) + 8);
+        std::vector<BYTE> redo(static_cast<std::size_t>(w) * 3);
         for (int y = 0; y < h; ++y) {
             BYTE* row = GetRow(y);
-            int x = bpp == 3 ? ExactHslRowAvx2<3>(row, w, exact, convert)
-                             : ExactHslRowAvx2<4>(row, w, exact, convert);
+            marks.count = 0;
+            int x = bpp == 3 ? ExactHslRowAvx2<3>(row, w, exact, marks)
+                             : ExactHslRowAvx2<4>(row, w, exact, marks);
             for (; x < w; ++x) {
                 BYTE out[3];
                 convert(row + x * bpp, out);
                 std::memcpy(row + x * bpp, out, 3);
             }
+            // The marked pixels through the double formulas, four at a time, then back to their places.
+            for (int i = 0; i < marks.count; ++i)
+                std::memcpy(redo.data() + i * 3, &marks.colour[static_cast<std::size_t>(i)], 3);
+            for (int i = HslRowAvx2(redo.data(), marks.count, 3, hsl.Unit(), wide); i < marks.count; ++i) {
+                BYTE out[3];
+                convert(redo.data() + i * 3, out);
+                std::memcpy(redo.data() + i * 3, out, 3);
+            }
+            for (int i = 0; i < marks.count; ++i)
+                std::memcpy(row + marks.at[static_cast<std::size_t>(i)] * bpp, redo.data() + i * 3, 3);
             StoreProgress(progress, y * 100 / h);
         }
         StoreProgress(progress, 100);
