@@ -555,11 +555,12 @@ void WideRoundTrip(FCDibEffect& dib, int* progress, const double* unit, const Hs
 // formulas differ from the exact value by far less than 1/16384 of a byte and are continuous across the
 // segments, so truncating the exact value gives their byte, except where the exact value is a whole byte
 // between 1 and 255: there the doubles may fall just below it. Those pixels are marked and run through the
-// double formulas one at a time.
+// double formulas afterwards.
 struct ExactHsl {
     int kh = 128;
     int ks = 128;
-    // The exact form holds for these factors with every sum inside 32 bits.
+    // The exact form holds for these factors: every product's operands stay below 2^15 and every sum inside
+    // 32 bits.
     static bool Covers(int kh, int ks) { return kh >= 0 && kh <= 1280 && ks >= 0 && ks <= 1280; }
 };
 
@@ -614,8 +615,6 @@ __attribute__((target("avx2"))) inline __m256i ChannelLanes(int ch) {
                             -1, at(hi + 2 * Bpp + ch), -1, -1, -1, at(hi + 3 * Bpp + ch), -1, -1, -1);
 }
 
-// Converts count pixels of Bpp bytes from row, eight at a time; returns the pixels done. Marked pixels go
-// through convert (pixel in, bytes out) with their original bytes.
 // The pixels the exact form leaves to the double formulas: their positions and original colours
 // (blue | green << 8 | red << 16), packed to the front eight at a time.
 struct MarkedPixels {
@@ -624,7 +623,7 @@ struct MarkedPixels {
 };
 
 // For each eight-bit mask of lanes, the lanes that are set, first to last (then zeros).
-const std::uint8_t (&LeftPackOrder())[256][8] {
+const std::array<std::array<std::uint8_t, 8>, 256>& LeftPackOrder() {
     static const auto table = [] {
         std::array<std::array<std::uint8_t, 8>, 256> t{};
         for (int mask = 0; mask < 256; ++mask) {
@@ -634,7 +633,7 @@ const std::uint8_t (&LeftPackOrder())[256][8] {
         }
         return t;
     }();
-    return *reinterpret_cast<const std::uint8_t(*)[256][8]>(table.data());
+    return table;
 }
 
 // Converts count pixels of Bpp bytes from row, eight at a time, and returns the pixels done. The marked
@@ -698,7 +697,7 @@ __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const 
         // Listed without a branch: every lane is stored and the count moves past the marked ones.
         const int marked = _mm256_movemask_ps(_mm256_castsi256_ps(ambiguous));
         const __m256i order =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked])));
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked].data())));
         const __m256i colour =
             _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
         const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
