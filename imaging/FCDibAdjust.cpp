@@ -3,7 +3,9 @@
 // plain row loop; byte formulas go through a 256-entry table, or through 16-bit vector arithmetic that gives
 // the same bytes.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -544,6 +546,177 @@ void WideRoundTrip(FCDibEffect& dib, int* progress, const double* unit, const Hs
     }
     StoreProgress(progress, 100);
 }
+
+// Hue and saturation in exact integer arithmetic, eight pixels at a time. In exact arithmetic the round trip
+// through HSL gives every channel as a multiple of 1/16384 of a byte: with S and D the sum and difference of
+// the largest and smallest channel, H = 6D x the hue and T = kh x H + 256 x c x D the channel's position on
+// the hue circle (c = 1, 0, -1 for red, green, blue; 768D is the full turn), the channel is
+// (8192 S - 64 ks D + ks G) / 16384 where G is T, 128D, 512D - T or 0 by the segment of T. The double
+// formulas differ from the exact value by far less than 1/16384 of a byte and are continuous across the
+// segments, so truncating the exact value gives their byte, except where the exact value is a whole byte
+// between 1 and 255: there the doubles may fall just below it. Those pixels are marked and run through the
+// double formulas afterwards.
+struct ExactHsl {
+    int kh = 128;
+    int ks = 128;
+    // The exact form holds for these factors: every product's operands stay below 2^15 and every sum inside
+    // 32 bits.
+    static bool Covers(int kh, int ks) { return kh >= 0 && kh <= 1280 && ks >= 0 && ks <= 1280; }
+};
+
+// The product of two 32-bit lanes whose values lie in 0 .. 32767: the 16-bit multiply-add, whose upper
+// halves are zero, is exact and cheaper than the 32-bit multiply.
+__attribute__((target("avx2"))) inline __m256i Product(__m256i a, __m256i b) {
+    return _mm256_madd_epi16(a, b);
+}
+
+__attribute__((target("avx2"))) inline __m256i ExactChannel(__m256i K, __m256i D, __m256i base, __m256i ks,
+                                                            int c, __m256i& ambiguous) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d128 = _mm256_slli_epi32(D, 7), d256 = _mm256_slli_epi32(D, 8);
+    const __m256i d512 = _mm256_slli_epi32(D, 9);
+    const __m256i turn = _mm256_add_epi32(d512, d256);
+    // Hue factors are not negative, so only blue's position can fall below zero.
+    __m256i T = c > 0 ? _mm256_add_epi32(K, d256) : (c < 0 ? _mm256_sub_epi32(K, d256) : K);
+    if (c < 0) T = _mm256_add_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(zero, T), turn));
+    T = _mm256_sub_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(T, turn), turn));
+    // G by segment (T below 128D, below 384D, below 512D, beyond) is T, 128D, 512D - T, 0: one expression,
+    // equal on the boundaries.
+    const __m256i G =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_min_epi32(T, _mm256_sub_epi32(d512, T)), zero), d128);
+    const __m256i V = _mm256_add_epi32(base, Product(ks, G));
+    // A whole byte from 1 to 255: no bits outside bits 14 to 21, and not zero.
+    const __m256i whole =
+        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 14)))), zero);
+    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 14), zero), _mm256_set1_epi32(255));
+}
+
+// With the hue unchanged the exact round trip is linear: channel c becomes (128 S + ks (2c - S)) / 256 of a
+// byte, with the same rule for whole bytes as in ExactChannel. base is (128 - ks) S, ks2 is 2 ks.
+__attribute__((target("avx2"))) inline __m256i LinearChannel(__m256i c, __m256i base, __m256i ks2,
+                                                             __m256i& ambiguous) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i V = _mm256_add_epi32(base, Product(ks2, c));
+    const __m256i whole =
+        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 8)))), zero);
+    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 8), zero), _mm256_set1_epi32(255));
+}
+
+// The shuffle that takes channel ch of pixels 0-3 from the low half and of pixels 4-7 from the high half into
+// 32-bit lanes; 24-bit pixels 4-7 sit at offset 4 of the high half, which is loaded from byte 8.
+template <int Bpp>
+__attribute__((target("avx2"))) inline __m256i ChannelLanes(int ch) {
+    const int hi = Bpp == 3 ? 4 : 0;
+    const auto at = [](int i) { return static_cast<char>(i); };
+    return _mm256_setr_epi8(at(ch), -1, -1, -1, at(Bpp + ch), -1, -1, -1, at(2 * Bpp + ch), -1, -1, -1,
+                            at(3 * Bpp + ch), -1, -1, -1, at(hi + ch), -1, -1, -1, at(hi + Bpp + ch), -1, -1,
+                            -1, at(hi + 2 * Bpp + ch), -1, -1, -1, at(hi + 3 * Bpp + ch), -1, -1, -1);
+}
+
+// The pixels the exact form leaves to the double formulas: their positions and original colours
+// (blue | green << 8 | red << 16), packed to the front eight at a time.
+struct MarkedPixels {
+    std::vector<std::int32_t> at, colour;
+    int count = 0;
+};
+
+// For each eight-bit mask of lanes, the lanes that are set, first to last (then zeros).
+const std::array<std::array<std::uint8_t, 8>, 256>& LeftPackOrder() {
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 8>, 256> t{};
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if ((mask >> lane & 1) != 0) t[mask][n++] = static_cast<std::uint8_t>(lane);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Converts count pixels of Bpp bytes from row, eight at a time, and returns the pixels done. The marked
+// pixels are written with a wrong value and listed in marks (which holds room for count + 8 entries).
+template <int Bpp>
+__attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const ExactHsl& e,
+                                                    MarkedPixels& marks) {
+    const __m256i kh = _mm256_set1_epi32(e.kh), ks = _mm256_set1_epi32(e.ks);
+    const __m256i takeB = ChannelLanes<Bpp>(0), takeG = ChannelLanes<Bpp>(1), takeR = ChannelLanes<Bpp>(2);
+    // 24-bit: the twelve colour bytes of each half to its start, then the halves joined.
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
+                                          5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const auto& order8 = LeftPackOrder();
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        BYTE* p = row + x * Bpp;
+        __m256i v;
+        if constexpr (Bpp == 3) {
+            v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<__m128i*>(p))),
+                _mm_loadu_si128(reinterpret_cast<__m128i*>(p + 8)), 1);
+        } else {
+            v = _mm256_loadu_si256(reinterpret_cast<__m256i*>(p));
+        }
+        const __m256i b = _mm256_shuffle_epi8(v, takeB), g = _mm256_shuffle_epi8(v, takeG),
+                      r = _mm256_shuffle_epi8(v, takeR);
+        const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
+        const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
+        const __m256i D = _mm256_sub_epi32(mx, mn), S = _mm256_add_epi32(mx, mn);
+        __m256i ambiguous = _mm256_setzero_si256(), outR, outG, outB;
+        if (e.kh == 128) {
+            const __m256i base = _mm256_sub_epi32(_mm256_slli_epi32(S, 7), Product(ks, S));
+            const __m256i ks2 = _mm256_add_epi32(ks, ks);
+            outR = LinearChannel(r, base, ks2, ambiguous);
+            outG = LinearChannel(g, base, ks2, ambiguous);
+            outB = LinearChannel(b, base, ks2, ambiguous);
+        } else {
+            const __m256i redMax = _mm256_cmpeq_epi32(r, mx);
+            const __m256i greenMax = _mm256_andnot_si256(redMax, _mm256_cmpeq_epi32(g, mx));
+            // H = 6D x hue: (first - second) + offset x D, one turn added when negative.
+            const __m256i F = _mm256_blendv_epi8(
+                _mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), greenMax),
+                _mm256_sub_epi32(g, b), redMax);
+            const __m256i twoD = _mm256_add_epi32(D, D);
+            const __m256i offset =
+                _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_add_epi32(twoD, twoD), twoD, greenMax),
+                                   _mm256_setzero_si256(), redMax);
+            __m256i H = _mm256_add_epi32(F, offset);
+            H = _mm256_add_epi32(H, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), H),
+                                                     _mm256_add_epi32(twoD, _mm256_add_epi32(twoD, twoD))));
+            const __m256i K = Product(kh, H);
+            const __m256i base =
+                _mm256_sub_epi32(_mm256_slli_epi32(S, 13), _mm256_slli_epi32(Product(ks, D), 6));
+            outR = ExactChannel(K, D, base, ks, 1, ambiguous);
+            outG = ExactChannel(K, D, base, ks, 0, ambiguous);
+            outB = ExactChannel(K, D, base, ks, -1, ambiguous);
+        }
+        const __m256i bgr =
+            _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16)));
+        // Listed without a branch: every lane is stored and the count moves past the marked ones.
+        const int marked = _mm256_movemask_ps(_mm256_castsi256_ps(ambiguous));
+        const __m256i order =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked].data())));
+        const __m256i colour =
+            _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.at.data() + marks.count),
+                            _mm256_permutevar8x32_epi32(at, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.colour.data() + marks.count),
+                            _mm256_permutevar8x32_epi32(colour, order));
+        marks.count += __builtin_popcount(static_cast<unsigned>(marked));
+        if constexpr (Bpp == 3) {
+            const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgr, pack), join);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
+        } else {
+            const __m256i alpha = _mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(alpha, bgr));
+        }
+    }
+    return x;
+}
 #endif
 
 }  // namespace
@@ -562,6 +735,42 @@ void FCDibEffect::AdjustHueSaturation(int hue, int saturation, int* progress) {
         HslRoundTrip::ToRgb(h, l, s, out);
     };
 #if defined(VEXA_HAVE_AVX2_PATH)
+    if (ColorBits() > 8 && HasAvx2() && ExactHsl::Covers(kh, ks)) {
+        ExactHsl exact;
+        exact.kh = kh, exact.ks = ks;
+        HslWide wide;
+        wide.kh = kh, wide.ks = ks;
+        StoreProgress(progress, 0);
+        const int bpp = ColorBits() / 8, w = Width(), h = Height();
+        MarkedPixels marks;
+        marks.at.resize(static_cast<std::size_t>(w) + 8);
+        marks.colour.resize(static_cast<std::size_t>(w) + 8);
+        std::vector<BYTE> redo(static_cast<std::size_t>(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            BYTE* row = GetRow(y);
+            marks.count = 0;
+            int x = bpp == 3 ? ExactHslRowAvx2<3>(row, w, exact, marks)
+                             : ExactHslRowAvx2<4>(row, w, exact, marks);
+            for (; x < w; ++x) {
+                BYTE out[3];
+                convert(row + x * bpp, out);
+                std::memcpy(row + x * bpp, out, 3);
+            }
+            // The marked pixels through the double formulas, four at a time, then back to their places.
+            for (int i = 0; i < marks.count; ++i)
+                std::memcpy(redo.data() + i * 3, &marks.colour[static_cast<std::size_t>(i)], 3);
+            for (int i = HslRowAvx2(redo.data(), marks.count, 3, hsl.Unit(), wide); i < marks.count; ++i) {
+                BYTE out[3];
+                convert(redo.data() + i * 3, out);
+                std::memcpy(redo.data() + i * 3, out, 3);
+            }
+            for (int i = 0; i < marks.count; ++i)
+                std::memcpy(row + marks.at[static_cast<std::size_t>(i)] * bpp, redo.data() + i * 3, 3);
+            StoreProgress(progress, y * 100 / h);
+        }
+        StoreProgress(progress, 100);
+        return;
+    }
     if (ColorBits() > 8 && HasAvx2()) {
         HslWide wide;
         wide.kh = kh, wide.ks = ks;

@@ -2,7 +2,11 @@
 // modes, mirroring, packed DIB sources, colour keys, alpha blending and clipping with an origin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
+
+#include "platform/gdi/Scaler.h"
 
 #include "PaintFixture.h"
 
@@ -193,6 +197,108 @@ TEST(GdiBlit, StretchDIBitsFromPackedBottomUpBuffer) {
     EXPECT_EQ(dst.At(7, 1), RGB(255, 0, 0));
     EXPECT_EQ(dst.At(0, 2), RGB(0, 0, 255));
     EXPECT_EQ(dst.At(7, 3), RGB(0, 0, 255));
+}
+
+namespace {
+
+// A noisy picture with smooth gradients and hard edges, so that every weight of the smooth scaler shows in
+// the result.
+std::vector<std::uint8_t> NoisyPicture(int w, int h, int bytesPerPixel) {
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * h * bytesPerPixel);
+    std::uint32_t seed = 2024;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < bytesPerPixel; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                int v = (c == 0   ? x * 255 / w
+                         : c == 1 ? y * 255 / h
+                                  : (x + y) * 127 / (w + h)) +
+                        static_cast<int>(seed >> 27) - 16;
+                if (x > w / 3 && x < w / 3 + w / 20) v = c == 0 ? 255 : 0;
+                if (x > w * 3 / 4 && y > h * 3 / 4 && ((x / 8 + y / 8) & 1)) v = 240;
+                p[(static_cast<std::size_t>(y) * w + x) * bytesPerPixel + c] =
+                    static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    return p;
+}
+
+std::uint64_t Fnv1a(const std::uint8_t* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+// The smooth (HALFTONE) scaler's exact bytes on noisy pictures, for every pixel-size pairing, both axes
+// shrinking or growing, mirroring, clipping and the packed pipeline form. A faster scaler must give the same
+// bytes; the digests were taken from the plain scalar implementation.
+TEST(GdiBlit, SmoothStretchGivesTheSameBytes) {
+    struct Case {
+        const char* name;
+        int srcBpp, sw, sh, dstBpp, dw, dh;
+        bool mirror, clip;
+        std::uint64_t digest;
+    } cases[] = {
+        {"24 -> 24, the pipeline's 640x480 -> 480x360", 24, 640, 480, 24, 480, 360, false, false,
+         0xa9d9f0b3e19ae102ull},
+        {"24 -> 32, odd shrink", 24, 101, 77, 32, 37, 29, false, false, 0x374f5ecc983458f9ull},
+        {"32 -> 32, odd shrink", 32, 101, 77, 32, 37, 29, false, false, 0x74b8a40a5a7fc822ull},
+        {"32 -> 24, odd shrink", 32, 101, 77, 24, 37, 29, false, false, 0x5ac274604b398601ull},
+        {"24 -> 24, many taps", 24, 300, 200, 24, 37, 23, false, false, 0xcdbbae46757a97f9ull},
+        {"24 -> 24, shrink across, grow down", 24, 160, 40, 24, 97, 71, false, false, 0x27d9070c23c7ab52ull},
+        {"24 -> 24, grow", 24, 48, 36, 24, 128, 72, false, false, 0xc24dac7107b72ae2ull},
+        {"32 -> 32, mirrored and clipped", 32, 93, 61, 32, 70, 45, true, true, 0xf6e193ee081b3496ull},
+        {"24 -> 24, clipped 4:3 shrink", 24, 640, 480, 24, 480, 360, false, true, 0x9ba95fcba4e055cbull},
+    };
+    for (const Case& k : cases) {
+        // A DIB's rows are padded to whole 32-bit words.
+        const std::vector<std::uint8_t> packedSrc = NoisyPicture(k.sw, k.sh, k.srcBpp / 8);
+        const std::size_t packedRow = static_cast<std::size_t>(k.sw) * (k.srcBpp / 8);
+        const std::size_t stride = static_cast<std::size_t>(gdi::DibStride(k.sw, k.srcBpp));
+        std::vector<std::uint8_t> src(stride * static_cast<std::size_t>(k.sh));
+        for (int y = 0; y < k.sh; ++y)
+            std::copy_n(packedSrc.begin() + static_cast<std::ptrdiff_t>(packedRow * y), packedRow,
+                        src.begin() + static_cast<std::ptrdiff_t>(stride * y));
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = k.sw;
+        bi.bmiHeader.biHeight = k.sh;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = static_cast<WORD>(k.srcBpp);
+        Canvas dst(k.dw, k.dh, RGB(1, 2, 3), k.dstBpp);
+        SetStretchBltMode(dst.Dc(), HALFTONE);
+        if (k.clip) IntersectClipRect(dst.Dc(), 3, 2, k.dw - 5, k.dh - 4);
+        // Negative sizes mirror, with the origin at the far edge.
+        const int x = k.mirror ? k.dw - 1 : 0, w = k.mirror ? -k.dw : k.dw;
+        const int y = k.mirror ? k.dh - 1 : 0, h = k.mirror ? -k.dh : k.dh;
+        ASSERT_EQ(
+            StretchDIBits(dst.Dc(), x, y, w, h, 0, 0, k.sw, k.sh, src.data(), &bi, DIB_RGB_COLORS, SRCCOPY),
+            k.sh)
+            << k.name;
+        std::uint64_t digest = 14695981039346656037ull;
+        for (int y = 0; y < k.dh; ++y)
+            digest = Fnv1a(dst.Bits() + static_cast<std::ptrdiff_t>(y) * dst.Stride(),
+                           static_cast<std::size_t>(k.dw) * (k.dstBpp / 8), digest);
+        EXPECT_EQ(digest, k.digest) << k.name << ": 0x" << std::hex << digest;
+    }
+    // The pipeline's packed pictures: rows of any width without padding.
+    const struct {
+        int sw, sh, dw, dh;
+        std::uint64_t digest;
+    } packed[] = {{640, 480, 482, 361, 0x25f6491d70d5221ull},
+                  {640, 480, 480, 360, 0x9ed7e8495864fcb6ull},
+                  {173, 91, 59, 37, 0x9fb82d64b9cba742ull}};
+    for (const auto& k : packed) {
+        const std::vector<std::uint8_t> src = NoisyPicture(k.sw, k.sh, 3);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(k.dw) * k.dh * 3);
+        ASSERT_TRUE(
+            gdi::ScalePackedBgr24(src.data(), k.sw, k.sh, out.data(), k.dw, k.dh, gdi::PackedScale::Smooth));
+        const std::uint64_t digest = Fnv1a(out.data(), out.size());
+        EXPECT_EQ(digest, k.digest) << k.sw << "x" << k.sh << " -> " << k.dw << "x" << k.dh << ": 0x"
+                                    << std::hex << digest;
+    }
 }
 
 TEST(GdiBlit, TransparentBltSkipsKeyAndStretches) {

@@ -189,6 +189,8 @@ TEST(ColorAdjustTest, HueAndSaturation) {
 
 // The whole-picture paths (several pixels at a time where the processor allows) must give exactly the bytes
 // of the colour-space functions applied one pixel at a time, over a sweep of the colour cube.
+// Saturations of 50 and 0 make many channels land exactly on a whole byte, where the doubles may fall
+// just below it; factors of 1000 and a negative hue test the edges of the integer form's range.
 TEST(ColorAdjustTest, PicturePathsMatchTheColourSpaceFunctions) {
     constexpr int kWidth = 4099;  // not a multiple of the block size, so row ends take the single-pixel path
     std::vector<DWORD> colors;
@@ -199,8 +201,9 @@ TEST(ColorAdjustTest, PicturePathsMatchTheColourSpaceFunctions) {
     const struct {
         int hue, saturation;
         double colorize;  // >= 0: Colorize with this hue instead
-    } cases[] = {{100, 60, -1},  {80, 120, -1},  {150, 100, -1}, {100, 0, -1},
-                 {230, 250, -1}, {-1, -1, 0.42}, {-1, -1, 0.0}};
+    } cases[] = {{100, 60, -1},   {80, 120, -1},  {150, 100, -1}, {100, 0, -1},  {230, 250, -1},
+                 {-1, -1, 0.42},  {-1, -1, 0.0},  {100, 120, -1}, {100, 50, -1}, {0, 100, -1},
+                 {100, 1000, -1}, {1000, 37, -1}, {-20, 100, -1}};
     for (int bits : {24, 32}) {
         for (const auto& c : cases) {
             FCDibEffect dib;
