@@ -38,10 +38,12 @@ bool Fail(Failure& failure, ExtractResult result, std::string reason) {
     return false;
 }
 
-// The elements of a checked name; empty when the name is not safe. A folder entry may end in one separator.
-std::vector<std::string> SplitSafe(const std::string& name) {
-    std::vector<std::string> elements;
-    if (name.empty()) return elements;
+// The elements of a checked name; false when the name is not safe. A folder entry may end in one separator.
+// "." elements (tar archives made from "." start every name with "./") name the folder itself and are left
+// out, so the folder entry "./" has no elements.
+bool SplitSafe(const std::string& name, std::vector<std::string>& elements) {
+    elements.clear();
+    if (name.empty()) return false;
     std::string_view rest(name);
     if (rest.back() == '/' || rest.back() == '\\') rest.remove_suffix(1);
     std::size_t start = 0;
@@ -50,11 +52,11 @@ std::vector<std::string> SplitSafe(const std::string& name) {
         const std::string_view element = rest.substr(start, i - start);
         // An empty first element is an absolute name; an empty later one would be folded away by the file
         // system and hide what the name really says.
-        if (element.empty() || element == "." || element == "..") return {};
-        elements.emplace_back(element);
+        if (element.empty() || element == "..") return false;
+        if (element != ".") elements.emplace_back(element);
         start = i + 1;
     }
-    return elements;
+    return true;
 }
 
 // Writes the entry's data to a new file, counting every byte against the cap.
@@ -130,8 +132,8 @@ bool Unpack(struct archive* reader, const fs::path& staging, const ExtractLimits
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* raw = archive_entry_pathname(entry);
         const std::string name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
-        const std::vector<std::string> elements = SplitSafe(name);
-        if (elements.empty())
+        std::vector<std::string> elements;
+        if (!SplitSafe(name, elements) || (elements.empty() && archive_entry_filetype(entry) != AE_IFDIR))
             return Fail(failure, ExtractResult::UnsafeEntry, "entry \"" + name + "\" leaves the folder");
         if (archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr)
             return Fail(failure, ExtractResult::UnsafeEntry, "entry \"" + name + "\" is a link");
@@ -221,7 +223,8 @@ const char* ExtractResultName(ExtractResult result) {
 }
 
 bool IsSafeEntryName(const std::string& name) {
-    return !SplitSafe(name).empty();
+    std::vector<std::string> elements;
+    return SplitSafe(name, elements) && !elements.empty();
 }
 
 ExtractResult SafeExtract(const std::string& archivePath, const std::string& targetFolder,

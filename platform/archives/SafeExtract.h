@@ -1,6 +1,6 @@
 // Unpacks an archive (7z, zip, or an uncompressed tar) that came from outside into a folder, refusing
 // anything that could reach beyond that folder. Every entry name is checked element by element (no absolute
-// name, no empty, "." or ".." element, "\" counts as a separator too); only files and folders are accepted
+// name, no empty or ".." element, "\" counts as a separator too); only files and folders are accepted
 // (no symbolic or hard links, devices, fifos); the bytes written are capped both by the sizes the headers
 // claim and by what actually comes out. The archive is unpacked into a temporary folder inside the target and
 // moved into place only when every entry was good, so a refused archive leaves nothing behind. Files are

@@ -146,9 +146,9 @@ TEST(SafeExtractTest, HostileArchivesAreRefusedWholeAndLeaveNothingBehind) {
          {good, FileEntry(inside, "x")},
          ExtractResult::UnsafeEntry,
          defaults},
-        {"dot element",
-         Format::Zip,
-         {good, FileEntry("good/./x.txt", "x")},
+        {"dot, then parent",
+         Format::Tar,
+         {good, FileEntry("./../x.txt", "x")},
          ExtractResult::UnsafeEntry,
          defaults},
         {"empty element",
@@ -271,6 +271,18 @@ TEST(SafeExtractTest, GoodArchivesComeOutWhole) {
     }
 }
 
+TEST(SafeExtractTest, NamesThatStartWithTheFolderItselfAreAccepted) {
+    TempDir temp;
+    const fs::path archive = temp / "pack.tar";
+    WriteArchive(archive, Format::Tar,
+                 {Entry{Entry::Folder, "./", {}, {}, 0755}, FileEntry("./Pack/./readme.txt", "hello")});
+    std::string failure;
+    ASSERT_EQ(archives::SafeExtract(archive.string(), (temp / "out").string(), {}, &failure),
+              ExtractResult::Ok)
+        << failure;
+    EXPECT_EQ(Listing(temp / "out"), (std::set<std::string>{"Pack", "Pack/readme.txt"}));
+}
+
 TEST(SafeExtractTest, FilesThatAreNotArchivesCannotBeOpened) {
     TempDir temp;
     WriteFileBytes(temp / "notes.txt", "just some words, not an archive\n");
@@ -284,22 +296,10 @@ TEST(SafeExtractTest, FilesThatAreNotArchivesCannotBeOpened) {
 
 TEST(SafeExtractTest, EntryNamesAreCheckedElementByElement) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"a.txt", true},
-        {"a/b/c.txt", true},
-        {"folder/", true},
-        {"..a/b..", true},
-        {"", false},
-        {"/", false},
-        {"/etc/passwd", false},
-        {"../a", false},
-        {"a/../b", false},
-        {"a/..", false},
-        {"..", false},
-        {".", false},
-        {"a//b", false},
-        {"a\\..\\..\\b", false},
-        {"\\abs", false},
-        {"a/./b", false},
+        {"a.txt", true}, {"a/b/c.txt", true},    {"folder/", true}, {"..a/b..", true},       {"", false},
+        {"/", false},    {"/etc/passwd", false}, {"../a", false},   {"a/../b", false},       {"a/..", false},
+        {"..", false},   {".", false},           {"a//b", false},   {"a\\..\\..\\b", false}, {"\\abs", false},
+        {"a/./b", true}, {"./a", true},          {"./", false},     {"./..", false},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(archives::IsSafeEntryName(name), safe) << '"' << name << '"';
