@@ -232,6 +232,15 @@ bool AddPrivateFontFile(const std::string& path, std::wstring* firstFamily) {
     return true;
 }
 
+bool RefreshFontFolderCache(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(FcLock());
+    // Forced: the folder is scanned again and the new cache written, whatever cache was there before.
+    FcCache* cache = FcDirCacheRead(Fc(folder), FcTrue, nullptr);
+    if (cache == nullptr) return false;
+    FcDirCacheUnload(cache);
+    return true;
+}
+
 std::uint32_t FontSetGeneration() {
     return g_generation.load(std::memory_order_acquire);
 }

@@ -49,6 +49,10 @@ std::vector<std::wstring> ListFontFamilies();
 // goes to *firstFamily (when given). False when the file is missing or holds no font.
 [[nodiscard]] bool AddPrivateFontFile(const std::string& path, std::wstring* firstFamily);
 
+// Rebuilds fontconfig's on-disk cache of one font folder after files were added to it, so that other programs
+// started later find them without scanning. False when fontconfig could not scan the folder.
+[[nodiscard]] bool RefreshFontFolderCache(const std::string& folder);
+
 // Grows by one every time the set of fonts changes (a private file added), so caches of resolved fonts can
 // tell that they are stale.
 std::uint32_t FontSetGeneration();

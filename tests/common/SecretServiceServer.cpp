@@ -1,0 +1,267 @@
+#include "tests/common/SecretServiceServer.h"
+
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(20);
+// The keyring creates its "login" collection only from a non-empty password.
+constexpr char kPasswordLine[] = "vexa-test-keyring\n";
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// The environment of this process with the given variables replaced and DISPLAY removed, so that nothing
+// tries a graphical prompt.
+std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& set) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string key = entry.substr(0, entry.find('='));
+        bool replaced = key == "DISPLAY" || key == "WAYLAND_DISPLAY";
+        for (const auto& [name, value] : set) replaced = replaced || key == name;
+        if (!replaced) env.push_back(entry);
+    }
+    for (const auto& [name, value] : set) env.push_back(name + "=" + value);
+    return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, std::vector<std::string> env,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+void StopChild(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+}  // namespace
+
+SecretServiceServer::~SecretServiceServer() {
+    Stop();
+}
+
+bool SecretServiceServer::Installed() {
+    return !FindProgram("dbus-daemon").empty() && !FindProgram("gnome-keyring-daemon").empty();
+}
+
+bool SecretServiceServer::Start() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexa-secrets-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        m_failure = "cannot create a temporary folder";
+        return false;
+    }
+    m_root = pattern;
+    for (const char* folder : {"home", "data", "run"}) {
+        std::filesystem::create_directories(m_root / folder);
+        chmod((m_root / folder).c_str(), 0700);
+    }
+    if (!StartBus() || !StartKeyring() || !WaitForService()) {
+        const std::string failure = m_failure;
+        Stop();
+        m_failure = failure;
+        return false;
+    }
+    return true;
+}
+
+bool SecretServiceServer::StartBus() {
+    const std::string program = FindProgram("dbus-daemon");
+    if (program.empty()) {
+        m_failure = "dbus-daemon is not installed";
+        return false;
+    }
+    const std::filesystem::path socket = m_root / "bus";
+    const std::filesystem::path config = m_root / "bus.conf";
+    {
+        std::ofstream out(config);
+        out << "<busconfig>\n"
+               "  <type>session</type>\n"
+               "  <listen>unix:path="
+            << socket.string()
+            << "</listen>\n"
+               "  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n"
+               "    <allow own=\"*\"/>\n"
+               "  </policy>\n"
+               "</busconfig>\n";
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        m_failure = "pipe failed";
+        return false;
+    }
+    // The daemon prints its address on this descriptor once it listens.
+    const int childFd = 3;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (m_root / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    m_bus = Spawn({program, "--config-file=" + config.string(), "--nofork", "--nopidfile",
+                   "--print-address=" + std::to_string(childFd)},
+                  ChildEnvironment({{"HOME", (m_root / "home").string()}}), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (m_bus <= 0) {
+        close(fds[0]);
+        m_failure = "dbus-daemon could not be started";
+        return false;
+    }
+    std::string address;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (address.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[256];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        address.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (address.find('\n') == std::string::npos) {
+        m_failure = "dbus-daemon did not report its address";
+        return false;
+    }
+    // The printed address carries a guid; clients only need the path.
+    m_address = "unix:path=" + socket.string();
+    return true;
+}
+
+bool SecretServiceServer::StartKeyring() {
+    const std::string program = FindProgram("gnome-keyring-daemon");
+    if (program.empty()) {
+        m_failure = "gnome-keyring-daemon is not installed";
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        m_failure = "pipe failed";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    const std::string log = (m_root / "keyring.log").string();
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    m_keyring = Spawn({program, "--foreground", "--components=secrets", "--unlock"},
+                      ChildEnvironment({{"HOME", (m_root / "home").string()},
+                                        {"XDG_DATA_HOME", (m_root / "data").string()},
+                                        {"XDG_RUNTIME_DIR", (m_root / "run").string()},
+                                        {"DBUS_SESSION_BUS_ADDRESS", m_address}}),
+                      &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (m_keyring <= 0) {
+        close(fds[1]);
+        m_failure = "gnome-keyring-daemon could not be started";
+        return false;
+    }
+    // The daemon reads the password and takes its bus name only once its input has ended.
+    const ssize_t written = write(fds[1], kPasswordLine, sizeof kPasswordLine - 1);
+    close(fds[1]);
+    if (written != static_cast<ssize_t>(sizeof kPasswordLine - 1)) {
+        m_failure = "the keyring's password could not be written";
+        return false;
+    }
+    return true;
+}
+
+bool SecretServiceServer::WaitForService() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        m_address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (bus == nullptr) {
+        m_failure = std::string("cannot connect to the private bus: ") + error->message;
+        g_error_free(error);
+        return false;
+    }
+    bool owned = false;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (!owned && std::chrono::steady_clock::now() < deadline) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+            2000, nullptr, nullptr);
+        if (reply != nullptr) {
+            gboolean value = FALSE;
+            g_variant_get(reply, "(b)", &value);
+            owned = value != FALSE;
+            g_variant_unref(reply);
+        }
+        int status = 0;
+        if (!owned && waitpid(m_keyring, &status, WNOHANG) == m_keyring) {
+            m_keyring = -1;
+            m_failure = "gnome-keyring-daemon ended before it answered";
+            break;
+        }
+        // A readiness poll of a starting daemon, not a test's timing.
+        if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!owned && m_failure.empty()) m_failure = "the Secret Service did not answer in time";
+    return owned;
+}
+
+void SecretServiceServer::Stop() {
+    // The keyring first: it leaves the bus tidily while the bus is still there.
+    StopChild(m_keyring);
+    StopChild(m_bus);
+    if (!m_root.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+        m_root.clear();
+    }
+    m_address.clear();
+}
+
+}  // namespace testing_support
