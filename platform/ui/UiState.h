@@ -1,7 +1,7 @@
 // Private to platform/ui: the process's window table, window classes and per-thread message queues, all
 // guarded by one lock (UiState::Mutex). Nothing that runs program code (window procedures, disposers, hooks)
 // is called while the lock is held: work found under the lock is collected in a Deferred and done after it is
-// released. Any thread, under the lock unless said otherwise.
+// released (sanitizer builds check it, UiLock.h). Any thread, under the lock unless said otherwise.
 #pragma once
 
 #include <cstdint>
