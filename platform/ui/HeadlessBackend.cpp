@@ -7,6 +7,8 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/ui/WindowInternals.h"
 
+using ui::detail::UiLock;
+
 namespace ui {
 
 namespace {
@@ -48,9 +50,9 @@ namespace {
 
 // The window's surface and its client rectangle on it; null when it was never drawn.
 std::shared_ptr<gdi::Surface> WindowArea(HWND hwnd, RECT* area) {
-    detail::UiState& state = detail::UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    detail::UiState& state = lock.State();
+    detail::WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     detail::WindowRecord* top = detail::TopLevelRecord(state, record);
     if (!top || !top->surface) return nullptr;
@@ -87,9 +89,9 @@ COLORREF WindowPixel(HWND hwnd, int x, int y) {
     if (!surface) return CLR_INVALID;
     POINT origin{};
     {
-        detail::UiState& state = detail::UiState::Get();
-        std::lock_guard lock(state.Mutex());
-        detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        detail::UiState& state = lock.State();
+        detail::WindowRecord* record = lock.Window();
         if (!record) return CLR_INVALID;
         detail::SurfaceFor(state, *record, &origin);
     }
@@ -102,9 +104,9 @@ COLORREF WindowPixel(HWND hwnd, int x, int y) {
 }
 
 std::uint32_t ShownPixel(HWND hwnd, int x, int y) {
-    detail::UiState& state = detail::UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    detail::UiState& state = lock.State();
+    detail::WindowRecord* record = lock.Window();
     if (!record || !detail::IsTopLevel(state, *record)) return 0;
     std::uint32_t pixel = 0;
     detail::ComposeRow(*record, x, y, 1, &pixel);
@@ -112,8 +114,8 @@ std::uint32_t ShownPixel(HWND hwnd, int x, int y) {
 }
 
 COLORREF ScreenPixel(int x, int y) {
-    detail::UiState& state = detail::UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    detail::UiState& state = lock.State();
     detail::WindowRecord* desktop = state.Find(state.Desktop());
     std::uint32_t screen = 0;  // black
     if (!desktop) return 0;

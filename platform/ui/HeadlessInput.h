@@ -3,8 +3,10 @@
 // where the window's WM_NCHITTEST answers other than HTCLIENT, as WM_NCMOUSEMOVE/WM_NCxBUTTONxxx with the
 // hit-test code and screen coordinates), after WM_SETCURSOR has been sent; keys go to the focus window (or
 // the active window) as WM_KEYDOWN/WM_KEYUP, WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is down. Double clicks
-// follow CS_DBLCLKS and GetDoubleClickTime on the program's clock (sys::Clock). Call from the test's thread;
-// the messages wait in the windows' queues.
+// follow CS_DBLCLKS and GetDoubleClickTime on the program's clock (sys::Clock). The input takes the path a
+// display's input takes, queued raw and cooked by the thread of the window it is meant for; called on that
+// thread (the test's thread), each function cooks it at once, so its messages wait in the windows' queues
+// when it returns.
 #pragma once
 
 #include <string>

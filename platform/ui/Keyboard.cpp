@@ -10,6 +10,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -17,8 +18,8 @@ HWND SetFocus(HWND hwnd) {
     UiState& state = UiState::Get();
     HWND top = nullptr;
     if (hwnd) {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
@@ -32,7 +33,7 @@ HWND SetFocus(HWND hwnd) {
     }
     HWND old = nullptr;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         old = state.Input().focus;
         if (old == hwnd) return old;
         state.Input().focus = hwnd;
@@ -43,30 +44,30 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.Input().focus;
 }
 
 SHORT GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     const BYTE key = state.Input().syncKeys[virtualKey];
     return static_cast<SHORT>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return static_cast<SHORT>((state.Input().asyncKeys[virtualKey] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetKeyboardState(BYTE* keys) {
     if (!keys) return FALSE;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     for (int i = 0; i < 256; ++i) keys[i] = state.Input().syncKeys[i];
     return TRUE;
 }
@@ -75,7 +76,7 @@ HWND SetActiveWindow(HWND hwnd) {
     UiState& state = UiState::Get();
     HWND old = nullptr;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         if (hwnd) {
             WindowRecord* record = state.FindWindowRecord(hwnd);
             if (!record) {
@@ -106,8 +107,8 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.Input().active;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -111,9 +112,8 @@ void NotifyBackend(HWND hwnd) {
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -134,9 +134,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 }
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    WindowRecord* record = lock.Window();
     if (!record || !ui::detail::IsLayered(*record) || (record->layeredFlags & kPictureGiven) ||
         !(record->layeredFlags & (LWA_ALPHA | LWA_COLORKEY))) {
         SetLastError(record ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
@@ -150,10 +149,9 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC /*destination*/, const POINT* topLeft, const SIZE* size, HDC source,
                          const POINT* sourcePoint, COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
-    UiState& state = UiState::Get();
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -227,8 +225,8 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC /*destination*/, const POINT* topLeft, c
             gdi::StoreRow(picture->View(), 0, y, width, row.data());
         }
         {
-            std::lock_guard lock(state.Mutex());
-            WindowRecord* record = state.FindWindowRecord(hwnd);
+            UiLock lock(hwnd);
+            WindowRecord* record = lock.Window();
             if (!record) return FALSE;
             record->layeredPicture = std::move(picture);
             record->layeredFlags = kPictureGiven;

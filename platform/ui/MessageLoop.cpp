@@ -2,6 +2,7 @@
 
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiLock.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace ui {
@@ -18,7 +19,9 @@ PreTranslateHook SetPreTranslateHook(PreTranslateHook hook) {
 
 BOOL PreTranslate(MSG* msg) {
     const PreTranslateHook hook = g_preTranslateHook.load();
-    return hook ? hook(msg) : FALSE;
+    if (!hook) return FALSE;
+    detail::CheckUnlocked("the pre-translation hook");
+    return hook(msg);
 }
 
 int RunMessageLoop() {

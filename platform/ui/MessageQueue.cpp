@@ -9,6 +9,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
+#include "platform/ui/CookedInput.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
@@ -22,6 +23,7 @@ using ui::detail::RetrievedPayload;
 using ui::detail::SentMessage;
 using ui::detail::ThreadQueue;
 using ui::detail::TimerRecord;
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -60,6 +62,13 @@ bool InRange(UINT message, UINT minFilter, UINT maxFilter) {
     return (minFilter == 0 && maxFilter == 0) || (message >= minFilter && message <= maxFilter);
 }
 
+// Whether a message range lets mouse or key messages through, and so whether raw input is cooked for it.
+bool AdmitsInput(UINT minFilter, UINT maxFilter) {
+    if (minFilter == 0 && maxFilter == 0) return true;
+    const auto overlaps = [&](UINT first, UINT last) { return minFilter <= last && maxFilter >= first; };
+    return overlaps(WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK) || overlaps(WM_KEYFIRST, WM_MOUSELAST);
+}
+
 bool WindowMatches(HWND messageWindow, HWND filter) {
     if (!filter) return true;
     if (filter == kThreadMessagesOnly) return messageWindow == nullptr;
@@ -76,13 +85,14 @@ DWORD WaitTime(std::uint64_t due, std::uint64_t now) {
 LRESULT CallProcOf(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
+        UiState& state = lock.State();
         WindowRecord* record = state.Find(hwnd);
         if (!record) return 0;
         if (record->isRoot) return DefWindowProc(hwnd, message, wParam, lParam);
         proc = record->proc;
     }
+    ui::detail::CheckUnlocked("a window procedure");
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -93,7 +103,7 @@ void ProcessIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
         std::shared_ptr<SentMessage> sent;
         bool deliver = false;
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             if (queue->sent.empty()) return;
             sent = queue->sent.front();
             queue->sent.pop_front();
@@ -108,7 +118,7 @@ void ProcessIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
             result = CallProcOf(sent->hwnd, sent->message, sent->wParam, sent->lParam);
             t_incoming = outer;
         }
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         if (deliver) {
             UiState::Complete(*sent, result);
         } else {
@@ -130,7 +140,7 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
     UiState& state = UiState::Get();
     std::shared_ptr<ThreadQueue> queue;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         queue = state.CurrentQueue();
     }
     const bool remove = (removeFlags & PM_REMOVE) != 0;
@@ -138,8 +148,9 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
         ProcessIncomingSends(queue);
         Deferred deferred;
         DWORD waitMs = INFINITE;
+        bool cook = false;
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             if (!queue->alive) {
                 // A handler ended this thread's queue: go on with a new one.
                 queue = state.CurrentQueue();
@@ -189,42 +200,52 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
                 t_lastMessageTime = static_cast<LONG>(out->time);
                 return Retrieved::Quit;
             }
-            // WM_PAINT stays until the window's update region is validated.
-            if (filter != kThreadMessagesOnly && InRange(WM_PAINT, minFilter, maxFilter)) {
-                if (HWND paint = ui::detail::FindWindowToPaint(state, queue->threadId, filter)) {
-                    *out = MSG{};
-                    out->hwnd = paint;
-                    out->message = WM_PAINT;
-                    out->time = GetTickCount();
-                    t_lastMessageTime = static_cast<LONG>(out->time);
-                    return Retrieved::Message;
+            // Raw input is cooked after the posted messages, one input at a time, so that what the handlers
+            // of one input change (capture, focus, activation) holds for the next.
+            cook =
+                !queue->input.empty() && filter != kThreadMessagesOnly && AdmitsInput(minFilter, maxFilter);
+            if (!cook) {
+                // WM_PAINT stays until the window's update region is validated.
+                if (filter != kThreadMessagesOnly && InRange(WM_PAINT, minFilter, maxFilter)) {
+                    if (HWND paint = ui::detail::FindWindowToPaint(state, queue->threadId, filter)) {
+                        *out = MSG{};
+                        out->hwnd = paint;
+                        out->message = WM_PAINT;
+                        out->time = GetTickCount();
+                        t_lastMessageTime = static_cast<LONG>(out->time);
+                        return Retrieved::Message;
+                    }
                 }
+                const std::uint64_t now = sys::Clock::NowMs();
+                std::uint64_t nextDue = UINT64_MAX;
+                if (InRange(WM_TIMER, minFilter, maxFilter)) {
+                    TimerRecord* due = nullptr;
+                    for (TimerRecord& timer : queue->timers) {
+                        if (!WindowMatches(timer.hwnd, filter)) continue;
+                        nextDue = std::min(nextDue, timer.due);
+                        if (timer.due <= now && (!due || timer.due < due->due)) due = &timer;
+                    }
+                    if (due) {
+                        *out = MSG{};
+                        out->hwnd = due->hwnd;
+                        out->message = WM_TIMER;
+                        out->wParam = due->id;
+                        out->lParam = reinterpret_cast<LPARAM>(due->proc);
+                        out->time = static_cast<DWORD>(now);
+                        if (remove) due->due = now + due->elapse;
+                        t_lastMessageTime = static_cast<LONG>(out->time);
+                        return Retrieved::Message;
+                    }
+                }
+                if (!wait) return Retrieved::Nothing;
+                waitMs = WaitTime(nextDue, now);
             }
-            const std::uint64_t now = sys::Clock::NowMs();
-            std::uint64_t nextDue = UINT64_MAX;
-            if (InRange(WM_TIMER, minFilter, maxFilter)) {
-                TimerRecord* due = nullptr;
-                for (TimerRecord& timer : queue->timers) {
-                    if (!WindowMatches(timer.hwnd, filter)) continue;
-                    nextDue = std::min(nextDue, timer.due);
-                    if (timer.due <= now && (!due || timer.due < due->due)) due = &timer;
-                }
-                if (due) {
-                    *out = MSG{};
-                    out->hwnd = due->hwnd;
-                    out->message = WM_TIMER;
-                    out->wParam = due->id;
-                    out->lParam = reinterpret_cast<LPARAM>(due->proc);
-                    out->time = static_cast<DWORD>(now);
-                    if (remove) due->due = now + due->elapse;
-                    t_lastMessageTime = static_cast<LONG>(out->time);
-                    return Retrieved::Message;
-                }
-            }
-            if (!wait) return Retrieved::Nothing;
-            waitMs = WaitTime(nextDue, now);
         }
         deferred.Run();
+        if (cook) {
+            ui::detail::CookNextInput();
+            continue;
+        }
         WaitForSingleObject(queue->wakeEvent, waitMs);
     }
 }
@@ -239,13 +260,13 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
     std::shared_ptr<ThreadQueue> target;
     if (ui::detail::IsRemoteHandle(hwnd)) {
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             self = state.CurrentQueue();
         }
         sent = ui::detail::StartRemoteSend(hwnd, message, wParam, lParam, self);
         if (!sent) return false;
     } else {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         WindowRecord* record = state.Find(hwnd);
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -277,7 +298,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
         if (!(flags & SMTO_BLOCK)) ProcessIncomingSends(self);
         DWORD waitMs = INFINITE;
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             if (sent->state == SentMessage::State::Done) {
                 *result = sent->result;
                 if (sent->dropped) SetLastError(sent->failure ? sent->failure : ERROR_INVALID_WINDOW_HANDLE);
@@ -303,8 +324,8 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
 
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> list;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     if (WindowRecord* desktop = state.Find(state.Desktop())) list = desktop->children;
     return list;
 }
@@ -336,9 +357,9 @@ bool CarriesPointer(UINT message) {
 std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                                   std::shared_ptr<ThreadQueue> notify,
                                                   std::shared_ptr<void> data) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     std::shared_ptr<ThreadQueue> queue = record ? state.QueueOf(record->threadId) : nullptr;
     if (!queue) return nullptr;
     auto sent = std::make_shared<SentMessage>();
@@ -354,8 +375,8 @@ std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARA
 }
 
 BOOL PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, PayloadDisposer dispose) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     // Posting to oneself is a queue call of this thread, which makes its queue; another thread must have one.
     std::shared_ptr<ThreadQueue> queue =
         threadId == GetCurrentThreadId() ? state.CurrentQueue() : state.QueueOf(threadId);
@@ -396,9 +417,9 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Payload
         }
         return PostToRemote(hwnd, message, wParam, lParam);
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     std::shared_ptr<ThreadQueue> queue = record ? state.QueueOf(record->threadId) : nullptr;
     if (!queue) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -427,8 +448,8 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void PostQuitMessage(int exitCode) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     std::shared_ptr<ThreadQueue> queue = state.CurrentQueue();
     queue->quitPosted = true;
     queue->quitCode = exitCode;
@@ -459,8 +480,7 @@ BOOL InSendMessage() {
 
 BOOL ReplyMessage(LRESULT result) {
     if (!t_incoming) return FALSE;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
     UiState::Complete(*t_incoming, result);
     return TRUE;
 }
@@ -500,7 +520,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     bool deliver = false;
     TIMERPROC timerProc = nullptr;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         const DWORD tid = GetCurrentThreadId();
         std::shared_ptr<ThreadQueue> queue = state.QueueOf(tid);
         if (msg->lPrivate != 0) {
@@ -530,11 +550,15 @@ LRESULT DispatchMessage(const MSG* msg) {
         }
     }
     if (timerProc) {
+        ui::detail::CheckUnlocked("a timer procedure");
         timerProc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     if (!deliver) {
-        if (payload) payload->dispose(payload->wParam, payload->lParam);
+        if (payload) {
+            ui::detail::CheckUnlocked("a payload disposer");
+            payload->dispose(payload->wParam, payload->lParam);
+        }
         return 0;
     }
     SentMessage* const outer = t_incoming;
@@ -549,8 +573,8 @@ LONG GetMessageTime() {
 }
 
 DWORD GetQueueStatus(UINT flags) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     const UINT present = PresentKinds(state, *state.CurrentQueue(), sys::Clock::NowMs()) & flags;
     return static_cast<DWORD>(MAKELONG(present, present));
 }
@@ -564,7 +588,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     UiState& state = UiState::Get();
     std::shared_ptr<ThreadQueue> queue;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         queue = state.CurrentQueue();
     }
     std::vector<HANDLE> all(handles, handles + count);
@@ -574,7 +598,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     for (;;) {
         DWORD waitMs = INFINITE;
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             const std::uint64_t now = sys::Clock::NowMs();
             if (PresentKinds(state, *queue, now) & wakeMask) return WAIT_OBJECT_0 + count;
             if (timed) waitMs = WaitTime(deadline, now);
@@ -586,7 +610,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
             return r;
         }
         if (r == WAIT_TIMEOUT && timed && sys::Clock::NowMs() >= deadline) {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             return (PresentKinds(state, *queue, sys::Clock::NowMs()) & wakeMask) ? WAIT_OBJECT_0 + count
                                                                                  : WAIT_TIMEOUT;
         }
@@ -602,8 +626,8 @@ UINT RegisterWindowMessage(LPCWSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.RegisterMessage(text::ToUpper(name));
 }
 
@@ -617,8 +641,8 @@ void MarkPointerMessage(UINT message) {
 void DestroyThreadMessageQueue() {
     Deferred deferred;
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
+        UiState& state = lock.State();
         state.DestroyQueue(GetCurrentThreadId(), deferred);
     }
     deferred.Run();

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/sys/Clock.h"
-#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/CookedInput.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowMessages.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -26,7 +27,7 @@ void HoverTimerProc(HWND hwnd, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/
     POINT pos{};
     WPARAM keys = 0;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         InputState& input = state.Input();
         if (input.trackWindow != hwnd || !(input.trackFlags & TME_HOVER) || input.mouseWindow != hwnd) return;
         input.trackFlags &= ~TME_HOVER;
@@ -56,7 +57,7 @@ HWND SetCapture(HWND hwnd) {
     UiState& state = UiState::Get();
     HWND old = nullptr;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         if (hwnd && !state.FindWindowRecord(hwnd)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
@@ -76,8 +77,8 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.Input().capture;
 }
 
@@ -93,7 +94,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     bool stopHover = false;
     UINT hoverTime = 0;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         ui::detail::InputState& input = state.Input();
         if (track->dwFlags & TME_QUERY) {
             track->dwFlags = input.trackFlags;
@@ -132,28 +133,29 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     const HCURSOR old = state.Input().cursor;
     state.Input().cursor = cursor;
     return old;
 }
 
 HCURSOR GetCursor() {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.Input().cursor;
 }
 
 BOOL GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     *point = state.Input().cursorPos;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    ui::headless::MouseMove(x, y);
+    ui::detail::QueuePointerMove(POINT{x, y});
+    ui::detail::CookWaitingInput();
     return TRUE;
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -35,8 +36,8 @@ struct FrameInfo {
 };
 
 FrameInfo ReadFrame(HWND hwnd) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     FrameInfo info;
     WindowRecord* record = state.FindWindowRecord(hwnd);
     if (!record) return info;
@@ -386,8 +387,8 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
             return 0;
         case WM_NCACTIVATE: {
             {
-                UiState& state = UiState::Get();
-                std::lock_guard lock(state.Mutex());
+                UiLock lock;
+                UiState& state = lock.State();
                 if (WindowRecord* record = state.FindWindowRecord(hwnd)) record->ncActive = wParam != FALSE;
             }
             PaintDefaultFrame(hwnd);

@@ -13,16 +13,11 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
 namespace {
-
-WindowRecord* FindOrFail(UiState& state, HWND hwnd) {
-    WindowRecord* record = state.FindWindowRecord(hwnd);
-    if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return record;
-}
 
 std::optional<gdi::Region> RegionOfHandle(HRGN region) {
     if (std::shared_ptr<gdi::RegionObject> object = gdi::FindRegion(region)) return object->region;
@@ -34,9 +29,9 @@ void PresentWindow(HWND hwnd) {
     HWND top = nullptr;
     RECT area{};
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        UiState& state = lock.State();
+        WindowRecord* record = lock.Window();
         if (!record) return;
         WindowRecord* topRecord = ui::detail::TopLevelRecord(state, record);
         if (!topRecord) return;
@@ -62,9 +57,8 @@ void PaintTree(HWND hwnd, bool children) {
     bool pending = false;
     std::vector<HWND> kids;
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) return;
         pending = record->update.has_value() || record->ncPaintPending;
         if (children) kids = record->children;
@@ -94,8 +88,8 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     UiState& state = UiState::Get();
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = FindOrFail(state, hwnd);
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        WindowRecord* record = lock.Window();
         if (!record) return FALSE;
         std::optional<gdi::Region> area;
         if (region) {
@@ -130,9 +124,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL /*erase*/) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return FALSE;
     if (!record->update) {
         if (rect) *rect = RECT{};
@@ -143,9 +136,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL /*erase*/) {
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL /*erase*/) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return ERROR;
     std::shared_ptr<gdi::RegionObject> object = gdi::FindRegion(region);
     if (!object) return ERROR;
@@ -170,7 +162,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     bool erase = false;
     bool framePending = false;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         if (WindowRecord* record = state.FindWindowRecord(hwnd)) {
             framePending = record->ncPaintPending;
             record->ncPaintPending = false;
@@ -179,8 +171,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     // The frame first; 1 stands for the whole frame.
     if (framePending) SendMessage(hwnd, WM_NCPAINT, 1, 0);
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = FindOrFail(state, hwnd);
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        WindowRecord* record = lock.Window();
         if (!record) return nullptr;
         gdi::Region clip;
         if (record->update && ui::detail::IsShown(state, *record)) {
@@ -211,9 +203,9 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     if (!hwnd) return CreateDC(L"DISPLAY", nullptr, nullptr, nullptr);
     std::optional<gdi::Region> extra;
     if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) extra = RegionOfHandle(clip);
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     if (flags & DCX_WINDOW) {
         // Window coordinates: the origin at the window's top-left corner, the frame included.

@@ -37,6 +37,7 @@
 
 using ui::detail::SentMessage;
 using ui::detail::ThreadQueue;
+using ui::detail::UiLock;
 using ui::detail::UiState;
 
 namespace {
@@ -305,8 +306,7 @@ private:
             sends.swap(m_sends);
         }
         m_changed.notify_all();
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         for (auto& [id, sent] : sends) {
             sent->failure = ERROR_INVALID_WINDOW_HANDLE;
             UiState::Drop(*sent);
@@ -338,8 +338,7 @@ private:
                     sent = it->second;
                     m_sends.erase(it);
                 }
-                UiState& state = UiState::Get();
-                std::lock_guard lock(state.Mutex());
+                UiLock lock;
                 if (reply->error != 0) {
                     sent->failure = reply->error;
                     UiState::Drop(*sent);

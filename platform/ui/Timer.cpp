@@ -10,11 +10,12 @@
 
 using ui::detail::ThreadQueue;
 using ui::detail::TimerRecord;
+using ui::detail::UiLock;
 using ui::detail::UiState;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     std::shared_ptr<ThreadQueue> queue;
     if (hwnd) {
         ui::detail::WindowRecord* record = state.FindWindowRecord(hwnd);
@@ -57,8 +58,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     DWORD threadId = GetCurrentThreadId();
     if (hwnd) {
         ui::detail::WindowRecord* record = state.FindWindowRecord(hwnd);

@@ -1,5 +1,7 @@
 #include "platform/ui/UiState.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/base/TextConv.h"
@@ -35,11 +37,19 @@ bool DecodeHandle(HWND hwnd, std::size_t* index, std::uint32_t* generation) {
     return true;
 }
 
+// A thread that ends destroys its windows as DestroyWindow does, on that thread, so that what is attached to
+// them is freed in their WM_NCDESTROY; then its queue ends. The main thread ends with the process: its
+// windows go without messages, as the objects behind them may be gone already.
+void EndThread() {
+    if (static_cast<pid_t>(::gettid()) != ::getpid()) DestroyThreadWindows();
+    ui::DestroyThreadMessageQueue();
+}
+
 // Ends the thread's queue when the thread ends, whatever started the thread.
 struct QueueExitGuard {
     bool armed = false;
     ~QueueExitGuard() {
-        if (armed) ui::DestroyThreadMessageQueue();
+        if (armed) EndThread();
     }
 };
 thread_local QueueExitGuard t_exitGuard;
@@ -71,6 +81,21 @@ UINT ThreadQueue::Status(std::uint64_t now) const {
     UINT flags = 0;
     if (!posted.empty() || quitPosted) flags |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!sent.empty()) flags |= QS_SENDMESSAGE;
+    for (const RawInput& raw : input) {
+        switch (raw.kind) {
+            case RawInput::Kind::Move:
+                flags |= QS_MOUSEMOVE;
+                break;
+            case RawInput::Kind::ButtonDown:
+            case RawInput::Kind::ButtonUp:
+            case RawInput::Kind::Wheel:
+                flags |= QS_MOUSEBUTTON;
+                break;
+            default:
+                flags |= QS_KEY;
+                break;
+        }
+    }
     if (NextDue() <= now) flags |= QS_TIMER;
     return flags;
 }
@@ -88,6 +113,7 @@ void Deferred::Dispose(PayloadDisposer dispose, WPARAM wParam, LPARAM lParam) {
 void Deferred::Run() {
     std::vector<Disposal> disposals;
     disposals.swap(m_disposals);
+    if (!disposals.empty()) CheckUnlocked("a payload disposer");
     for (const Disposal& d : disposals) d.dispose(d.wParam, d.lParam);
 }
 
@@ -241,7 +267,7 @@ std::shared_ptr<ThreadQueue> UiState::CurrentQueue() {
     t_exitGuard.armed = true;
     // Threads started by CreateThread end their queue before their handle is signalled; the guard above
     // covers every other thread.
-    sys::SetThreadEndHook(&ui::DestroyThreadMessageQueue);
+    sys::SetThreadEndHook(&EndThread);
     return queue;
 }
 
@@ -259,6 +285,7 @@ void UiState::DestroyQueue(DWORD threadId, Deferred& deferred) {
         deferred.Dispose(posted.dispose, posted.msg.wParam, posted.msg.lParam);
     }
     queue->posted.clear();
+    queue->input.clear();
     for (const RetrievedPayload& retrieved : queue->retrieved) {
         deferred.Dispose(retrieved.dispose, retrieved.wParam, retrieved.lParam);
     }

@@ -1,7 +1,7 @@
 // Private to platform/ui: the process's window table, window classes and per-thread message queues, all
 // guarded by one lock (UiState::Mutex). Nothing that runs program code (window procedures, disposers, hooks)
 // is called while the lock is held: work found under the lock is collected in a Deferred and done after it is
-// released. Any thread, under the lock unless said otherwise.
+// released (sanitizer builds check it, UiLock.h). Any thread, under the lock unless said otherwise.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/MessagePayload.h"
+#include "platform/ui/UiLock.h"
 #include "platform/ui/UiTypes.h"
 
 namespace ui::detail {
@@ -102,8 +103,25 @@ struct InputState {
     POINT lastDownPos{};
     std::uint64_t lastDownTime = 0;
     bool lastDownWasDouble = false;
+    // The thread the last raw input went to (CookedInput.cpp).
+    DWORD inputThread = 0;
     BYTE asyncKeys[256]{};  // bit 0x80: down now; bit 0x01: toggled
     BYTE syncKeys[256]{};   // as of the last input message retrieved
+};
+
+// Input as the devices gave it, waiting in the receiving thread's queue until that thread cooks it into
+// window messages as it retrieves them (CookedInput.h).
+struct RawInput {
+    enum class Kind { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
+    Kind kind = Kind::Move;
+    POINT screen{};   // where the pointer was
+    WPARAM keys = 0;  // the MK_ flags as this input left them
+    // The button (0 left, 1 right, 2 middle), the virtual key, the wheel's delta or the typed character.
+    int code = 0;
+    bool wasDown = false;    // keys: whether the key was down before
+    bool alt = false;        // keys: Alt down (or the key is Alt)
+    bool ctrl = false;       // keys: Ctrl down
+    std::uint64_t time = 0;  // sys::Clock
 };
 
 struct PostedMessage {
@@ -163,6 +181,7 @@ struct ThreadQueue {
     HANDLE wakeEvent;  // auto-reset
     bool alive = true;
     std::deque<PostedMessage> posted;
+    std::deque<RawInput> input;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<TimerRecord> timers;  // in the order they were armed
     std::vector<RetrievedPayload> retrieved;
@@ -195,7 +214,7 @@ private:
 class UiState {
 public:
     static UiState& Get();
-    std::mutex& Mutex() { return m_mutex; }
+    UiMutex& Mutex() { return m_mutex; }
 
     // Windows.
     WindowRecord* Find(HWND hwnd);
@@ -236,7 +255,7 @@ private:
         std::uint32_t generation = 1;
         std::unique_ptr<WindowRecord> record;
     };
-    std::mutex m_mutex;
+    UiMutex m_mutex;
     std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
     HWND m_desktop = nullptr;
@@ -247,6 +266,10 @@ private:
     std::unordered_map<UINT, std::wstring> m_registeredById;
     InputState m_input;
 };
+
+// Destroys the calling thread's windows with their messages (DestroyWindow), the windows of other threads'
+// windows and their children with their parents. Without the lock (Window.cpp).
+void DestroyThreadWindows();
 
 // Case-insensitive key for class, property and registered-message names.
 std::wstring NameKey(LPCWSTR name);

@@ -17,18 +17,13 @@
 #include "platform/ui/WindowStyles.h"
 
 using ui::detail::Deferred;
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
 namespace {
 
 thread_local ui::WindowCreateHookEntry t_createHook;
-
-WindowRecord* FindOrFail(UiState& state, HWND hwnd) {
-    WindowRecord* record = state.FindWindowRecord(hwnd);
-    if (!record) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return record;
-}
 
 // The top-level window above a window (itself when it is top-level).
 HWND TopLevelOf(UiState& state, HWND hwnd) {
@@ -59,8 +54,8 @@ int CopyText(const std::wstring& text, LPWSTR buffer, int maxCount) {
 void FreeNow(HWND hwnd) {
     Deferred deferred;
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
+        UiState& state = lock.State();
         state.Free(hwnd, deferred);
     }
     deferred.Run();
@@ -68,10 +63,9 @@ void FreeNow(HWND hwnd) {
 
 // WM_DESTROY to the window, then to its children, depth first.
 void SendDestroy(HWND hwnd) {
-    UiState& state = UiState::Get();
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record || record->destroySent) return;
         record->destroySent = true;
         record->destroying = true;
@@ -79,8 +73,8 @@ void SendDestroy(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) return;
         children = record->children;
     }
@@ -89,11 +83,10 @@ void SendDestroy(HWND hwnd) {
 
 // WM_NCDESTROY to the children, depth first, then to the window, each freed right after its message.
 void SendNcDestroy(HWND hwnd) {
-    UiState& state = UiState::Get();
     std::vector<HWND> children;
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) return;
         children = record->children;
     }
@@ -123,7 +116,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     UiState& state = UiState::Get();
     HWND hwnd = nullptr;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         std::shared_ptr<ui::detail::ClassRecord> cls = state.FindClass(className);
         if (!cls) {
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -183,7 +176,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     create.lpszClass = className;
     create.dwExStyle = exStyle;
 
-    if (t_createHook.hook) t_createHook.hook(hwnd, &create, t_createHook.context);
+    if (t_createHook.hook) {
+        ui::detail::CheckUnlocked("the window creation hook");
+        t_createHook.hook(hwnd, &create, t_createHook.context);
+    }
     if (!IsWindow(hwnd)) return nullptr;
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         if (IsWindow(hwnd)) {
@@ -197,12 +193,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     {
         RECT rect{};
         {
-            std::lock_guard lock(state.Mutex());
+            UiLock lock;
             if (WindowRecord* record = state.FindWindowRecord(hwnd)) rect = record->rect;
         }
         RECT client = rect;
         SendMessage(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         if (WindowRecord* record = state.FindWindowRecord(hwnd)) {
             record->frame = RECT{
                 std::max<LONG>(0, client.left - rect.left), std::max<LONG>(0, client.top - rect.top),
@@ -222,7 +218,7 @@ BOOL DestroyWindow(HWND hwnd) {
     UiState& state = UiState::Get();
     std::vector<HWND> owned;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         WindowRecord* record = state.Find(hwnd);
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -253,10 +249,36 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
+namespace ui::detail {
+
+void DestroyThreadWindows() {
+    const DWORD thread = GetCurrentThreadId();
+    // A few rounds for windows that handlers make while the others go; what is left after them is freed with
+    // the queue, without messages.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<HWND> roots;
+        {
+            UiLock lock;
+            UiState& state = lock.State();
+            for (HWND hwnd : state.AllWindows()) {
+                WindowRecord* record = state.FindWindowRecord(hwnd);
+                if (!record || record->threadId != thread || record->destroying) continue;
+                const WindowRecord* parent = state.FindWindowRecord(record->parent);
+                if (parent && parent->threadId == thread) continue;  // goes with its parent
+                roots.push_back(hwnd);
+            }
+        }
+        if (roots.empty()) return;
+        for (HWND hwnd : roots) DestroyWindow(hwnd);
+    }
+}
+
+}  // namespace ui::detail
+
 BOOL IsWindow(HWND hwnd) {
     if (ui::detail::IsRemoteHandle(hwnd)) return ui::detail::QueryRemoteWindow(hwnd, nullptr, nullptr);
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return state.Find(hwnd) != nullptr;
 }
 
@@ -265,9 +287,9 @@ HWND GetDesktopWindow() {
 }
 
 HWND GetParent(HWND hwnd) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     if (record->style & WS_CHILD) return record->parent == state.MessageRoot() ? nullptr : record->parent;
     if (record->style & WS_POPUP) return record->owner;
@@ -275,9 +297,9 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND hwnd, HWND newParent) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     HWND target = newParent ? newParent : state.Desktop();
     if (target == HWND_MESSAGE) target = state.MessageRoot();
@@ -296,9 +318,9 @@ HWND SetParent(HWND hwnd, HWND newParent) {
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     const auto rootOf = [&](WindowRecord* r) {
         while (WindowRecord* parent = state.FindWindowRecord(r->parent)) r = parent;
@@ -321,8 +343,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND GetWindow(HWND hwnd, UINT command) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     WindowRecord* record = state.Find(hwnd);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -359,9 +381,9 @@ HWND GetNextWindow(HWND hwnd, UINT command) {
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, dialog);
+    UiLock lock(dialog, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     for (HWND child : record->children) {
         WindowRecord* control = state.FindWindowRecord(child);
@@ -375,9 +397,9 @@ int GetDlgCtrlID(HWND hwnd) {
 }
 
 BOOL IsChild(HWND parent, HWND child) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(child);
+    UiLock lock(child);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     while (record && (record->style & WS_CHILD)) {
         if (record->parent == parent) return TRUE;
         record = state.FindWindowRecord(record->parent);
@@ -401,6 +423,7 @@ BOOL EnumList(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam) {
     }
     for (HWND hwnd : list) {
         if (!IsWindow(hwnd)) continue;
+        ui::detail::CheckUnlocked("a window enumeration callback");
         if (!proc(hwnd, lParam)) break;
     }
     return TRUE;
@@ -412,7 +435,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     UiState& state = UiState::Get();
     std::vector<HWND> list;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         WindowRecord* record = state.Find(parent ? parent : state.Desktop());
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -427,7 +450,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     UiState& state = UiState::Get();
     std::vector<HWND> list;
     {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         list = state.Find(state.Desktop())->children;
     }
     return EnumList(list, proc, lParam);
@@ -469,8 +492,8 @@ HWND FindChildLocked(UiState& state, HWND root, HWND childAfter, LPCWSTR classNa
 namespace ui::detail {
 
 HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     return FindChildLocked(state, messageOnly ? state.MessageRoot() : state.Desktop(), childAfter, className,
                            windowName);
 }
@@ -487,7 +510,7 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windo
     const bool messageOnly = parent == HWND_MESSAGE;
     const bool topLevel = messageOnly || !parent || parent == state.Desktop();
     if (!ui::detail::IsRemoteHandle(childAfter)) {
-        std::lock_guard lock(state.Mutex());
+        UiLock lock;
         HWND root = parent ? parent : state.Desktop();
         if (root == HWND_MESSAGE) root = state.MessageRoot();
         if (HWND found = FindChildLocked(state, root, childAfter, className, windowName)) return found;
@@ -517,8 +540,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
         if (processId) *processId = owner;
         return threadId;
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     WindowRecord* record = state.Find(hwnd);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -553,9 +576,8 @@ T WriteExtra(WindowRecord& record, int index, T value) {
 }  // namespace
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return 0;
     switch (index) {
         case GWLP_WNDPROC:
@@ -585,9 +607,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
 namespace {
 
 LONG_PTR SetWindowValue(HWND hwnd, int index, LONG_PTR value) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return 0;
     LONG_PTR previous = 0;
     switch (index) {
@@ -652,9 +674,8 @@ LONG GetWindowLong(HWND hwnd, int index) {
     if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID) {
         return static_cast<LONG>(GetWindowLongPtr(hwnd, index));
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return 0;
     // Pointer-sized values (procedure, instance, user data) would be cut: only the Ptr forms give them.
     if (!ExtraRange<LONG>(*record, index)) {
@@ -668,9 +689,8 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     if (index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID) {
         return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return 0;
     if (!ExtraRange<LONG>(*record, index)) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -680,6 +700,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ui::detail::CheckUnlocked("a window procedure");
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
@@ -689,15 +710,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             if (create && create->lpszName && !ui::IsIntAtom(create->lpszName)) {
-                std::lock_guard lock(state.Mutex());
+                UiLock lock;
                 if (WindowRecord* record = state.FindWindowRecord(hwnd)) record->text = create->lpszName;
             }
             return TRUE;
         }
         case WM_SETTEXT: {
             {
-                std::lock_guard lock(state.Mutex());
-                WindowRecord* record = state.FindWindowRecord(hwnd);
+                UiLock lock(hwnd);
+                WindowRecord* record = lock.Window();
                 if (!record) return FALSE;
                 const auto* text = reinterpret_cast<LPCWSTR>(lParam);
                 record->text = text ? text : L"";
@@ -706,14 +727,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_GETTEXT: {
-            std::lock_guard lock(state.Mutex());
-            WindowRecord* record = state.FindWindowRecord(hwnd);
+            UiLock lock(hwnd);
+            WindowRecord* record = lock.Window();
             if (!record) return 0;
             return CopyText(record->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
         }
         case WM_GETTEXTLENGTH: {
-            std::lock_guard lock(state.Mutex());
-            WindowRecord* record = state.FindWindowRecord(hwnd);
+            UiLock lock(hwnd);
+            WindowRecord* record = lock.Window();
             return record ? static_cast<LRESULT>(record->text.size()) : 0;
         }
         case WM_CLOSE:
@@ -749,9 +770,8 @@ int GetWindowTextLength(HWND hwnd) {
 }
 
 int InternalGetWindowText(HWND hwnd, LPWSTR text, int maxCount) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     return record ? CopyText(record->text, text, maxCount) : 0;
 }
 
@@ -761,9 +781,8 @@ BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
         return FALSE;
     }
     const std::wstring key = ui::detail::NameKey(name);
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return FALSE;
     for (auto& prop : record->props) {
         if (prop.first == key) {
@@ -778,9 +797,8 @@ BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
 HANDLE GetProp(HWND hwnd, LPCWSTR name) {
     if (!name) return nullptr;
     const std::wstring key = ui::detail::NameKey(name);
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     for (const auto& prop : record->props) {
         if (prop.first == key) return prop.second;
@@ -791,9 +809,8 @@ HANDLE GetProp(HWND hwnd, LPCWSTR name) {
 HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
     if (!name) return nullptr;
     const std::wstring key = ui::detail::NameKey(name);
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = FindOrFail(state, hwnd);
+    UiLock lock(hwnd, UiLock::Missing::SetError);
+    WindowRecord* record = lock.Window();
     if (!record) return nullptr;
     for (auto it = record->props.begin(); it != record->props.end(); ++it) {
         if (it->first == key) {

@@ -8,6 +8,7 @@
 #include "platform/ui/UiState.h"
 
 using ui::detail::ClassRecord;
+using ui::detail::UiLock;
 using ui::detail::UiState;
 
 namespace {
@@ -19,8 +20,8 @@ ATOM Register(const WNDCLASSEX& wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     if (state.FindClass(wc.lpszClassName)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
@@ -92,8 +93,8 @@ ATOM RegisterClassEx(const WNDCLASSEX* windowClass) {
 }
 
 BOOL UnregisterClass(LPCWSTR className, HINSTANCE /*instance*/) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     std::shared_ptr<ClassRecord> cls = state.FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -109,8 +110,8 @@ BOOL UnregisterClass(LPCWSTR className, HINSTANCE /*instance*/) {
 }
 
 BOOL GetClassInfoEx(HINSTANCE /*instance*/, LPCWSTR className, WNDCLASSEX* windowClass) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     std::shared_ptr<ClassRecord> cls = state.FindClass(className);
     if (!cls || !windowClass) {
         SetLastError(cls ? ERROR_INVALID_PARAMETER : ERROR_CLASS_DOES_NOT_EXIST);
@@ -141,8 +142,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCWSTR className, WNDCLASS* windowClass) 
 }
 
 int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     ui::detail::WindowRecord* record = state.Find(hwnd);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -168,8 +169,8 @@ bool ExtraRange(const ClassRecord& cls, int index, std::size_t size) {
 }  // namespace
 
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     ui::detail::WindowRecord* record = state.Find(hwnd);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -212,8 +213,8 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
 }
 
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     ui::detail::WindowRecord* record = state.Find(hwnd);
     if (!record || record->isRoot) {
         SetLastError(record ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);

@@ -18,6 +18,8 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
+
 namespace ui::detail {
 
 namespace {
@@ -180,9 +182,9 @@ BOOL TranslateKey(const MSG& msg) {
 void FinishCreation(HWND hwnd) {
     bool activate = false;
     {
-        UiState& state = UiState::Get();
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        detail::UiState& state = lock.State();
+        WindowRecord* record = lock.Window();
         if (!record) return;
         const bool topLevel = record->parent == state.Desktop();
         if (topLevel && !(record->exStyle & WS_EX_TOPMOST)) {

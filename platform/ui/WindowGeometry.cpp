@@ -12,6 +12,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -98,8 +99,8 @@ RECT AskFrame(HWND hwnd, const RECT& windowRect, const RECT& oldWindowRect, cons
 }  // namespace
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     if (hwnd == state.Desktop()) {
         const SIZE screen = gdi::DisplaySize();
         if (rect) *rect = RECT{0, 0, screen.cx, screen.cy};
@@ -114,8 +115,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     if (hwnd == state.Desktop()) {
         const SIZE screen = gdi::DisplaySize();
         if (rect) *rect = RECT{0, 0, screen.cx, screen.cy};
@@ -128,8 +129,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     POINT fromOrigin{};
     POINT toOrigin{};
     if (from && from != state.Desktop()) {
@@ -168,8 +169,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     UiState& state = UiState::Get();
     WINDOWPOS pos;
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = FindOrFail(state, hwnd);
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        WindowRecord* record = lock.Window();
         if (!record) return FALSE;
         pos.hwnd = hwnd;
         pos.hwndInsertAfter = insertAfter;
@@ -189,8 +190,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         RECT oldClient{};
         bool ask = false;
         {
-            std::lock_guard lock(state.Mutex());
-            WindowRecord* record = FindOrFail(state, hwnd);
+            UiLock lock(hwnd, UiLock::Missing::SetError);
+            WindowRecord* record = lock.Window();
             if (!record) return FALSE;
             oldRect = record->rect;
             proposed = oldRect;
@@ -212,8 +213,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (ask) newFrame = AskFrame(hwnd, proposed, oldRect, oldClient, &pos);
     }
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = FindOrFail(state, hwnd);
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        WindowRecord* record = lock.Window();
         if (!record) return FALSE;
         const RECT oldRect = record->rect;
         const bool wasShown = ui::detail::IsShown(state, *record);
@@ -285,9 +286,9 @@ BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-HWND WindowFromPoint(POINT point) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+namespace ui::detail {
+
+HWND WindowAtPoint(UiState& state, POINT point) {
     WindowRecord* desktop = state.Find(state.Desktop());
     if (!desktop) return nullptr;
     for (HWND top : desktop->children) {
@@ -302,9 +303,16 @@ HWND WindowFromPoint(POINT point) {
     return nullptr;
 }
 
+}  // namespace ui::detail
+
+HWND WindowFromPoint(POINT point) {
+    UiLock lock;
+    return ui::detail::WindowAtPoint(lock.State(), point);
+}
+
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     WindowRecord* record = state.Find(parent);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -54,6 +54,8 @@ void MarkFrameForPaint(UiState& state, WindowRecord& record);
 // matches the filter (null: any; otherwise that window only).
 HWND FindWindowToPaint(UiState& state, DWORD threadId, HWND filter);
 
+// WindowFromPoint under the lock: the deepest visible window under a screen point.
+HWND WindowAtPoint(UiState& state, POINT point);
 // The window's shape in its parent's client coordinates: its rectangle, cut to its window region.
 gdi::Region ShapeInParent(const WindowRecord& record);
 // Whether the window takes the mouse at a point (window coordinates): inside its window region and, for a

@@ -8,6 +8,7 @@
 #include "platform/ui/UiError.h"
 #include "platform/ui/WindowInternals.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -23,8 +24,8 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     }
     UiState& state = UiState::Get();
     {
-        std::lock_guard lock(state.Mutex());
-        WindowRecord* record = state.FindWindowRecord(hwnd);
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
         if (!record) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
@@ -48,9 +49,8 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 int GetWindowRgn(HWND hwnd, HRGN region) {
     std::shared_ptr<gdi::RegionObject> object = gdi::FindRegion(region);
     if (!object) return ERROR;
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    WindowRecord* record = lock.Window();
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return ERROR;
@@ -61,9 +61,8 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
 }
 
 int GetWindowRgnBox(HWND hwnd, LPRECT rect) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    WindowRecord* record = lock.Window();
     if (!record || !record->windowRegion || !rect) return ERROR;
     *rect = record->windowRegion->Bounds();
     return record->windowRegion->Complexity();

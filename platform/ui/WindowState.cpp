@@ -13,6 +13,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
+using ui::detail::UiLock;
 using ui::detail::UiState;
 using ui::detail::WindowRecord;
 
@@ -27,8 +28,8 @@ struct Snapshot {
 };
 
 Snapshot Take(HWND hwnd) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    UiState& state = lock.State();
     Snapshot s;
     WindowRecord* record = state.FindWindowRecord(hwnd);
     if (!record) {
@@ -44,9 +45,8 @@ Snapshot Take(HWND hwnd) {
 }
 
 void UpdateStyle(HWND hwnd, DWORD set, DWORD clear, bool saveRestore) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    WindowRecord* record = lock.Window();
     if (!record) return;
     if (saveRestore) record->restoreRect = record->rect;
     record->style = (record->style & ~clear) | set;
@@ -142,9 +142,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    UiState& state = UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
     if (!record) return FALSE;
     for (WindowRecord* r = record; r; r = state.FindWindowRecord(r->parent)) {
         if (!(r->style & WS_VISIBLE)) return FALSE;

@@ -27,6 +27,8 @@
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Tray.h"
 
+using ui::detail::UiLock;
+
 namespace ui {
 
 namespace {
@@ -59,8 +61,8 @@ struct WindowInfo {
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
-    detail::UiState& state = detail::UiState::Get();
-    std::lock_guard lock(state.Mutex());
+    UiLock lock;
+    detail::UiState& state = lock.State();
     WindowInfo info;
     detail::WindowRecord* record = state.FindWindowRecord(hwnd);
     if (!record) return info;
@@ -191,8 +193,10 @@ void WaitAnswering(HANDLE event) {
         const DWORD r = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE);
         if (r == WAIT_OBJECT_0) return;
         if (r != WAIT_OBJECT_0 + 1) return;
+        // The thread-messages filter answers the sent messages and leaves the input waiting for this thread
+        // raw, for its own loop to cook.
         MSG msg;
-        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        PeekMessage(&msg, reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), 0, 0, PM_NOREMOVE);
     }
 }
 

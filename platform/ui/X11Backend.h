@@ -7,7 +7,8 @@
 // hints; the work area comes from _NET_WORKAREA when a window manager publishes it.
 //
 // One thread reads the X connection, sleeping in poll() on its socket; it turns X events into the window
-// system's input (the paths ui::headless's input functions drive: mouse, keys, typed text), into repaints,
+// system's raw input (mouse, keys, typed text: queued for the receiving thread, which cooks it as it
+// retrieves messages, so the event thread never waits for a window procedure to read on), into repaints,
 // moves and sizes, and WM_DELETE_WINDOW into WM_SYSCOMMAND SC_CLOSE, which reach each window's own thread
 // through its message queue. The Backend calls come from the windows' threads.
 #pragma once
@@ -59,7 +60,8 @@ public:
     // Whether typed text comes through the display's input method (it opened at Open).
     bool UsesInputMethod() const;
     // Waits until the X server has handled every request sent so far, and every event it sent until then has
-    // been turned into messages (posted, or sent and answered).
+    // been turned into messages or raw input (posted, queued, or sent and answered). Raw input becomes
+    // messages when its thread retrieves them.
     void Sync();
 
     // Turns one X event into the window system's input; the event thread does this for every event it reads.

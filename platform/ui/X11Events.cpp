@@ -1,11 +1,12 @@
-// The X11 backend's event translation: X events become the window system's input and repaints, run on the
-// event thread (or a test's thread through X11Backend::HandleEvent).
+// The X11 backend's event translation: X events become the window system's raw input (cooked by the
+// receiving thread, CookedInput.h) and repaints, run on the event thread (or a test's thread through
+// X11Backend::HandleEvent).
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/base/TextConv.h"
-#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/CookedInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Keys.h"
 
+using ui::detail::UiLock;
+
 namespace ui {
 
 namespace {
@@ -32,15 +35,13 @@ POINT ScreenPoint(HWND hwnd, int x, int y) {
 }
 
 void MovePointer(HWND hwnd, int x, int y) {
-    const POINT at = ScreenPoint(hwnd, x, y);
-    headless::MouseMove(at.x, at.y);
+    detail::QueuePointerMove(ScreenPoint(hwnd, x, y));
 }
 
 // Whether the window shows a picture of its own (UpdateLayeredWindow) rather than what it paints.
 bool ShowsOwnPicture(HWND hwnd) {
-    detail::UiState& state = detail::UiState::Get();
-    std::lock_guard lock(state.Mutex());
-    detail::WindowRecord* record = state.FindWindowRecord(hwnd);
+    UiLock lock(hwnd);
+    detail::WindowRecord* record = lock.Window();
     return record && detail::IsLayered(*record) && record->layeredPicture;
 }
 
@@ -48,19 +49,18 @@ void OnButton(const XButtonEvent& e, HWND hwnd, bool press) {
     MovePointer(hwnd, e.x, e.y);
     switch (e.button) {
         case Button1:
-            press ? headless::MouseDown(headless::Button::Left) : headless::MouseUp(headless::Button::Left);
+            detail::QueueButton(0, press);
             break;
         case Button2:
-            press ? headless::MouseDown(headless::Button::Middle)
-                  : headless::MouseUp(headless::Button::Middle);
+            detail::QueueButton(2, press);
             break;
         case Button3:
-            press ? headless::MouseDown(headless::Button::Right) : headless::MouseUp(headless::Button::Right);
+            detail::QueueButton(1, press);
             break;
         case Button4:
         case Button5:
             // The wheel arrives as presses (and releases, which say nothing more).
-            if (press) headless::MouseWheel(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
+            if (press) detail::QueueWheel(e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
             break;
         default:
             break;
@@ -110,11 +110,11 @@ void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
     const KeySym base = XLookupKeysym(&e, 0);
     const int vk = x11::VirtualKeyOfKeysym(base);
     if (!press) {
-        if (vk) headless::KeyUp(vk);
+        if (vk) detail::QueueKey(vk, false);
         return;
     }
     const Typed typed = LookUp(m, hwnd, e);
-    if (vk) headless::KeyDown(vk);
+    if (vk) detail::QueueKey(vk, true);
     // TranslateMessage types the characters of the common layout from the key; what the X keyboard types
     // beyond that (another layout, dead keys, symbols of keys without a code) goes as WM_CHAR here, and so
     // does what the input method composed (no keysym of its own) or what the key table cannot name.
@@ -124,12 +124,12 @@ void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
     const wchar_t ch = x11::CharOfKeysym(typed.keysym);
     if (!ch) {
         const std::wstring units = CharUnits(typed.utf8);
-        if (!units.empty()) headless::TypeText(units);
+        for (const wchar_t unit : units) detail::QueueChar(unit);
         return;
     }
     const wchar_t translated =
         vk ? detail::CharOfKey(vk, (e.state & ShiftMask) != 0, false, (e.state & LockMask) != 0) : 0;
-    if (ch != translated) headless::TypeText(std::wstring(1, ch));
+    if (ch != translated) detail::QueueChar(ch);
 }
 
 // Tells the window's input context whether the keyboard focus is in its window.
@@ -243,7 +243,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
             // Gone to a window that is not ours: no window of ours is under the pointer any more.
             if (e.mode == NotifyNormal && !(e.state & kButtons) && e.detail != NotifyInferior &&
                 !GetCapture())
-                headless::MouseMove(-0x8000, -0x8000);
+                detail::QueuePointerMove(POINT{-0x8000, -0x8000});
             break;
         }
         case UnmapNotify:

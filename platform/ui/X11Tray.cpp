@@ -29,6 +29,8 @@
 
 #include "platform/ui/X11Errors.h"
 
+using ui::detail::UiLock;
+
 namespace {
 
 constexpr auto kCommandTimeout = std::chrono::milliseconds(1500);
@@ -259,9 +261,8 @@ private:
         }
         {
             // Where the click was, for the menu the program shows at the cursor.
-            ui::detail::UiState& state = ui::detail::UiState::Get();
-            std::lock_guard lock(state.Mutex());
-            state.Input().cursorPos = POINT{button.x_root, button.y_root};
+            UiLock lock;
+            lock.State().Input().cursorPos = POINT{button.x_root, button.y_root};
         }
         (void)ui::NotifyTrayIcon(it->second.first, it->second.second, message);
     }

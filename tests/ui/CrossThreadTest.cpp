@@ -1,8 +1,12 @@
 // Messages between threads: SendMessage from another thread, order of sent and posted messages, threads that
 // send to each other, senders released when the window or its thread goes first, SendMessageTimeout,
-// PostThreadMessage to a worker in GetMessage, windows that die with their thread.
+// PostThreadMessage to a worker in GetMessage, windows of a thread that ends destroyed on it with their
+// messages.
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
@@ -141,7 +145,8 @@ TEST_F(CrossThreadTest, SenderIsReleasedWhenTheWindowOrItsThreadGoesFirst) {
         EXPECT_EQ(answer, 0u) << name;
         worker.join();
         EXPECT_EQ(Recorder::Get().Count(hwnd, kAsk), 0) << name;
-        EXPECT_EQ(Recorder::Get().Count(hwnd, WM_DESTROY), destroyWindow ? 1 : 0) << name;
+        // A thread that ends destroys its windows as DestroyWindow does, without handling what waits.
+        EXPECT_EQ(Recorder::Get().Count(hwnd, WM_DESTROY), 1) << name;
         EXPECT_FALSE(IsWindow(hwnd)) << name;
     }
 }
@@ -196,21 +201,84 @@ TEST_F(CrossThreadTest, PostThreadMessageReachesAWorkerInGetMessage) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
 }
 
-TEST_F(CrossThreadTest, WindowsDieWithTheirThread) {
+// An object a window owns and frees in its WM_NCDESTROY, as the class library's self-deleting windows do.
+struct Attached {
+    static inline std::atomic<int> live{0};
+    Attached() { ++live; }
+    ~Attached() { --live; }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+};
+
+// What a worker thread leaves behind when it ends with its windows open.
+struct Left {
     HWND top = nullptr;
     HWND child = nullptr;
-    std::thread worker([&] {
-        top = MakeWindow();
-        child = MakeChild(top, 1);
-        SetTimer(top, 1, 100, nullptr);
-        PostMessage(top, kPosted, 0, 0);
-    });
-    worker.join();
-    EXPECT_FALSE(IsWindow(top));
-    EXPECT_FALSE(IsWindow(child));
-    EXPECT_FALSE(PostMessage(top, kPosted, 0, 0));
-    // Freed without messages: the thread that could have handled them is gone.
-    EXPECT_EQ(Recorder::Get().Only({WM_DESTROY, WM_NCDESTROY, kPosted}).size(), 0u);
+};
+
+void OpenWindowsAndEnd(Left* left) {
+    left->top = MakeWindow();
+    left->child = MakeChild(left->top, 1);
+    for (HWND hwnd : {left->top, left->child})
+        SetWindowLongPtr(hwnd, GWLP_USERDATA,
+                         reinterpret_cast<LONG_PTR>(std::make_unique<Attached>().release()));
+    SetTimer(left->top, 1, 100, nullptr);
+    PostMessage(left->top, kPosted, 0, 0);
+}
+
+TEST_F(CrossThreadTest, WindowsOfAThreadThatEndsAreDestroyedOnItWithTheirMessages) {
+    struct Case {
+        const char* name;
+        void (*run)(Left*);
+    };
+    const Case cases[] = {
+        {"a thread of the standard library",
+         [](Left* left) { std::thread([left] { OpenWindowsAndEnd(left); }).join(); }},
+        {"a thread of CreateThread",
+         [](Left* left) {
+             HANDLE thread = CreateThread(
+                 nullptr, 0,
+                 [](void* parameter) -> DWORD {
+                     OpenWindowsAndEnd(static_cast<Left*>(parameter));
+                     return 0;
+                 },
+                 left, 0, nullptr);
+             ASSERT_NE(thread, nullptr);
+             EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+             CloseHandle(thread);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder::Get().Clear();
+        Recorder::Get().On(nullptr, WM_NCDESTROY, [](HWND hwnd, WPARAM, LPARAM) -> LRESULT {
+            std::unique_ptr<Attached>(reinterpret_cast<Attached*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+            return 0;
+        });
+        Left left;
+        c.run(&left);
+        EXPECT_FALSE(IsWindow(left.top));
+        EXPECT_FALSE(IsWindow(left.child));
+        EXPECT_FALSE(PostMessage(left.top, kPosted, 0, 0));
+        // As DestroyWindow gives them: WM_DESTROY parent first, WM_NCDESTROY children first; the posted
+        // message was never retrieved and is dropped.
+        const std::vector<std::pair<HWND, UINT>> expected = {{left.top, WM_DESTROY},
+                                                             {left.child, WM_DESTROY},
+                                                             {left.child, WM_NCDESTROY},
+                                                             {left.top, WM_NCDESTROY}};
+        EXPECT_EQ(Recorder::Get().Only({WM_DESTROY, WM_NCDESTROY, kPosted}), expected);
+        DWORD creator = 0;
+        for (const Call& call : Recorder::Get().Calls()) {
+            if (call.message == WM_CREATE) creator = call.threadId;
+        }
+        for (const Call& call : Recorder::Get().Calls()) {
+            if (call.message == WM_DESTROY || call.message == WM_NCDESTROY) {
+                EXPECT_EQ(call.threadId, creator) << "handled on the ending thread";
+            }
+        }
+        EXPECT_NE(creator, GetCurrentThreadId());
+        EXPECT_EQ(Attached::live.load(), 0) << "the objects attached to the windows are freed";
+    }
 }
 
 }  // namespace

@@ -2,23 +2,29 @@
 // equal the headless backend's byte for byte (with and without shared memory), X input reaches the window
 // procedures through a UI thread that sleeps in GetMessage, typed text comes through the input method once,
 // WM_DELETE_WINDOW closes, regions and layered pictures become shapes, popups and topmost windows carry
-// their hints, and the work area follows _NET_WORKAREA.
+// their hints, the work area follows _NET_WORKAREA, and clicks made while the UI thread is busy are read at
+// once and cooked later with the headless driver's results.
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/DialogWindow.h"
+#include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LayeredWindow.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
@@ -30,6 +36,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
 using namespace uitest;
@@ -787,6 +794,199 @@ TEST_F(X11BackendTest, KeyboardFocusOnTheDisplayActivatesAndDeactivates) {
             deactivatedApp = true;
     }
     EXPECT_TRUE(deactivatedApp);
+}
+
+// A pointer gesture, played through XTest on the display or through the headless driver.
+struct Gesture {
+    enum Kind { Move, Down, Up } kind;
+    int x = 0;  // screen coordinates, for moves
+    int y = 0;
+};
+
+// The mouse messages, activations and capture changes the windows got, with their parameters.
+std::vector<Call> MouseOutcome() {
+    std::vector<Call> out;
+    for (const Call& call : Recorder::Get().Calls()) {
+        switch (call.message) {
+            case WM_MOUSEACTIVATE:
+            case WM_ACTIVATE:
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+            case WM_LBUTTONDBLCLK:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCLBUTTONUP:
+            case WM_CAPTURECHANGED:
+                out.push_back(call);
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+std::string Describe(const std::vector<Call>& calls) {
+    std::string text;
+    for (const Call& c : calls) {
+        text += std::to_string(reinterpret_cast<std::uintptr_t>(c.hwnd) >> 4) + ":" +
+                std::to_string(c.message) + "(" + std::to_string(c.wParam) + "," + std::to_string(c.lParam) +
+                ") ";
+    }
+    return text;
+}
+
+TEST_F(X11BackendTest, ClicksMadeWhileTheUiThreadIsBusyAreCookedLaterAsHeadless) {
+    OpenBackend();
+    const UINT savedDoubleClickTime = GetDoubleClickTime();
+    SetDoubleClickTime(5000);  // generous: the double click below must not depend on the machine's speed
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = L"RecordingDoubleClicks";
+    WNDCLASS existing{};
+    if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+
+    // Window a at (20, 20) with a caption strip 20 pixels high that it answers itself, and a control that
+    // takes the capture while its button is down; window b at (300, 20), active to begin with.
+    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const HWND control = CreateWindowEx(0, L"RecordingDoubleClicks", L"", WS_CHILD | WS_VISIBLE, 10, 40, 100,
+                                        50, a, nullptr, nullptr, nullptr);
+    const HWND b = CreateWindowEx(0, kClassName, L"B", WS_POPUP | WS_VISIBLE, 300, 20, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const auto behave = [&] {
+        Recorder::Get().On(a, WM_NCHITTEST, [](HWND, WPARAM, LPARAM l) -> LRESULT {
+            return GET_Y_LPARAM(l) < 40 ? HTCAPTION : HTCLIENT;
+        });
+        Recorder::Get().On(a, WM_NCLBUTTONDOWN, [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; });
+        Recorder::Get().On(control, WM_LBUTTONDOWN, [](HWND h, WPARAM, LPARAM) -> LRESULT {
+            SetCapture(h);
+            return 0;
+        });
+        Recorder::Get().On(control, WM_LBUTTONUP, [](HWND, WPARAM, LPARAM) -> LRESULT {
+            ReleaseCapture();
+            return 0;
+        });
+    };
+    // The display's keyboard focus on b's window: otherwise the server moves it with the pointer.
+    XSetInputFocus(m_peer, XOf(b), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), b);
+
+    const std::vector<Gesture> script = {
+        {Gesture::Move, 40, 70},
+        {Gesture::Down},
+        {Gesture::Move, 250, 150},  // dragged out, captured
+        {Gesture::Up},
+        {Gesture::Move, 40, 70},
+        {Gesture::Down},  // a double click
+        {Gesture::Up},
+        {Gesture::Move, 100, 30},
+        {Gesture::Down},  // on the caption strip
+        {Gesture::Up},
+        {Gesture::Move, 350, 50},
+        {Gesture::Down},  // b again
+        {Gesture::Up},
+    };
+
+    // Through the display, while the UI thread is held in a handler that answers nothing.
+    ui::headless::ResetInput();
+    Recorder::Get().Clear();
+    behave();
+    constexpr UINT kBusy = WM_APP + 7;
+    bool readWhileBusy = false;
+    POINT cursorWhileBusy{};
+    bool buttonUpWhileBusy = false;
+    std::size_t cookedWhileBusy = 0;
+    Recorder::Get().On(a, kBusy, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        for (const Gesture& g : script) {
+            if (g.kind == Gesture::Move)
+                XTestFakeMotionEvent(m_peer, DefaultScreen(m_peer), g.x, g.y, CurrentTime);
+            else
+                XTestFakeButtonEvent(m_peer, 1, g.kind == Gesture::Down, CurrentTime);
+        }
+        XSync(m_peer, False);
+        // Another thread waits until the event thread has handled every event the server sent; this one
+        // answers nothing meanwhile, so a event thread that waited for it would never get there.
+        const HANDLE handled = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        std::thread syncer([&] {
+            m_backend->Sync();
+            SetEvent(handled);
+        });
+        readWhileBusy = WaitForSingleObject(handled, 60000) == WAIT_OBJECT_0;
+        GetCursorPos(&cursorWhileBusy);
+        buttonUpWhileBusy = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0;
+        cookedWhileBusy = MouseOutcome().size();
+        syncer.join();
+        CloseHandle(handled);
+        return 0;
+    });
+    PostMessage(a, kBusy, 0, 0);
+    const auto outcomeCount = [](HWND hwnd) {
+        int ups = 0;
+        for (const Call& call : MouseOutcome()) ups += call.hwnd == hwnd && call.message == WM_LBUTTONUP;
+        return ups;
+    };
+    RunUntil([&] { return outcomeCount(b) > 0; });
+    EXPECT_TRUE(readWhileBusy) << "the event thread waited for the busy UI thread";
+    EXPECT_EQ(cursorWhileBusy.x, 350);
+    EXPECT_EQ(cursorWhileBusy.y, 50);
+    EXPECT_TRUE(buttonUpWhileBusy);
+    EXPECT_EQ(cookedWhileBusy, 0u) << "input is cooked by the UI thread as it retrieves it";
+    PumpTranslating();
+    const std::vector<Call> throughX = MouseOutcome();
+
+    // The same gestures through the headless driver, the messages handled after each as the loop above did.
+    ui::headless::ResetInput();
+    Recorder::Get().Clear();
+    behave();
+    for (const Gesture& g : script) {
+        if (g.kind == Gesture::Move)
+            ui::headless::MouseMove(g.x, g.y);
+        else if (g.kind == Gesture::Down)
+            ui::headless::MouseDown(ui::headless::Button::Left);
+        else
+            ui::headless::MouseUp(ui::headless::Button::Left);
+        PumpTranslating();
+    }
+    const std::vector<Call> headless = MouseOutcome();
+    SetDoubleClickTime(savedDoubleClickTime);
+
+    const auto key = [](const std::vector<Call>& calls) {
+        std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> out;
+        for (const Call& c : calls) out.emplace_back(c.hwnd, c.message, c.wParam, c.lParam);
+        return out;
+    };
+    EXPECT_EQ(key(throughX), key(headless))
+        << "display: " << Describe(throughX) << "\nheadless: " << Describe(headless);
+    // And what both say: activation on the first press, the drag released outside to the capture, the double
+    // click, the caption's non-client press with its hit-test code, then b activated.
+    const std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>> expected = {
+        {control, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {a, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {b, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(a)},
+        {a, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(b)},
+        {control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10)},
+        {control, WM_LBUTTONUP, 0, MAKELPARAM(220, 90)},
+        {control, WM_CAPTURECHANGED, 0, 0},
+        {control, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {a, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10)},
+        {control, WM_LBUTTONUP, 0, MAKELPARAM(10, 10)},
+        {a, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(a), MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)},
+        {a, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(100, 30)},
+        {a, WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(100, 30)},
+        {b, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(b), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {a, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(b)},
+        {b, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(a)},
+        {b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 30)},
+        {b, WM_LBUTTONUP, 0, MAKELPARAM(50, 30)},
+    };
+    EXPECT_EQ(key(headless), expected) << Describe(headless);
+    EXPECT_EQ(GetActiveWindow(), b);
 }
 
 }  // namespace
