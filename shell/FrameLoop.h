@@ -2,9 +2,10 @@
 // 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
 // it the active source and the frame output's source module, installs the frame effect passes (with the
 // general-effect pool and the effect modules), and gives the frame output a small top-level preview window
-// (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose
-// ticks run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as
-// a stop signal does. The caller pumps the UI thread's messages. UI thread only.
+// (titled with the product name, 480 x 360) that shows each preview frame and arms the timer whose ticks run
+// CFrameOutput::Tick, every 42 ms on deadlines counted from the start (a late tick does not move the next
+// one, and missed deadlines are not made up). Closing the window posts WM_QUIT (wParam 0), which ends the
+// caller's loop as a stop signal does. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/base/WinTypes.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
+#include "video/TickPacer.h"
 #include "video/VideoFrame.h"
 
 class CFrameLoop {
@@ -41,6 +43,8 @@ public:
     // picture. The camera-only effect passes run while the camera page is reported.
     void ShowCameraPage(bool camera);
     CEffectModulePasses& Modules() { return m_modules; }
+    // The tick's deadlines, ticks served and deadlines missed.
+    const CTickPacer& Pacer() const { return m_pacer; }
 
 private:
     // The right panel's source as the loop reports it.
@@ -56,10 +60,13 @@ private:
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void StartStillSource(const CString& binFolder);
     void PaintPreview(HWND hwnd);
+    // The tick timer fired: runs the tick when its deadline has come and re-arms the timer for the next one.
+    void OnTickTimer();
 
     CFramePasses m_passes;
     CEffectModulePasses m_modules;
     CPanelStandIn m_panel;
+    CTickPacer m_pacer{kTickMs};
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;
