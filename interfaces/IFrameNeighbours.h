@@ -85,10 +85,20 @@ public:
     virtual CString GetThumbPath() { return CString(); }
 };
 
+// The switches of the render panel and the preview that change what a tick does, as one tick sees them: read
+// once at the tick's start, so every step of that tick follows the same mode.
+struct FrameTickFlags {
+    bool hostPipActive = false;
+    bool hostPipSwapped = false;
+    bool screenCaptureActive = false;
+};
+
 // The frame effect passes and the modules they use. The defaults leave the picture as it is.
 class IFramePasses {
 public:
     virtual ~IFramePasses() = default;
+    // The switches of the tick about to run; the passes follow them until the next tick.
+    virtual void BeginTick(const FrameTickFlags& /*flags*/) {}
     virtual bool ScreenCaptureExists() { return false; }
     virtual void ImageEffects(VideoFrameRef& /*frame*/) {}
     virtual void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) {}

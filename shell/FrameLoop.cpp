@@ -13,6 +13,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
@@ -67,10 +68,7 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_TIMER:
-            if (wParam == kTickTimerId && CFrameOutput::Exists()) {
-                CFrameOutput::Instance()->Tick();
-                if (loop != nullptr) loop->ReportDelivery();
-            }
+            if (wParam == kTickTimerId && loop != nullptr) loop->OnTickTimer();
             return 0;
         case WM_USER_PREVIEW_FRAME: {
             VideoFrameRef frame = AdoptFrameRef(wParam);
@@ -102,6 +100,16 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CFrameLoop::OnTickTimer() {
+    if (m_pacer.TakeTick(GetTickCount64()) && CFrameOutput::Exists()) {
+        CFrameOutput::Instance()->Tick();
+        ReportDelivery();
+    }
+    // A timer counts its period from when it fired; armed for what is left until the next deadline, the
+    // ticks keep to their deadlines however long this one took or however late it came.
+    (void)SetTimer(m_preview, kTickTimerId, m_pacer.DelayToNext(GetTickCount64()), nullptr);
 }
 
 void CFrameLoop::ReportDelivery() {
@@ -231,6 +239,7 @@ bool CFrameLoop::Start(const CString& binFolder) {
     SetWindowLongPtr(m_preview, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_preview, SW_SHOW);
     CFrameOutput::Instance()->AttachRenderWnd(m_preview);
+    m_pacer.Start(GetTickCount64());
     if (SetTimer(m_preview, kTickTimerId, kTickMs, nullptr) == 0) {
         Stop();
         return false;

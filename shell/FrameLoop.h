@@ -2,11 +2,12 @@
 // 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
 // it the active source and the frame output's source module, installs the frame effect passes (with the
 // general-effect pool and the effect modules), and gives the frame output a small top-level preview window
-// (titled with the product name, 480 x 360) that shows each preview frame and arms the 42 ms timer whose
-// ticks run CFrameOutput::Tick. Closing the window posts WM_QUIT (wParam 0), which ends the caller's loop as
-// a stop signal does. When the driver's frame mapping cannot take the pictures, a line on standard output
-// says that no frames are delivered and why, and another says when they are again. The caller pumps the UI
-// thread's messages. UI thread only.
+// (titled with the product name, 480 x 360) that shows each preview frame and arms the timer whose ticks run
+// CFrameOutput::Tick, every 42 ms on deadlines counted from the start (a late tick does not move the next
+// one, and missed deadlines are not made up). Closing the window posts WM_QUIT (wParam 0), which ends the
+// caller's loop as a stop signal does. When the driver's frame mapping cannot take the pictures, a line on
+// standard output says that no frames are delivered and why, and another says when they are again. The
+// caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
@@ -17,6 +18,7 @@
 #include "video/DriverHandOff.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
+#include "video/TickPacer.h"
 #include "video/VideoFrame.h"
 
 class CFrameLoop {
@@ -44,6 +46,8 @@ public:
     // picture. The camera-only effect passes run while the camera page is reported.
     void ShowCameraPage(bool camera);
     CEffectModulePasses& Modules() { return m_modules; }
+    // The tick's deadlines, ticks served and deadlines missed.
+    const CTickPacer& Pacer() const { return m_pacer; }
 
 private:
     // The right panel's source as the loop reports it.
@@ -61,10 +65,13 @@ private:
     void PaintPreview(HWND hwnd);
     // After a tick: a console line when the delivery to the driver changed since the last report.
     void ReportDelivery();
+    // The tick timer fired: runs the tick when its deadline has come and re-arms the timer for the next one.
+    void OnTickTimer();
 
     CFramePasses m_passes;
     CEffectModulePasses m_modules;
     CPanelStandIn m_panel;
+    CTickPacer m_pacer{kTickMs};
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;

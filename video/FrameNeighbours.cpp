@@ -2,9 +2,17 @@
 
 #include "core/Logger.h"
 
-int hostPipActive = 0;
-int hostPipSwapped = 0;
-int screenCaptureActive = 0;
+std::atomic<int> hostPipActive{0};
+std::atomic<int> hostPipSwapped{0};
+std::atomic<int> screenCaptureActive{0};
+
+FrameTickFlags ReadFrameTickFlags() {
+    FrameTickFlags flags;
+    flags.hostPipActive = hostPipActive.load(std::memory_order_relaxed) != 0;
+    flags.hostPipSwapped = hostPipSwapped.load(std::memory_order_relaxed) != 0;
+    flags.screenCaptureActive = screenCaptureActive.load(std::memory_order_relaxed) != 0;
+    return flags;
+}
 
 int LogMessageBox(const CString& text, const CString& caption) {
     LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());

@@ -1,17 +1,22 @@
 // The frame loop's registry of its neighbours (the interfaces in interfaces/IFrameNeighbours.h): the
 // implementations installed by the parts that own them, or defaults that answer "absent" and draw nothing.
-// The globals are written by the render panel and the preview and read by the tick. Everything here runs on
-// the UI thread.
+// The globals are written by the render panel and the preview and read by the tick, once at its start
+// (ReadFrameTickFlags), from whichever thread runs it. Everything else here runs on the UI thread.
 #pragma once
+
+#include <atomic>
 
 #include "interfaces/IFrameNeighbours.h"
 #include "video/MediaRoute.h"
 #include "video/VideoFrame.h"
 
 // Host picture-in-picture on, its two sources swapped; a screen capture is running.
-extern int hostPipActive;
-extern int hostPipSwapped;
-extern int screenCaptureActive;
+extern std::atomic<int> hostPipActive;
+extern std::atomic<int> hostPipSwapped;
+extern std::atomic<int> screenCaptureActive;
+
+// The three switches above as the tick about to run sees them.
+FrameTickFlags ReadFrameTickFlags();
 
 // What the default shell does with a message box: the text goes to the log at Error and the answer is IDOK.
 int LogMessageBox(const CString& text, const CString& caption);

@@ -125,8 +125,51 @@ void CFrameOutput::StartTransition(int mode) {
 }
 
 void CFrameOutput::SetSourceModule(ISourceModule* module) {
-    while (m_busy.load()) Sleep(1);
+    std::unique_lock lock(m_moduleLock);
+    ISourceModule* const previous = m_sourceModule;
     m_sourceModule = module;
+    if (previous != nullptr && previous != module) WaitUntilTickLetsGo(lock, previous);
+}
+
+void CFrameOutput::ForgetSourceModule(ISourceModule* module) {
+    if (module == nullptr) return;
+    std::unique_lock lock(m_moduleLock);
+    if (m_sourceModule == module) m_sourceModule = nullptr;
+    WaitUntilTickLetsGo(lock, module);
+}
+
+ISourceModule* CFrameOutput::GetSourceModule() const {
+    std::lock_guard lock(m_moduleLock);
+    return m_sourceModule;
+}
+
+void CFrameOutput::WaitUntilTickLetsGo(std::unique_lock<std::mutex>& lock, ISourceModule* module) {
+    if (m_ticking && m_tickThread == std::this_thread::get_id()) {
+        // Called from inside the tick (a step that switched sources): the rest of this tick goes without it.
+        if (m_tickModule == module) m_tickModule = nullptr;
+        return;
+    }
+    m_tickLetGo.wait(lock, [&] { return m_tickModule != module; });
+}
+
+void CFrameOutput::BeginTick() {
+    {
+        std::lock_guard lock(m_moduleLock);
+        m_tickModule = m_sourceModule;
+        m_ticking = true;
+        m_tickThread = std::this_thread::get_id();
+    }
+    m_tickFlags = ReadFrameTickFlags();
+    FrameNeighbours::Passes().BeginTick(m_tickFlags);
+}
+
+void CFrameOutput::EndTick() {
+    {
+        std::lock_guard lock(m_moduleLock);
+        m_tickModule = nullptr;
+        m_ticking = false;
+    }
+    m_tickLetGo.notify_all();
 }
 
 BITMAPINFO CFrameOutput::TickHeader(int width, int height) const {
@@ -144,14 +187,19 @@ void CFrameOutput::SyncControlBlock() {
     if (FrameNeighbours::Shell().IsAppClosing()) return;
     CSourceAgentCenter* center = CSourceAgentCenter::Instance();
     int width = m_outputWidth, height = m_outputHeight;
-    if (m_handOff.SyncControlBlock(m_sourceModule, center->GetActive(), width, height)) {
+    ISourceModule* module = nullptr;
+    {
+        std::lock_guard lock(m_moduleLock);
+        module = m_tickModule;
+    }
+    if (m_handOff.SyncControlBlock(module, center->GetActive(), width, height)) {
         m_outputWidth = width;
         m_outputHeight = height;
         m_outputLength = width * height * 3;
         ResizeBuffers(m_outputLength);
     }
-    const bool screenOutput =
-        screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() && GetShowVscapOutput() != 0;
+    const bool screenOutput = m_tickFlags.screenCaptureActive &&
+                              FrameNeighbours::Passes().ScreenCaptureExists() && GetShowVscapOutput() != 0;
     const int source = screenOutput ? SOURCE_VSCAP : center->GetActive();
     // A source without a slot leaves the buffer as the previous tick left it.
     (void)center->GetFrame(source, m_outputWidth, m_outputHeight, m_sourceBuffer.data(), m_outputLength);
@@ -204,7 +252,8 @@ void CFrameOutput::DeliverToDriver(int width, int height) {
         return;
     }
     const BYTE* picture = m_sourceBuffer.data();
-    if (screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() && !hostPipActive) {
+    if (m_tickFlags.screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() &&
+        !m_tickFlags.hostPipActive) {
         (void)CSourceAgentCenter::Instance()->GetFrame(SOURCE_VSCAP, width, height, m_secondBuffer.data(),
                                                        m_outputLength);
         picture = m_secondBuffer.data();
@@ -220,10 +269,15 @@ void CFrameOutput::DeliverToDriver(int width, int height) {
 }
 
 void CFrameOutput::Tick() {
+    BeginTick();
+    RunTick();
+    EndTick();
+}
+
+void CFrameOutput::RunTick() {
+    const bool pipActive = m_tickFlags.hostPipActive;
     // 1. The control block, then the source picture.
-    m_busy = true;
     SyncControlBlock();
-    m_busy = false;
     const int w = m_outputWidth, h = m_outputHeight;
     IFramePasses& passes = FrameNeighbours::Passes();
 
@@ -234,12 +288,12 @@ void CFrameOutput::Tick() {
     const BITMAPINFO header = TickHeader(w, h);
     auto* frame = new VideoFrame(false);
     frame->SetHeader(header)
-        .SetData(hostPipActive ? m_secondBuffer.data() : m_sourceBuffer.data())
+        .SetData(pipActive ? m_secondBuffer.data() : m_sourceBuffer.data())
         .SetDataSize(static_cast<DWORD>(m_outputLength));
     auto tickRef = std::make_unique<VideoFrameRef>(frame);
 
     // 5. Image effects.
-    if (!hostPipActive) passes.ImageEffects(*tickRef);
+    if (!pipActive) passes.ImageEffects(*tickRef);
 
     // 6. The background-capture window gets its own copy.
     IFramePanels& panels = FrameNeighbours::Panels();
@@ -252,14 +306,14 @@ void CFrameOutput::Tick() {
     }
 
     // 7. Colour adjustment.
-    if (!hostPipActive) passes.ColorAdjust(header, m_sourceBuffer.data());
+    if (!pipActive) passes.ColorAdjust(header, m_sourceBuffer.data());
 
     // 8, 9. Effect modules.
     const DWORD t = GetTickCount();
     passes.EffectModules(m_sourceBuffer.data(), w, h, *tickRef, t);
 
     // 10. General effects, text and overlays, the scene effect.
-    if (!hostPipActive) {
+    if (!pipActive) {
         passes.GeneralEffects(*tickRef);
         passes.TextAndOverlays(*tickRef);
         passes.SceneEffect(*tickRef);
@@ -267,7 +321,7 @@ void CFrameOutput::Tick() {
 
     // 11. Host picture-in-picture: the inset source's picture, its effects, then both composed by the host
     // double-frame module into the working picture.
-    if (hostPipActive) {
+    if (pipActive) {
         if (CSourceAgentCenter::Instance()->GetFrame(m_secondSourceId, w, h, m_secondBuffer.data(),
                                                      m_outputLength) < 0) {
             GetDefaultPicture(m_secondBuffer.data(), w, h);
@@ -278,7 +332,7 @@ void CFrameOutput::Tick() {
             passes.GeneralEffects(*tickRef);
             passes.SceneEffect(*tickRef);
             if (passes.HostFrameCompose(m_sourceBuffer.data(), m_secondBuffer.data(), w, h,
-                                        hostPipSwapped != 0)) {
+                                        m_tickFlags.hostPipSwapped)) {
                 frame->SetData(m_sourceBuffer.data());
                 passes.TextAndOverlays(*tickRef);
             }

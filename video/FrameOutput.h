@@ -2,14 +2,19 @@
 // newest picture from the source registry, cross-fades after a switch, runs the effect passes, and hands the
 // result to the virtual-camera driver, the preview, the recorder, the photo window and the background-capture
 // window. It owns the work buffers, the default picture and the driver hand-off, and is the callback object
-// every source module receives. Everything runs on the UI thread, except SetSourceModule, which may be
-// called from another thread and waits for the control-block step to finish.
+// every source module receives. Everything runs on the UI thread, except SetSourceModule and
+// ForgetSourceModule, which may be called from any thread and wait for a tick that holds the module they let
+// go.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "interfaces/IFrameNeighbours.h"
 #include "interfaces/IRenderWndOperate.h"
 #include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
@@ -54,8 +59,13 @@ public:
     void ResizeBuffers(int length);
     // 1: fade in from the default picture over 24 ticks, then stop; 0: fade out to it and hold it.
     void StartTransition(int mode);
+    // The module the next tick asks for sizes. A tick holds the module it started with until it ends: this
+    // returns once no tick holds the module it replaced, so the caller may release that one.
     void SetSourceModule(ISourceModule* module);
-    ISourceModule* GetSourceModule() const { return m_sourceModule; }
+    // Before a module is released: the frame output lets go of it when it is the source module, and this
+    // returns once no tick holds it.
+    void ForgetSourceModule(ISourceModule* module);
+    ISourceModule* GetSourceModule() const;
     void RequestPhoto() { m_photoRequested = 1; }
     void RequestResize() { m_handOff.RequestResize(); }
     int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }
@@ -70,6 +80,14 @@ public:
     const std::vector<BYTE>& GetSourceBuffer() const { return m_sourceBuffer; }
 
 private:
+    // The source module and the switches for the tick about to run; then its end, which frees the module for
+    // a waiting release.
+    void BeginTick();
+    void EndTick();
+    void RunTick();
+    // Waits (lock held) until no tick on another thread holds module. A call from inside a tick on the tick's
+    // own thread does not wait: it takes the module from that tick instead.
+    void WaitUntilTickLetsGo(std::unique_lock<std::mutex>& lock, ISourceModule* module);
     void SyncControlBlock();
     void CrossFade(const BYTE* live, const BYTE* fade, BYTE* destination);
     // SourceBuffer at 480 x 360 into PreviewBuffer.
@@ -88,7 +106,14 @@ private:
     HWND m_previewHwnd = nullptr;
     int m_outputEnabled = 1;
     CDriverHandOff m_handOff;
-    ISourceModule* m_sourceModule = nullptr;
+    // The module hand-off between the thread that switches sources and the ticking thread.
+    mutable std::mutex m_moduleLock;
+    std::condition_variable m_tickLetGo;
+    ISourceModule* m_sourceModule = nullptr;  // guarded by m_moduleLock
+    ISourceModule* m_tickModule = nullptr;    // the running tick's module; guarded by m_moduleLock
+    bool m_ticking = false;                   // guarded by m_moduleLock
+    std::thread::id m_tickThread;             // guarded by m_moduleLock
+    FrameTickFlags m_tickFlags;               // the running tick's switches
     // Read by the media route on the player's thread.
     std::atomic<int> m_outputWidth{kPreviewWidth};
     std::atomic<int> m_outputHeight{kPreviewHeight};
@@ -96,6 +121,5 @@ private:
     unsigned m_fadeCount = 0;
     int m_fadeState = 0;
     int m_fadeMode = 1;
-    std::atomic<bool> m_busy{false};
     int m_secondSourceId = 1;
 };

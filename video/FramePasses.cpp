@@ -71,7 +71,7 @@ bool CFramePasses::SourceIsCamera() {
 }
 
 bool CFramePasses::CameraOrCameraInset() const {
-    return SourceIsCamera() || (hostPipActive && m_secondSourceId == 0);
+    return SourceIsCamera() || (m_tickFlags.hostPipActive && m_secondSourceId == 0);
 }
 
 void CFramePasses::ImageEffects(VideoFrameRef& frame) {
@@ -112,7 +112,7 @@ void CFramePasses::ImageEffects(VideoFrameRef& frame) {
     if (settings->GetFlipVertical()) fx.Flip(picture, picture, 0);
 
     const bool setColor = settings->GetEnableSetColor() != 0;
-    const bool cameraInset = hostPipActive && m_secondSourceId == 0;
+    const bool cameraInset = m_tickFlags.hostPipActive && m_secondSourceId == 0;
     if ((setColor && settings->GetSetColorMode() == COLOR_MODE_TEMPLATE && SourceIsCamera()) || cameraInset) {
         fx.ApplyColorMode(picture, picture, 0);
     }
@@ -163,7 +163,7 @@ void CFramePasses::EffectModules(BYTE* pixels, int width, int height, VideoFrame
         IFrameEffectModule* module = m_modules[std::size_t(r)];
         if (EffectRowSwitchedOn(row, module)) {
             if (module == nullptr || !module->Ready(width, height)) continue;
-            if (rule.skippedInPip && hostPipActive) continue;
+            if (rule.skippedInPip && m_tickFlags.hostPipActive) continue;
             module->GetFrame(pixels, width, height, frame, tick);
         } else if (module != nullptr && module->Exists() && !module->PageExists()) {
             module->Release();

@@ -2,8 +2,9 @@
 // adjustment, the effect modules, the blended general effects, text and overlays, the scene effect. The
 // colour adjustment and the general-effect blending are done here; every other pass hands its work to a
 // module hook (FramePassHooks.h) and does nothing while that hook is not installed. Which pass runs depends
-// on the settings, on whether the right panel shows the camera and on host picture-in-picture mode. Install
-// an instance through FrameNeighbours::Install; the installer keeps it. UI thread only.
+// on the settings, on whether the right panel shows the camera and on host picture-in-picture mode (as the
+// tick read it at its start, BeginTick). Install an instance through FrameNeighbours::Install; the installer
+// keeps it. Called on the ticking thread only.
 #pragma once
 
 #include <array>
@@ -34,6 +35,7 @@ public:
     void SetSecondSourceId(int id) { m_secondSourceId = id; }
 
     // IFramePasses
+    void BeginTick(const FrameTickFlags& flags) override { m_tickFlags = flags; }
     bool ScreenCaptureExists() override { return m_screenCaptureExists; }
     void ImageEffects(VideoFrameRef& frame) override;
     void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) override;
@@ -51,7 +53,8 @@ public:
 
 private:
     static bool SourceIsCamera();
-    // The camera test of the face and colour passes: the camera is shown, or it feeds the inset.
+    // The camera test of the face and colour passes: the camera is shown, or it feeds the inset (in the
+    // running tick's mode).
     bool CameraOrCameraInset() const;
 
     IImageEffects* m_imageEffects = nullptr;
@@ -62,6 +65,7 @@ private:
     IHostDoubleFrameModule* m_hostFrame = nullptr;
     bool m_screenCaptureExists = false;
     int m_secondSourceId = 1;
+    FrameTickFlags m_tickFlags;  // the running tick's switches
 
     FCDibEffect m_colorDib;
     double m_hue = 0.0;

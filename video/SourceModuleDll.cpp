@@ -43,9 +43,8 @@ void CSourceModuleDll::ConnectToSlot(int sourceId) {
 
 void CSourceModuleDll::UnloadModule(bool stopFirst) {
     if (m_object != nullptr) {
-        if (CFrameOutput::Exists() && CFrameOutput::Instance()->GetSourceModule() == m_object) {
-            CFrameOutput::Instance()->SetSourceModule(nullptr);
-        }
+        // A tick that is using the object finishes with it first.
+        if (CFrameOutput::Exists()) CFrameOutput::Instance()->ForgetSourceModule(m_object);
         if (stopFirst) (void)m_object->Stop();
         m_object->Release();
         m_object = nullptr;

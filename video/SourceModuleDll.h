@@ -41,8 +41,8 @@ protected:
     // output.
     void ConnectToSlot(int sourceId);
     // With stopFirst the object is stopped before it is released; then the module is freed. The frame output
-    // forgets the object first when it is its source module, so the tick never calls into a freed module.
-    // Every export of the table is null afterwards.
+    // forgets the object first, waiting for a tick that holds it, so the tick never calls into a freed
+    // module. Every export of the table is null afterwards.
     void UnloadModule(bool stopFirst);
 
     CModuleLibrary m_library;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -87,7 +88,8 @@ public:
 private:
     // Runs work on the event thread and waits for it (the display is used by that thread only).
     void Call(std::function<void()> work) {
-        auto done = std::make_shared<bool>(false);
+        // Set on the event thread outside the lock; the notify that follows is under it.
+        auto done = std::make_shared<std::atomic<bool>>(false);
         std::unique_lock lock(m_mutex);
         m_commands.push_back([work = std::move(work), done] {
             work();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -43,6 +45,24 @@ private:
         }
     }
     ~Fragile() = default;
+};
+
+// Its constructor waits until both racing threads have said they are about to ask, then yields for a while:
+// long enough that the second asker is inside Instance before the first object is stored.
+class Contested : public Singleton<Contested> {
+    friend class Singleton<Contested>;
+
+public:
+    static inline std::atomic<int> constructed{0};
+    static inline std::atomic<int> asking{0};
+
+private:
+    Contested() {
+        ++constructed;
+        while (asking.load() < 2) std::this_thread::yield();
+        for (int i = 0; i < 500; ++i) std::this_thread::yield();
+    }
+    ~Contested() = default;
 };
 
 // Every case starts with both classes absent and the counters at zero, also when the cases share a process.
@@ -111,6 +131,29 @@ TEST_F(SingletonTest, ThrowingConstructorLeavesTheClassAbsentAndTheNextInstanceT
     EXPECT_EQ(Fragile::attempts, 2);
     EXPECT_EQ(Fragile::Exists(), 1);
     Fragile::Release();
+}
+
+TEST(SingletonThreadsTest, TwoThreadsAskingFirstGetOneObject) {
+    // Several rounds, each after a Release, so that a fresh first use is contested every time.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Contested::constructed = 0;
+        Contested::asking = 0;
+        Contested* seen[2] = {};
+        auto ask = [&seen](int who) {
+            ++Contested::asking;
+            seen[who] = Contested::Instance();
+        };
+        std::thread first(ask, 0);
+        std::thread second(ask, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(Contested::constructed.load(), 1);
+        EXPECT_NE(seen[0], nullptr);
+        EXPECT_EQ(seen[0], seen[1]);
+        Contested::Release();
+        EXPECT_EQ(Contested::Exists(), 0);
+    }
 }
 
 }  // namespace

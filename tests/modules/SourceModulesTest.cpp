@@ -148,8 +148,8 @@ TEST(StillImageModule, FillsItsSlotUprightAtTheSizeAskedFor) {
     auto setDefaultImage = module.Get<int (*)(const wchar_t*)>("SetDefaultImage");
     ASSERT_TRUE(getInterface && setDefaultImage);
 
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(getInterface());
-    FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     EXPECT_EQ(setDefaultImage(Wide(temp / "still.png").c_str()), 0);
     EXPECT_EQ(setDefaultImage(Wide(temp / "not-a-picture.png").c_str()), -1) << "the old picture stays";
@@ -192,8 +192,8 @@ TEST_F(SlideShowModuleTest, ShowsThePhotoFolderInTurnAtTheSizeAskedFor) {
     auto setPhotoPath = module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath");
     ASSERT_TRUE(getInterface && setPhotoPath);
 
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(getInterface());
-    FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     setPhotoPath(Wide(photos.path()).c_str());
     ASSERT_EQ(source->Start(), 0);
@@ -219,8 +219,8 @@ TEST_F(SlideShowModuleTest, PassesOverUnreadablePicturesAndMakesMissingThumbnail
     ASSERT_TRUE(module.Loaded());
     module.Get<void (*)(int)>("SetUpdateThumbFlag")(1);
     module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath")(Wide(photos.path()).c_str());
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceLanternInterface")());
-    FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     ASSERT_EQ(source->Start(), 0);
     Frame frame;
@@ -294,8 +294,8 @@ TEST(CameraModule, AFolderWithoutCaptureDevicesHasNone) {
         ASSERT_TRUE(module.Loaded());
         module.Get<void (*)(const wchar_t*)>("SetExcludeDevices")(L"Dummy;loopback");
         EXPECT_EQ(module.Get<int (*)()>("DeviceNumber")(), 0);
+        FrameCatcher slot;  // outlives the source, whose thread writes into it until released
         SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceCameraInterface")());
-        FrameCatcher slot;
         ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
         EXPECT_EQ(source->Start(), 0);
         EXPECT_EQ(source->Stop(), 0) << "a camera without a device stops cleanly";
@@ -359,12 +359,12 @@ TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
 
     Module module(kBin / "SourceVSCap/Skendi.so");
     ASSERT_TRUE(module.Loaded());
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
     auto startCapture = module.Get<int (*)()>("StartCapture");
     auto stopCapture = module.Get<int (*)()>("StopCapture");
     auto isRecording = module.Get<int (*)()>("IsRecording");
     auto setCaptureRect = module.Get<void (*)(int, int, int, int)>("SetCaptureRect");
-    FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     ASSERT_EQ(startCapture(), 0);
     EXPECT_EQ(isRecording(), 1);
@@ -393,8 +393,8 @@ TEST(ScreenCaptureModule, WithoutADisplayACaptureFailsCleanly) {
     auto fastCapture = module.Get<int (*)()>("FastCapture");
     auto isRecording = module.Get<int (*)()>("IsRecording");
     EXPECT_EQ(startCapture(), -1) << "no object yet";
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
-    FrameCatcher slot;
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     EXPECT_EQ(startCapture(), -1);
     EXPECT_EQ(fastCapture(), -1);

@@ -1,10 +1,12 @@
-// The start-up frame loop: its 42 ms timer runs the tick on the driven clock and the preview window takes the
-// frames and shows them (packed rows of any width, a short frame shown as black); closing the window asks the
-// program to stop; the pictures of the program folder feed the default picture and, through the still-image
-// module, source 1; a folder without them still runs; Stop leaves no frame output, window, registry or
-// resource behind.
+// The start-up frame loop: its 42 ms timer runs the tick on the driven clock, on deadlines counted from the
+// start however late the timer fires, and the preview window takes the frames and shows them (packed rows of
+// any width, a short frame shown as black); closing the window asks the program to stop; the pictures of the
+// program folder feed the default picture and, through the still-image module, source 1; a folder without
+// them still runs; Stop leaves no frame output, window, registry or resource behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -151,6 +153,60 @@ TEST_F(FrameLoopTest, PreviewWindowShowsTheFramesAndClosingAsksToStop) {
     EXPECT_TRUE(IsWindow(preview));
     loop.Stop();
     EXPECT_FALSE(IsWindow(preview));
+}
+
+// The clock moves in 5 ms steps, as a busy thread that looks at its timers now and then sees it: a tick per
+// 42 ms deadline, each less than a step late, where a period counted from each late tick would give 45 ms.
+TEST_F(FrameLoopTest, AMinuteGivesATickPerDeadline) {
+    testing_support::TempDir empty;
+    CFrameLoop loop;
+    ASSERT_TRUE(loop.Start(CString(empty.path().string().c_str())));
+    const std::uint64_t start = GetTickCount64();
+    std::uint64_t maxLateness = 0;
+    std::uint64_t ticks = 0;
+    for (int t = 5; t <= 60'000; t += 5) {
+        sys::Clock::Advance(5);
+        Pump();
+        if (loop.Pacer().Ticks() != ticks) {
+            ticks = loop.Pacer().Ticks();
+            maxLateness = std::max(maxLateness, GetTickCount64() - loop.Pacer().LastDeadline());
+        }
+    }
+    EXPECT_EQ(loop.Pacer().Ticks(), 1428u);
+    EXPECT_EQ(loop.FramesShown(), 1428u);
+    EXPECT_EQ(loop.Pacer().MissedDeadlines(), 0u);
+    EXPECT_LT(maxLateness, 5u);
+    EXPECT_EQ(loop.Pacer().LastDeadline(), start + 1428 * CFrameLoop::kTickMs);
+    loop.Stop();
+}
+
+// The UI thread is held while the second deadline passes and comes back 100 ms late: one tick then, none for
+// the deadlines it missed, and the next tick on its own deadline.
+TEST_F(FrameLoopTest, ATickHeldLateIsFollowedByTheNextDeadlinesTick) {
+    testing_support::TempDir empty;
+    CFrameLoop loop;
+    ASSERT_TRUE(loop.Start(CString(empty.path().string().c_str())));
+    const std::uint64_t start = GetTickCount64();
+    struct Step {
+        std::uint64_t advance;
+        unsigned ticks;  // ticks so far
+    };
+    const Step steps[] = {
+        {42, 1},        // deadline 1 on time
+        {42 + 100, 2},  // deadline 2 (84) held until 184: one tick, not three
+        {25, 2},        // 209: nothing before deadline 5 (210)
+        {1, 3},         // 210
+        {42, 4},        // 252
+    };
+    for (const Step& step : steps) {
+        sys::Clock::Advance(step.advance);
+        Pump();
+        SCOPED_TRACE(GetTickCount64() - start);
+        EXPECT_EQ(loop.FramesShown(), step.ticks);
+    }
+    EXPECT_EQ(loop.Pacer().LastDeadline(), start + 6 * CFrameLoop::kTickMs);
+    EXPECT_EQ(loop.Pacer().MissedDeadlines(), 2u);
+    loop.Stop();
 }
 
 TEST_F(FrameLoopTest, RunsWithoutThePictures) {

@@ -1,11 +1,17 @@
 // The frame tick end to end against a test driver side and a headless preview window: the cross-fade in both
 // directions, the picture the driver gets with output off, the preview post and its counted handle, and one
-// FrameReady per tick on a driven clock.
+// FrameReady per tick on a driven clock; the module hand-off between a switching thread and a ticking one,
+// and the switches read once per tick.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "interfaces/ISourceModule.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
@@ -160,4 +166,139 @@ TEST_F(FrameOutputTest, PostsToAMissingPreviewReleaseTheirFrames) {
     EXPECT_TRUE(m_previewFrames.empty());
     EXPECT_EQ(m_words[3], 0) << "no preview, no FrameReady";
     EXPECT_EQ(DriverPicture(), m_live);
+}
+
+namespace {
+
+// A source module that counts the calls it gets after its release. The size calls yield a little, so that
+// a switch on another thread lands while the tick is inside the module.
+class ReleaseCheckingModule : public ISourceModule {
+public:
+    explicit ReleaseCheckingModule(std::atomic<int>& lateCalls) : m_lateCalls(lateCalls) {}
+    HWND CreatePanel(HWND) override { return Call(nullptr); }
+    int Stop() override { return Call(0); }
+    int Connect(IRenderWndOperate*, ISourceAgent*, int, int) override { return Call(0); }
+    void Release() override { m_released = true; }
+    int Reserved5() override { return Call(0); }
+    int GetFrameSize(int* width, int* height) override {
+        *width = 480;
+        *height = 360;
+        return Call(1);
+    }
+    int SetFrameSize(int, int) override {
+        for (int i = 0; i < 20; ++i) std::this_thread::yield();
+        return Call(1);
+    }
+    int Start() override { return Call(0); }
+    int Close() override { return Call(0); }
+    int IsRunning() override { return Call(0); }
+
+    int Calls() const { return m_calls; }
+
+private:
+    template <class Result>
+    Result Call(Result result) {
+        ++m_calls;
+        if (m_released) ++m_lateCalls;
+        return result;
+    }
+
+    std::atomic<int>& m_lateCalls;
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_calls{0};
+};
+
+}  // namespace
+
+// The modules are swapped and released on this thread while another ticks, the driver asking for a size
+// before every tick (so every tick calls the module). The two ways a module goes: replaced by the next one
+// and then released, or forgotten while it is still the source module (its wrapper unloads it).
+TEST_F(FrameOutputTest, AReleasedModuleIsNeverCalledByATickOnAnotherThread) {
+    DestroyWindow(m_preview);  // the ticking thread posts nothing to this thread's window
+    std::atomic<int> lateCalls{0};
+    std::vector<std::unique_ptr<ReleaseCheckingModule>> modules;
+    modules.push_back(std::make_unique<ReleaseCheckingModule>(lateCalls));
+    m_output->SetSourceModule(modules.back().get());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> ticks{0};
+    std::thread ticker([&] {
+        while (!stop) {
+            m_words[0] = kControlSet;
+            m_output->Tick();
+            ++ticks;
+        }
+    });
+    for (int swap = 0; swap < 300; ++swap) {
+        ReleaseCheckingModule* old = modules.back().get();
+        modules.push_back(std::make_unique<ReleaseCheckingModule>(lateCalls));
+        if (swap % 2 == 0) {
+            m_output->SetSourceModule(modules.back().get());
+            m_output->ForgetSourceModule(old);
+            old->Release();
+        } else {
+            m_output->ForgetSourceModule(old);
+            old->Release();
+            m_output->SetSourceModule(modules.back().get());
+        }
+        // Let a tick or two run with the new module.
+        const int seen = ticks;
+        while (ticks < seen + 1) std::this_thread::yield();
+    }
+    stop = true;
+    ticker.join();
+
+    EXPECT_EQ(lateCalls.load(), 0);
+    int calls = 0;
+    for (const auto& module : modules) calls += module->Calls();
+    EXPECT_GE(calls, 300) << "the ticks called the modules";
+    EXPECT_EQ(m_output->GetSourceModule(), modules.back().get());
+}
+
+TEST_F(FrameOutputTest, ForgettingAModuleThatIsNotTheSourceKeepsTheSource) {
+    std::atomic<int> lateCalls{0};
+    ReleaseCheckingModule source(lateCalls), other(lateCalls);
+    m_output->SetSourceModule(&source);
+    m_output->ForgetSourceModule(&other);
+    EXPECT_EQ(m_output->GetSourceModule(), &source);
+    m_output->ForgetSourceModule(&source);
+    EXPECT_EQ(m_output->GetSourceModule(), nullptr);
+}
+
+namespace {
+
+// Passes that record which steps ran, and whose image-effects step switches host picture-in-picture on, as
+// the UI thread could while another thread ticks.
+class SwitchingPasses : public IFramePasses {
+public:
+    void BeginTick(const FrameTickFlags& flags) override {
+        steps.push_back(flags.hostPipActive ? "begin pip" : "begin");
+    }
+    void ImageEffects(VideoFrameRef&) override {
+        steps.push_back("image effects");
+        hostPipActive = 1;
+    }
+    void GeneralEffects(VideoFrameRef&) override { steps.push_back("general effects"); }
+    bool HostFrameLoaded() override {
+        steps.push_back("host frame");
+        return false;
+    }
+    std::vector<std::string> steps;
+};
+
+}  // namespace
+
+TEST_F(FrameOutputTest, TheSwitchesAreReadOnceAtTheStartOfATick) {
+    SwitchingPasses passes;
+    FrameNeighbours::Install(&passes);
+    m_output->Tick();
+    // The whole first tick follows the mode it started in; the next one sees the switch.
+    const std::vector<std::string> first = {"begin", "image effects", "general effects"};
+    EXPECT_EQ(passes.steps, first);
+    passes.steps.clear();
+    m_output->Tick();
+    const std::vector<std::string> second = {"begin pip", "host frame"};
+    EXPECT_EQ(passes.steps, second);
+    FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+    hostPipActive = 0;
 }
