@@ -69,6 +69,8 @@ BOOL CIniFile::WriteString(const wchar_t* section, const wchar_t* key, const wch
     if (profile::WriteString(m_path, section, key, value)) return TRUE;
     // The value is left out of the line: some keys hold account data.
     const DWORD error = GetLastError();
+    if (m_writeFailures++ == 0) m_firstWriteError = error;
+    if (m_quietWrites) return FALSE;
     LOG_AT(LOG_ERROR, "Ini write error<%ls>[%ls]<%ls><%u>.", m_path.GetString(), section ? section : L"",
            key ? key : L"", error);
     return FALSE;

@@ -23,7 +23,12 @@ public:
     void ReadShort(const wchar_t* section, const wchar_t* key, short& out) const;
     // 1 when the stored number is above 0, 0 when it is 0 or below (or no number), the default when missing.
     void ReadBool(const wchar_t* section, const wchar_t* key, int& out, int defaultValue) const;
-    // Writes report failure (for example a missing folder) with an Error log line and FALSE.
+    // Writes report failure (for example a missing folder) with an Error log line and FALSE; quiet writes
+    // only count their failures, for a caller that writes many values and reports once.
+    void SetQuietWrites(bool quiet) { m_quietWrites = quiet; }
+    int GetWriteFailures() const { return m_writeFailures; }
+    // The last error of the first failed write (ERROR_SUCCESS while none failed).
+    DWORD GetFirstWriteError() const { return m_firstWriteError; }
     BOOL WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) const;
     BOOL WriteInt(const wchar_t* section, const wchar_t* key, int value) const;
     BOOL WriteBool(const wchar_t* section, const wchar_t* key, int flag) const;
@@ -32,4 +37,7 @@ public:
 
 private:
     CString m_path;
+    bool m_quietWrites = false;
+    mutable int m_writeFailures = 0;
+    mutable DWORD m_firstWriteError = 0;
 };

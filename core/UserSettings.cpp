@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/RegistryFunctions.h"
+#include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
@@ -66,6 +67,28 @@ void CreateUserKey() {
         return;
     }
     RegCloseKey(key);
+}
+
+// Why writes to an ini file failed, in words a user can act on.
+CString DescribeWriteFailure(const CString& path, DWORD error) {
+    const int slash = path.ReverseFind(L'/');
+    const CString folder = slash > 0 ? path.Left(slash) : CString(L"/");
+    if (PathIsDirectory(path)) return L"<" + path + L"> is a folder, not a file";
+    if (!PathIsDirectory(folder)) return L"its folder <" + folder + L"> does not exist";
+    // The engine writes a new file beside the old one and renames it, so the folder must be writable.
+    if (_waccess(folder, 2) != 0) return L"the folder <" + folder + L"> is read-only";
+    CString reason;
+    switch (error) {
+        case ERROR_WRITE_FAULT:
+            reason = L"the disk is full or failed";
+            break;
+        case ERROR_ACCESS_DENIED:
+            reason = L"access was denied";
+            break;
+        default:
+            reason.Format(L"system error %u", static_cast<unsigned>(error));
+    }
+    return L"<" + path + L"> cannot be written (" + reason + L")";
 }
 
 }  // namespace
@@ -424,26 +447,37 @@ void UserSettings::Load() {
     RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"OutPutPath", m_outPutPath);
 }
 
-void UserSettings::Save() {
+bool UserSettings::Save() {
+    m_saveFailure.Empty();
+    auto noteFailure = [this](const CString& why) {
+        if (!m_saveFailure.IsEmpty()) m_saveFailure += L"; ";
+        m_saveFailure += why;
+    };
     const CString exeFolder = ExeFolder();
-    const CIniFile exeIni(GetExecutableIniPath());
+    CIniFile exeIni(GetExecutableIniPath());
+    exeIni.SetQuietWrites(true);
     if (!exeIni.WriteBool(kGeneral, L"AUTOCHECK", GetAUTOCHECK())) {
-        LOG_AT(LOG_ERROR, "Settings: AUTOCHECK could not be written to <%s>.",
-               exeIni.GetPath().ToUtf8().c_str());
+        const CString why = DescribeWriteFailure(exeIni.GetPath(), exeIni.GetFirstWriteError());
+        LOG_AT(LOG_ERROR, "Settings: AUTOCHECK could not be written: %s.", why.ToUtf8().c_str());
+        noteFailure(why);
     }
 
     const CString iniPath = GetUserIniPath();
     if (iniPath.IsEmpty()) {
         LOG_AT(LOG_ERROR, "Settings not saved: no ini for user <%s> (the name cannot name a folder).",
                GetUserNameCopy().ToUtf8().c_str());
-        return;
+        noteFailure(L"no ini for user <" + GetUserNameCopy() + L"> (the name cannot name a folder)");
+        return false;
     }
     const CString iniFolder = GetParentFolder(iniPath);
     if (!iniFolder.IsEmpty() && !CreateFolderTree(iniFolder)) {
         LOG_AT(LOG_ERROR, "Settings not saved: folder <%s> cannot be made.", iniFolder.ToUtf8().c_str());
-        return;
+        noteFailure(L"the folder <" + iniFolder + L"> cannot be made");
+        return false;
     }
-    const CIniFile ini(iniPath);
+    // One Error line for the file, not one per value: a file that cannot be written fails every value alike.
+    CIniFile ini(iniPath);
+    ini.SetQuietWrites(true);
     int failures = 0;
 
     // Category folders are stored relative to the executable's folder. One outside it cannot be stored that
@@ -485,9 +519,12 @@ void UserSettings::Save() {
     }
 
     if (failures > 0) {
-        LOG_AT(LOG_ERROR, "Settings: %d values could not be written to <%s>.", failures,
-               iniPath.ToUtf8().c_str());
+        const CString why = DescribeWriteFailure(iniPath, ini.GetFirstWriteError());
+        LOG_AT(LOG_ERROR, "Settings: %d values could not be written to <%s>: %s.", failures,
+               iniPath.ToUtf8().c_str(), why.ToUtf8().c_str());
+        noteFailure(why);
     }
+    return m_saveFailure.IsEmpty();
 }
 
 void UserSettings::LoadDisplayTips() {
@@ -535,7 +572,8 @@ void UserSettings::SaveDeskLyricSettings() {
                folder.ToUtf8().c_str());
         return;
     }
-    const CIniFile ini(m_deskLyricIniPath);
+    CIniFile ini(m_deskLyricIniPath);
+    ini.SetQuietWrites(true);
     int failures = 0;
 #define DESK_FLAG(key, def) failures += ini.WriteBool(kGeneral, L"" #key, Get##key()) ? 0 : 1;
 #define DESK_INT(key) failures += ini.WriteInt(kGeneral, L"" #key, Get##key()) ? 0 : 1;
@@ -543,8 +581,9 @@ void UserSettings::SaveDeskLyricSettings() {
 #include "core/SettingsKeys.def"
     failures += ini.WriteInt(kGeneral, L"LyricShowType", GetLyricShowType()) ? 0 : 1;
     if (failures > 0) {
-        LOG_AT(LOG_ERROR, "Desktop lyrics settings: %d values could not be written to <%s>.", failures,
-               m_deskLyricIniPath.ToUtf8().c_str());
+        LOG_AT(LOG_ERROR, "Desktop lyrics settings: %d values could not be written to <%s>: %s.", failures,
+               m_deskLyricIniPath.ToUtf8().c_str(),
+               DescribeWriteFailure(m_deskLyricIniPath, ini.GetFirstWriteError()).ToUtf8().c_str());
     }
 }
 

@@ -38,7 +38,9 @@ public:
     UserSettings& operator=(const UserSettings&) = delete;
 
     void Load();
-    void Save();
+    // False when some value could not be saved; GetSaveFailure then says where and why.
+    bool Save();
+    const CString& GetSaveFailure() const { return m_saveFailure; }
     void LoadDisplayTips();
     void SaveDisplayTips();
     void LoadDeskLyricSettings();
@@ -486,6 +488,7 @@ private:
 
     std::vector<EffectEntry> m_effects;
 
+    CString m_saveFailure;  // why the latest Save failed, empty when it saved everything
     CString m_effectPath;
     CString m_framePath;
     CString m_otherPath;

@@ -25,17 +25,14 @@ bool ReadPackedDib(FCDib& picture, HGLOBAL memory) {
         const int height = topDown ? -header.biHeight : header.biHeight;
         // The header as read, with a whole colour table after it and a positive height.
         const std::size_t tableEntries = header.biBitCount <= 8 ? (std::size_t{1} << header.biBitCount) : 0;
-        std::vector<BYTE> info(std::max<std::size_t>(headerBytes, header.biSize) +
-                               tableEntries * sizeof(RGBQUAD) + 12);
-        std::memcpy(info.data(), bytes, headerBytes);
+        // The header's bytes as they came (the measure guarantees at least biSize of them, all inside the
+        // block); the rest, a colour table completed with black and room for masks, starts out zero. Copying
+        // by range leaves no count that could be negative.
+        std::vector<BYTE> info(bytes, bytes + headerBytes);
+        info.resize(headerBytes + tableEntries * sizeof(RGBQUAD) + 12, 0);
         auto* copy = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
         copy->biHeight = height;
-        if (tableEntries) {
-            const std::size_t given = (headerBytes - header.biSize) / sizeof(RGBQUAD);
-            std::memset(info.data() + header.biSize + given * sizeof(RGBQUAD), 0,
-                        (tableEntries - given) * sizeof(RGBQUAD));
-            copy->biClrUsed = 0;
-        }
+        if (tableEntries) copy->biClrUsed = 0;
         ok = picture.CreateFromBitmapInfo(copy, nullptr) == 1;
         if (ok) {
             const std::size_t stride =

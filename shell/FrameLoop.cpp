@@ -14,6 +14,7 @@
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
@@ -199,8 +200,15 @@ void CFrameLoop::StartStillSource(const CString& binFolder) {
     m_stillSourceMade = true;
     ISourceModule* module = still->Init() ? still->GetSourceModule() : nullptr;
     if (module != nullptr) {
-        if (still->SetDefaultImage(binFolder + L"/still.jpg") != 0) {
-            LOG_AT(LOG_ERROR, "Still picture missing in %s", binFolder.ToUtf8().c_str());
+        const CString stillPath = binFolder + L"/still.jpg";
+        if (still->SetDefaultImage(stillPath) != 0) {
+            // The module answers the same for both; the user needs to know which one to mend.
+            if (PathFileExists(stillPath)) {
+                LOG_AT(LOG_ERROR, "Still picture %s exists but cannot be decoded as a picture",
+                       stillPath.ToUtf8().c_str());
+            } else {
+                LOG_AT(LOG_ERROR, "Still picture %s missing", stillPath.ToUtf8().c_str());
+            }
         }
         (void)module->Start();
         CFrameOutput::Instance()->SetSourceModule(module);

@@ -98,7 +98,18 @@ int CVexaVirtualCameraApp::ExitInstance() {
     ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
-        if (m_settingsLoaded) UserSettings::Instance()->Save();
+        if (m_settingsLoaded) {
+            // The stopping line promised a save; the user learns whether it happened.
+            UserSettings* settings = UserSettings::Instance();
+            if (settings->Save()) {
+                std::printf("VexaVirtualCamera: settings saved in %s\n",
+                            settings->GetUserIniPath().ToUtf8().c_str());
+            } else {
+                std::printf("VexaVirtualCamera: settings NOT saved: %s\n",
+                            settings->GetSaveFailure().ToUtf8().c_str());
+            }
+            std::fflush(stdout);
+        }
         UserSettings::Release();
     }
     platform_log::SetSink(nullptr);

@@ -37,6 +37,11 @@ public:
     void SetNoCaptionText(BOOL noCaptionText) { m_noCaptionText = noCaptionText; }
     BOOL HasCaption() const { return m_hasCaption; }
     int GetTopHeight() const { return m_topHeight; }
+    // How far the background's bands reach into the client area on each side (the caption band at the top,
+    // the side edges, the bottom band): controls laid out inside keep clear of them.
+    CRect GetBandMargins() const {
+        return CRect(m_left.Width(), m_topHeight, m_right.Width(), m_bottom.Height());
+    }
     const CString& GetCaptionText() const { return m_captionText; }
 
     // The client rectangle less the excluded controls and the skin buttons; the caller deletes it.

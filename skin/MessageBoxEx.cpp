@@ -1,5 +1,7 @@
 #include "skin/MessageBoxEx.h"
 
+#include <algorithm>
+
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
@@ -167,45 +169,103 @@ CRect CMessageBoxEx::GetTextRect() const {
     return CRect(left, top, left + m_textWidth, top + m_textHeight);
 }
 
-void CMessageBoxEx::PlaceWindow() {
-    const CRect text = GetTextRect();
-    const int iw = m_icon.Width(), ih = m_icon.Height();
-    int w = iw + m_textWidth + 55;
-    if (w < 220) w = 220;
-    // Three buttons span 259 pixels: a narrower box would put Yes outside its left edge.
-    if ((m_type & 0x0F) == MB_YESNOCANCEL && w < 259 + 2 * 10) w = 259 + 2 * 10;
-    int h = ih + 41 > text.bottom ? ih + 91 : text.bottom + 50;
-    CRect check;
-    if (m_showCheckBox && m_check != nullptr) {
-        m_check->GetWindowRect(&check);
-        h += check.Height() + 20;
-    }
-    const int y = h - 40;
-    const auto place = [y](CWnd* button, int x) {
-        if (button != nullptr) button->MoveWindow(x, y, 73, 20, TRUE);
-    };
-    switch (m_type & 0x0F) {
+namespace {
+
+constexpr int kButtonW = 73;
+constexpr int kButtonH = 20;
+constexpr int kGap = 5;  // between the bottom band, the buttons, the check box and the text
+
+// The number of buttons of a box type and the distance from one button's left edge to the next one's.
+void ButtonRow(UINT type, int& count, int& pitch) {
+    count = 0;
+    pitch = 0;
+    switch (type & 0x0F) {
         case MB_OK:
-            place(m_ok, (w - 73) / 2);
+            count = 1;
             break;
         case MB_OKCANCEL:
-            place(m_ok, (w - 176) / 2);
-            place(m_cancel, (w - 176) / 2 + 103);
-            break;
         case MB_YESNO:
-            place(m_yes, (w - 176) / 2);
-            place(m_no, (w - 176) / 2 + 103);
+            count = 2;
+            pitch = 103;
             break;
         case MB_YESNOCANCEL:
-            place(m_yes, (w - 259) / 2);
-            place(m_no, (w - 259) / 2 + 93);
-            place(m_cancel, (w - 259) / 2 + 186);
+            count = 3;
+            pitch = 93;
             break;
         default:
             break;
     }
-    if (m_showCheckBox && m_check != nullptr)
-        m_check->MoveWindow(iw + 35, h - 40 - check.Height() - 10, check.Width(), check.Height(), TRUE);
+}
+
+}  // namespace
+
+void CMessageBoxEx::OnSize(UINT type, int cx, int cy) {
+    CBmpBkDlg::OnSize(type, cx, cy);
+    LayoutControls();
+}
+
+void CMessageBoxEx::LayoutControls() {
+    if (m_hWnd == nullptr) return;
+    int count = 0, pitch = 0;
+    ButtonRow(m_type, count, pitch);
+    const int rowWidth = count > 0 ? (count - 1) * pitch + kButtonW : 0;
+    CRect client;
+    GetClientRect(&client);
+    const CRect bands = GetBandMargins();
+    const int y = client.bottom - bands.bottom - kGap - kButtonH;
+    // The row is centred between the side bands.
+    const int rowLeft = bands.left + (client.Width() - bands.left - bands.right - rowWidth) / 2;
+    const auto place = [&](CWnd* button, int slot) {
+        if (button != nullptr) button->MoveWindow(rowLeft + slot * pitch, y, kButtonW, kButtonH, TRUE);
+    };
+    switch (m_type & 0x0F) {
+        case MB_OK:
+            place(m_ok, 0);
+            break;
+        case MB_OKCANCEL:
+            place(m_ok, 0);
+            place(m_cancel, 1);
+            break;
+        case MB_YESNO:
+            place(m_yes, 0);
+            place(m_no, 1);
+            break;
+        case MB_YESNOCANCEL:
+            place(m_yes, 0);
+            place(m_no, 1);
+            place(m_cancel, 2);
+            break;
+        default:
+            break;
+    }
+    if (m_showCheckBox && m_check != nullptr) {
+        CRect check;
+        m_check->GetWindowRect(&check);
+        m_check->MoveWindow(m_icon.Width() + 35, y - 2 * kGap - check.Height(), check.Width(), check.Height(),
+                            TRUE);
+    }
+}
+
+void CMessageBoxEx::PlaceWindow() {
+    const CRect text = GetTextRect();
+    const int iw = m_icon.Width(), ih = m_icon.Height();
+    int count = 0, pitch = 0;
+    ButtonRow(m_type, count, pitch);
+    const int rowWidth = count > 0 ? (count - 1) * pitch + kButtonW : 0;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const CRect bands = GetBandMargins();
+    int w = iw + m_textWidth + 55;
+    if (w < 220) w = 220;
+    // A row of three buttons is wider than the smallest box: the box widens to hold it between the bands.
+    w = std::max(w, rowWidth + bands.left + bands.right + 4 * kGap + window.Width() - client.Width());
+    int h = ih + 41 > text.bottom ? ih + 91 : text.bottom + 50;
+    if (m_showCheckBox && m_check != nullptr) {
+        CRect check;
+        m_check->GetWindowRect(&check);
+        h += check.Height() + 20;
+    }
 
     CRect desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
@@ -224,6 +284,8 @@ void CMessageBoxEx::PlaceWindow() {
         }
     }
     SetWindowPos(&CWnd::wndTopMost, x, top, w, h, 0);
+    // The size may be the one the box already had, which sends no WM_SIZE.
+    LayoutControls();
 }
 
 void CMessageBoxEx::OnPaint() {

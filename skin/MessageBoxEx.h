@@ -64,10 +64,13 @@ protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
     void OnPaint() override;
+    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     void MeasureText();
     void PlaceWindow();
+    // Puts the buttons and the check box into the client area as it is now, clear of the skin's bands.
+    void LayoutControls();
     void OnOkButton();
     void OnYesButton();
     void OnNoButton();

@@ -9,8 +9,9 @@
 // interrupted), --size asks the program for W x H (1-1023 each), --save writes every frame read as
 // FOLDER/frame_NNNNN.png (the folder is created when missing). The frame size reported is the driver's packed
 // size once the program has consumed the request; the protocol does not tell a refused request apart, so with
-// a source that refuses it the size shown is the one asked for. Exit status 0 when at least one frame was
-// read, 1 otherwise, 2 on bad arguments.
+// a source that refuses it the size shown is the one asked for. --help prints the options on stdout. Exit
+// status 0 when at least one frame was read (and after --help), 1 otherwise, 2 on bad arguments; every
+// failure is said in words on stderr.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -66,24 +67,81 @@ bool ParseSize(const char* text, int& width, int& height) {
     return true;
 }
 
-bool ParseArguments(int argc, char** argv, Options& options) {
+constexpr char kUsage[] =
+    "usage: VirtualCameraReader [--frames N] [--seconds S] [--size WxH] [--save FOLDER]\n";
+
+constexpr char kHelp[] =
+    "Plays the virtual-camera driver's side of VexaVirtualCamera: reads the frames the program hands to the\n"
+    "virtual camera and prints one line a second, then \"frames=N width=W height=H\" at the end.\n"
+    "\n"
+    "Options:\n"
+    "  --frames N      stop after N frames\n"
+    "  --seconds S     stop after S seconds (without --frames or --seconds: run until Ctrl-C)\n"
+    "  --size WxH      ask the program for frames of W x H pixels (1-1023 each; default 480x360)\n"
+    "  --save FOLDER   write every frame as FOLDER/frame_NNNNN.png (the folder is made when missing)\n"
+    "  --help          show this text\n"
+    "\n"
+    "Exit status: 0 when at least one frame was read, 1 when none was, 2 on a wrong argument.\n";
+
+enum class Parsed { Run, Help, Wrong };
+
+// Says what is wrong with the arguments on stderr.
+Parsed Wrong(const std::string& what) {
+    std::fprintf(stderr, "VirtualCameraReader: %s\n%s", what.c_str(), kUsage);
+    return Parsed::Wrong;
+}
+
+Parsed ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue) {
-            if (!ParseLong(argv[++i], options.frames)) return false;
-        } else if (arg == "--seconds" && hasValue) {
-            if (!ParseLong(argv[++i], options.seconds)) return false;
-        } else if (arg == "--size" && hasValue) {
-            if (!ParseSize(argv[++i], options.width, options.height)) return false;
+        if (arg == "--help" || arg == "-h") return Parsed::Help;
+        const bool takesValue = arg == "--frames" || arg == "--seconds" || arg == "--size" || arg == "--save";
+        if (!takesValue) return Wrong("unknown argument \"" + arg + "\" (--help lists the options)");
+        if (i + 1 >= argc) return Wrong(arg + " needs a value");
+        const char* value = argv[++i];
+        if (arg == "--frames") {
+            if (!ParseLong(value, options.frames))
+                return Wrong("--frames wants a whole number of frames, not \"" + std::string(value) + "\"");
+        } else if (arg == "--seconds") {
+            if (!ParseLong(value, options.seconds))
+                return Wrong("--seconds wants a whole number of seconds, not \"" + std::string(value) + "\"");
+        } else if (arg == "--size") {
+            if (!ParseSize(value, options.width, options.height))
+                return Wrong("--size wants WxH with each side 1-1023, not \"" + std::string(value) + "\"");
             options.sizeGiven = true;
-        } else if (arg == "--save" && hasValue) {
-            options.saveFolder = argv[++i];
         } else {
-            return false;
+            options.saveFolder = value;
         }
     }
-    return true;
+    return Parsed::Run;
+}
+
+// What a failed call into the shared objects means, for the line that reports it.
+std::string DescribeError(DWORD error) {
+    std::string words;
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+            words = "access denied (the object belongs to another user, or its permissions keep us out)";
+            break;
+        case ERROR_INVALID_DATA:
+            words = "an object of that name exists at a smaller size (left by another reader or program)";
+            break;
+        case ERROR_NOT_ENOUGH_MEMORY:
+            words = "not enough shared memory";
+            break;
+        case ERROR_INVALID_NAME:
+            words = "the name is not valid";
+            break;
+        case ERROR_INVALID_PARAMETER:
+            words = "the size is not valid";
+            break;
+        case ERROR_FILE_NOT_FOUND:
+            words = "it does not exist";
+            break;
+        default:
+            words = "system error";
+    }
+    return words + " [error " + std::to_string(error) + "]";
 }
 
 class ControlBlock {
@@ -104,16 +162,22 @@ private:
 
 int main(int argc, char** argv) {
     Options options;
-    if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: VirtualCameraReader [--frames N] [--seconds S] [--size WxH] [--save FOLDER]\n");
-        return 2;
+    switch (ParseArguments(argc, argv, options)) {
+        case Parsed::Help:
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return 0;
+        case Parsed::Wrong:
+            return 2;
+        case Parsed::Run:
+            break;
     }
     if (!options.saveFolder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.saveFolder, error);
         if (error) {
-            std::fprintf(stderr, "VirtualCameraReader: cannot create %s\n", options.saveFolder.c_str());
+            std::fprintf(stderr, "VirtualCameraReader: cannot create the folder %s: %s\n",
+                         options.saveFolder.c_str(), error.message().c_str());
             return 2;
         }
     }
@@ -126,8 +190,10 @@ int main(int argc, char** argv) {
     void* controlView =
         control ? MapViewOfFile(control, FILE_MAP_ALL_ACCESS, 0, 0, kControlBlockSize) : nullptr;
     if (controlView == nullptr) {
-        std::fprintf(stderr, "VirtualCameraReader: control block unavailable (error %lu)\n",
-                     static_cast<unsigned long>(GetLastError()));
+        const std::string why = DescribeError(GetLastError());
+        std::fprintf(stderr,
+                     "VirtualCameraReader: cannot open the control block shared with the program: %s\n",
+                     why.c_str());
         return 1;
     }
     ControlBlock block(static_cast<std::int32_t*>(controlView));
@@ -142,8 +208,9 @@ int main(int argc, char** argv) {
     const BYTE* frameView =
         frames ? static_cast<const BYTE*>(MapViewOfFile(frames, FILE_MAP_READ, 0, 0, 0)) : nullptr;
     if (frameView == nullptr) {
-        std::fprintf(stderr, "VirtualCameraReader: frame mapping unavailable (error %lu)\n",
-                     static_cast<unsigned long>(GetLastError()));
+        const std::string why = DescribeError(GetLastError());
+        std::fprintf(stderr, "VirtualCameraReader: cannot create the frame mapping of %zu bytes: %s\n",
+                     mappingSize, why.c_str());
         return 1;
     }
 

@@ -1,10 +1,12 @@
 #include "platform/sys/ExePath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
@@ -15,6 +17,19 @@ namespace {
 std::mutex g_overrideLock;
 CString g_override;
 
+// When the executable's file is replaced or removed while the program runs (an upgrade, a rebuild), the
+// kernel names the running file with this suffix. Everything the program derives from its path (its ini file,
+// its folders) must keep the real name.
+constexpr std::string_view kDeletedSuffix = " (deleted)";
+
+// Whether path names the very file this process runs.
+bool NamesRunningFile(const std::string& path) {
+    struct stat named {
+    }, running{};
+    return ::stat(path.c_str(), &named) == 0 && ::stat("/proc/self/exe", &running) == 0 &&
+           named.st_dev == running.st_dev && named.st_ino == running.st_ino;
+}
+
 CString ReadProcSelfExe() {
     std::string buffer(256, '\0');
     for (;;) {
@@ -22,10 +37,16 @@ CString ReadProcSelfExe() {
         if (n < 0) return CString();
         if (static_cast<std::size_t>(n) < buffer.size()) {
             buffer.resize(static_cast<std::size_t>(n));
-            return CString(text::Utf8ToWide(buffer));
+            break;
         }
         buffer.resize(buffer.size() * 2);
     }
+    // A program whose file really ends so keeps its name.
+    if (buffer.size() > kDeletedSuffix.size() && buffer.ends_with(kDeletedSuffix) &&
+        !NamesRunningFile(buffer)) {
+        buffer.resize(buffer.size() - kDeletedSuffix.size());
+    }
+    return CString(text::Utf8ToWide(buffer));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 DWORD GetModuleFileName(HMODULE module, LPWSTR buffer, DWORD size);
 
 namespace sys {
-// The override when one is set, else the file /proc/self/exe names.
+// The override when one is set, else the file /proc/self/exe names, without the " (deleted)" the kernel adds
+// once that file has been replaced or removed while the program runs.
 CString GetExecutablePath();
 // Replaces the executable path for this process (empty text: back to /proc/self/exe).
 void SetExecutablePathOverride(const CString& path);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +24,9 @@ enum class Encoding { Utf8, Utf16LE };
 struct Line {
     std::wstring text;  // without its line end
     std::wstring end;   // "\r\n", "\n", or empty for a last line without one
+    // The line's bytes as the file held them, for a line that is not UTF-8 in a file that otherwise is: it is
+    // written back as it was unless a write replaces it, so that a save keeps what it cannot re-encode.
+    std::optional<std::string> raw = std::nullopt;
 };
 
 struct Section {
@@ -92,56 +97,94 @@ void Reindex(Document& doc) {
     }
 }
 
-std::wstring Decode(const std::string& bytes, Encoding& encoding) {
-    encoding = Encoding::Utf8;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        encoding = Encoding::Utf16LE;
-        return text::Utf16LEBytesToWide(bytes.data() + 2, bytes.size() - 2);
+// Splits text into lines at "\n", keeping each line's end ("\r\n", "\n" or none).
+template <typename Char>
+void SplitLines(std::basic_string_view<Char> all,
+                const std::function<void(std::basic_string_view<Char> text, bool cr, bool nl)>& onLine) {
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        const std::size_t nl = all.find(Char('\n'), pos);
+        if (nl == std::basic_string_view<Char>::npos) {
+            onLine(all.substr(pos), false, false);
+            return;
+        }
+        const bool cr = nl > pos && all[nl - 1] == Char('\r');
+        onLine(all.substr(pos, nl - pos - (cr ? 1 : 0)), cr, true);
+        pos = nl + 1;
     }
-    std::string_view body(bytes);
-    if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-    // Files from Chinese Windows are GBK; anything that is not well-formed UTF-8 is taken as such.
-    return text::IsValidUtf8(body) ? text::Utf8ToWide(body) : text::GbkToWide(body);
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::shared_ptr<Document> Parse(const std::string& bytes) {
     auto doc = std::make_shared<Document>();
-    const std::wstring all = Decode(bytes, doc->encoding);
     bool newlineSeen = false;
-    std::size_t pos = 0;
-    while (pos < all.size()) {
-        const std::size_t nl = all.find(L'\n', pos);
-        Line line;
-        if (nl == std::wstring::npos) {
-            line.text = all.substr(pos);
-            pos = all.size();
-        } else {
-            const bool cr = nl > pos && all[nl - 1] == L'\r';
-            line.text = all.substr(pos, nl - pos - (cr ? 1 : 0));
-            line.end = cr ? L"\r\n" : L"\n";
-            if (!newlineSeen) doc->newline = line.end;
+    auto addLine = [&](std::wstring text, bool cr, bool nl, std::optional<std::string> raw) {
+        Line line{std::move(text), nl ? (cr ? L"\r\n" : L"\n") : L"", std::move(raw)};
+        if (nl && !newlineSeen) {
+            doc->newline = line.end;
             newlineSeen = true;
-            pos = nl + 1;
         }
         doc->lines.push_back(std::move(line));
+    };
+
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        doc->encoding = Encoding::Utf16LE;
+        const std::wstring all = text::Utf16LEBytesToWide(bytes.data() + 2, bytes.size() - 2);
+        SplitLines<wchar_t>(all, [&](std::wstring_view text, bool cr, bool nl) {
+            addLine(std::wstring(text), cr, nl, std::nullopt);
+        });
+        Reindex(*doc);
+        return doc;
     }
+
+    std::string_view body(bytes);
+    if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    // Each line is decoded on its own ("\n" and "\r" never occur inside a GBK character). A file from Chinese
+    // Windows is GBK throughout: when no line reads as UTF-8 beyond plain ASCII, every line is GBK and the
+    // file is saved as UTF-8. Otherwise the file is UTF-8 and a line that is not is read as GBK but kept as
+    // its bytes, so that one stray line never decides how the rest of the file reads or is written.
+    bool utf8Text = false;
+    bool invalidLine = false;
+    SplitLines<char>(body, [&](std::string_view line, bool, bool) {
+        if (IsAscii(line)) return;
+        (text::IsValidUtf8(line) ? utf8Text : invalidLine) = true;
+    });
+    const bool gbkFile = invalidLine && !utf8Text;
+    SplitLines<char>(body, [&](std::string_view line, bool cr, bool nl) {
+        if (gbkFile) {
+            addLine(text::GbkToWide(line), cr, nl, std::nullopt);
+        } else if (text::IsValidUtf8(line)) {
+            addLine(text::Utf8ToWide(line), cr, nl, std::nullopt);
+        } else {
+            addLine(text::GbkToWide(line), cr, nl, std::string(line));
+        }
+    });
     Reindex(*doc);
     return doc;
 }
 
 std::string Serialize(const Document& doc) {
-    std::wstring all;
-    for (const Line& line : doc.lines) {
-        all += line.text;
-        all += line.end;
-    }
     if (doc.encoding == Encoding::Utf16LE) {
+        std::wstring all;
+        for (const Line& line : doc.lines) {
+            all += line.text;
+            all += line.end;
+        }
         std::string out("\xFF\xFE");
         text::AppendWideAsUtf16LE(all, out);
         return out;
     }
-    return text::WideToUtf8(all);
+    std::string out;
+    for (const Line& line : doc.lines) {
+        out += line.raw ? *line.raw : text::WideToUtf8(line.text);
+        out += text::WideToUtf8(line.end);
+    }
+    return out;
 }
 
 const Section* FindSection(const Document& doc, std::wstring_view section) {
@@ -181,8 +224,10 @@ bool SetValue(Document& doc, std::wstring_view section, std::wstring_view key, s
         std::wstring_view k, v;
         ParseKey(doc.lines[it->second].text, k, v);
         std::wstring replaced = std::wstring(k) + L"=" + std::wstring(value);
-        if (replaced == doc.lines[it->second].text) return false;
-        doc.lines[it->second].text = std::move(replaced);
+        Line& line = doc.lines[it->second];
+        if (replaced == line.text) return false;
+        line.text = std::move(replaced);
+        line.raw.reset();
     } else {
         const std::size_t after = s->keyLines.empty() ? s->header : s->keyLines.back();
         EndLineAt(doc, after);

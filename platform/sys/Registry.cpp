@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/LastError.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileContents.h"
@@ -47,6 +48,9 @@ struct Key {
 // One root's keys by lower-case path, so that parents come before their children in the file.
 struct Store {
     std::map<std::wstring, Key> keys;
+    // Lines of the file that were neither values, key headers, comments nor blank. A write would drop them,
+    // so the file that held them is kept aside first.
+    std::size_t unreadableLines = 0;
 };
 
 bool IsStringType(DWORD type) {
@@ -329,7 +333,7 @@ Key& EnsureKey(Store& store, const std::wstring& path) {
     return *key;
 }
 
-// Lines that do not parse are skipped; a hand-edited file loses only what it got wrong.
+// Lines that do not parse are skipped and counted; a hand-edited file loses only what it got wrong.
 std::shared_ptr<Store> Parse(const std::string& bytes) {
     auto store = std::make_shared<Store>();
     Key* current = nullptr;
@@ -349,10 +353,14 @@ std::shared_ptr<Store> Parse(const std::string& bytes) {
             current = line.back() == ']' && DecodeKeyPath(line.substr(1, line.size() - 2), path)
                           ? &EnsureKey(*store, path)
                           : nullptr;
+            if (!current) ++store->unreadableLines;
             continue;
         }
         Value v;
-        if (!current || !ParseValue(line, v)) continue;
+        if (!current || !ParseValue(line, v)) {
+            ++store->unreadableLines;
+            continue;
+        }
         bool duplicate = false;
         for (const Value& existing : current->values) duplicate |= text::EqualsNoCase(existing.name, v.name);
         if (!duplicate) current->values.push_back(std::move(v));
@@ -426,6 +434,24 @@ public:
 private:
     int m_fd;
 };
+
+// Keeps the store's file under a new name beside it ("<name>.unreadable", then ".unreadable.2", ...) and
+// returns that name, or an empty one when it cannot. The file is linked rather than renamed, so that the
+// store stays in place until its replacement is written.
+std::string KeepAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+        if (errno == EEXIST) continue;
+        // File systems without hard links: a rename, when the name is free.
+        if (::access(aside.c_str(), F_OK) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        platform_log::Write(platform_log::Level::Error, "registry store %s cannot be kept as %s: %s",
+                            path.c_str(), aside.c_str(), std::strerror(errno));
+        return {};
+    }
+    return {};
+}
 
 LSTATUS StatusFromWriteError(int err) {
     return err == ENOSPC || err == EIO || err == EDQUOT ? static_cast<LSTATUS>(ERROR_WRITE_FAULT)
@@ -508,6 +534,16 @@ public:
         bool changed = false;
         status = change(*store, changed);
         if (status != ERROR_SUCCESS || !changed) return status;
+        if (store->unreadableLines > 0) {
+            // The rewrite would silently drop what could not be read: the old file stays beside the new one.
+            const std::string aside = KeepAside(path);
+            if (aside.empty()) return ERROR_ACCESS_DENIED;
+            platform_log::Write(platform_log::Level::Error,
+                                "registry store %s had %zu unreadable line(s): kept it as %s and wrote its "
+                                "readable values to a new %s",
+                                path.c_str(), store->unreadableLines, aside.c_str(), path.c_str());
+            store->unreadableLines = 0;
+        }
         sys::FileStamp stamp;
         if (const int err = sys::ReplaceFileContents(path, Serialize(*store), mode, true, stamp)) {
             m_stores.erase(path);

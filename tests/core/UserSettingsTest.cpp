@@ -1,7 +1,9 @@
 #include "core/UserSettings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -711,6 +713,55 @@ TEST_F(UserSettingsTest, SaveReportsAnIniThatCannotBeWritten) {
     for (const auto& entry : fs::directory_iterator(m_app.bin() / "Log")) log += ReadFileBytes(entry.path());
     EXPECT_NE(log.find("Settings not saved"), std::string::npos) << log;
     EXPECT_NE(log.find("Error"), std::string::npos) << log;
+}
+
+// A file that cannot be written fails every value alike: one Error line says which file and why, and Save
+// tells its caller (the program says so on its console).
+TEST_F(UserSettingsTest, SaveReportsOnceWhyAFileCannotBeWritten) {
+    struct Case {
+        const char* name;
+        bool needsUnprivileged;
+        std::function<void()> damage;
+        std::function<void()> repair;
+        std::string reason;
+    };
+    const fs::path userFolder = Root() / "Users/DeFault";
+    const Case cases[] = {
+        {"the user's ini is a folder", false, [&] { fs::create_directories(UserIni() / "inside"); },
+         [&] { fs::remove_all(UserIni()); }, "<" + UserIni().string() + "> is a folder, not a file"},
+        {"the user's folder is read-only", true,
+         [&] { fs::permissions(userFolder, fs::perms::owner_write, fs::perm_options::remove); },
+         [&] { fs::permissions(userFolder, fs::perms::owner_write, fs::perm_options::add); },
+         "the folder <" + userFolder.string() + "> is read-only"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsUnprivileged && ::geteuid() == 0) continue;  // root writes into read-only folders
+        fs::remove(UserIni());
+        UserSettings* s = Loaded();
+        fs::remove_all(m_app.bin() / "Log");
+        CLogger::Release();
+        CLogger::Instance()->SetSinks(LOG_SINK_FILE);
+        c.damage();
+        const bool saved = s->Save();
+        const std::string failure = U(s->GetSaveFailure());
+        CLogger::Release();
+        c.repair();
+
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << c.name << ": " << failure;
+        std::string log;
+        for (const auto& entry : fs::directory_iterator(m_app.bin() / "Log"))
+            log += ReadFileBytes(entry.path());
+        std::size_t errors = 0;
+        for (std::size_t at = log.find("[Error]"); at != std::string::npos; at = log.find("[Error]", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << c.name << ":\n" << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << c.name << ":\n" << log;
+    }
+    // Mended, the same save succeeds and says nothing.
+    UserSettings* s = Loaded();
+    EXPECT_TRUE(s->Save());
+    EXPECT_TRUE(s->GetSaveFailure().IsEmpty());
 }
 
 TEST_F(UserSettingsTest, PhotoFileNameIsNewAndNamedAfterTheTickCount) {

@@ -191,26 +191,30 @@ TEST(EffectModules, VideoBackgroundFramesArriveFromAnotherThreadWhileFramesAreMa
     constexpr int VW = 96, VH = 64;
     Frame green = Filled(VW, VH, kGreen), white = Filled(VW, VH, Bgr{250, 250, 250});
     std::atomic<bool> stop{false};
+    // Set once the module has taken the first background frame. Waiting for it, rather than hoping that
+    // a fixed number of pictures outlasts the player's start, keeps a loaded machine from starving the test.
+    testing_support::TestEvent firstFrameTaken(true);
     std::thread player([&] {
         for (int i = 0; !stop.load(); ++i) {
             Frame& f = i % 2 ? green : white;
             setBk(f.data(), int(f.size()), VW, VH);
+            if (i == 0) firstFrameTaken.Set();
         }
     });
-    // Each composed picture shows one whole background: its two far corners never differ.
-    int composed = 0;
+    firstFrameTaken.Wait();
+    // From then on each composed picture shows one whole background, while the player goes on replacing it:
+    // its two far corners never differ.
     for (int i = 0; i < 300; ++i) {
         Frame f = PersonOnBlue();
         getFrame(f.data());
         const Bgr a = Pixel(f, W, 1, 1), b = Pixel(f, W, W - 2, H - 2);
-        if (Near(a, kBlue, 0)) continue;  // no frame had arrived yet
-        ++composed;
-        ASSERT_TRUE(Near(a, b, 0)) << "torn background " << Str(a) << " / " << Str(b);
-        ASSERT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed));
+        EXPECT_FALSE(Near(a, kBlue, 0)) << "picture " << i << " has no background";
+        EXPECT_TRUE(Near(a, b, 0)) << "torn background " << Str(a) << " / " << Str(b);
+        EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed));
+        if (::testing::Test::HasFailure()) break;  // the player is stopped below either way
     }
     stop.store(true);
     player.join();
-    EXPECT_GT(composed, 0);
     // A frame whose size does not cover its width and height is not read.
     Frame small(10);
     setBk(small.data(), int(small.size()), VW, VH);

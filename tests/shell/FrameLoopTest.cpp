@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/BitmapFunctions.h"
+#include "core/Logger.h"
 #include "core/Version.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
@@ -216,6 +219,41 @@ TEST_F(FrameLoopTest, RunsWithoutThePictures) {
     EXPECT_EQ(RunTicks(loop, 3), 3u);
     loop.Stop();
     EXPECT_FALSE(CFrameOutput::Exists());
+}
+
+// A still picture that is missing and one that is there but does not decode are told apart in the log, by the
+// picture's path; the loop runs on with the default picture either way.
+TEST_F(FrameLoopTest, AStillPictureThatDoesNotDecodeIsLoggedAsSuch) {
+    const struct {
+        const char* name;
+        std::optional<std::string> bytes;  // nullopt: no file
+        const char* logged;
+    } cases[] = {
+        {"missing", std::nullopt, "still.jpg missing"},
+        {"not a picture", std::string("GIF89a, or so it claims"), "still.jpg exists but cannot be decoded"},
+    };
+    for (const auto& c : cases) {
+        testing_support::AppFolder app;
+        const std::filesystem::path still = app.bin() / "still.jpg";
+        std::filesystem::remove(still);
+        if (c.bytes) testing_support::WriteFileBytes(still, *c.bytes);
+        sys::SetExecutablePathOverride(CString(app.exe().string().c_str()));
+        CLogger::Release();
+        CLogger::Instance()->SetSinks(LOG_SINK_FILE);
+        CFrameLoop loop;
+        ASSERT_TRUE(loop.Start(CString(app.bin().string().c_str()))) << c.name;
+        EXPECT_EQ(RunTicks(loop, 2), 2u) << c.name;
+        loop.Stop();
+        CLogger::Release();
+        sys::SetExecutablePathOverride(CString());
+
+        std::string log;
+        for (const auto& entry : std::filesystem::directory_iterator(app.bin() / "Log"))
+            log += testing_support::ReadFileBytes(entry.path());
+        EXPECT_NE(log.find("[Error]|Still picture " + still.string()), std::string::npos) << c.name << ":\n"
+                                                                                          << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ":\n" << log;
+    }
 }
 
 // A still-image module that cannot be loaded is reported in the skinned message box (answered here by the

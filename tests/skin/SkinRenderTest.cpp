@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "tests/skin/SkinTestSupport.h"
@@ -182,6 +183,22 @@ TEST_F(SkinRenderTest, MessageBoxInEachTypeAndIcon) {
                 for (int id : type.buttons)
                     EXPECT_NE(ui::headless::WindowPixel(::GetDlgItem(box.m_hWnd, id), 3, 6), Face())
                         << name << " " << id;
+                // The buttons lie inside the client area, clear of the skin's bands, and below the text.
+                CRect client;
+                box.GetClientRect(&client);
+                const CRect bands = box.GetBandMargins();
+                const CRect inside(bands.left, bands.top, client.right - bands.right,
+                                   client.bottom - bands.bottom);
+                for (int id : type.buttons) {
+                    RECT button{};
+                    ::GetWindowRect(::GetDlgItem(box.m_hWnd, id), &button);
+                    ::MapWindowPoints(nullptr, box.m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+                    EXPECT_TRUE(button.left >= inside.left && button.right <= inside.right &&
+                                button.top >= box.GetTextRect().bottom && button.bottom <= inside.bottom)
+                        << name << " button " << id << " at " << button.left << "," << button.top << "-"
+                        << button.right << "," << button.bottom << " outside " << inside.left << ","
+                        << inside.top << "-" << inside.right << "," << inside.bottom;
+                }
                 EXPECT_NE(ui::headless::WindowPixel(box.GetButton(ID_SKIN_CLOSE)->m_hWnd, 3, 3), Face())
                     << name << " close";
 

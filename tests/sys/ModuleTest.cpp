@@ -9,6 +9,8 @@
 
 #include "platform/base/LastError.h"
 #include "platform/sys/ExePath.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Sync.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -127,6 +129,65 @@ TEST(ExePath, GivesTheExecutableOrItsOverride) {
 
     sys::SetExecutablePathOverride(CString());
     EXPECT_EQ(sys::GetExecutablePath(), Wide(real));
+}
+
+// An upgrade or a rebuild replaces the executable's file while the program runs; the kernel then names the
+// running file "<path> (deleted)", and the program must still find its ini file and folders by its real name.
+// A program whose file is really called so keeps that name. Each case runs a copy of the test peer beside the
+// original (so that it finds the platform's libraries) and asks it for its path.
+TEST(ExePath, KeepsTheRealNameWhenTheFileIsReplacedWhileRunning) {
+    enum class Change { None, Replace, Remove };
+    struct Case {
+        const char* name;
+        std::string fileName;
+        Change change;
+    };
+    const std::string base = "exe-path-peer-" + std::to_string(::getpid());
+    const Case cases[] = {
+        {"replaced while running", base, Change::Replace},
+        {"removed while running", base, Change::Remove},
+        {"a name that ends in the suffix", base + " (deleted)", Change::None},
+    };
+    TempDir dir;
+    const fs::path folder = fs::path(VEXA_SYS_PEER).parent_path();
+    for (const Case& c : cases) {
+        const fs::path program = folder / c.fileName;
+        fs::copy_file(VEXA_SYS_PEER, program, fs::copy_options::overwrite_existing);
+        const fs::path answer = dir / "path.txt";
+        fs::remove(answer);
+        HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, L"exe-path.ready");
+        HANDLE go = CreateEvent(nullptr, TRUE, FALSE, L"exe-path.go");
+        ASSERT_TRUE(ready && go) << c.name;
+        sys::ProcessStart start;
+        start.program = CString(program.string());
+        for (const std::string step : {"open-event:exe-path.ready", "open-event:exe-path.go",
+                                       "set:exe-path.ready", "wait:exe-path.go:60000:0"}) {
+            start.arguments.push_back(CString(step));
+        }
+        start.arguments.push_back(CString("write-exe-path:" + answer.string()));
+        start.hidden = false;
+        HANDLE process = sys::StartProcess(start);
+        ASSERT_NE(process, nullptr) << c.name;
+        EXPECT_EQ(WaitForSingleObject(ready, 60'000), WAIT_OBJECT_0) << c.name;
+        if (c.change == Change::Replace) {
+            // As an installer does: the new file is written beside and renamed over the running one.
+            const fs::path next = folder / (c.fileName + ".next");
+            fs::copy_file(VEXA_SYS_PEER, next, fs::copy_options::overwrite_existing);
+            fs::rename(next, program);
+        } else if (c.change == Change::Remove) {
+            fs::remove(program);
+        }
+        SetEvent(go);
+        EXPECT_EQ(WaitForSingleObject(process, 60'000), WAIT_OBJECT_0) << c.name;
+        DWORD code = 0xDEAD;
+        GetExitCodeProcess(process, &code);
+        EXPECT_EQ(code, 0u) << c.name;
+        CloseHandle(process);
+        CloseHandle(ready);
+        CloseHandle(go);
+        EXPECT_EQ(testing_support::ReadFileBytes(answer), program.string()) << c.name;
+        fs::remove(program);
+    }
 }
 
 }  // namespace

@@ -171,6 +171,64 @@ TEST(Profile, ReadsEveryEncodingAndWritesUtf16BackAsUtf16) {
     }
 }
 
+// A per-user file in UTF-8 that one program left a line of other bytes in: that line decides nothing about
+// the rest, and a save writes back every line it does not set exactly as it was.
+TEST(Profile, OneLineThatIsNotUtf8LeavesTheRestOfTheFileAlone) {
+    const std::string stray =
+        "Nick=" + text::WideToGbk(L"\u5c0f\u660e") + "\xFF";  // GBK, then a byte of neither
+    const std::string before =
+        "[User]\r\n"
+        "Name=Jos\xC3\xA9\r\n" +
+        stray +
+        "\r\n"
+        "City=\xE5\x8C\x97\xE4\xBA\xAC\r\n"
+        "[Other]\r\n"
+        "Note=caf\xC3\xA9";
+    struct Case {
+        const char* name;
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a new key", L"User", L"Age", L"40",
+         "[User]\r\nName=Jos\xC3\xA9\r\n" + stray +
+             "\r\nCity=\xE5\x8C\x97\xE4\xBA\xAC\r\nAge=40\r\n[Other]\r\nNote=caf\xC3\xA9"},
+        {"another key's value", L"Other", L"Note", L"th\u00e9",
+         "[User]\r\nName=Jos\xC3\xA9\r\n" + stray +
+             "\r\nCity=\xE5\x8C\x97\xE4\xBA\xAC\r\n[Other]\r\nNote=th\xC3\xA9"},
+        {"a removed key", L"User", L"City", nullptr,
+         "[User]\r\nName=Jos\xC3\xA9\r\n" + stray + "\r\n[Other]\r\nNote=caf\xC3\xA9"},
+        {"a new section", L"New", L"k", L"\u00fc", before + "\r\n\r\n[New]\r\nk=\xC3\xBC\r\n"},
+        {"the stray line itself, written as UTF-8", L"User", L"Nick", L"Ren\u00e9",
+         "[User]\r\nName=Jos\xC3\xA9\r\nNick=Ren\xC3\xA9\r\nCity=\xE5\x8C\x97\xE4\xBA\xAC\r\n[Other]\r\nNote="
+         "caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "user.ini";
+        WriteFileBytes(file, before);
+        CString value;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"User", L"Name", value)) << c.name;
+        EXPECT_EQ(value.str(), L"Jos\u00e9") << c.name;
+        // The stray line still reads as the GBK it mostly is.
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"User", L"Nick", value)) << c.name;
+        EXPECT_EQ(value.str().substr(0, 2), L"\u5c0f\u660e") << c.name;
+        ASSERT_TRUE(profile::WriteString(PathOf(file), c.section, c.key, c.value)) << c.name;
+        EXPECT_EQ(ReadFileBytes(file), c.after) << c.name;
+        // A second save of an unrelated value changes nothing else either, and every value reads as written.
+        ASSERT_TRUE(profile::WriteString(PathOf(file), L"Other", L"Note", L"caf\u00e9")) << c.name;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"User", L"Name", value)) << c.name;
+        EXPECT_EQ(value.str(), L"Jos\u00e9") << c.name;
+        EXPECT_EQ(profile::ReadString(PathOf(file), L"User", L"City", value), c.key != std::wstring(L"City"))
+            << c.name;
+        if (c.key != std::wstring(L"City")) {
+            EXPECT_EQ(value.str(), L"\u5317\u4eac") << c.name;
+        }
+    }
+}
+
 TEST(Profile, RefusesWhatItCannotWrite) {
     TempDir dir;
     const fs::path inMissingFolder = dir / "missing" / "a.ini";

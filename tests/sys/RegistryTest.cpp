@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/LastError.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/sys/ExePath.h"
 #include "tests/common/TestSupport.h"
 
@@ -300,6 +301,77 @@ TEST_F(Registry, AStoreThatCannotBeWrittenRefusesWrites) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"Software\\ZAQOVI", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(SetDword(HKEY_CURRENT_USER, L"RootValue", 1), ERROR_ACCESS_DENIED);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Error lines the platform writes while a test runs.
+class PlatformLogCapture {
+public:
+    PlatformLogCapture() {
+        Lines().clear();
+        m_previous = platform_log::SetSink([](platform_log::Level level, const char* line) {
+            if (level == platform_log::Level::Error) Lines().emplace_back(line);
+        });
+    }
+    ~PlatformLogCapture() { platform_log::SetSink(m_previous); }
+    PlatformLogCapture(const PlatformLogCapture&) = delete;
+    PlatformLogCapture& operator=(const PlatformLogCapture&) = delete;
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+private:
+    platform_log::Sink m_previous = nullptr;
+};
+
+// A store damaged by hand or by a crash of another program is not thrown away by the next write: the file is
+// kept under a new name beside the new one, an Error names both, and every value that could be read survives.
+TEST_F(Registry, AStoreWithUnreadableLinesIsKeptAsideBeforeItIsRewritten) {
+    const std::string damaged =
+        "[Software\\ZAQOVI]\n"
+        "\"Name\"=sz:\"Jos\xC3\xA9\"\n"
+        "\"Width\"=dword:00000280\n"
+        "\"Broken\"=dword:zz\n"
+        "\x01\x02\xFF garbage from a crash\n"
+        "[Software\\Other]\n"
+        "\"Kept\"=hex:01,02\n";
+    WriteFileBytes(UserStore(), damaged);
+    PlatformLogCapture log;
+    {
+        Key key(L"Software\\ZAQOVI");
+        ASSERT_EQ(key.status(), ERROR_SUCCESS);
+        EXPECT_EQ(QueryText(key.get(), L"Name"), L"Jos\u00e9");
+        ASSERT_EQ(SetDword(key.get(), L"Height", 480), ERROR_SUCCESS);
+    }
+    const fs::path aside = UserStore().string() + ".unreadable";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadFileBytes(aside), damaged);
+    ASSERT_EQ(PlatformLogCapture::Lines().size(), 1u);
+    const std::string& line = PlatformLogCapture::Lines().front();
+    EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
+    EXPECT_NE(line.find(UserStore().string() + " "), std::string::npos) << line;
+
+    Key key(L"Software\\ZAQOVI", KEY_READ);
+    EXPECT_EQ(QueryText(key.get(), L"Name"), L"Jos\u00e9");
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(Query(key.get(), L"Width", type, bytes), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(bytes, (std::vector<BYTE>{0x80, 0x02, 0, 0}));
+    EXPECT_EQ(Query(key.get(), L"Broken", type, bytes), ERROR_FILE_NOT_FOUND);
+    Key other(L"Software\\Other", KEY_READ);
+    ASSERT_EQ(Query(other.get(), L"Kept", type, bytes), ERROR_SUCCESS);
+    EXPECT_EQ(bytes, (std::vector<BYTE>{1, 2}));
+
+    // The new store reads cleanly: later writes keep nothing more aside, and a second damage gets a name of
+    // its own.
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, L"RootValue", 1), ERROR_SUCCESS);
+    EXPECT_EQ(PlatformLogCapture::Lines().size(), 1u);
+    EXPECT_FALSE(fs::exists(UserStore().string() + ".unreadable.2"));
+    WriteFileBytes(UserStore(), damaged);
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, L"RootValue", 2), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFileBytes(UserStore().string() + ".unreadable.2"), damaged);
+    EXPECT_EQ(ReadFileBytes(aside), damaged);
 }
 
 }  // namespace

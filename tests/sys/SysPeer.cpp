@@ -9,6 +9,7 @@
 //   close:NAME   hold (wait to be killed)   exit-process:CODE   raise:SIGNAL
 //   expect-cwd:PATH   expect-null-stdio   print:TEXT (a line on stdout)
 //   write-args:FILE (writes the remaining arguments, one a line, and ends)
+//   write-exe-path:FILE (writes the program's own path as sys::GetExecutablePath gives it)
 // Exits 0 when every step succeeded, 100 + the step's index when one failed (saying why on stderr).
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
@@ -103,6 +105,11 @@ public:
                     return false;
             }
             return true;
+        }
+        if (verb == "write-exe-path" && f.size() == 2) {
+            std::ofstream out(f[1], std::ios::binary);
+            out << sys::GetExecutablePath().ToUtf8();
+            return static_cast<bool>(out);
         }
         std::fprintf(stderr, "unknown step\n");
         return false;
