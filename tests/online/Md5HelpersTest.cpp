@@ -5,11 +5,22 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/Logger.h"
 #include "online/Md5Helpers.h"
 #include "platform/base/CString.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
+
+// The workers log from several threads: the log exists before any of them starts (its first use is not meant
+// to race) and goes when the test program ends.
+class ReleaseLogger : public ::testing::Environment {
+public:
+    void SetUp() override { CLogger::Instance(); }
+    void TearDown() override { CLogger::Release(); }
+};
+[[maybe_unused]] const ::testing::Environment* const g_releaseLogger =
+    ::testing::AddGlobalTestEnvironment(new ReleaseLogger);
 
 TEST(Md5HelpersTest, StringDigestsMatchTheRfcSuite) {
     const struct {
