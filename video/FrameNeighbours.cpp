@@ -28,9 +28,30 @@ public:
     }
 };
 
+// Answers with the address configuration's two values once it has loaded them, the built-ins before.
+class CConfiguredPanels : public IFramePanels {
+public:
+    CString GetExcludeDevices() override {
+        return m_configured ? m_excludeDevices : IFramePanels::GetExcludeDevices();
+    }
+    CString GetDownloadDecoderUrl() override {
+        return m_configured ? m_decoderUrl : IFramePanels::GetDownloadDecoderUrl();
+    }
+    void Set(const CString& excludeDevices, const CString& decoderUrl) {
+        m_excludeDevices = excludeDevices;
+        m_decoderUrl = decoderUrl;
+        m_configured = true;
+    }
+
+private:
+    bool m_configured = false;
+    CString m_excludeDevices;
+    CString m_decoderUrl;
+};
+
 CLoggingShell g_nullShell;
 IFrameRenderPanel g_nullRenderPanel;
-IFramePanels g_nullPanels;
+CConfiguredPanels g_nullPanels;
 IFrameRecorder g_nullRecorder;
 IFramePasses g_nullPasses;
 CMediaRoute g_mediaRoute;
@@ -50,6 +71,10 @@ IFrameShell& FrameNeighbours::Shell() {
 IFrameRenderPanel& FrameNeighbours::RenderPanel() {
     return *g_renderPanel;
 }
+void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {
+    g_nullPanels.Set(excludeDevices, decoderUrl);
+}
+
 IFramePanels& FrameNeighbours::Panels() {
     return *g_panels;
 }

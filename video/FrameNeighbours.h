@@ -37,4 +37,7 @@ struct FrameNeighbours {
     static void Install(IFrameRecorder* recorder);
     static void Install(IFramePasses* passes);
     static void Install(IFrameMedia* media);
+    // The address configuration's device exclusions and decoder address, which the default panels answer
+    // from then on (an installed implementation answers for itself).
+    static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -103,11 +104,29 @@ struct Transfer {
     bool tooLarge = false;
     bool sinkStopped = false;
     bool cancelled = false;
+    bool answered = false;
 };
+
+// Fills in what the final answer's header block said, for the answer callback before the body flows.
+bool Answer(Transfer* t) {
+    t->answered = true;
+    HttpResponse& r = *t->response;
+    const std::string length = r.Header("Content-Length");
+    if (!length.empty() &&
+        std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        r.contentLength = std::strtoll(length.c_str(), nullptr, 10);
+    }
+    if (!t->request->onAnswer) return true;
+    return t->request->onAnswer(r);
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* context) {
     auto* t = static_cast<Transfer*>(context);
     const size_t bytes = size * count;
+    if (!t->answered && !Answer(t)) {
+        t->sinkStopped = true;
+        return 0;
+    }
     if (bytes > static_cast<std::uint64_t>(t->cap - t->response->received)) {
         t->tooLarge = true;
         return 0;
@@ -132,6 +151,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
     // stay.
     if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
         t->response->headers.clear();
+        t->response->contentLength = -1;
+        if (const size_t space = line.find(' '); space != std::string_view::npos) {
+            t->response->status = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+        }
         return bytes;
     }
     const size_t colon = line.find(':');
@@ -279,6 +302,25 @@ HttpResponse Fail(NetResult result, std::string error) {
     return response;
 }
 
+std::mutex g_trustAnchorMutex;
+std::string g_trustAnchorPath;
+
+std::string TestTrustAnchorPem() {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(g_trustAnchorMutex);
+        path = g_trustAnchorPath;
+    }
+    if (path.empty()) return {};
+    std::string pem;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) pem.append(buffer, n);
+        std::fclose(file);
+    }
+    return pem;
+}
+
 HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     if (!EnsureCurlInitialised()) return Fail(NetResult::TransferFailed, "the HTTP library failed to start");
 
@@ -308,6 +350,12 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(std::max(request.maxRedirects, 0)));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The tests' own certificate is trusted beside the system's authorities; the program never names one.
+    std::string anchor = TestTrustAnchorPem();
+    if (!anchor.empty()) {
+        curl_blob blob{anchor.data(), anchor.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.connectTimeoutMs, 1)));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(request.timeoutMs, 0)));
@@ -448,6 +496,11 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
 }
 
 }  // namespace
+
+void SetTestTrustAnchor(std::string pemPath) {
+    std::lock_guard<std::mutex> lock(g_trustAnchorMutex);
+    g_trustAnchorPath = std::move(pemPath);
+}
 
 const char* NetResultName(NetResult result) {
     switch (result) {

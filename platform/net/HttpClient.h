@@ -65,6 +65,8 @@ struct Progress {
 // 16 MiB: larger than anything the program reads into memory (lyrics, lists, replies).
 constexpr std::int64_t kDefaultMaxBodyBytes = 16LL * 1024 * 1024;
 
+struct HttpResponse;
+
 struct HttpRequest {
     std::string url;             // http:// or https:// with an explicit scheme
     std::string method = "GET";  // "GET", "POST", "HEAD", ...
@@ -88,6 +90,10 @@ struct HttpRequest {
 
     const std::atomic<bool>* cancel = nullptr;  // set by any thread to stop the exchange soon
     std::function<void(const Progress&)> progress;
+    // Called once, before the first body byte is handed on, with the final answer's status, headers and
+    // announced length (-1 when none) filled in; false stops the exchange (SinkStopped). An answer without a
+    // body never calls it: the caller judges it by the returned response.
+    std::function<bool(const HttpResponse& answer)> onAnswer;
 
     static HttpRequest Get(std::string url);
     // POST of application/x-www-form-urlencoded text, sent as it stands.
@@ -119,6 +125,10 @@ using BodySink = std::function<bool(const char* data, std::size_t size)>;
 HttpResponse Perform(const HttpRequest& request);
 // Runs the exchange and hands the body to the sink; response.body stays empty. The size cap still applies.
 HttpResponse Perform(const HttpRequest& request, const BodySink& sink);
+
+// Tests only: a PEM file of certificates trusted besides the system's authorities (read at every exchange;
+// empty: none). The program never sets it; the local double of the service writes its certificate there.
+void SetTestTrustAnchor(std::string pemPath);
 
 // True for an address this client accepts: parseable, with an http or https scheme and a host.
 bool IsHttpUrl(std::string_view url);

@@ -2,10 +2,13 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 namespace testing_support {
@@ -78,8 +81,9 @@ struct CertDeleter {
     void operator()(X509* cert) const { X509_free(cert); }
 };
 
-// A TLS server with a self-signed certificate for 127.0.0.1, valid for an hour.
-std::unique_ptr<httplib::Server> MakeTlsServer() {
+// A TLS server with a self-signed certificate for 127.0.0.1 (also as its address name), valid for an hour;
+// the certificate in PEM form goes to pem.
+std::unique_ptr<httplib::Server> MakeTlsServer(std::string& pem) {
     std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_EC_gen("P-256"));
     std::unique_ptr<X509, CertDeleter> cert(X509_new());
     if (!key || !cert) throw std::runtime_error("FakeService: cannot make a key and certificate");
@@ -91,8 +95,22 @@ std::unique_ptr<httplib::Server> MakeTlsServer() {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
                                -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
+    X509_set_version(cert.get(), 2);
+    if (X509_EXTENSION* san =
+            X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, const_cast<char*>("IP:127.0.0.1"))) {
+        X509_add_ext(cert.get(), san, -1);
+        X509_EXTENSION_free(san);
+    }
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
         throw std::runtime_error("FakeService: cannot sign the certificate");
+    }
+    if (BIO* bio = BIO_new(BIO_s_mem())) {
+        if (PEM_write_bio_X509(bio, cert.get()) == 1) {
+            char* data = nullptr;
+            const long size = BIO_get_mem_data(bio, &data);
+            pem.assign(data, static_cast<std::size_t>(size));
+        }
+        BIO_free(bio);
     }
     // The server takes its own references.
     return std::make_unique<httplib::SSLServer>(cert.get(), key.get());
@@ -226,8 +244,18 @@ FakeService::Reply& FakeService::Reply::IgnoringRange() {
 
 // --- FakeService
 
+bool FakeService::WriteCertificate(const std::string& path) const {
+    if (m_certificatePem.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written =
+        std::fwrite(m_certificatePem.data(), 1, m_certificatePem.size(), file) == m_certificatePem.size();
+    return std::fclose(file) == 0 && written;
+}
+
 FakeService::FakeService(Transport transport)
-    : m_server(transport == Transport::Https ? MakeTlsServer() : std::make_unique<httplib::Server>()),
+    : m_server(transport == Transport::Https ? MakeTlsServer(m_certificatePem)
+                                             : std::make_unique<httplib::Server>()),
       m_transport(transport) {
     const auto handler = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out); };
     m_server->Get(".*", handler);

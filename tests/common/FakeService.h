@@ -137,6 +137,9 @@ public:
     int Port() const { return m_port; }
     // "http://127.0.0.1:<port>" (https for a TLS service) followed by the path (and query) given.
     std::string Url(std::string_view pathAndQuery = "/") const;
+    // A TLS service writes its certificate (PEM) to the file, for a client that is told to trust it
+    // (net::SetTestTrustAnchor); false for a plain service or when the file cannot be written.
+    bool WriteCertificate(const std::string& path) const;
     // "127.0.0.1", for code that takes a host and a port separately.
     static std::string Host() { return "127.0.0.1"; }
 
@@ -152,6 +155,7 @@ public:
 private:
     void Serve(const httplib::Request& in, httplib::Response& out);
 
+    std::string m_certificatePem;  // before m_server, which the constructor makes with it
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -1,0 +1,75 @@
+#include "online/OnlineNeighbours.h"
+
+#include <atomic>
+#include <filesystem>
+
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "platform/sys/Sync.h"
+
+namespace {
+
+class CNullOnline : public IOnlineNeighbours {
+public:
+    CNullOnline()
+        : m_quit(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+          m_stop(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CNullOnline() override {
+        CloseHandle(m_quit);
+        CloseHandle(m_stop);
+    }
+    HWND GetRightPanelWnd() override { return nullptr; }
+    HANDLE GetQuitEvent() override { return m_quit; }
+    HANDLE GetDownloadStopEvent() override { return m_stop; }
+    std::vector<CString> GetEffectDownloadFolders() override {
+        std::vector<CString> folders;
+        if (UserSettings::Exists()) {
+            const UserSettings& s = *UserSettings::Instance();
+            for (const CString& folder :
+                 {s.GetEffectPath(), s.GetFramePath(), s.GetOtherPath(), s.GetLightPath(), s.GetFlashPath(),
+                  s.GetNewPath(), s.GetHostPath(), s.GetEmoPath(), s.GetSoundPath(), s.GetEffectBasePath()}) {
+                if (!folder.IsEmpty()) folders.push_back(folder);
+            }
+        }
+        // The virtual background's pictures and the generated thumbnails live in the users' folder.
+        folders.push_back(GetRootPath() + L"Users");
+        return folders;
+    }
+    CString GetSongFolder() override { return CString(); }
+
+private:
+    HANDLE m_quit;
+    HANDLE m_stop;
+};
+
+CNullOnline& NullOnline() {
+    static CNullOnline neighbours;
+    return neighbours;
+}
+
+std::atomic<IOnlineNeighbours*> g_installed{nullptr};
+
+}  // namespace
+
+IOnlineNeighbours& OnlineNeighbours::Get() {
+    IOnlineNeighbours* installed = g_installed.load();
+    return installed ? *installed : NullOnline();
+}
+
+void OnlineNeighbours::Install(IOnlineNeighbours* neighbours) {
+    g_installed.store(neighbours);
+}
+
+bool IsPathInsideFolder(const CString& path, const CString& folder) {
+    if (path.IsEmpty() || folder.IsEmpty()) return false;
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(path.ToUtf8()).lexically_normal();
+    const fs::path base = fs::path(folder.ToUtf8()).lexically_normal();
+    if (!file.is_absolute() || !base.is_absolute()) return false;
+    for (const auto& part : file) {
+        if (part == "..") return false;
+    }
+    const fs::path relative = file.lexically_relative(base);
+    if (relative.empty() || relative == ".") return false;
+    return *relative.begin() != ".." && !relative.has_root_path();
+}

@@ -1,0 +1,33 @@
+// What the online parts need of the shell, which is built elsewhere: the right-hand panel's window (the
+// receiver of the effect download messages), the main window's quit event and the panel's download-stop event
+// (both manual reset, polled by the download threads), and the folders downloads may write into. The shell
+// installs the real ones; the null form has no panel, two events that never fire, the program's effect
+// folders and no song folder (so no song download is written). Install on the UI thread before any download
+// starts; the getters may be called from any thread.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+class IOnlineNeighbours {
+public:
+    virtual ~IOnlineNeighbours() = default;
+    virtual HWND GetRightPanelWnd() = 0;
+    virtual HANDLE GetQuitEvent() = 0;
+    virtual HANDLE GetDownloadStopEvent() = 0;
+    // The effect, emotion, sound, x-ray and thumbnail folders: effect downloads write only below these.
+    virtual std::vector<CString> GetEffectDownloadFolders() = 0;
+    // The panel's song folder: song downloads write only below it; empty: none is allowed.
+    virtual CString GetSongFolder() = 0;
+};
+
+struct OnlineNeighbours {
+    static IOnlineNeighbours& Get();
+    // Null restores the null form. The installer keeps ownership and uninstalls before it goes.
+    static void Install(IOnlineNeighbours* neighbours);
+};
+
+// True when path names a file strictly below folder (after resolving "." and ".."; no ".." may remain).
+bool IsPathInsideFolder(const CString& path, const CString& folder);
