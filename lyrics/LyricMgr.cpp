@@ -65,6 +65,10 @@ void DeleteIfPresent(const CString& path) {
 
 CLyricMgr::CLyricMgr() = default;
 
+std::string CLyricMgr::DecipherKey() {
+    return PickDesKey(kKeySelector, kKeySelectorLength);
+}
+
 CLyricMgr::~CLyricMgr() {
     ScopedLock lock(&m_lock);
     ClearLrcTags();
@@ -167,6 +171,12 @@ std::vector<LyricLine> CLyricMgr::GetLines() {
     return m_lines;
 }
 
+void CLyricMgr::SetLines(std::vector<LyricLine> lines) {
+    ScopedLock lock(&m_lock);
+    ClearLyric();
+    m_lines = std::move(lines);
+}
+
 CString CLyricMgr::GetTitle() {
     ScopedLock lock(&m_lock);
     return m_title;
@@ -216,8 +226,12 @@ void CLyricMgr::PostDownloadFailed(HWND owner) {
 void CLyricMgr::Decipher(const void* data, std::size_t size, Plain& plain) {
     plain = Plain();
     if (size < 4) return;
-    const std::string key = PickDesKey(kKeySelector, kKeySelectorLength);
-    if (!DesDecryptBuffer(data, size, key, plain.text, plain.length)) plain = Plain();
+    if (!DesDecryptBuffer(data, size, DecipherKey(), plain.text, plain.length)) {
+        plain = Plain();
+        return;
+    }
+    const auto* field = static_cast<const BYTE*>(data);
+    plain.stated = DWORD(field[0]) | DWORD(field[1]) << 8 | DWORD(field[2]) << 16 | DWORD(field[3]) << 24;
 }
 
 void CLyricMgr::ReadAndDecipher(const CString& path, Plain& plain) {
@@ -257,7 +271,7 @@ CLyricMgr::Fetch CLyricMgr::FetchLyric(const CString& url, HWND owner, const cha
 }
 
 bool CLyricMgr::ParseFound(int kind, const CString& path, const Plain& plain, HWND owner) {
-    const DWORD length = plain.length;
+    const DWORD length = plain.stated;
     if (length < 1 || length > kLyricMaxPlainLength) {
         if (kind == LYRIC_KIND_LRC) {
             ParseLrcFile(path);
@@ -270,12 +284,13 @@ bool CLyricMgr::ParseFound(int kind, const CString& path, const Plain& plain, HW
         return true;
     }
     const char* text = plain.text.data();
+    const int size = static_cast<int>(plain.length);
     if (kind == LYRIC_KIND_KSC) {
-        ParseKscBuffer(text, static_cast<int>(length), owner);
+        ParseKscBuffer(text, size, owner);
         MeasureWordsForOwner();
         return true;
     }
-    const CString decoded = Utf8ToCString(text, static_cast<int>(length));
+    const CString decoded = Utf8ToCString(text, size);
     if (kind == LYRIC_KIND_TIMED_TEXT) {
         ParseTimedText(decoded, owner);
         return true;
@@ -538,7 +553,7 @@ void CLyricMgr::LoadLyricFile(const CString& path, HWND owner, int format) {
     }
     Plain plain;
     ReadAndDecipher(path, plain);
-    const DWORD length = plain.length;
+    const DWORD length = plain.stated;
     if (length < 1 || length > kLyricMaxPlainLength) {
         if (format == LYRIC_FORMAT_KSC && length > kLyricMaxPlainLength) {
             if (!ParseKscFile(path, owner)) ShowBox(CString(kReadError) + path);

@@ -96,11 +96,15 @@ public:
     // The chosen address and its kind from a lookup reply "LrcPath=<url>;<url>;...".
     static int ParseLrcPathReply(const CString& reply, CString& url);
     static double ParseKscTime(const CString& text);
+    // The key that deciphers downloaded lyrics (from the key file beside the executable).
+    static std::string DecipherKey();
 
     // Values the panel sets and the tests read.
     void SetSourceNote(const CString& note);
     void SetSongLengthText(const CString& length);
     std::vector<LyricLine> GetLines();
+    // Replaces the loaded lyric as a parser would (cursors back to their start), for tools and tests.
+    void SetLines(std::vector<LyricLine> lines);
     CString GetTitle();
     CString GetSinger();
     bool IsPastEnd();
@@ -119,7 +123,8 @@ private:
     enum class Fetch { Ok, TimedOut, Empty, Html };
     struct Plain {
         std::vector<char> text;
-        DWORD length = 0;
+        DWORD stated = 0;  // the length field as written: outside 1..99999 the file is not enciphered
+        DWORD length = 0;  // the bytes of text to use: the stated length, never more than was deciphered
     };
 
     void LoadSongLyric(const CString& command, HWND owner);
