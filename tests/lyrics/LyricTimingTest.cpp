@@ -5,9 +5,30 @@
 
 #include <vector>
 
+#include "core/BasePlatform/ThreadWatchdog.h"
+#include "core/Logger.h"
+#include "core/UserSettings.h"
 #include "lyrics/LyricMgr.h"
 
 namespace {
+
+// The lyric manager starts the process's watchdog and logger on first use; they go when the program ends.
+class ReleaseProcessServices : public ::testing::Environment {
+public:
+    // Made here, before any worker thread could race the test thread to make them.
+    void SetUp() override {
+        CLogger::Instance();
+        UserSettings::Instance();
+    }
+    void TearDown() override {
+        CLyricMgr::Release();
+        ReleaseThreadWatchdog();
+        UserSettings::Release();
+        CLogger::Release();
+    }
+};
+const ::testing::Environment* const kReleaseProcessServices =
+    ::testing::AddGlobalTestEnvironment(new ReleaseProcessServices);
 
 // Line i runs from 10 i to 10 i + 8 (a 2 s gap after each) with two words of 4 s, each 50 px wide.
 std::vector<LyricLine> MakeLines(int count) {
