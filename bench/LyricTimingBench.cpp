@@ -47,6 +47,8 @@ int LinearScan(const std::vector<LyricLine>& lines, double t) {
 
 void Run(benchmark::State& state, const std::vector<double>& times) {
     const std::vector<LyricLine> lines = MakeLyric();
+    // The logger first: the watchdog the manager starts would otherwise race this thread to make it.
+    CLogger::Instance();
     CLyricMgr* mgr = CLyricMgr::Instance();
     mgr->SetLines(lines);
     double querySeconds = 0;
