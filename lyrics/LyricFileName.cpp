@@ -1,0 +1,132 @@
+#include "lyrics/LyricFileName.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Logger.h"
+#include "platform/base/TextConv.h"
+
+namespace {
+
+bool EndsWithNoCase(const CString& text, const wchar_t* tail) {
+    const std::wstring_view t(tail);
+    const std::wstring_view s(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    return s.size() >= t.size() && text::EqualsNoCase(s.substr(s.size() - t.size()), t);
+}
+
+bool IsAsciiAlnum(wchar_t ch) {
+    return (ch >= L'0' && ch <= L'9') || (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+}
+
+std::filesystem::path ToPath(const CString& text) {
+    return std::filesystem::path(text.ToUtf8());
+}
+
+}  // namespace
+
+int LyricKindFromPath(const CString& path) {
+    if (EndsWithNoCase(path, L"ksc")) return LYRIC_KIND_KSC;
+    if (EndsWithNoCase(path, L"yxlrc")) return LYRIC_KIND_TIMED_TEXT;
+    if (EndsWithNoCase(path, L"lrc")) return LYRIC_KIND_LRC;
+    return LYRIC_KIND_OTHER;
+}
+
+const wchar_t* LyricKindExtension(int kind) {
+    switch (kind) {
+        case LYRIC_KIND_LRC:
+            return L"lrc";
+        case LYRIC_KIND_TIMED_TEXT:
+            return L"yxlrc";
+        case LYRIC_KIND_KSC:
+            return L"ksc";
+        default:
+            return L"rar";
+    }
+}
+
+CString MakeFileNameComponent(const CString& text) {
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const wchar_t ch = text[i];
+        if (ch == L'/') {
+            out.AppendChar(L'\xFF0F');
+        } else if (ch == L'\\') {
+            out.AppendChar(L'\xFF3C');
+        } else if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
+            continue;
+        } else {
+            out.AppendChar(ch);
+        }
+    }
+    if (out == L"." || out == L"..") return CString();
+    return out;
+}
+
+CString ExtensionFromUrl(const CString& url, const CString& fallback) {
+    CString path = url;
+    const int scheme = path.Find(L"://");
+    if (scheme >= 0) {
+        const int slash = path.Find(L'/', scheme + 3);
+        path = slash >= 0 ? path.Mid(slash) : CString();
+    }
+    for (const wchar_t stop : {L'?', L'#'}) {
+        const int at = path.Find(stop);
+        if (at >= 0) path = path.Left(at);
+    }
+    const CString segment = path.Mid(path.ReverseFind(L'/') + 1);
+    const int dot = segment.ReverseFind(L'.');
+    if (dot < 0) return fallback;
+    const CString ext = segment.Mid(dot + 1);
+    if (ext.IsEmpty() || ext.GetLength() > 8) return fallback;
+    for (int i = 0; i < ext.GetLength(); ++i) {
+        if (!IsAsciiAlnum(ext[i])) return fallback;
+    }
+    return ext;
+}
+
+bool IsFetchableUrl(const CString& url) {
+    const std::wstring lower = text::ToLower(url.GetString());
+    for (const std::wstring_view scheme : {std::wstring_view(L"http://"), std::wstring_view(L"https://")}) {
+        if (lower.size() > scheme.size() && lower.compare(0, scheme.size(), scheme) == 0) return true;
+    }
+    return false;
+}
+
+bool IsPathInsideFolder(const CString& path, const CString& folder) {
+    if (path.IsEmpty() || folder.IsEmpty()) return false;
+    const auto inner = ToPath(path).lexically_normal();
+    const auto outer = ToPath(folder).lexically_normal();
+    const auto relative = inner.lexically_relative(outer);
+    if (relative.empty() || relative == ".") return false;
+    return *relative.begin() != "..";
+}
+
+CString JoinInsideFolder(const CString& folder, const CString& component) {
+    const CString name = MakeFileNameComponent(component);
+    if (name.IsEmpty()) return CString();
+    CString joined = folder;
+    if (!joined.IsEmpty() && joined[joined.GetLength() - 1] != L'/') joined += L'/';
+    joined += name;
+    return IsPathInsideFolder(joined, folder) ? joined : CString();
+}
+
+bool WriteFileReplacing(const CString& path, const std::vector<BYTE>& bytes) {
+    const std::string target = path.ToUtf8();
+    const std::string temporary = target + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        LOG_AT(LOG_ERROR, "WriteFileReplacing cannot create %s", temporary.c_str());
+        return false;
+    }
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed) std::filesystem::rename(temporary, target, error);
+    if (!written || !closed || error) {
+        LOG_AT(LOG_ERROR, "WriteFileReplacing cannot write %s", target.c_str());
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}

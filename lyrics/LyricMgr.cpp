@@ -1,0 +1,571 @@
+#include "lyrics/LyricMgr.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/BasePlatform/ScopedLock.h"
+#include "core/DesCipher.h"
+#include "core/DesKeys.h"
+#include "core/DownloadThread.h"
+#include "core/Logger.h"
+#include "core/StringTable.h"
+#include "core/TextFunctions.h"
+#include "core/UserSettings.h"
+#include "lyrics/LyricFileName.h"
+#include "lyrics/LyricNeighbours.h"
+#include "lyrics/MediaTag.h"
+#include "platform/base/TextConv.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Sync.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/MessageQueue.h"
+
+namespace {
+
+// Our selector of the decipher key, shared with the lyric toolbar.
+constexpr char kKeySelector[] = "VxLyrSel10";
+constexpr int kKeySelectorLength = 10;
+
+constexpr UINT IDS_LYRIC_TIMEOUT = 863;
+constexpr UINT IDS_LOCAL = 864;
+constexpr UINT IDS_LYRIC_LOAD_FAILED = 865;
+constexpr UINT IDS_LYRIC_NOT_ON_SERVER = 866;
+constexpr UINT IDS_LYRIC_DECIPHER_ERROR = 867;
+constexpr UINT IDS_QUALITY_HD = 868;
+constexpr UINT IDS_QUALITY_SCORING = 937;
+constexpr UINT IDS_QUALITY_SUPER = 730;
+
+constexpr wchar_t kReadError[] = L"\x6B4C\x8BCD\x8BFB\x53D6\x9519\x8BEF!\n";  // 歌词读取错误!
+
+std::string Narrow(const CString& text) {
+    return text.ToUtf8();
+}
+
+// The command texts travel as new[] arrays that the handler frees.
+wchar_t* NewCommandText(const CString& text) {
+    auto* copy = new wchar_t[static_cast<std::size_t>(text.GetLength()) + 1];
+    std::wmemcpy(copy, text.GetString(), static_cast<std::size_t>(text.GetLength()) + 1);
+    return copy;
+}
+
+CString TakeCommandText(const CCommand& command) {
+    std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(command.GetParam()));
+    return text ? CString(text.get()) : CString();
+}
+
+void DeleteIfPresent(const CString& path) {
+    if (PathFileExists(path)) DeleteFile(path);
+}
+
+}  // namespace
+
+CLyricMgr::CLyricMgr() = default;
+
+std::string CLyricMgr::DecipherKey() {
+    return PickDesKey(kKeySelector, kKeySelectorLength);
+}
+
+CLyricMgr::~CLyricMgr() {
+    ScopedLock lock(&m_lock);
+    ClearLrcTags();
+    m_lines.clear();
+}
+
+int CLyricMgr::PostTextCommand(int code, const CString& text, HWND owner) {
+    wchar_t* copy = NewCommandText(text);
+    const int result = PostCommand(code, reinterpret_cast<UINT_PTR>(copy), owner, CMD_FLAG_TAIL);
+    if (result != 0) delete[] copy;
+    return result;
+}
+
+int CLyricMgr::PostDownloadSongLyric(const SongInfo& song, HWND owner) {
+    auto copy = std::make_unique<SongInfo>(song);
+    const int result = PostCommand(LYRIC_CMD_DOWNLOAD_SONG_LYRIC, reinterpret_cast<UINT_PTR>(copy.get()),
+                                   owner, CMD_FLAG_TAIL);
+    if (result == 0) copy.release();
+    return result;
+}
+
+int CLyricMgr::PostClear() {
+    return PostCommand(LYRIC_CMD_CLEAR, 0, nullptr, CMD_FLAG_TAIL);
+}
+
+int CLyricMgr::OnCommand(const CCommand& command) {
+    const HWND owner = static_cast<HWND>(command.GetData());
+    switch (command.GetCode()) {
+        case LYRIC_CMD_LOAD_SONG_LYRIC:
+            LoadSongLyric(TakeCommandText(command), owner);
+            break;
+        case LYRIC_CMD_CLEAR:
+            ClearLyric();
+            break;
+        case LYRIC_CMD_DOWNLOAD_SONG_LYRIC: {
+            std::unique_ptr<SongInfo> song(reinterpret_cast<SongInfo*>(command.GetParam()));
+            if (song) DownloadSongLyric(*song, owner);
+            break;
+        }
+        case LYRIC_CMD_PROCESS_LOAD_LYRIC:
+            ProcessLoadLyric(TakeCommandText(command), owner);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+void CLyricMgr::OnDropCommand(const CCommand& command) {
+    switch (command.GetCode()) {
+        case LYRIC_CMD_LOAD_SONG_LYRIC:
+        case LYRIC_CMD_PROCESS_LOAD_LYRIC:
+            TakeCommandText(command);
+            break;
+        case LYRIC_CMD_DOWNLOAD_SONG_LYRIC:
+            delete reinterpret_cast<SongInfo*>(command.GetParam());
+            break;
+        default:
+            break;
+    }
+}
+
+void CLyricMgr::ClearLyric() {
+    ScopedLock lock(&m_lock);
+    m_title.Empty();
+    m_singer.Empty();
+    m_firstLineTime = 0;
+    m_lines.clear();
+    m_lineCursor = 0;
+    m_wordCursor = 0;
+    m_evenCursor = 0;
+    m_oddCursor = 1;
+    m_evenWordCursor = 0;
+    m_oddWordCursor = 0;
+    m_overlap = 0;
+}
+
+double CLyricMgr::GetTimeValue() {
+    ScopedLock lock(&m_lock);
+    return m_firstLineTime;
+}
+
+int CLyricMgr::HasOverlappingLines() {
+    ScopedLock lock(&m_lock);
+    return m_overlap;
+}
+
+void CLyricMgr::SetSourceNote(const CString& note) {
+    ScopedLock lock(&m_lock);
+    m_sourceNote = note;
+}
+
+void CLyricMgr::SetSongLengthText(const CString& length) {
+    ScopedLock lock(&m_lock);
+    m_songLength = length;
+}
+
+std::vector<LyricLine> CLyricMgr::GetLines() {
+    ScopedLock lock(&m_lock);
+    return m_lines;
+}
+
+void CLyricMgr::SetLines(std::vector<LyricLine> lines) {
+    ScopedLock lock(&m_lock);
+    ClearLyric();
+    m_lines = std::move(lines);
+}
+
+CString CLyricMgr::GetTitle() {
+    ScopedLock lock(&m_lock);
+    return m_title;
+}
+
+CString CLyricMgr::GetSinger() {
+    ScopedLock lock(&m_lock);
+    return m_singer;
+}
+
+bool CLyricMgr::IsPastEnd() {
+    ScopedLock lock(&m_lock);
+    return m_pastEnd;
+}
+
+HWND CLyricMgr::GetOwner() {
+    ScopedLock lock(&m_lock);
+    return m_owner;
+}
+
+int CLyricMgr::ReadSongTags(const CString& mediaPath, CString& title, CString& singer) {
+    MediaTagInfo info{};
+    if (mediaPath.IsEmpty() || !ReadMediaTag(mediaPath, &info)) return 0;
+    title = CString(info.title);
+    singer = CString(info.artist);
+    ScopedLock lock(&m_lock);
+    m_songLength = CString(info.length);
+    return 1;
+}
+
+void CLyricMgr::MeasureWordsForOwner() {
+    // The owner's window DC belongs to the UI thread; the measuring font is fixed, so a memory DC gives the
+    // same widths on any thread.
+    HDC dc = CreateCompatibleDC(nullptr);
+    MeasureWords(dc);
+    if (dc != nullptr) DeleteDC(dc);
+}
+
+void CLyricMgr::ShowBox(const CString& text) {
+    LyricNeighbours::Get().ShowMessageBox(GetOwner(), text, LoadResString(IDS_LYRIC_LOAD_FAILED));
+}
+
+void CLyricMgr::PostDownloadFailed(HWND owner) {
+    if (owner != nullptr) PostMessage(owner, WM_USER_LYRIC_DOWNLOAD_FAILED, 0, 0);
+}
+
+void CLyricMgr::Decipher(const void* data, std::size_t size, Plain& plain) {
+    plain = Plain();
+    if (size < 4) return;
+    if (!DesDecryptBuffer(data, size, DecipherKey(), plain.text, plain.length)) {
+        plain = Plain();
+        return;
+    }
+    const auto* field = static_cast<const BYTE*>(data);
+    plain.stated = DWORD(field[0]) | DWORD(field[1]) << 8 | DWORD(field[2]) << 16 | DWORD(field[3]) << 24;
+}
+
+void CLyricMgr::ReadAndDecipher(const CString& path, Plain& plain) {
+    plain = Plain();
+    std::ifstream file(path.ToUtf8(), std::ios::binary);
+    if (!file) return;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!bytes.empty()) Decipher(bytes.data(), bytes.size(), plain);
+}
+
+CLyricMgr::Fetch CLyricMgr::FetchLyric(const CString& url, HWND owner, const char* logFormat,
+                                       std::vector<BYTE>& bytes) {
+    bytes.clear();
+    if (!IsFetchableUrl(url)) {
+        LOG_AT(LOG_ERROR, "LyricMgr refuses the address %s", Narrow(url).c_str());
+        return Fetch::Empty;
+    }
+    auto request = std::make_shared<DownloadRequest>(url, owner);
+    DWORD threadId = 0;
+    HANDLE thread = StartDownloadThread(request, &threadId);
+    if (thread == nullptr) return Fetch::Empty;
+    LOG_AT(LOG_INFO, logFormat, static_cast<int>(threadId));
+    const DWORD wait = WaitForSingleObject(thread, kLyricDownloadWaitMs);
+    CloseHandle(thread);
+    if (wait != WAIT_OBJECT_0) {
+        // The thread keeps its share of the request and frees it when it ends.
+        request->cancel = true;
+        return Fetch::TimedOut;
+    }
+    if (request->status != 1 || request->length <= 0 || !request->data) return Fetch::Empty;
+    bytes.assign(request->data.get(), request->data.get() + request->length);
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    const std::string narrow(text, strnlen(text, bytes.size()));
+    const std::wstring lower = text::ToLower(text::Utf8ToWide(narrow));
+    if (lower.find(L"html") != std::wstring::npos) return Fetch::Html;
+    return Fetch::Ok;
+}
+
+bool CLyricMgr::ParseFound(int kind, const CString& path, const Plain& plain, HWND owner) {
+    const DWORD length = plain.stated;
+    if (length < 1 || length > kLyricMaxPlainLength) {
+        if (kind == LYRIC_KIND_LRC) {
+            ParseLrcFile(path);
+            MeasureWordsForOwner();
+        } else if (kind == LYRIC_KIND_KSC && length > kLyricMaxPlainLength) {
+            if (!ParseKscFile(path, owner)) ShowBox(CString(kReadError) + path);
+        } else {
+            ShowBox(LoadResString(IDS_LYRIC_DECIPHER_ERROR) + path);
+        }
+        return true;
+    }
+    const char* text = plain.text.data();
+    const int size = static_cast<int>(plain.length);
+    if (kind == LYRIC_KIND_KSC) {
+        ParseKscBuffer(text, size, owner);
+        MeasureWordsForOwner();
+        return true;
+    }
+    const CString decoded = Utf8ToCString(text, size);
+    if (kind == LYRIC_KIND_TIMED_TEXT) {
+        ParseTimedText(decoded, owner);
+        return true;
+    }
+    CString prepared = decoded;
+    prepared.Replace(L"<RsLyric Version=\"1.0\">", L"<RsLyric>");
+    prepared = L"<?xml version=\"1.0\" encoding=\"GB2312\"?>" + prepared;
+    if (!ParseRsLyricXml(prepared)) return false;
+    MeasureWordsForOwner();
+    return true;
+}
+
+void CLyricMgr::LoadSongLyric(const CString& command, HWND owner) {
+    const int comma = command.ReverseFind(L',');
+    const CString url = comma >= 0 ? command.Left(comma) : command;
+    CString name = comma >= 0 ? command.Mid(comma + 1) : CString();
+    if (name.Find(LoadResString(IDS_LOCAL)) >= 0) {
+        const int dot = name.ReverseFind(L'.');
+        if (dot >= 0) name = name.Left(dot);
+    }
+    const CString folder = UserSettings::Instance()->GetDownloadLyricPath();
+    const CString fileName = MakeFileNameComponent(name);
+    const CString ext = ExtensionFromUrl(url, LyricKindExtension(LYRIC_KIND_OTHER));
+    const CString localPath =
+        fileName.IsEmpty() ? CString() : JoinInsideFolder(folder, fileName + L"." + ext);
+    {
+        ScopedLock lock(&m_lock);
+        m_owner = owner;
+    }
+    if (localPath.IsEmpty()) {
+        LOG_AT(LOG_ERROR, "LoadSongLyric: no usable file name in %s", Narrow(command).c_str());
+        PostDownloadFailed(owner);
+        return;
+    }
+    const int kind = LyricKindFromPath(localPath);
+    const bool starMtv = LyricNeighbours::Get().IsStarMtvPlaying() != 0;
+    Plain plain;
+    const bool present = PathFileExists(localPath);
+    if (!present) {
+        std::vector<BYTE> bytes;
+        switch (FetchLyric(url, owner, "processloadlyric thread ID(%d).", bytes)) {
+            case Fetch::TimedOut:
+                ShowBox(LoadResString(IDS_LYRIC_TIMEOUT) + command);
+                PostDownloadFailed(owner);
+                DeleteIfPresent(localPath + L".tmp");
+                return;
+            case Fetch::Empty:
+                PostDownloadFailed(owner);
+                return;
+            case Fetch::Html:
+                ShowBox(LoadResString(IDS_LYRIC_NOT_ON_SERVER) + command);
+                PostDownloadFailed(owner);
+                return;
+            case Fetch::Ok:
+                break;
+        }
+        if (!WriteFileReplacing(localPath, bytes)) return;
+        if (!starMtv && kind != LYRIC_KIND_LRC) Decipher(bytes.data(), bytes.size(), plain);
+    } else if (kind != LYRIC_KIND_LRC && !starMtv) {
+        ReadAndDecipher(localPath, plain);
+    }
+    if (starMtv) return;
+    if (!ParseFound(kind, localPath, plain, owner)) {
+        LOG_AT(LOG_ERROR, "ParseXML error, url:%s.", Narrow(command).c_str());
+        DeleteFile(localPath);
+    }
+}
+
+void CLyricMgr::DownloadSongLyric(const SongInfo& song, HWND /*owner*/) {
+    const CString& url = song.lyric;
+    const CString ext = ExtensionFromUrl(url, LyricKindExtension(LyricKindFromPath(url)));
+    UINT qualityText = 0;
+    switch (song.quality) {
+        case SONG_QUALITY_HD:
+            qualityText = IDS_QUALITY_HD;
+            break;
+        case SONG_QUALITY_SCORING:
+            qualityText = IDS_QUALITY_SCORING;
+            break;
+        case SONG_QUALITY_SUPER_A:
+        case SONG_QUALITY_SUPER_B:
+            qualityText = IDS_QUALITY_SUPER;
+            break;
+        default:
+            break;
+    }
+    CString name = MakeFileNameComponent(song.name) + L"_" + MakeFileNameComponent(song.singer);
+    if (qualityText != 0) name += L"(" + LoadResString(qualityText) + L")";
+    const CString localPath =
+        JoinInsideFolder(UserSettings::Instance()->GetDownloadLyricPath(), name + L"." + ext);
+    if (localPath.IsEmpty()) {
+        LOG_AT(LOG_ERROR, "DownloadSongLyric: no usable file name for %s", Narrow(song.name).c_str());
+        return;
+    }
+    if (PathFileExists(localPath)) return;
+    std::vector<BYTE> bytes;
+    const Fetch fetch = FetchLyric(url, nullptr, "downloadsonglyric thread ID(%d).", bytes);
+    if (fetch == Fetch::Html) {
+        ShowBox(LoadResString(IDS_LYRIC_NOT_ON_SERVER) + url);
+    } else if (fetch == Fetch::Ok) {
+        // Saved still enciphered; it is deciphered when the song plays.
+        (void)WriteFileReplacing(localPath, bytes);
+    }
+}
+
+void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, const CString& fileName,
+                                const CString& reply) {
+    ILyricNeighbours& neighbours = LyricNeighbours::Get();
+    (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
+                              std::make_unique<CString>(L"Second"), 0);
+    HWND tabBar = neighbours.GetTabBarWnd();
+    if (tabBar == nullptr) return;
+    auto request = std::make_unique<LyricSearchRequest>();
+    request->title = title;
+    request->singer = singer;
+    request->fileName = fileName;
+    request->reply = reply;
+    (void)ui::PostOwnedWParam(tabBar, WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
+}
+
+void CLyricMgr::ProcessLoadLyric(const CString& command, HWND owner) {
+    if (command.IsEmpty()) return;
+    const int comma = command.ReverseFind(L',');
+    CString lyricPath = comma >= 0 ? command.Left(comma) : command;
+    const CString mediaPath = comma >= 0 ? command.Mid(comma + 1) : CString();
+    int kind = LyricKindFromPath(lyricPath);
+    {
+        ScopedLock lock(&m_lock);
+        m_owner = owner;
+    }
+    ILyricNeighbours& neighbours = LyricNeighbours::Get();
+    const bool starMtv = neighbours.IsStarMtvPlaying() != 0;
+    Plain plain;
+    bool downloaded = false;
+    const bool present = PathFileExists(lyricPath);
+    if (present && kind != LYRIC_KIND_LRC) {
+        if (!starMtv) ReadAndDecipher(lyricPath, plain);
+    } else if (!present) {
+        if (comma < 0) return;
+        CString title;
+        CString singer;
+        ReadSongTags(mediaPath, title, singer);
+        if (mediaPath.IsEmpty() && title.IsEmpty()) return;
+
+        CString fileName =
+            mediaPath.Mid(std::max(mediaPath.ReverseFind(L'/'), mediaPath.ReverseFind(L'\\')) + 1);
+        const int dot = fileName.ReverseFind(L'.');
+        if (dot >= 0) fileName = fileName.Left(dot);
+        for (const UINT id : {IDS_QUALITY_HD, IDS_QUALITY_SCORING, IDS_QUALITY_SUPER}) {
+            const CString text = LoadResString(id);
+            if (!text.IsEmpty()) fileName.Replace(text, L"");
+        }
+        const int underscore = fileName.ReverseFind(L'_');
+        if (underscore >= 0) fileName = fileName.Left(underscore);
+
+        // The tag reader leaves '?' for characters the code page lacks.
+        title.Remove(L'?');
+        singer.Remove(L'?');
+        title.Trim();
+        singer.Trim();
+        const bool emptyTags = title.IsEmpty() || singer.IsEmpty();
+        if (title.IsEmpty()) title = fileName;
+
+        CString reply = neighbours.PostLyricLookup(title, singer, fileName);
+        reply.Trim();
+        CString associated;
+        CString currentMedia;
+        const bool firstAttempt = neighbours.GetCurrentSong(associated, currentMedia) && associated.IsEmpty();
+        if (firstAttempt && emptyTags) {
+            OpenLyricSearch(title, singer, fileName, reply);
+            return;
+        }
+        if (reply.IsEmpty()) {
+            if (firstAttempt) OpenLyricSearch(title, singer, fileName, reply);
+            return;
+        }
+        if (firstAttempt && text::EqualsNoCase(reply.GetString(), L"LrcPath=")) {
+            OpenLyricSearch(title, singer, fileName, reply);
+            return;
+        }
+        CString url;
+        kind = ParseLrcPathReply(reply, url);
+        if (kind == LYRIC_KIND_OTHER || url.GetLength() < 8) return;
+        {
+            ScopedLock lock(&m_lock);
+            m_chosenUrl = url;
+        }
+        const int slash = std::max(lyricPath.ReverseFind(L'/'), lyricPath.ReverseFind(L'\\'));
+        const int extDot = lyricPath.ReverseFind(L'.');
+        if (extDot > slash) lyricPath = lyricPath.Left(extDot);
+        lyricPath += CString(L".") + LyricKindExtension(kind);
+        const int urlComma = url.Find(L',');
+        if (urlComma >= 0) url = url.Left(urlComma);
+
+        std::vector<BYTE> bytes;
+        switch (FetchLyric(url, owner, "processloadlocallyric thread ID(%d).", bytes)) {
+            case Fetch::TimedOut:
+                ShowBox(LoadResString(IDS_LYRIC_TIMEOUT) + url);
+                PostDownloadFailed(owner);
+                DeleteIfPresent(lyricPath + L".tmp");
+                return;
+            case Fetch::Empty:
+                LOG_AT(LOG_ERROR, "ProcessLoadLyric pParmsNew->uFileLength=%d, Url:%s", 0,
+                       Narrow(command).c_str());
+                PostDownloadFailed(owner);
+                return;
+            case Fetch::Html:
+                ShowBox(LoadResString(IDS_LYRIC_NOT_ON_SERVER) + url);
+                PostDownloadFailed(owner);
+                return;
+            case Fetch::Ok:
+                break;
+        }
+        if (!WriteFileReplacing(lyricPath, bytes)) {
+            PostDownloadFailed(owner);
+            return;
+        }
+        downloaded = true;
+        if (!starMtv && kind != LYRIC_KIND_LRC) Decipher(bytes.data(), bytes.size(), plain);
+        (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
+                                  std::make_unique<CString>(lyricPath), 1);
+    }
+    if (starMtv) return;
+    if (kind == LYRIC_KIND_LRC) {
+        CString title;
+        CString singer;
+        ReadSongTags(mediaPath, title, singer);
+    }
+    if (!ParseFound(kind, lyricPath, plain, owner)) {
+        LOG_AT(LOG_ERROR, "ParseXML error2, url:%s.", Narrow(command).c_str());
+        if (downloaded) DeleteFile(lyricPath);
+    }
+}
+
+void CLyricMgr::LoadLrcFile(const CString& path) {
+    ILyricNeighbours& neighbours = LyricNeighbours::Get();
+    {
+        ScopedLock lock(&m_lock);
+        if (m_owner == nullptr || path.IsEmpty()) {
+            m_owner = nullptr;
+            return;
+        }
+        m_songLength.Empty();
+    }
+    CString associated;
+    CString media;
+    if (neighbours.GetCurrentSong(associated, media)) {
+        CString title;
+        CString singer;
+        ReadSongTags(media, title, singer);
+    }
+    ParseLrcFile(path);
+    MeasureWordsForOwner();
+}
+
+void CLyricMgr::LoadLyricFile(const CString& path, HWND owner, int format) {
+    {
+        ScopedLock lock(&m_lock);
+        m_owner = owner;
+    }
+    Plain plain;
+    ReadAndDecipher(path, plain);
+    const DWORD length = plain.stated;
+    if (length < 1 || length > kLyricMaxPlainLength) {
+        if (format == LYRIC_FORMAT_KSC && length > kLyricMaxPlainLength) {
+            if (!ParseKscFile(path, owner)) ShowBox(CString(kReadError) + path);
+        } else {
+            ShowBox(LoadResString(IDS_LYRIC_DECIPHER_ERROR) + path);
+        }
+        return;
+    }
+    ClearLyric();
+    const int kind = format == LYRIC_FORMAT_KSC          ? LYRIC_KIND_KSC
+                     : format == LYRIC_FORMAT_TIMED_TEXT ? LYRIC_KIND_TIMED_TEXT
+                                                         : LYRIC_KIND_RSLYRIC;
+    // A lyric the user picked stays in place even when it does not parse.
+    (void)ParseFound(kind, path, plain, owner);
+}

@@ -1,0 +1,328 @@
+// The lyric manager's commands on its own thread against the local service double and the driven clock: a
+// download deciphered and parsed, HTML and empty replies, a reply held past the wait, the file names of song
+// lyrics (hostile ones included), the online lookup and the lyric search it opens, and star-MTV songs. The
+// test thread owns the panel, tab bar and owner windows and reads what reached them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/StringTable.h"
+#include "lyrics/LyricFileName.h"
+#include "lyrics/LyricNeighbours.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
+#include "tests/common/FakeService.h"
+#include "tests/lyrics/LyricTestSupport.h"
+
+using lyric_test::LyricFixture;
+using lyric_test::Utf8;
+using testing_support::FakeService;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Received {
+    UINT message;
+    std::wstring text;  // a CString payload
+    LPARAM lParam;
+    std::unique_ptr<LyricSearchRequest> search;
+};
+std::vector<Received> g_received;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER_LYRIC_FOUND) {
+        g_received.push_back({message, ui::AdoptPayload<CString>(wParam)->GetString(), lParam, nullptr});
+        return 0;
+    }
+    if (message == WM_USER_OPEN_LYRIC_SEARCH) {
+        g_received.push_back({message, L"", lParam, ui::AdoptPayload<LyricSearchRequest>(wParam)});
+        return 0;
+    }
+    if (message == WM_USER_LYRIC_DOWNLOAD_FAILED) {
+        g_received.push_back({message, L"", lParam, nullptr});
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+struct Neighbours : ILyricNeighbours {
+    HWND panel = nullptr;
+    HWND tabBar = nullptr;
+    bool hasSong = true;
+    CString associated;
+    int starMtv = 0;
+    CString reply;
+    std::mutex mutex;
+    std::vector<std::wstring> boxes;
+    std::vector<std::wstring> lookups;
+
+    HWND GetRightPanelWnd() override { return panel; }
+    HWND GetTabBarWnd() override { return tabBar; }
+    bool GetCurrentSong(CString& lyric, CString& media) override {
+        lyric = associated;
+        media = L"";
+        return hasSong;
+    }
+    int IsStarMtvPlaying() override { return starMtv; }
+    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        lookups.push_back(std::wstring(title) + L"|" + singer.GetString() + L"|" + fileName.GetString());
+        return reply;
+    }
+    void ShowMessageBox(HWND, const CString& text, const CString& caption) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        boxes.push_back(std::wstring(caption) + L"|" + text.GetString());
+    }
+};
+
+const std::string kScript = "karaoke.add('0:01', '0:02', 'ab', '1');\r\n";
+
+}  // namespace
+
+class LyricMgrTest : public LyricFixture {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(1700000000000);
+        LyricFixture::SetUp();
+        g_received.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = L"LyricRecorder";
+        RegisterClass(&wc);
+        for (HWND* window : {&m_owner, &m_neighbours.panel, &m_neighbours.tabBar}) {
+            *window = CreateWindowEx(0, L"LyricRecorder", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+            ASSERT_NE(*window, nullptr);
+        }
+        LyricNeighbours::Install(&m_neighbours);
+        ASSERT_NE(m_mgr->Create(THREAD_NO_WATCHDOG), 0);
+    }
+    void TearDown() override {
+        m_mgr->Stop();
+        LyricNeighbours::Install(nullptr);
+        for (HWND window : {m_owner, m_neighbours.panel, m_neighbours.tabBar}) DestroyWindow(window);
+        Pump();
+        g_received.clear();
+        ui::DestroyThreadMessageQueue();
+        LyricFixture::TearDown();
+        sys::Clock::SetReal();
+    }
+
+    // Waits until the commands posted so far have run, then delivers what they posted.
+    void Finish() {
+        ASSERT_EQ(m_mgr->SendCommand(99, 0, nullptr, CMD_FLAG_TAIL), 0);
+        Pump();
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+    int Count(UINT message) const {
+        int n = 0;
+        for (const Received& r : g_received) n += r.message == message ? 1 : 0;
+        return n;
+    }
+    std::vector<fs::path> Files() const {
+        std::vector<fs::path> out;
+        for (const auto& entry : fs::recursive_directory_iterator(m_temp.path())) {
+            if (entry.is_regular_file() && entry.path().parent_path().filename() != "bin")
+                out.push_back(entry.path());
+        }
+        return out;
+    }
+    std::wstring Url(const std::string& path) const { return CString(m_service.Url(path)).GetString(); }
+
+    FakeService m_service;
+    Neighbours m_neighbours;
+    HWND m_owner = nullptr;
+};
+
+TEST_F(LyricMgrTest, SongLyricDownloadedDecipheredAndParsed) {
+    m_service.On("/lyrics/a.ksc", FakeService::Reply::Ok(Encipher(kScript)));
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/lyrics/a.ksc") + L",Song A", m_owner),
+              0);
+    Finish();
+    const fs::path saved = LyricFolder() / "Song A.ksc";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(testing_support::ReadFileBytes(saved), Encipher(kScript));
+    ASSERT_EQ(m_mgr->GetLines().size(), 1u);
+    EXPECT_EQ(std::wstring(m_mgr->GetLines()[0].text), L"ab");
+    EXPECT_GT(m_mgr->GetLines()[0].width, 0);
+    EXPECT_EQ(m_mgr->GetOwner(), m_owner);
+    EXPECT_TRUE(m_neighbours.boxes.empty());
+
+    // The next time the file is there: no request, the same lines.
+    m_mgr->ClearLyric();
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/lyrics/a.ksc") + L",Song A", m_owner),
+              0);
+    Finish();
+    EXPECT_EQ(m_service.RequestCount(), 1u);
+    EXPECT_EQ(m_mgr->GetLines().size(), 1u);
+}
+
+TEST_F(LyricMgrTest, FailedDownloadsLeaveNoFile) {
+    m_service.On("/html.ksc", FakeService::Reply::Ok("<HTML><body>error</body></HTML>"));
+    m_service.On("/empty.ksc", FakeService::Reply::Ok(""));
+    m_service.On("/missing.ksc", FakeService::Reply::Status(404));
+    const struct {
+        const char* path;
+        int boxes;
+    } cases[] = {{"/html.ksc", 1}, {"/empty.ksc", 0}, {"/missing.ksc", 0}, {"ftp-not-fetched", 0}};
+    for (const auto& c : cases) {
+        g_received.clear();
+        m_neighbours.boxes.clear();
+        const std::wstring url = std::string(c.path).front() == '/' ? Url(c.path) : L"ftp://127.0.0.1/x.ksc";
+        ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, url + L",Name", m_owner), 0);
+        Finish();
+        EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), 1) << c.path;
+        ASSERT_EQ(int(m_neighbours.boxes.size()), c.boxes) << c.path;
+        if (c.boxes) {
+            EXPECT_EQ(m_neighbours.boxes[0], std::wstring(LoadResString(865)) + L"|" +
+                                                 LoadResString(866).GetString() + url + L",Name")
+                << c.path;
+        }
+        EXPECT_TRUE(Files().empty()) << c.path;
+    }
+    EXPECT_EQ(m_service.RequestCount(), 3u);
+}
+
+TEST_F(LyricMgrTest, ReplyHeldPastTheWaitTimesOut) {
+    auto gate = m_service.MakeGate();
+    m_service.On("/slow.ksc", FakeService::Reply::Ok(Encipher(kScript)).HoldUntil(gate));
+    testing_support::WriteFileBytes(LyricFolder() / "Slow.ksc.tmp", "stale");
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/slow.ksc") + L",Slow", m_owner), 0);
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 10000));
+    sys::Clock::Advance(kLyricDownloadWaitMs - 1);
+    ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 10000));
+    EXPECT_TRUE(m_neighbours.boxes.empty()) << "one millisecond before the limit";
+    sys::Clock::Advance(1);
+    Finish();
+    gate->Open();
+    ASSERT_EQ(m_neighbours.boxes.size(), 1u);
+    EXPECT_NE(m_neighbours.boxes[0].find(LoadResString(863).GetString()), std::wstring::npos);
+    EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), 1);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(m_mgr->GetLines().empty());
+}
+
+TEST_F(LyricMgrTest, SongLyricFileNames) {
+    m_service.On("/x/song.KSC", FakeService::Reply::Ok("cipher"));
+    m_service.On("/x/noext", FakeService::Reply::Ok("cipher"));
+    const struct {
+        const wchar_t* name;
+        const wchar_t* singer;
+        int quality;
+        const char* url;
+        std::wstring file;
+    } cases[] = {
+        {L"A/B", L"C", 3, "/x/song.KSC",
+         L"A\xFF0F"
+         L"B_C(\x8BC4\x5206).KSC"},
+        {L"N", L"S", 2, "/x/song.KSC", L"N_S(\x9AD8\x6E05).KSC"},
+        {L"N", L"S", 6, "/x/song.KSC", L"N_S(\x8D85\x6E05).KSC"},
+        {L"N", L"S", 1, "/x/noext", L"N_S.rar"},
+        {L"../x", L"..", 1, "/x/song.KSC", L"..\xFF0Fx_.KSC"},
+        {L"a\\b", L"\x01\x1Fz", 1, "/x/song.KSC",
+         L"a\xFF3C"
+         L"b_z.KSC"},
+    };
+    for (const auto& c : cases) {
+        SongInfo song;
+        song.name = c.name;
+        song.singer = c.singer;
+        song.quality = c.quality;
+        song.lyric = Url(c.url);
+        ASSERT_EQ(m_mgr->PostDownloadSongLyric(song, m_owner), 0);
+        Finish();
+        const fs::path expected = LyricFolder() / Utf8(c.file);
+        EXPECT_TRUE(fs::exists(expected)) << Utf8(c.file);
+        EXPECT_EQ(testing_support::ReadFileBytes(expected), "cipher") << Utf8(c.file);
+    }
+    for (const fs::path& file : Files()) EXPECT_EQ(file.parent_path(), LyricFolder()) << file;
+    EXPECT_EQ(Files().size(), std::size(cases));
+    // A file that is there already is not fetched again.
+    const std::size_t requests = m_service.RequestCount();
+    SongInfo again;
+    again.name = L"N";
+    again.singer = L"S";
+    again.quality = 2;
+    again.lyric = Url("/x/song.KSC");
+    ASSERT_EQ(m_mgr->PostDownloadSongLyric(again, m_owner), 0);
+    Finish();
+    EXPECT_EQ(m_service.RequestCount(), requests);
+}
+
+TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
+    m_neighbours.reply = L"LrcPath=" + CString(Url("/never.lrc")) + L";";
+    const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
+    // The media file name without its quality text and what follows its last '_'.
+    const fs::path media = m_temp.path() / "songs" / "Artist_Title(\xE9\xAB\x98\xE6\xB8\x85).mp3";
+    const std::wstring command =
+        std::wstring(CString(lyric.c_str())) + L"," + CString(media.c_str()).GetString();
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    Finish();
+    ASSERT_EQ(Count(WM_USER_LYRIC_FOUND), 1);
+    ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
+    EXPECT_EQ(g_received[0].text, L"Second");
+    EXPECT_EQ(g_received[0].lParam, 0);
+    const LyricSearchRequest& search = *g_received[1].search;
+    EXPECT_EQ(std::wstring(search.fileName), L"Artist");
+    EXPECT_EQ(std::wstring(search.title), L"Artist");
+    EXPECT_EQ(std::wstring(search.singer), L"");
+    EXPECT_EQ(std::wstring(search.reply), std::wstring(m_neighbours.reply));
+    EXPECT_EQ(m_service.RequestCount(), 0u);
+
+    // Not a first attempt: an empty reply stops quietly; a reply's lyric is downloaded and parsed.
+    g_received.clear();
+    m_neighbours.associated = L"Second";
+    m_neighbours.reply = L"";
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    Finish();
+    EXPECT_TRUE(g_received.empty());
+
+    m_service.On("/found.lrc", FakeService::Reply::Ok("[00:01]la\n[00:02]di\n"));
+    m_neighbours.reply = L" LrcPath=" + CString(Url("/found.lrc")) + L",alt;";
+    fs::create_directories(m_temp.path() / "songs");
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    Finish();
+    ASSERT_EQ(Count(WM_USER_LYRIC_FOUND), 1);
+    EXPECT_EQ(g_received[0].text, std::wstring(CString(lyric.c_str())));
+    EXPECT_EQ(g_received[0].lParam, 1);
+    EXPECT_EQ(testing_support::ReadFileBytes(lyric), "[00:01]la\n[00:02]di\n");
+    EXPECT_EQ(m_mgr->GetLines().size(), 2u);
+}
+
+TEST_F(LyricMgrTest, StarMtvSavesButLoadsNoLines) {
+    m_neighbours.starMtv = 1;
+    m_service.On("/star.ksc", FakeService::Reply::Ok(Encipher(kScript)));
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/star.ksc") + L",Star", m_owner), 0);
+    Finish();
+    EXPECT_TRUE(fs::exists(LyricFolder() / "Star.ksc"));
+    EXPECT_TRUE(m_mgr->GetLines().empty());
+    // The same file present: still nothing loaded.
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC,
+                                     CString((LyricFolder() / "Star.ksc").c_str()), m_owner),
+              0);
+    Finish();
+    EXPECT_TRUE(m_mgr->GetLines().empty());
+    m_neighbours.starMtv = 0;
+    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC,
+                                     CString((LyricFolder() / "Star.ksc").c_str()), m_owner),
+              0);
+    Finish();
+    EXPECT_EQ(m_mgr->GetLines().size(), 1u);
+}
+
+TEST_F(LyricMgrTest, CommandsRefusedAfterStopFreeTheirPayloads) {
+    m_mgr->Stop();
+    EXPECT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, L"http://x/y.ksc,n", m_owner), -1);
+    EXPECT_EQ(m_mgr->PostDownloadSongLyric(SongInfo(), m_owner), -1);
+}
