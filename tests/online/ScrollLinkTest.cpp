@@ -1,10 +1,11 @@
 // The scrolling-link worker: lines in document order, lines outside "sample" ignored, the fetched and lines
-// messages for a good list, an empty reply and a refused document.
+// messages for a good list, an empty reply, a reply held past the wait and a refused document.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "online/ScrollLinkMgr.h"
+#include "platform/sys/Clock.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
@@ -83,6 +84,48 @@ TEST_F(ScrollLinkTest, EmptyReplyAndRefusedDocuments) {
     Fetch("/doctype");
     ASSERT_EQ(m_owner.Of(WM_USER_SCROLLLINK_LINES).size(), 1u) << "the main window still releases the worker";
     EXPECT_EQ(CScrollLinkMgr::Instance()->GetTitles().GetSize(), 0);
+}
+
+// The wait for the list runs on the program's clock: the test holds the reply and moves the clock itself.
+class ScrollLinkDrivenTest : public ScrollLinkTest {
+protected:
+    void SetUp() override { sys::Clock::SetDriven(1700000000000); }
+    void TearDown() override {
+        ScrollLinkTest::TearDown();
+        sys::Clock::SetReal();
+    }
+    // Delivers what the worker has posted so far.
+    static void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+};
+
+TEST_F(ScrollLinkDrivenTest, ReplyHeldPastTheWaitReportsNothingFetched) {
+    auto gate = m_service.MakeGate();
+    m_service.On("/slow", FakeService::Reply::Ok(kList).HoldUntil(gate));
+    CScrollLinkMgr* mgr = CScrollLinkMgr::Instance();
+    ASSERT_NE(mgr->Create(THREAD_NO_WATCHDOG), 0);
+    auto* url = new CString(m_service.Url("/slow").c_str());
+    ASSERT_EQ(
+        mgr->PostCommand(SCROLLLINK_CMD_FETCH, reinterpret_cast<UINT_PTR>(url), m_owner.hwnd, CMD_FLAG_TAIL),
+        0);
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 10000));
+    sys::Clock::Advance(kScrollLinkWaitMs - 1);
+    ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 10000));
+    Pump();
+    EXPECT_TRUE(m_owner.Of(WM_USER_SCROLLLINK_FETCHED).empty()) << "one millisecond before the limit";
+    sys::Clock::Advance(1);
+    // A command sent after the fetch returns once the fetch has ended.
+    ASSERT_EQ(mgr->SendCommand(SCROLLLINK_CMD_FETCH + 99, 0, nullptr, CMD_FLAG_TAIL), 0);
+    gate->Open();
+    Pump();
+    const auto fetched = m_owner.Of(WM_USER_SCROLLLINK_FETCHED);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].wParam, 0u);
+    EXPECT_TRUE(m_owner.Of(WM_USER_SCROLLLINK_LINES).empty());
+    EXPECT_EQ(mgr->GetTitles().GetSize(), 0) << "the late reply is never read";
 }
 
 TEST(ScrollLinkParseTest, BytesAreReadByDeclarationElseUtf8ElseGbk) {
