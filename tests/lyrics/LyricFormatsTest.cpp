@@ -1,7 +1,7 @@
-// The four lyric formats: LRC files in every encoding the reader detects, KSC statements, scripts and
-// buffers, timed text with its roles, RsLyric XML with its limits and its refusal of DTDs, the lookup reply,
-// enciphered files made with the made-up key file, and the file-name helper that keeps outside names inside
-// their folder.
+// The four lyric formats: LRC files in every encoding the reader detects (also through the public load for
+// the owner window), KSC statements, scripts and buffers, timed text with its roles, RsLyric XML with its
+// limits and its refusal of DTDs, the lookup reply, enciphered files made with the made-up key file, and the
+// file-name helper that keeps outside names inside their folder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,10 @@
 
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
 #include "tests/common/FakeService.h"
 #include "tests/lyrics/LyricTestSupport.h"
 
@@ -139,6 +143,68 @@ TEST_F(LyricFormatsTest, LrcReadInEveryEncoding) {
         EXPECT_EQ(lines[0].words.size(), 2u) << c.name;
         EXPECT_EQ(std::wstring(lines[1].text), L"ok") << c.name;
     }
+}
+
+// The public LRC load as the lyric toolbar uses it after a lyric was loaded for a window: it reads the file
+// in any of the encodings, drops the previous song's length, and measures the words; without an owner, or
+// with no path, it loads nothing and forgets the owner.
+TEST_F(LyricFormatsTest, LoadLrcFileForTheOwnerInEveryEncoding) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = L"LrcLoadOwner";
+    RegisterClass(&wc);
+    const HWND owner = CreateWindowEx(0, L"LrcLoadOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+
+    const std::wstring text = L"[ti:\x6B4C]\r\n[00:01.00]\x4F60\x597D\r\n[00:04.00][00:02.00]ok\r\n";
+    const fs::path utf8 = Write("plain.lrc", Utf8(text));
+    m_mgr->LoadLrcFile(Path(utf8));
+    EXPECT_TRUE(m_mgr->GetLines().empty()) << "no owner is known yet";
+    EXPECT_EQ(m_mgr->GetOwner(), nullptr);
+
+    // A lyric file loaded for the window makes it the owner; its lines are replaced by the LRC's.
+    const std::string script = "karaoke.add('0:01', '0:02', 'ab', '1');\r\n";
+    m_mgr->LoadLyricFile(Path(Write("first.ksc", Encipher(script))), owner, LYRIC_FORMAT_KSC);
+    ASSERT_EQ(m_mgr->GetOwner(), owner);
+    ASSERT_EQ(Texts(m_mgr->GetLines()), std::vector<std::wstring>{L"ab"});
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", Utf8(text)},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Utf8(text)},
+        {"UTF-16LE", Utf16(text, false)},
+        {"UTF-16BE", Utf16(text, true)},
+        {"GBK", text::WideToGbk(text)},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        // The length of the song played before; this load has no current song, so the last line ends 6 s on.
+        m_mgr->SetSongLengthText(L"03:00");
+        m_mgr->LoadLrcFile(Path(Write("song-" + std::to_string(made++) + ".lrc", c.bytes)));
+        const auto lines = m_mgr->GetLines();
+        ASSERT_EQ(Texts(lines), (std::vector<std::wstring>{L"\x4F60\x597D", L"ok", L"ok"})) << c.name;
+        EXPECT_DOUBLE_EQ(lines[0].start, 1) << c.name;
+        EXPECT_DOUBLE_EQ(lines[1].start, 2) << c.name;
+        EXPECT_DOUBLE_EQ(lines[2].start, 4) << c.name;
+        EXPECT_DOUBLE_EQ(lines[2].end, 10) << c.name;
+        for (const LyricLine& line : lines) {
+            EXPECT_EQ(line.words.size(), 2u) << c.name;
+            EXPECT_GT(line.width, 0) << c.name << ": the load measures the words";
+        }
+        EXPECT_EQ(m_mgr->GetOwner(), owner) << c.name;
+    }
+
+    m_mgr->LoadLrcFile(CString());
+    EXPECT_EQ(m_mgr->GetOwner(), nullptr) << "an empty path forgets the owner";
+    EXPECT_EQ(m_mgr->GetLines().size(), 3u) << "and loads nothing";
+    m_mgr->LoadLrcFile(Path(utf8));
+    EXPECT_EQ(m_mgr->GetLines().size(), 3u) << "nor does a later load without an owner";
+    EXPECT_TRUE(m_boxes.texts.empty());
+    DestroyWindow(owner);
+    ui::DestroyThreadMessageQueue();
 }
 
 TEST_F(LyricFormatsTest, KscTimes) {
