@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "audio/MediaPlayerParts.h"
+#include "audio/CInitModules.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
@@ -36,8 +36,8 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     UserSettings::Instance()->LoadDisplayTips();
     m_settingsLoaded = true;
 
-    // The sound module's player parts and converter, over the program's own media player for now.
-    CMediaPlayerParts::Install();
+    // The sound module and its parts; without it the program runs silent.
+    if (CInitModules::Instance()->Init() != 0) LOG_AT(LOG_WARNING, "Running without the sound module.");
     InstallMediaConverterFactory(&MakeMediaFileConverter);
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
@@ -93,7 +93,7 @@ int CVexaVirtualCameraApp::ExitInstance() {
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
     InstallMediaConverterFactory(nullptr);
-    CMediaPlayerParts::Uninstall();
+    CInitModules::Release();
     ui::StopPublishingWindows();
     ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
