@@ -39,6 +39,8 @@ void CInitModules::LoadModules() {
     if (m_soundModule) {
         m_entries.createManager = reinterpret_cast<CreateSoundModuleManagerObjectFunc>(
             GetProcAddress(m_soundModule, "CreateSoundModuleManagerObject"));
+        m_entries.createConverter =
+            reinterpret_cast<CreateConvertObjectFunc>(GetProcAddress(m_soundModule, "CreateConvertObject"));
     } else {
         LOG_AT(LOG_ERROR, "InitModules: the sound module cannot be loaded: %s",
                sys::GetLastLoaderError().ToUtf8().c_str());

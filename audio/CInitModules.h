@@ -21,6 +21,7 @@ struct SoundModuleEntries {
     CreateSoundModuleManagerObjectFunc createManager = nullptr;
     InitGradeViewDllFunc initGradeView = nullptr;
     UnInitGradeViewDllFunc uninitGradeView = nullptr;
+    CreateConvertObjectFunc createConverter = nullptr;
 };
 
 class CInitModules : public Singleton<CInitModules> {
@@ -32,6 +33,9 @@ public:
     int Init();
     // The same with the given entries (the modules are not loaded); for tests and other hosts.
     int Init(const SoundModuleEntries& entries);
+
+    // The module's converter creator (null without the module), valid until Release.
+    CreateConvertObjectFunc ConvertCreator() const { return m_entries.createConverter; }
 
     // -1 when there is no score display; otherwise forwards the factor and answers 0.
     int SetGradeViewScore(int owner, float score);

@@ -8,7 +8,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "effects/MediaFileConverter.h"
+#include "effects/MediaConverter.h"
 #include "platform/base/PlatformLog.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
@@ -38,7 +38,7 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
 
     // The sound module and its parts; without it the program runs silent.
     if (CInitModules::Instance()->Init() != 0) LOG_AT(LOG_WARNING, "Running without the sound module.");
-    InstallMediaConverterFactory(&MakeMediaFileConverter);
+    InstallConvertObjectCreator(CInitModules::Instance()->ConvertCreator());
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
@@ -92,7 +92,8 @@ int CVexaVirtualCameraApp::ExitInstance() {
     // The frame output goes first, then its preview stand-in, while every service it uses still exists.
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
-    InstallMediaConverterFactory(nullptr);
+    // Converters go before the module that made them.
+    InstallConvertObjectCreator(nullptr);
     CInitModules::Release();
     ui::StopPublishingWindows();
     ui::CloseDisplayBackend();

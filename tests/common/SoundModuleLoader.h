@@ -24,19 +24,20 @@ inline HMODULE SoundModuleHandle() {
     return handle;
 }
 
+inline CreateConvertObjectFunc LoadConvertCreator() {
+    HMODULE module = SoundModuleHandle();
+    return module ? reinterpret_cast<CreateConvertObjectFunc>(GetProcAddress(module, "CreateConvertObject"))
+                  : nullptr;
+}
+
 // The module's exports; null entries when it cannot be loaded.
 inline SoundModuleEntries LoadSoundModule() {
     SoundModuleEntries entries;
     if (HMODULE module = SoundModuleHandle())
         entries.createManager = reinterpret_cast<CreateSoundModuleManagerObjectFunc>(
             GetProcAddress(module, "CreateSoundModuleManagerObject"));
+    entries.createConverter = LoadConvertCreator();
     return entries;
-}
-
-inline CreateConvertObjectFunc LoadConvertCreator() {
-    HMODULE module = SoundModuleHandle();
-    return module ? reinterpret_cast<CreateConvertObjectFunc>(GetProcAddress(module, "CreateConvertObject"))
-                  : nullptr;
 }
 
 inline void NullSoundServer() {
