@@ -21,7 +21,9 @@ constexpr int kPlaybackBufferMs = 20;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.
-constexpr int kVoiceBacklogFrames = 3 * kQuantumFrames;
+constexpr int kVoicePrimeFrames = kQuantumFrames;
+constexpr int kVoiceBacklogFrames = 2 * kQuantumFrames;
+constexpr int kVoiceWindowQuanta = 50;
 constexpr auto kDeliveryTick = std::chrono::milliseconds(10);
 constexpr int kLevelTicks = 5;
 // How long a player waits for room in its ring before its sound is dropped (the mix has stalled).
@@ -337,9 +339,22 @@ void MixEngine::MixQuantum(std::int16_t* out, int frames) {
         if (c == static_cast<int>(ChannelId::Song) && taken > 0) song = true;
     }
 
+    // The capture and playback streams deliver at their own moments: the voice is taken once a little has
+    // gathered, so that it flows without holes. A backlog that never drains within a window (not a burst from
+    // a device that delivers in large blocks) is dropped to keep the voice close.
     const int backlog = m_voiceRing.Available();
-    if (backlog > kVoiceBacklogFrames) m_voiceRing.Read(nullptr, backlog - frames);
-    const int voiced = m_voiceRing.Read(m_voice.data(), frames);
+    m_voiceLeast = std::min(m_voiceLeast, backlog);
+    if (++m_voiceQuanta >= kVoiceWindowQuanta) {
+        if (m_voiceLeast > kVoiceBacklogFrames) m_voiceRing.Read(nullptr, m_voiceLeast - kVoicePrimeFrames);
+        m_voiceLeast = m_voiceRing.Capacity();
+        m_voiceQuanta = 0;
+    }
+    if (!m_voicePrimed && m_voiceRing.Available() >= kVoicePrimeFrames + frames) m_voicePrimed = true;
+    int voiced = 0;
+    if (m_voicePrimed) {
+        voiced = m_voiceRing.Read(m_voice.data(), frames);
+        if (voiced < frames) m_voicePrimed = false;
+    }
     std::fill(m_voice.begin() + voiced * kMixChannels, m_voice.begin() + count, 0);
 
     const bool soft = m_softMixing.load();

@@ -170,6 +170,11 @@ private:
     std::vector<std::int16_t> m_voice;
     std::vector<std::int16_t> m_output;
     SampleRing m_voiceRing{8192, kMixChannels};
+    // The audio thread's: whether enough voice has gathered to take it.
+    bool m_voicePrimed = false;
+    // The least voice waiting over the current window of quanta.
+    int m_voiceLeast = 1 << 30;
+    int m_voiceQuanta = 0;
     SampleRing m_outputRing{1 << 15, kMixChannels};
     std::atomic<std::uint32_t> m_outputFlags{0};
     std::atomic<int> m_micPeak{0};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audio/CInitModules.h"
+#include "interfaces/IMicValueListener.h"
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
@@ -142,6 +143,77 @@ public:
 private:
     std::mutex m_lock;
     std::vector<int> m_seen;
+};
+
+// Writes interleaved stereo 16-bit samples at the mix's rate as a WAV file.
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string file = "RIFF";
+    le(file, 36 + dataBytes, 4);
+    file += "WAVEfmt ";
+    le(file, 16, 4);
+    le(file, 1, 2);
+    le(file, 2, 2);
+    le(file, kRate, 4);
+    le(file, kRate * 4, 4);
+    le(file, 4, 2);
+    le(file, 16, 2);
+    file += "data";
+    le(file, dataBytes, 4);
+    file.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    testing_support::WriteFileBytes(path, file);
+}
+
+// A stereo tone: left and right hertz (0: silence) at a share of full scale, seconds long.
+std::vector<std::int16_t> StereoTone(double left, double right, double share, int seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * kRate * 2);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        samples[2 * i] = static_cast<std::int16_t>(32767 * share * std::sin(2 * std::numbers::pi * left * t));
+        samples[2 * i + 1] =
+            static_cast<std::int16_t>(32767 * share * std::sin(2 * std::numbers::pi * right * t));
+    }
+    return samples;
+}
+
+class MicLevels : public IMicValueListener {
+public:
+    void OnMicValue(int level) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_levels.push_back(level);
+        if (m_levels.size() >= 20) enough.Set();
+    }
+    std::vector<int> Levels() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_levels;
+    }
+    Flag enough;
+
+private:
+    std::mutex m_lock;
+    std::vector<int> m_levels;
+};
+
+// Finds the first loud sample on the speakers' monitor and reads the song's position at that moment.
+class ClickWatch : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        if (heard.load()) return;
+        for (int i = 0; i < frames * 2; ++i) {
+            if (std::abs(static_cast<int>(samples[i])) > 8000) {
+                position.store(partPlayerBase.load()->GetPosition());
+                heard.store(true);
+                found.Set();
+                return;
+            }
+        }
+    }
+    std::atomic<bool> heard{false};
+    std::atomic<double> position{-1};
+    Flag found;
 };
 
 std::vector<std::string> ListNames(DeviceList* list) {
@@ -292,7 +364,7 @@ TEST_F(SoundModuleDaemonTest, TheMicrophonesVolumeAndMuteAreTheDevicesOwn) {
 
 TEST_F(SoundModuleDaemonTest, ASongAtHalfVolumeIsHeardSixDecibelsDown) {
     StartDaemon(PulseSources{true, {}, false});
-    const std::string song = ToneClip("song.mp4", 1000, 6);
+    const std::string song = ToneClip("song.mp4", 1000, 12);
     Blocks blocks;
     blocks.Arm(kRate);
     partSoftMixOutput.load()->SetWriteListener(&blocks);
@@ -357,14 +429,17 @@ TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeni
 
 TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
     StartDaemon(PulseSources{true, {}, false});
-    const std::string song = ToneClip("song.mp4", 1000, 6);
+    const std::string song = ToneClip("song.mp4", 1000, 12);
     Blocks blocks;
     partSoftMixOutput.load()->SetWriteListener(&blocks);
     partBase.load()->SetMicMode(true);
     ASSERT_EQ(partPlayerBase.load()->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     ASSERT_EQ(partPlayerBase.load()->Play(), 0);
-    // A voice held at nearly full scale: the song's peaks on top of it pass the top of the range.
-    m_daemon.PipeWrite(std::vector<std::int16_t>(3 * kRate, 32000));
+    // A voice at nearly full scale: with the song on top the sum passes both ends of the range.
+    std::vector<std::int16_t> voice(10 * kRate);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<std::int16_t>(30000 * std::sin(2 * std::numbers::pi * 3000.0 * i / kRate));
+    m_daemon.PipeWrite(voice);
     const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 2, kRate);
     blocks.Arm(kRate / 4);
     ASSERT_TRUE(blocks.full.Wait());
@@ -375,7 +450,12 @@ TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
         SCOPED_TRACE(what);
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
         EXPECT_EQ(*high, 32767) << "the sum is held at the top";
-        EXPECT_GT(*low, 16000) << "a wrapped sum would turn negative";
+        EXPECT_EQ(*low, -32768) << "and at the bottom";
+        // A wrapped sum jumps across the range from one sample to the next of its channel.
+        int jump = 0;
+        for (std::size_t i = 2; i < samples.size(); ++i)
+            jump = std::max(jump, std::abs(samples[i] - samples[i - 2]));
+        EXPECT_LT(jump, 40000);
     }
 }
 
@@ -417,6 +497,68 @@ TEST_F(SoundModuleDaemonTest, ListenersRemovedWhileBlocksFlowAreNeverCalledAgain
     staying.Arm(kBlocksToSee * 2048);
     ASSERT_TRUE(staying.full.Wait());
     output->RemoveWriteListener();
+}
+
+TEST_F(SoundModuleDaemonTest, TheVocalSwitchOfAModeZeroSongPicksASide) {
+    StartDaemon(PulseSources{true, {}, false});
+    // The vocal on the left, the accompaniment on the right.
+    const std::string song = (m_dir / "song.wav").string();
+    WriteWav(song, StereoTone(500, 1500, 0.3, 8));
+    IPartPlayerBase* player = partPlayerBase;
+    player->SetInitialState(0);
+    ASSERT_EQ(player->Open(song.c_str(), 0, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->Play(), 0);
+    for (const bool accompaniment : {false, true, false}) {
+        SCOPED_TRACE(accompaniment ? "accompaniment" : "vocal");
+        player->SetPause(accompaniment);
+        // Past what was queued before the switch.
+        const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 4, kRate / 2);
+        const double wanted = accompaniment ? 1500 : 500, other = accompaniment ? 500 : 1500;
+        EXPECT_TRUE(sound_testing::ToneDominates(heard, 2, kRate, wanted, {other}));
+    }
+    player->Stop();
+}
+
+TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
+    StartDaemon(PulseSources{true, {}, false});
+    std::vector<std::int16_t> samples(4 * kRate * 2, 0);
+    // Two milliseconds of a loud square at 2.000 s.
+    for (int i = 0; i < kRate / 500; ++i) {
+        const std::int16_t value = (i / 20) % 2 ? 24000 : -24000;
+        samples[(2 * kRate + i) * 2] = value;
+        samples[(2 * kRate + i) * 2 + 1] = value;
+    }
+    const std::string song = (m_dir / "click.wav").string();
+    WriteWav(song, samples);
+
+    sound::SoundSystem observer(m_daemon.Server());
+    ClickWatch watch;
+    auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                         sound::StreamFormat{kRate, 2, 5}, &watch);
+    ASSERT_TRUE(stream->Start());
+    ASSERT_EQ(partPlayerBase.load()->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerBase.load()->Play(), 0);
+    ASSERT_TRUE(watch.found.Wait());
+    stream->Stop();
+    partPlayerBase.load()->Stop();
+    EXPECT_NEAR(watch.position.load(), 2.0, 0.05);
+}
+
+TEST_F(SoundModuleDaemonTest, TheMicrophoneLevelIsItsPeakInHundredths) {
+    StartDaemon(PulseSources{true, {}, false});
+    MicLevels levels;
+    partAudio.load()->SetMicValueListener(&levels);
+    partBase.load()->StartLevelMonitor();
+    std::vector<std::int16_t> voice(3 * kRate);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<std::int16_t>(16384 * std::sin(2 * std::numbers::pi * 440.0 * i / kRate));
+    m_daemon.PipeWrite(voice);
+    ASSERT_TRUE(levels.enough.Wait());
+    partAudio.load()->SetMicValueListener(nullptr);
+    partBase.load()->StopLevelMonitor();
+    const std::vector<int> seen = levels.Levels();
+    EXPECT_NEAR(*std::max_element(seen.begin(), seen.end()), 50, 1);
+    EXPECT_FALSE(partBase.load()->IsRunning()) << "the meter runs without the mix";
 }
 
 }  // namespace
