@@ -17,12 +17,14 @@ namespace {
 
 // The playback stream keeps this much queued; the capture stream delivers this often. Small, so that the
 // voice heard through the speakers stays close to the singer.
-constexpr int kPlaybackBufferMs = 20;
+constexpr int kPlaybackBufferMs = 30;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.
-constexpr int kVoicePrimeFrames = kQuantumFrames;
-constexpr int kVoiceBacklogFrames = 2 * kQuantumFrames;
+// The voice gathered before it is taken: one capture delivery, so that the next arrives before this is used
+// up. A backlog that stays above this plus two quanta for a whole window is dropped.
+constexpr int kVoicePrimeFrames = kMixRate * kCaptureBufferMs / 1000;
+constexpr int kVoiceBacklogFrames = kVoicePrimeFrames + 2 * kQuantumFrames;
 constexpr int kVoiceWindowQuanta = 50;
 constexpr auto kDeliveryTick = std::chrono::milliseconds(10);
 constexpr int kLevelTicks = 5;
