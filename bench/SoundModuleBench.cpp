@@ -31,8 +31,10 @@
 
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
+#include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/IPartSoftMixOutput.h"
+#include "interfaces/IPlayerVideoListener.h"
 #include "interfaces/ISoundModuleManager.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 #include "platform/audio/SoundStream.h"
@@ -40,6 +42,7 @@
 #include "platform/base/CString.h"
 #include "platform/sys/Module.h"
 #include "tests/common/PulseDaemon.h"
+#include "tests/common/TestClip.h"
 
 namespace {
 
@@ -344,6 +347,114 @@ void BM_ListenThrough(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListenThrough)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Notes when a marked picture (every tenth of the palette clip) reaches the listener.
+class MarkedPictures : public IPlayerVideoListener {
+public:
+    void OnVideo(int width, int height, const BYTE* pixels, int) override {
+        // The centre, below the white top quarter (rows are bottom-up).
+        const BYTE* at = pixels + (static_cast<std::size_t>(height) * 3 / 8 * width + width / 2) * 3;
+        const int index = testing_support::NearestClipColour(testing_support::Rgb{at[2], at[1], at[0]}, 40);
+        const bool marked = index >= 0 && index % 10 == 0;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (marked && !m_lastMarked) times.push_back(Clock::now());
+        m_lastMarked = marked;
+    }
+    std::vector<Clock::time_point> Times() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return times;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Clock::time_point> times;
+    bool m_lastMarked = false;
+};
+
+// Notes when a burst starts on the monitor (sound after at least 50 ms of silence).
+class Bursts : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        const Clock::time_point now = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            const bool loud = std::abs(static_cast<int>(samples[2 * i])) > 3000;
+            if (loud && m_quiet >= kRate / 20) {
+                // The start of this block's sound, counted back from its arrival.
+                const auto back =
+                    std::chrono::microseconds(static_cast<std::int64_t>(frames - i) * 1000000 / kRate);
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_times.push_back(now - back);
+            }
+            m_quiet = loud ? 0 : m_quiet + 1;
+        }
+    }
+    std::vector<Clock::time_point> Times() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_times;
+    }
+
+private:
+    int m_quiet = 0;
+    std::mutex m_lock;
+    std::vector<Clock::time_point> m_times;
+};
+
+void BM_PictureToSound(benchmark::State& state) {
+    ModuleOnDaemon module;
+    std::string failure;
+    if (!module.Start(failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    testing_support::ClipSpec spec;
+    spec.frames = 600;
+    spec.fps = 10;
+    spec.tone = 1000;
+    spec.burstEvery = 10;
+    const std::string clip = (module.Folder() / "marks.mp4").string();
+    if (!testing_support::WriteTestClip(clip, spec, &failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    sound::SoundSystem system(module.Daemon().Server());
+    Bursts bursts;
+    auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                       sound::StreamFormat{kRate, 2, 5}, &bursts);
+    MarkedPictures pictures;
+    IPartPlayerAdv* player = module.manager->GetIPartPlayerAdv();
+    player->SetVideoListener(&pictures);
+    if (!listen->Start() || player->OpenMedia(clip.c_str(), 0, 0, 0) != 0 || player->PlayMedia() != 0) {
+        state.SkipWithError("the media file did not play");
+        return;
+    }
+    for (auto _ : state) {
+        while (player->GetMediaPosition() < player->GetMediaLength() - 0.5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    player->StopMedia();
+    player->SetVideoListener(nullptr);
+    const std::vector<Clock::time_point> shown = pictures.Times(), heard = bursts.Times();
+    double total = 0, largest = 0;
+    int pairs = 0;
+    for (const Clock::time_point& picture : shown) {
+        // The burst heard nearest to the picture, within half a second.
+        double best = 1e9;
+        for (const Clock::time_point& sound : heard) {
+            const double ms = std::chrono::duration<double, std::milli>(sound - picture).count();
+            if (std::abs(ms) < std::abs(best)) best = ms;
+        }
+        if (std::abs(best) > 500) continue;
+        total += std::abs(best);
+        largest = std::max(largest, std::abs(best));
+        ++pairs;
+    }
+    state.counters["pairs"] = pairs;
+    if (pairs > 0) {
+        state.counters["offset_ms"] = total / pairs;
+        state.counters["max_offset_ms"] = largest;
+    }
+}
+BENCHMARK(BM_PictureToSound)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
