@@ -16,6 +16,9 @@
 #include "core/Logger.h"
 #include "interfaces/IMusicTestPlayEndListener.h"
 #include "interfaces/IMusicValueListener.h"
+#include "interfaces/IPartAudio.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/IPlayerVideoListener.h"
 #include "interfaces/SoundParts.h"
@@ -262,6 +265,39 @@ TEST_F(PlayerPartsTest, UninstallingWhilePlayingClearsThePartsAndStopsEveryCall)
     EXPECT_EQ(partPlayerBase.load(), nullptr);
     sys::Clock::Advance(5000);
     EXPECT_EQ(media.late.load() + background.late.load(), 0);
+}
+
+TEST_F(PlayerPartsTest, OnTheNullBackendTheModuleRunsSilentWithoutDevices) {
+    EXPECT_EQ(partMixer.load(), nullptr) << "the mixer needs a server";
+    EXPECT_EQ(mixerReady.load(), 0);
+    IPartAudio* audio = partAudio;
+    IPartBase* base = partBase;
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(base, nullptr);
+    DeviceList* list = nullptr;
+    ASSERT_EQ(audio->GetCaptureDevices(&list), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 0);
+    ASSERT_EQ(audio->GetPlaybackDevices(&list), 0);
+    EXPECT_EQ(list->count, 0);
+    EXPECT_EQ(base->OpenDevices(nullptr, nullptr), 0);
+    EXPECT_NE(base->OpenDevices("Any microphone", nullptr), 0);
+    EXPECT_NE(base->Start(1), 0);
+    EXPECT_FALSE(base->IsRunning());
+    EXPECT_EQ(audio->EnableLevelMonitor(true), -1) << "no capture device to listen through";
+
+    IPartSoftMixOutput* output = partSoftMixOutput;
+    ASSERT_NE(output, nullptr);
+    int format[5] = {};
+    ASSERT_TRUE(output->GetFormat(&format[0], &format[1], &format[2], &format[3], &format[4]));
+    EXPECT_EQ(std::vector<int>(format, format + 5), (std::vector<int>{44100, 2, 16, 8192, 16}));
+
+    // Songs still open: the clock paces them, as the tests above show.
+    Statuses statuses;
+    partPlayerAdv.load()->SetSongStatusListener(&statuses);
+    ASSERT_EQ(partPlayerBase.load()->Open(m_clip.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    EXPECT_NE(partPlayerBase.load()->Open(m_clip.c_str(), 4, 0, 0.0f, 0.0f), PLAYER_OPEN_OK) << "no mode 4";
+    partPlayerAdv.load()->SetSongStatusListener(nullptr);
 }
 
 }  // namespace

@@ -459,6 +459,28 @@ TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
     }
 }
 
+TEST_F(SoundModuleDaemonTest, WhileASongPlaysTheMediaFilesSoundStaysOut) {
+    StartDaemon(PulseSources{true, {}, false});
+    const std::string media = ToneClip("media.mp4", 1000, 12);
+    Blocks blocks;
+    partSoftMixOutput.load()->SetWriteListener(&blocks);
+    IPartPlayerAdv* player = partPlayerAdv;
+    ASSERT_EQ(player->OpenMedia(media.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    for (const bool idle : {true, false, true}) {
+        SCOPED_TRACE(idle ? "no song" : "a song plays");
+        player->SetSongIdle(idle);
+        // Past what was mixed before the change.
+        blocks.Arm(kRate / 2);
+        ASSERT_TRUE(blocks.full.Wait());
+        blocks.Arm(kRate / 4);
+        ASSERT_TRUE(blocks.full.Wait());
+        EXPECT_EQ(Amplitude(blocks.Samples(), 1000) > 0.1, idle);
+    }
+    player->StopMedia();
+    partSoftMixOutput.load()->RemoveWriteListener();
+}
+
 TEST_F(SoundModuleDaemonTest, AClipReportsItsEndAndStopsOnItsPad) {
     StartDaemon(PulseSources{true, {}, false});
     const std::string clip = ToneClip("clip.mp4", 440, 1);
