@@ -154,6 +154,9 @@ public:
 
     // Starts the streams when none run; the players then follow the device.
     bool StartMix() {
+        // Every Play asks: the common case takes no lock, so a listener that plays from a player's thread
+        // does not wait here for another player's.
+        if (engine.IsRunning()) return true;
         std::lock_guard<std::mutex> lock(controlLock);
         if (engine.IsRunning()) return true;
         if (!engine.Start()) return false;
