@@ -37,6 +37,7 @@
 #include "interfaces/IPlayerVideoListener.h"
 #include "interfaces/ISoundModuleManager.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
+#include "modules/SoundModule/MixEngine.h"
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/base/CString.h"
@@ -209,6 +210,44 @@ private:
     Clock::time_point m_heard;
 };
 
+void BM_MixEngine(benchmark::State& state) {
+    PulseDaemon daemon;
+    if (!daemon.Start(testing_support::PulseSources{true, {}, false})) {
+        state.SkipWithError(daemon.Failure().c_str());
+        return;
+    }
+    soundmodule::MixEngine engine(std::make_unique<sound::SoundSystem>(daemon.Server()));
+    engine.SetSoftMixing(true);
+    if (!engine.Start()) {
+        state.SkipWithError("the mix did not start");
+        return;
+    }
+    daemon.PipeWrite(std::vector<std::int16_t>(20 * kRate, 1000));
+    // The players' side: each channel is kept full with a tone (a full ring makes the writer wait).
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        std::vector<std::int16_t> block(441 * 2);
+        for (std::size_t i = 0; i < block.size() / 2; ++i)
+            block[2 * i] = block[2 * i + 1] =
+                static_cast<std::int16_t>(3000 * std::sin(2 * std::numbers::pi * 1000.0 * i / kRate));
+        for (int c = 0; c < soundmodule::kChannelCount; ++c)
+            engine.Channel(static_cast<soundmodule::ChannelId>(c)).SetPlaying(true);
+        while (feeding.load())
+            for (int c = 0; c < soundmodule::kChannelCount; ++c)
+                engine.Channel(static_cast<soundmodule::ChannelId>(c)).OnAudio(block.data(), 441);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuStart = engine.MixCpuSeconds();
+    const std::int64_t framesStart = engine.MixedFrames();
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double audioSeconds = static_cast<double>(engine.MixedFrames() - framesStart) / kRate;
+    feeding = false;
+    engine.Stop();
+    feeder.join();
+    if (audioSeconds > 0) state.counters["rt_factor"] = (engine.MixCpuSeconds() - cpuStart) / audioSeconds;
+}
+BENCHMARK(BM_MixEngine)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_MixCpu(benchmark::State& state) {
     ModuleOnDaemon module;
     std::string failure;
@@ -233,7 +272,8 @@ void BM_MixCpu(benchmark::State& state) {
     for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
     const double audioSeconds = static_cast<double>(mixed.frames.load() - framesStart) / kRate;
     if (audioSeconds > 0) {
-        state.counters["rt_factor"] = (ThreadCpuSeconds("threaded-ml") - audioThreadStart) / audioSeconds;
+        state.counters["audio_thread_rt_factor"] =
+            (ThreadCpuSeconds("threaded-ml") - audioThreadStart) / audioSeconds;
         state.counters["process_rt_factor"] = (ProcessCpuSeconds() - cpuStart) / audioSeconds;
     }
     player->Stop();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "interfaces/IMicValueListener.h"
 #include "interfaces/IMusicValueListener.h"
@@ -46,6 +47,13 @@ void RaisePeak(std::atomic<int>& stored, int peak) {
     int seen = stored.load(std::memory_order_relaxed);
     while (peak > seen && !stored.compare_exchange_weak(seen, peak)) {
     }
+}
+
+// The calling thread's CPU time: a short system call that never waits, so the audio thread may make it.
+std::int64_t ThreadCpuNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // Cuts UTF-8 text to at most bytes, never inside a character.
@@ -325,11 +333,13 @@ void MixEngine::SetWriteListener(IWriteSoftMixDataListener* listener) {
 // ---- The sound layer's thread ----
 
 void MixEngine::OnPlayback(std::int16_t* samples, int frames) {
+    const std::int64_t start = ThreadCpuNanoseconds();
     for (int done = 0; done < frames;) {
         const int quantum = std::min(kQuantumFrames, frames - done);
         MixQuantum(samples + static_cast<std::size_t>(done) * kMixChannels, quantum);
         done += quantum;
     }
+    m_mixNanoseconds.fetch_add(ThreadCpuNanoseconds() - start);
 }
 
 void MixEngine::MixQuantum(std::int16_t* out, int frames) {

@@ -131,6 +131,8 @@ public:
     void SetOutputListener(ISoftMixOutputListener* listener);
     void SetWriteListener(IWriteSoftMixDataListener* listener);
 
+    // The CPU time the mix itself has taken on the sound layer's thread, in seconds.
+    double MixCpuSeconds() const { return static_cast<double>(m_mixNanoseconds.load()) / 1e9; }
     // Frames of the mix played so far, and the playback stream's latency in frames.
     std::int64_t MixedFrames() const { return m_mixedFrames.load(); }
     std::int64_t LatencyFrames() const { return m_latencyFrames.load(); }
@@ -163,6 +165,7 @@ private:
     std::atomic<bool> m_listenThrough{false};
     std::atomic<std::int64_t> m_mixedFrames{0};
     std::atomic<std::int64_t> m_latencyFrames{0};
+    std::atomic<std::int64_t> m_mixNanoseconds{0};
 
     // The audio thread's buffers, sized once.
     std::vector<std::int32_t> m_music;
