@@ -320,6 +320,40 @@ TEST_F(SoundModuleDaemonTest, DeviceListsAreTheServersWithoutMonitorsAndNamesPic
     EXPECT_TRUE(SinkInputSinks().empty());
 }
 
+TEST_F(SoundModuleDaemonTest, LongDescriptionsAreCutAtACharacterBoundary) {
+    StartDaemon(PulseSources{true, {}, false});
+    std::string cyrillic, euros = "a";
+    for (int i = 0; i < 200; ++i) cyrillic += "\u0416";  // two bytes each
+    for (int i = 0; i < 100; ++i) euros += "\u20ac";     // three bytes each
+    const std::pair<const char*, std::string> sinks[] = {
+        {"long_a", cyrillic}, {"long_b", cyrillic}, {"euros", euros}};
+    for (const auto& [name, description] : sinks) {
+        int status = -1;
+        m_daemon.Pactl(std::string("load-module module-null-sink rate=44100 sink_name=") + name +
+                           " sink_properties=device.description=" + description,
+                       &status);
+        ASSERT_EQ(status, 0);
+    }
+    auto repeat = [](const char* piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    DeviceList* list = nullptr;
+    ASSERT_EQ(partAudio.load()->GetPlaybackDevices(&list), 0);
+    std::vector<std::string> names = ListNames(list);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {
+        "Test_Speakers", repeat("\u0416", 127),  // 254 bytes: the 128th character would end past 255
+        repeat("\u0416", 125) + " (2)",          // the number kept inside the limit
+        "a" + repeat("\u20ac", 84),              // 253 bytes
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(partBase.load()->OpenDevices(nullptr, expected[1].c_str()), 0)
+        << "a cut name still picks its device";
+}
+
 TEST_F(SoundModuleDaemonTest, TheMicrophonesVolumeAndMuteAreTheDevicesOwn) {
     StartDaemon(PulseSources{true, {}, false});
     IPartMixer* mixer = partMixer;
