@@ -360,6 +360,7 @@ void BM_ListenThrough(benchmark::State& state) {
     for (auto _ : state) {
         (void)module.manager->GetIPartAudio()->EnableLevelMonitor(true);
         const double through = ClickRoundTripMs(module.Daemon(), monitor, 5, failure);
+        if (through < 0) failure += " through the module";
         (void)module.manager->GetIPartAudio()->EnableLevelMonitor(false);
         int status = -1;
         std::string index = module.Daemon().Pactl(
@@ -371,6 +372,7 @@ void BM_ListenThrough(benchmark::State& state) {
         }
         monitor.WaitForFrames(monitor.Frames() + kRate / 2);
         const double loopback = ClickRoundTripMs(module.Daemon(), monitor, 5, failure);
+        if (loopback < 0) failure += " through the loopback";
         module.Daemon().Pactl("unload-module " + index);
         if (through < 0 || loopback < 0) {
             state.SkipWithError(failure.c_str());
@@ -446,13 +448,13 @@ void BM_PictureToSound(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    testing_support::ClipSpec spec;
-    spec.frames = 600;
-    spec.fps = 10;
-    spec.tone = 1000;
-    spec.burstEvery = 10;
+    testing_support::ClipSpec clipSpec;
+    clipSpec.frames = 600;
+    clipSpec.fps = 10;
+    clipSpec.tone = 1000;
+    clipSpec.burstEvery = 10;
     const std::string clip = (module.Folder() / "marks.mp4").string();
-    if (!testing_support::WriteTestClip(clip, spec, &failure)) {
+    if (!testing_support::WriteTestClip(clip, clipSpec, &failure)) {
         state.SkipWithError(failure.c_str());
         return;
     }

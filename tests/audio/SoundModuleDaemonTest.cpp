@@ -271,12 +271,12 @@ protected:
     }
     // A clip of a steady tone, seconds long.
     std::string ToneClip(const char* name, double hertz, int seconds) {
-        testing_support::ClipSpec spec;
-        spec.tone = hertz;
-        spec.frames = seconds * spec.fps;
+        testing_support::ClipSpec clipSpec;
+        clipSpec.tone = hertz;
+        clipSpec.frames = seconds * clipSpec.fps;
         const std::string path = (m_dir / name).string();
         std::string error;
-        EXPECT_TRUE(testing_support::WriteTestClip(path, spec, &error)) << error;
+        EXPECT_TRUE(testing_support::WriteTestClip(path, clipSpec, &error)) << error;
         return path;
     }
 
