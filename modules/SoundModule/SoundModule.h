@@ -23,6 +23,9 @@
 // - The microphone's volume and mute are the capture device's own. CheckMicrophone is true when the device
 //   delivers within a second. StartSoftMixing takes a name (null: the current microphone), answers the
 //   capture list and the chosen index, and is false when there is no such microphone.
+// - The voice is mixed as captured: EnableEffects, SetParameter ("LINE_" names: 0) and SetStringParameter
+//   ("LINE_reverbIRSelect" with "KTV", "HIFI" or "CD": 0) answer as the callers expect and change nothing
+//   yet.
 // - Song open modes: 0 the vocal on the left and the accompaniment on the right; 1 plain stereo; 2 and 3 two
 //   audio streams, the accompaniment second (2) or first (3). SetPause is the vocal switch (true: the
 //   accompaniment), not a pause. Open answers 1 for no path or an unknown mode, 2 for a missing file or not
