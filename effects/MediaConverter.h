@@ -1,11 +1,14 @@
 // The media converter the thumbnail loader runs on downloaded media (a picture of a video file saved as the
-// item's thumbnail). The converter itself belongs to the media layer; it is reached through a factory that
-// the part owning it installs. Without one, creating a converter fails and a conversion counts as failed. The
-// factory is installed at start, before the thumbnail worker runs; a converter is used on one thread.
+// item's thumbnail): the sound module's converter (CreateConvertObject), reached through a factory that the
+// part owning the module installs. Without one, creating a converter fails and a conversion counts as failed.
+// The factory is installed at start, before the thumbnail worker runs, and removed before the module is
+// unloaded, after the worker stopped; a converter is used on one thread.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "interfaces/ISoundModuleManager.h"
 
 class IMediaConverter {
 public:
@@ -20,3 +23,6 @@ using MediaConverterFactory = std::unique_ptr<IMediaConverter> (*)();
 std::unique_ptr<IMediaConverter> CreateConvertObject();
 // Null restores the stand-in that always fails.
 void InstallMediaConverterFactory(MediaConverterFactory factory);
+// Installs a factory whose converters each wrap one object of the module's creator (and release it when
+// they go); null restores the stand-in.
+void InstallConvertObjectCreator(CreateConvertObjectFunc creator);

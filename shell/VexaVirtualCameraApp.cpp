@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "audio/MediaPlayerParts.h"
+#include "audio/CInitModules.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
-#include "effects/MediaFileConverter.h"
+#include "effects/MediaConverter.h"
 #include "platform/base/PlatformLog.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
@@ -36,9 +36,9 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     UserSettings::Instance()->LoadDisplayTips();
     m_settingsLoaded = true;
 
-    // The sound module's player parts and converter, over the program's own media player for now.
-    CMediaPlayerParts::Install();
-    InstallMediaConverterFactory(&MakeMediaFileConverter);
+    // The sound module and its parts; without it the program runs silent.
+    if (CInitModules::Instance()->Init() != 0) LOG_AT(LOG_WARNING, "Running without the sound module.");
+    InstallConvertObjectCreator(CInitModules::Instance()->ConvertCreator());
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
@@ -92,8 +92,9 @@ int CVexaVirtualCameraApp::ExitInstance() {
     // The frame output goes first, then its preview stand-in, while every service it uses still exists.
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
-    InstallMediaConverterFactory(nullptr);
-    CMediaPlayerParts::Uninstall();
+    // Converters go before the module that made them.
+    InstallConvertObjectCreator(nullptr);
+    CInitModules::Release();
     ui::StopPublishingWindows();
     ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {

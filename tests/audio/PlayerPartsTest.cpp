@@ -1,13 +1,14 @@
-// The sound module's player parts over the media player: the statuses the control bar follows, the open codes
-// and log lines of files that cannot be played, the media file's loop, listeners that are removed while
-// pictures flow, the song player's music level, the test play's end, and the parts going away while they
-// play. Time is the driven clock.
-#include "audio/MediaPlayerParts.h"
+// The sound module's player parts on the null backend, started through CInitModules: the statuses the control
+// bar follows, the open codes and log lines of files that cannot be played, the media file's loop, listeners
+// that are removed while pictures flow, the song player's music level, the test play's end, and the parts
+// going away while they play. Time is the driven clock.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,10 +16,15 @@
 #include "core/Logger.h"
 #include "interfaces/IMusicTestPlayEndListener.h"
 #include "interfaces/IMusicValueListener.h"
+#include "interfaces/IPartAudio.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/IPlayerVideoListener.h"
 #include "interfaces/SoundParts.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/sys/Clock.h"
+#include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
 
@@ -59,8 +65,25 @@ public:
 
 class Levels : public IMusicValueListener {
 public:
-    void OnMusicValue(int level) override { peak = std::max(peak.load(), level); }
+    void OnMusicValue(int level) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        peak = std::max(peak.load(), level);
+        ++m_calls;
+        m_called.notify_all();
+    }
+    // Levels come from the module's delivery thread: waits for a few more of them, so that the peak of the
+    // sound played so far has been reported.
+    bool WaitForMore(int more) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const int until = m_calls + more;
+        return m_called.wait_for(lock, std::chrono::seconds(10), [&] { return m_calls >= until; });
+    }
     std::atomic<int> peak{0};
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_called;
+    int m_calls = 0;
 };
 
 class End : public IMusicTestPlayEndListener {
@@ -73,13 +96,18 @@ class PlayerPartsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sys::Clock::SetDriven(0, 1000);
-        CMediaPlayerParts::Install();
+        // The module's lines reach the program's log, as in the program.
+        platform_log::SetSink([](platform_log::Level level, const char* line) {
+            WriteLog(level == platform_log::Level::Error ? LOG_ERROR : LOG_WARNING, "%s", line);
+        });
+        ASSERT_TRUE(testing_support::StartSoundModule());
         std::string error;
         m_clip = (m_dir / "clip.mp4").string();
         ASSERT_TRUE(testing_support::WriteTestClip(m_clip, {}, &error)) << error;
     }
     void TearDown() override {
-        CMediaPlayerParts::Uninstall();
+        testing_support::StopSoundModule();
+        platform_log::SetSink(nullptr);
         CLogger::Release();
         sys::Clock::SetReal();
     }
@@ -137,14 +165,14 @@ TEST_F(PlayerPartsTest, FilesThatCannotBePlayedAnswerWithACodeAndALogLine) {
         SCOPED_TRACE(c.what);
         CLogger::Instance()->SetSinks(LOG_SINK_CONSOLE);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(partPlayerAdv->OpenMedia(c.path.c_str(), 0, 0.0f, 0.0f), c.code);
-        EXPECT_EQ(partPlayerBase->Open(c.path.c_str(), 0, 0, 0.0f, 0.0f), c.code);
+        EXPECT_EQ(partPlayerAdv.load()->OpenMedia(c.path.c_str(), 0, 0.0f, 0.0f), c.code);
+        EXPECT_EQ(partPlayerBase.load()->Open(c.path.c_str(), 0, 0, 0.0f, 0.0f), c.code);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("[Error]|Media player: "), std::string::npos) << log;
         EXPECT_NE(log.find("[Error]|Song player: "), std::string::npos) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(partPlayerAdv->PlayMedia(), 0);
-        EXPECT_NE(partPlayerBase->Play(), 0);
+        EXPECT_NE(partPlayerAdv.load()->PlayMedia(), 0);
+        EXPECT_NE(partPlayerBase.load()->Play(), 0);
         CLogger::Release();
     }
 }
@@ -193,16 +221,17 @@ TEST_F(PlayerPartsTest, TheSongPlayersMusicLevelFollowsItsVolume) {
         SCOPED_TRACE(c.volume);
         Levels levels;
         Statuses statuses;
-        partPlayerBase->SetMusicValueListener(&levels);
-        partPlayerAdv->SetSongStatusListener(&statuses);
-        partPlayerBase->SetVolume(c.volume);
-        ASSERT_EQ(partPlayerBase->Open(m_clip.c_str(), 0, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
-        EXPECT_NEAR(partPlayerBase->GetLength(), 2.0, 0.15);
-        ASSERT_EQ(partPlayerBase->Play(), 0);
+        partPlayerBase.load()->SetMusicValueListener(&levels);
+        partPlayerAdv.load()->SetSongStatusListener(&statuses);
+        partPlayerBase.load()->SetVolume(c.volume);
+        ASSERT_EQ(partPlayerBase.load()->Open(m_clip.c_str(), 0, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+        EXPECT_NEAR(partPlayerBase.load()->GetLength(), 2.0, 0.15);
+        ASSERT_EQ(partPlayerBase.load()->Play(), 0);
         AdvanceUntil([&] { return statuses.ended.load(); });
-        partPlayerBase->Stop();
-        partPlayerBase->SetMusicValueListener(nullptr);
-        partPlayerAdv->SetSongStatusListener(nullptr);
+        ASSERT_TRUE(levels.WaitForMore(2));
+        partPlayerBase.load()->Stop();
+        partPlayerBase.load()->SetMusicValueListener(nullptr);
+        partPlayerAdv.load()->SetSongStatusListener(nullptr);
         EXPECT_GE(levels.peak.load(), c.minPeak);
         EXPECT_LE(levels.peak.load(), c.maxPeak);
     }
@@ -211,29 +240,64 @@ TEST_F(PlayerPartsTest, TheSongPlayersMusicLevelFollowsItsVolume) {
 TEST_F(PlayerPartsTest, TheTestPlayTellsItsEnd) {
     End end;
     Levels levels;
-    ASSERT_EQ(partPlayerAdv->StartTestPlay(m_clip.c_str(), &levels, &end), 0);
+    ASSERT_EQ(partPlayerAdv.load()->StartTestPlay(m_clip.c_str(), &levels, &end), 0);
     AdvanceUntil([&] { return end.ended.load(); });
-    partPlayerAdv->StopTestPlay();
+    ASSERT_TRUE(levels.WaitForMore(2));
+    partPlayerAdv.load()->StopTestPlay();
     EXPECT_GT(levels.peak.load(), 0);
 }
 
 TEST_F(PlayerPartsTest, UninstallingWhilePlayingClearsThePartsAndStopsEveryCall) {
     Pictures media, background;
-    partPlayerAdv->SetVideoListener(&media);
-    ASSERT_EQ(partPlayerAdv->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
-    ASSERT_EQ(partPlayerAdv->PlayMedia(), 0);
+    partPlayerAdv.load()->SetVideoListener(&media);
+    ASSERT_EQ(partPlayerAdv.load()->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerAdv.load()->PlayMedia(), 0);
     int width = 0, height = 0;
-    ASSERT_EQ(partPlayerAdv->OpenVideo(m_clip.c_str(), &background, &width, &height, 1, 0.0f, 0.0f), 0);
+    ASSERT_EQ(partPlayerAdv.load()->OpenVideo(m_clip.c_str(), &background, &width, &height, 1, 0.0f, 0.0f),
+              0);
     EXPECT_EQ(width * 1000 + height, 160120);
     AdvanceUntil([&] { return media.count.load() >= 2 && background.count.load() >= 2; });
 
-    CMediaPlayerParts::Uninstall();
+    testing_support::StopSoundModule();
     media.removed = true;
     background.removed = true;
-    EXPECT_EQ(partPlayerAdv, nullptr);
-    EXPECT_EQ(partPlayerBase, nullptr);
+    EXPECT_EQ(partPlayerAdv.load(), nullptr);
+    EXPECT_EQ(partPlayerBase.load(), nullptr);
     sys::Clock::Advance(5000);
     EXPECT_EQ(media.late.load() + background.late.load(), 0);
+}
+
+TEST_F(PlayerPartsTest, OnTheNullBackendTheModuleRunsSilentWithoutDevices) {
+    EXPECT_EQ(partMixer.load(), nullptr) << "the mixer needs a server";
+    EXPECT_EQ(mixerReady.load(), 0);
+    IPartAudio* audio = partAudio;
+    IPartBase* base = partBase;
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(base, nullptr);
+    DeviceList* list = nullptr;
+    ASSERT_EQ(audio->GetCaptureDevices(&list), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 0);
+    ASSERT_EQ(audio->GetPlaybackDevices(&list), 0);
+    EXPECT_EQ(list->count, 0);
+    EXPECT_EQ(base->OpenDevices(nullptr, nullptr), 0);
+    EXPECT_NE(base->OpenDevices("Any microphone", nullptr), 0);
+    EXPECT_NE(base->Start(1), 0);
+    EXPECT_FALSE(base->IsRunning());
+    EXPECT_EQ(audio->EnableLevelMonitor(true), -1) << "no capture device to listen through";
+
+    IPartSoftMixOutput* output = partSoftMixOutput;
+    ASSERT_NE(output, nullptr);
+    int format[5] = {};
+    ASSERT_TRUE(output->GetFormat(&format[0], &format[1], &format[2], &format[3], &format[4]));
+    EXPECT_EQ(std::vector<int>(format, format + 5), (std::vector<int>{44100, 2, 16, 8192, 16}));
+
+    // Songs still open: the clock paces them, as the tests above show.
+    Statuses statuses;
+    partPlayerAdv.load()->SetSongStatusListener(&statuses);
+    ASSERT_EQ(partPlayerBase.load()->Open(m_clip.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    EXPECT_NE(partPlayerBase.load()->Open(m_clip.c_str(), 4, 0, 0.0f, 0.0f), PLAYER_OPEN_OK) << "no mode 4";
+    partPlayerAdv.load()->SetSongStatusListener(nullptr);
 }
 
 }  // namespace

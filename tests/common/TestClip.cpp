@@ -192,8 +192,10 @@ bool WriteTestClip(const std::string& path, const ClipSpec& clipSpec, std::strin
             while (samplesWritten < soundEnd) {
                 if (av_frame_make_writable(sound) < 0) return fail("sound not writable");
                 for (int n = 0; n < sound->nb_samples; ++n) {
-                    const double v = 0.3 * std::sin(2.0 * std::numbers::pi * track.tone *
-                                                    double(samplesWritten + n) / audio->sample_rate);
+                    double v = 0.3 * std::sin(2.0 * std::numbers::pi * track.tone *
+                                              double(samplesWritten + n) / audio->sample_rate);
+                    const std::int64_t picture = (samplesWritten + n) * clipSpec.fps / audio->sample_rate;
+                    if (clipSpec.burstEvery > 0 && picture % clipSpec.burstEvery != 0) v = 0;
                     for (int c = 0; c < 2; ++c) {
                         if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP) {
                             reinterpret_cast<float*>(sound->data[c])[n] = static_cast<float>(v);

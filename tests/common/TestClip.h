@@ -31,6 +31,9 @@ struct ClipSpec {
     // A second audio stream (as a karaoke file's vocal beside its accompaniment): a sine of this many hertz.
     double secondTone = 0;
     ClipPattern pattern = ClipPattern::Palette;
+    // When above 0: the tone sounds only while every such picture is shown (pictures 0, n, 2n, ...), silence
+    // otherwise, so that a burst's start marks the time of its picture.
+    int burstEvery = 0;
 };
 
 // Writes the clip; false (with the reason in *error when given) when FFmpeg could not.

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/MediaPlayerParts.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
+#include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
@@ -109,7 +109,7 @@ class MediaRouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sys::Clock::SetDriven(0, 1000);
-        CMediaPlayerParts::Install();
+        ASSERT_TRUE(testing_support::StartSoundModule());
         FrameNeighbours::Install(&m_shell);
         m_route.SetMediaSink(&m_slot);
         testing_support::ClipSpec clipSpec;
@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(testing_support::WriteTestClip(m_clip, clipSpec, &error)) << error;
     }
     void TearDown() override {
-        CMediaPlayerParts::Uninstall();
+        testing_support::StopSoundModule();
         FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
         sys::Clock::SetReal();
     }
@@ -269,9 +269,9 @@ TEST_F(MediaRouteTest, PlayVideoFileAnswersMissingFilesAndAMissingPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.player) {
-            CMediaPlayerParts::Install();
+            ASSERT_TRUE(testing_support::StartSoundModule());
         } else {
-            CMediaPlayerParts::Uninstall();
+            testing_support::StopSoundModule();
         }
         CString path(c.path.c_str());
         int width = -1, height = -1;
@@ -302,7 +302,7 @@ TEST_F(MediaRouteTest, TheMediaModulesFillModeDecidesHowAWidePictureFillsTheOutp
     wide.height = 90;
     const std::string path = (m_dir / "wide.avi").string();
     ASSERT_TRUE(testing_support::WriteTestClip(path, wide));
-    ASSERT_EQ(partPlayerAdv->OpenMedia(path.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerAdv.load()->OpenMedia(path.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     std::vector<BYTE> picture(160 * 90 * 3, 200);  // light grey everywhere
     struct Case {
         const char* what;

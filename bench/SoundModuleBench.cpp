@@ -1,0 +1,503 @@
+// The sound module on its own private daemon (the test helper's: a pipe source as the microphone, a null sink
+// at 44.1 kHz as the speakers), loaded from the assembled program folder as the program loads it.
+//
+// - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "rt_factor" is this
+//   process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
+//   helper's pipe feeder; the daemon's own time is not counted).
+// - BM_UnderrunsBesideBusyThreads: the same song for 60 s while two threads spin; "underruns" counts the gaps
+//   of silence on the speakers' monitor inside the tone.
+// - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
+//   the module's listen-through ("module_ms") and through the daemon's own loopback module loaded with
+//   latency_msec=20 on the same daemon ("loopback_ms"); "ratio" is the first over the second. Both include
+//   the pipe's and the monitor's own delay.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "interfaces/IPartAudio.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartPlayerAdv.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
+#include "interfaces/IPlayerVideoListener.h"
+#include "interfaces/ISoundModuleManager.h"
+#include "interfaces/IWriteSoftMixDataListener.h"
+#include "modules/SoundModule/MixEngine.h"
+#include "platform/audio/SoundStream.h"
+#include "platform/audio/SoundSystem.h"
+#include "platform/base/CString.h"
+#include "platform/sys/Module.h"
+#include "tests/common/PulseDaemon.h"
+#include "tests/common/TestClip.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::PulseDaemon;
+
+constexpr int kRate = PulseDaemon::kRate;
+constexpr std::int16_t kClickLevel = 20000;
+constexpr std::int16_t kThreshold = 10000;
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// CPU seconds of this process's threads that carry a name (the sound layer's loop is "threaded-ml").
+double ThreadCpuSeconds(const std::string& name) {
+    double seconds = 0;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        std::getline(comm, taskName);
+        if (taskName != name) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // Fields after the name in parentheses: utime and stime are the 12th and 13th.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 1; i <= 13 && fields >> field; ++i) {
+            if (i == 12) utime = std::stod(field);
+            if (i == 13) stime = std::stod(field);
+        }
+        seconds += (utime + stime) / static_cast<double>(ticks);
+    }
+    return seconds;
+}
+
+// A WAV file of a steady stereo tone.
+std::string WriteToneWav(const std::filesystem::path& folder, int seconds, double hertz) {
+    const std::string path = (folder / "tone.wav").string();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * kRate * 2);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i)
+        samples[2 * i] = samples[2 * i + 1] =
+            static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * hertz * i / kRate));
+    auto le = [](std::ofstream& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    le(out, 36 + dataBytes, 4);
+    out << "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);
+    le(out, 2, 2);
+    le(out, kRate, 4);
+    le(out, kRate * 4, 4);
+    le(out, 4, 2);
+    le(out, 16, 2);
+    out << "data";
+    le(out, dataBytes, 4);
+    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    return path;
+}
+
+// The module, its manager and a daemon of its own; the daemon starts first, so that the module finds it.
+class ModuleOnDaemon {
+public:
+    bool Start(std::string& failure) {
+        if (!m_daemon.Start(testing_support::PulseSources{true, {}, false})) {
+            failure = m_daemon.Failure();
+            return false;
+        }
+        const std::string path = std::string(VEXA_BIN_DIR) + "/VexaSoundModule.so";
+        m_module = LoadLibrary(CString(path).GetString());
+        auto create = m_module ? reinterpret_cast<CreateSoundModuleManagerObjectFunc>(
+                                     GetProcAddress(m_module, "CreateSoundModuleManagerObject"))
+                               : nullptr;
+        manager = create ? create() : nullptr;
+        if (!manager || manager->Init() != 0 || manager->InitSoftMixOutput() != 0) {
+            failure = "the sound module did not start";
+            return false;
+        }
+        return true;
+    }
+    ~ModuleOnDaemon() {
+        if (manager) manager->Release();
+        if (m_module) FreeLibrary(m_module);
+        m_daemon.Stop();
+    }
+    PulseDaemon& Daemon() { return m_daemon; }
+    const std::filesystem::path& Folder() const { return m_daemon.Folder(); }
+
+    ISoundModuleManager* manager = nullptr;
+
+private:
+    PulseDaemon m_daemon;
+    HMODULE m_module = nullptr;
+};
+
+class MixedFrames : public IWriteSoftMixDataListener {
+public:
+    void OnWriteSoftMixData(const BYTE*, int size, const BYTE*, int, int) override {
+        frames.fetch_add(size / 4);
+    }
+    std::atomic<std::int64_t> frames{0};
+};
+
+// Listens on the speakers' monitor: counts frames, notes when a click arrives, and counts gaps of silence
+// inside a tone once told the tone plays.
+class Monitor : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        bool click = false;
+        for (int i = 0; i < frames * 2; ++i) {
+            const int value = std::abs(static_cast<int>(samples[i]));
+            click = click || samples[i] > kThreshold;
+            if (m_watchGaps.load()) {
+                m_quiet = value < 200 ? m_quiet + 1 : 0;
+                // 2 ms of silence inside a 1 kHz tone is a gap.
+                if (m_quiet == kRate * 2 / 500) gaps.fetch_add(1);
+            }
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames += frames;
+        if (click && m_waiting) {
+            m_heard = Clock::now();
+            m_waiting = false;
+        }
+        m_changed.notify_all();
+    }
+    void Arm() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting = true;
+    }
+    bool WaitForClick(Clock::time_point& heard) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return !m_waiting; })) return false;
+        heard = m_heard;
+        return true;
+    }
+    void WaitForFrames(std::int64_t frames) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_frames >= frames; });
+    }
+    std::int64_t Frames() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_frames;
+    }
+    void WatchGaps(bool on) { m_watchGaps.store(on); }
+    std::atomic<int> gaps{0};
+
+private:
+    std::atomic<bool> m_watchGaps{false};
+    int m_quiet = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::int64_t m_frames = 0;
+    bool m_waiting = false;
+    Clock::time_point m_heard;
+};
+
+void BM_MixEngine(benchmark::State& state) {
+    PulseDaemon daemon;
+    if (!daemon.Start(testing_support::PulseSources{true, {}, false})) {
+        state.SkipWithError(daemon.Failure().c_str());
+        return;
+    }
+    soundmodule::MixEngine engine(std::make_unique<sound::SoundSystem>(daemon.Server()));
+    engine.SetSoftMixing(true);
+    if (!engine.Start()) {
+        state.SkipWithError("the mix did not start");
+        return;
+    }
+    daemon.PipeWrite(std::vector<std::int16_t>(20 * kRate, 1000));
+    // The players' side: each channel is kept full with a tone (a full ring makes the writer wait).
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        std::vector<std::int16_t> block(441 * 2);
+        for (std::size_t i = 0; i < block.size() / 2; ++i)
+            block[2 * i] = block[2 * i + 1] =
+                static_cast<std::int16_t>(3000 * std::sin(2 * std::numbers::pi * 1000.0 * i / kRate));
+        for (int c = 0; c < soundmodule::kChannelCount; ++c)
+            engine.Channel(static_cast<soundmodule::ChannelId>(c)).SetPlaying(true);
+        while (feeding.load())
+            for (int c = 0; c < soundmodule::kChannelCount; ++c)
+                engine.Channel(static_cast<soundmodule::ChannelId>(c)).OnAudio(block.data(), 441);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuStart = engine.MixCpuSeconds();
+    const std::int64_t framesStart = engine.MixedFrames();
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double audioSeconds = static_cast<double>(engine.MixedFrames() - framesStart) / kRate;
+    feeding = false;
+    engine.Stop();
+    feeder.join();
+    if (audioSeconds > 0) state.counters["rt_factor"] = (engine.MixCpuSeconds() - cpuStart) / audioSeconds;
+}
+BENCHMARK(BM_MixEngine)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MixCpu(benchmark::State& state) {
+    ModuleOnDaemon module;
+    std::string failure;
+    if (!module.Start(failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    const std::string song = WriteToneWav(module.Folder(), 30, 1000);
+    MixedFrames mixed;
+    module.manager->GetIPartSoftMixOutput()->SetWriteListener(&mixed);
+    module.manager->GetIPartBaseFunc()->SetMicMode(true);
+    IPartPlayerBase* player = module.manager->GetIPartPlayerBase();
+    if (player->Open(song.c_str(), 1, 0, 0, 0) != 0 || player->Play() != 0) {
+        state.SkipWithError("the song did not play");
+        return;
+    }
+    module.Daemon().PipeWrite(std::vector<std::int16_t>(30 * kRate, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuStart = ProcessCpuSeconds();
+    const double audioThreadStart = ThreadCpuSeconds("threaded-ml");
+    const std::int64_t framesStart = mixed.frames.load();
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double audioSeconds = static_cast<double>(mixed.frames.load() - framesStart) / kRate;
+    if (audioSeconds > 0) {
+        state.counters["audio_thread_rt_factor"] =
+            (ThreadCpuSeconds("threaded-ml") - audioThreadStart) / audioSeconds;
+        state.counters["process_rt_factor"] = (ProcessCpuSeconds() - cpuStart) / audioSeconds;
+    }
+    player->Stop();
+    module.manager->GetIPartSoftMixOutput()->RemoveWriteListener();
+}
+BENCHMARK(BM_MixCpu)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
+    ModuleOnDaemon module;
+    std::string failure;
+    if (!module.Start(failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    const std::string song = WriteToneWav(module.Folder(), 62, 1000);
+    sound::SoundSystem system(module.Daemon().Server());
+    Monitor monitor;
+    auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                       sound::StreamFormat{kRate, 2, 20}, &monitor);
+    IPartPlayerBase* player = module.manager->GetIPartPlayerBase();
+    if (!listen->Start() || player->Open(song.c_str(), 1, 0, 0, 0) != 0 || player->Play() != 0) {
+        state.SkipWithError("the song did not play");
+        return;
+    }
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < 2; ++i)
+        spinners.emplace_back([&busy] {
+            volatile std::uint64_t sum = 0;
+            while (busy.load(std::memory_order_relaxed)) sum = sum + 1;
+        });
+    // Past the start of the tone on the monitor.
+    monitor.WaitForFrames(monitor.Frames() + kRate);
+    monitor.WatchGaps(true);
+    for (auto _ : state) monitor.WaitForFrames(monitor.Frames() + 60LL * kRate);
+    monitor.WatchGaps(false);
+    busy = false;
+    for (std::thread& spinner : spinners) spinner.join();
+    player->Stop();
+    state.counters["underruns"] = monitor.gaps.load();
+}
+BENCHMARK(BM_UnderrunsBesideBusyThreads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The mean time from writing a click into the pipe until it is heard on the monitor.
+double ClickRoundTripMs(PulseDaemon& daemon, Monitor& monitor, int clicks, std::string& failure) {
+    std::vector<std::int16_t> click(kRate / 100, kClickLevel);
+    std::vector<std::int16_t> quiet(kRate / 4, 0);
+    double total = 0;
+    for (int i = 0; i < clicks; ++i) {
+        while (!daemon.PipeIdle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        monitor.Arm();
+        const Clock::time_point written = Clock::now();
+        daemon.PipeWrite(click);
+        daemon.PipeWrite(quiet);
+        Clock::time_point heard;
+        if (!monitor.WaitForClick(heard)) {
+            failure = "the click was not heard";
+            return -1;
+        }
+        total += std::chrono::duration<double, std::milli>(heard - written).count();
+        monitor.WaitForFrames(monitor.Frames() + kRate / 4);
+    }
+    return total / clicks;
+}
+
+void BM_ListenThrough(benchmark::State& state) {
+    ModuleOnDaemon module;
+    std::string failure;
+    if (!module.Start(failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    sound::SoundSystem system(module.Daemon().Server());
+    Monitor monitor;
+    auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                       sound::StreamFormat{kRate, 2, 5}, &monitor);
+    if (!listen->Start() || module.manager->GetIPartBaseFunc()->Start(1) != 0) {
+        state.SkipWithError("a stream did not start");
+        return;
+    }
+    monitor.WaitForFrames(kRate / 2);
+    double moduleMs = 0, loopbackMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        (void)module.manager->GetIPartAudio()->EnableLevelMonitor(true);
+        const double through = ClickRoundTripMs(module.Daemon(), monitor, 5, failure);
+        if (through < 0) failure += " through the module";
+        (void)module.manager->GetIPartAudio()->EnableLevelMonitor(false);
+        int status = -1;
+        std::string index = module.Daemon().Pactl(
+            "load-module module-loopback source=pipemic sink=spk latency_msec=20", &status);
+        index.erase(index.find_last_not_of(" \n") + 1);
+        if (status != 0) {
+            state.SkipWithError("the loopback module did not load");
+            return;
+        }
+        monitor.WaitForFrames(monitor.Frames() + kRate / 2);
+        const double loopback = ClickRoundTripMs(module.Daemon(), monitor, 5, failure);
+        if (loopback < 0) failure += " through the loopback";
+        module.Daemon().Pactl("unload-module " + index);
+        if (through < 0 || loopback < 0) {
+            state.SkipWithError(failure.c_str());
+            return;
+        }
+        moduleMs += through;
+        loopbackMs += loopback;
+        ++rounds;
+    }
+    if (rounds > 0) {
+        state.counters["module_ms"] = moduleMs / rounds;
+        state.counters["loopback_ms"] = loopbackMs / rounds;
+        state.counters["ratio"] = moduleMs / loopbackMs;
+    }
+}
+BENCHMARK(BM_ListenThrough)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Notes when a marked picture (every tenth of the palette clip) reaches the listener.
+class MarkedPictures : public IPlayerVideoListener {
+public:
+    void OnVideo(int width, int height, const BYTE* pixels, int) override {
+        // The centre, below the white top quarter (rows are bottom-up).
+        const BYTE* at = pixels + (static_cast<std::size_t>(height) * 3 / 8 * width + width / 2) * 3;
+        const int index = testing_support::NearestClipColour(testing_support::Rgb{at[2], at[1], at[0]}, 40);
+        const bool marked = index >= 0 && index % 10 == 0;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (marked && !m_lastMarked) times.push_back(Clock::now());
+        m_lastMarked = marked;
+    }
+    std::vector<Clock::time_point> Times() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return times;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Clock::time_point> times;
+    bool m_lastMarked = false;
+};
+
+// Notes when a burst starts on the monitor (sound after at least 50 ms of silence).
+class Bursts : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        const Clock::time_point now = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            const bool loud = std::abs(static_cast<int>(samples[2 * i])) > 3000;
+            if (loud && m_quiet >= kRate / 20) {
+                // The start of this block's sound, counted back from its arrival.
+                const auto back =
+                    std::chrono::microseconds(static_cast<std::int64_t>(frames - i) * 1000000 / kRate);
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_times.push_back(now - back);
+            }
+            m_quiet = loud ? 0 : m_quiet + 1;
+        }
+    }
+    std::vector<Clock::time_point> Times() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_times;
+    }
+
+private:
+    int m_quiet = 0;
+    std::mutex m_lock;
+    std::vector<Clock::time_point> m_times;
+};
+
+void BM_PictureToSound(benchmark::State& state) {
+    ModuleOnDaemon module;
+    std::string failure;
+    if (!module.Start(failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    testing_support::ClipSpec clipSpec;
+    clipSpec.frames = 600;
+    clipSpec.fps = 10;
+    clipSpec.tone = 1000;
+    clipSpec.burstEvery = 10;
+    const std::string clip = (module.Folder() / "marks.mp4").string();
+    if (!testing_support::WriteTestClip(clip, clipSpec, &failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    sound::SoundSystem system(module.Daemon().Server());
+    Bursts bursts;
+    auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                       sound::StreamFormat{kRate, 2, 5}, &bursts);
+    MarkedPictures pictures;
+    IPartPlayerAdv* player = module.manager->GetIPartPlayerAdv();
+    player->SetVideoListener(&pictures);
+    if (!listen->Start() || player->OpenMedia(clip.c_str(), 0, 0, 0) != 0 || player->PlayMedia() != 0) {
+        state.SkipWithError("the media file did not play");
+        return;
+    }
+    for (auto _ : state) {
+        while (player->GetMediaPosition() < player->GetMediaLength() - 0.5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    player->StopMedia();
+    player->SetVideoListener(nullptr);
+    const std::vector<Clock::time_point> shown = pictures.Times(), heard = bursts.Times();
+    double total = 0, largest = 0;
+    int pairs = 0;
+    for (const Clock::time_point& picture : shown) {
+        // The burst heard nearest to the picture, within half a second.
+        double best = 1e9;
+        for (const Clock::time_point& sound : heard) {
+            const double ms = std::chrono::duration<double, std::milli>(sound - picture).count();
+            if (std::abs(ms) < std::abs(best)) best = ms;
+        }
+        if (std::abs(best) > 500) continue;
+        total += std::abs(best);
+        largest = std::max(largest, std::abs(best));
+        ++pairs;
+    }
+    state.counters["pairs"] = pairs;
+    if (pairs > 0) {
+        state.counters["offset_ms"] = total / pairs;
+        state.counters["max_offset_ms"] = largest;
+    }
+}
+BENCHMARK(BM_PictureToSound)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

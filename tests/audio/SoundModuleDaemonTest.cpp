@@ -1,0 +1,620 @@
+// The sound module on a private daemon (a null sink at 44.1 kHz as the speakers, a pipe source as the
+// microphone), started through CInitModules as the program starts it: the device lists and the moves between
+// devices, the microphone's own volume and mute, the song at half volume on the speakers and in the soft-mix
+// output, where the voice goes in each mixing mode, saturation of loud sources, a clip's statuses, and
+// listeners removed while blocks flow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/CInitModules.h"
+#include "interfaces/IMicValueListener.h"
+#include "interfaces/IPartAudio.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartMixer.h"
+#include "interfaces/IPartSoftMixOutput.h"
+#include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/IWriteSoftMixDataListener.h"
+#include "interfaces/SoundParts.h"
+#include "platform/audio/SoundStream.h"
+#include "platform/audio/SoundSystem.h"
+#include "tests/common/PulseDaemon.h"
+#include "tests/common/SoundModuleLoader.h"
+#include "tests/common/TestClip.h"
+#include "tests/common/TestSupport.h"
+#include "tests/sound/SoundTestSupport.h"
+
+namespace {
+
+using sound_testing::Recording;
+using sound_testing::TonePower;
+using testing_support::PulseDaemon;
+using testing_support::PulseSources;
+using testing_support::TempDir;
+
+constexpr int kRate = PulseDaemon::kRate;
+constexpr int kBlocksToSee = 4;
+// A bound on every wait for the daemon, so that a fault fails the test instead of hanging it.
+constexpr auto kWaitLimit = std::chrono::seconds(20);
+
+// A flag another thread sets; waits are bounded by kWaitLimit.
+class Flag {
+public:
+    void Set() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_set = true;
+        m_changed.notify_all();
+    }
+    void Reset() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_set = false;
+    }
+    [[nodiscard]] bool Wait() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, kWaitLimit, [this] { return m_set; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_set = false;
+};
+// The test clips' sine peaks at this share of full scale.
+constexpr double kClipAmplitude = 0.3;
+
+// The amplitude of one frequency in one channel of interleaved stereo, as a share of full scale.
+double Amplitude(const std::vector<std::int16_t>& samples, double hertz) {
+    const std::size_t frames = samples.size() / 2;
+    if (frames == 0) return 0;
+    return 2.0 * std::sqrt(TonePower(samples.data(), frames, 2, hertz, kRate));
+}
+
+// Keeps the soft-mix blocks from the first one after Arm, up to a number of frames.
+class Blocks : public IWriteSoftMixDataListener {
+public:
+    void Arm(std::size_t frames) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_samples.clear();
+        m_wanted = frames * 2;
+        m_flags = 0;
+        full.Reset();
+    }
+    void OnWriteSoftMixData(const BYTE* data, int size, const BYTE* second, int secondSize,
+                            int tag) override {
+        calls.fetch_add(1);
+        if (removed.load()) late.fetch_add(1);
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (secondSize == sizeof(SoftMixBlockInfo)) {
+            SoftMixBlockInfo info;
+            std::memcpy(&info, second, sizeof info);
+            if (static_cast<int>(info.sequence) != tag) badTags.fetch_add(1);
+            m_flags |= info.flags;
+        }
+        if (m_samples.size() >= m_wanted) return;
+        const auto* samples = reinterpret_cast<const std::int16_t*>(data);
+        m_samples.insert(m_samples.end(), samples, samples + size / 2);
+        if (m_samples.size() >= m_wanted) full.Set();
+    }
+    std::vector<std::int16_t> Samples() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples;
+    }
+    std::uint32_t Flags() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_flags;
+    }
+    Flag full;
+    std::atomic<int> calls{0};
+    std::atomic<int> late{0};
+    std::atomic<int> badTags{0};
+    std::atomic<bool> removed{false};
+
+private:
+    std::mutex m_lock;
+    std::vector<std::int16_t> m_samples;
+    std::size_t m_wanted = 0;
+    std::uint32_t m_flags = 0;
+};
+
+class Statuses : public IPlayerStatusListener {
+public:
+    void OnStatus(int status, int) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_seen.push_back(status);
+        if (status == PLAYER_STATUS_END) ended.Set();
+    }
+    std::vector<int> Seen() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_seen;
+    }
+    Flag ended;
+
+private:
+    std::mutex m_lock;
+    std::vector<int> m_seen;
+};
+
+// Writes interleaved stereo 16-bit samples at the mix's rate as a WAV file.
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string file = "RIFF";
+    le(file, 36 + dataBytes, 4);
+    file += "WAVEfmt ";
+    le(file, 16, 4);
+    le(file, 1, 2);
+    le(file, 2, 2);
+    le(file, kRate, 4);
+    le(file, kRate * 4, 4);
+    le(file, 4, 2);
+    le(file, 16, 2);
+    file += "data";
+    le(file, dataBytes, 4);
+    file.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    testing_support::WriteFileBytes(path, file);
+}
+
+// A stereo tone: left and right hertz (0: silence) at a share of full scale, seconds long.
+std::vector<std::int16_t> StereoTone(double left, double right, double share, int seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * kRate * 2);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        samples[2 * i] = static_cast<std::int16_t>(32767 * share * std::sin(2 * std::numbers::pi * left * t));
+        samples[2 * i + 1] =
+            static_cast<std::int16_t>(32767 * share * std::sin(2 * std::numbers::pi * right * t));
+    }
+    return samples;
+}
+
+class MicLevels : public IMicValueListener {
+public:
+    void OnMicValue(int level) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_levels.push_back(level);
+        if (m_levels.size() >= 20) enough.Set();
+    }
+    std::vector<int> Levels() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_levels;
+    }
+    Flag enough;
+
+private:
+    std::mutex m_lock;
+    std::vector<int> m_levels;
+};
+
+// Finds the first loud sample on the speakers' monitor and reads the song's position at that moment.
+class ClickWatch : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        if (heard.load()) return;
+        for (int i = 0; i < frames * 2; ++i) {
+            if (std::abs(static_cast<int>(samples[i])) > 8000) {
+                position.store(partPlayerBase.load()->GetPosition());
+                heard.store(true);
+                found.Set();
+                return;
+            }
+        }
+    }
+    std::atomic<bool> heard{false};
+    std::atomic<double> position{-1};
+    Flag found;
+};
+
+std::vector<std::string> ListNames(DeviceList* list) {
+    std::vector<std::string> names;
+    if (!list) return names;
+    for (int i = 0; i < list->count; ++i) names.emplace_back(list->names[i]);
+    return names;
+}
+
+class SoundModuleDaemonTest : public ::testing::Test {
+protected:
+    void StartDaemon(const PulseSources& sources) {
+        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(m_daemon.Start(sources)) << m_daemon.Failure();
+        ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
+        ASSERT_NE(partBase.load(), nullptr);
+        ASSERT_NE(partMixer.load(), nullptr) << "the mixer starts with a server";
+    }
+    void TearDown() override {
+        CInitModules::Release();
+        m_daemon.Stop();
+    }
+    // Records the speakers' monitor: frames after skipping the first skip frames.
+    std::vector<std::int16_t> RecordSpeakers(std::size_t frames, std::size_t skip) {
+        sound::SoundSystem system(m_daemon.Server());
+        Recording recording(frames, 2, skip);
+        auto stream = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                           sound::StreamFormat{kRate, 2, 20}, &recording);
+        EXPECT_TRUE(stream->Start());
+        recording.full.Wait();
+        stream->Stop();
+        return recording.Samples();
+    }
+    // The sink index each playback stream of the module is on, as the daemon lists them.
+    std::vector<std::string> SinkInputSinks() {
+        std::vector<std::string> sinks;
+        std::istringstream lines(m_daemon.Pactl("list short sink-inputs"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string index, sink;
+            if (fields >> index >> sink) sinks.push_back(sink);
+        }
+        return sinks;
+    }
+    std::string SinkIndex(const std::string& name) {
+        std::istringstream lines(m_daemon.Pactl("list short sinks"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string index, sinkName;
+            if (fields >> index >> sinkName && sinkName == name) return index;
+        }
+        return {};
+    }
+    // A clip of a steady tone, seconds long.
+    std::string ToneClip(const char* name, double hertz, int seconds) {
+        testing_support::ClipSpec clipSpec;
+        clipSpec.tone = hertz;
+        clipSpec.frames = seconds * clipSpec.fps;
+        const std::string path = (m_dir / name).string();
+        std::string error;
+        EXPECT_TRUE(testing_support::WriteTestClip(path, clipSpec, &error)) << error;
+        return path;
+    }
+
+    PulseDaemon m_daemon;
+    TempDir m_dir;
+};
+
+TEST_F(SoundModuleDaemonTest, DeviceListsAreTheServersWithoutMonitorsAndNamesPickOneDevice) {
+    StartDaemon(PulseSources{true, {}, true});
+    for (const char* sink : {"twin_a", "twin_b"}) {
+        int status = -1;
+        m_daemon.Pactl(std::string("load-module module-null-sink rate=44100 sink_name=") + sink +
+                           " sink_properties=device.description=Twin",
+                       &status);
+        ASSERT_EQ(status, 0);
+    }
+    IPartAudio* audio = partAudio;
+    DeviceList* list = nullptr;
+    ASSERT_EQ(audio->GetPlaybackDevices(&list), 0);
+    std::vector<std::string> sinks = ListNames(list);
+    std::sort(sinks.begin(), sinks.end());
+    EXPECT_EQ(sinks, (std::vector<std::string>{"Test_Speakers", "Twin", "Twin (2)"}));
+    ASSERT_EQ(audio->GetCaptureDevices(&list), 0);
+    std::vector<std::string> sources = ListNames(list);
+    std::sort(sources.begin(), sources.end());
+    EXPECT_EQ(sources, (std::vector<std::string>{"Pipe_Microphone", "Test_Microphone"}))
+        << "the sinks' monitors stay out";
+
+    // The streams follow a listed name; an unlisted one changes nothing.
+    IPartBase* base = partBase;
+    ASSERT_EQ(base->Start(1), 0);
+    EXPECT_TRUE(base->IsRunning());
+    EXPECT_EQ(SinkInputSinks(), std::vector<std::string>{SinkIndex(PulseDaemon::kSink)});
+    ASSERT_EQ(base->OpenDevices(nullptr, "Twin (2)"), 0);
+    EXPECT_EQ(SinkInputSinks(), std::vector<std::string>{SinkIndex("twin_b")});
+    EXPECT_NE(base->OpenDevices("No such microphone", nullptr), 0);
+    EXPECT_NE(base->OpenDevices(nullptr, "Twin (3)"), 0);
+    EXPECT_EQ(SinkInputSinks(), std::vector<std::string>{SinkIndex("twin_b")});
+    base->Stop();
+    EXPECT_FALSE(base->IsRunning());
+    EXPECT_TRUE(SinkInputSinks().empty());
+}
+
+TEST_F(SoundModuleDaemonTest, LongDescriptionsAreCutAtACharacterBoundary) {
+    StartDaemon(PulseSources{true, {}, false});
+    std::string cyrillic, euros = "a";
+    for (int i = 0; i < 200; ++i) cyrillic += "\u0416";  // two bytes each
+    for (int i = 0; i < 100; ++i) euros += "\u20ac";     // three bytes each
+    const std::pair<const char*, std::string> sinks[] = {
+        {"long_a", cyrillic}, {"long_b", cyrillic}, {"euros", euros}};
+    for (const auto& [name, description] : sinks) {
+        int status = -1;
+        m_daemon.Pactl(std::string("load-module module-null-sink rate=44100 sink_name=") + name +
+                           " sink_properties=device.description=" + description,
+                       &status);
+        ASSERT_EQ(status, 0);
+    }
+    auto repeat = [](const char* piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    DeviceList* list = nullptr;
+    ASSERT_EQ(partAudio.load()->GetPlaybackDevices(&list), 0);
+    std::vector<std::string> names = ListNames(list);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {
+        "Test_Speakers", repeat("\u0416", 127),  // 254 bytes: the 128th character would end past 255
+        repeat("\u0416", 125) + " (2)",          // the number kept inside the limit
+        "a" + repeat("\u20ac", 84),              // 253 bytes
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(partBase.load()->OpenDevices(nullptr, expected[1].c_str()), 0)
+        << "a cut name still picks its device";
+}
+
+TEST_F(SoundModuleDaemonTest, TheMicrophonesVolumeAndMuteAreTheDevicesOwn) {
+    StartDaemon(PulseSources{true, {}, false});
+    IPartMixer* mixer = partMixer;
+    sound::SoundSystem observer(m_daemon.Server());
+    for (const float volume : {0.25f, 0.8f}) {
+        mixer->SetMicVolume(volume);
+        float read = -1;
+        mixer->GetMicVolume(&read);
+        EXPECT_NEAR(read, volume, 0.01);
+        // The device's own volume, as another client of the daemon reads it.
+        float theirs = -1;
+        bool muted = true;
+        ASSERT_TRUE(observer.GetVolume(sound::DeviceKind::Source, PulseDaemon::kPipeSource, theirs, muted));
+        EXPECT_NEAR(theirs, volume, 0.01);
+    }
+    for (const bool mute : {true, false}) {
+        ASSERT_TRUE(mixer->SetMicMute(mute));
+        bool read = !mute;
+        ASSERT_TRUE(mixer->GetMicMute(&read));
+        EXPECT_EQ(read, mute);
+        float volume = 0;
+        bool theirs = !mute;
+        ASSERT_TRUE(observer.GetVolume(sound::DeviceKind::Source, PulseDaemon::kPipeSource, volume, theirs));
+        EXPECT_EQ(theirs, mute);
+    }
+    EXPECT_TRUE(mixer->CheckMicrophone(nullptr));
+    EXPECT_TRUE(mixer->CheckMicrophone("Pipe_Microphone"));
+    EXPECT_FALSE(mixer->CheckMicrophone("No such microphone"));
+
+    DeviceList* list = nullptr;
+    int index = -1;
+    bool on = false;
+    EXPECT_FALSE(mixer->StartSoftMixing("No such microphone", &list, &index, &on));
+    EXPECT_FALSE(on);
+    ASSERT_TRUE(mixer->StartSoftMixing(nullptr, &list, &index, &on));
+    EXPECT_TRUE(on);
+    ASSERT_GE(index, 0);
+    EXPECT_STREQ(list->names[index], "Pipe_Microphone");
+    mixer->StopSoftMixing(&on);
+    EXPECT_FALSE(on);
+}
+
+TEST_F(SoundModuleDaemonTest, ASongAtHalfVolumeIsHeardSixDecibelsDown) {
+    StartDaemon(PulseSources{true, {}, false});
+    const std::string song = ToneClip("song.mp4", 1000, 12);
+    Blocks blocks;
+    blocks.Arm(kRate);
+    partSoftMixOutput.load()->SetWriteListener(&blocks);
+    IPartPlayerBase* player = partPlayerBase;
+    player->SetVolume(0.5f);
+    ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->Play(), 0);
+    EXPECT_TRUE(partBase.load()->IsRunning()) << "playing starts the streams";
+    // A second in, past the start of the sound.
+    const std::vector<std::int16_t> heard = RecordSpeakers(kRate, kRate);
+    blocks.Arm(kRate / 2);
+    ASSERT_TRUE(blocks.full.Wait());
+    player->Stop();
+    partSoftMixOutput.load()->RemoveWriteListener();
+
+    for (const auto& [what, samples] :
+         {std::pair{"speakers", heard}, std::pair{"soft-mix output", blocks.Samples()}}) {
+        SCOPED_TRACE(what);
+        const double decibels = 20 * std::log10(Amplitude(samples, 1000) / kClipAmplitude);
+        EXPECT_NEAR(decibels, -6.02, 0.5);
+    }
+    EXPECT_NE(blocks.Flags() & SOFTMIX_FLAG_SONG, 0u);
+    EXPECT_EQ(blocks.badTags.load(), 0);
+}
+
+TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeningThrough) {
+    StartDaemon(PulseSources{true, {}, false});
+    constexpr double kVoiceHertz = 3000;
+    struct Case {
+        const char* what;
+        bool software, listen;
+        bool onSpeakers, inOutput;
+    };
+    const Case cases[] = {
+        {"hardware mixing", false, false, false, false},
+        {"hardware mixing, listening through", false, true, true, false},
+        {"software mixing", true, false, true, true},
+    };
+    Blocks blocks;
+    partSoftMixOutput.load()->SetWriteListener(&blocks);
+    ASSERT_EQ(partBase.load()->Start(1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        partBase.load()->SetMicMode(c.software);
+        ASSERT_EQ(partAudio.load()->EnableLevelMonitor(c.listen), 0);
+        // Three seconds of voice, of which the middle is measured.
+        std::vector<std::int16_t> voice(3 * kRate);
+        for (std::size_t i = 0; i < voice.size(); ++i)
+            voice[i] =
+                static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kVoiceHertz * i / kRate));
+        m_daemon.PipeWrite(voice);
+        const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 2, kRate / 2);
+        blocks.Arm(kRate / 4);
+        ASSERT_TRUE(blocks.full.Wait());
+        EXPECT_EQ(Amplitude(heard, kVoiceHertz) > 0.1, c.onSpeakers);
+        EXPECT_EQ(Amplitude(blocks.Samples(), kVoiceHertz) > 0.1, c.inOutput);
+        EXPECT_EQ((blocks.Flags() & SOFTMIX_FLAG_SOFT_MIXING) != 0, c.software);
+        while (!m_daemon.PipeIdle()) std::this_thread::yield();
+    }
+    partSoftMixOutput.load()->RemoveWriteListener();
+}
+
+TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
+    StartDaemon(PulseSources{true, {}, false});
+    const std::string song = ToneClip("song.mp4", 1000, 12);
+    Blocks blocks;
+    partSoftMixOutput.load()->SetWriteListener(&blocks);
+    partBase.load()->SetMicMode(true);
+    ASSERT_EQ(partPlayerBase.load()->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerBase.load()->Play(), 0);
+    // A voice at nearly full scale: with the song on top the sum passes both ends of the range.
+    std::vector<std::int16_t> voice(10 * kRate);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<std::int16_t>(30000 * std::sin(2 * std::numbers::pi * 3000.0 * i / kRate));
+    m_daemon.PipeWrite(voice);
+    const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 2, kRate);
+    blocks.Arm(kRate / 4);
+    ASSERT_TRUE(blocks.full.Wait());
+    partPlayerBase.load()->Stop();
+    partSoftMixOutput.load()->RemoveWriteListener();
+    for (const auto& [what, samples] :
+         {std::pair{"speakers", heard}, std::pair{"soft-mix output", blocks.Samples()}}) {
+        SCOPED_TRACE(what);
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_EQ(*high, 32767) << "the sum is held at the top";
+        EXPECT_EQ(*low, -32768) << "and at the bottom";
+        // A wrapped sum jumps across the range from one sample to the next of its channel.
+        int jump = 0;
+        for (std::size_t i = 2; i < samples.size(); ++i)
+            jump = std::max(jump, std::abs(samples[i] - samples[i - 2]));
+        EXPECT_LT(jump, 40000);
+    }
+}
+
+TEST_F(SoundModuleDaemonTest, WhileASongPlaysTheMediaFilesSoundStaysOut) {
+    StartDaemon(PulseSources{true, {}, false});
+    const std::string media = ToneClip("media.mp4", 1000, 12);
+    Blocks blocks;
+    partSoftMixOutput.load()->SetWriteListener(&blocks);
+    IPartPlayerAdv* player = partPlayerAdv;
+    ASSERT_EQ(player->OpenMedia(media.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->PlayMedia(), 0);
+    for (const bool idle : {true, false, true}) {
+        SCOPED_TRACE(idle ? "no song" : "a song plays");
+        player->SetSongIdle(idle);
+        // Past what was mixed before the change.
+        blocks.Arm(kRate / 2);
+        ASSERT_TRUE(blocks.full.Wait());
+        blocks.Arm(kRate / 4);
+        ASSERT_TRUE(blocks.full.Wait());
+        EXPECT_EQ(Amplitude(blocks.Samples(), 1000) > 0.1, idle);
+    }
+    player->StopMedia();
+    partSoftMixOutput.load()->RemoveWriteListener();
+}
+
+TEST_F(SoundModuleDaemonTest, AClipReportsItsEndAndStopsOnItsPad) {
+    StartDaemon(PulseSources{true, {}, false});
+    const std::string clip = ToneClip("clip.mp4", 440, 1);
+    IPartPlayerAdv* player = partPlayerAdv;
+    Statuses statuses;
+    player->SetClipStatusListener(&statuses);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(player->OpenClip(clip.c_str(), 0, 0.0f, 0.0f), 0);
+        ASSERT_EQ(player->PlayClip(), 0);
+        ASSERT_TRUE(statuses.ended.Wait());
+        statuses.ended.Reset();
+        player->StopClip();
+    }
+    player->SetClipStatusListener(nullptr);
+    const std::vector<int> once = {PLAYER_STATUS_OPENING, PLAYER_STATUS_STARTED, PLAYER_STATUS_END,
+                                   PLAYER_STATUS_STOPPED};
+    std::vector<int> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(statuses.Seen(), expected);
+}
+
+TEST_F(SoundModuleDaemonTest, ListenersRemovedWhileBlocksFlowAreNeverCalledAgain) {
+    StartDaemon(PulseSources{true, {}, false});
+    auto going = std::make_unique<Blocks>();
+    Blocks staying;
+    IPartSoftMixOutput* output = partSoftMixOutput;
+    output->SetWriteListener(going.get());
+    ASSERT_EQ(partBase.load()->Start(1), 0);
+    going->Arm(kBlocksToSee * 2048);
+    ASSERT_TRUE(going->full.Wait());
+    output->SetWriteListener(&staying);
+    going->removed = true;
+    EXPECT_EQ(going->late.load(), 0);
+    going.reset();
+    staying.Arm(kBlocksToSee * 2048);
+    ASSERT_TRUE(staying.full.Wait());
+    output->RemoveWriteListener();
+}
+
+TEST_F(SoundModuleDaemonTest, TheVocalSwitchOfAModeZeroSongPicksASide) {
+    StartDaemon(PulseSources{true, {}, false});
+    // The vocal on the left, the accompaniment on the right.
+    const std::string song = (m_dir / "song.wav").string();
+    WriteWav(song, StereoTone(500, 1500, 0.3, 8));
+    IPartPlayerBase* player = partPlayerBase;
+    player->SetInitialState(0);
+    ASSERT_EQ(player->Open(song.c_str(), 0, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->Play(), 0);
+    for (const bool accompaniment : {false, true, false}) {
+        SCOPED_TRACE(accompaniment ? "accompaniment" : "vocal");
+        player->SetPause(accompaniment);
+        // Past what was queued before the switch.
+        const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 4, kRate / 2);
+        const double wanted = accompaniment ? 1500 : 500, other = accompaniment ? 500 : 1500;
+        EXPECT_TRUE(sound_testing::ToneDominates(heard, 2, kRate, wanted, {other}));
+    }
+    player->Stop();
+}
+
+TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
+    StartDaemon(PulseSources{true, {}, false});
+    std::vector<std::int16_t> samples(4 * kRate * 2, 0);
+    // Two milliseconds of a loud square at 2.000 s.
+    for (int i = 0; i < kRate / 500; ++i) {
+        const std::int16_t value = (i / 20) % 2 ? 24000 : -24000;
+        samples[(2 * kRate + i) * 2] = value;
+        samples[(2 * kRate + i) * 2 + 1] = value;
+    }
+    const std::string song = (m_dir / "click.wav").string();
+    WriteWav(song, samples);
+
+    sound::SoundSystem observer(m_daemon.Server());
+    ClickWatch watch;
+    auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                         sound::StreamFormat{kRate, 2, 5}, &watch);
+    ASSERT_TRUE(stream->Start());
+    ASSERT_EQ(partPlayerBase.load()->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(partPlayerBase.load()->Play(), 0);
+    ASSERT_TRUE(watch.found.Wait());
+    stream->Stop();
+    partPlayerBase.load()->Stop();
+    EXPECT_NEAR(watch.position.load(), 2.0, 0.05);
+}
+
+TEST_F(SoundModuleDaemonTest, TheMicrophoneLevelIsItsPeakInHundredths) {
+    StartDaemon(PulseSources{true, {}, false});
+    MicLevels levels;
+    partAudio.load()->SetMicValueListener(&levels);
+    partBase.load()->StartLevelMonitor();
+    std::vector<std::int16_t> voice(3 * kRate);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<std::int16_t>(16384 * std::sin(2 * std::numbers::pi * 440.0 * i / kRate));
+    m_daemon.PipeWrite(voice);
+    ASSERT_TRUE(levels.enough.Wait());
+    partAudio.load()->SetMicValueListener(nullptr);
+    partBase.load()->StopLevelMonitor();
+    const std::vector<int> seen = levels.Levels();
+    EXPECT_NEAR(*std::max_element(seen.begin(), seen.end()), 50, 1);
+    EXPECT_FALSE(partBase.load()->IsRunning()) << "the meter runs without the mix";
+}
+
+}  // namespace
