@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/base/Geometry.h"
+#include "platform/base/PlatformLog.h"
+#include "platform/sys/FileUri.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
@@ -113,6 +117,29 @@ bool DropFiles(POINT screen, std::vector<CString> files) {
         return false;
     }
     return true;
+}
+
+std::vector<CString> FilesFromUriList(std::string_view list) {
+    std::vector<CString> files;
+    while (!list.empty()) {
+        const size_t end = list.find('\n');
+        std::string_view line = list.substr(0, end);
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\0')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty() || line.front() == '#') continue;
+        if (std::optional<std::string> path = sys::FileUriToPath(line)) {
+            files.emplace_back(*path);
+            continue;
+        }
+        // The entry itself may name a remote place; only its scheme is worth a line.
+        const std::string_view scheme = line.substr(0, std::min(line.find(':'), std::size_t{16}));
+        platform_log::Write(platform_log::Level::Warning,
+                            "A dropped entry was left out: not a file of this machine (scheme \"%.*s\").",
+                            static_cast<int>(scheme.size()), scheme.data());
+    }
+    return files;
 }
 
 }  // namespace ui

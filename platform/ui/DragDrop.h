@@ -4,6 +4,7 @@
 // headless test; a WM_DROPFILES from another process is refused, as it names a drop of this one. Any thread.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -34,5 +35,10 @@ bool DropFiles(POINT screen, std::vector<CString> files);
 
 // The window a drop at a screen point would reach (as DropFiles chooses it), or null.
 HWND DropTargetAt(POINT screen);
+
+// The local paths of a dropped text/uri-list (RFC 2483: one URI a line, lines starting with '#' are
+// comments). Only file URIs of this host become paths, percent-decoded; every other entry (another host,
+// another scheme, a malformed escape) is dropped with a Warning line.
+std::vector<CString> FilesFromUriList(std::string_view list);
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/PlatformLog.h"
+#include "platform/sys/FileUri.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/WindowGeometry.h"
 #include "tests/ui/UiTestSupport.h"
@@ -148,6 +150,51 @@ TEST_F(DragDropTest, UnhandledAndUndeliveredDropsAreReleased) {
     Pump();
     EXPECT_EQ(DragQueryFile(undelivered, 0xFFFFFFFFu, nullptr, 0), 0u);
     EXPECT_EQ(Recorder::Get().Count(m_top, WM_DROPFILES), 1);
+}
+
+std::vector<std::string>& WarningLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+TEST(UriListTest, OnlyLocalFilesOfThisHostBecomePaths) {
+    const std::string host = sys::ThisHostName();
+    const auto previous = platform_log::SetSink([](platform_log::Level level, const char* line) {
+        if (level == platform_log::Level::Warning) WarningLines().push_back(line);
+    });
+    const struct {
+        const char* what;
+        std::string list;
+        std::vector<std::wstring> files;
+        size_t warnings;
+    } cases[] = {
+        {"two local files, CRLF lines",
+         "file:///a/one.mp3\r\nfile:///b/two.ksc\r\n",
+         {L"/a/one.mp3", L"/b/two.ksc"},
+         0},
+        {"encoded characters", "file:///with%20space/%E6%AD%8C%23.mp3\r\n", {L"/with space/\u6b4c#.mp3"}, 0},
+        {"this host by name and as localhost",
+         "file://" + host + "/x\r\nfile://localhost/y\r\n",
+         {L"/x", L"/y"},
+         0},
+        {"a remote host", "file://fileserver/share/song.mp3\r\nfile:///local\r\n", {L"/local"}, 1},
+        {"a host name that only starts like ours", "file://" + host + ".example.net/x\r\n", {}, 1},
+        {"web and other schemes", "http://example.com/a.mp3\r\nsmb://server/a\r\njavascript:x\r\n", {}, 3},
+        {"comments, blank lines, no final newline", "# from a file manager\r\n\r\nfile:///z", {L"/z"}, 0},
+        {"a malformed escape or NUL", "file:///bad%zz\r\nfile:///nul%00\r\n", {}, 2},
+        {"a trailing NUL from the sender", std::string("file:///t\r\n\0", 12), {L"/t"}, 0},
+    };
+    for (const auto& c : cases) {
+        WarningLines().clear();
+        const std::vector<CString> files = ui::FilesFromUriList(c.list);
+        std::vector<std::wstring> got;
+        for (const CString& file : files) got.push_back(file.str());
+        EXPECT_EQ(got, c.files) << c.what;
+        EXPECT_EQ(WarningLines().size(), c.warnings) << c.what;
+        // A warning never repeats a remote entry's host or path.
+        for (const std::string& line : WarningLines()) EXPECT_EQ(line.find("fileserver"), std::string::npos);
+    }
+    platform_log::SetSink(previous);
 }
 
 }  // namespace
