@@ -753,6 +753,12 @@ void StoreImageRow(XImage* image, bool fast, bool argb, int x, int y, int n, con
 
 }  // namespace
 
+bool X11Backend::Bell() {
+    XBell(m->display, 0);
+    XFlush(m->display);
+    return true;
+}
+
 void X11Backend::Present(HWND hwnd, const RECT& rect) {
     bool known = false;
     {

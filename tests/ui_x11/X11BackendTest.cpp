@@ -24,6 +24,7 @@
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LayeredWindow.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
@@ -36,6 +37,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1119,6 +1121,23 @@ TEST_F(X11BackendTest, AFileListDroppedByAnXdndSourceArrivesAsDropFiles) {
     EXPECT_EQ(point.x, 20);
     EXPECT_EQ(point.y, 20);
     EXPECT_EQ(Recorder::Get().Count(top, WM_DROPFILES), 1);
+}
+
+TEST_F(X11BackendTest, MessageBeepRingsTheDisplaysBell) {
+    OpenBackend();
+    int opcode = 0;
+    int xkbEvent = 0;
+    int xkbError = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(m_peer, &opcode, &xkbEvent, &xkbError, &major, &minor));
+    ASSERT_TRUE(XkbSelectEvents(m_peer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XSync(m_peer, False);
+    EXPECT_TRUE(MessageBeep(MB_OK));
+    XEvent event;
+    do {
+        XNextEvent(m_peer, &event);
+    } while (event.type != xkbEvent || reinterpret_cast<XkbAnyEvent&>(event).xkb_type != XkbBellNotify);
 }
 
 }  // namespace
