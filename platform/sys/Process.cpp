@@ -1,6 +1,7 @@
 #include "platform/sys/Process.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -337,6 +338,11 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
         return nullptr;
     }
     return sys::detail::InsertHandle(std::make_shared<ProcessObject>(pid, std::move(pidfd), false));
+}
+
+BOOL SetProcessWorkingSetSize(HANDLE, std::size_t, std::size_t) {
+    ::malloc_trim(0);
+    return TRUE;
 }
 
 void ExitProcess(UINT exitCode) {

@@ -2,6 +2,7 @@
 // handle is waitable and signalled when the process has ended. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -37,6 +38,9 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
 // Ends the calling process at once, without clean-up: no destructor or exit handler runs. Named objects that
 // only this process held go, as when the system closes a dead process's handles (NamedObjects.h).
 [[noreturn]] void ExitProcess(UINT exitCode);
+// The system pages memory in and out by itself; this gives the heap's free pages back (malloc_trim) and
+// succeeds, whatever the limits and whichever process is named.
+BOOL SetProcessWorkingSetSize(HANDLE process, std::size_t minimum, std::size_t maximum);
 
 constexpr DWORD PROCESS_ALL_ACCESS = 0x1FFFFF;
 constexpr DWORD PROCESS_TERMINATE = 0x0001;

@@ -34,6 +34,8 @@ public:
     // True when the windows reach a person who can answer them (a display); nobody answers a modal window of
     // the headless backend.
     virtual bool IsInteractive() const { return false; }
+    // Sounds the display's bell (MessageBeep); false when there is no display to sound it.
+    virtual bool Bell() { return false; }
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -1,6 +1,7 @@
 #include "platform/ui/HeadlessInput.h"
 
 #include "platform/ui/CookedInput.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/UiState.h"
 
 namespace ui::headless {
@@ -66,6 +67,10 @@ void PressKey(int virtualKey) {
 void TypeText(const std::wstring& text) {
     for (wchar_t ch : text) detail::QueueChar(ch);
     detail::CookWaitingInput();
+}
+
+bool DropFiles(int x, int y, const std::vector<std::wstring>& files) {
+    return ui::DropFiles(POINT{x, y}, std::vector<CString>(files.begin(), files.end()));
 }
 
 void ResetInput() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -33,6 +34,10 @@ void KeyUp(int virtualKey);
 void PressKey(int virtualKey);
 // Typed text that is not tied to keys (an input method's result): one WM_CHAR per character.
 void TypeText(const std::wstring& text);
+
+// Drops a file list at a screen point, as a file manager's drag would (DropFiles in DragDrop.h); false when
+// no window there accepts files.
+bool DropFiles(int x, int y, const std::vector<std::wstring>& files);
 
 // Releases every key and button and forgets the pointer's window, for a fresh start between tests.
 void ResetInput();

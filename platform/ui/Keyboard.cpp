@@ -1,5 +1,6 @@
 #include "platform/ui/Keyboard.h"
 
+#include <cstdint>
 #include <mutex>
 
 #include "platform/ui/MessageQueue.h"
@@ -47,6 +48,10 @@ HWND GetFocus() {
     UiLock lock;
     UiState& state = lock.State();
     return state.Input().focus;
+}
+
+HKL ActivateKeyboardLayout(HKL, UINT) {
+    return reinterpret_cast<HKL>(static_cast<std::uintptr_t>(0x04090409));
 }
 
 SHORT GetKeyState(int virtualKey) {

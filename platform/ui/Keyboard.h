@@ -25,6 +25,13 @@ SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetKeyboardState(BYTE* keys);
 
+// Keyboard layouts are the desktop's business: switching one is a successful no-op that returns the one
+// layout there is (US English), so the program's layout requests change nothing.
+using HKL = struct KeyboardLayoutTag*;
+constexpr UINT KLF_ACTIVATE = 0x00000001;
+constexpr UINT KLF_SETFORPROCESS = 0x00000100;
+HKL ActivateKeyboardLayout(HKL layout, UINT flags);
+
 // Makes a top-level window the active one: the old one gets WM_NCACTIVATE(FALSE) and
 // WM_ACTIVATE(WA_INACTIVE), the new one WM_NCACTIVATE(TRUE) and WM_ACTIVATE(WA_ACTIVE), and DefWindowProc's
 // WM_ACTIVATE gives it the focus. Returns the previously active window.

@@ -349,7 +349,9 @@ std::set<UINT>& PointerMessages() {
 }  // namespace
 
 bool CarriesPointer(UINT message) {
-    if (IsSendOnly(message) || message == WM_NOTIFY || message == WM_HELP) return true;
+    // WM_DROPFILES names a drop of this process: only the drag-and-drop bridge makes it.
+    if (IsSendOnly(message) || message == WM_NOTIFY || message == WM_HELP || message == WM_DROPFILES)
+        return true;
     std::lock_guard lock(PointerMessagesMutex());
     return PointerMessages().count(message) != 0;
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gdi/Shapes.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -59,6 +60,10 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
             return 0;
         }
+        case WM_DROPFILES:
+            // A drop that no handler took is released here, so it does not stay in the drop table.
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return 0;
         case WM_SETCURSOR: {
             // A parent may choose the cursor for its children.
             if (HWND parent = ParentOfChild(hwnd)) {

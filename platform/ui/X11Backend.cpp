@@ -25,6 +25,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Tray.h"
 
 using ui::detail::UiLock;
@@ -520,6 +521,7 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     m.byX[w.id] = hwnd;
     Atom protocols[] = {m.atoms.wmDeleteWindow};
     XSetWMProtocols(m.display, w.id, protocols, 1);
+    x11::MarkDropTarget(m.display, w.id);
     // A window without a caption draws its own frame: ask the window manager for none.
     if ((info.style & WS_CAPTION) != WS_CAPTION) {
         const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
@@ -750,6 +752,12 @@ void StoreImageRow(XImage* image, bool fast, bool argb, int x, int y, int n, con
 }
 
 }  // namespace
+
+bool X11Backend::Bell() {
+    XBell(m->display, 0);
+    XFlush(m->display);
+    return true;
+}
 
 void X11Backend::Present(HWND hwnd, const RECT& rect) {
     bool known = false;

@@ -50,6 +50,7 @@ public:
     void WindowDestroyed(HWND hwnd) override;
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
+    bool Bell() override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

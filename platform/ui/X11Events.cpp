@@ -19,6 +19,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Keys.h"
 
 using ui::detail::UiLock;
@@ -214,8 +215,12 @@ void X11Backend::HandleEvent(const void* xEvent) {
             SetWindowPos(hwnd, nullptr, x, y, e.width, e.height, SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
+        case SelectionNotify:
+            x11::HandleDndEvent(m->display, event);
+            break;
         case ClientMessage: {
             const XClientMessageEvent& e = event.xclient;
+            if (x11::HandleDndEvent(m->display, event)) break;
             if (e.message_type == m->atoms.wmProtocols && e.format == 32 &&
                 static_cast<Atom>(e.data.l[0]) == m->atoms.wmDeleteWindow) {
                 PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,19 @@ TEST(ProcessTest, FindsProcessesByTheirFileNameWithoutCase) {
     peer::WaitForExit(process);
     CloseHandle(process);
     EXPECT_FALSE(Contains(sys::FindProcessesByName(L"sys_peer"), id));
+}
+
+TEST(ProcessTest, TrimmingTheWorkingSetSucceedsAndKeepsTheHeapUsable) {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(std::make_unique<char[]>(256 * 1024));
+    blocks.resize(8);
+    const HANDLE self = OpenProcess(PROCESS_ALL_ACCESS, FALSE, GetCurrentProcessId());
+    ASSERT_NE(self, nullptr);
+    // (SIZE_T)-1 twice is the program's "page out what you can".
+    EXPECT_TRUE(SetProcessWorkingSetSize(self, static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)));
+    CloseHandle(self);
+    blocks.push_back(std::make_unique<char[]>(1024));
+    EXPECT_NE(blocks.back(), nullptr);
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST_F(RemoteWindowTest, PointerMessagesAreRefusedBySender) {
     const Case cases[] = {{"WM_SETTEXT", WM_SETTEXT},
                           {"WM_GETTEXT", WM_GETTEXT},
                           {"WM_NOTIFY", WM_NOTIFY},
-                          {"WM_DRAWITEM", WM_DRAWITEM}};
+                          {"WM_DRAWITEM", WM_DRAWITEM},
+                          {"WM_DROPFILES", WM_DROPFILES}};
     wchar_t text[] = L"text";
     for (const Case& c : cases) {
         SetLastError(0);
@@ -402,6 +403,7 @@ TEST_F(RemoteWindowTest, ReceiverRefusesPointerMessagesAndMalformedFrames) {
     const Case cases[] = {
         {"WM_SETTEXT", WM_SETTEXT, false, ERROR_ACCESS_DENIED, 0},
         {"WM_NOTIFY", WM_NOTIFY, false, ERROR_ACCESS_DENIED, 0},
+        {"WM_DROPFILES", WM_DROPFILES, false, ERROR_ACCESS_DENIED, 0},
         {"WM_COPYDATA without its block", WM_COPYDATA, false, ERROR_ACCESS_DENIED, 0},
         {"a block with another message", WM_USER + 106, true, ERROR_ACCESS_DENIED, 0},
         {"numbers only", WM_GETTEXTLENGTH, false, 0, 9},

@@ -2,7 +2,8 @@
 // equal the headless backend's byte for byte (with and without shared memory), X input reaches the window
 // procedures through a UI thread that sleeps in GetMessage, typed text comes through the input method once,
 // WM_DELETE_WINDOW closes, regions and layered pictures become shapes, popups and topmost windows carry
-// their hints, the work area follows _NET_WORKAREA, and clicks made while the UI thread is busy are read at
+// their hints, the work area follows _NET_WORKAREA, a file list dropped by an XDND source arrives as
+// WM_DROPFILES, and clicks made while the UI thread is busy are read at
 // once and cooked later with the headless driver's results.
 #include <clocale>
 #include <cstdint>
@@ -16,11 +17,14 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/mfc/DialogWindow.h"
+#include "platform/sys/FileUri.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LayeredWindow.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
@@ -33,6 +37,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -987,6 +992,152 @@ TEST_F(X11BackendTest, ClicksMadeWhileTheUiThreadIsBusyAreCookedLaterAsHeadless)
     };
     EXPECT_EQ(key(headless), expected) << Describe(headless);
     EXPECT_EQ(GetActiveWindow(), b);
+}
+
+// The source side of XDND, as a file manager plays it: one window that offers a list as text/uri-list.
+class DndSource {
+public:
+    DndSource(Display* display, std::string list) : m_display(display), m_list(std::move(list)) {
+        m_window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, Atom("XdndSelection"), m_window, CurrentTime);
+        XSync(display, False);
+    }
+    ~DndSource() { XDestroyWindow(m_display, m_window); }
+
+    // Enter, move to a root point and wait for the status: whether the target accepts the drop there.
+    bool EnterAndMove(Window target, int x, int y) {
+        Send(target, "XdndEnter",
+             {static_cast<long>(m_window), 5L << 24, static_cast<long>(Atom("text/uri-list")), 0, 0});
+        Send(target, "XdndPosition",
+             {static_cast<long>(m_window), 0, (x << 16) | y, CurrentTime,
+              static_cast<long>(Atom("XdndActionCopy"))});
+        const XClientMessageEvent status = WaitFor("XdndStatus");
+        return status.data.l[1] & 1;
+    }
+
+    // Drops, answers the target's request for the list and waits for XdndFinished: whether it took the drop.
+    bool Drop(Window target) {
+        Send(target, "XdndDrop", {static_cast<long>(m_window), 0, CurrentTime, 0, 0});
+        for (;;) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XChangeProperty(m_display, request.requestor, request.property, request.target, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(m_list.data()),
+                                static_cast<int>(m_list.size()));
+                XEvent answer{};
+                answer.xselection.type = SelectionNotify;
+                answer.xselection.requestor = request.requestor;
+                answer.xselection.selection = request.selection;
+                answer.xselection.target = request.target;
+                answer.xselection.property = request.property;
+                answer.xselection.time = request.time;
+                XSendEvent(m_display, request.requestor, False, NoEventMask, &answer);
+                XFlush(m_display);
+            } else if (event.type == ClientMessage && event.xclient.message_type == Atom("XdndFinished")) {
+                return event.xclient.data.l[1] & 1;
+            }
+        }
+    }
+
+private:
+    ::Atom Atom(const char* name) const { return XInternAtom(m_display, name, False); }
+
+    void Send(Window target, const char* type, std::initializer_list<long> values) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = Atom(type);
+        event.xclient.format = 32;
+        std::copy(values.begin(), values.end(), event.xclient.data.l);
+        XSendEvent(m_display, target, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    XClientMessageEvent WaitFor(const char* type) {
+        for (;;) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == Atom(type)) return event.xclient;
+        }
+    }
+
+    Display* m_display;
+    std::string m_list;
+    Window m_window = 0;
+};
+
+TEST_F(X11BackendTest, AFileListDroppedByAnXdndSourceArrivesAsDropFiles) {
+    OpenBackend();
+    HWND top = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 40, 30, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    Settle();
+    const Window xTop = XOf(top);
+    // Every top-level window says it speaks XDND version 5.
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_peer, xTop, XInternAtom(m_peer, "XdndAware", False), 0, 1, False, XA_ATOM,
+                                 &type, &format, &items, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<const long*>(data), 5);
+    XFree(data);
+
+    const std::string list = "file:///music/first%20song.mp3\r\nhttp://example.com/a.mp3\r\nfile://" +
+                             sys::ThisHostName() + "/music/%E6%AD%8C.ksc\r\nfile://fileserver/b.mp3\r\n";
+    {
+        // Not accepting files yet: the status refuses and the drop is finished without WM_DROPFILES.
+        DndSource source(m_peer, list);
+        EXPECT_FALSE(source.EnterAndMove(xTop, 60, 50));
+        EXPECT_FALSE(source.Drop(xTop));
+    }
+    DragAcceptFiles(top, TRUE);
+    std::vector<std::wstring> files;
+    POINT point{};
+    Recorder::Get().On(top, WM_DROPFILES, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        for (UINT i = 0; i < DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0); ++i) {
+            wchar_t name[260] = {};
+            DragQueryFile(drop, i, name, 260);
+            files.emplace_back(name);
+        }
+        DragQueryPoint(drop, &point);
+        DragFinish(drop);
+        return 0;
+    });
+    {
+        DndSource source(m_peer, list);
+        EXPECT_TRUE(source.EnterAndMove(xTop, 60, 50));
+        EXPECT_TRUE(source.Drop(xTop));
+    }
+    RunUntil([&] { return !files.empty(); });
+    // Only the local files of this host, decoded; the web address and the other host's file are left out.
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"/music/first song.mp3", L"/music/\u6b4c.ksc"}));
+    EXPECT_EQ(point.x, 20);
+    EXPECT_EQ(point.y, 20);
+    EXPECT_EQ(Recorder::Get().Count(top, WM_DROPFILES), 1);
+}
+
+TEST_F(X11BackendTest, MessageBeepRingsTheDisplaysBell) {
+    OpenBackend();
+    int opcode = 0;
+    int xkbEvent = 0;
+    int xkbError = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(m_peer, &opcode, &xkbEvent, &xkbError, &major, &minor));
+    ASSERT_TRUE(XkbSelectEvents(m_peer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XSync(m_peer, False);
+    EXPECT_TRUE(MessageBeep(MB_OK));
+    XEvent event;
+    do {
+        XNextEvent(m_peer, &event);
+    } while (event.type != xkbEvent || reinterpret_cast<XkbAnyEvent&>(event).xkb_type != XkbBellNotify);
 }
 
 }  // namespace
