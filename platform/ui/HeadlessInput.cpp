@@ -1,6 +1,7 @@
 #include "platform/ui/HeadlessInput.h"
 
 #include "platform/ui/CookedInput.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/UiState.h"
 
 namespace ui::headless {
@@ -49,11 +50,13 @@ void MouseWheel(int delta) {
 }
 
 void KeyDown(int virtualKey) {
+    detail::ReportInjectedKey(virtualKey, true);
     detail::QueueKey(virtualKey, true);
     detail::CookWaitingInput();
 }
 
 void KeyUp(int virtualKey) {
+    detail::ReportInjectedKey(virtualKey, false);
     detail::QueueKey(virtualKey, false);
     detail::CookWaitingInput();
 }
