@@ -1048,11 +1048,9 @@ TEST_F(X11BackendTest, KeysAreNamedByTheirPlaceAndAltMakesThemSystemKeys) {
             key.xkey.state = 0;
             SendToX(demo.top, key, KeyReleaseMask);
         }
-        const int releases = c.state & Mod1Mask ? 2 : 1;
-        RunUntil([&] {
-            return Recorder::Get().Count(demo.top, WM_KEYUP) + Recorder::Get().Count(demo.top, WM_SYSKEYUP) >=
-                   releases;
-        });
+        XSync(m_peer, False);
+        m_backend->Sync();
+        PumpTranslating();
         bool found = false;
         for (const Call& call : Recorder::Get().Calls()) {
             if (call.hwnd == demo.top && (call.message == WM_KEYDOWN || call.message == WM_SYSKEYDOWN) &&
