@@ -2,6 +2,7 @@
 
 #include "platform/ui/CookedInput.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/UiState.h"
 
 namespace ui::headless {
@@ -50,11 +51,13 @@ void MouseWheel(int delta) {
 }
 
 void KeyDown(int virtualKey) {
+    detail::ReportInjectedKey(virtualKey, true);
     detail::QueueKey(virtualKey, true);
     detail::CookWaitingInput();
 }
 
 void KeyUp(int virtualKey) {
+    detail::ReportInjectedKey(virtualKey, false);
     detail::QueueKey(virtualKey, false);
     detail::CookWaitingInput();
 }

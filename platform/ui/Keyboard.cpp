@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
@@ -54,19 +55,23 @@ HKL ActivateKeyboardLayout(HKL, UINT) {
     return reinterpret_cast<HKL>(static_cast<std::uintptr_t>(0x04090409));
 }
 
+// A key held on the display counts as down in both states: the hot keys read the modifiers of a combination
+// pressed while another program had the focus, when none of our windows saw the keys.
 SHORT GetKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
+    const bool onDisplay = ui::detail::DisplayKeyDown(virtualKey);
     UiLock lock;
     UiState& state = lock.State();
     const BYTE key = state.Input().syncKeys[virtualKey];
-    return static_cast<SHORT>(((key & 0x80) ? 0x8000 : 0) | (key & 0x01));
+    return static_cast<SHORT>(((key & 0x80) || onDisplay ? 0x8000 : 0) | (key & 0x01));
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
+    const bool onDisplay = ui::detail::DisplayKeyDown(virtualKey);
     UiLock lock;
     UiState& state = lock.State();
-    return static_cast<SHORT>((state.Input().asyncKeys[virtualKey] & 0x80) ? 0x8000 : 0);
+    return static_cast<SHORT>((state.Input().asyncKeys[virtualKey] & 0x80) || onDisplay ? 0x8000 : 0);
 }
 
 BOOL GetKeyboardState(BYTE* keys) {

@@ -276,6 +276,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
+    impl->keys.Load(display);
     impl->im = OpenInputMethod(display);
 
     if (pipe2(impl->wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -10,6 +10,9 @@ namespace ui::detail {
 
 void IgnoreX11ErrorsOn(Display* display);
 void ForgetX11Display(Display* display);
+// The code of the last protocol error ignored on a bridge's connection since the previous call (0: none);
+// sync the connection first to be sure its replies are in.
+unsigned char TakeX11Error(Display* display);
 
 // A desktop bridge's own connection: the display opened with its errors ignored, and a non-blocking pipe
 // (wake[0] read, wake[1] write) that wakes the bridge's thread. False, with nothing left open, on failure.

@@ -108,8 +108,7 @@ std::wstring CharUnits(const std::string& utf8) {
 }
 
 void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
-    const KeySym base = XLookupKeysym(&e, 0);
-    const int vk = x11::VirtualKeyOfKeysym(base);
+    const int vk = m.keys.VirtualKey(e.keycode, e.state);
     if (!press) {
         if (vk) detail::QueueKey(vk, false);
         return;
@@ -166,6 +165,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
         // The keyboard map changed: key codes are looked up afresh.
         XMappingEvent mapping = event.xmapping;
         XRefreshKeyboardMapping(&mapping);
+        if (mapping.request != MappingPointer) m->keys.Load(m->display);
         return;
     }
     const HWND hwnd = m->Find(event.xany.window);

@@ -22,6 +22,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/X11Keys.h"
 
 namespace ui::x11 {
 
@@ -86,7 +87,8 @@ struct X11Backend::Impl {
     bool fastPixels = false;  // the visuals take 0xAARRGGBB words as they are
     int shapeEvent = 0;
     x11::Atoms atoms;
-    XIM im = nullptr;  // the display's input method; null: keys are looked up without one
+    XIM im = nullptr;    // the display's input method; null: keys are looked up without one
+    x11::KeyTable keys;  // loaded at Open and again on MappingNotify, by the thread that reads events
 
     mutable std::mutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;

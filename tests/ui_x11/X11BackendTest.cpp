@@ -1141,3 +1141,78 @@ TEST_F(X11BackendTest, MessageBeepRingsTheDisplaysBell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt with the key right of L gives WM_SYSKEYDOWN with VK_OEM_1 under any layout: the key is named by its
+// place, so the code stays when the keyboard map puts another letter on it. Num Lock makes the number pad's
+// keys digits.
+TEST_F(X11BackendTest, KeysAreNamedByTheirPlaceAndAltMakesThemSystemKeys) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    SetFocus(demo.top);
+    const KeyCode place = XKeysymToKeycode(m_peer, XK_semicolon);
+    ASSERT_NE(place, 0);
+    KeySym german[2] = {XK_odiaeresis, XK_Odiaeresis};
+    XChangeKeyboardMapping(m_peer, place, 2, german, 1);
+    XSync(m_peer, False);
+
+    struct Case {
+        const char* name;
+        KeyCode keycode;
+        unsigned state;
+        UINT message;
+        WPARAM vk;
+    };
+    const Case cases[] = {
+        {"Alt and the key right of L", place, Mod1Mask, WM_SYSKEYDOWN, VK_OEM_1},
+        {"the key right of L", place, 0, WM_KEYDOWN, VK_OEM_1},
+        {"Alt and [", XKeysymToKeycode(m_peer, XK_bracketleft), Mod1Mask, WM_SYSKEYDOWN, VK_OEM_4},
+        {"Alt and F4", XKeysymToKeycode(m_peer, XK_F4), Mod1Mask, WM_SYSKEYDOWN, VK_F4},
+        {"keypad 7", XKeysymToKeycode(m_peer, XK_KP_Home), 0, WM_KEYDOWN, VK_HOME},
+        {"keypad 7 with Num Lock", XKeysymToKeycode(m_peer, XK_KP_Home), Mod2Mask, WM_KEYDOWN,
+         VK_NUMPAD0 + 7},
+        {"Pause", XKeysymToKeycode(m_peer, XK_Pause), 0, WM_KEYDOWN, VK_PAUSE},
+        {"Menu", XKeysymToKeycode(m_peer, XK_Menu), 0, WM_KEYDOWN, VK_APPS},
+        {"Windows", XKeysymToKeycode(m_peer, XK_Super_L), 0, WM_KEYDOWN, VK_LWIN},
+    };
+    const KeyCode alt = XKeysymToKeycode(m_peer, XK_Alt_L);
+    for (const Case& c : cases) {
+        Recorder::Get().Clear();
+        XEvent key{};
+        key.xkey.root = DefaultRootWindow(m_peer);
+        key.xkey.same_screen = True;
+        if (c.state & Mod1Mask) {
+            key.xkey.type = KeyPress;
+            key.xkey.keycode = alt;
+            SendToX(demo.top, key, KeyPressMask);
+        }
+        key.xkey.type = KeyPress;
+        key.xkey.keycode = c.keycode;
+        key.xkey.state = c.state;
+        SendToX(demo.top, key, KeyPressMask);
+        key.xkey.type = KeyRelease;
+        SendToX(demo.top, key, KeyReleaseMask);
+        if (c.state & Mod1Mask) {
+            key.xkey.keycode = alt;
+            key.xkey.state = 0;
+            SendToX(demo.top, key, KeyReleaseMask);
+        }
+        XSync(m_peer, False);
+        m_backend->Sync();
+        PumpTranslating();
+        bool found = false;
+        for (const Call& call : Recorder::Get().Calls()) {
+            if (call.hwnd == demo.top && (call.message == WM_KEYDOWN || call.message == WM_SYSKEYDOWN) &&
+                call.wParam != static_cast<WPARAM>(VK_MENU)) {
+                EXPECT_EQ(call.message, c.message) << c.name;
+                EXPECT_EQ(call.wParam, c.vk) << c.name;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
+}
+
+}  // namespace
