@@ -17,10 +17,6 @@ constexpr int kMaxIconSide = 1024;
 // The planes are kept as given; the two bitmaps drawing goes through are made once from them.
 struct IconObject : GdiObject {
     IconObject() : GdiObject(ObjectKind::Icon) {}
-    ~IconObject() override {
-        DeleteObject(maskBitmap);
-        DeleteObject(imageBitmap);
-    }
 
     int width = 0;
     int height = 0;
@@ -32,8 +28,10 @@ struct IconObject : GdiObject {
     bool hasAlpha = false;
     std::vector<std::uint8_t> andPlane;    // 1 keeps the destination
     std::vector<std::uint32_t> xorPixels;  // 0xAARRGGBB, straight alpha
-    HBITMAP maskBitmap = nullptr;          // mono, bit set where the AND plane keeps
-    HBITMAP imageBitmap = nullptr;         // 32-bit; premultiplied when the icon has alpha
+    // The surfaces get handles only while they are drawn: the object table holds no handle of its own
+    // objects, so its teardown never calls back into itself.
+    std::shared_ptr<Surface> mask;   // mono, bit set where the AND plane keeps
+    std::shared_ptr<Surface> image;  // 32-bit; premultiplied when the icon has alpha
 };
 
 std::shared_ptr<IconObject> FindIcon(const void* handle) {
@@ -67,9 +65,8 @@ HICON Register(std::shared_ptr<IconObject> icon) {
         }
         StoreRow(image->View(), 0, y, w, row.data());
     }
-    icon->maskBitmap = BitmapFromSurface(std::move(mask), false);
-    icon->imageBitmap = BitmapFromSurface(std::move(image), false);
-    if (!icon->maskBitmap || !icon->imageBitmap) return nullptr;
+    icon->mask = std::move(mask);
+    icon->image = std::move(image);
     return static_cast<HICON>(RegisterObject(std::move(icon)));
 }
 
@@ -132,25 +129,34 @@ HBITMAP BitmapOfRows(int width, int height, int bpp, const std::uint32_t* rows) 
     return BitmapFromSurface(std::move(surface), false);
 }
 
-// Selects a bitmap into a scratch DC for the length of one draw.
+// Selects an icon's surface into a scratch DC for the length of one draw.
 class SourceDc {
 public:
     SourceDc() : m_dc(CreateCompatibleDC(nullptr)) {}
     ~SourceDc() {
-        if (m_old) SelectObject(m_dc, m_old);
+        Release();
         DeleteDC(m_dc);
     }
     SourceDc(const SourceDc&) = delete;
     SourceDc& operator=(const SourceDc&) = delete;
 
-    HDC Select(HBITMAP bitmap) {
-        HGDIOBJ old = SelectObject(m_dc, bitmap);
-        if (!m_old) m_old = old;
+    HDC Select(const std::shared_ptr<Surface>& surface) {
+        Release();
+        m_bitmap = BitmapFromSurface(surface, false);
+        m_old = SelectObject(m_dc, m_bitmap);
         return m_dc;
     }
 
 private:
+    void Release() {
+        if (!m_bitmap) return;
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        m_bitmap = nullptr;
+    }
+
     HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
 };
 
@@ -347,18 +353,18 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
     const int w = icon->width;
     const int h = icon->height;
     if ((flags & DI_NORMAL) == DI_MASK) {
-        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->maskBitmap), 0, 0, w, h, SRCCOPY);
+        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->mask), 0, 0, w, h, SRCCOPY);
     } else if ((flags & DI_NORMAL) == DI_IMAGE) {
-        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->imageBitmap), 0, 0, w, h, SRCCOPY);
+        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->image), 0, 0, w, h, SRCCOPY);
     } else if (icon->hasAlpha) {
         BLENDFUNCTION blend;
         blend.BlendOp = AC_SRC_OVER;
         blend.SourceConstantAlpha = 255;
         blend.AlphaFormat = AC_SRC_ALPHA;
-        ok = AlphaBlend(hdc, x, y, width, height, source.Select(icon->imageBitmap), 0, 0, w, h, blend);
+        ok = AlphaBlend(hdc, x, y, width, height, source.Select(icon->image), 0, 0, w, h, blend);
     } else {
-        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->maskBitmap), 0, 0, w, h, SRCAND) &&
-             StretchBlt(hdc, x, y, width, height, source.Select(icon->imageBitmap), 0, 0, w, h, SRCINVERT);
+        ok = StretchBlt(hdc, x, y, width, height, source.Select(icon->mask), 0, 0, w, h, SRCAND) &&
+             StretchBlt(hdc, x, y, width, height, source.Select(icon->image), 0, 0, w, h, SRCINVERT);
     }
     SetStretchBltMode(hdc, oldMode);
     SetBkColor(hdc, oldBack);
