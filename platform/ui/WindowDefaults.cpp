@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gdi/Shapes.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -71,6 +72,30 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 }
             }
             return FALSE;
+        }
+        case WM_SETICON: {
+            if (wParam != ICON_SMALL && wParam != ICON_BIG) return 0;
+            HICON old = nullptr;
+            {
+                UiLock lock(hwnd);
+                WindowRecord* w = lock.Window();
+                if (!w) return 0;
+                HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+                old = slot;
+                slot = reinterpret_cast<HICON>(lParam);
+            }
+            ui::CurrentBackend().IconChanged(hwnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_GETICON: {
+            UiLock lock(hwnd);
+            const WindowRecord* w = lock.Window();
+            if (!w) return 0;
+            // ICON_SMALL2 asks for the small icon, or the big one when there is none.
+            const HICON icon = wParam == ICON_BIG     ? w->bigIcon
+                               : wParam == ICON_SMALL ? w->smallIcon
+                                                      : (w->smallIcon ? w->smallIcon : w->bigIcon);
+            return reinterpret_cast<LRESULT>(icon);
         }
         case WM_MOUSEACTIVATE: {
             if (HWND parent = ParentOfChild(hwnd)) {

@@ -3,6 +3,7 @@
 // built by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/sys/ResourceRegistry.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Mouse.h"
 #include "tests/common/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -260,6 +263,30 @@ TEST(IconLoad, MissingAndMalformedSourcesGiveNothing) {
     }
     EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCE(64999), IMAGE_BITMAP, 0, 0, 0), nullptr);
     EXPECT_EQ(LoadImage(nullptr, IDC_ARROW, 7, 0, 0, 0), nullptr) << "unknown image type";
+}
+
+using WindowIcons = uitest::UiTest;
+
+TEST_F(WindowIcons, WindowKeepsItsBigAndSmallIconsAndTheCursorItsLastChoice) {
+    HWND hwnd = uitest::MakeWindow();
+    ASSERT_NE(hwnd, nullptr);
+    HICON big = LoadIcon(nullptr, IDI_APPLICATION);
+    HICON small = LoadIcon(nullptr, IDI_WARNING);
+    EXPECT_EQ(SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    EXPECT_EQ(SendMessage(hwnd, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(big))
+        << "the big icon stands in for a missing small one";
+    EXPECT_EQ(SendMessage(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessage(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+    EXPECT_EQ(SendMessage(hwnd, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(small));
+    EXPECT_EQ(SendMessage(hwnd, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+    EXPECT_EQ(SendMessage(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessage(hwnd, WM_SETICON, 7, reinterpret_cast<LPARAM>(big)), 0) << "no such icon";
+
+    HCURSOR before = GetCursor();
+    HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+    SetCursor(hand);
+    EXPECT_EQ(SetCursor(before), hand);
+    DestroyWindow(hwnd);
 }
 
 }  // namespace
