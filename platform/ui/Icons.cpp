@@ -394,20 +394,20 @@ HICON LoadStandardOrResource(HINSTANCE instance, LPCWSTR name, bool isIcon) {
         return reinterpret_cast<HICON>(SharedImages::Instance().Find(
             type, id, -1, -1, [&] { return reinterpret_cast<HANDLE>(MakeStandardShape(id, isIcon)); }));
     }
-    return reinterpret_cast<HICON>(LoadImageW(instance, name, type, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    return reinterpret_cast<HICON>(LoadImage(instance, name, type, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 }  // namespace
 
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+HICON LoadIcon(HINSTANCE instance, LPCWSTR name) {
     return LoadStandardOrResource(instance, name, true);
 }
 
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) {
     return LoadStandardOrResource(instance, name, false);
 }
 
-HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+HANDLE LoadImage(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     if (type > IMAGE_CURSOR) return nullptr;
     if ((flags & LR_SHARED) && !(flags & LR_LOADFROMFILE) && name != nullptr && IS_INTRESOURCE(name)) {
         const UINT id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));

@@ -55,15 +55,13 @@ constexpr UINT LR_SHARED = 0x8000;
 
 // A null instance with a standard number gives the shared standard shape; otherwise the ICON or CURSOR
 // resource of that number. Loaded icons are shared: DestroyIcon leaves them.
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
-#define LoadIcon LoadIconW
-#define LoadCursor LoadCursorW
+// Plain names, not W names behind macros: classes of the program have members called LoadImage.
+HICON LoadIcon(HINSTANCE instance, LPCWSTR name);
+HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
 
 // A BITMAP resource or .bmp file as a DIB section of its own depth; an ICON or CURSOR resource or .ico/.cur
 // file as an icon, taking the image nearest to cx by cy (0: the first image, or the system size with
 // LR_DEFAULTSIZE). LR_LOADMAP3DCOLORS turns the greys 128, 192 and 223 into the 3D shadow, face and light
 // colours (in the colour table, or in the pixels of deeper bitmaps); LR_LOADTRANSPARENT turns the colour of
 // the first pixel into the window colour. Null, with an Error line, when the source is missing or malformed.
-HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
-#define LoadImage LoadImageW
+HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
