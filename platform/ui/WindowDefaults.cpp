@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Shapes.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -65,11 +66,24 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             if (HWND parent = ParentOfChild(hwnd)) {
                 if (SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
             }
-            if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
+            const short hit = static_cast<short>(LOWORD(lParam));
+            if (hit == HTCLIENT) {
                 if (const auto cursor = reinterpret_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR))) {
                     SetCursor(cursor);
                     return TRUE;
                 }
+                return FALSE;
+            }
+            // The frame's edges and corners show the arrows of the way they size.
+            if (hit >= HTSIZEFIRST && hit <= HTSIZELAST) {
+                static const LPCWSTR kSizing[] = {IDC_SIZEWE,   IDC_SIZEWE, IDC_SIZENS,   IDC_SIZENWSE,
+                                                  IDC_SIZENESW, IDC_SIZENS, IDC_SIZENESW, IDC_SIZENWSE};
+                SetCursor(LoadCursor(nullptr, kSizing[hit - HTSIZEFIRST]));
+                return TRUE;
+            }
+            if (hit != HTNOWHERE && hit != HTERROR && hit != HTTRANSPARENT) {
+                SetCursor(LoadCursor(nullptr, IDC_ARROW));
+                return TRUE;
             }
             return FALSE;
         }

@@ -289,4 +289,40 @@ TEST_F(WindowIcons, WindowKeepsItsBigAndSmallIconsAndTheCursorItsLastChoice) {
     DestroyWindow(hwnd);
 }
 
+TEST_F(WindowIcons, DefaultCursorFollowsTheFramePartUnderThePointer) {
+    HWND hwnd = uitest::MakeWindow();
+    struct Case {
+        LRESULT hit;
+        LPCWSTR cursor;
+        const char* what;
+    };
+    const Case cases[] = {
+        {HTLEFT, IDC_SIZEWE, "left"},
+        {HTRIGHT, IDC_SIZEWE, "right"},
+        {HTTOP, IDC_SIZENS, "top"},
+        {HTBOTTOM, IDC_SIZENS, "bottom"},
+        {HTTOPLEFT, IDC_SIZENWSE, "top left"},
+        {HTBOTTOMRIGHT, IDC_SIZENWSE, "bottom right"},
+        {HTTOPRIGHT, IDC_SIZENESW, "top right"},
+        {HTBOTTOMLEFT, IDC_SIZENESW, "bottom left"},
+        {HTCAPTION, IDC_ARROW, "caption"},
+    };
+    HCURSOR before = GetCursor();
+    for (const Case& c : cases) {
+        SetCursor(nullptr);
+        EXPECT_EQ(DefWindowProc(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                                MAKELPARAM(static_cast<WORD>(c.hit), WM_MOUSEMOVE)),
+                  TRUE)
+            << c.what;
+        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, c.cursor)) << c.what;
+    }
+    SetCursor(nullptr);
+    EXPECT_EQ(
+        DefWindowProc(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+        FALSE)
+        << "a client area without a class cursor leaves the choice to others";
+    EXPECT_EQ(GetCursor(), nullptr);
+    SetCursor(before);
+}
+
 }  // namespace
