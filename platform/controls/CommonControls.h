@@ -9,6 +9,7 @@
 
 #include "platform/base/GdiTypes.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiTypes.h"
 
@@ -113,9 +114,7 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 // A text that the control asks its parent for when it needs it (LVN_GETDISPINFO, TTN_GETDISPINFO).
 inline LPWSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPWSTR>(static_cast<INT_PTR>(-1));
 
-// Image types of the image-setting messages.
-constexpr UINT IMAGE_BITMAP = 0;
-constexpr UINT IMAGE_ICON = 1;
+// The image types of the image-setting messages (IMAGE_BITMAP, IMAGE_ICON) are LoadImage's.
 
 namespace ui {
 

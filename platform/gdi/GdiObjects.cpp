@@ -183,7 +183,7 @@ using namespace gdi;
 
 BOOL DeleteObject(HGDIOBJ object) {
     std::shared_ptr<GdiObject> o = FindObject(object);
-    if (!o || o->kind == ObjectKind::Dc) return FALSE;
+    if (!o || o->kind == ObjectKind::Dc || o->kind == ObjectKind::Icon) return FALSE;
     if (o->stock) return TRUE;
     // A bitmap still selected into a DC stays; the caller must select it out first.
     if (o->kind == ObjectKind::Bitmap && o->selections.load() > 0) return FALSE;
@@ -192,7 +192,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 DWORD GetObjectType(HGDIOBJ object) {
     std::shared_ptr<GdiObject> o = FindObject(object);
-    if (!o) return 0;
+    if (!o || o->kind == ObjectKind::Icon) return 0;
     return static_cast<DWORD>(o->kind);
 }
 

@@ -25,6 +25,8 @@ enum class ObjectKind : std::uint8_t {
     Font = OBJ_FONT,
     Bitmap = OBJ_BITMAP,
     Region = OBJ_REGION,
+    // Icons and cursors share the table but are no GDI object to DeleteObject or GetObjectType.
+    Icon = 0x40,
 };
 
 struct GdiObject {

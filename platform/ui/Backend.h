@@ -28,6 +28,10 @@ public:
     virtual void WindowChanged(HWND /*hwnd*/) {}
     // A top-level window is about to be destroyed (its record still exists). Without the lock.
     virtual void WindowDestroyed(HWND /*hwnd*/) {}
+    // A window's icon (WM_SETICON) changed. Without the lock, on the thread that set it.
+    virtual void IconChanged(HWND /*hwnd*/) {}
+    // SetCursor chose another cursor (null hides it). Without the lock, on the thread that set it.
+    virtual void CursorChanged(HCURSOR /*cursor*/) {}
     // True when the display's window manager draws the caption and border of a top-level window with a
     // caption; such a window then has no frame of its own (its client area is the whole window).
     virtual bool DecoratesCaptions() const { return false; }

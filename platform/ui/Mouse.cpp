@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/sys/Clock.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/CookedInput.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SystemMetrics.h"
@@ -133,10 +134,15 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    UiLock lock;
-    UiState& state = lock.State();
-    const HCURSOR old = state.Input().cursor;
-    state.Input().cursor = cursor;
+    HCURSOR old = nullptr;
+    {
+        UiLock lock;
+        UiState& state = lock.State();
+        old = state.Input().cursor;
+        state.Input().cursor = cursor;
+    }
+    // Every WM_SETCURSOR sets the cursor again; the display hears only of a change.
+    if (old != cursor) ui::CurrentBackend().CursorChanged(cursor);
     return old;
 }
 

@@ -84,6 +84,9 @@ struct WindowRecord {
     BYTE layeredAlpha = 255;
     COLORREF layeredKey = 0;
     std::shared_ptr<gdi::Surface> layeredPicture;
+    // WM_SETICON: the icons a display shows for the window (the caller keeps them alive).
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 // The window system's input state: focus, activation, capture, cursor and mouse tracking.

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/Shapes.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -69,13 +71,50 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             if (HWND parent = ParentOfChild(hwnd)) {
                 if (SendMessage(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
             }
-            if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
+            const short hit = static_cast<short>(LOWORD(lParam));
+            if (hit == HTCLIENT) {
                 if (const auto cursor = reinterpret_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR))) {
                     SetCursor(cursor);
                     return TRUE;
                 }
+                return FALSE;
+            }
+            // The frame's edges and corners show the arrows of the way they size.
+            if (hit >= HTSIZEFIRST && hit <= HTSIZELAST) {
+                static const LPCWSTR kSizing[] = {IDC_SIZEWE,   IDC_SIZEWE, IDC_SIZENS,   IDC_SIZENWSE,
+                                                  IDC_SIZENESW, IDC_SIZENS, IDC_SIZENESW, IDC_SIZENWSE};
+                SetCursor(LoadCursor(nullptr, kSizing[hit - HTSIZEFIRST]));
+                return TRUE;
+            }
+            if (hit != HTNOWHERE && hit != HTERROR && hit != HTTRANSPARENT) {
+                SetCursor(LoadCursor(nullptr, IDC_ARROW));
+                return TRUE;
             }
             return FALSE;
+        }
+        case WM_SETICON: {
+            if (wParam != ICON_SMALL && wParam != ICON_BIG) return 0;
+            HICON old = nullptr;
+            {
+                UiLock lock(hwnd);
+                WindowRecord* w = lock.Window();
+                if (!w) return 0;
+                HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+                old = slot;
+                slot = reinterpret_cast<HICON>(lParam);
+            }
+            ui::CurrentBackend().IconChanged(hwnd);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_GETICON: {
+            UiLock lock(hwnd);
+            const WindowRecord* w = lock.Window();
+            if (!w) return 0;
+            // ICON_SMALL2 asks for the small icon, or the big one when there is none.
+            const HICON icon = wParam == ICON_BIG     ? w->bigIcon
+                               : wParam == ICON_SMALL ? w->smallIcon
+                                                      : (w->smallIcon ? w->smallIcon : w->bigIcon);
+            return reinterpret_cast<LRESULT>(icon);
         }
         case WM_MOUSEACTIVATE: {
             if (HWND parent = ParentOfChild(hwnd)) {

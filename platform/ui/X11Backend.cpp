@@ -59,6 +59,8 @@ struct WindowInfo {
     RECT rect{};
     std::wstring text;
     std::optional<gdi::Region> region;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -77,6 +79,8 @@ WindowInfo ReadWindow(HWND hwnd) {
     info.rect = record->rect;
     info.text = record->text;
     info.region = record->windowRegion;
+    info.bigIcon = record->bigIcon;
+    info.smallIcon = record->smallIcon;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -263,6 +267,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
     a.wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     a.netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    a.netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
     a.utf8String = XInternAtom(display, "UTF8_STRING", False);
     a.netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     a.netWmStateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
@@ -322,6 +327,7 @@ void X11Backend::Close() {
         }
         m->windows.clear();
         m->byX.clear();
+        x11::FreeCursors(*m);
     }
     if (m->im) XCloseIM(m->im);
     m->im = nullptr;
@@ -575,6 +581,10 @@ void X11Backend::WindowChanged(HWND hwnd) {
         w.title = info.text;
         SetTitle(*m, w);
     }
+    if (created || w.bigIcon != info.bigIcon || w.smallIcon != info.smallIcon) {
+        x11::SetWindowIcons(*m, w, info.bigIcon, info.smallIcon);
+    }
+    if (created && m->cursor) XDefineCursor(m->display, w.id, x11::CursorOf(*m, m->cursor));
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
         w.rect = info.rect;
@@ -645,6 +655,21 @@ void X11Backend::WindowChanged(HWND hwnd) {
     }
     if (info.isTop && !w.wasTop && w.mapped) XRaiseWindow(m->display, w.id);
     w.wasTop = info.isTop;
+    XFlush(m->display);
+}
+
+void X11Backend::IconChanged(HWND hwnd) {
+    WindowChanged(hwnd);
+}
+
+void X11Backend::CursorChanged(HCURSOR cursor) {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return;
+    m->cursor = cursor;
+    const Cursor shape = x11::CursorOf(*m, cursor);
+    for (const auto& [hwnd, w] : m->windows) {
+        if (w.id) XDefineCursor(m->display, w.id, shape);
+    }
     XFlush(m->display);
 }
 

@@ -4,7 +4,9 @@
 // X shapes; popups without a caption that are owned or tool windows are override-redirect; layered windows
 // get a 32-bit visual with alpha when a compositing manager runs, and a shape cut from their alpha
 // otherwise. Topmost, fullscreen and minimised windows ask the window manager through the _NET_WM_STATE
-// hints; the work area comes from _NET_WORKAREA when a window manager publishes it.
+// hints; the work area comes from _NET_WORKAREA when a window manager publishes it. SetCursor's cursor is
+// defined on every window (the cursor font's shapes for the standard cursors, pixmap cursors for made ones)
+// and WM_SETICON's icons become _NET_WM_ICON.
 //
 // One thread reads the X connection, sleeping in poll() on its socket; it turns X events into the window
 // system's raw input (mouse, keys, typed text: queued for the receiving thread, which cooks it as it
@@ -48,6 +50,8 @@ public:
     void Present(HWND hwnd, const RECT& rect) override;
     void WindowChanged(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
+    void IconChanged(HWND hwnd) override;
+    void CursorChanged(HCURSOR cursor) override;
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
     bool Bell() override;

@@ -51,6 +51,9 @@ struct XWin {
     std::wstring title;
     PixelBuffer buffer;
     XIC ic = nullptr;  // the window's input context when the display has an input method
+    // The icons last put in _NET_WM_ICON.
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 struct Atoms {
@@ -67,6 +70,7 @@ struct Atoms {
     Atom netCurrentDesktop = 0;
     Atom wmState = 0;
     Atom netWmPid = 0;
+    Atom netWmIcon = 0;
 };
 
 }  // namespace ui::x11
@@ -89,6 +93,9 @@ struct X11Backend::Impl {
     x11::Atoms atoms;
     XIM im = nullptr;    // the display's input method; null: keys are looked up without one
     x11::KeyTable keys;  // loaded at Open and again on MappingNotify, by the thread that reads events
+    // SetCursor's cursor, shown over every window of ours, and the X cursors made so far (X11Cursors.cpp).
+    HCURSOR cursor = nullptr;
+    std::unordered_map<HCURSOR, Cursor> cursors;
 
     mutable std::mutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;
@@ -111,3 +118,15 @@ struct X11Backend::Impl {
 };
 
 }  // namespace ui
+
+namespace ui::x11 {
+
+// X11Cursors.cpp, called with Impl::mutex held. Puts the icons in the window's _NET_WM_ICON (removes it when
+// there are none).
+void SetWindowIcons(X11Backend::Impl& m, XWin& w, HICON bigIcon, HICON smallIcon);
+// The X cursor showing a cursor (made on first use: the cursor font's shape for the standard ones, a pixmap
+// cursor otherwise; an invisible one for null). None when it cannot be made.
+Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);
+void FreeCursors(X11Backend::Impl& m);
+
+}  // namespace ui::x11

@@ -1,0 +1,135 @@
+// Cursors and window icons on X11: the standard cursors become the cursor font's shapes, made cursors pixmap
+// cursors, and a window's icons its _NET_WM_ICON (width, height, then ARGB words for each size).
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/Icons.h"
+#include "platform/ui/X11Internals.h"
+// After X11Internals.h, for the same reason.
+#include <X11/cursorfont.h>
+
+namespace ui::x11 {
+namespace {
+
+// The cursor font's shape for a standard cursor number, or -1.
+int FontShapeOf(UINT standardId) {
+    switch (standardId) {
+        case 32512:
+            return XC_left_ptr;
+        case 32513:
+            return XC_xterm;
+        case 32514:
+            return XC_watch;
+        case 32515:
+            return XC_crosshair;
+        case 32516:
+            return XC_sb_up_arrow;
+        case 32642:
+            return XC_bottom_right_corner;
+        case 32643:
+            return XC_bottom_left_corner;
+        case 32644:
+            return XC_sb_h_double_arrow;
+        case 32645:
+            return XC_sb_v_double_arrow;
+        case 32646:
+            return XC_fleur;
+        case 32648:
+            return XC_circle;
+        case 32649:
+            return XC_hand2;
+        case 32650:
+            return XC_watch;
+        case 32651:
+            return XC_question_arrow;
+        default:
+            return -1;
+    }
+}
+
+// A two-colour cursor: dark pixels black, light ones white, pixels of less than half alpha not shown.
+Cursor PixmapCursor(X11Backend::Impl& m, const gdi::IconPicture& picture) {
+    const int w = picture.width;
+    const int h = picture.height;
+    const int stride = (w + 7) / 8;
+    std::vector<char> source(static_cast<std::size_t>(stride) * h, 0);
+    std::vector<char> mask(source.size(), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y) * w + x];
+            if ((p >> 24) < 128) continue;
+            const unsigned sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            // X bitmaps keep the leftmost pixel in the lowest bit.
+            const std::size_t byte = static_cast<std::size_t>(y) * stride + x / 8;
+            const char bit = static_cast<char>(1 << (x % 8));
+            mask[byte] = static_cast<char>(mask[byte] | bit);
+            if (sum < 3 * 128) source[byte] = static_cast<char>(source[byte] | bit);
+        }
+    }
+    Pixmap sourceMap = XCreateBitmapFromData(m.display, m.root, source.data(), static_cast<unsigned>(w),
+                                             static_cast<unsigned>(h));
+    Pixmap maskMap = XCreateBitmapFromData(m.display, m.root, mask.data(), static_cast<unsigned>(w),
+                                           static_cast<unsigned>(h));
+    XColor black{};
+    XColor white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    const unsigned hotX = static_cast<unsigned>(std::clamp<LONG>(picture.hotSpot.x, 0, w - 1));
+    const unsigned hotY = static_cast<unsigned>(std::clamp<LONG>(picture.hotSpot.y, 0, h - 1));
+    const Cursor cursor = XCreatePixmapCursor(m.display, sourceMap, maskMap, &black, &white, hotX, hotY);
+    XFreePixmap(m.display, sourceMap);
+    XFreePixmap(m.display, maskMap);
+    return cursor;
+}
+
+Cursor MakeCursor(X11Backend::Impl& m, HCURSOR handle) {
+    gdi::IconPicture picture;
+    if (handle == nullptr) {
+        // SetCursor(nullptr) hides the pointer: one pixel that never shows.
+        picture.width = picture.height = 1;
+        picture.pixels.assign(1, 0u);
+    } else if (!gdi::GetIconPicture(handle, &picture)) {
+        return None;
+    }
+    const int shape = FontShapeOf(picture.standardId);
+    if (shape >= 0) return XCreateFontCursor(m.display, static_cast<unsigned>(shape));
+    return PixmapCursor(m, picture);
+}
+
+void AppendIcon(std::vector<long>& data, HICON icon) {
+    gdi::IconPicture picture;
+    if (!icon || !gdi::GetIconPicture(icon, &picture)) return;
+    data.push_back(picture.width);
+    data.push_back(picture.height);
+    // Format-32 properties travel as longs on the client side, whatever their size.
+    for (std::uint32_t p : picture.pixels) data.push_back(static_cast<long>(p));
+}
+
+}  // namespace
+
+void SetWindowIcons(X11Backend::Impl& m, XWin& w, HICON bigIcon, HICON smallIcon) {
+    w.bigIcon = bigIcon;
+    w.smallIcon = smallIcon;
+    std::vector<long> data;
+    AppendIcon(data, bigIcon);
+    if (smallIcon != bigIcon) AppendIcon(data, smallIcon);
+    if (data.empty()) {
+        XDeleteProperty(m.display, w.id, m.atoms.netWmIcon);
+        return;
+    }
+    XChangeProperty(m.display, w.id, m.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor) {
+    if (const auto it = m.cursors.find(cursor); it != m.cursors.end()) return it->second;
+    const Cursor made = MakeCursor(m, cursor);
+    if (made != None) m.cursors.emplace(cursor, made);
+    return made;
+}
+
+void FreeCursors(X11Backend::Impl& m) {
+    for (const auto& [handle, cursor] : m.cursors) XFreeCursor(m.display, cursor);
+    m.cursors.clear();
+}
+
+}  // namespace ui::x11
