@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "platform/gdi/Shapes.h"
-#include "platform/ui/DragDrop.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
