@@ -22,10 +22,10 @@ TEST(DecodeProbeTest, CodecsByName) {
 TEST(DecodeProbeTest, FilesAreTriedNotJustNamed) {
     TempDir temp;
     const std::string clip = (temp / "clip.avi").string();
-    testing_support::ClipSpec spec;
-    spec.frames = 4;
+    testing_support::ClipSpec clipSpec;
+    clipSpec.frames = 4;
     std::string error;
-    ASSERT_TRUE(testing_support::WriteTestClip(clip, spec, &error)) << error;
+    ASSERT_TRUE(testing_support::WriteTestClip(clip, clipSpec, &error)) << error;
     std::string reason;
     EXPECT_TRUE(media::CanDecodeFile(clip, &reason)) << reason;
 
