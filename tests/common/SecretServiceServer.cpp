@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/FindProgram.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -25,17 +27,6 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 // The keyring creates its "login" collection only from a non-empty password.
 constexpr char kPasswordLine[] = "vexa-test-keyring\n";
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
 
 // The environment of this process with the given variables replaced and DISPLAY removed, so that nothing
 // tries a graphical prompt.

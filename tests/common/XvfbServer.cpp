@@ -13,24 +13,11 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/common/FindProgram.h"
+
 extern char** environ;
 
 namespace testing_support {
-
-namespace {
-
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-}  // namespace
 
 XvfbServer::~XvfbServer() {
     Stop();
