@@ -162,9 +162,11 @@ class Monitor : public sound::ICaptureCallback {
 public:
     void OnCapture(const std::int16_t* samples, int frames) override {
         bool click = false;
+        bool sound = false;
         for (int i = 0; i < frames * 2; ++i) {
             const int value = std::abs(static_cast<int>(samples[i]));
             click = click || samples[i] > kThreshold;
+            sound = sound || value >= 1000;
             if (m_watchGaps.load()) {
                 m_quiet = value < 200 ? m_quiet + 1 : 0;
                 // 2 ms of silence inside a 1 kHz tone is a gap.
@@ -173,6 +175,7 @@ public:
         }
         std::lock_guard<std::mutex> lock(m_lock);
         m_frames += frames;
+        m_sounding = m_sounding || sound;
         if (click && m_waiting) {
             m_heard = Clock::now();
             m_waiting = false;
@@ -193,6 +196,12 @@ public:
         std::unique_lock<std::mutex> lock(m_lock);
         m_changed.wait(lock, [&] { return m_frames >= frames; });
     }
+    // A new stream can be held silent for a while before the server first plays it: gaps are only counted
+    // once the tone has been heard.
+    bool WaitForSound() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_sounding; });
+    }
     std::int64_t Frames() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_frames;
@@ -207,6 +216,7 @@ private:
     std::condition_variable m_changed;
     std::int64_t m_frames = 0;
     bool m_waiting = false;
+    bool m_sounding = false;
     Clock::time_point m_heard;
 };
 
@@ -306,7 +316,13 @@ void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
             while (busy.load(std::memory_order_relaxed)) sum = sum + 1;
         });
     // Past the start of the tone on the monitor.
-    monitor.WaitForFrames(monitor.Frames() + kRate);
+    if (!monitor.WaitForSound()) {
+        busy = false;
+        for (std::thread& spinner : spinners) spinner.join();
+        state.SkipWithError("the tone was never heard");
+        return;
+    }
+    monitor.WaitForFrames(monitor.Frames() + kRate / 2);
     monitor.WatchGaps(true);
     for (auto _ : state) monitor.WaitForFrames(monitor.Frames() + 60LL * kRate);
     monitor.WatchGaps(false);
@@ -355,6 +371,17 @@ void BM_ListenThrough(benchmark::State& state) {
         return;
     }
     monitor.WaitForFrames(kRate / 2);
+    // One click heard through the module before timing, past any hold of its new playback stream.
+    (void)module.manager->GetIPartAudio()->EnableLevelMonitor(true);
+    module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 100, kClickLevel));
+    module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 4, 0));
+    const bool heard = monitor.WaitForSound();
+    (void)module.manager->GetIPartAudio()->EnableLevelMonitor(false);
+    if (!heard) {
+        state.SkipWithError("the module's listen-through never played");
+        return;
+    }
+    monitor.WaitForFrames(monitor.Frames() + kRate / 2);
     double moduleMs = 0, loopbackMs = 0;
     int rounds = 0;
     for (auto _ : state) {
