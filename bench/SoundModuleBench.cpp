@@ -198,9 +198,9 @@ public:
     }
     // A new stream can be held silent for a while before the server first plays it: gaps are only counted
     // once the tone has been heard.
-    bool WaitForSound() {
+    bool WaitForSound(std::chrono::milliseconds within = std::chrono::seconds(10)) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_sounding; });
+        return m_changed.wait_for(lock, within, [&] { return m_sounding; });
     }
     std::int64_t Frames() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -373,9 +373,14 @@ void BM_ListenThrough(benchmark::State& state) {
     monitor.WaitForFrames(kRate / 2);
     // One click heard through the module before timing, past any hold of its new playback stream.
     (void)module.manager->GetIPartAudio()->EnableLevelMonitor(true);
-    module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 100, kClickLevel));
-    module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 4, 0));
-    const bool heard = monitor.WaitForSound();
+    // Clicks written while the stream is held are dropped as a voice backlog, so keep clicking until one is
+    // heard.
+    bool heard = false;
+    for (int i = 0; i < 40 && !heard; ++i) {
+        module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 100, kClickLevel));
+        module.Daemon().PipeWrite(std::vector<std::int16_t>(kRate / 4, 0));
+        heard = monitor.WaitForSound(std::chrono::milliseconds(250));
+    }
     (void)module.manager->GetIPartAudio()->EnableLevelMonitor(false);
     if (!heard) {
         state.SkipWithError("the module's listen-through never played");
