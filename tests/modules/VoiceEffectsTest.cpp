@@ -17,6 +17,7 @@
 #include "modules/SoundModule/VoiceEqualizer.h"
 #include "modules/SoundModule/VoiceExciter.h"
 #include "modules/SoundModule/VoiceNoiseSuppressor.h"
+#include "modules/SoundModule/VoiceParameters.h"
 
 namespace {
 
@@ -344,6 +345,61 @@ TEST(VoiceEffectsTest, NoiseSuppressionLowersNoiseAndKeepsATone) {
     for (float refused : {0.5f, 2.0f, -1.0f, NAN}) EXPECT_FALSE(off.SetEnabled(refused)) << refused;
     EXPECT_FALSE(off.Enabled());
     EXPECT_EQ(RunBlocks(off, toneAndNoise), toneAndNoise);
+}
+
+TEST(VoiceEffectsTest, ParametersAreCheckedByNameAndValue) {
+    struct Case {
+        const char* name;
+        float value;
+        VoiceParameters::Result result;
+    };
+    const Case cases[] = {
+        {"LINE_enableNS", 1.0f, VoiceParameters::kApplied},
+        {"LINE_enableNS", 0.5f, VoiceParameters::kRefusedValue},
+        {"LINE_EQ_bandGain0", -10.0f, VoiceParameters::kApplied},
+        {"LINE_EQ_bandGain9", 10.0f, VoiceParameters::kApplied},
+        {"LINE_EQ_bandGain4", 10.5f, VoiceParameters::kRefusedValue},
+        {"LINE_EQ_bandGain4", NAN, VoiceParameters::kRefusedValue},
+        {"LINE_EQ_bandGain10", 1.0f, VoiceParameters::kUnknownName},
+        {"LINE_EQ_bandGain", 1.0f, VoiceParameters::kUnknownName},
+        {"LINE_EQ_presetStyle", 6.0f, VoiceParameters::kApplied},
+        {"LINE_EQ_presetStyle", 0.0f, VoiceParameters::kApplied},
+        {"LINE_EQ_presetStyle", 2.5f, VoiceParameters::kRefusedValue},
+        {"LINE_EQ_presetStyle", 7.0f, VoiceParameters::kRefusedValue},
+        {"LINE_BBE_lowIndex", 5.0f, VoiceParameters::kApplied},
+        {"LINE_BBE_highIndex", 5.5f, VoiceParameters::kRefusedValue},
+        {"LINE_Compressor_output", -20.0f, VoiceParameters::kApplied},
+        {"LINE_Compressor_output", 1.0f, VoiceParameters::kRefusedValue},
+        {"LINE_Compressor_ratio", 11.0f, VoiceParameters::kApplied},
+        {"LINE_Compressor_ratio", 1.0f, VoiceParameters::kRefusedValue},
+        {"LINE_Delay_interTime", 0.5f, VoiceParameters::kApplied},
+        {"LINE_Delay_interTime", 0.05f, VoiceParameters::kRefusedValue},
+        {"LINE_Delay_totalTime", 3.0f, VoiceParameters::kApplied},
+        {"LINE_Delay_totalTime", INFINITY, VoiceParameters::kRefusedValue},
+        // The reverb's names belong to another part; unknown here.
+        {"LINE_dryVolume", 100.0f, VoiceParameters::kUnknownName},
+        {"LINE_enablens", 1.0f, VoiceParameters::kUnknownName},
+        {nullptr, 1.0f, VoiceParameters::kUnknownName},
+    };
+    for (const Case& c : cases) {
+        VoiceParameters parameters(kRate);
+        EXPECT_EQ(parameters.Set(c.name, c.value), c.result) << (c.name ? c.name : "null") << " " << c.value;
+    }
+
+    // A preset loads its gains; refused values leave every setting as it was.
+    VoiceParameters parameters(kRate);
+    ASSERT_EQ(parameters.Set("LINE_EQ_presetStyle", 3.0f), VoiceParameters::kApplied);
+    ASSERT_EQ(parameters.Set("LINE_Delay_interTime", 0.25f), VoiceParameters::kApplied);
+    ASSERT_EQ(parameters.Set("LINE_enableNS", 1.0f), VoiceParameters::kApplied);
+    EXPECT_NE(parameters.Set("LINE_EQ_bandGain0", 10.5f), VoiceParameters::kApplied);
+    EXPECT_NE(parameters.Set("LINE_EQ_presetStyle", 9.0f), VoiceParameters::kApplied);
+    EXPECT_NE(parameters.Set("LINE_Delay_interTime", NAN), VoiceParameters::kApplied);
+    EXPECT_NE(parameters.Set("LINE_enableNS", 2.0f), VoiceParameters::kApplied);
+    for (int band = 0; band < eqpresets::kBandCount; ++band) {
+        EXPECT_EQ(parameters.Equalizer().BandGain(band), eqpresets::PresetGains(3)[band]) << band;
+    }
+    EXPECT_EQ(parameters.Echo().DelaySamples(), static_cast<int>(0.25 * kRate));
+    EXPECT_TRUE(parameters.NoiseSuppression());
 }
 
 }  // namespace
