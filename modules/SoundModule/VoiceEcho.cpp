@@ -37,7 +37,10 @@ void VoiceEcho::Process(float* samples, int count) {
         int read = m_write - settings.delay;
         if (read < 0) read += size;
         const float echo = settings.feedback * m_line[read];
-        const float out = samples[i] + echo;
+        float out = samples[i] + echo;
+        // A tail fading in the loop would otherwise end in denormal numbers, which are slow on the audio
+        // thread.
+        if (std::fabs(out) < 1e-20f) out = 0.0f;
         m_line[m_write] = out;
         samples[i] = out;
         if (++m_write == size) m_write = 0;

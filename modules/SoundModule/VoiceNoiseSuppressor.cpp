@@ -34,10 +34,13 @@ bool VoiceNoiseSuppressor::SetEnabled(float on) {
 }
 
 void VoiceNoiseSuppressor::Process(float* samples, int count) {
-    if (!m_state || !Enabled()) return;
+    if (!m_state) return;
+    // The preprocessor runs while switched off too, so that it keeps learning the room's noise and holds
+    // nothing from before that could be heard when it is switched on again; off, the voice passes untouched.
+    const bool enabled = Enabled();
     for (int i = 0; i < count; ++i) {
         const float x = samples[i];
-        samples[i] = m_out[m_pos];
+        if (enabled) samples[i] = m_out[m_pos];
         m_in[m_pos] = x;
         if (++m_pos < kFrame) continue;
         m_pos = 0;

@@ -1,6 +1,7 @@
 // The voice's noise suppression, by speexdsp's preprocessor in frames of 512 samples (the voice is delayed by
-// one frame while it runs). Switched on and off from the control side; off, the voice passes untouched.
-// Process runs on the audio thread over float mono blocks of any length and never allocates.
+// one frame while it is on). Switched on and off from the control side; off, the voice passes untouched while
+// the preprocessor keeps listening. Process runs on the audio thread over float mono blocks of any length and
+// never allocates.
 #pragma once
 
 #include <atomic>

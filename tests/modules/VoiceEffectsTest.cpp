@@ -2,6 +2,7 @@
 // or impulse response is saved as CSV under the build folder for review.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,9 +10,11 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/SoundModule/Biquad.h"
+#include "modules/SoundModule/Published.h"
 #include "modules/SoundModule/VoiceCompressor.h"
 #include "modules/SoundModule/VoiceEcho.h"
 #include "modules/SoundModule/VoiceEqualizer.h"
@@ -345,6 +348,16 @@ TEST(VoiceEffectsTest, NoiseSuppressionLowersNoiseAndKeepsATone) {
     for (float refused : {0.5f, 2.0f, -1.0f, NAN}) EXPECT_FALSE(off.SetEnabled(refused)) << refused;
     EXPECT_FALSE(off.Enabled());
     EXPECT_EQ(RunBlocks(off, toneAndNoise), toneAndNoise);
+
+    // Switched off in the middle of a loud voice and on again over silence: nothing held from before is
+    // heard.
+    VoiceNoiseSuppressor toggled(kRate);
+    ASSERT_TRUE(toggled.SetEnabled(1.0f));
+    RunBlocks(toggled, Sine(1000.0, 0.5, 0.5));
+    ASSERT_TRUE(toggled.SetEnabled(0.0f));
+    RunBlocks(toggled, std::vector<float>(kRate / 10, 0.0f));
+    ASSERT_TRUE(toggled.SetEnabled(1.0f));
+    EXPECT_LT(TailPeak(RunBlocks(toggled, std::vector<float>(kRate / 10, 0.0f)), 0.0), 1e-3);
 }
 
 TEST(VoiceEffectsTest, ParametersAreCheckedByNameAndValue) {
@@ -400,6 +413,37 @@ TEST(VoiceEffectsTest, ParametersAreCheckedByNameAndValue) {
     }
     EXPECT_EQ(parameters.Echo().DelaySamples(), static_cast<int>(0.25 * kRate));
     EXPECT_TRUE(parameters.NoiseSuppression());
+}
+
+// The hand-over to the audio thread: a reader running beside the publisher sees only whole values, never an
+// older one after a newer, and the last one in the end.
+TEST(VoiceEffectsTest, PublishedValuesArriveWholeAndInOrder) {
+    struct Pair {
+        long first = 0;
+        long second = 0;
+    };
+    constexpr long kCount = 200000;
+    Published<Pair> published;
+    std::atomic<bool> done{false};
+    long torn = 0;
+    long backwards = 0;
+    long last = 0;
+    std::thread reader([&] {
+        for (;;) {
+            const bool finished = done.load();
+            const Pair& value = published.Current();
+            if (value.first != value.second) ++torn;
+            if (value.first < last) ++backwards;
+            last = value.first;
+            if (finished) break;
+        }
+    });
+    for (long i = 1; i <= kCount; ++i) published.Publish(Pair{i, i});
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(last, kCount);
 }
 
 }  // namespace
