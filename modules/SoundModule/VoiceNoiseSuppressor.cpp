@@ -1,0 +1,55 @@
+#include "modules/SoundModule/VoiceNoiseSuppressor.h"
+
+#include <speex/speex_preprocess.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace soundmodule {
+
+VoiceNoiseSuppressor::VoiceNoiseSuppressor(int rate)
+    : m_state(speex_preprocess_state_init(kFrame, rate)),
+      m_in(kFrame, 0.0f),
+      m_out(kFrame, 0.0f),
+      m_frame(kFrame) {
+    if (!m_state) return;
+    int on = 1;
+    int off = 0;
+    int suppress = kSuppressDb;
+    speex_preprocess_ctl(m_state, SPEEX_PREPROCESS_SET_DENOISE, &on);
+    speex_preprocess_ctl(m_state, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
+    // Level is the compressor's business, not the denoiser's.
+    speex_preprocess_ctl(m_state, SPEEX_PREPROCESS_SET_AGC, &off);
+    speex_preprocess_ctl(m_state, SPEEX_PREPROCESS_SET_DEREVERB, &off);
+}
+
+VoiceNoiseSuppressor::~VoiceNoiseSuppressor() {
+    if (m_state) speex_preprocess_state_destroy(m_state);
+}
+
+bool VoiceNoiseSuppressor::SetEnabled(float on) {
+    if (on != 0.0f && on != 1.0f) return false;
+    m_enabled.store(on == 1.0f, std::memory_order_relaxed);
+    return true;
+}
+
+void VoiceNoiseSuppressor::Process(float* samples, int count) {
+    if (!m_state) return;
+    // The preprocessor runs while switched off too, so that it keeps learning the room's noise and holds
+    // nothing from before that could be heard when it is switched on again; off, the voice passes untouched.
+    const bool enabled = Enabled();
+    for (int i = 0; i < count; ++i) {
+        const float x = samples[i];
+        if (enabled) samples[i] = m_out[m_pos];
+        m_in[m_pos] = x;
+        if (++m_pos < kFrame) continue;
+        m_pos = 0;
+        for (int j = 0; j < kFrame; ++j) {
+            m_frame[j] = static_cast<std::int16_t>(std::lrint(std::clamp(m_in[j], -1.0f, 1.0f) * 32767.0f));
+        }
+        speex_preprocess_run(m_state, m_frame.data());
+        for (int j = 0; j < kFrame; ++j) m_out[j] = static_cast<float>(m_frame[j]) / 32767.0f;
+    }
+}
+
+}  // namespace soundmodule
