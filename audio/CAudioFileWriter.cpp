@@ -150,7 +150,7 @@ int CAudioFileWriter::EncodeMp3(const BYTE* pcm, DWORD length) {
             return 1;
         }
     }
-    std::memcpy(m_pcmCopy.data(), pcm, values * 2);
+    if (values) std::memcpy(m_pcmCopy.data(), pcm, values * 2);
 
     // The output buffer holds what one chunk can produce, so a block is fed a chunk at a time. The stream is
     // stereo: a trailing left sample without its right one is dropped so that the next block starts on a
