@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/media/FfmpegPtr.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
+#include "tests/audio/FakeEncoderLibrary.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -336,4 +338,165 @@ TEST(AudioFileWriterMp3, TheLibraryRefusesMoreThanOneChunkAndUnknownStreams) {
     EXPECT_EQ(encode(stream, samples, pcm.data(), output.data(), &bytesOut), BE_ERR_INVALID_HANDLE);
     EXPECT_EQ(close(stream), BE_ERR_INVALID_HANDLE);
     FreeLibrary(library);
+}
+
+// ---- Against the recording stand-in library ----
+
+namespace {
+
+class FakeEncoder {
+public:
+    FakeEncoder() : m_folder(VEXA_FAKE_ENCODER_BIN) {
+        m_library = LoadLibrary(CString(VEXA_FAKE_ENCODER_BIN "/lame_enc.so").GetString());
+        if (m_library) {
+            auto stateOf =
+                reinterpret_cast<FakeEncoderStateFunc>(GetProcAddress(m_library, "FakeEncoderStateOf"));
+            m_state = stateOf ? stateOf() : nullptr;
+        }
+        if (m_state) *m_state = FakeEncoderState{};
+    }
+    ~FakeEncoder() {
+        if (m_library) FreeLibrary(m_library);
+    }
+    FakeEncoderState* state() { return m_state; }
+
+private:
+    ExecutableFolder m_folder;
+    HMODULE m_library = nullptr;
+    FakeEncoderState* m_state = nullptr;
+};
+
+}  // namespace
+
+TEST(AudioFileWriterMp3, StartsTheStreamWithTheConfigurationRecordByteForByte) {
+    FakeEncoder fake;
+    ASSERT_NE(fake.state(), nullptr);
+    TempDir temp;
+    CAudioFileWriter writer;
+    ASSERT_EQ(writer.OpenMp3(CString((temp / "out.mp3").c_str()).GetString()), 0);
+    ASSERT_EQ(fake.state()->initCalls, 1);
+
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t value;
+    };
+    // Every field not listed here is 0, the quality word and the reserved bytes included.
+    const Field fields[] = {
+        {"configuration kind", 0, 256},
+        {"structure version", 4, 1},
+        {"structure size", 8, 332},
+        {"sample rate", 12, 44100},
+        {"mode", 20, 1},
+        {"bit rate", 24, 192},
+        {"preset", 32, 4},
+        {"MPEG version", 36, 1},
+        {"original bit", 60, 1},
+        {"write VBR header", 64, 1},
+        {"no bit reservoir", 84, 1},
+    };
+    std::uint8_t expected[332] = {};
+    for (const Field& field : fields)
+        for (int i = 0; i < 4; ++i) expected[field.offset + i] = std::uint8_t(field.value >> (8 * i));
+    std::uint8_t got[332];
+    std::memcpy(got, &fake.state()->config, sizeof got);
+    for (std::size_t i = 0; i < sizeof got; ++i) {
+        const Field* field = nullptr;
+        for (const Field& f : fields)
+            if (i >= f.offset && i < f.offset + 4) field = &f;
+        EXPECT_EQ(got[i], expected[i]) << "byte " << i << (field ? std::string(" of ") + field->name : "");
+    }
+    EXPECT_EQ(writer.CloseMp3(), 0);
+}
+
+TEST(AudioFileWriterMp3, FeedsAtMostOneChunkPerCallOnWholeStereoFrames) {
+    struct Case {
+        const char* name;
+        DWORD blockBytes;
+        std::vector<std::uint32_t> chunks;
+    };
+    // The stand-in's chunk is 1000 samples (500 stereo frames).
+    const Case cases[] = {
+        {"one chunk", 2000, {1000}},
+        {"two chunks and a rest", 4400, {1000, 1000, 200}},
+        {"a trailing left sample dropped", 4402, {1000, 1000, 200}},
+        {"a trailing odd byte dropped", 4401, {1000, 1000, 200}},
+        {"a single frame", 4, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEncoder fake;
+        ASSERT_NE(fake.state(), nullptr);
+        TempDir temp;
+        const auto path = temp / "out.mp3";
+        std::vector<BYTE> pcm(c.blockBytes);
+        for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+            pcm[i] = BYTE((i / 2) & 0xFF);
+            pcm[i + 1] = BYTE((i / 2) >> 8);
+        }
+        {
+            CAudioFileWriter writer;
+            ASSERT_EQ(writer.OpenMp3(CString(path.c_str()).GetString()), 0);
+            // Twice, so that the second block reuses the copy of the first.
+            ASSERT_EQ(writer.EncodeMp3(pcm.data(), c.blockBytes), 0);
+            ASSERT_EQ(writer.EncodeMp3(pcm.data(), c.blockBytes), 0);
+            ASSERT_EQ(writer.CloseMp3(), 0);
+        }
+        const FakeEncoderState& state = *fake.state();
+        ASSERT_EQ(state.chunkCalls, int(2 * c.chunks.size()));
+        std::uint32_t samples = 0;
+        for (int i = 0; i < state.chunkCalls; ++i) {
+            const std::size_t k = std::size_t(i) % c.chunks.size();
+            EXPECT_EQ(state.chunkSamples[i], c.chunks[k]) << "call " << i;
+            const std::uint32_t start = k == 0 ? 0 : samples;
+            EXPECT_EQ(state.firstSamples[i], std::int16_t(start))
+                << "call " << i << " starts where the last ended";
+            samples = start + c.chunks[k];
+        }
+        // One output byte per sample from the stand-in, then its 7-byte tail.
+        std::uint32_t total = 0;
+        for (std::uint32_t chunk : c.chunks) total += chunk;
+        EXPECT_EQ(std::filesystem::file_size(path), 2 * total + 7);
+        EXPECT_EQ(state.deinitCalls, 1);
+        EXPECT_EQ(state.closeCalls, 1);
+    }
+}
+
+TEST(AudioFileWriterMp3, AFailingEncoderOrStreamStartReleasesEverythingAtOnce) {
+    const std::vector<BYTE> pcm = StereoSine(0.1);
+    {
+        SCOPED_TRACE("an encoder error in the second chunk");
+        FakeEncoder fake;
+        ASSERT_NE(fake.state(), nullptr);
+        fake.state()->failAtChunk = 1;
+        TempDir temp;
+        const auto path = temp / "out.mp3";
+        CAudioFileWriter writer;
+        ASSERT_EQ(writer.OpenMp3(CString(path.c_str()).GetString()), 0);
+        EXPECT_EQ(writer.EncodeMp3(pcm.data(), 8000), 1);
+        EXPECT_EQ(fake.state()->chunkCalls, 2) << "nothing is fed after the failure";
+        EXPECT_EQ(fake.state()->closeCalls, 1);
+        EXPECT_EQ(OpenDescriptorsOf(path), 0);
+        EXPECT_EQ(std::filesystem::file_size(path), 1000u) << "the first chunk's output stays";
+        EXPECT_EQ(writer.EncodeMp3(pcm.data(), 8000), 1);
+        EXPECT_EQ(fake.state()->chunkCalls, 2);
+        EXPECT_EQ(writer.CloseMp3(), 1);
+        EXPECT_EQ(fake.state()->deinitCalls, 0);
+        EXPECT_EQ(fake.state()->closeCalls, 1);
+    }
+    {
+        SCOPED_TRACE("a stream that does not start");
+        FakeEncoder fake;
+        ASSERT_NE(fake.state(), nullptr);
+        fake.state()->initResult = BE_ERR_INVALID_FORMAT;
+        TempDir temp;
+        const auto path = temp / "out.mp3";
+        CAudioFileWriter writer;
+        EXPECT_EQ(writer.OpenMp3(CString(path.c_str()).GetString()), 1);
+        EXPECT_EQ(OpenDescriptorsOf(path), 0);
+        EXPECT_EQ(writer.EncodeMp3(pcm.data(), 8000), 1);
+        EXPECT_EQ(writer.CloseMp3(), 1);
+        EXPECT_EQ(fake.state()->chunkCalls, 0);
+        EXPECT_EQ(fake.state()->closeCalls, 0) << "a stream that never started is not closed";
+    }
 }
