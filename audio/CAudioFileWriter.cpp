@@ -230,11 +230,11 @@ HRESULT CAudioFileWriter::Open(LPCWSTR name, const WAVEFORMATEX* format, DWORD m
     m_fromMemory = false;
     m_memoryData = nullptr;
     m_mode = mode;
+    m_dataSize = 0;
     if (!name) return E_INVALIDARG;
 
     if (mode == kModeRead) {
         m_format.clear();
-        m_dataSize = 0;
         m_wavFile.reset(OpenPath(name, "rb"));
         if (m_wavFile) {
             if (fseeko(m_wavFile.get(), 0, SEEK_END) != 0) {
