@@ -7,6 +7,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -413,7 +414,7 @@ LRESULT CSkinWin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     m_cursorId = skincursor::kArrow;
                     break;
             }
-            // FIXME: show the system cursor of that id once the window system loads system cursors.
+            ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCEW(m_cursorId)));
             return TRUE;
         }
         case WM_WINDOWPOSCHANGING:

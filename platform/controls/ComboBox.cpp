@@ -54,7 +54,10 @@ public:
             case WM_GETDLGCODE:
                 return DLGC_WANTARROWS | DLGC_WANTCHARS | (m_dropped ? DLGC_WANTALLKEYS : 0);
             case WM_PAINT:
-                Paint();
+            case WM_PRINTCLIENT:
+                // A DC in wParam asks for the whole control painted into it (a skinned combo's off-screen
+                // buffer), without touching the update region.
+                Paint(reinterpret_cast<HDC>(wParam));
                 return 0;
             case WM_SIZE:
                 PlaceEdit();
@@ -455,10 +458,12 @@ private:
         if (index != LB_ERR) Step(static_cast<int>(index));
     }
 
-    void Paint() {
+    void Paint(HDC given) {
         PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(Hwnd(), &ps);
+        HDC hdc = given != nullptr ? given : BeginPaint(Hwnd(), &ps);
         if (hdc == nullptr) return;
+        // The caller's DC is handed back as it came.
+        const int saved = SaveDC(hdc);
         const CRect client = Client();
         const bool enabled = IsWindowEnabled(Hwnd());
         DcTextScope font(hdc, Font());
@@ -511,7 +516,8 @@ private:
         for (int row = 0; row < 4; ++row) {
             gdi::FillSolidRect(hdc, {cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, arrow);
         }
-        EndPaint(Hwnd(), &ps);
+        RestoreDC(hdc, saved);
+        if (given == nullptr) EndPaint(Hwnd(), &ps);
     }
 
     HWND m_list = nullptr;

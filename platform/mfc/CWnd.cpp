@@ -16,6 +16,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/ScrollWindow.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -1069,6 +1070,55 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 }
 BOOL CWnd::KillTimer(UINT_PTR id) {
     return ::KillTimer(m_hWnd, id);
+}
+
+int CWnd::GetScrollPos(int bar) const {
+    return ::GetScrollPos(m_hWnd, bar);
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) {
+    return ::SetScrollPos(m_hWnd, bar, pos, redraw);
+}
+
+void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
+    ::GetScrollRange(m_hWnd, bar, minPos, maxPos);
+}
+
+void CWnd::SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw) {
+    ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+}
+
+BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) {
+    if (info == nullptr) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+}
+
+BOOL CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw) {
+    if (info == nullptr) return FALSE;
+    info->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+}
+
+int CWnd::GetScrollLimit(int bar) {
+    SCROLLINFO info;
+    if (!GetScrollInfo(bar, &info, SIF_RANGE | SIF_PAGE)) return 0;
+    // The page is unsigned: an empty page must not wrap round to a huge one.
+    const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+    return info.nMax - page;
+}
+
+void CWnd::ScrollWindow(int dx, int dy, LPCRECT scroll, LPCRECT clip) {
+    ::ScrollWindow(m_hWnd, dx, dy, scroll, clip);
+}
+
+int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* update, LPRECT updateRect,
+                         UINT flags) {
+    return ::ScrollWindowEx(m_hWnd, dx, dy, scroll, clip,
+                            update != nullptr ? static_cast<HRGN>(update->GetSafeHandle()) : nullptr,
+                            updateRect, flags);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {

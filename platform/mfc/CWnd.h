@@ -17,12 +17,14 @@
 #include "platform/base/GdiTypes.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowGeometry.h"
 
 class CDC;
 class CFont;
+class CRgn;
 
 // Records whose definitions belong to the window system's non-client, owner-draw and cross-process parts;
 // the handlers only pass pointers to them on.
@@ -162,6 +164,18 @@ public:
     CFont* GetFont() const;
     UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr);
     BOOL KillTimer(UINT_PTR id);
+    // The values of the window's own bars (SB_HORZ, SB_VERT). GetScrollLimit is the highest position the
+    // thumb can reach: the range's maximum less the page size minus one.
+    int GetScrollPos(int bar) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    void GetScrollRange(int bar, int* minPos, int* maxPos) const;
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    int GetScrollLimit(int bar);
+    void ScrollWindow(int dx, int dy, LPCRECT scroll = nullptr, LPCRECT clip = nullptr);
+    int ScrollWindowEx(int dx, int dy, LPCRECT scroll, LPCRECT clip, CRgn* update, LPRECT updateRect,
+                       UINT flags);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);

@@ -6,6 +6,10 @@
 #include <utility>
 
 #include "platform/base/LastError.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icons.h"
+#include "platform/gdi/ScopedGdi.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
@@ -112,6 +116,33 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data) {
 }
 
 namespace ui {
+
+std::vector<std::uint32_t> TrayIconPicture(HICON icon, int size) {
+    const COLORREF panel = GetSysColor(COLOR_3DFACE);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(std::max(size, 0)) * std::max(size, 0),
+                                       gdi::ColorToPixel(panel));
+    if (size <= 0 || icon == nullptr) return picture;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    gdi::ScopedObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bitmap.Get() == nullptr || bits == nullptr) return picture;
+    {
+        gdi::ScopedBitmapDC dc(bitmap.Get());
+        if (dc.Get() == nullptr) return picture;
+        const RECT all{0, 0, size, size};
+        gdi::FillSolidRect(dc.Get(), all, panel);
+        DrawIconEx(dc.Get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    const auto* drawn = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = drawn[i] & 0xFFFFFFu;
+    return picture;
+}
 
 std::vector<TrayIconState> TrayIcons() {
     TrayRegistry& registry = Registry();

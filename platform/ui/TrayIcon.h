@@ -5,6 +5,7 @@
 // thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,11 @@ std::vector<TrayIconState> TrayIcons();
 // A mouse message on the icon, as the user's click would make it: posts the callback message. FALSE when the
 // icon does not exist or has no callback message.
 [[nodiscard]] BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage);
+
+// The picture the notification area shows for an icon: size x size opaque 0x00RRGGBB pixels, top row
+// first; the icon drawn scaled to the size over the panel colour (COLOR_3DFACE), which alone shows when there
+// is no icon. Draws the icon: call on the thread that uses it.
+std::vector<std::uint32_t> TrayIconPicture(HICON icon, int size);
 
 // Shows the icons on a desktop (the system-tray protocol of X11). Calls come after the registry changed,
 // without its lock.

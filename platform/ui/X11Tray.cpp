@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/base/TextConv.h"
 #include "platform/ui/SystemMetrics.h"
@@ -27,6 +30,7 @@
 // Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/ui/X11Errors.h"
 
@@ -77,7 +81,9 @@ public:
     }
 
     bool Show(const ui::TrayIconState& icon) override {
-        Call([this, icon] { ShowOnThread(icon); });
+        // The icon is drawn here, on the caller's thread, which is the one that uses it.
+        std::vector<std::uint32_t> picture = ui::TrayIconPicture(icon.icon, kIconSize);
+        Call([this, icon, picture = std::move(picture)] { ShowOnThread(icon, picture); });
         return true;
     }
 
@@ -133,7 +139,7 @@ private:
         }
     }
 
-    void ShowOnThread(const ui::TrayIconState& icon) {
+    void ShowOnThread(const ui::TrayIconState& icon, const std::vector<std::uint32_t>& picture) {
         const IconKey key{icon.window, icon.id};
         auto it = m_windows.find(key);
         if (it == m_windows.end()) {
@@ -153,8 +159,67 @@ private:
         const std::string tip = text::WideToUtf8(icon.tip);
         XChangeProperty(m_display, it->second, m_netWmName, m_utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(tip.data()), static_cast<int>(tip.size()));
+        m_pictures[it->second] = picture;
+        Draw(it->second);
         ShowBalloon(it->second, icon);
     }
+
+    // Puts the icon's picture on its window. Only true-colour displays are drawn on; on others the window
+    // keeps its plain background. Synchronised, so that the pixels are there when the change returns.
+    void Draw(Window window) {
+        const auto it = m_pictures.find(window);
+        if (it == m_pictures.end() || it->second.size() != static_cast<std::size_t>(kIconSize) * kIconSize)
+            return;
+        const int screen = DefaultScreen(m_display);
+        Visual* visual = DefaultVisual(m_display, screen);
+        if (visual->c_class != TrueColor) return;
+        XImage* image =
+            XCreateImage(m_display, visual, static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap,
+                         0, nullptr, kIconSize, kIconSize, 32, 0);
+        if (image == nullptr) return;
+        image->data =
+            static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), kIconSize));
+        if (image->data == nullptr) {
+            XDestroyImage(image);
+            return;
+        }
+        const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+        for (int y = 0; y < kIconSize; ++y) {
+            for (int x = 0; x < kIconSize; ++x) {
+                const std::uint32_t rgb = it->second[static_cast<std::size_t>(y * kIconSize + x)];
+                XPutPixel(image, x, y, red.Place(rgb >> 16) | green.Place(rgb >> 8) | blue.Place(rgb));
+            }
+        }
+        GC gc = XCreateGC(m_display, window, 0, nullptr);
+        XPutImage(m_display, window, gc, image, 0, 0, 0, 0, kIconSize, kIconSize);
+        XFreeGC(m_display, gc);
+        XDestroyImage(image);  // frees the pixels too
+        XSync(m_display, False);
+    }
+
+    // One colour channel of a true-colour visual: where its bits lie in a pixel.
+    struct Channel {
+        explicit Channel(unsigned long channelMask) : mask(channelMask) {
+            unsigned long rest = channelMask;
+            while (rest != 0 && !(rest & 1)) {
+                rest >>= 1;
+                ++shift;
+            }
+            while (rest & 1) {
+                rest >>= 1;
+                ++bits;
+            }
+        }
+        // The channel's 8-bit value (the low byte of value) in its place.
+        unsigned long Place(std::uint32_t value) const {
+            const unsigned long v = value & 0xFFu;
+            const unsigned long scaled = bits >= 8 ? v << (bits - 8) : v >> (8 - bits);
+            return (scaled << shift) & mask;
+        }
+        unsigned long mask;
+        int shift = 0;
+        int bits = 0;
+    };
 
     // A balloon is a tray message: its title and text on two lines. An empty text takes the shown one away.
     void ShowBalloon(Window window, const ui::TrayIconState& icon) {
@@ -204,6 +269,7 @@ private:
         if (it == m_windows.end()) return;
         m_keys.erase(it->second);
         m_balloons.erase(it->second);
+        m_pictures.erase(it->second);
         XDestroyWindow(m_display, it->second);
         m_windows.erase(it);
     }
@@ -235,6 +301,9 @@ private:
             case ButtonPress:
             case ButtonRelease:
                 Click(event.xbutton);
+                break;
+            case Expose:
+                if (event.xexpose.count == 0) Draw(event.xexpose.window);
                 break;
             default:
                 break;
@@ -288,6 +357,7 @@ private:
         long id = 0;
     };
     std::map<Window, Balloon> m_balloons;
+    std::map<Window, std::vector<std::uint32_t>> m_pictures;
     long m_nextBalloon = 0;
     Window m_lastPressWindow = None;
     unsigned int m_lastPressButton = 0;

@@ -3,8 +3,8 @@
 // the window after the tool tip, shows balloons as tray messages (title and text), and turns presses,
 // releases and double clicks on it into the icon's callback message (the pointer position is recorded first,
 // so GetCursorPos tells where the click was). The bridge has its own display connection and a thread; install
-// it once, from any thread, when the program runs on X11. The icon's picture is not drawn yet (icon objects
-// do not exist in the drawing layer): the window shows a plain square.
+// it once, from any thread, when the program runs on X11. The window shows the icon's picture
+// (ui::TrayIconPicture) on a true-colour display.
 #pragma once
 
 namespace ui {

@@ -7,6 +7,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ScopedGdi.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowState.h"
@@ -321,6 +322,49 @@ TEST_F(ListTest, OwnerDrawnComboBoxesDrawTheirFieldAndItemsThroughTheParent) {
     int listItems = 0;
     for (const auto& [item, state] : drawn) listItems += (state & ODS_COMBOBOXEDIT) ? 0 : 1;
     EXPECT_EQ(listItems, 2);
+}
+
+TEST_F(ListTest, AComboBoxPaintsIntoTheDcGivenWithWmPaint) {
+    // A skinned combo box has the platform's combo painted into its own buffer: the buffer must get the
+    // pixels the screen would, the caller's DC must come back as it was, and the paint on screen must still
+    // be owed.
+    HWND combo = Make(WC_COMBOBOX, L"", CBS_DROPDOWNLIST, 20, 20, 120, 200, 75);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Microphone"));
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    uitest::Pump();
+    RECT client{};
+    GetClientRect(combo, &client);
+    ASSERT_GT(client.bottom, 0);
+    constexpr COLORREF kUntouched = RGB(1, 2, 3);
+    constexpr COLORREF kCallersText = RGB(9, 8, 7);
+    HBITMAP buffer = CreateBitmap(client.right, client.bottom, 1, 32, nullptr);
+    gdi::ScopedBitmapDC dc(buffer);
+    gdi::FillSolidRect(dc.Get(), client, kUntouched);
+    SetTextColor(dc.Get(), kCallersText);
+    SetBkMode(dc.Get(), OPAQUE);
+    InvalidateRect(combo, nullptr, FALSE);
+    SendMessage(combo, WM_PAINT, reinterpret_cast<WPARAM>(dc.Get()), 0);
+    EXPECT_EQ(GetTextColor(dc.Get()), kCallersText);
+    EXPECT_EQ(GetBkMode(dc.Get()), OPAQUE);
+    RECT pending{};
+    EXPECT_TRUE(GetUpdateRect(combo, &pending, FALSE)) << "the given DC leaves the update region alone";
+
+    uitest::Pump();
+    int differences = 0, untouched = 0, textPixels = 0;
+    const COLORREF field = headless::WindowPixel(combo, 3, 3);  // inside the field, above the text
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF got = GetPixel(dc.Get(), x, y);
+            differences += got != headless::WindowPixel(combo, x, y) ? 1 : 0;
+            untouched += got == kUntouched ? 1 : 0;
+            const bool inField = x >= 4 && x < client.right / 2 && y >= 3 && y < client.bottom - 3;
+            textPixels += (inField && got != field) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(untouched, 0);
+    EXPECT_GT(textPixels, 0) << "the chosen item's text is drawn";
+    DeleteObject(buffer);
 }
 
 }  // namespace

@@ -481,4 +481,46 @@ TEST_F(WndTest, DialogItemHelpers) {
     EXPECT_EQ(panel.GetDlgItem(9999), nullptr);
 }
 
+TEST_F(WndTest, ScrollValuesOfTheWindowsOwnBars) {
+    CWnd view;
+    ASSERT_TRUE(view.CreateEx(0, kClassName, L"", WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 100, nullptr,
+                              nullptr));
+    // The limit is the highest position the thumb reaches; an empty page must not count as one of
+    // UINT_MAX lines, and a page larger than the range is cut to it.
+    struct Case {
+        const char* name;
+        int min, max;
+        UINT page;
+        int limit;
+    } cases[] = {
+        {"page of ten", 0, 100, 10, 91},      {"no page", 0, 100, 0, 100},
+        {"page of one", 0, 100, 1, 100},      {"page wider than the range", -5, 5, 20, -5},
+        {"negative range", -50, -10, 5, -14},
+    };
+    for (const Case& c : cases) {
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = c.min;
+        info.nMax = c.max;
+        info.nPage = c.page;
+        info.nPos = c.max;  // past the limit: kept to it
+        EXPECT_TRUE(view.SetScrollInfo(SB_VERT, &info));
+        EXPECT_EQ(view.GetScrollLimit(SB_VERT), c.limit) << c.name;
+        EXPECT_EQ(view.GetScrollPos(SB_VERT), c.limit) << c.name;
+        int min = 0, max = 0;
+        view.GetScrollRange(SB_VERT, &min, &max);
+        EXPECT_EQ(min, c.min) << c.name;
+        EXPECT_EQ(max, c.max) << c.name;
+    }
+    // The horizontal bar keeps its own values.
+    view.SetScrollRange(SB_HORZ, 0, 40);
+    EXPECT_EQ(view.SetScrollPos(SB_HORZ, 25), 0);
+    EXPECT_EQ(view.GetScrollPos(SB_HORZ), 25);
+    EXPECT_EQ(view.GetScrollLimit(SB_HORZ), 40);
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), -14);
+    SCROLLINFO read;
+    ASSERT_TRUE(view.GetScrollInfo(SB_HORZ, &read, SIF_POS));
+    EXPECT_EQ(read.nPos, 25);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/DialogDefs.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -301,6 +302,54 @@ TEST_F(SkinDialogTest, FrameHitTestsAndDragByTheClientArea) {
     dlg.sysCommands.clear();
     dlg.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 100));
     EXPECT_TRUE(dlg.sysCommands.empty());
+}
+
+// A skinned dialog that has its window icon, as the program's dialogs set it before they are created.
+class CIconSkinDlg : public CTestSkinDlg {
+public:
+    explicit CIconSkinDlg(HICON icon) : CTestSkinDlg(kFullDialog) { m_hIcon = icon; }
+};
+
+TEST_F(SkinDialogTest, FrameEdgesShowTheirSizingCursorsAndTheWindowCarriesItsIcon) {
+    const HICON icon = LoadIcon(nullptr, IDI_APPLICATION);
+    ASSERT_NE(icon, nullptr);
+    CIconSkinDlg dlg(icon);
+    ASSERT_TRUE(dlg.Create(kFullDialog));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    dlg.SetWindowPos(nullptr, 100, 100, 300, 200, SWP_NOZORDER);
+    EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_GETICON, ICON_BIG)), icon);
+    EXPECT_EQ(reinterpret_cast<HICON>(dlg.SendMessage(WM_GETICON, ICON_SMALL)), icon);
+
+    // Each point of the frame is hit-tested by the frame skin, and the code it gives picks the cursor.
+    struct Case {
+        CPoint at;  // window coordinates
+        LPCWSTR cursor;
+        const char* what;
+    };
+    const Case cases[] = {
+        {CPoint(2, 100), IDC_SIZEWE, "left"},         {CPoint(297, 100), IDC_SIZEWE, "right"},
+        {CPoint(150, 1), IDC_SIZENS, "top"},          {CPoint(150, 197), IDC_SIZENS, "bottom"},
+        {CPoint(0, 0), IDC_SIZENWSE, "top left"},     {CPoint(295, 195), IDC_SIZENWSE, "bottom right"},
+        {CPoint(297, 2), IDC_SIZENESW, "top right"},  {CPoint(1, 198), IDC_SIZENESW, "bottom left"},
+        {CPoint(150, 100), IDC_ARROW, "client area"},
+    };
+    const HCURSOR before = GetCursor();
+    for (const Case& c : cases) {
+        SetCursor(nullptr);
+        const LRESULT hit = dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(100 + c.at.x, 100 + c.at.y));
+        EXPECT_TRUE(dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(dlg.m_hWnd),
+                                    MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE)))
+            << c.what;
+        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, c.cursor)) << c.what;
+    }
+    // The pointer moved onto the frame gets there the same way.
+    for (const Case& c : {cases[0], cases[5]}) {
+        SetCursor(nullptr);
+        ui::headless::MouseMove(100 + c.at.x, 100 + c.at.y);
+        uitest::Pump();
+        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, c.cursor)) << c.what << ", by the pointer";
+    }
+    SetCursor(before);
 }
 
 TEST_F(SkinDialogTest, TextMessagesSetTheDrawnTextsOnlyFromThisProcess) {

@@ -82,6 +82,29 @@ TEST_F(TimerTest, ReArmingReplacesAndKillTimerStops) {
     EXPECT_EQ(AdvanceAndCollect(1), std::vector<UINT_PTR>{2});
 }
 
+TEST_F(TimerTest, PeriodsBelowTheSystemMinimumRunAtTenMilliseconds) {
+    // Every period, not only the first, keeps to the minimum; window timers, thread timers and a timer
+    // re-armed from a longer period alike.
+    struct Case {
+        UINT requested;
+        std::uint64_t period;
+    } cases[] = {{0, 10}, {1, 10}, {5, 10}, {9, 10}, {10, 10}, {11, 11}};
+    HWND hwnd = MakeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "requested " << c.requested << " ms");
+        ASSERT_EQ(SetTimer(hwnd, 3, 500, nullptr), 3u);
+        ASSERT_EQ(SetTimer(hwnd, 3, c.requested, nullptr), 3u);
+        const UINT_PTR thread = SetTimer(nullptr, 0, c.requested, nullptr);
+        ASSERT_NE(thread, 0u);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(AdvanceAndCollect(c.period - 1), std::vector<UINT_PTR>{}) << "round " << round;
+            EXPECT_EQ(AdvanceAndCollect(1), (std::vector<UINT_PTR>{3, thread})) << "round " << round;
+        }
+        EXPECT_TRUE(KillTimer(hwnd, 3));
+        EXPECT_TRUE(KillTimer(nullptr, thread));
+    }
+}
+
 TEST_F(TimerTest, TimersDieWithTheirWindow) {
     HWND hwnd = MakeWindow();
     HWND other = MakeWindow();

@@ -1,9 +1,17 @@
 // Tray icons: adding, changing and removing by window and id, balloons, the callback message a click makes,
-// icons of dead windows, and a backend that refuses to show an icon.
+// icons of dead windows, a backend that refuses to show an icon, and the picture the notification area
+// shows for an icon (saved as a PNG for review).
 #include "platform/ui/TrayIcon.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
+#include <filesystem>
+#include <vector>
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icons.h"
+#include "platform/image/ImageEncoder.h"
 #include "tests/ui/UiTestSupport.h"
 
 using namespace uitest;
@@ -133,6 +141,74 @@ TEST_F(TrayIconTest, AnIconTheDesktopCannotShowIsNotKept) {
     EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &data));
     EXPECT_TRUE(ui::TrayIcons().empty());
     EXPECT_FALSE(Shell_NotifyIcon(NIM_MODIFY, &data)) << "so a later add is an add again";
+}
+
+// A round red badge with a white dot, on a transparent ground: what a program puts in the tray.
+HICON MakeBadgeIcon(int size) {
+    std::vector<std::uint8_t> keep(static_cast<std::size_t>(size * size));
+    std::vector<std::uint32_t> colours(keep.size());
+    const double centre = (size - 1) / 2.0, radius = size / 2.0 - 0.5;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * size + x);
+            const double d = std::hypot(x - centre, y - centre);
+            keep[i] = d > radius ? 1 : 0;
+            colours[i] = d > radius ? 0 : (d < radius / 3 ? 0xFFFFFFu : 0xD02020u);
+        }
+    }
+    return gdi::CreateIconFromPlanes(size, size, keep.data(), colours.data(), true, POINT{0, 0});
+}
+
+TEST(TrayIconPictureTest, TheIconIsDrawnScaledOverThePanelColour) {
+    constexpr int kSize = 24;
+    const std::uint32_t panel = gdi::ColorToPixel(GetSysColor(COLOR_3DFACE)) & 0xFFFFFFu;
+    const auto at = [](const std::vector<std::uint32_t>& picture, int x, int y) {
+        return picture[static_cast<std::size_t>(y * kSize + x)];
+    };
+
+    // The badge at the tray's own size and scaled up from a small icon: red ring, white centre, panel in
+    // the corners the AND plane keeps.
+    for (int iconSize : {kSize, 16}) {
+        SCOPED_TRACE(testing::Message() << "icon of " << iconSize);
+        HICON badge = MakeBadgeIcon(iconSize);
+        ASSERT_NE(badge, nullptr);
+        const std::vector<std::uint32_t> picture = ui::TrayIconPicture(badge, kSize);
+        ASSERT_EQ(picture.size(), static_cast<std::size_t>(kSize * kSize));
+        EXPECT_EQ(at(picture, 0, 0), panel);
+        EXPECT_EQ(at(picture, kSize - 1, kSize - 1), panel);
+        EXPECT_EQ(at(picture, kSize / 2, kSize / 2), 0xFFFFFFu);
+        EXPECT_EQ(at(picture, kSize / 2, 2), 0xD02020u);
+        EXPECT_EQ(at(picture, 2, kSize / 2), 0xD02020u);
+        if (iconSize == kSize) {
+            const std::filesystem::path dir(VEXA_UI_RENDER_DIR);
+            std::filesystem::create_directories(dir);
+            std::vector<std::uint32_t> opaque = picture;
+            for (std::uint32_t& p : opaque) p |= 0xFF000000u;
+            EXPECT_TRUE(
+                image::SavePng((dir / "tray-icon.png").string(),
+                               image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(opaque.data()),
+                                                      kSize, kSize),
+                               false)
+                    .ok());
+        }
+        DestroyIcon(badge);
+    }
+
+    // An icon with its own alpha is blended over the panel.
+    std::vector<std::uint32_t> half(static_cast<std::size_t>(kSize * kSize), 0x80FF0000u);
+    HICON translucent = gdi::CreateIconFromPixels(kSize, kSize, half.data(), true, POINT{0, 0});
+    ASSERT_NE(translucent, nullptr);
+    const std::uint32_t blended = at(ui::TrayIconPicture(translucent, kSize), 5, 5);
+    const int expectedRed = (0xFF * 0x80 + static_cast<int>((panel >> 16) & 0xFF) * 0x7F) / 0xFF;
+    EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), expectedRed, 2);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), static_cast<int>(panel & 0xFF) * 0x7F / 0xFF, 2);
+    DestroyIcon(translucent);
+
+    // No icon, or one that is gone: the panel alone.
+    for (HICON none : {static_cast<HICON>(nullptr), translucent}) {
+        const std::vector<std::uint32_t> picture = ui::TrayIconPicture(none, kSize);
+        EXPECT_EQ(std::count(picture.begin(), picture.end(), panel), kSize * kSize);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/X11Tray.h"
@@ -15,6 +17,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace uitest;
 
@@ -230,6 +233,50 @@ TEST_F(X11TrayTest, AnIconDocksWhenTheTrayStartsAfterIt) {
     tray.Start();
     const Window icon = tray.NextDockRequest();
     EXPECT_EQ(tray.Text(icon, "_NET_WM_NAME"), "Early");
+}
+
+TEST_F(X11TrayTest, TheIconWindowShowsTheIconsPicture) {
+    FakeTray tray(m_server.Display());
+    ASSERT_NE(tray.display, nullptr);
+    tray.Start();
+    ASSERT_TRUE(Add(L"Camera"));
+    const Window window = tray.NextDockRequest();
+    // The tray embeds and shows the window; then the program gives the icon its picture: a green square
+    // whose right half is transparent.
+    XMapWindow(tray.display, window);
+    XSync(tray.display, False);
+    constexpr int kSize = 24;
+    std::vector<std::uint8_t> keep(kSize * kSize);
+    std::vector<std::uint32_t> colours(kSize * kSize, 0x00C000u);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = kSize / 2; x < kSize; ++x) {
+            keep[static_cast<std::size_t>(y * kSize + x)] = 1;
+            colours[static_cast<std::size_t>(y * kSize + x)] = 0;  // a colour here would invert the ground
+        }
+    }
+    HICON icon = gdi::CreateIconFromPlanes(kSize, kSize, keep.data(), colours.data(), true, POINT{0, 0});
+    ASSERT_NE(icon, nullptr);
+    NOTIFYICONDATA data;
+    data.hWnd = m_window;
+    data.uID = 5;
+    data.uFlags = NIF_ICON;
+    data.hIcon = icon;
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &data));
+
+    XImage* shown = XGetImage(tray.display, window, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    const COLORREF panel = GetSysColor(COLOR_3DFACE);
+    const unsigned long panelPixel = (static_cast<unsigned long>(GetRValue(panel)) << 16) |
+                                     (static_cast<unsigned long>(GetGValue(panel)) << 8) | GetBValue(panel);
+    // The test's display is 24-bit true colour: pixels are 0xRRGGBB.
+    for (int y : {0, kSize / 2, kSize - 1}) {
+        EXPECT_EQ(XGetPixel(shown, 0, y), 0x00C000ul) << "row " << y;
+        EXPECT_EQ(XGetPixel(shown, kSize / 2 - 1, y), 0x00C000ul) << "row " << y;
+        EXPECT_EQ(XGetPixel(shown, kSize / 2, y), panelPixel) << "row " << y;
+        EXPECT_EQ(XGetPixel(shown, kSize - 1, y), panelPixel) << "row " << y;
+    }
+    XDestroyImage(shown);
+    DestroyIcon(icon);
 }
 
 }  // namespace
