@@ -6,6 +6,7 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowRegion.h"
+#include "skin/ParentBackground.h"
 #include "skin/SkinFile.h"
 
 CSkinCheckbox::CSkinCheckbox() : m_normalText(GetSysColor(COLOR_BTNTEXT)) {}
@@ -47,7 +48,10 @@ void CSkinCheckbox::OnPaint() {
     CFont* oldFont = font != nullptr ? dc.SelectObject(font) : nullptr;
     dc.SetTextColor(m_enabled ? m_normalText : m_disabledText);
     dc.SetBkMode(TRANSPARENT);
-    if (m_fillBackground) dc.FillSolidRect(&text, m_background);
+    if (m_fillBackground)
+        dc.FillSolidRect(&text, m_background);
+    else
+        FillParentBackground(this, &dc, text);
     dc.DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_WORDBREAK);
     if (oldFont != nullptr) dc.SelectObject(oldFont);
 }

@@ -3,6 +3,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/WindowMessages.h"
+#include "skin/ParentBackground.h"
 #include "skin/SkinFile.h"
 
 namespace {
@@ -23,6 +24,9 @@ BOOL CSkinGroupBox::LoadSkin(const wchar_t* iniFile) {
 void CSkinGroupBox::OnPaint() {
     CPaintDC dc(this);
     if (m_caption.IsEmpty()) GetWindowText(m_caption);
+    CRect client;
+    GetClientRect(&client);
+    FillParentBackground(this, &dc, client);
     CWnd* parent = GetParent();
     CFont* font = parent != nullptr ? parent->GetFont() : nullptr;
     CFont* oldFont = font != nullptr ? dc.SelectObject(font) : nullptr;
@@ -33,8 +37,6 @@ void CSkinGroupBox::OnPaint() {
     dc.SetTextColor(m_textColor);
     dc.SetBkMode(TRANSPARENT);
 
-    CRect client;
-    GetClientRect(&client);
     const CSize extent = dc.GetTextExtent(m_caption);
     // An empty caption leaves no gap: the second piece of the top line starts where the first ends.
     const int captionWidth = extent.cx != 0 ? extent.cx : -10;
