@@ -15,8 +15,14 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "skin/ColorStatic.h"
 #include "skin/SkinButton.h"
+#include "skin/SkinCheckbox.h"
 #include "skin/SkinFile.h"
+#include "skin/SkinGroupBox.h"
+#include "skin/SkinProgressCtrl.h"
+#include "skin/SkinRadiobox.h"
+#include "skin/SkinSlider.h"
 #include "skin/SkinText.h"
 
 namespace {
@@ -32,7 +38,31 @@ public:
     BOOL LoadSkin(const wchar_t*) { return TRUE; }
 };
 
-enum class WrapKind { None, PushButton, GroupBox, CheckBox, RadioBox, Static, Other, OtherDropped };
+// Subclasses child with a new T and gives it the dialog's skin; null when the child cannot be taken, or when
+// the skin fails and the kind is dropped then.
+template <class T>
+std::unique_ptr<CWnd> Wrap(HWND child, const CString& iniFile, bool dropWithoutSkin) {
+    auto control = std::make_unique<T>();
+    if (!control->SubclassWindow(child)) return nullptr;
+    if (!control->LoadSkin(iniFile) && dropWithoutSkin) {
+        control->UnsubclassWindow();
+        return nullptr;
+    }
+    return control;
+}
+
+enum class WrapKind {
+    None,
+    PushButton,
+    GroupBox,
+    CheckBox,
+    RadioBox,
+    Static,
+    Slider,
+    Progress,
+    Other,
+    OtherDropped
+};
 
 WrapKind KindOf(const std::string& className, DWORD style) {
     if (className == "Button") {
@@ -56,8 +86,9 @@ WrapKind KindOf(const std::string& className, DWORD style) {
     }
     if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
         return WrapKind::Other;
-    if (className == "SysHeader32" || className == "msctls_progress32" || className == "msctls_trackbar32" ||
-        className == "ComboBox" || className == "RICHEDIT")
+    if (className == "msctls_trackbar32") return WrapKind::Slider;
+    if (className == "msctls_progress32") return WrapKind::Progress;
+    if (className == "SysHeader32" || className == "ComboBox" || className == "RICHEDIT")
         return WrapKind::OtherDropped;
     return WrapKind::None;
 }
@@ -145,20 +176,25 @@ void CSkinDialog::WrapChild(HWND child) {
             break;
         }
         case WrapKind::GroupBox:
+            wrapper = Wrap<CSkinGroupBox>(child, m_loadedSkinFile, false);
+            break;
         case WrapKind::CheckBox:
-        case WrapKind::RadioBox: {
-            auto button = std::make_unique<CPlainWrapper<CButton>>();
-            if (!button->SubclassWindow(child)) return;
-            (void)button->LoadSkin(m_loadedSkinFile);
-            wrapper = std::move(button);
+            wrapper = Wrap<CSkinCheckbox>(child, m_loadedSkinFile, false);
             break;
-        }
+        case WrapKind::RadioBox:
+            wrapper = Wrap<CSkinRadiobox>(child, m_loadedSkinFile, false);
+            break;
         case WrapKind::Static: {
-            auto text = std::make_unique<CPlainWrapper<CStatic>>();
-            if (!text->SubclassWindow(child)) return;
-            wrapper = std::move(text);
+            auto text = std::make_unique<CColorStatic>();
+            if (text->SubclassWindow(child)) wrapper = std::move(text);
             break;
         }
+        case WrapKind::Slider:
+            wrapper = Wrap<CSkinSlider>(child, m_loadedSkinFile, true);
+            break;
+        case WrapKind::Progress:
+            wrapper = Wrap<CSkinProgressCtrl>(child, m_loadedSkinFile, true);
+            break;
         case WrapKind::Other:
         case WrapKind::OtherDropped: {
             auto other = std::make_unique<CPlainWrapper<CWnd>>();
@@ -173,7 +209,7 @@ void CSkinDialog::WrapChild(HWND child) {
         case WrapKind::None:
             return;
     }
-    m_wrappers.push_back(std::move(wrapper));
+    if (wrapper != nullptr) m_wrappers.push_back(std::move(wrapper));
 }
 
 CWnd* CSkinDialog::GetWrapper(HWND child) const {

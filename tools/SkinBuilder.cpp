@@ -65,6 +65,14 @@ constexpr int kCaptionButtonW = 28;
 constexpr int kCaptionButtonH = 22;
 constexpr int kCaptionButtonGap = 2;
 constexpr int kIcon = 32;
+constexpr int kMark = 13;         // check-box and radio-button cells
+constexpr int kTrack = 6;         // slider track thickness
+constexpr int kTrackLength = 40;  // slider track pictures along the slider
+constexpr int kTrackCap = 4;      // fixed ends of the slider and progress pictures
+constexpr int kThumbLong = 12;    // slider thumb along the slider
+constexpr int kThumbShort = 12;   // slider thumb across the slider
+constexpr int kProgress = 12;     // progress bar height
+constexpr int kProgressLength = 40;
 }  // namespace measure
 
 class Canvas {
@@ -351,6 +359,86 @@ Canvas ExclamationIcon() {
     return c;
 }
 
+// ---- check boxes and radio buttons: four cells (unchecked, checked, each enabled and disabled) ----
+
+Canvas CheckButtonStrip() {
+    using namespace measure;
+    Canvas c(4 * kMark, kMark, palette::kSurface);
+    for (int cell = 0; cell < 4; ++cell) {
+        const bool checked = cell & 1, disabled = cell & 2;
+        const int x = cell * kMark;
+        const Rgb edge = disabled ? palette::kDisabled : palette::kAccent;
+        c.Fill(x, 0, kMark, kMark, disabled ? palette::kSurfaceEdge : palette::kWhite);
+        c.Frame(x, 0, kMark, kMark, edge);
+        if (!checked) continue;
+        const Rgb ink = disabled ? palette::kInactive : palette::kAccentDark;
+        // A tick: a short stroke down to the right, then a long one up.
+        for (int i = 0; i < 3; ++i) c.Fill(x + 3 + i, 6 + i, 1, 2, ink);
+        for (int i = 0; i < 5; ++i) c.Fill(x + 6 + i, 7 - i, 1, 2, ink);
+    }
+    return c;
+}
+
+Canvas RadioButtonStrip() {
+    using namespace measure;
+    // Magenta around the disc is transparent.
+    Canvas c(4 * kMark, kMark, palette::kKey);
+    for (int cell = 0; cell < 4; ++cell) {
+        const bool checked = cell & 1, disabled = cell & 2;
+        const double cx = cell * kMark + kMark / 2.0, cy = kMark / 2.0;
+        Canvas& canvas = c;
+        canvas.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy) <= kMark / 2.0 - 0.2; },
+                     disabled ? palette::kDisabled : palette::kAccent);
+        canvas.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy) <= kMark / 2.0 - 1.4; },
+                     disabled ? palette::kSurfaceEdge : palette::kWhite);
+        if (checked)
+            canvas.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy) <= 2.6; },
+                         disabled ? palette::kInactive : palette::kAccentDark);
+    }
+    return c;
+}
+
+// ---- slider and progress bar: an empty and a filled track, the thumb in two looks ----
+
+Canvas SliderTrack(bool vertical, bool filled) {
+    using namespace measure;
+    const int w = vertical ? kThumbShort : kTrackLength, h = vertical ? kTrackLength : kThumbShort;
+    // The track lies across the middle of the thumb's breadth, on the dialog's surface.
+    Canvas c(w, h, palette::kSurface);
+    const int across = (kThumbShort - kTrack) / 2;
+    const Rgb face = filled ? palette::kAccent : palette::kSurfaceEdge;
+    const Rgb edge = filled ? palette::kAccentDark : palette::kBorder;
+    if (vertical) {
+        c.Fill(across, 0, kTrack, h, face);
+        c.Fill(across, 0, 1, h, edge);
+        c.Fill(across + kTrack - 1, 0, 1, h, edge);
+    } else {
+        c.Fill(0, across, w, kTrack, face);
+        c.Fill(0, across, w, 1, edge);
+        c.Fill(0, across + kTrack - 1, w, 1, edge);
+    }
+    return c;
+}
+
+Canvas SliderThumb(bool down) {
+    using namespace measure;
+    Canvas c(kThumbLong, kThumbShort, palette::kSurface);
+    c.Gradient(0, 0, kThumbLong, kThumbShort, down ? palette::kAccentLight : palette::kWhite,
+               down ? palette::kAccent : palette::kSurfaceEdge);
+    c.Frame(0, 0, kThumbLong, kThumbShort, down ? palette::kAccentDark : palette::kAccent);
+    return c;
+}
+
+Canvas ProgressBar(bool full) {
+    using namespace measure;
+    Canvas c(kProgressLength, kProgress, palette::kSurfaceEdge);
+    if (full)
+        c.Gradient(0, 0, kProgressLength, kProgress, Mix(palette::kAccent, palette::kWhite, 0.3),
+                   palette::kAccentDark);
+    c.Frame(0, 0, kProgressLength, kProgress, full ? palette::kAccentDark : palette::kBorder);
+    return c;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -389,7 +477,18 @@ std::string SkinIni() {
     ini += "[Buttons]\nBitmap=PushButton.bmp\nButtonNormalText=" + ColorRef(palette::kText) +
            "\nButtonDisableText=" + ColorRef(palette::kInactive) +
            "\nLeftWidth=" + std::to_string(kButtonCap) + "\nRightWidth=" + std::to_string(kButtonCap) +
-           "\n\n";
+           "\nCheckButton=CheckButton.bmp\nRadioButton=RadioButton.bmp\n\n";
+    ini += "[GroupBox]\nTextColor=" + ColorRef(palette::kAccentDark) +
+           "\nLineColor=" + ColorRef(palette::kBorder) + "\n\n";
+    ini +=
+        "[SliderCtrl]\nSliderCtrlBmp1=SliderTrack.bmp\nSliderCtrlBmp2=SliderFill.bmp\n"
+        "SliderCtrlVERTBmp1=SliderTrackVert.bmp\nSliderCtrlVERTBmp2=SliderFillVert.bmp\n"
+        "SliderThumbNormalBmp=SliderThumb.bmp\nSliderThumbDownBmp=SliderThumbDown.bmp\nSliderCtrlStart=" +
+        std::to_string(kTrackCap) + "\nSliderCtrlEnd=" + std::to_string(kTrackCap) + "\n\n";
+    ini +=
+        "[ProgressCtrl]\nProgressCtrlBmp1=ProgressEmpty.bmp\nProgressCtrlBmp2=ProgressFull.bmp\n"
+        "ProgressCtrlStart=" +
+        std::to_string(kTrackCap) + "\nProgressCtrlEnd=" + std::to_string(kTrackCap) + "\n\n";
     ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
            "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += BackgroundSection();
@@ -433,6 +532,16 @@ int main(int argc, char** argv) {
     out.Picture(general + "CaptionMinimize.bmp", CaptionButtonStrip({MinimizeGlyph}, false));
     out.Picture(general + "CaptionMaxRestore.bmp", CaptionButtonStrip({MaximizeGlyph, RestoreGlyph}, false));
     out.Picture(general + "CaptionClose.bmp", CaptionButtonStrip({CloseGlyph}, true));
+    out.Picture(general + "CheckButton.bmp", CheckButtonStrip());
+    out.Picture(general + "RadioButton.bmp", RadioButtonStrip());
+    out.Picture(general + "SliderTrack.bmp", SliderTrack(false, false));
+    out.Picture(general + "SliderFill.bmp", SliderTrack(false, true));
+    out.Picture(general + "SliderTrackVert.bmp", SliderTrack(true, false));
+    out.Picture(general + "SliderFillVert.bmp", SliderTrack(true, true));
+    out.Picture(general + "SliderThumb.bmp", SliderThumb(false));
+    out.Picture(general + "SliderThumbDown.bmp", SliderThumb(true));
+    out.Picture(general + "ProgressEmpty.bmp", ProgressBar(false));
+    out.Picture(general + "ProgressFull.bmp", ProgressBar(true));
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());

@@ -216,7 +216,8 @@ private:
             if (SendMessage(h, BM_GETCHECK, 0, 0) != BST_UNCHECKED)
                 SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
         }
-        SetCheck(BST_CHECKED);
+        // Through the window, as for the siblings, so that a subclass that keeps the check itself hears it.
+        SendMessage(Hwnd(), BM_SETCHECK, BST_CHECKED, 0);
     }
 
     void Paint() {

@@ -2,6 +2,7 @@
 // type, a press released outside, owner draw, and the notifications and colours of statics.
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
@@ -41,6 +42,48 @@ TEST_F(ButtonTest, AutomaticRadioGroupsMoveTheCheckWithinTheirGroupOnly) {
     EXPECT_TRUE(CheckRadioButton(Parent(), 1, 3, 1));
     EXPECT_EQ(IsDlgButtonChecked(Parent(), 1), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(Parent(), 3), BST_UNCHECKED);
+}
+
+// A subclass that keeps the check itself (as a skinned radio does) answers BM_GETCHECK from its own state;
+// the automatic radio must tell it of its own check as it tells the siblings, and before the parent hears.
+struct OwnCheck {
+    static WNDPROC& Previous() {
+        static WNDPROC previous = nullptr;
+        return previous;
+    }
+    static std::map<HWND, LRESULT>& Checks() {
+        static std::map<HWND, LRESULT> checks;
+        return checks;
+    }
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == BM_GETCHECK) return Checks()[hwnd];
+        if (message == BM_SETCHECK) {
+            Checks()[hwnd] = static_cast<LRESULT>(wParam);
+            return 0;
+        }
+        return CallWindowProc(Previous(), hwnd, message, wParam, lParam);
+    }
+};
+
+TEST_F(ButtonTest, AutomaticRadioTellsASubclassOfItsOwnCheckBeforeTheClick) {
+    HWND a = Make(WC_BUTTON, L"A", BS_AUTORADIOBUTTON | WS_GROUP, 10, 10, 100, 20, 1);
+    HWND b = Make(WC_BUTTON, L"B", BS_AUTORADIOBUTTON, 10, 30, 100, 20, 2);
+    OwnCheck::Checks().clear();
+    for (HWND h : {a, b})
+        OwnCheck::Previous() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnCheck::Proc)));
+    LRESULT checkWhenTold = -1;
+    uitest::Recorder::Get().On(Parent(), WM_COMMAND, [&](HWND, WPARAM w, LPARAM) -> LRESULT {
+        if (LOWORD(w) == 2) checkWhenTold = SendMessage(b, BM_GETCHECK, 0, 0);
+        return 0;
+    });
+    SendMessage(a, BM_SETCHECK, BST_CHECKED, 0);
+
+    ClickAt(b, 5, 10);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+    EXPECT_EQ(checkWhenTold, static_cast<LRESULT>(BST_CHECKED))
+        << "the parent heard before the check was set";
 }
 
 TEST_F(ButtonTest, EachTypeChangesItsCheckOnAClickAsItShould) {

@@ -1,0 +1,80 @@
+#include "skin/ColorStatic.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
+
+CColorStatic::CColorStatic() : m_disabledColor(GetSysColor(COLOR_GRAYTEXT)) {}
+
+CColorStatic::~CColorStatic() = default;
+
+CColorStatic& CColorStatic::SetTextColor(COLORREF colour) {
+    m_textColor = colour;
+    return *this;
+}
+
+void CColorStatic::SetTextFont(const LOGFONTW* font) {
+    if (m_ownFont != nullptr || font == nullptr) return;
+    auto created = std::make_unique<CFont>();
+    if (!created->CreateFontIndirect(font)) return;
+    m_ownFont = std::move(created);
+    m_font = static_cast<HFONT>(m_ownFont->GetSafeHandle());
+}
+
+CColorStatic& CColorStatic::SetBkColor(COLORREF colour) {
+    m_background = colour;
+    m_customBackground = TRUE;
+    return *this;
+}
+
+HFONT CColorStatic::BorrowFont() const {
+    return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+}
+
+void CColorStatic::OnPaint() {
+    CPaintDC dc(this);
+    if (m_text.IsEmpty()) GetWindowText(m_text);
+    CRect client;
+    GetClientRect(&client);
+    if (FillsBackground()) dc.FillSolidRect(&client, m_background);
+    dc.SetBkMode(TRANSPARENT);
+    if (m_font == nullptr) m_font = BorrowFont();
+    HGDIOBJ oldFont = m_font != nullptr ? dc.SelectObject(static_cast<HGDIOBJ>(m_font)) : nullptr;
+    dc.SetTextColor((GetStyle() & WS_DISABLED) == 0 ? m_textColor : m_disabledColor);
+    const DWORD style = GetStyle();
+    UINT format = (style & 0xC) != 0 ? 0 : DT_WORDBREAK;
+    if (style & 0x2)
+        format |= DT_RIGHT;
+    else if (style & 0x1)
+        format |= DT_CENTER;
+    dc.DrawText(m_text, &client, format);
+    if (oldFont != nullptr) dc.SelectObject(oldFont);
+}
+
+void CColorStatic::OnEnable(BOOL enable) {
+    if (enable)
+        ModifyStyle(WS_DISABLED, 0);
+    else
+        ModifyStyle(0, WS_DISABLED);
+    Invalidate(TRUE);
+    UpdateWindow();
+}
+
+LRESULT CColorStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_SETTEXT) return CStatic::DefWindowProc(message, wParam, lParam);
+    const CString text = lParam != 0 ? CString(reinterpret_cast<LPCTSTR>(lParam)) : CString();
+    if (text == m_text) return 0;
+    m_text = text;
+    Invalidate(TRUE);
+    UpdateWindow();
+    if (CWnd* parent = GetParent()) {
+        CRect area;
+        GetWindowRect(&area);
+        parent->ScreenToClient(&area);
+        parent->InvalidateRect(&area, TRUE);
+        parent->UpdateWindow();
+    }
+    // Only the text drawn changes: the window text keeps its creation value.
+    return 0;
+}

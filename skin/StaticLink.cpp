@@ -1,0 +1,132 @@
+#include "skin/StaticLink.h"
+
+#include "core/StringTable.h"
+#include "platform/controls/Static.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
+
+CStaticLink::CStaticLink(const wchar_t* link, BOOL autoDelete)
+    : m_link(link != nullptr ? link : L""), m_autoDelete(autoDelete) {}
+
+CStaticLink::~CStaticLink() = default;
+
+void CStaticLink::CreateLinkFont(const LOGFONTW* font) {
+    if (font != nullptr) m_linkFont.CreateFontIndirect(font);
+}
+
+BOOL CStaticLink::ShellOpen(const CString& link) {
+    if (link.IsEmpty()) return FALSE;
+    const HINSTANCE result = ::ShellExecuteW(nullptr, nullptr, L"iexplore", link, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+BOOL CStaticLink::OpenLink() {
+    if (!m_openOnClick) return FALSE;
+    if (!m_link.IsEmpty() && ShellOpen(m_link)) return TRUE;
+    m_link = LoadResString(static_cast<UINT>(GetDlgCtrlID()));
+    if (ShellOpen(m_link)) return TRUE;
+    GetWindowText(m_link);
+    if (ShellOpen(m_link)) return TRUE;
+    ::MessageBeep(MB_OK);
+    return FALSE;
+}
+
+HBRUSH CStaticLink::CtlColor(CDC* dc) {
+    if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
+    if (m_linkFont.GetSafeHandle() == nullptr) {
+        LOGFONTW font{};
+        HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+        HGDIOBJ source = own != nullptr ? static_cast<HGDIOBJ>(own) : ::GetCurrentObject(*dc, OBJ_FONT);
+        if (::GetObjectW(source, sizeof(font), &font) != 0) {
+            font.lfUnderline = m_underline;
+            m_linkFont.CreateFontIndirect(&font);
+        }
+    }
+    if (m_linkFont.GetSafeHandle() != nullptr) dc->SelectObject(&m_linkFont);
+    dc->SetTextColor(m_textColor);
+    dc->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+BOOL CStaticLink::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_CTLCOLORSTATIC) return CStatic::OnChildNotify(message, wParam, lParam, result);
+    CDC dc;
+    dc.Attach(reinterpret_cast<HDC>(wParam));
+    const HBRUSH brush = CtlColor(&dc);
+    dc.Detach();
+    // Null lets the parent's own colours apply.
+    if (brush == nullptr) return FALSE;
+    *result = reinterpret_cast<LRESULT>(brush);
+    return TRUE;
+}
+
+LRESULT CStaticLink::OnNcHitTest(CPoint) {
+    return HTCLIENT;
+}
+
+UINT CStaticLink::OnGetDlgCode() {
+    return static_cast<UINT>(DLGC_WANTCHARS);
+}
+
+void CStaticLink::OnLButtonUp(UINT, CPoint) {
+    if (m_notifyParent) {
+        if (HWND parent = ::GetParent(m_hWnd)) {
+            ::PostMessage(parent, WM_USER_LINK_CLICKED, 0, 0);
+            return;
+        }
+    }
+    OpenLink();
+}
+
+void CStaticLink::OnChar(UINT ch, UINT, UINT) {
+    if (ch == L' ') OpenLink();
+}
+
+BOOL CStaticLink::OnSetCursor(CWnd*, UINT, UINT) {
+    // Loaded once and shared by every link for the rest of the process.
+    static const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    if (hand != nullptr) {
+        ::SetCursor(hand);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CStaticLink::DrawFocus() {
+    CWnd* parent = GetParent();
+    if (parent == nullptr) return;
+    CRect rect;
+    GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    CClientDC dc(parent);
+    if ((GetStyle() & 0xF) == 0) {
+        // A plain text static: the rectangle of its text.
+        CString text;
+        GetWindowText(text);
+        CFont* font = GetFont();
+        CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+        dc.DrawText(text, &rect, DT_CALCRECT);
+        if (old != nullptr) dc.SelectObject(old);
+    }
+    rect.InflateRect(1, 1);
+    dc.DrawFocusRect(&rect);
+}
+
+void CStaticLink::OnSetFocus(CWnd*) {
+    DrawFocus();
+}
+
+void CStaticLink::OnKillFocus(CWnd*) {
+    DrawFocus();
+}
+
+void CStaticLink::PostNcDestroy() {
+    if (m_autoDelete) delete this;
+}

@@ -1,0 +1,95 @@
+#include "skin/StaticText.h"
+
+#include "platform/controls/CommonControls.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/WindowMessages.h"
+
+namespace {
+
+constexpr LONG kFontHeight = 12;
+
+}  // namespace
+
+CStaticText::CStaticText(const wchar_t* text, BOOL autoDelete)
+    : m_text(text != nullptr ? text : L""), m_autoDelete(autoDelete) {}
+
+HBRUSH CStaticText::CtlColor(CDC* dc) {
+    if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
+    if (m_font.GetSafeHandle() == nullptr) {
+        LOGFONTW font{};
+        HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+        HGDIOBJ source = own != nullptr ? static_cast<HGDIOBJ>(own) : ::GetCurrentObject(*dc, OBJ_FONT);
+        if (::GetObjectW(source, sizeof(font), &font) != 0) {
+            font.lfHeight = kFontHeight;
+            m_font.CreateFontIndirect(&font);
+        }
+    }
+    if (m_font.GetSafeHandle() != nullptr) dc->SelectObject(&m_font);
+    dc->SetTextColor(m_textColor);
+    dc->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
+BOOL CStaticText::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message != WM_CTLCOLORSTATIC) return CStatic::OnChildNotify(message, wParam, lParam, result);
+    CDC dc;
+    dc.Attach(reinterpret_cast<HDC>(wParam));
+    const HBRUSH brush = CtlColor(&dc);
+    dc.Detach();
+    if (brush == nullptr) return FALSE;
+    *result = reinterpret_cast<LRESULT>(brush);
+    return TRUE;
+}
+
+LRESULT CStaticText::OnNcHitTest(CPoint) {
+    return HTCLIENT;
+}
+
+UINT CStaticText::OnGetDlgCode() {
+    return static_cast<UINT>(DLGC_WANTCHARS);
+}
+
+void CStaticText::OnLButtonUp(UINT, CPoint) {}
+
+void CStaticText::OnChar(UINT, UINT, UINT) {}
+
+BOOL CStaticText::OnSetCursor(CWnd*, UINT, UINT) {
+    static const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
+    if (hand == nullptr) return FALSE;
+    ::SetCursor(hand);
+    return TRUE;
+}
+
+void CStaticText::DrawFocus() {
+    CWnd* parent = GetParent();
+    if (parent == nullptr) return;
+    CRect rect;
+    GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    CClientDC dc(parent);
+    if ((GetStyle() & 0xF) == 0) {
+        CString text;
+        GetWindowText(text);
+        CFont* font = GetFont();
+        CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+        dc.DrawText(text, &rect, DT_CALCRECT);
+        if (old != nullptr) dc.SelectObject(old);
+    }
+    rect.InflateRect(1, 1);
+    dc.DrawFocusRect(&rect);
+}
+
+void CStaticText::OnSetFocus(CWnd*) {
+    DrawFocus();
+}
+
+void CStaticText::OnKillFocus(CWnd*) {
+    DrawFocus();
+}
+
+void CStaticText::PostNcDestroy() {
+    if (m_autoDelete) delete this;
+}
