@@ -218,7 +218,9 @@ constexpr float kInputGain = 0.015f;
 FreeverbReverb::FreeverbReverb(ReverbRoom room, int rate) {
     const RoomShape shape = Shape(room);
     const double stretch = shape.size * rate / 44100.0;
-    m_damp = 0.05f;
+    // Light damping: the highs die a little sooner, while the room's time still holds for the whole band
+    // (heavier damping shortens the broadband decay well below it).
+    m_damp = 0.02f;
     for (int tuning : kCombTuning) {
         Comb comb;
         const int length = std::max(1, static_cast<int>(std::lround(tuning * stretch)));
