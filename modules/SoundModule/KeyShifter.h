@@ -23,7 +23,8 @@ public:
     struct Block {
         const std::int16_t* samples;
         int frames;
-        // Earlier input that will never come out (dropped by Clear), for the caller's count of what was heard.
+        // Earlier input that will never come out (dropped by Clear), for the caller's count of what was
+        // heard.
         int dropped = 0;
     };
 

@@ -73,7 +73,8 @@ std::vector<float> MakeImpulseResponse(ReverbRoom room, int rate) {
     constexpr int kReflections = 12;
     for (int k = 0; k < kReflections; ++k) {
         const int at = gap + static_cast<int>((0.5 + 0.5 * Uniform(generator)) * shape.earlySpan * rate);
-        const double level = (0.5 + 0.25 * (Uniform(generator) + 1.0)) * std::exp(-decayPerFrame * (at - gap));
+        const double level =
+            (0.5 + 0.25 * (Uniform(generator) + 1.0)) * std::exp(-decayPerFrame * (at - gap));
         response[static_cast<std::size_t>(at)] += (generator() & 1u) ? level : -level;
     }
     // The first reflection arrives at the end of the gap.
@@ -90,8 +91,9 @@ std::vector<float> MakeImpulseResponse(ReverbRoom room, int rate) {
 // ---- ConvolutionReverb ----
 
 struct ConvolutionReverb::Fft {
-    Fft(int size) : time(fftwf_alloc_real(static_cast<std::size_t>(size))),
-                    freq(fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1))) {
+    Fft(int size)
+        : time(fftwf_alloc_real(static_cast<std::size_t>(size))),
+          freq(fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1))) {
         std::lock_guard<std::mutex> lock(PlannerLock());
         forward = fftwf_plan_dft_r2c_1d(size, time, freq, FFTW_ESTIMATE);
         inverse = fftwf_plan_dft_c2r_1d(size, freq, time, FFTW_ESTIMATE);
@@ -231,7 +233,8 @@ FreeverbReverb::FreeverbReverb(ReverbRoom room, int rate) {
     }
     for (int tuning : kAllpassTuning) {
         Allpass allpass;
-        allpass.line.assign(static_cast<std::size_t>(std::max(1L, std::lround(tuning * rate / 44100.0))), 0.0f);
+        allpass.line.assign(static_cast<std::size_t>(std::max(1L, std::lround(tuning * rate / 44100.0))),
+                            0.0f);
         m_allpasses.push_back(std::move(allpass));
     }
     // The loudest sample of the response sets the scale; it comes with the first echoes of the combs.

@@ -6,9 +6,9 @@
 //   tuned to the same room. Both are built off the audio thread (they allocate there) and then process blocks
 //   of any length without allocating.
 // - ReverbStage is called on the audio thread. A new room or algorithm is built by the caller's thread and
-//   handed over through an atomic slot; the stage cross-fades from the old one to the new over 10 ms and hands
-//   the old one back through a second slot, where the control side frees it. Gains are atomics that the stage
-//   ramps to over a block, so that a slider never clicks.
+//   handed over through an atomic slot; the stage cross-fades from the old one to the new over 10 ms and
+//   hands the old one back through a second slot, where the control side frees it. Gains are atomics that the
+//   stage ramps to over a block, so that a slider never clicks.
 #pragma once
 
 #include <atomic>
@@ -26,8 +26,8 @@ enum class ReverbAlgorithm { Speed = 0, Quality = 1 };
 float RoomRt60(ReverbRoom room);
 
 // The room's impulse response at rate, made from a fixed seed, so that every run hears the same room: a
-// silent gap while the sound travels, a dozen early reflections, then a decaying noise tail that reaches -60 dB
-// at the room's RT60. Its energy is a quarter of the direct sound's (-6 dB), so that 100 percent wet sits
+// silent gap while the sound travels, a dozen early reflections, then a decaying noise tail that reaches -60
+// dB at the room's RT60. Its energy is a quarter of the direct sound's (-6 dB), so that 100 percent wet sits
 // below the dry voice.
 std::vector<float> MakeImpulseResponse(ReverbRoom room, int rate);
 

@@ -14,11 +14,11 @@ constexpr int kReverbFadeMs = 10;
 
 // The parameters of the stages that are wired in separately: accepted and kept nowhere until then.
 constexpr const char* kPassThroughNames[] = {
-    "LINE_enableNS",       "LINE_Delay_interTime", "LINE_Delay_totalTime",   "LINE_BBE_lowIndex",
-    "LINE_BBE_highIndex",  "LINE_Compressor_output", "LINE_Compressor_ratio", "LINE_EQ_presetStyle",
-    "LINE_EQ_bandGain0",   "LINE_EQ_bandGain1",    "LINE_EQ_bandGain2",      "LINE_EQ_bandGain3",
-    "LINE_EQ_bandGain4",   "LINE_EQ_bandGain5",    "LINE_EQ_bandGain6",      "LINE_EQ_bandGain7",
-    "LINE_EQ_bandGain8",   "LINE_EQ_bandGain9",
+    "LINE_enableNS",      "LINE_Delay_interTime",   "LINE_Delay_totalTime",  "LINE_BBE_lowIndex",
+    "LINE_BBE_highIndex", "LINE_Compressor_output", "LINE_Compressor_ratio", "LINE_EQ_presetStyle",
+    "LINE_EQ_bandGain0",  "LINE_EQ_bandGain1",      "LINE_EQ_bandGain2",     "LINE_EQ_bandGain3",
+    "LINE_EQ_bandGain4",  "LINE_EQ_bandGain5",      "LINE_EQ_bandGain6",     "LINE_EQ_bandGain7",
+    "LINE_EQ_bandGain8",  "LINE_EQ_bandGain9",
 };
 
 bool IsSwitch(float value) {

@@ -23,7 +23,8 @@ constexpr int kPiece = 1764;  // what the media player hands on at a time, about
 std::vector<std::int16_t> Tone(double hertz, int frames, int startFrame = 0) {
     std::vector<std::int16_t> song(static_cast<std::size_t>(frames) * kChannels, 0);
     for (int i = startFrame; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(16384.0 * std::sin(2.0 * M_PI * hertz * i / kRate)));
+        const auto v =
+            static_cast<std::int16_t>(std::lround(16384.0 * std::sin(2.0 * M_PI * hertz * i / kRate)));
         song[static_cast<std::size_t>(i) * 2] = v;
         song[static_cast<std::size_t>(i) * 2 + 1] = v;
     }
@@ -38,7 +39,8 @@ struct Shifted {
 };
 
 void Append(Shifted& out, const KeyShifter::Block& block) {
-    out.samples.insert(out.samples.end(), block.samples, block.samples + static_cast<std::size_t>(block.frames) * kChannels);
+    out.samples.insert(out.samples.end(), block.samples,
+                       block.samples + static_cast<std::size_t>(block.frames) * kChannels);
     out.dropped += block.dropped;
 }
 
@@ -46,7 +48,8 @@ Shifted ShiftSong(KeyShifter& shifter, const std::vector<std::int16_t>& song) {
     Shifted out;
     const int frames = static_cast<int>(song.size()) / kChannels;
     for (int at = 0; at < frames; at += kPiece)
-        Append(out, shifter.Process(song.data() + static_cast<std::size_t>(at) * kChannels, std::min(kPiece, frames - at)));
+        Append(out, shifter.Process(song.data() + static_cast<std::size_t>(at) * kChannels,
+                                    std::min(kPiece, frames - at)));
     Append(out, shifter.Finish());
     return out;
 }
@@ -128,17 +131,21 @@ TEST(KeyShiftTest, OffTheSongPassesUntouched) {
         shifter.Enable(false);
         const int held = half - out.Frames();
         EXPECT_GT(held, 0) << "SoundTouch held some of the song";
-        const KeyShifter::Block first = shifter.Process(song.data() + static_cast<std::size_t>(half) * kChannels, kPiece);
+        const KeyShifter::Block first =
+            shifter.Process(song.data() + static_cast<std::size_t>(half) * kChannels, kPiece);
         // What was held comes first, then this piece as it is.
         ASSERT_GE(first.frames, kPiece);
-        const std::vector<std::int16_t> tail(first.samples + static_cast<std::size_t>(first.frames - kPiece) * kChannels,
-                                             first.samples + static_cast<std::size_t>(first.frames) * kChannels);
-        EXPECT_EQ(tail, std::vector<std::int16_t>(song.begin() + static_cast<std::ptrdiff_t>(half) * kChannels,
-                                                  song.begin() + static_cast<std::ptrdiff_t>(half + kPiece) * kChannels));
+        const std::vector<std::int16_t> tail(
+            first.samples + static_cast<std::size_t>(first.frames - kPiece) * kChannels,
+            first.samples + static_cast<std::size_t>(first.frames) * kChannels);
+        EXPECT_EQ(tail, std::vector<std::int16_t>(
+                            song.begin() + static_cast<std::ptrdiff_t>(half) * kChannels,
+                            song.begin() + static_cast<std::ptrdiff_t>(half + kPiece) * kChannels));
         EXPECT_NEAR(first.frames - kPiece, held, kRate / 100) << "the held part is flushed out whole";
         const KeyShifter::Block next =
             shifter.Process(song.data() + static_cast<std::size_t>(half + kPiece) * kChannels, kPiece);
-        EXPECT_EQ(next.samples, song.data() + static_cast<std::size_t>(half + kPiece) * kChannels) << "the song itself";
+        EXPECT_EQ(next.samples, song.data() + static_cast<std::size_t>(half + kPiece) * kChannels)
+            << "the song itself";
         EXPECT_EQ(next.frames, kPiece);
     }
 }

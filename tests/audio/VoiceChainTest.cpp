@@ -104,7 +104,8 @@ void SaveCsv(const std::string& name, const std::vector<float>& response) {
 std::vector<float> ImpulseThrough(VoiceChain& chain, int frames) {
     std::vector<float> signal(static_cast<std::size_t>(frames), 0.0f);
     signal[0] = 1.0f;
-    for (int at = 0; at < frames; at += kQuantum) chain.ProcessMono(signal.data() + at, std::min(kQuantum, frames - at));
+    for (int at = 0; at < frames; at += kQuantum)
+        chain.ProcessMono(signal.data() + at, std::min(kQuantum, frames - at));
     return signal;
 }
 
@@ -117,7 +118,8 @@ struct ChainCase {
 void Configure(VoiceChain& chain, const ChainCase& c) {
     chain.EnableEffects(true);
     ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", RoomName(c.room)), 0);
-    ASSERT_EQ(chain.SetParameter("LINE_reverbType", c.algorithm == ReverbAlgorithm::Quality ? 1.0f : 0.0f), 0);
+    ASSERT_EQ(chain.SetParameter("LINE_reverbType", c.algorithm == ReverbAlgorithm::Quality ? 1.0f : 0.0f),
+              0);
 }
 
 void Settle(VoiceChain& chain) {
@@ -139,9 +141,11 @@ TEST(ReverbTest, EachRoomDecaysInItsReverberationTimeInBothAlgorithms) {
             ASSERT_EQ(chain.SetParameter("LINE_Reverb_wetDB", 0), 0);
             Settle(chain);
             const float rt60 = soundmodule::RoomRt60(room);
-            std::vector<float> response = ImpulseThrough(chain, static_cast<int>((rt60 * 1.5f + 0.2f) * kRate));
+            std::vector<float> response =
+                ImpulseThrough(chain, static_cast<int>((rt60 * 1.5f + 0.2f) * kRate));
             response[0] = 0.0f;
-            SaveCsv(std::string("reverb-") + RoomName(room) + "-" + AlgorithmName(algorithm) + ".csv", response);
+            SaveCsv(std::string("reverb-") + RoomName(room) + "-" + AlgorithmName(algorithm) + ".csv",
+                    response);
             const double measured = MeasureRt60(response, kRate);
             EXPECT_NEAR(measured, rt60, 0.2 * rt60);
         }
@@ -190,7 +194,8 @@ TEST(ReverbTest, ThePartitionedConvolutionEqualsADirectOne) {
         double worst = 0;
         for (std::size_t t = 0; t < input.size(); ++t) {
             double expected = 0;
-            for (std::size_t k = 0; k <= t && k < response.size(); ++k) expected += response[k] * input[t - k];
+            for (std::size_t k = 0; k <= t && k < response.size(); ++k)
+                expected += response[k] * input[t - k];
             worst = std::max(worst, std::fabs(expected - wet[t]));
         }
         EXPECT_LT(worst, 1e-4);
@@ -268,8 +273,10 @@ TEST(ReverbTest, ANewRoomCrossFadesInOverTenMilliseconds) {
         for (int i = 0; i < kQuantum; ++i) {
             const int since = (q - kSwitch) * kQuantum + i;
             const float share = since < 0 ? 0.0f : std::min(1.0f, static_cast<float>(since + 1) / kFade);
-            const float expected = share * fresh[static_cast<std::size_t>(i)] + (1 - share) * old[static_cast<std::size_t>(i)];
-            worst = std::max(worst, static_cast<double>(std::fabs(expected - block[static_cast<std::size_t>(i)])));
+            const float expected =
+                share * fresh[static_cast<std::size_t>(i)] + (1 - share) * old[static_cast<std::size_t>(i)];
+            worst = std::max(worst,
+                             static_cast<double>(std::fabs(expected - block[static_cast<std::size_t>(i)])));
         }
     }
     EXPECT_LT(worst, 1e-5);
@@ -306,7 +313,8 @@ TEST(VoiceChainTest, RefusedParametersChangeNothing) {
     VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
     EXPECT_NE(chain.SetParameter(nullptr, 1.0f), 0);
-    for (const char* text : {"ktv", "STUDIO", ""}) EXPECT_NE(chain.SetStringParameter("LINE_reverbIRSelect", text), 0);
+    for (const char* text : {"ktv", "STUDIO", ""})
+        EXPECT_NE(chain.SetStringParameter("LINE_reverbIRSelect", text), 0);
     EXPECT_NE(chain.SetStringParameter("LINE_reverbType", "KTV"), 0);
     EXPECT_NE(chain.SetStringParameter("LINE_reverbIRSelect", nullptr), 0);
     Settle(chain);
@@ -319,10 +327,10 @@ TEST(VoiceChainTest, AcceptedParametersAnswerZeroAtTheEndsOfTheirRanges) {
         float value;
     };
     const Case accepted[] = {
-        {"LINE_enableReverb", 0},  {"LINE_enableReverb", 1},   {"LINE_reverbType", 0},
-        {"LINE_reverbType", 1},    {"LINE_dryVolume", 0},      {"LINE_dryVolume", 200},
-        {"LINE_reverbVolume", 0},  {"LINE_reverbVolume", 200}, {"LINE_Reverb_dryDB", -50},
-        {"LINE_Reverb_dryDB", 0},  {"LINE_Reverb_wetDB", -50}, {"LINE_Reverb_wetDB", 0},
+        {"LINE_enableReverb", 0}, {"LINE_enableReverb", 1},   {"LINE_reverbType", 0},
+        {"LINE_reverbType", 1},   {"LINE_dryVolume", 0},      {"LINE_dryVolume", 200},
+        {"LINE_reverbVolume", 0}, {"LINE_reverbVolume", 200}, {"LINE_Reverb_dryDB", -50},
+        {"LINE_Reverb_dryDB", 0}, {"LINE_Reverb_wetDB", -50}, {"LINE_Reverb_wetDB", 0},
     };
     VoiceChain chain(kRate, kQuantum);
     for (const Case& c : accepted)
@@ -361,7 +369,8 @@ TEST(VoiceChainTest, EffectsOffPassTheVoiceBitExactAndReverbOffLeavesNoTail) {
         const int frames = static_cast<int>(voice.size() / 2);
         for (int at = 0; at < frames; at += kQuantum) chain.Process(voice.data() + at * 2, kQuantum, 2);
         for (int i = 0; i < 4 * kQuantum; ++i) {
-            const int mono = (captured[static_cast<std::size_t>(2 * i)] + captured[static_cast<std::size_t>(2 * i + 1)]);
+            const int mono =
+                (captured[static_cast<std::size_t>(2 * i)] + captured[static_cast<std::size_t>(2 * i + 1)]);
             ASSERT_NEAR(voice[static_cast<std::size_t>(2 * i)], mono / 2.0, 0.51) << "frame " << i;
             ASSERT_EQ(voice[static_cast<std::size_t>(2 * i)], voice[static_cast<std::size_t>(2 * i + 1)]);
         }
@@ -384,7 +393,9 @@ TEST(VoiceChainTest, EffectsOffPassTheVoiceBitExactAndReverbOffLeavesNoTail) {
 
 class RecordingTap : public soundmodule::IVoiceTap {
 public:
-    void OnVoice(const float* samples, int frames) override { seen.insert(seen.end(), samples, samples + frames); }
+    void OnVoice(const float* samples, int frames) override {
+        seen.insert(seen.end(), samples, samples + frames);
+    }
     std::vector<float> seen;
 };
 
