@@ -26,15 +26,16 @@ thread_local bool countingAllocations = false;
 std::atomic<int> allocationsSeen{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Not inlined, so that the compiler sees neither side of the pair it would call mismatched.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (countingAllocations) allocationsSeen.fetch_add(1);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
