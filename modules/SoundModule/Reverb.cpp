@@ -173,6 +173,15 @@ void ConvolutionReverb::Process(const float* in, float* wet, int frames) {
     }
 }
 
+void ConvolutionReverb::Reset() {
+    std::fill(m_inputSpectra.begin(), m_inputSpectra.end(), 0.0f);
+    std::fill(m_history.begin(), m_history.end(), 0.0f);
+    std::fill(m_input.begin(), m_input.end(), 0.0f);
+    std::fill(m_output.begin(), m_output.end(), 0.0f);
+    m_filled = 0;
+    m_historyAt = 0;
+}
+
 void ConvolutionReverb::RunBlock() {
     const std::size_t spectrum = static_cast<std::size_t>(m_bins) * 2;
     std::copy(m_input.begin(), m_input.end(), m_fft->time);
@@ -242,6 +251,10 @@ FreeverbReverb::FreeverbReverb(ReverbRoom room, int rate) {
     const int probe = rate / 2;
     for (int i = 0; i < probe; ++i) peak = std::max(peak, std::fabs(Step(i == 0 ? 1.0f : 0.0f)));
     m_scale = peak > 0 ? 0.70710678f / peak : 1.0f;
+    Reset();
+}
+
+void FreeverbReverb::Reset() {
     for (Comb& comb : m_combs) {
         std::fill(comb.line.begin(), comb.line.end(), 0.0f);
         comb.at = 0;
@@ -324,6 +337,18 @@ void ReverbStage::HandBack() {
     if (!m_toRetire) return;
     ReverbEngine* empty = nullptr;
     if (m_retired.compare_exchange_strong(empty, m_toRetire)) m_toRetire = nullptr;
+}
+
+void ReverbStage::Reset() {
+    if (m_current) m_current->Reset();
+    if (m_fadeActive) {
+        m_fadeActive = false;
+        if (m_fading) {
+            m_toRetire = m_fading;
+            m_fading = nullptr;
+            HandBack();
+        }
+    }
 }
 
 void ReverbStage::Process(float* voice, int frames) {

@@ -36,6 +36,8 @@ class ReverbEngine {
 public:
     virtual ~ReverbEngine() = default;
     virtual void Process(const float* in, float* wet, int frames) = 0;
+    // Forgets every sound it has heard, without allocating.
+    virtual void Reset() = 0;
 };
 
 // Uniformly partitioned overlap-save convolution. The part of the response that falls inside the first block
@@ -49,6 +51,7 @@ public:
     ConvolutionReverb& operator=(const ConvolutionReverb&) = delete;
 
     void Process(const float* in, float* wet, int frames) override;
+    void Reset() override;
 
 private:
     void RunBlock();
@@ -83,6 +86,7 @@ public:
     FreeverbReverb(ReverbRoom room, int rate);
 
     void Process(const float* in, float* wet, int frames) override;
+    void Reset() override;
 
 private:
     struct Comb {
@@ -126,6 +130,8 @@ public:
 
     // Audio thread: voice becomes dry x voice + wet x reverb.
     void Process(float* voice, int frames);
+    // Audio thread: the room falls silent (the stage comes back after a pause); a cross-fade under way ends.
+    void Reset();
 
 private:
     void TakePublished();

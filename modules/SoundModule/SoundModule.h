@@ -37,7 +37,8 @@
 //   -3 dB. Dry and wet gains: "LINE_dryVolume" / "LINE_reverbVolume" 0..200 percent for quality (100 / 80 at
 //   start), "LINE_Reverb_dryDB" / "LINE_Reverb_wetDB" -50..0 dB for speed (0 / -30 at start). A new room or
 //   algorithm is built off the audio thread and cross-fades in over 10 ms; a gain moves across one 10 ms
-//   quantum. The start-up room is HIFI, as the settings' default.
+//   quantum. The start-up room is HIFI, as the settings' default. A reverb switched off (or with the effects)
+//   comes back silent, not with the room as it stopped.
 // - Key shift (the song only): SoundTouch shifts the pitch by -12..+12 semitones and keeps the tempo; other
 //   values are ignored. It runs on the song player's thread; the song's position counts only what has come
 //   out of it, so it leaves out SoundTouch's delay. Off (at start and after SetInitialState, shift 0), the

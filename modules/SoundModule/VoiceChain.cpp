@@ -119,6 +119,7 @@ void VoiceChain::BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm) {
 void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     const bool effects = m_effects.load(std::memory_order_relaxed);
     IVoiceTap* tap = m_tap.load(std::memory_order_acquire);
+    if (!effects) m_reverbRan = false;
     if (!effects && !tap) return;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(m_maxFrames, frames - done);
@@ -145,11 +146,15 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
 void VoiceChain::ProcessMono(float* voice, int frames) {
     m_noiseSuppression.Process(voice, frames);
     if (IVoiceTap* tap = m_tap.load(std::memory_order_acquire)) tap->OnVoice(voice, frames);
-    if (!m_effects.load(std::memory_order_relaxed)) return;
+    const bool effects = m_effects.load(std::memory_order_relaxed);
+    const bool reverb = effects && m_reverbOn.load(std::memory_order_relaxed);
+    if (reverb && !m_reverbRan) m_reverb.Reset();
+    m_reverbRan = reverb;
+    if (!effects) return;
     m_equaliser.Process(voice, frames);
     m_exciter.Process(voice, frames);
     m_compressor.Process(voice, frames);
-    if (m_reverbOn.load(std::memory_order_relaxed)) {
+    if (reverb) {
         m_echo.Process(voice, frames);
         m_reverb.Process(voice, frames);
     }

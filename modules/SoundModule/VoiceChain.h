@@ -80,6 +80,9 @@ private:
     PassThroughStage m_compressor;
     PassThroughStage m_echo;
     ReverbStage m_reverb;
+    // The audio thread's: whether the reverb ran on the last block, so that it starts silent when it comes
+    // back rather than with what it heard before its pause.
+    bool m_reverbRan = false;
     std::vector<float> m_mono;
 };
 

@@ -392,6 +392,36 @@ TEST(VoiceChainTest, EffectsOffPassTheVoiceBitExactAndReverbOffLeavesNoTail) {
     }
 }
 
+// A reverb that was paused comes back silent: it does not replay the room as it was when it stopped.
+TEST(VoiceChainTest, AReverbThatComesBackStartsSilent) {
+    struct Case {
+        const char* name;
+        void (*pause)(VoiceChain&);
+        void (*resume)(VoiceChain&);
+    };
+    const Case cases[] = {
+        {"reverb switched off", [](VoiceChain& c) { ASSERT_EQ(c.SetParameter("LINE_enableReverb", 0), 0); },
+         [](VoiceChain& c) { ASSERT_EQ(c.SetParameter("LINE_enableReverb", 1), 0); }},
+        {"effects switched off", [](VoiceChain& c) { c.EnableEffects(false); },
+         [](VoiceChain& c) { c.EnableEffects(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceChain chain(kRate, kQuantum);
+        chain.EnableEffects(true);
+        std::vector<std::int16_t> voice = CapturedVoice(kQuantum);
+        for (int q = 0; q < 5; ++q) chain.Process(voice.data(), kQuantum, 2);
+        c.pause(chain);
+        chain.Process(voice.data(), kQuantum, 2);
+        c.resume(chain);
+        std::vector<std::int16_t> silence(static_cast<std::size_t>(kQuantum) * 2, 0);
+        for (int q = 0; q < 20; ++q) {
+            chain.Process(silence.data(), kQuantum, 2);
+            for (std::int16_t v : silence) ASSERT_EQ(v, 0) << "quantum " << q;
+        }
+    }
+}
+
 class RecordingTap : public soundmodule::IVoiceTap {
 public:
     void OnVoice(const float* samples, int frames) override {
