@@ -72,10 +72,33 @@ std::string CutUtf8(const std::string& text, std::size_t bytes) {
 
 void MixChannel::OnAudio(const std::int16_t* samples, int frames) {
     if (!m_engine.IsRunning()) {
+        // Nothing is heard: what the key shift holds counts as dropped with the rest.
+        if (m_keyShift) m_dropped.fetch_add(m_keyShift->Discard());
         NotePeak(samples, frames * kMixChannels);
         m_dropped.fetch_add(frames);
         return;
     }
+    if (!m_keyShift) {
+        Write(samples, frames);
+        return;
+    }
+    const KeyShifter::Block block = m_keyShift->Process(samples, frames);
+    if (block.dropped > 0) m_dropped.fetch_add(block.dropped);
+    Write(block.samples, block.frames);
+}
+
+void MixChannel::FinishStream() {
+    if (!m_keyShift) return;
+    if (!m_engine.IsRunning()) {
+        m_dropped.fetch_add(m_keyShift->Discard());
+        return;
+    }
+    const KeyShifter::Block block = m_keyShift->Finish();
+    if (block.dropped > 0) m_dropped.fetch_add(block.dropped);
+    Write(block.samples, block.frames);
+}
+
+void MixChannel::Write(const std::int16_t* samples, int frames) {
     // The player's thread may wait: the mix frees room every few milliseconds.
     int written = 0;
     for (int waited = 0; written < frames && m_engine.IsRunning(); ++waited) {
@@ -126,6 +149,7 @@ MixEngine::MixEngine(std::unique_ptr<sound::SoundSystem> system)
       m_output(kQuantumFrames * kMixChannels),
       m_block(kBlockFrames * kMixChannels) {
     for (auto& channel : m_channels) channel = std::make_unique<MixChannel>(*this);
+    Channel(ChannelId::Song).m_keyShift = std::make_unique<KeyShifter>(kMixRate, kMixChannels);
     m_delivery = std::thread([this] { Deliver(); });
 }
 
@@ -370,6 +394,8 @@ void MixEngine::MixQuantum(std::int16_t* out, int frames) {
         if (voiced < frames) m_voicePrimed = false;
     }
     std::fill(m_voice.begin() + voiced * kMixChannels, m_voice.begin() + count, 0);
+    // The whole quantum goes through the chain, the silence after the voice too, so that a tail rings out.
+    m_voiceChain.Process(m_voice.data(), frames, kMixChannels);
 
     const bool soft = m_softMixing.load();
     const bool voiceToDevice = soft || m_listenThrough.load();

@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "modules/SoundModule/KeyShifter.h"
 #include "modules/SoundModule/SampleRing.h"
+#include "modules/SoundModule/VoiceChain.h"
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/media/MediaPlayer.h"
@@ -57,7 +59,14 @@ public:
     void SetAudible(bool audible) { m_audible.store(audible); }
     bool Audible() const { return m_audible.load(); }
     // Drops what waits in the ring (after a seek, a new file or a stop), counting it as heard.
-    void Flush() { m_flushTo.store(static_cast<std::int64_t>(m_ring.WriteIndex())); }
+    void Flush() {
+        if (m_keyShift) m_keyShift->Clear();
+        m_flushTo.store(static_cast<std::int64_t>(m_ring.WriteIndex()));
+    }
+    // The player's thread, at the end of its stream: hands on what the key shift still holds.
+    void FinishStream();
+    // The song's key shift; null on the other channels.
+    KeyShifter* KeyShift() { return m_keyShift.get(); }
     // The peak since the last call, 0 to 32767.
     int TakePeak() { return m_peak.exchange(0); }
 
@@ -67,10 +76,13 @@ private:
     // frames taken.
     int MixInto(std::int32_t* mix, std::int16_t* scratch, int frames);
     void NotePeak(const std::int16_t* samples, int count);
+    // The player's side: queues frames for the mix, waiting a little for room.
+    void Write(const std::int16_t* samples, int frames);
     // With no stream running: everything left counts as heard.
     void DrainStopped();
 
     MixEngine& m_engine;
+    std::unique_ptr<KeyShifter> m_keyShift;
     SampleRing m_ring{1 << 16, kMixChannels};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_audible{true};
@@ -124,6 +136,8 @@ public:
     void SetListenThrough(bool on) { m_listenThrough.store(on); }
 
     MixChannel& Channel(ChannelId id) { return *m_channels[static_cast<int>(id)]; }
+    // The microphone's processing before the mix.
+    VoiceChain& Voice() { return m_voiceChain; }
 
     // Listeners, called from the delivery thread.
     void SetMicValueListener(IMicValueListener* listener);
@@ -172,6 +186,7 @@ private:
     std::vector<std::int16_t> m_scratch;
     std::vector<std::int16_t> m_voice;
     std::vector<std::int16_t> m_output;
+    VoiceChain m_voiceChain{kMixRate, kQuantumFrames};
     SampleRing m_voiceRing{8192, kMixChannels};
     // The audio thread's: whether enough voice has gathered to take it.
     bool m_voicePrimed = false;

@@ -121,6 +121,8 @@ void PlayerChannel::OnStatus(media::PlayerStatus status, int value) {
                             player.LastError().c_str(), value);
         return;
     }
+    // The end is told after the last of the sound has been handed on.
+    if (status == media::PlayerStatus::Ended) Mix().FinishStream();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_status) m_status->OnStatus(static_cast<int>(status), 0);
     if (status == media::PlayerStatus::Ended && m_end) m_end->OnTestPlayEnd();
@@ -179,8 +181,8 @@ void SongPlayer::ApplyVocalSwitch() {
 
 void SongPlayer::SetInitialState(int) {
     m_accompaniment = false;
-    m_keyShiftOn = false;
-    m_keyShift = 0.0f;
+    m_channel.Mix().KeyShift()->Enable(false);
+    (void)m_channel.Mix().KeyShift()->SetSemitones(0.0f);
     m_channel.player.SetChannelMode(media::ChannelMode::Stereo);
 }
 

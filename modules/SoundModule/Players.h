@@ -81,9 +81,10 @@ public:
     void SetMusicValueListener(IMusicValueListener* listener) override;
     int Reserved14() override { return 0; }
     int Reserved15() override { return 0; }
-    bool IsKeyShiftOn() override { return m_keyShiftOn; }
-    void EnableKeyShift(bool on) override { m_keyShiftOn = on; }
-    void SetKeyShift(float semitones) override { m_keyShift = semitones; }
+    bool IsKeyShiftOn() override { return m_channel.Mix().KeyShift()->Enabled(); }
+    void EnableKeyShift(bool on) override { m_channel.Mix().KeyShift()->Enable(on); }
+    // A value outside -12..+12 semitones or not finite is ignored.
+    void SetKeyShift(float semitones) override { (void)m_channel.Mix().KeyShift()->SetSemitones(semitones); }
 
     PlayerChannel& Channel() { return m_channel; }
 
@@ -96,8 +97,6 @@ private:
     std::function<bool()> m_noSink;
     std::atomic<int> m_mode{1};
     std::atomic<bool> m_accompaniment{false};
-    std::atomic<bool> m_keyShiftOn{false};
-    std::atomic<float> m_keyShift{0.0f};
 };
 
 class AdvancedPlayer final : public IPartPlayerAdv {

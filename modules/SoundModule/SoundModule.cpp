@@ -80,7 +80,7 @@ public:
     void SetMicValueListener(IMicValueListener* listener) override;
     int EnableLevelMonitor(bool on) override;
     int Reserved5() override { return 0; }
-    void EnableEffects(bool on) override { m_effects = on; }
+    void EnableEffects(bool on) override;
     int Reserved7() override { return 0; }
     int SetParameter(const char* name, float value) override;
     int SetStringParameter(const char* name, const char* value) override;
@@ -90,7 +90,6 @@ private:
     std::mutex m_lock;
     OwnedList m_capture;
     OwnedList m_playback;
-    std::atomic<bool> m_effects{false};
 };
 
 class MixerPart final : public IPartMixer {
@@ -232,15 +231,14 @@ int AudioPart::EnableLevelMonitor(bool on) {
     m_module.engine.SetListenThrough(on);
     return 0;
 }
-int AudioPart::SetParameter(const char* name, float) {
-    // The voice processing belongs to the microphone chain; the names are accepted and kept nowhere yet.
-    return name && std::strncmp(name, "LINE_", 5) == 0 ? 0 : 1;
+void AudioPart::EnableEffects(bool on) {
+    m_module.engine.Voice().EnableEffects(on);
+}
+int AudioPart::SetParameter(const char* name, float value) {
+    return m_module.engine.Voice().SetParameter(name, value);
 }
 int AudioPart::SetStringParameter(const char* name, const char* value) {
-    if (!name || !value || std::strcmp(name, "LINE_reverbIRSelect") != 0) return 1;
-    for (const char* known : {"KTV", "HIFI", "CD"})
-        if (std::strcmp(value, known) == 0) return 0;
-    return 1;
+    return m_module.engine.Voice().SetStringParameter(name, value);
 }
 
 // ---- MixerPart ----

@@ -23,14 +23,31 @@
 // - The microphone's volume and mute are the capture device's own. CheckMicrophone is true when the device
 //   delivers within a second. StartSoftMixing takes a name (null: the current microphone), answers the
 //   capture list and the chosen index, and is false when there is no such microphone.
-// - The voice is mixed as captured: EnableEffects, SetParameter ("LINE_" names: 0) and SetStringParameter
-//   ("LINE_reverbIRSelect" with "KTV", "HIFI" or "CD": 0) answer as the callers expect and change nothing
-//   yet.
+// - The voice path (VoiceChain): capture, noise suppression, the pitch tap, then while EnableEffects(true)
+//   the equaliser, exciter, compressor, echo and reverb, then the mix. Effects start off, and off the voice
+//   reaches the mix exactly as captured. With effects on the voice is processed as one mono channel.
+//   SetParameter answers 0 when the value is taken and 1 for an unknown name, a value out of range or not
+//   finite (nothing changes then); switches take exactly 0 or 1.
+// - Reverb: "LINE_enableReverb" switches echo and reverb (on at start). "LINE_reverbIRSelect" chooses the
+//   room: "KTV" a small room (RT60 1.2 s), "HIFI" a concert hall (2.2 s), "CD" a studio (0.6 s); another text
+//   logs an Error line and answers 1. Our impulse responses are made in code from a fixed seed (a silent gap,
+//   a dozen early reflections, a decaying noise tail) with a quarter of the direct sound's energy.
+//   "LINE_reverbType" 1 (quality, at start) convolves with the room's response (partitioned FFT), 0 (speed)
+//   runs a Freeverb-style comb and allpass bank tuned to the same rooms, scaled so that its loudest sample is
+//   -3 dB. Dry and wet gains: "LINE_dryVolume" / "LINE_reverbVolume" 0..200 percent for quality (100 / 80 at
+//   start), "LINE_Reverb_dryDB" / "LINE_Reverb_wetDB" -50..0 dB for speed (0 / -30 at start). A new room or
+//   algorithm is built off the audio thread and cross-fades in over 10 ms; a gain moves across one 10 ms
+//   quantum. The start-up room is HIFI, as the settings' default. A reverb switched off (or with the effects)
+//   comes back silent, not with the room as it stopped.
+// - Key shift (the song only): SoundTouch shifts the pitch by -12..+12 semitones and keeps the tempo; other
+//   values are ignored. It runs on the song player's thread; the song's position counts only what has come
+//   out of it, so it leaves out SoundTouch's delay. Off (at start and after SetInitialState, shift 0), the
+//   song passes untouched; switching off hands on what SoundTouch still holds, then the song as it is.
 // - Song open modes: 0 the vocal on the left and the accompaniment on the right; 1 plain stereo; 2 and 3 two
 //   audio streams, the accompaniment second (2) or first (3). SetPause is the vocal switch (true: the
 //   accompaniment), not a pause. Open answers 1 for no path or an unknown mode, 2 for a missing file or not
 //   media, 3 when the server has no sink, 4 when no sound can be decoded. GetPosition is what has been heard.
-//   SetInitialState: stereo, the vocal, key shift off (key shift is kept as a setting).
+//   SetInitialState: stereo, the vocal, key shift off at 0 semitones.
 // - SetSongIdle(false) keeps the media file's and the background video's sound out of the mix (it is still
 //   taken at the device's pace, so their pictures keep time). Statuses: 5 opening, 1 playing, 3 paused,
 //   2 stopped, 4 ended, on the player's thread; an opened clip replaces the one playing.

@@ -1,8 +1,9 @@
 // The sound module on a private daemon (a null sink at 44.1 kHz as the speakers, a pipe source as the
 // microphone), started through CInitModules as the program starts it: the device lists and the moves between
 // devices, the microphone's own volume and mute, the song at half volume on the speakers and in the soft-mix
-// output, where the voice goes in each mixing mode, saturation of loud sources, a clip's statuses, and
-// listeners removed while blocks flow.
+// output, where the voice goes in each mixing mode, the reverb's tail after bursts of voice, saturation of
+// loud sources, a clip's statuses, listeners removed while blocks flow, and a click heard when the position
+// reads its time, with and without the key shifted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -461,6 +462,69 @@ TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeni
     partSoftMixOutput.load()->RemoveWriteListener();
 }
 
+// Tone bursts through the microphone with software mixing: in the KTV room each burst rings on after it ends
+// on the speakers; with the reverb switched off the speakers fall silent with the voice.
+TEST_F(SoundModuleDaemonTest, TheReverbRingsOnAfterEachBurstOfVoiceOnlyWhileItIsOn) {
+    StartDaemon(PulseSources{true, {}, false});
+    partBase.load()->SetMicMode(true);
+    ASSERT_EQ(partBase.load()->Start(1), 0);
+    IPartAudio* audio = partAudio;
+    audio->EnableEffects(true);
+    ASSERT_EQ(audio->SetStringParameter("LINE_reverbIRSelect", "KTV"), 0);
+    ASSERT_EQ(audio->SetParameter("LINE_reverbType", 1.0f), 0);
+    struct Case {
+        const char* what;
+        float reverb;
+        bool ringsOn;
+    };
+    // Off first, so that no tail of the room is left over when it is measured.
+    const Case cases[] = {{"reverb off", 0.0f, false}, {"KTV reverb", 1.0f, true}};
+    constexpr int kWindow = kRate / 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(audio->SetParameter("LINE_enableReverb", c.reverb), 0);
+        // Four bursts: 200 ms of 1 kHz, then 600 ms of silence.
+        std::vector<std::int16_t> voice;
+        for (int burst = 0; burst < 4; ++burst) {
+            for (int i = 0; i < kRate / 5; ++i)
+                voice.push_back(
+                    static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * 1000 * i / kRate)));
+            voice.insert(voice.end(), kRate * 3 / 5, 0);
+        }
+        m_daemon.PipeWrite(voice);
+        const std::vector<std::int16_t> heard = RecordSpeakers(3 * kRate, 0);
+        while (!m_daemon.PipeIdle()) std::this_thread::yield();
+        // The left channel's level in 10 ms windows. A burst ends where a loud window is followed by 200 ms
+        // without one (a hole from a busy machine inside a burst is not an end).
+        std::vector<double> level;
+        for (std::size_t at = 0; at + kWindow <= heard.size() / 2; at += kWindow) {
+            double sum = 0;
+            for (std::size_t i = at; i < at + kWindow; ++i)
+                sum += static_cast<double>(heard[2 * i]) * heard[2 * i];
+            level.push_back(std::sqrt(sum / kWindow));
+        }
+        constexpr double kLoud = 5000;
+        int ends = 0;
+        for (std::size_t w = 1; w + 20 < level.size(); ++w) {
+            if (level[w - 1] < kLoud) continue;
+            if (std::any_of(level.begin() + static_cast<std::ptrdiff_t>(w),
+                            level.begin() + static_cast<std::ptrdiff_t>(w + 20),
+                            [](double l) { return l >= kLoud; }))
+                continue;
+            ++ends;
+            // 50 to 150 ms after the burst: -50 dBFS is a tail, digital silence is none.
+            double after = 0;
+            for (std::size_t k = w + 5; k <= w + 15; ++k) after = std::max(after, level[k]);
+            if (c.ringsOn) {
+                EXPECT_GT(after, 100.0) << "burst end at window " << w;
+            } else {
+                EXPECT_LT(after, 10.0) << "burst end at window " << w;
+            }
+        }
+        EXPECT_GE(ends, 2) << "bursts heard";
+    }
+}
+
 TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
     StartDaemon(PulseSources{true, {}, false});
     const std::string song = ToneClip("song.mp4", 1000, 12);
@@ -587,17 +651,36 @@ TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
     const std::string song = (m_dir / "click.wav").string();
     WriteWav(song, samples);
 
+    // With the key shifted the click comes through SoundTouch, which holds some of the song back: the
+    // position still reads the click's time when it is heard.
+    struct Case {
+        const char* what;
+        bool shift;
+        float semitones;
+    };
+    const Case cases[] = {{"as recorded", false, 0.0f},
+                          {"two semitones up", true, 2.0f},
+                          {"three semitones down", true, -3.0f}};
     sound::SoundSystem observer(m_daemon.Server());
-    ClickWatch watch;
-    auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
-                                         sound::StreamFormat{kRate, 2, 5}, &watch);
-    ASSERT_TRUE(stream->Start());
-    ASSERT_EQ(partPlayerBase.load()->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
-    ASSERT_EQ(partPlayerBase.load()->Play(), 0);
-    ASSERT_TRUE(watch.found.Wait());
-    stream->Stop();
-    partPlayerBase.load()->Stop();
-    EXPECT_NEAR(watch.position.load(), 2.0, 0.05);
+    IPartPlayerBase* player = partPlayerBase;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->EnableKeyShift(c.shift);
+        player->SetKeyShift(c.semitones);
+        EXPECT_EQ(player->IsKeyShiftOn(), c.shift);
+        ClickWatch watch;
+        auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                             sound::StreamFormat{kRate, 2, 5}, &watch);
+        ASSERT_TRUE(stream->Start());
+        ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+        ASSERT_EQ(player->Play(), 0);
+        ASSERT_TRUE(watch.found.Wait());
+        stream->Stop();
+        player->Stop();
+        EXPECT_NEAR(watch.position.load(), 2.0, 0.05);
+    }
+    player->SetInitialState(0);
+    EXPECT_FALSE(player->IsKeyShiftOn());
 }
 
 TEST_F(SoundModuleDaemonTest, TheMicrophoneLevelIsItsPeakInHundredths) {

@@ -1,0 +1,89 @@
+// The microphone's path from capture to the mix, and the entry of its parameters. In order: noise
+// suppression, the pitch tap, then, while effects are on, the equaliser, exciter, compressor, echo and reverb
+// (echo and reverb only while the reverb is on). With effects off the voice reaches the mix exactly as
+// captured. The voice is processed as one mono channel (a microphone's two channels carry the same sound)
+// and written back to every channel.
+//
+// Threads: the control calls (EnableEffects, SetParameter, SetStringParameter, SetPitchTap) from any thread,
+// serialised by the chain's own lock; every value is checked there, so that a refused one never reaches the
+// audio thread. Process runs on the audio thread and never blocks, allocates or logs: values reach it through
+// atomics, and a new reverb is built on the control side and handed over by ReverbStage.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "modules/SoundModule/Reverb.h"
+
+namespace soundmodule {
+
+// Sees the voice after noise suppression and before the effects (the scoring's pitch tracking), on the
+// audio thread, in blocks of mono float samples in -1..1. It must not block, allocate or log.
+class IVoiceTap {
+public:
+    virtual void OnVoice(const float* samples, int frames) = 0;
+
+protected:
+    ~IVoiceTap() = default;
+};
+
+class VoiceChain {
+public:
+    // The mix's rate and the most frames the audio thread passes at once.
+    VoiceChain(int rate, int maxFrames);
+    VoiceChain(const VoiceChain&) = delete;
+    VoiceChain& operator=(const VoiceChain&) = delete;
+
+    void EnableEffects(bool on) { m_effects.store(on); }
+    bool EffectsEnabled() const { return m_effects.load(); }
+    // 0 when the value was taken; non-zero for an unknown name, a value out of its range or not finite, and
+    // then nothing changes.
+    [[nodiscard]] int SetParameter(const char* name, float value);
+    [[nodiscard]] int SetStringParameter(const char* name, const char* value);
+    // The tap's owner removes it (null) only while no audio thread runs the chain.
+    void SetPitchTap(IVoiceTap* tap) { m_tap.store(tap); }
+
+    // Audio thread: the captured voice, interleaved, in place.
+    void Process(std::int16_t* samples, int frames, int channels);
+    // Audio thread: one mono block, in place; frames at most maxFrames.
+    void ProcessMono(float* voice, int frames);
+
+private:
+    // A stage whose effect is wired in separately: until then it passes the voice on as it is.
+    struct PassThroughStage {
+        void Process(float*, int) {}
+    };
+
+    void ApplyGains();
+    void BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm);
+
+    const int m_rate;
+    const int m_maxFrames;
+    std::atomic<bool> m_effects{false};
+    std::atomic<bool> m_reverbOn{true};
+    std::atomic<IVoiceTap*> m_tap{nullptr};
+
+    // Control state, under m_lock.
+    std::mutex m_lock;
+    ReverbRoom m_room = ReverbRoom::Hifi;
+    ReverbAlgorithm m_algorithm = ReverbAlgorithm::Quality;
+    float m_dryPercent = 100;
+    float m_wetPercent = 80;
+    float m_dryDb = 0;
+    float m_wetDb = -30;
+
+    PassThroughStage m_noiseSuppression;
+    PassThroughStage m_equaliser;
+    PassThroughStage m_exciter;
+    PassThroughStage m_compressor;
+    PassThroughStage m_echo;
+    ReverbStage m_reverb;
+    // The audio thread's: whether the reverb ran on the last block, so that it starts silent when it comes
+    // back rather than with what it heard before its pause.
+    bool m_reverbRan = false;
+    std::vector<float> m_mono;
+};
+
+}  // namespace soundmodule
