@@ -329,12 +329,16 @@ void CPictureEx::AnimateLoop() {
                                               frame.height, 0, frame.picture->GetHeight(),
                                               frame.picture->GetWidth(), -frame.picture->GetHeight());
             }
-            // The index is published before the time, which tells an observer that a new frame is up.
+            // The due time and the index are published before the time shown, which tells an observer that a
+            // new frame is up.
+            const DWORD now = GetTickCount();
+            const DWORD wait = FrameDelayMs(frame.delay);
+            m_frameDueAt = now + wait;
             m_frameIndex = index;
-            m_frameShownAt = GetTickCount();
+            m_frameShownAt = now;
             if (drawn && window != nullptr) ::InvalidateRect(window, nullptr, FALSE);
             if (m_stopRequest.load()) break;
-            WaitForSingleObject(m_stopEvent, FrameDelayMs(frame.delay));
+            WaitForSingleObject(m_stopEvent, wait);
             if (m_stopRequest.load()) break;
             DisposeFrame(frame);
         }

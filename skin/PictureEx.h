@@ -53,6 +53,8 @@ public:
     // The frame now shown, and the program tick count at which the thread drew it.
     int GetFrameIndex() const { return m_frameIndex.load(); }
     DWORD GetFrameShownAt() const { return m_frameShownAt.load(); }
+    // The tick count at which the frame now shown gives way to the next.
+    DWORD GetFrameDueAt() const { return m_frameDueAt.load(); }
     // The surface's pixel (for checks); CLR_INVALID when nothing is loaded.
     COLORREF GetSurfacePixel(int x, int y);
 
@@ -84,6 +86,7 @@ private:
     COLORREF m_bkColor = RGB(255, 255, 255);
     std::atomic<int> m_frameIndex{0};
     std::atomic<DWORD> m_frameShownAt{0};
+    std::atomic<DWORD> m_frameDueAt{0};
     DWORD m_dataSize = 0;
     int m_offset = 0;
     int m_globalTableSize = 0;

@@ -79,6 +79,7 @@ protected:
     void ExpectNextAfter(DWORD ms, int nextIndex, const char* what) {
         const DWORD shown = m_picture.GetFrameShownAt();
         const int index = m_picture.GetFrameIndex();
+        EXPECT_EQ(m_picture.GetFrameDueAt() - shown, ms) << what;
         sys::Clock::Advance(ms - 1);
         ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 20000));
         EXPECT_EQ(m_picture.GetFrameIndex(), index) << what << ": still shown 1 ms before its end";
