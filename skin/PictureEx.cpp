@@ -1,5 +1,6 @@
 #include "skin/PictureEx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Logger.h"
@@ -293,12 +294,37 @@ DWORD CPictureEx::ThreadProc(LPVOID self) {
     return 0;
 }
 
+CRect CPictureEx::ClippedFrameRect(const GifFrameEntry& frame) const {
+    // A frame may reach beyond the logical screen; only its part on the surface is saved, cleared or
+    // restored.
+    const long long right = std::min<long long>(static_cast<long long>(frame.left) + frame.width, m_width);
+    const long long bottom = std::min<long long>(static_cast<long long>(frame.top) + frame.height, m_height);
+    if (frame.left >= m_width || frame.top >= m_height || right <= frame.left || bottom <= frame.top)
+        return CRect();
+    return CRect(frame.left, frame.top, static_cast<int>(right), static_cast<int>(bottom));
+}
+
+void CPictureEx::SaveUnderFrame(const GifFrameEntry& frame) {
+    const CRect area = ClippedFrameRect(frame);
+    if (area.IsRectEmpty() || m_saved.m_hDC != nullptr) return;
+    if (!m_saved.Attach(CreateCompatibleDC(m_surface.m_hDC))) return;
+    if (!m_savedBitmap.Attach(CreateCompatibleBitmap(m_surface.m_hDC, area.Width(), area.Height()))) {
+        m_saved.DeleteDC();
+        return;
+    }
+    m_savedOld = m_saved.SelectObject(&m_savedBitmap);
+    m_saved.BitBlt(0, 0, area.Width(), area.Height(), &m_surface, area.left, area.top, SRCCOPY);
+    m_savedRect = area;
+}
+
 void CPictureEx::DisposeFrame(const GifFrameEntry& frame) {
     std::lock_guard lock(m_surfaceLock);
     if (frame.disposal == 2) {
-        m_surface.FillSolidRect(frame.left, frame.top, frame.width, frame.height, m_bkColor);
+        const CRect area = ClippedFrameRect(frame);
+        if (!area.IsRectEmpty()) m_surface.FillSolidRect(&area, m_bkColor);
     } else if (frame.disposal == 3 && m_saved.m_hDC != nullptr) {
-        m_surface.BitBlt(frame.left, frame.top, frame.width, frame.height, &m_saved, 0, 0, SRCCOPY);
+        m_surface.BitBlt(m_savedRect.left, m_savedRect.top, m_savedRect.Width(), m_savedRect.Height(),
+                         &m_saved, 0, 0, SRCCOPY);
         m_saved.SelectObject(m_savedOld);
         m_savedBitmap.DeleteObject();
         m_saved.DeleteDC();
@@ -317,14 +343,7 @@ void CPictureEx::AnimateLoop() {
             BOOL drawn;
             {
                 std::lock_guard lock(m_surfaceLock);
-                if (frame.disposal == 3 && m_saved.m_hDC == nullptr &&
-                    m_saved.Attach(CreateCompatibleDC(m_surface.m_hDC)) &&
-                    m_savedBitmap.Attach(
-                        CreateCompatibleBitmap(m_surface.m_hDC, frame.width, frame.height))) {
-                    m_savedOld = m_saved.SelectObject(&m_savedBitmap);
-                    m_saved.BitBlt(0, 0, frame.width, frame.height, &m_surface, frame.left, frame.top,
-                                   SRCCOPY);
-                }
+                if (frame.disposal == 3) SaveUnderFrame(frame);
                 drawn = frame.picture->Render(m_surface.m_hDC, frame.left, frame.top, frame.width,
                                               frame.height, 0, frame.picture->GetHeight(),
                                               frame.picture->GetWidth(), -frame.picture->GetHeight());

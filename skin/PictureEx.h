@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "platform/gdiplus/OlePicture.h"
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CDC.h"
@@ -79,6 +80,8 @@ private:
 
     static DWORD ThreadProc(LPVOID self);
     void AnimateLoop();
+    CRect ClippedFrameRect(const GifFrameEntry& frame) const;
+    void SaveUnderFrame(const GifFrameEntry& frame);
     void DisposeFrame(const GifFrameEntry& frame);
 
     int m_width = 0;
@@ -101,6 +104,7 @@ private:
     CDC m_saved;
     CBitmap m_savedBitmap;
     CBitmap* m_savedOld = nullptr;
+    CRect m_savedRect;
     HANDLE m_thread = nullptr;
     HANDLE m_stopEvent = nullptr;
     std::unique_ptr<IPicture> m_still;

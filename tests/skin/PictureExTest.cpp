@@ -176,6 +176,29 @@ TEST_F(PictureExTest, DisposalRestoresOrClearsTheFrameRectangle) {
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_picture.m_hWnd, (dir / "GifFrame.png").string()));
 }
 
+TEST_F(PictureExTest, FramesBeyondTheLogicalScreenAreClipped) {
+    GifBuilder gif(8, 8);
+    gif.Control(10, 1).Image(0, 0, 8, 8, kGifRed);
+    gif.Control(10, 3).Image(6, 6, 4, 4, kGifGreen);   // restore previous, half outside
+    gif.Control(10, 2).Image(5, 0, 200, 3, kGifBlue);  // clear to background, far beyond the right edge
+    gif.Control(10, 2).Image(9, 9, 2, 2, kGifWhite);   // wholly outside
+    ASSERT_TRUE(Load(gif.Finish()));
+    ASSERT_EQ(m_picture.GetFrameCount(), 4);
+    const COLORREF background = RGB(10, 20, 30);
+    m_picture.SetBkColor(background);
+    Start();
+    ExpectNextAfter(100, 1, "frame 0");
+    EXPECT_EQ(m_picture.GetSurfacePixel(7, 7), kGreen);
+    EXPECT_EQ(m_picture.GetSurfacePixel(5, 5), kRed);
+    ExpectNextAfter(100, 2, "frame 1");
+    EXPECT_EQ(m_picture.GetSurfacePixel(7, 7), kRed) << "the visible part was restored";
+    EXPECT_EQ(m_picture.GetSurfacePixel(7, 1), kBlue);
+    ExpectNextAfter(100, 3, "frame 2");
+    EXPECT_EQ(m_picture.GetSurfacePixel(7, 1), background);
+    EXPECT_EQ(m_picture.GetSurfacePixel(4, 1), kRed);
+    ExpectNextAfter(100, 0, "frame 3");
+}
+
 TEST_F(PictureExTest, OneImageGifIsStillAtItsLogicalSize) {
     ASSERT_TRUE(Load(GifBuilder(10, 6).Control(50, 0).Image(0, 0, 4, 4, kGifBlue).Finish()));
     EXPECT_TRUE(m_picture.IsGif());
