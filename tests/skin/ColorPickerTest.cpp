@@ -10,9 +10,11 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icons.h"
+#include "platform/mfc/CColorDialog.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
@@ -214,6 +216,55 @@ TEST_F(ColorPickerTest, ThePaletteOpensInsideTheScreen) {
         ui::headless::ResetInput();
     }
     EXPECT_EQ(Commands(), 0);
+}
+
+TEST_F(ColorPickerTest, TheMoreColoursButtonOpensTheColourDialog) {
+    // The colour dialog runs modally inside the picker; a helper window's message, posted again until the
+    // dialog is up, answers it from the dialog's own loop.
+    constexpr UINT kAnswer = WM_USER + 61;
+    const HWND helper = uitest::MakeWindow();
+    const struct {
+        const char* name;
+        int answer;
+        COLORREF colour;  // the picker's colour afterwards
+        int commands;
+    } cases[] = {
+        {"cancelled", IDCANCEL, RGB(1, 2, 3), 0},
+        {"accepted", IDOK, RGB(18, 52, 86), 1},
+    };
+    for (const auto& c : cases) {
+        m_picker.SetColor(RGB(1, 2, 3));
+        uitest::Pump();
+        uitest::Recorder::Get().Clear();
+        bool answered = false;
+        uitest::Recorder::Get().On(helper, kAnswer, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+            const HWND dialog = GetActiveWindow();
+            if (dialog == nullptr || GetDlgItem(dialog, IDC_COLORDLG_RED) == nullptr) {
+                PostMessage(helper, kAnswer, 0, 0);
+                return 0;
+            }
+            answered = true;
+            if (c.answer == IDOK) {
+                SetWindowText(GetDlgItem(dialog, IDC_COLORDLG_RED), L"18");
+                SetWindowText(GetDlgItem(dialog, IDC_COLORDLG_GREEN), L"52");
+                SetWindowText(GetDlgItem(dialog, IDC_COLORDLG_BLUE), L"86");
+            }
+            PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
+            return 0;
+        });
+        OpenByClick();
+        // Over the button the palette lets the pointer go, so the button takes the click.
+        MoveTo(PalettePoint(174, 133));
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        PostMessage(helper, kAnswer, 0, 0);
+        ui::headless::Click();
+        uitest::Pump();
+        EXPECT_TRUE(answered) << c.name;
+        EXPECT_FALSE(m_picker.IsPaletteOpen()) << c.name;
+        EXPECT_EQ(m_picker.GetColor(), c.colour) << c.name;
+        EXPECT_EQ(Commands(), c.commands) << c.name;
+    }
+    DestroyWindow(helper);
 }
 
 TEST_F(ColorPickerTest, AFailedClassRegistrationFailsTheOpening) {
