@@ -55,6 +55,8 @@ public:
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
     bool Bell() override;
+    // Reads the root window, so other programs' windows are seen as well as ours.
+    bool ReadScreen(const RECT& rect, std::uint32_t* pixels) override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;
