@@ -33,8 +33,15 @@ bool X11Backend::ReadScreen(const RECT& rect, std::uint32_t* pixels) {
     if (width <= 0 || height <= 0) return false;
     std::lock_guard lock(m->mutex);
     if (m->closed) return false;
+    // Outside the root window XGetImage fails with a protocol error, which would end the process.
+    if (rect.left < 0 || rect.top < 0 || rect.right > DisplayWidth(m->display, m->screen) ||
+        rect.bottom > DisplayHeight(m->display, m->screen))
+        return false;
     XImage* image = XGetImage(m->display, m->root, rect.left, rect.top, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    // Events that came in with the reply now wait in Xlib's queue, where the event thread's poll() cannot
+    // see them.
+    m->Wake();
     if (image == nullptr) return false;
     const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
