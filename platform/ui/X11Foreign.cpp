@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
@@ -15,6 +16,7 @@ namespace {
 // The messages of the XEmbed protocol this side sends, and its flags.
 constexpr long kEmbeddedNotify = 0;
 constexpr long kWindowActivate = 1;
+constexpr long kWindowDeactivate = 2;
 constexpr long kFocusIn = 4;
 constexpr long kFocusOut = 5;
 constexpr long kFocusCurrent = 0;
@@ -100,7 +102,8 @@ bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {
         XFree(data);
     }
     if (mapClient) XMapWindow(m_display, client);
-    Send(client, kWindowActivate, 0);
+    if (place.active) Send(client, kWindowActivate, 0);
+    host.active = place.active;
     if (place.visible) XMapWindow(m_display, host.socket);
     host.mapped = place.visible;
     XSync(m_display, False);
@@ -143,6 +146,11 @@ void ForeignHosts::Place(HWND hwnd, const HostPlace& place) {
             XUnmapWindow(m_display, host.socket);
         }
         host.mapped = place.visible;
+        changed = true;
+    }
+    if (place.active != host.active) {
+        Send(host.client, place.active ? kWindowActivate : kWindowDeactivate, 0);
+        host.active = place.active;
         changed = true;
     }
     if (changed) XSync(m_display, False);
@@ -202,6 +210,7 @@ x11::HostPlace PlaceOf(const X11Backend& backend, HWND host) {
     const LONG x = origin.x - topRect.left, y = origin.y - topRect.top;
     place.rect = RECT{x, y, x + client.right, y + client.bottom};
     place.visible = IsWindowVisible(host) && !IsIconic(top);
+    place.active = GetActiveWindow() == top;
     return place;
 }
 

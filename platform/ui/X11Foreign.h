@@ -17,12 +17,13 @@
 
 namespace ui::x11 {
 
-// Where a host shows: its top-level window's X window, its client area in that window's coordinates, and
-// whether it and every ancestor are visible.
+// Where a host shows: its top-level window's X window, its client area in that window's coordinates,
+// whether it and every ancestor are visible, and whether its top-level window is the active one.
 struct HostPlace {
     Window top = 0;
     RECT rect{};
     bool visible = false;
+    bool active = false;
 };
 
 class ForeignHosts {
@@ -48,6 +49,7 @@ private:
         Window top = 0;
         RECT rect{};
         bool mapped = false;
+        bool active = false;
     };
 
     explicit ForeignHosts(Display* display);

@@ -25,6 +25,7 @@ namespace {
 
 constexpr long kEmbeddedNotify = 0;
 constexpr long kWindowActivate = 1;
+constexpr long kWindowDeactivate = 2;
 constexpr long kFocusIn = 4;
 constexpr long kFocusOut = 5;
 
@@ -63,6 +64,7 @@ protected:
         m_other = MakeChild(m_top, 7);
         m_host = ui::CreateForeignHost(m_panel, 10, 10, 120, 80, 5);
         ASSERT_NE(m_host, nullptr);
+        SetActiveWindow(m_top);
         Settle();
 
         // The client: an unmapped top-level window that asks to be shown once embedded.
@@ -189,6 +191,31 @@ TEST_F(X11ForeignWindowTest, ClientIsTakenIntoTheHostAndFollowsItsPlaceAndVisibi
         ShowWindow(v.window, v.command);
         EXPECT_EQ(MapState(m_client), v.state) << v.name;
     }
+}
+
+TEST_F(X11ForeignWindowTest, ClientHearsItsWindowActivatedAndDeactivated) {
+    ASSERT_TRUE(ui::EmbedForeignWindow(m_host, m_client));
+    Messages();
+    struct Step {
+        const char* name;
+        HWND activate;
+        std::vector<std::vector<long>> told;
+    };
+    const Step steps[] = {
+        {"no window of ours active", nullptr, {{kWindowDeactivate, 0, 0}}},
+        {"its window active again", m_top, {{kWindowActivate, 0, 0}}},
+        {"already active", m_top, {}},
+    };
+    for (const Step& step : steps) {
+        SetActiveWindow(step.activate);
+        EXPECT_EQ(Messages(), step.told) << step.name;
+    }
+    // Another window of ours taking the activation deactivates the client's window.
+    const HWND second = CreateWindowEx(0, kClassName, L"Second", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr,
+                                       nullptr, nullptr, nullptr);
+    SetActiveWindow(second);
+    EXPECT_EQ(Messages(), (std::vector<std::vector<long>>{{kWindowDeactivate, 0, 0}}));
+    DestroyWindow(second);
 }
 
 TEST_F(X11ForeignWindowTest, ClientHearsTheHostsFocusComeAndGo) {
