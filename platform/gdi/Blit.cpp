@@ -9,6 +9,7 @@
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Painter.h"
 #include "platform/gdi/Scaler.h"
+#include "platform/gdi/ScreenPixels.h"
 
 namespace gdi {
 
@@ -53,9 +54,9 @@ void LoadSource(const BlitSource& s, int x, int y, int n, std::uint32_t* out) {
     }
 }
 
-BlitSource SourceFromDc(DcObject& srcDc, const DcState& dstState, bool dstMono) {
+BlitSource SourceFromDc(DcObject& srcDc, const DcState& dstState, bool dstMono, Surface* surface = nullptr) {
     BlitSource s;
-    Surface* surface = srcDc.Target();
+    if (surface == nullptr) surface = srcDc.Target();
     s.surface = surface;
     s.view = surface->View();
     const bool srcMono = surface->BitsPerPixel() == 1;
@@ -360,9 +361,24 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     const std::uint8_t code = static_cast<std::uint8_t>(rop >> 16);
     if (!UsesSource(code)) return Stretch(*dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop) ? TRUE : FALSE;
     auto sdc = FindDc(src);
-    if (!sdc || !SourceRect(*sdc, srcX, srcY)) return FALSE;
+    if (!sdc) return FALSE;
     const Surface* ds = dc->Target();
-    const BlitSource source = SourceFromDc(*sdc, dc->State(), ds != nullptr && ds->BitsPerPixel() == 1);
+    const bool dstMono = ds != nullptr && ds->BitsPerPixel() == 1;
+    if (sdc->DcKind() == DcObject::Kind::Display) {
+        // The screen's part under the source rectangle is copied out first and blitted from as a bitmap.
+        const POINT d = ToDevice(sdc->State(), srcX, srcY);
+        const RECT area{std::min(d.x, d.x + srcWidth), std::min(d.y, d.y + srcHeight),
+                        std::max(d.x, d.x + srcWidth), std::max(d.y, d.y + srcHeight)};
+        std::shared_ptr<Surface> screen = ReadScreen(area);
+        if (!screen) return FALSE;
+        const BlitSource source = SourceFromDc(*sdc, dc->State(), dstMono, screen.get());
+        return Stretch(*dc, x, y, width, height, &source, d.x - area.left, d.y - area.top, srcWidth,
+                       srcHeight, rop)
+                   ? TRUE
+                   : FALSE;
+    }
+    if (!SourceRect(*sdc, srcX, srcY)) return FALSE;
+    const BlitSource source = SourceFromDc(*sdc, dc->State(), dstMono);
     return Stretch(*dc, x, y, width, height, &source, srcX, srcY, srcWidth, srcHeight, rop) ? TRUE : FALSE;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Painter.h"
+#include "platform/gdi/ScreenPixels.h"
 
 namespace gdi {
 
@@ -349,6 +350,16 @@ UINT GetTextAlign(HDC hdc) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = FindDc(hdc);
+    if (dc && dc->DcKind() == DcObject::Kind::Display) {
+        const POINT d = ToDevice(dc->State(), x, y);
+        const SIZE screen = DisplaySize();
+        if (d.x < 0 || d.y < 0 || d.x >= screen.cx || d.y >= screen.cy) return CLR_INVALID;
+        std::shared_ptr<Surface> pixel = ReadScreen(RECT{d.x, d.y, d.x + 1, d.y + 1});
+        if (!pixel) return CLR_INVALID;
+        std::uint32_t p = 0;
+        LoadRow(pixel->View(), 0, 0, 1, &p);
+        return PixelToColor(p & 0xFFFFFF);
+    }
     PaintTarget t;
     if (!dc || !PaintTarget::From(*dc, t)) return CLR_INVALID;
     const POINT d = ToDevice(dc->State(), x, y);

@@ -13,7 +13,8 @@
 
 // A memory DC holding a 1x1 mono bitmap; its depth otherwise follows the given DC (the display when null).
 HDC CreateCompatibleDC(HDC hdc);
-// "DISPLAY" gives a DC of the display: 32 bits per pixel, nothing visible in the headless build.
+// "DISPLAY" gives a DC of the display: 32 bits per pixel; GetPixel and blits read what the screen shows
+// (ScreenPixels.h), drawing on it shows nothing.
 HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* devMode);
 HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* devMode);
 #define CreateDC CreateDCW

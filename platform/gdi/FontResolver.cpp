@@ -217,6 +217,42 @@ std::vector<std::wstring> ListFontFamilies() {
     return names;
 }
 
+std::vector<FamilyCoverage> ListFamilyCoverage(const std::vector<std::string>& languageTags) {
+    std::vector<FamilyCoverage> out;
+    std::lock_guard<std::mutex> guard(FcLock());
+    PatternPtr all(FcPatternCreate());
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, static_cast<char*>(nullptr)));
+    if (!all || !objects) return out;
+    FontSetPtr set(FcFontList(nullptr, all.get(), objects.get()));
+    if (!set) return out;
+    for (int i = 0; i < set->nfont; ++i) {
+        const FcPattern* font = set->fonts[i];
+        std::uint32_t languages = 0;
+        FcLangSet* langs = nullptr;
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs != nullptr) {
+            for (std::size_t t = 0; t < languageTags.size() && t < 32; ++t) {
+                if (FcLangSetHasLang(langs, Fc(languageTags[t])) == FcLangEqual) languages |= 1u << t;
+            }
+        }
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+        FcChar8* value = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &value) == FcResultMatch; ++n) {
+            std::wstring name = FromFc(value);
+            auto known = std::find_if(out.begin(), out.end(), [&name](const FamilyCoverage& f) {
+                return text::EqualsNoCase(f.family, name);
+            });
+            if (known == out.end()) {
+                out.push_back(FamilyCoverage{std::move(name), languages, spacing >= FC_MONO});
+            } else {
+                known->languages |= languages;
+                known->fixedPitch = known->fixedPitch && spacing >= FC_MONO;
+            }
+        }
+    }
+    return out;
+}
+
 bool AddPrivateFontFile(const std::string& path, std::wstring* firstFamily) {
     if (path.empty()) return false;
     std::lock_guard<std::mutex> guard(FcLock());

@@ -45,6 +45,16 @@ bool IsFamilyInstalled(std::wstring_view family);
 // of the mapping whose target family is installed; sorted.
 std::vector<std::wstring> ListFontFamilies();
 
+// Every installed family name (as fontconfig names it, each name of a font once; no Windows names) with the
+// languages its faces cover together: bit i of languages is set when some face covers languageTags[i]
+// (fontconfig's tags, such as "en" or "zh-cn"); fixedPitch when its faces are monospaced. Up to 32 tags.
+struct FamilyCoverage {
+    std::wstring family;
+    std::uint32_t languages = 0;
+    bool fixedPitch = false;
+};
+std::vector<FamilyCoverage> ListFamilyCoverage(const std::vector<std::string>& languageTags);
+
 // Adds a font file to this process's font configuration. On success the first family name of its first face
 // goes to *firstFamily (when given). False when the file is missing or holds no font.
 [[nodiscard]] bool AddPrivateFontFile(const std::string& path, std::wstring* firstFamily);

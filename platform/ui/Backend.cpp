@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gdi/ScreenPixels.h"
 #include "platform/ui/HeadlessBackend.h"
 
 namespace ui {
@@ -12,6 +13,13 @@ namespace {
 
 std::mutex g_backendMutex;
 Backend* g_backend = nullptr;  // never destroyed: windows may outlive static destruction
+
+// A display DC reads the screen through whichever backend is current.
+[[maybe_unused]] const bool g_screenReaderInstalled = [] {
+    gdi::SetScreenReader(
+        [](const RECT& rect, std::uint32_t* pixels) { return CurrentBackend().ReadScreen(rect, pixels); });
+    return true;
+}();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // the window system.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/base/WinTypes.h"
@@ -38,6 +39,17 @@ public:
     // True when the windows reach a person who can answer them (a display); nobody answers a modal window of
     // the headless backend.
     virtual bool IsInteractive() const { return false; }
+    // What the screen shows inside rect (screen coordinates, on the screen, not empty): width * height
+    // 0x00RRGGBB words, row by row, for the display DC's GetPixel and blits. False when it cannot be read.
+    // Any thread, without the window system's lock.
+    virtual bool ReadScreen(const RECT& /*rect*/, std::uint32_t* /*pixels*/) { return false; }
+    // Another program's window shown in a host child window (ForeignWindow.h): EmbedForeign takes the
+    // display's window into the host, false when there is no display or no such window; ForeignFocus tells it
+    // the host took or lost the focus; ForeignReleased gives it back to the desktop as the host goes. Without
+    // the lock, on the host's thread.
+    virtual bool EmbedForeign(HWND /*host*/, unsigned long /*foreignWindow*/) { return false; }
+    virtual void ForeignFocus(HWND /*host*/, bool /*focused*/) {}
+    virtual void ForeignReleased(HWND /*host*/) {}
     // Sounds the display's bell (MessageBeep); false when there is no display to sound it.
     virtual bool Bell() { return false; }
 };

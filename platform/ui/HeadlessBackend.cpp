@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/ImageEncoder.h"
@@ -35,6 +36,43 @@ std::shared_ptr<gdi::Surface> HeadlessBackend::CreateWindowSurface(HWND /*hwnd*/
 }
 
 void HeadlessBackend::Present(HWND /*hwnd*/, const RECT& /*rect*/) {}
+
+bool HeadlessBackend::ReadScreen(const RECT& rect, std::uint32_t* pixels) {
+    const int width = rect.right - rect.left;
+    std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(width) * (rect.bottom - rect.top), 0u);  // black
+    UiLock lock;
+    detail::UiState& state = lock.State();
+    detail::WindowRecord* desktop = state.Find(state.Desktop());
+    if (!desktop) return true;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+    // Siblings are kept top first: blend from the bottom up.
+    for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
+        detail::WindowRecord* record = state.FindWindowRecord(*it);
+        if (!record || !detail::IsShown(state, *record)) continue;
+        const RECT& r = record->rect;
+        const int left = std::max(r.left, rect.left), right = std::min(r.right, rect.right);
+        const int top = std::max(r.top, rect.top), bottom = std::min(r.bottom, rect.bottom);
+        if (left >= right || top >= bottom) continue;
+        const int n = right - left;
+        for (int y = top; y < bottom; ++y) {
+            detail::ComposeRow(*record, left - r.left, y - r.top, n, line.data());
+            std::uint32_t* out =
+                pixels + static_cast<std::ptrdiff_t>(y - rect.top) * width + (left - rect.left);
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t pixel = line[static_cast<std::size_t>(i)];
+                const unsigned keep = 255u - (pixel >> 24);
+                std::uint32_t blended = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const unsigned channel =
+                        ((pixel >> shift) & 0xFFu) + (((out[i] >> shift) & 0xFFu) * keep + 127u) / 255u;
+                    blended |= std::min(channel, 255u) << shift;
+                }
+                out[i] = blended;
+            }
+        }
+    }
+    return true;
+}
 
 namespace headless {
 
@@ -114,29 +152,9 @@ std::uint32_t ShownPixel(HWND hwnd, int x, int y) {
 }
 
 COLORREF ScreenPixel(int x, int y) {
-    UiLock lock;
-    detail::UiState& state = lock.State();
-    detail::WindowRecord* desktop = state.Find(state.Desktop());
-    std::uint32_t screen = 0;  // black
-    if (!desktop) return 0;
-    // Siblings are kept top first: blend from the bottom up.
-    for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
-        detail::WindowRecord* record = state.FindWindowRecord(*it);
-        if (!record || !detail::IsShown(state, *record)) continue;
-        const RECT& r = record->rect;
-        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
-        std::uint32_t pixel = 0;
-        detail::ComposeRow(*record, x - r.left, y - r.top, 1, &pixel);
-        const unsigned keep = 255u - (pixel >> 24);
-        std::uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const unsigned channel =
-                ((pixel >> shift) & 0xFFu) + (((screen >> shift) & 0xFFu) * keep + 127u) / 255u;
-            out |= std::min(channel, 255u) << shift;
-        }
-        screen = out;
-    }
-    return gdi::PixelToColor(screen);
+    std::uint32_t pixel = 0;
+    HeadlessBackend().ReadScreen(RECT{x, y, x + 1, y + 1}, &pixel);
+    return gdi::PixelToColor(pixel);
 }
 
 }  // namespace headless

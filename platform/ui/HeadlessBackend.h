@@ -17,6 +17,8 @@ public:
     RECT WorkArea() const override;
     std::shared_ptr<gdi::Surface> CreateWindowSurface(HWND hwnd, int width, int height) override;
     void Present(HWND hwnd, const RECT& rect) override;
+    // The visible top-level windows blended bottom to top over a black desktop.
+    bool ReadScreen(const RECT& rect, std::uint32_t* pixels) override;
 };
 
 namespace headless {

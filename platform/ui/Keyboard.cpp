@@ -107,6 +107,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if (!hwnd) {
         const HWND focus = GetFocus();
         if (focus && old && (focus == old || IsChild(old, focus))) SetFocus(nullptr);
+        // No other window comes to the top to tell the backend; windows it shows inside (foreign windows)
+        // follow the activation.
+        if (old) ui::detail::NotifyBackend(old);
         return old;
     }
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

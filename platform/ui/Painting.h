@@ -66,10 +66,10 @@ constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
 constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
 constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
 
-// A DC over the client area clipped to what can be seen (the screen, an invisible backing for null). With
-// DCX_WINDOW (GetWindowDC) the DC covers the whole window, frame included, in window coordinates (origin at
-// its top-left corner; a DCX_INTERSECTRGN/DCX_EXCLUDERGN region is in the same coordinates). RDW_FRAME with
-// RDW_INVALIDATE has the frame painted again. Release with ReleaseDC.
+// A DC over the client area clipped to what can be seen (for null, the screen DC, which reads what the screen
+// shows: ScreenPixels.h). With DCX_WINDOW (GetWindowDC) the DC covers the whole window, frame included, in
+// window coordinates (origin at its top-left corner; a DCX_INTERSECTRGN/DCX_EXCLUDERGN region is in the same
+// coordinates). RDW_FRAME with RDW_INVALIDATE has the frame painted again. Release with ReleaseDC.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);

@@ -306,11 +306,15 @@ X11Backend::~X11Backend() {
 }
 
 void X11Backend::Close() {
+    std::shared_ptr<x11::ForeignHosts> foreign;
     {
         std::lock_guard lock(m->mutex);
         if (m->closed) return;
         m->closed = true;
+        foreign = std::move(m->foreign);
     }
+    // Foreign windows go back to the desktop before the windows that hold them are destroyed.
+    foreign.reset();
     m->stop.store(true);
     m->Wake();
     if (m->thread.joinable()) {
@@ -558,6 +562,11 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
 }  // namespace
 
 void X11Backend::WindowChanged(HWND hwnd) {
+    ShowWindowChange(hwnd);
+    PlaceForeignHosts();
+}
+
+void X11Backend::ShowWindowChange(HWND hwnd) {
     const WindowInfo info = ReadWindow(hwnd);
     std::lock_guard lock(m->mutex);
     if (m->closed) return;

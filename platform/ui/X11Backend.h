@@ -55,6 +55,11 @@ public:
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
     bool Bell() override;
+    bool EmbedForeign(HWND host, unsigned long foreignWindow) override;
+    void ForeignFocus(HWND host, bool focused) override;
+    void ForeignReleased(HWND host) override;
+    // Reads the root window, so other programs' windows are seen as well as ours.
+    bool ReadScreen(const RECT& rect, std::uint32_t* pixels) override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;
@@ -77,6 +82,9 @@ public:
 
 private:
     explicit X11Backend(std::unique_ptr<Impl> impl);
+    void ShowWindowChange(HWND hwnd);
+    // Puts every foreign window (X11Foreign.cpp) where its host now is.
+    void PlaceForeignHosts();
     std::unique_ptr<Impl> m;
 };
 

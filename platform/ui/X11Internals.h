@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -75,6 +76,10 @@ struct Atoms {
 
 }  // namespace ui::x11
 
+namespace ui::x11 {
+class ForeignHosts;
+}  // namespace ui::x11
+
 namespace ui {
 
 struct X11Backend::Impl {
@@ -96,6 +101,8 @@ struct X11Backend::Impl {
     // SetCursor's cursor, shown over every window of ours, and the X cursors made so far (X11Cursors.cpp).
     HCURSOR cursor = nullptr;
     std::unordered_map<HCURSOR, Cursor> cursors;
+    // The host windows' foreign windows (X11Foreign.cpp), made on the first embedding.
+    std::shared_ptr<x11::ForeignHosts> foreign;
 
     mutable std::mutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;

@@ -12,10 +12,11 @@ namespace testing_support {
 
 inline constexpr wchar_t kPrivateFontFamily[] = L"Qzxfontest Sans";
 
-inline std::filesystem::path MakePrivateFontFile(const std::filesystem::path& folder) {
+// The same font under another family: to replaces "Liberation" and must be ten characters long.
+inline std::filesystem::path MakeRenamedFontFile(const std::filesystem::path& folder, const std::string& to,
+                                                 const std::string& fileName) {
     std::string bytes = ReadFileBytes("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
     const std::string from = "Liberation";
-    const std::string to = "Qzxfontest";
     std::string from16, to16;  // the UTF-16BE spelling of the Windows names
     for (std::size_t i = 0; i < from.size(); ++i) {
         from16 += '\0', from16 += from[i];
@@ -26,9 +27,13 @@ inline std::filesystem::path MakePrivateFontFile(const std::filesystem::path& fo
             bytes.replace(at, a.size(), b);
         }
     }
-    const auto path = folder / "private.ttf";
+    const auto path = folder / fileName;
     WriteFileBytes(path, bytes);
     return path;
+}
+
+inline std::filesystem::path MakePrivateFontFile(const std::filesystem::path& folder) {
+    return MakeRenamedFontFile(folder, "Qzxfontest", "private.ttf");
 }
 
 }  // namespace testing_support

@@ -1,0 +1,66 @@
+// Private to the X11 backend: the embedder's side of XEmbed for host child windows (ForeignWindow.h). Each
+// host gets a socket, an X window of ours inside its top-level window's X window at the host's place, and
+// the foreign window is reparented into it. All requests go through a connection of its own whose protocol
+// errors are ignored: the foreign program may close its window at any moment, and a request for a window
+// that is gone must not end this process. Any thread; calls are serialised.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+// Xlib's macros clash with the window system's names: include this header after every other one.
+#include <X11/Xlib.h>
+
+namespace ui::x11 {
+
+// Where a host shows: its top-level window's X window, its client area in that window's coordinates,
+// whether it and every ancestor are visible, and whether its top-level window is the active one.
+struct HostPlace {
+    Window top = 0;
+    RECT rect{};
+    bool visible = false;
+    bool active = false;
+};
+
+class ForeignHosts {
+public:
+    // Null when the display cannot be opened.
+    static std::unique_ptr<ForeignHosts> Open(const char* displayName);
+    // Gives every foreign window back to the desktop.
+    ~ForeignHosts();
+    ForeignHosts(const ForeignHosts&) = delete;
+    ForeignHosts& operator=(const ForeignHosts&) = delete;
+
+    // False when the window does not exist (or vanished while it was being taken).
+    bool Embed(HWND host, Window client, const HostPlace& place);
+    void Place(HWND host, const HostPlace& place);
+    void Focus(HWND host, bool focused);
+    void Release(HWND host);
+    std::vector<HWND> Hosts() const;
+
+private:
+    struct Host {
+        Window socket = 0;
+        Window client = 0;
+        Window top = 0;
+        RECT rect{};
+        bool mapped = false;
+        bool active = false;
+    };
+
+    explicit ForeignHosts(Display* display);
+    void Send(Window to, long message, long detail, long data1 = 0, long data2 = 0);
+    void ReleaseLocked(Host& host);
+
+    Display* m_display;
+    Atom m_xembed;
+    Atom m_xembedInfo;
+    mutable std::mutex m_mutex;
+    std::unordered_map<HWND, Host> m_hosts;
+};
+
+}  // namespace ui::x11
