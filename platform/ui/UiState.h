@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,7 @@ struct ClassRecord {
     std::wstring menuNameText;
     std::vector<BYTE> extra;
     int windowCount = 0;
+    std::vector<UINT> fromOutside;  // sorted: the private and registered messages taken from other processes
 };
 
 struct WindowRecord {
@@ -149,6 +151,9 @@ struct SentMessage {
     // What the parameters point at when the message came from another process (a WM_COPYDATA block): kept as
     // long as the record, which the receiving thread holds until the procedure has returned.
     std::shared_ptr<void> data;
+    // Set for a request of another process that the window's own thread carries out (ShowWindow,
+    // SetForegroundWindow): run there in place of the window procedure, its result answers the request.
+    std::function<LRESULT()> call;
 };
 
 struct TimerRecord {
