@@ -8,6 +8,7 @@
 #include "platform/sys/Thread.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
@@ -297,23 +298,38 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND hwnd, HWND newParent) {
-    UiLock lock(hwnd, UiLock::Missing::SetError);
-    UiState& state = lock.State();
-    WindowRecord* record = lock.Window();
-    if (!record) return nullptr;
-    HWND target = newParent ? newParent : state.Desktop();
-    if (target == HWND_MESSAGE) target = state.MessageRoot();
-    if (!state.Find(target)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
+    HWND previous = nullptr;
+    bool visible = false;
+    {
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        UiState& state = lock.State();
+        WindowRecord* record = lock.Window();
+        if (!record) return nullptr;
+        HWND target = newParent ? newParent : state.Desktop();
+        if (target == HWND_MESSAGE) target = state.MessageRoot();
+        if (!state.Find(target)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (IsDescendant(state, hwnd, target)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        previous = record->parent;
+        state.Unlink(*record);
+        state.Link(*record, target, true);
+        visible = (record->style & WS_VISIBLE) != 0;
+        // A window that joins another draws into that window's surface from now on.
+        if (target != state.Desktop()) record->surface.reset();
     }
-    if (IsDescendant(state, hwnd, target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    // A window put on the desktop becomes a top-level window of the display (an X window of its own), and
+    // one taken off it gives its own up; both places show the change.
+    ui::detail::NotifyBackend(hwnd);
+    if (visible) {
+        if (previous != GetDesktopWindow() && IsWindow(previous))
+            RedrawWindow(previous, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    const HWND previous = record->parent;
-    state.Unlink(*record);
-    state.Link(*record, target, true);
     return previous;
 }
 

@@ -184,3 +184,11 @@ BOOL IsWindowEnabled(HWND hwnd) {
     const Snapshot s = Take(hwnd);
     return s.alive && !(s.style & WS_DISABLED) ? TRUE : FALSE;
 }
+
+namespace ui {
+
+BOOL IsOtherProgramFullScreen() {
+    return CurrentBackend().OtherProgramFullScreen() ? TRUE : FALSE;
+}
+
+}  // namespace ui

@@ -55,6 +55,8 @@ public:
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
     bool Bell() override;
+    // The window manager's _NET_ACTIVE_WINDOW, when it is not ours, in the _NET_WM_STATE_FULLSCREEN state.
+    bool OtherProgramFullScreen() override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -5,13 +5,16 @@
 // their hints, the work area follows _NET_WORKAREA, a file list dropped by an XDND source arrives as
 // WM_DROPFILES, and clicks made while the UI thread is busy are read at
 // once and cooked later with the headless driver's results.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -665,6 +668,142 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(tip), &attributes));
     EXPECT_EQ(attributes.map_state, IsUnmapped);
+}
+
+// A shown window asks the window manager for a new state with the _NET_WM_STATE client message to the root
+// window (there is no manager on the test's display, so the peer listens for it as one would); a window not
+// on the screen carries its state in the property, which a manager reads when it maps the window. A child put
+// on the desktop and over the whole screen, as a preview going full screen is, gets an X window of its own.
+TEST_F(X11BackendTest, TopmostAndFullScreenReachTheWindowManager) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    const HWND hidden = CreateWindowEx(0, kClassName, L"Hidden", WS_POPUP, 300, 300, 80, 40, nullptr, nullptr,
+                                       nullptr, nullptr);
+    Settle();
+    const Window root = DefaultRootWindow(m_peer);
+    XSelectInput(m_peer, root, SubstructureNotifyMask);
+    XSync(m_peer, False);
+    const Atom wmState = XInternAtom(m_peer, "_NET_WM_STATE", False);
+    const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
+    using Request = std::pair<long, Atom>;  // 1 add or 0 remove, the state
+    // The state requests the window manager got for an X window since the last call.
+    const auto requestsFor = [&](Window window) {
+        m_backend->Sync();
+        XSync(m_peer, False);
+        std::vector<Request> requests;
+        while (XPending(m_peer)) {
+            XEvent event;
+            XNextEvent(m_peer, &event);
+            const XClientMessageEvent& e = event.xclient;
+            if (event.type == ClientMessage && e.message_type == wmState && e.window == window)
+                requests.emplace_back(e.data.l[0], static_cast<Atom>(e.data.l[1]));
+        }
+        return requests;
+    };
+    const auto has = [&](Window window, Atom state) {
+        const std::vector<Atom> states = StateOf(window);
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+    SetWindowPos(hidden, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(requestsFor(XOf(hidden)).empty());
+    EXPECT_TRUE(has(XOf(hidden), above));
+    SetWindowPos(hidden, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(requestsFor(XOf(hidden)).empty());
+    EXPECT_FALSE(has(XOf(hidden), above));
+
+    const Window shown = XOf(demo.top);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Request expected;
+    };
+    const Step steps[] = {
+        {"topmost", [&] { SetWindowPos(demo.top, HWND_TOPMOST, 0, 0, 0, 0, kKeep); }, {1, above}},
+        {"no longer topmost", [&] { SetWindowPos(demo.top, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep); }, {0, above}},
+        {"over the whole screen",
+         [&] { SetWindowPos(demo.top, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE); },
+         {1, fullscreen}},
+        {"back in its place",
+         [&] { SetWindowPos(demo.top, nullptr, 60, 40, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE); },
+         {0, fullscreen}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(requestsFor(shown), std::vector<Request>{step.expected}) << step.name;
+    }
+
+    const HWND preview = demo.children[0];
+    EXPECT_EQ(XOf(preview), 0u);
+    EXPECT_EQ(SetParent(preview, nullptr), demo.top);
+    SetWindowPos(preview, HWND_TOPMOST, 0, 0, 1024, 768, SWP_NOACTIVATE);
+    Settle();
+    const Window own = XOf(preview);
+    ASSERT_NE(own, 0u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, own, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, 1024);
+    const std::vector<Request> requests = requestsFor(own);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), Request{1, above}), requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), Request{1, fullscreen}), requests.end());
+    EXPECT_EQ(ReadX(preview, 8, 8)[5 * 8 + 5], 0xDC1E1Eu) << "the child paints into its own X window";
+
+    EXPECT_EQ(SetParent(preview, demo.top), GetDesktopWindow());
+    SetWindowPos(preview, nullptr, 10, 10, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(XOf(preview), 0u);
+    EXPECT_EQ(ReadX(demo.top, 20, 20)[15 * 20 + 15], 0xDC1E1Eu) << "and into its parent's once back";
+}
+
+// The desktop's full-screen notice: another program's window in front (the manager's _NET_ACTIVE_WINDOW) in
+// the full-screen state. The program's own full-screen windows do not count.
+TEST_F(X11BackendTest, AnotherProgramInFrontOverTheWholeScreenIsReported) {
+    OpenBackend();
+    const HWND own = CreateWindowEx(0, kClassName, L"Own", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+                                    nullptr, nullptr, nullptr);
+    Settle();
+    const Window root = DefaultRootWindow(m_peer);
+    const Window other = XCreateSimpleWindow(m_peer, root, 0, 0, 1024, 768, 0, 0, 0);
+    const Atom wmState = XInternAtom(m_peer, "_NET_WM_STATE", False);
+    const Atom activeWindow = XInternAtom(m_peer, "_NET_ACTIVE_WINDOW", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const auto setState = [&](std::vector<Atom> states) {
+        XChangeProperty(m_peer, other, wmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
+    };
+    const auto setActive = [&](Window window) {
+        XChangeProperty(m_peer, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"no window manager", [] {}, false},
+        {"another program in front, full screen",
+         [&] {
+             setState({above, fullscreen});
+             setActive(other);
+         },
+         true},
+        {"the same window windowed", [&] { setState({above}); }, false},
+        {"full screen again", [&] { setState({fullscreen}); }, true},
+        {"the program's own full-screen window in front", [&] { setActive(XOf(own)); }, false},
+        {"a window that has gone", [&] { setActive(other + 0x1000); }, false},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        XSync(m_peer, False);
+        EXPECT_EQ(ui::IsOtherProgramFullScreen(), c.reported ? TRUE : FALSE) << c.name;
+    }
+    XDestroyWindow(m_peer, other);
 }
 
 TEST_F(X11BackendTest, WorkAreaFollowsTheWindowManager) {
