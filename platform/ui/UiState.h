@@ -117,10 +117,12 @@ struct InputState {
 // Input as the devices gave it, waiting in the receiving thread's queue until that thread cooks it into
 // window messages as it retrieves them (CookedInput.h).
 struct RawInput {
-    enum class Kind { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
+    enum class Kind { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char, Activate, Deactivate, Place };
     Kind kind = Kind::Move;
-    POINT screen{};   // where the pointer was
-    WPARAM keys = 0;  // the MK_ flags as this input left them
+    HWND window = nullptr;  // Activate, Deactivate, Place: the top-level window the display speaks of
+    RECT rect{};            // Place: where the display put it (screen)
+    POINT screen{};         // where the pointer was
+    WPARAM keys = 0;        // the MK_ flags as this input left them
     // The button (0 left, 1 right, 2 middle), the virtual key, the wheel's delta or the typed character.
     int code = 0;
     bool wasDown = false;    // keys: whether the key was down before

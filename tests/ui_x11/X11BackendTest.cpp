@@ -3,8 +3,8 @@
 // procedures through a UI thread that sleeps in GetMessage, typed text comes through the input method once,
 // WM_DELETE_WINDOW closes, regions and layered pictures become shapes, popups and topmost windows carry
 // their hints, the work area follows _NET_WORKAREA, a file list dropped by an XDND source arrives as
-// WM_DROPFILES, and clicks made while the UI thread is busy are read at
-// once and cooked later with the headless driver's results.
+// WM_DROPFILES, and clicks, focus changes and moves made while the UI thread is busy are read at
+// once and cooked later (the clicks with the headless driver's results).
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
@@ -917,20 +917,24 @@ TEST_F(X11BackendTest, KeyboardFocusOnTheDisplayActivatesAndDeactivates) {
     Recorder::Get().Clear();
 
     // The window manager gives the focus to the first window, then to the second, then to no window of ours.
-    // Once the server has done it (XSync), the backend's Sync has the events handled.
+    // Once the server has done it (XSync), the backend's Sync has the events read, and the UI thread acts on
+    // them as it retrieves its messages.
     XSetInputFocus(m_peer, XOf(first), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), first);
     XSetInputFocus(m_peer, XOf(second), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), second);
     EXPECT_EQ(Recorder::Get().Count(first, WM_ACTIVATEAPP), 0)
         << "moving between our windows keeps the program active";
     XSetInputFocus(m_peer, DefaultRootWindow(m_peer), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), nullptr);
     bool deactivatedApp = false;
     for (const Call& call : Recorder::Get().Calls()) {
@@ -977,6 +981,65 @@ std::string Describe(const std::vector<Call>& calls) {
                 ") ";
     }
     return text;
+}
+
+// The display's focus moving to another window of ours and a move by the window manager wait, like the
+// clicks, for the busy UI thread, which activates and places the window when it next retrieves messages.
+TEST_F(X11BackendTest, FocusAndMovesWhileTheUiThreadIsBusyWaitForIt) {
+    OpenBackend();
+    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const HWND b = CreateWindowEx(0, kClassName, L"B", WS_POPUP | WS_VISIBLE, 300, 20, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    XSetInputFocus(m_peer, XOf(b), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), b);
+
+    constexpr UINT kBusy = WM_APP + 8;
+    bool readWhileBusy = false;
+    HWND activeWhileBusy = nullptr;
+    RECT placeWhileBusy{};
+    Recorder::Get().On(a, kBusy, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        XSetInputFocus(m_peer, XOf(a), RevertToNone, CurrentTime);
+        XMoveResizeWindow(m_peer, XOf(a), 123, 77, 210, 130);
+        XSync(m_peer, False);
+        const HANDLE handled = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        std::thread syncer([&] {
+            m_backend->Sync();
+            SetEvent(handled);
+        });
+        readWhileBusy = WaitForSingleObject(handled, 60000) == WAIT_OBJECT_0;
+        activeWhileBusy = GetActiveWindow();
+        GetWindowRect(a, &placeWhileBusy);
+        syncer.join();
+        CloseHandle(handled);
+        return 0;
+    });
+    PostMessage(a, kBusy, 0, 0);
+    PumpTranslating();
+    EXPECT_TRUE(readWhileBusy) << "the event thread waited for the busy UI thread";
+    EXPECT_EQ(activeWhileBusy, b);
+    EXPECT_EQ(placeWhileBusy.left, 20);
+    EXPECT_EQ(GetActiveWindow(), a);
+    RECT place{};
+    GetWindowRect(a, &place);
+    EXPECT_EQ(place.left, 123);
+    EXPECT_EQ(place.top, 77);
+    EXPECT_EQ(place.right - place.left, 210);
+    EXPECT_EQ(place.bottom - place.top, 130);
+
+    // The focus leaving for another program's window lets the active window go.
+    const Window other = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 600, 400, 50, 50, 0, 0, 0);
+    XMapWindow(m_peer, other);
+    XSync(m_peer, False);
+    XSetInputFocus(m_peer, other, RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), a) << "not before the UI thread retrieves its messages";
+    PumpTranslating();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    XDestroyWindow(m_peer, other);
 }
 
 TEST_F(X11BackendTest, ClicksMadeWhileTheUiThreadIsBusyAreCookedLaterAsHeadless) {
