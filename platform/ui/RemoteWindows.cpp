@@ -646,8 +646,8 @@ private:
     }
 
     // Only the windows another process can find may be asked: a property of a top-level or message-only
-    // window, restore and foreground of a top-level one. Showing and activating call window procedures, so
-    // the window's own thread does them; the property is read here.
+    // window, showing or restoring (nothing else) and foreground of a top-level one. Showing and activating
+    // call window procedures, so the window's own thread does them; the property is read here.
     void HandleCall(const ui::wire::Call& call) {
         const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(call.window));
         const bool remote = ui::detail::IsRemoteHandle(hwnd);
@@ -668,6 +668,10 @@ private:
             case ui::wire::CallKind::ShowWindow:
                 if (call.argument < SW_HIDE || call.argument > SW_FORCEMINIMIZE) {
                     reply.error = ERROR_INVALID_PARAMETER;
+                } else if (call.argument != SW_RESTORE && call.argument != SW_SHOW &&
+                           call.argument != SW_SHOWNORMAL) {
+                    // Another program may bring a window back, not hide, shrink or enlarge it.
+                    reply.error = ERROR_ACCESS_DENIED;
                 } else {
                     work = [hwnd, command = call.argument] { return ::ShowWindow(hwnd, command); };
                 }

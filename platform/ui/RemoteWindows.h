@@ -18,6 +18,11 @@
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.
 //
+// Besides messages, GetProp, ShowWindow and SetForegroundWindow take another process's window: a property is
+// read as a number (an atom names nothing there), and the window's own thread shows (SW_SHOW, SW_SHOWNORMAL
+// or SW_RESTORE only: other commands are refused with ERROR_ACCESS_DENIED) or activates it; the caller waits
+// for the answer as a send waits, for at most 5 s. Message-only windows are not shown or activated.
+//
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
 // A sender whose peer dies is released at once with 0 (ERROR_INVALID_WINDOW_HANDLE). A post never waits for

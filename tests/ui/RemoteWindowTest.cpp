@@ -257,6 +257,8 @@ TEST_F(RemoteWindowTest, ASecondStartFindsTheFirstByItsPropertyAndBringsItBack) 
         {"a message-only window is not shown", m_channel, SW_RESTORE, ERROR_INVALID_WINDOW_HANDLE},
         {"an unknown command", m_main, 99, ERROR_INVALID_PARAMETER},
         {"a negative command", m_main, -1, ERROR_INVALID_PARAMETER},
+        {"hiding is not another program's to do", m_main, SW_HIDE, ERROR_ACCESS_DENIED},
+        {"nor minimising", m_main, SW_MINIMIZE, ERROR_ACCESS_DENIED},
     };
     for (const Refused& c : refused) {
         SetLastError(0);
