@@ -52,6 +52,8 @@ public:
     virtual void ForeignReleased(HWND /*host*/) {}
     // Sounds the display's bell (MessageBeep); false when there is no display to sound it.
     virtual bool Bell() { return false; }
+    // True while the window in front on the display is another program's and fills the screen. Any thread.
+    virtual bool OtherProgramFullScreen() { return false; }
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -16,6 +16,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
 namespace ui::detail {
@@ -92,6 +93,10 @@ DWORD Receiver(UiState& state, const RawInput& raw) {
             return first({input.capture, WindowAtPoint(state, raw.screen), input.trackWindow});
         case Kind::Wheel:
             return first({input.focus, input.capture, WindowAtPoint(state, raw.screen)});
+        case Kind::Activate:
+        case Kind::Deactivate:
+        case Kind::Place:
+            return first({raw.window});
         default:
             return first({input.focus, input.active});
     }
@@ -302,7 +307,54 @@ void CookChar(const RawInput& raw) {
     if (const HWND target = KeyTarget(raw)) PostMessage(target, WM_CHAR, static_cast<WPARAM>(raw.code), 1);
 }
 
+// Focus and place changes of a window belong to the window's thread; like the other input they wait behind
+// what was queued before them.
+bool OnWindowThread(const RawInput& raw) {
+    UiLock lock;
+    return lock.State().FindWindowRecord(raw.window) && !HandedOn(lock.State(), raw.window, raw);
+}
+
+void CookActivation(const RawInput& raw) {
+    if (!OnWindowThread(raw)) return;
+    if (raw.kind == Kind::Activate) {
+        if (GetActiveWindow() != raw.window && IsWindowEnabled(raw.window)) SetActiveWindow(raw.window);
+    } else if (GetActiveWindow() == raw.window) {
+        SetActiveWindow(nullptr);
+    }
+}
+
+void CookPlace(const RawInput& raw) {
+    if (!OnWindowThread(raw)) return;
+    RECT now{};
+    GetWindowRect(raw.window, &now);
+    const RECT& r = raw.rect;
+    if (now.left == r.left && now.top == r.top && now.right == r.right && now.bottom == r.bottom) return;
+    SetWindowPos(raw.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RawInput WindowInput(Kind kind, HWND hwnd, const InputState& input) {
+    RawInput raw;
+    raw.kind = kind;
+    raw.window = hwnd;
+    raw.screen = input.cursorPos;
+    raw.time = sys::Clock::NowMs();
+    return raw;
+}
+
 }  // namespace
+
+void QueueActivation(HWND hwnd, bool active) {
+    UiLock lock;
+    Route(lock.State(), WindowInput(active ? Kind::Activate : Kind::Deactivate, hwnd, lock.State().Input()));
+}
+
+void QueueWindowPlace(HWND hwnd, const RECT& rect) {
+    UiLock lock;
+    RawInput raw = WindowInput(Kind::Place, hwnd, lock.State().Input());
+    raw.rect = rect;
+    Route(lock.State(), raw);
+}
 
 void QueuePointerMove(POINT screen) {
     UiLock lock;
@@ -379,6 +431,13 @@ bool CookNextInput() {
             break;
         case Kind::Char:
             CookChar(raw);
+            break;
+        case Kind::Activate:
+        case Kind::Deactivate:
+            CookActivation(raw);
+            break;
+        case Kind::Place:
+            CookPlace(raw);
             break;
     }
     return true;

@@ -1,5 +1,6 @@
 // Private to platform/ui: how device input becomes window messages. A device (the X11 event thread, the
-// headless driver, SetCursorPos) queues raw input from any thread: the pointer position and the key state
+// headless driver, SetCursorPos) queues raw input from any thread (and the display its focus changes and the
+// window manager's moves): the pointer position and the key state
 // change at once (GetCursorPos, GetAsyncKeyState), and the input waits in the queue of the thread whose
 // window it is meant for (the capture window, the window under the pointer, the focus or active window). That
 // thread cooks it as it retrieves messages, one input at a time after the posted messages: the hit test
@@ -20,6 +21,13 @@ void QueueWheel(int delta);
 void QueueKey(int virtualKey, bool down);
 // A typed character that is not tied to a key (an input method's result): one WM_CHAR.
 void QueueChar(wchar_t ch);
+// The display gave a top-level window the keyboard focus (active), or moved it to another program's window:
+// the window's thread activates the window (when enabled and not active yet), or lets it go when it is still
+// the active one, as it cooks the input.
+void QueueActivation(HWND hwnd, bool active);
+// The display's window manager moved or sized a top-level window (the screen rectangle): its thread places
+// it there (SetWindowPos, without activating) when it is not there already.
+void QueueWindowPlace(HWND hwnd, const RECT& rect);
 
 // Cooks the oldest raw input waiting for the calling thread; false when none waits. Input found to belong to
 // another thread's window (the capture moved meanwhile) goes on to that thread's queue. Without the lock.

@@ -5,6 +5,7 @@
 
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
@@ -126,6 +127,12 @@ HWND GetActiveWindow() {
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        LRESULT result = 0;
+        return ui::detail::CallRemote(hwnd, ui::wire::CallKind::SetForeground, 0, {}, &result) && result
+                   ? TRUE
+                   : FALSE;
+    }
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -1,9 +1,11 @@
 #include "platform/ui/MessageQueue.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
@@ -115,7 +117,8 @@ void ProcessIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
         if (deliver) {
             SentMessage* const outer = t_incoming;
             t_incoming = sent.get();
-            result = CallProcOf(sent->hwnd, sent->message, sent->wParam, sent->lParam);
+            result =
+                sent->call ? sent->call() : CallProcOf(sent->hwnd, sent->message, sent->wParam, sent->lParam);
             t_incoming = outer;
         }
         UiLock lock;
@@ -250,6 +253,10 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
     }
 }
 
+bool AwaitReply(const std::shared_ptr<SentMessage>& sent, const std::shared_ptr<ThreadQueue>& self,
+                const std::shared_ptr<ThreadQueue>& target, UINT flags,
+                std::optional<std::uint64_t> timeoutMs, LRESULT* result);
+
 // Sends and waits; false when the message was not handled (dead window, time-out, dropped).
 bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
           std::optional<std::uint64_t> timeoutMs, LRESULT* result) {
@@ -293,6 +300,14 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
         *result = CallProcOf(hwnd, message, wParam, lParam);
         return true;
     }
+    return AwaitReply(sent, self, target, flags, timeoutMs, result);
+}
+
+// Waits for a sent record to complete, answering messages sent to this thread meanwhile (unless
+// SMTO_BLOCK); target is the queue the record waits in, null when it went to another process.
+bool AwaitReply(const std::shared_ptr<SentMessage>& sent, const std::shared_ptr<ThreadQueue>& self,
+                const std::shared_ptr<ThreadQueue>& target, UINT flags,
+                std::optional<std::uint64_t> timeoutMs, LRESULT* result) {
     const std::uint64_t deadline = timeoutMs ? sys::Clock::NowMs() + *timeoutMs : 0;
     for (;;) {
         if (!(flags & SMTO_BLOCK)) ProcessIncomingSends(self);
@@ -356,9 +371,11 @@ bool CarriesPointer(UINT message) {
     return PointerMessages().count(message) != 0;
 }
 
-std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                                  std::shared_ptr<ThreadQueue> notify,
-                                                  std::shared_ptr<void> data) {
+namespace {
+
+std::shared_ptr<SentMessage> QueueFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                              std::shared_ptr<ThreadQueue> notify, std::shared_ptr<void> data,
+                                              std::function<LRESULT()> call) {
     UiLock lock(hwnd);
     UiState& state = lock.State();
     WindowRecord* record = lock.Window();
@@ -371,9 +388,35 @@ std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARA
     sent->lParam = lParam;
     sent->sender = std::move(notify);
     sent->data = std::move(data);
+    sent->call = std::move(call);
     queue->sent.push_back(sent);
     queue->Wake();
     return sent;
+}
+
+}  // namespace
+
+std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                  std::shared_ptr<ThreadQueue> notify,
+                                                  std::shared_ptr<void> data) {
+    return QueueFromOutside(hwnd, message, wParam, lParam, std::move(notify), std::move(data), nullptr);
+}
+
+std::shared_ptr<SentMessage> QueueCallFromOutside(HWND hwnd, std::function<LRESULT()> call,
+                                                  std::shared_ptr<ThreadQueue> notify) {
+    return QueueFromOutside(hwnd, WM_NULL, 0, 0, std::move(notify), nullptr, std::move(call));
+}
+
+bool CallRemote(HWND hwnd, ui::wire::CallKind kind, int argument, const std::string& name, LRESULT* result) {
+    *result = 0;
+    std::shared_ptr<ThreadQueue> self;
+    {
+        UiLock lock;
+        self = lock.State().CurrentQueue();
+    }
+    const std::shared_ptr<SentMessage> sent = StartRemoteCall(hwnd, kind, argument, name, self);
+    if (!sent) return false;
+    return AwaitReply(sent, self, nullptr, 0, kRemoteCallTimeoutMs, result);
 }
 
 BOOL PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, PayloadDisposer dispose) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/base/WinTypes.h"
+#include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiState.h"
 
 namespace ui::detail {
@@ -21,6 +24,9 @@ inline bool IsRemoteHandle(HWND hwnd) {
 // Messages whose wParam or lParam points at the sender's memory: refused between processes (WM_COPYDATA,
 // sent, excepted: its block travels by value).
 bool CarriesPointer(UINT message);
+// Whether the window's class takes the message from another process (ui::AcceptMessagesFromOutside): true
+// for standard messages, which CarriesPointer judges; takes the lock.
+bool ClassAcceptsFromOutside(HWND hwnd, UINT message);
 
 // The cross-process side of FindWindowEx: the next published top-level (or message-only) window of another
 // process after childAfter (null, or a remote handle) whose class and title match. Null when none.
@@ -35,6 +41,16 @@ BOOL PostToRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                              std::shared_ptr<ThreadQueue> sender);
 
+// How long a call on another process's window (CallRemote) waits for its answer, in milliseconds.
+constexpr std::uint64_t kRemoteCallTimeoutMs = 5000;
+// Writes a call on a window of another process; the record completes like a remote send's. Null with the
+// last error set when it could not be written.
+std::shared_ptr<SentMessage> StartRemoteCall(HWND hwnd, ui::wire::CallKind kind, int argument,
+                                             const std::string& name, std::shared_ptr<ThreadQueue> sender);
+// Makes the call and waits for its answer (answering messages sent to this thread meanwhile); false with the
+// last error set when the window's process refused it, died or did not answer in time.
+bool CallRemote(HWND hwnd, ui::wire::CallKind kind, int argument, const std::string& name, LRESULT* result);
+
 // The local side, for requests that come from outside (MessageQueue.cpp and Window.cpp).
 // The next window after childAfter among the top-level windows (messageOnly: the message-only windows) of
 // this process whose class and title match, as FindWindowEx finds them; takes the lock.
@@ -44,5 +60,11 @@ HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWS
 std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                                   std::shared_ptr<ThreadQueue> notify,
                                                   std::shared_ptr<void> data);
+// Queues a request from outside that the window's own thread carries out by running call; as above.
+std::shared_ptr<SentMessage> QueueCallFromOutside(HWND hwnd, std::function<LRESULT()> call,
+                                                  std::shared_ptr<ThreadQueue> notify);
+// Whether the window is one of this process's top-level windows (messageOnly: message-only windows), the
+// windows other processes can find.
+bool IsPublishedWindow(HWND hwnd, bool messageOnly);
 
 }  // namespace ui::detail

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -28,12 +29,14 @@
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/UnixSocket.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 
 using ui::detail::SentMessage;
 using ui::detail::ThreadQueue;
@@ -570,6 +573,16 @@ private:
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
+        // The same private number means different things at different windows: the receiving class says
+        // which of its own it takes from outside.
+        if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message)) {
+            platform_log::Write(Level::Warning,
+                                "Refused message 0x%X from process %d: the window's class does not take it "
+                                "from other programs.",
+                                m.message, static_cast<int>(m_pid));
+            *error = ERROR_ACCESS_DENIED;
+            return false;
+        }
         return true;
     }
 
@@ -621,9 +634,63 @@ private:
                 HandleSend(*send);
                 return true;
             }
+            case ui::wire::Kind::Call: {
+                auto call = ui::wire::DecodeCall(payload);
+                if (!call) return false;
+                HandleCall(*call);
+                return true;
+            }
             default:
                 return false;  // answers never travel this way
         }
+    }
+
+    // Only the windows another process can find may be asked: a property of a top-level or message-only
+    // window, showing or restoring (nothing else) and foreground of a top-level one. Showing and activating
+    // call window procedures, so the window's own thread does them; the property is read here.
+    void HandleCall(const ui::wire::Call& call) {
+        const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(call.window));
+        const bool remote = ui::detail::IsRemoteHandle(hwnd);
+        const bool topLevel = !remote && ui::detail::IsPublishedWindow(hwnd, false);
+        ui::wire::SendReply reply{call.id, 0, 0};
+        std::function<LRESULT()> work;
+        switch (call.kind) {
+            case ui::wire::CallKind::GetProp:
+                if (!topLevel && (remote || !ui::detail::IsPublishedWindow(hwnd, true))) {
+                    reply.error = ERROR_INVALID_WINDOW_HANDLE;
+                } else if (!call.name.empty()) {
+                    const std::wstring name = text::Utf8ToWide(call.name);
+                    reply.result = static_cast<std::int64_t>(
+                        reinterpret_cast<std::uintptr_t>(::GetProp(hwnd, name.c_str())));
+                }
+                (void)Write(ui::wire::Encode(reply));
+                return;
+            case ui::wire::CallKind::ShowWindow:
+                if (call.argument < SW_HIDE || call.argument > SW_FORCEMINIMIZE) {
+                    reply.error = ERROR_INVALID_PARAMETER;
+                } else if (call.argument != SW_RESTORE && call.argument != SW_SHOW &&
+                           call.argument != SW_SHOWNORMAL) {
+                    // Another program may bring a window back, not hide, shrink or enlarge it.
+                    reply.error = ERROR_ACCESS_DENIED;
+                } else {
+                    work = [hwnd, command = call.argument] { return ::ShowWindow(hwnd, command); };
+                }
+                break;
+            case ui::wire::CallKind::SetForeground:
+                work = [hwnd] { return ::SetForegroundWindow(hwnd); };
+                break;
+        }
+        if (reply.error == 0 && !topLevel) reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        std::shared_ptr<SentMessage> sent;
+        if (reply.error == 0) {
+            sent = ui::detail::QueueCallFromOutside(hwnd, std::move(work), m_pump.Notify());
+            if (!sent) reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        }
+        if (!sent) {
+            (void)Write(ui::wire::Encode(reply));
+            return;
+        }
+        m_pump.Add(weak_from_this(), call.id, std::move(sent));
     }
 
     void HandleSend(ui::wire::Send& send) {
@@ -1004,6 +1071,29 @@ std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wPa
     sent->sender = std::move(sender);
     send.id = link->NextId();
     if (!link->Send(send.id, ui::wire::Encode(send), sent)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return sent;
+}
+
+std::shared_ptr<SentMessage> StartRemoteCall(HWND hwnd, ui::wire::CallKind kind, int argument,
+                                             const std::string& name, std::shared_ptr<ThreadQueue> sender) {
+    if (name.size() > ui::wire::kMaxName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::optional<RemoteWindow> window = Remotes().Lookup(hwnd);
+    std::shared_ptr<PeerLink> link = window ? PeerLinks().GetFor(*window) : nullptr;
+    if (!link) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    sent->hwnd = hwnd;
+    sent->sender = std::move(sender);
+    ui::wire::Call call{link->NextId(), window->handle, kind, argument, name};
+    if (!link->Send(call.id, ui::wire::Encode(call), sent)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }

@@ -10,12 +10,18 @@
 // Only numbers cross: WM_COPYDATA carries its block by value (the receiver's handler gets a COPYDATASTRUCT
 // pointing at a copy valid during the call), a window handle in wParam or lParam is translated so that the
 // receiver can answer to it (a handle of a third process crosses as a plain number), and every other standard
-// message whose parameters point at memory is refused, at the sender and again at the receiver. Private
-// messages (WM_USER and up) cross as numbers. Every connection is checked for the peer's user id
+// message whose parameters point at memory is refused, at the sender and again at the receiver. Private and
+// registered messages (WM_USER and up) cross as numbers, and the receiver takes only those that the target
+// window's class names (ui::AcceptMessagesFromOutside). Every connection is checked for the peer's user id
 // (SO_PEERCRED) before anything is read from it, and one process may hold no more than
 // kMaxConnectionsPerPeer connections at once (more are closed unanswered). A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.
+//
+// Besides messages, GetProp, ShowWindow and SetForegroundWindow take another process's window: a property is
+// read as a number (an atom names nothing there), and the window's own thread shows (SW_SHOW, SW_SHOWNORMAL
+// or SW_RESTORE only: other commands are refused with ERROR_ACCESS_DENIED) or activates it; the caller waits
+// for the answer as a send waits, for at most 5 s. Message-only windows are not shown or activated.
 //
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.

@@ -188,6 +188,16 @@ std::string Encode(const SendReply& frame) {
     return w.Finish();
 }
 
+std::string Encode(const Call& frame) {
+    Writer w(Kind::Call);
+    w.U64(frame.id);
+    w.U64(frame.window);
+    w.U8(static_cast<std::uint8_t>(frame.kind));
+    w.U32(static_cast<std::uint32_t>(frame.argument));
+    w.Bytes(frame.name);
+    return w.Finish();
+}
+
 std::optional<Header> DecodeHeader(const unsigned char (&bytes)[kHeaderSize]) {
     std::uint32_t fields[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -195,7 +205,7 @@ std::optional<Header> DecodeHeader(const unsigned char (&bytes)[kHeaderSize]) {
     }
     if (fields[0] != kMagic) return std::nullopt;
     if (fields[1] < static_cast<std::uint32_t>(Kind::Hello) ||
-        fields[1] > static_cast<std::uint32_t>(Kind::SendReply)) {
+        fields[1] > static_cast<std::uint32_t>(Kind::Call)) {
         return std::nullopt;
     }
     if (static_cast<std::uint64_t>(fields[2]) > kMaxPayload) return std::nullopt;
@@ -264,6 +274,20 @@ std::optional<SendReply> DecodeSendReply(std::string_view payload) {
     std::uint64_t result = 0;
     const bool ok = r.U64(&f.id) && r.U32(&f.error) && r.U64(&result);
     f.result = static_cast<std::int64_t>(result);
+    return Done(r, ok, std::move(f));
+}
+
+std::optional<Call> DecodeCall(std::string_view payload) {
+    Reader r(payload);
+    Call f;
+    std::uint8_t kind = 0;
+    std::uint32_t argument = 0;
+    const bool ok = r.U64(&f.id) && r.U64(&f.window) && r.U8(&kind) &&
+                    kind >= static_cast<std::uint8_t>(CallKind::GetProp) &&
+                    kind <= static_cast<std::uint8_t>(CallKind::SetForeground) && r.U32(&argument) &&
+                    r.Bytes(kMaxName, &f.name);
+    f.kind = static_cast<CallKind>(kind);
+    f.argument = static_cast<std::int32_t>(argument);
     return Done(r, ok, std::move(f));
 }
 

@@ -1,5 +1,6 @@
 // The frames that carry window requests between processes over a local stream socket: the greeting both ends
-// send first, finding a window, asking whether one lives, and posted and sent messages with their replies.
+// send first, finding a window, asking whether one lives, posted and sent messages with their replies, and
+// the few calls on another process's window (a property, restore, foreground).
 // Only numbers and the bytes of a WM_COPYDATA block cross; a frame is a 12-byte header (magic, kind, payload
 // length) and a payload whose fields are fixed-size little-endian numbers and length-prefixed byte strings.
 // Decoding checks every length against what was received and against the caps below before anything is
@@ -31,6 +32,7 @@ enum class Kind : std::uint16_t {
     Post = 6,
     Send = 7,
     SendReply = 8,
+    Call = 9,
 };
 
 // How a message parameter is to be read at the receiver: a plain number, a window of the sender (the receiver
@@ -97,6 +99,19 @@ struct SendReply {
     std::int64_t result = 0;
 };
 
+// What a window of another process may be asked besides messages: a property's value (read by the receiver's
+// connection thread), restoring or showing it, and bringing it to the front (both done by the window's own
+// thread). The answer is a SendReply.
+enum class CallKind : std::uint8_t { GetProp = 1, ShowWindow = 2, SetForeground = 3 };
+
+struct Call {
+    std::uint64_t id = 0;
+    std::uint64_t window = 0;
+    CallKind kind = CallKind::GetProp;
+    std::int32_t argument = 0;  // ShowWindow: the SW_ command
+    std::string name;           // GetProp: the property's name, UTF-8, at most kMaxName bytes
+};
+
 // A whole frame, header included, ready to write.
 std::string Encode(const Hello& frame);
 std::string Encode(const FindRequest& frame);
@@ -106,6 +121,7 @@ std::string Encode(const WindowReply& frame);
 std::string Encode(const Post& frame);
 std::string Encode(const Send& frame);
 std::string Encode(const SendReply& frame);
+std::string Encode(const Call& frame);
 
 struct Header {
     Kind kind = Kind::Hello;
@@ -124,5 +140,6 @@ std::optional<WindowReply> DecodeWindowReply(std::string_view payload);
 std::optional<Post> DecodePost(std::string_view payload);
 std::optional<Send> DecodeSend(std::string_view payload);
 std::optional<SendReply> DecodeSendReply(std::string_view payload);
+std::optional<Call> DecodeCall(std::string_view payload);
 
 }  // namespace ui::wire

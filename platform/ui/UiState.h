@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,7 @@ struct ClassRecord {
     std::wstring menuNameText;
     std::vector<BYTE> extra;
     int windowCount = 0;
+    std::vector<UINT> fromOutside;  // sorted: the private and registered messages taken from other processes
 };
 
 struct WindowRecord {
@@ -115,10 +117,12 @@ struct InputState {
 // Input as the devices gave it, waiting in the receiving thread's queue until that thread cooks it into
 // window messages as it retrieves them (CookedInput.h).
 struct RawInput {
-    enum class Kind { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char };
+    enum class Kind { Move, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char, Activate, Deactivate, Place };
     Kind kind = Kind::Move;
-    POINT screen{};   // where the pointer was
-    WPARAM keys = 0;  // the MK_ flags as this input left them
+    HWND window = nullptr;  // Activate, Deactivate, Place: the top-level window the display speaks of
+    RECT rect{};            // Place: where the display put it (screen)
+    POINT screen{};         // where the pointer was
+    WPARAM keys = 0;        // the MK_ flags as this input left them
     // The button (0 left, 1 right, 2 middle), the virtual key, the wheel's delta or the typed character.
     int code = 0;
     bool wasDown = false;    // keys: whether the key was down before
@@ -149,6 +153,9 @@ struct SentMessage {
     // What the parameters point at when the message came from another process (a WM_COPYDATA block): kept as
     // long as the record, which the receiving thread holds until the procedure has returned.
     std::shared_ptr<void> data;
+    // Set for a request of another process that the window's own thread carries out (ShowWindow,
+    // SetForegroundWindow): run there in place of the window procedure, its result answers the request.
+    std::function<LRESULT()> call;
 };
 
 struct TimerRecord {

@@ -8,6 +8,7 @@
 #include "platform/sys/Thread.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
@@ -297,23 +298,38 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND hwnd, HWND newParent) {
-    UiLock lock(hwnd, UiLock::Missing::SetError);
-    UiState& state = lock.State();
-    WindowRecord* record = lock.Window();
-    if (!record) return nullptr;
-    HWND target = newParent ? newParent : state.Desktop();
-    if (target == HWND_MESSAGE) target = state.MessageRoot();
-    if (!state.Find(target)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
+    HWND previous = nullptr;
+    bool visible = false;
+    {
+        UiLock lock(hwnd, UiLock::Missing::SetError);
+        UiState& state = lock.State();
+        WindowRecord* record = lock.Window();
+        if (!record) return nullptr;
+        HWND target = newParent ? newParent : state.Desktop();
+        if (target == HWND_MESSAGE) target = state.MessageRoot();
+        if (!state.Find(target)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        if (IsDescendant(state, hwnd, target)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        previous = record->parent;
+        state.Unlink(*record);
+        state.Link(*record, target, true);
+        visible = (record->style & WS_VISIBLE) != 0;
+        // A window that joins another draws into that window's surface from now on.
+        if (target != state.Desktop()) record->surface.reset();
     }
-    if (IsDescendant(state, hwnd, target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    // A window put on the desktop becomes a top-level window of the display (an X window of its own), and
+    // one taken off it gives its own up; both places show the change.
+    ui::detail::NotifyBackend(hwnd);
+    if (visible) {
+        if (previous != GetDesktopWindow() && IsWindow(previous))
+            RedrawWindow(previous, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    const HWND previous = record->parent;
-    state.Unlink(*record);
-    state.Link(*record, target, true);
     return previous;
 }
 
@@ -342,34 +358,61 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     }
 }
 
+namespace {
+
+// The top-level windows go on past this process's own into the ones other processes publish, as the desktop's
+// children of a shared display would (a second start of the program walks them to find the first).
+HWND NextTopLevelElsewhere(HWND after) {
+    return ui::detail::FindRemoteWindow(false, after, nullptr, nullptr);
+}
+
+}  // namespace
+
 HWND GetWindow(HWND hwnd, UINT command) {
-    UiLock lock;
-    UiState& state = lock.State();
-    WindowRecord* record = state.Find(hwnd);
-    if (!record) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        if (command == GW_HWNDNEXT) return NextTopLevelElsewhere(hwnd);
+        // Nothing but the order of the top-level windows is known of another process's window.
+        SetLastError(command <= GW_ENABLEDPOPUP ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (command == GW_CHILD) return record->children.empty() ? nullptr : record->children.front();
-    if (command == GW_OWNER) return record->owner;
-    if (command == GW_ENABLEDPOPUP) return nullptr;
-    WindowRecord* parent = state.Find(record->parent);
-    if (!parent) return nullptr;
-    const auto& siblings = parent->children;
-    const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
-    switch (command) {
-        case GW_HWNDFIRST:
-            return siblings.front();
-        case GW_HWNDLAST:
-            return siblings.back();
-        case GW_HWNDNEXT:
-            return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : *(it + 1);
-        case GW_HWNDPREV:
-            return (it == siblings.begin() || it == siblings.end()) ? nullptr : *(it - 1);
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
+    bool elsewhere = false;
+    const HWND found = [&]() -> HWND {
+        UiLock lock;
+        UiState& state = lock.State();
+        WindowRecord* record = state.Find(hwnd);
+        if (!record) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
-    }
+        }
+        if (command == GW_CHILD) {
+            if (!record->children.empty()) return record->children.front();
+            elsewhere = hwnd == state.Desktop();
+            return nullptr;
+        }
+        if (command == GW_OWNER) return record->owner;
+        if (command == GW_ENABLEDPOPUP) return nullptr;
+        WindowRecord* parent = state.Find(record->parent);
+        if (!parent) return nullptr;
+        const auto& siblings = parent->children;
+        const auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+        switch (command) {
+            case GW_HWNDFIRST:
+                return siblings.front();
+            case GW_HWNDLAST:
+                return siblings.back();
+            case GW_HWNDNEXT:
+                if (it == siblings.end()) return nullptr;
+                if (it + 1 != siblings.end()) return *(it + 1);
+                elsewhere = record->parent == state.Desktop();
+                return nullptr;
+            case GW_HWNDPREV:
+                return (it == siblings.begin() || it == siblings.end()) ? nullptr : *(it - 1);
+            default:
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+        }
+    }();
+    return elsewhere ? NextTopLevelElsewhere(nullptr) : found;
 }
 
 HWND GetTopWindow(HWND hwnd) {
@@ -496,6 +539,13 @@ HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWS
     UiState& state = lock.State();
     return FindChildLocked(state, messageOnly ? state.MessageRoot() : state.Desktop(), childAfter, className,
                            windowName);
+}
+
+bool IsPublishedWindow(HWND hwnd, bool messageOnly) {
+    UiLock lock(hwnd);
+    const WindowRecord* record = lock.Window();
+    return record && !record->destroying &&
+           record->parent == (messageOnly ? lock.State().MessageRoot() : lock.State().Desktop());
 }
 
 }  // namespace ui::detail
@@ -796,6 +846,14 @@ BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
 
 HANDLE GetProp(HWND hwnd, LPCWSTR name) {
     if (!name) return nullptr;
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        // An atom names nothing in another process.
+        if (ui::IsIntAtom(name)) return nullptr;
+        LRESULT value = 0;
+        if (!ui::detail::CallRemote(hwnd, ui::wire::CallKind::GetProp, 0, text::WideToUtf8(name), &value))
+            return nullptr;
+        return reinterpret_cast<HANDLE>(value);
+    }
     const std::wstring key = ui::detail::NameKey(name);
     UiLock lock(hwnd, UiLock::Missing::SetError);
     WindowRecord* record = lock.Window();

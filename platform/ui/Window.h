@@ -64,7 +64,8 @@ constexpr UINT GA_ROOTOWNER = 3;
 // The parent of a child window; the owner of a WS_POPUP window; null otherwise.
 HWND GetParent(HWND hwnd);
 // Moves a window under a new parent (null: the desktop), at the top of its new siblings; the previous parent.
-// The style is left as it is, as on Windows.
+// The style is left as it is, as on Windows. On the desktop the window is a top-level window of the display
+// (with a window of its own there, and its own surface); the old and the new place are painted again.
 HWND SetParent(HWND hwnd, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);
 // Siblings are kept in z-order, top first; children are added at the bottom (creation order), top-level

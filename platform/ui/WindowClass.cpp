@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowMessages.h"
 
 using ui::detail::ClassRecord;
 using ui::detail::UiLock;
@@ -258,3 +262,42 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
     std::memcpy(cls.extra.data() + index, &value, sizeof(value));
     return previous;
 }
+
+namespace ui {
+
+BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::size_t count) {
+    if (!className || (count > 0 && !messages)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<UINT> list(messages, messages + count);
+    if (std::any_of(list.begin(), list.end(), [](UINT m) { return m < WM_USER; })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    UiLock lock;
+    const std::shared_ptr<ClassRecord> cls = lock.State().FindClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    cls->fromOutside = std::move(list);
+    return TRUE;
+}
+
+}  // namespace ui
+
+namespace ui::detail {
+
+bool ClassAcceptsFromOutside(HWND hwnd, UINT message) {
+    if (message < WM_USER) return true;
+    UiLock lock(hwnd);
+    const WindowRecord* record = lock.Window();
+    if (!record || !record->cls) return false;
+    const std::vector<UINT>& list = record->cls->fromOutside;
+    return std::binary_search(list.begin(), list.end(), message);
+}
+
+}  // namespace ui::detail

@@ -3,6 +3,8 @@
 // without case, and a class may also be named by the atom RegisterClass returned (MAKEINTATOM). Any thread.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -35,3 +37,16 @@ constexpr int GCLP_HICONSM = -34;
 // ERROR_INVALID_INDEX for an unknown index. Set returns the previous value.
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
+
+namespace ui {
+
+// A private message (WM_USER and up) or a registered one means what its receiver says it means, so only the
+// receiver can tell whether its parameters are numbers: windows of a class take such a message from another
+// process only when the class names it here, and it then crosses as numbers. Standard messages below
+// WM_USER are judged by their meaning alone (numbers and WM_COPYDATA's block cross, pointer messages never),
+// and nothing here limits what this process's own threads send. Replaces the class's list (count 0 empties
+// it); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class, ERROR_INVALID_PARAMETER for a message
+// below WM_USER or a missing array.
+BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::size_t count);
+
+}  // namespace ui

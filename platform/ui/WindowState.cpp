@@ -6,6 +6,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
@@ -61,6 +62,12 @@ bool HoldsFocus(HWND hwnd) {
 }  // namespace
 
 BOOL ShowWindow(HWND hwnd, int command) {
+    if (ui::detail::IsRemoteHandle(hwnd)) {
+        LRESULT result = 0;
+        return ui::detail::CallRemote(hwnd, ui::wire::CallKind::ShowWindow, command, {}, &result) && result
+                   ? TRUE
+                   : FALSE;
+    }
     const Snapshot before = Take(hwnd);
     if (!before.alive) return FALSE;
     const bool wasVisible = (before.style & WS_VISIBLE) != 0;
@@ -177,3 +184,11 @@ BOOL IsWindowEnabled(HWND hwnd) {
     const Snapshot s = Take(hwnd);
     return s.alive && !(s.style & WS_DISABLED) ? TRUE : FALSE;
 }
+
+namespace ui {
+
+BOOL IsOtherProgramFullScreen() {
+    return CurrentBackend().OtherProgramFullScreen() ? TRUE : FALSE;
+}
+
+}  // namespace ui

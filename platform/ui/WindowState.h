@@ -33,3 +33,12 @@ BOOL IsZoomed(HWND hwnd);
 // window that has the focus (or an ancestor of it) takes the focus away.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
+
+namespace ui {
+
+// Whether another program's window is in front and fills the screen (a film, a game, a slide show): what the
+// desktop's full-screen notice to app bars reports, for callers that keep quiet meanwhile. Asked of the
+// display each time; always FALSE headless, where no other program shows anything. Any thread.
+BOOL IsOtherProgramFullScreen();
+
+}  // namespace ui

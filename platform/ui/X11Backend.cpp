@@ -24,8 +24,8 @@
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Clipboard.h"
-#include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Dnd.h"
+#include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Tray.h"
 
 using ui::detail::UiLock;
@@ -278,6 +278,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
     a.wmState = XInternAtom(display, "WM_STATE", False);
     a.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    a.netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -792,6 +793,41 @@ bool X11Backend::Bell() {
     XBell(m->display, 0);
     XFlush(m->display);
     return true;
+}
+
+bool X11Backend::OtherProgramFullScreen() {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window active = None;
+    if (XGetWindowProperty(m->display, m->root, m->atoms.netActiveWindow, 0, 1, False, XA_WINDOW, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 32 && items == 1)
+            active = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+        XFree(data);
+        data = nullptr;
+    }
+    bool fullscreen = false;
+    // Without a window manager nothing is published, and nothing is known to be in front.
+    if (active != None && m->byX.find(active) == m->byX.end()) {
+        if (XGetWindowProperty(m->display, active, m->atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                               &items, &after, &data) == Success &&
+            data) {
+            const auto* states = reinterpret_cast<const Atom*>(data);
+            if (format == 32) {
+                fullscreen =
+                    std::find(states, states + items, m->atoms.netWmStateFullscreen) != states + items;
+            }
+            XFree(data);
+        }
+    }
+    m->Wake();  // the replies may have brought events along
+    return fullscreen;
 }
 
 void X11Backend::Present(HWND hwnd, const RECT& rect) {

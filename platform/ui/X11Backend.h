@@ -60,6 +60,8 @@ public:
     void ForeignReleased(HWND host) override;
     // Reads the root window, so other programs' windows are seen as well as ours.
     bool ReadScreen(const RECT& rect, std::uint32_t* pixels) override;
+    // The window manager's _NET_ACTIVE_WINDOW, when it is not ours, in the _NET_WM_STATE_FULLSCREEN state.
+    bool OtherProgramFullScreen() override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -18,8 +18,8 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Dnd.h"
+#include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Keys.h"
 
 using ui::detail::UiLock;
@@ -206,13 +206,14 @@ void X11Backend::HandleEvent(const void* xEvent) {
             if (now.left == x && now.top == y && now.right - now.left == e.width &&
                 now.bottom - now.top == e.height)
                 break;
+            const RECT placed{x, y, x + e.width, y + e.height};
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
-                if (it != m->windows.end()) it->second.rect = RECT{x, y, x + e.width, y + e.height};
+                if (it != m->windows.end()) it->second.rect = placed;
             }
-            // The user moved or sized the window through the window manager.
-            SetWindowPos(hwnd, nullptr, x, y, e.width, e.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            // The user moved or sized the window through the window manager: its thread places it there.
+            detail::QueueWindowPlace(hwnd, placed);
             break;
         }
         case SelectionNotify:
@@ -288,15 +289,13 @@ void X11Backend::HandleEvent(const void* xEvent) {
             XGetInputFocus(m->display, &focus, &revert);
             m->Wake();  // the reply may have brought events along
             if (focus != None && focus != PointerRoot && m->Find(focus)) break;
-            if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+            detail::QueueActivation(hwnd, false);
             break;
         }
         case FocusIn:
             if (event.xfocus.detail != NotifyPointer) FocusContext(*m, hwnd, true);
-            if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
-                GetActiveWindow() != hwnd && IsWindowEnabled(hwnd)) {
-                SetActiveWindow(hwnd);
-            }
+            if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+                detail::QueueActivation(hwnd, true);
             break;
         default:
             break;

@@ -72,6 +72,7 @@ struct Atoms {
     Atom wmState = 0;
     Atom netWmPid = 0;
     Atom netWmIcon = 0;
+    Atom netActiveWindow = 0;
 };
 
 }  // namespace ui::x11

@@ -203,6 +203,31 @@ TEST_F(PaintTest, RestoringAMinimisedWindowPaintsItAgain) {
     EXPECT_EQ(CountPaints(child), 1);
 }
 
+// A child put on the desktop (a preview going full screen) shows by itself, and the place it left in its
+// parent is painted again; put back, it draws into its parent once more.
+TEST_F(PaintTest, AChildPutOnTheDesktopShowsByItselfAndItsOldPlaceIsPaintedAgain) {
+    const HWND top = Make(nullptr, WS_POPUP, 0, 0, 60, 60);
+    const HWND child = Make(top, WS_CHILD, 10, 10, 20, 20);
+    PaintGreen(child);
+    Pump();
+    ASSERT_EQ(ui::headless::WindowPixel(top, 15, 15), kGreen);
+
+    EXPECT_EQ(SetParent(child, nullptr), top);
+    SetWindowPos(child, HWND_TOPMOST, 100, 100, 20, 20, SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(ui::headless::WindowPixel(top, 15, 15), kBlue) << "the old place shows the parent again";
+    EXPECT_EQ(ui::headless::WindowPixel(child, 5, 5), kGreen);
+    EXPECT_EQ(ui::headless::ScreenPixel(105, 105), kGreen);
+    EXPECT_EQ(ui::headless::ScreenPixel(15, 15), kBlue);
+
+    EXPECT_EQ(SetParent(child, top), GetDesktopWindow());
+    SetWindowPos(child, nullptr, 30, 30, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(ui::headless::WindowPixel(top, 35, 35), kGreen);
+    EXPECT_EQ(ui::headless::ScreenPixel(35, 35), kGreen);
+    EXPECT_NE(ui::headless::ScreenPixel(105, 105), kGreen) << "nothing is left where it stood alone";
+}
+
 TEST_F(PaintTest, OverlappingSiblingsClipWithClipSiblings) {
     // Two overlapping children; the one created first is on top. The lower one repaints green: with
     // WS_CLIPSIBLINGS it stays out of the upper one.

@@ -20,16 +20,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/UnixSocket.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiError.h"
+#include "platform/ui/WindowState.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -97,6 +101,10 @@ class RemoteWindowTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The peer answers this process's windows with these two.
+        uitest::RegisterRecordingClass();
+        const UINT answers[] = {WM_USER + 103, WM_USER + 53};
+        ASSERT_TRUE(ui::AcceptMessagesFromOutside(uitest::kClassName, answers, std::size(answers)));
         // A private runtime folder of the test's own, which the peer inherits.
         if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = old;
         ASSERT_EQ(::chmod(m_runtime.path().c_str(), 0700), 0);
@@ -211,6 +219,113 @@ TEST_F(RemoteWindowTest, LocalWindowsComeBeforeOtherProcesses) {
     EXPECT_EQ(FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr), nullptr);
     EXPECT_TRUE(DestroyWindow(local));
     EXPECT_TRUE(UnregisterClass(L"VexaPeerMain", nullptr));
+}
+
+// A second start of a program walks the top-level windows for the one carrying its property, then restores
+// and raises it.
+TEST_F(RemoteWindowTest, ASecondStartFindsTheFirstByItsPropertyAndBringsItBack) {
+    HWND first = nullptr;
+    int walked = 0;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w && walked < 100; w = GetWindow(w, GW_HWNDNEXT)) {
+        ++walked;
+        if (GetProp(w, L"VexaPeerApp")) {
+            first = w;
+            break;
+        }
+    }
+    ASSERT_EQ(first, m_main);
+    EXPECT_EQ(GetProp(m_main, L"VexaPeerApp"), reinterpret_cast<HANDLE>(1));
+    EXPECT_EQ(GetProp(m_main, L"vexapeerapp"), reinterpret_cast<HANDLE>(1));  // names compare without case
+    EXPECT_EQ(GetProp(m_main, L"NoSuchProperty"), nullptr);
+    EXPECT_EQ(GetProp(m_channel, L"VexaPeerApp"), nullptr);
+    // The peer's windows end the walk.
+    EXPECT_EQ(GetWindow(m_main, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(m_main, GW_CHILD), nullptr);
+
+    EXPECT_TRUE(ShowWindow(m_main, SW_RESTORE));  // it was visible, minimised
+    EXPECT_EQ(m_peer->ReadLine(), "restored");
+    EXPECT_TRUE(SetForegroundWindow(m_main));
+    EXPECT_EQ(m_peer->ReadLine(), "activated");
+
+    struct Refused {
+        const char* name;
+        HWND hwnd;
+        int command;
+        DWORD error;
+    };
+    const Refused refused[] = {
+        {"a message-only window is not shown", m_channel, SW_RESTORE, ERROR_INVALID_WINDOW_HANDLE},
+        {"an unknown command", m_main, 99, ERROR_INVALID_PARAMETER},
+        {"a negative command", m_main, -1, ERROR_INVALID_PARAMETER},
+        {"hiding is not another program's to do", m_main, SW_HIDE, ERROR_ACCESS_DENIED},
+        {"nor minimising", m_main, SW_MINIMIZE, ERROR_ACCESS_DENIED},
+    };
+    for (const Refused& c : refused) {
+        SetLastError(0);
+        EXPECT_FALSE(ShowWindow(c.hwnd, c.command)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    SetLastError(0);
+    EXPECT_FALSE(SetForegroundWindow(m_channel));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+
+    // Nothing else reached the peer's windows on the way.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 1, 2));
+    EXPECT_EQ(m_peer->ReadLine(), "post 1 2");
+
+    m_peer->Kill();
+    m_peer->Wait();
+    SetLastError(0);
+    EXPECT_EQ(GetProp(m_main, L"VexaPeerApp"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(ShowWindow(m_main, SW_RESTORE));
+}
+
+// The same private number means one thing at one window and another elsewhere: each class names the ones it
+// takes from other processes, and the rest are refused before they reach it.
+TEST_F(RemoteWindowTest, AClassTakesFromOutsideOnlyTheMessagesItNames) {
+    const UINT unlisted = RegisterWindowMessage(L"VexaPeerUnlisted");
+    struct Case {
+        const char* name;
+        HWND hwnd;
+        UINT message;
+    };
+    const Case refused[] = {
+        {"the channel's registration at the main window", m_main, WM_USER + 100},
+        {"the main window's callback at the channel", m_channel, WM_USER + 52},
+        {"a number neither class names", m_main, WM_USER + 55},
+        {"a registered message", m_main, unlisted},
+    };
+    for (const Case& c : refused) {
+        SetLastError(0);
+        EXPECT_EQ(SendMessage(c.hwnd, c.message, 0, 0), 0) << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << c.name;
+        EXPECT_TRUE(PostMessage(c.hwnd, c.message, 0, 0)) << c.name;  // posts never wait to learn
+    }
+    // None of them arrived: the next line is the listed message that follows them.
+    EXPECT_TRUE(PostMessage(m_channel, WM_USER + 106, 3, 4));
+    EXPECT_EQ(m_peer->ReadLine(), "post 3 4");
+
+    // Inside the process the class's list does not apply: another thread's send arrives.
+    const HWND self = uitest::MakeWindow();
+    Recorder::Get().On(self, WM_USER + 55, [](HWND, WPARAM w, LPARAM) -> LRESULT { return w + 1; });
+    LRESULT answer = 0;
+    std::thread other([&] {
+        answer = SendMessage(self, WM_USER + 55, 6, 0);
+        PostMessage(self, WM_USER + 56, 0, 0);
+    });
+    PumpUntil(WM_USER + 56);
+    other.join();
+    EXPECT_EQ(answer, 7);
+
+    // The list is the class's own: a message below WM_USER cannot be named, nor a class that does not exist.
+    const UINT standard[] = {WM_SETTEXT};
+    SetLastError(0);
+    EXPECT_FALSE(ui::AcceptMessagesFromOutside(uitest::kClassName, standard, 1));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    const UINT one[] = {WM_USER + 1};
+    EXPECT_FALSE(ui::AcceptMessagesFromOutside(L"NoSuchClass", one, 1));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
 }
 
 TEST_F(RemoteWindowTest, CopyDataArrivesWithItsBytesAndTheResultComesBack) {

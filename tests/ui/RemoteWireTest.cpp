@@ -60,6 +60,15 @@ TEST(RemoteWireTest, FramesReadBackAsWritten) {
     ASSERT_TRUE(replyBack);
     EXPECT_EQ(replyBack->error, 1400u);
     EXPECT_EQ(replyBack->result, -5);
+
+    Call call{11, 0xABCDEF0ull, CallKind::ShowWindow, -9, "VexaApp"};
+    auto callBack = DecodeCall(PayloadOf(Encode(call)));
+    ASSERT_TRUE(callBack);
+    EXPECT_EQ(callBack->id, 11u);
+    EXPECT_EQ(callBack->window, 0xABCDEF0ull);
+    EXPECT_EQ(callBack->kind, CallKind::ShowWindow);
+    EXPECT_EQ(callBack->argument, -9);
+    EXPECT_EQ(callBack->name, "VexaApp");
 }
 
 // Little-endian field helpers for hand-made payloads.
@@ -108,6 +117,15 @@ TEST(RemoteWireTest, MalformedPayloadsAreRefused) {
         {"message-only flag neither 0 nor 1", U64(1) + U8(5) + U64(0) + U8(0) + U8(0)},
     };
     for (const Case& c : finds) EXPECT_FALSE(DecodeFindRequest(c.payload)) << c.name;
+    const Case calls[] = {
+        {"call kind 0", U64(1) + U64(2) + U8(0) + U32(0) + U64(0)},
+        {"call kind past the last", U64(1) + U64(2) + U8(4) + U32(0) + U64(0)},
+        {"property name beyond the cap",
+         U64(1) + U64(2) + U8(1) + U32(0) + U64(kMaxName + 1) + std::string(kMaxName + 1, 'a')},
+        {"property name cut", U64(1) + U64(2) + U8(1) + U32(0) + U64(4) + "abc"},
+    };
+    for (const Case& c : calls) EXPECT_FALSE(DecodeCall(c.payload)) << c.name;
+    EXPECT_TRUE(DecodeCall(U64(1) + U64(2) + U8(3) + U32(0) + U64(0)));
     EXPECT_FALSE(DecodeHello(U32(1) + U32(2)));
     EXPECT_FALSE(DecodeWindowReply(U64(1) + U8(2) + U32(0)));
 }
@@ -129,7 +147,8 @@ TEST(RemoteWireTest, HeadersOutsideTheFormatAreRefused) {
         {"4 GiB - 1", kMagic, static_cast<std::uint32_t>(Kind::Send), 0xFFFFFFFFu, false},
         {"another magic", kMagic ^ 1, static_cast<std::uint32_t>(Kind::Post), 8, false},
         {"kind 0", kMagic, 0, 8, false},
-        {"unknown kind", kMagic, 9, 8, false},
+        {"a call", kMagic, static_cast<std::uint32_t>(Kind::Call), 8, true},
+        {"unknown kind", kMagic, static_cast<std::uint32_t>(Kind::Call) + 1, 8, false},
     };
     for (const Case& c : cases) {
         const std::string bytes = U32(c.magic) + U32(c.kind) + U32(c.length);

@@ -10,21 +10,32 @@
 //   WM_USER+54        destroys the window and returns whether it did
 //   WM_USER+50        ends the process at once, in the middle of the send
 //   WM_USER+51        blocks until standard input ends (a hung peer)
+//   WM_USER+55        "private 55" (neither class takes it from outside: never expected)
 //   pointer messages  "reached <message>" (never expected: they are refused before they arrive)
+//   WM_SIZE           "restored" when the main window comes back from minimised
+//   WM_ACTIVATE       "activated" when the main window becomes the active window
 //   WM_CLOSE          ends the loop
+// Each class takes from outside exactly the private messages listed above for the window that gets them. The
+// main window starts minimised without being activated and carries the property "VexaPeerApp" = 1.
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
 namespace {
+
+bool g_minimized = false;
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -79,6 +90,20 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_USER + 55:
+            Say("private 55");
+            return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                g_minimized = true;
+            } else if (wParam == SIZE_RESTORED && g_minimized) {
+                g_minimized = false;
+                Say("restored");
+            }
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) Say("activated");
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_SETTEXT:
         case WM_GETTEXT:
         case WM_NOTIFY:
@@ -108,7 +133,16 @@ int main() {
                                nullptr, nullptr, nullptr);
     HWND channel = CreateWindowEx(0, L"VexaPeerChannel", L"Peer Channel", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                   nullptr, nullptr, nullptr);
-    if (!main || !channel || !ui::PublishWindows()) return 3;
+    if (!main || !channel) return 3;
+    const UINT mainTakes[] = {WM_USER + 106, WM_USER + 107, WM_USER + 52, WM_USER + 50, WM_USER + 51};
+    const UINT channelTakes[] = {WM_USER + 106, WM_USER + 100, WM_USER + 54};
+    if (!ui::AcceptMessagesFromOutside(L"VexaPeerMain", mainTakes, std::size(mainTakes)) ||
+        !ui::AcceptMessagesFromOutside(L"VexaPeerChannel", channelTakes, std::size(channelTakes)) ||
+        !SetProp(main, L"VexaPeerApp", reinterpret_cast<HANDLE>(1))) {
+        return 3;
+    }
+    ShowWindow(main, SW_SHOWMINNOACTIVE);
+    if (!ui::PublishWindows()) return 3;
     Say("ready");
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);

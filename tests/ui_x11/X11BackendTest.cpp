@@ -3,15 +3,18 @@
 // procedures through a UI thread that sleeps in GetMessage, typed text comes through the input method once,
 // WM_DELETE_WINDOW closes, regions and layered pictures become shapes, popups and topmost windows carry
 // their hints, the work area follows _NET_WORKAREA, a file list dropped by an XDND source arrives as
-// WM_DROPFILES, and clicks made while the UI thread is busy are read at
-// once and cooked later with the headless driver's results.
+// WM_DROPFILES, and clicks, focus changes and moves made while the UI thread is busy are read at
+// once and cooked later (the clicks with the headless driver's results).
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -667,6 +670,142 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
     EXPECT_EQ(attributes.map_state, IsUnmapped);
 }
 
+// A shown window asks the window manager for a new state with the _NET_WM_STATE client message to the root
+// window (there is no manager on the test's display, so the peer listens for it as one would); a window not
+// on the screen carries its state in the property, which a manager reads when it maps the window. A child put
+// on the desktop and over the whole screen, as a preview going full screen is, gets an X window of its own.
+TEST_F(X11BackendTest, TopmostAndFullScreenReachTheWindowManager) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    const HWND hidden = CreateWindowEx(0, kClassName, L"Hidden", WS_POPUP, 300, 300, 80, 40, nullptr, nullptr,
+                                       nullptr, nullptr);
+    Settle();
+    const Window root = DefaultRootWindow(m_peer);
+    XSelectInput(m_peer, root, SubstructureNotifyMask);
+    XSync(m_peer, False);
+    const Atom wmState = XInternAtom(m_peer, "_NET_WM_STATE", False);
+    const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
+    using Request = std::pair<long, Atom>;  // 1 add or 0 remove, the state
+    // The state requests the window manager got for an X window since the last call.
+    const auto requestsFor = [&](Window window) {
+        m_backend->Sync();
+        XSync(m_peer, False);
+        std::vector<Request> requests;
+        while (XPending(m_peer)) {
+            XEvent event;
+            XNextEvent(m_peer, &event);
+            const XClientMessageEvent& e = event.xclient;
+            if (event.type == ClientMessage && e.message_type == wmState && e.window == window)
+                requests.emplace_back(e.data.l[0], static_cast<Atom>(e.data.l[1]));
+        }
+        return requests;
+    };
+    const auto has = [&](Window window, Atom state) {
+        const std::vector<Atom> states = StateOf(window);
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+    SetWindowPos(hidden, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(requestsFor(XOf(hidden)).empty());
+    EXPECT_TRUE(has(XOf(hidden), above));
+    SetWindowPos(hidden, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+    EXPECT_TRUE(requestsFor(XOf(hidden)).empty());
+    EXPECT_FALSE(has(XOf(hidden), above));
+
+    const Window shown = XOf(demo.top);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Request expected;
+    };
+    const Step steps[] = {
+        {"topmost", [&] { SetWindowPos(demo.top, HWND_TOPMOST, 0, 0, 0, 0, kKeep); }, {1, above}},
+        {"no longer topmost", [&] { SetWindowPos(demo.top, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep); }, {0, above}},
+        {"over the whole screen",
+         [&] { SetWindowPos(demo.top, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE); },
+         {1, fullscreen}},
+        {"back in its place",
+         [&] { SetWindowPos(demo.top, nullptr, 60, 40, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE); },
+         {0, fullscreen}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(requestsFor(shown), std::vector<Request>{step.expected}) << step.name;
+    }
+
+    const HWND preview = demo.children[0];
+    EXPECT_EQ(XOf(preview), 0u);
+    EXPECT_EQ(SetParent(preview, nullptr), demo.top);
+    SetWindowPos(preview, HWND_TOPMOST, 0, 0, 1024, 768, SWP_NOACTIVATE);
+    Settle();
+    const Window own = XOf(preview);
+    ASSERT_NE(own, 0u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, own, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, 1024);
+    const std::vector<Request> requests = requestsFor(own);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), Request{1, above}), requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), Request{1, fullscreen}), requests.end());
+    EXPECT_EQ(ReadX(preview, 8, 8)[5 * 8 + 5], 0xDC1E1Eu) << "the child paints into its own X window";
+
+    EXPECT_EQ(SetParent(preview, demo.top), GetDesktopWindow());
+    SetWindowPos(preview, nullptr, 10, 10, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_EQ(XOf(preview), 0u);
+    EXPECT_EQ(ReadX(demo.top, 20, 20)[15 * 20 + 15], 0xDC1E1Eu) << "and into its parent's once back";
+}
+
+// The desktop's full-screen notice: another program's window in front (the manager's _NET_ACTIVE_WINDOW) in
+// the full-screen state. The program's own full-screen windows do not count.
+TEST_F(X11BackendTest, AnotherProgramInFrontOverTheWholeScreenIsReported) {
+    OpenBackend();
+    const HWND own = CreateWindowEx(0, kClassName, L"Own", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+                                    nullptr, nullptr, nullptr);
+    Settle();
+    const Window root = DefaultRootWindow(m_peer);
+    const Window other = XCreateSimpleWindow(m_peer, root, 0, 0, 1024, 768, 0, 0, 0);
+    const Atom wmState = XInternAtom(m_peer, "_NET_WM_STATE", False);
+    const Atom activeWindow = XInternAtom(m_peer, "_NET_ACTIVE_WINDOW", False);
+    const Atom fullscreen = XInternAtom(m_peer, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom above = XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False);
+    const auto setState = [&](std::vector<Atom> states) {
+        XChangeProperty(m_peer, other, wmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
+    };
+    const auto setActive = [&](Window window) {
+        XChangeProperty(m_peer, root, activeWindow, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"no window manager", [] {}, false},
+        {"another program in front, full screen",
+         [&] {
+             setState({above, fullscreen});
+             setActive(other);
+         },
+         true},
+        {"the same window windowed", [&] { setState({above}); }, false},
+        {"full screen again", [&] { setState({fullscreen}); }, true},
+        {"the program's own full-screen window in front", [&] { setActive(XOf(own)); }, false},
+        {"a window that has gone", [&] { setActive(other + 0x1000); }, false},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        XSync(m_peer, False);
+        EXPECT_EQ(ui::IsOtherProgramFullScreen(), c.reported ? TRUE : FALSE) << c.name;
+    }
+    XDestroyWindow(m_peer, other);
+}
+
 TEST_F(X11BackendTest, WorkAreaFollowsTheWindowManager) {
     ui::X11Backend& backend = OpenBackend();
     const SIZE screen = backend.ScreenSize();
@@ -778,20 +917,24 @@ TEST_F(X11BackendTest, KeyboardFocusOnTheDisplayActivatesAndDeactivates) {
     Recorder::Get().Clear();
 
     // The window manager gives the focus to the first window, then to the second, then to no window of ours.
-    // Once the server has done it (XSync), the backend's Sync has the events handled.
+    // Once the server has done it (XSync), the backend's Sync has the events read, and the UI thread acts on
+    // them as it retrieves its messages.
     XSetInputFocus(m_peer, XOf(first), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), first);
     XSetInputFocus(m_peer, XOf(second), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), second);
     EXPECT_EQ(Recorder::Get().Count(first, WM_ACTIVATEAPP), 0)
         << "moving between our windows keeps the program active";
     XSetInputFocus(m_peer, DefaultRootWindow(m_peer), RevertToNone, CurrentTime);
     XSync(m_peer, False);
     m_backend->Sync();
+    PumpTranslating();
     EXPECT_EQ(GetActiveWindow(), nullptr);
     bool deactivatedApp = false;
     for (const Call& call : Recorder::Get().Calls()) {
@@ -838,6 +981,65 @@ std::string Describe(const std::vector<Call>& calls) {
                 ") ";
     }
     return text;
+}
+
+// The display's focus moving to another window of ours and a move by the window manager wait, like the
+// clicks, for the busy UI thread, which activates and places the window when it next retrieves messages.
+TEST_F(X11BackendTest, FocusAndMovesWhileTheUiThreadIsBusyWaitForIt) {
+    OpenBackend();
+    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const HWND b = CreateWindowEx(0, kClassName, L"B", WS_POPUP | WS_VISIBLE, 300, 20, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    XSetInputFocus(m_peer, XOf(b), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), b);
+
+    constexpr UINT kBusy = WM_APP + 8;
+    bool readWhileBusy = false;
+    HWND activeWhileBusy = nullptr;
+    RECT placeWhileBusy{};
+    Recorder::Get().On(a, kBusy, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        XSetInputFocus(m_peer, XOf(a), RevertToNone, CurrentTime);
+        XMoveResizeWindow(m_peer, XOf(a), 123, 77, 210, 130);
+        XSync(m_peer, False);
+        const HANDLE handled = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        std::thread syncer([&] {
+            m_backend->Sync();
+            SetEvent(handled);
+        });
+        readWhileBusy = WaitForSingleObject(handled, 60000) == WAIT_OBJECT_0;
+        activeWhileBusy = GetActiveWindow();
+        GetWindowRect(a, &placeWhileBusy);
+        syncer.join();
+        CloseHandle(handled);
+        return 0;
+    });
+    PostMessage(a, kBusy, 0, 0);
+    PumpTranslating();
+    EXPECT_TRUE(readWhileBusy) << "the event thread waited for the busy UI thread";
+    EXPECT_EQ(activeWhileBusy, b);
+    EXPECT_EQ(placeWhileBusy.left, 20);
+    EXPECT_EQ(GetActiveWindow(), a);
+    RECT place{};
+    GetWindowRect(a, &place);
+    EXPECT_EQ(place.left, 123);
+    EXPECT_EQ(place.top, 77);
+    EXPECT_EQ(place.right - place.left, 210);
+    EXPECT_EQ(place.bottom - place.top, 130);
+
+    // The focus leaving for another program's window lets the active window go.
+    const Window other = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 600, 400, 50, 50, 0, 0, 0);
+    XMapWindow(m_peer, other);
+    XSync(m_peer, False);
+    XSetInputFocus(m_peer, other, RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    EXPECT_EQ(GetActiveWindow(), a) << "not before the UI thread retrieves its messages";
+    PumpTranslating();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    XDestroyWindow(m_peer, other);
 }
 
 TEST_F(X11BackendTest, ClicksMadeWhileTheUiThreadIsBusyAreCookedLaterAsHeadless) {
