@@ -118,6 +118,10 @@ struct ChainCase {
 
 void Configure(VoiceChain& chain, const ChainCase& c) {
     chain.EnableEffects(true);
+    // The echo runs with the reverb; these cases measure the room alone, so its repeats are put out of
+    // hearing: the first, half a second on, lies 300 dB down.
+    ASSERT_EQ(chain.SetParameter("LINE_Delay_interTime", 0.5f), 0);
+    ASSERT_EQ(chain.SetParameter("LINE_Delay_totalTime", 0.1f), 0);
     ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", RoomName(c.room)), 0);
     ASSERT_EQ(chain.SetParameter("LINE_reverbType", c.algorithm == ReverbAlgorithm::Quality ? 1.0f : 0.0f),
               0);
