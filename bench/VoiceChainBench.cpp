@@ -244,7 +244,8 @@ void BM_ChainSpeedAgainstSox(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainSpeedAgainstSox)->Unit(benchmark::kMillisecond);
 
-// Rooms, algorithms and gains change between quanta; only the audio thread's calls are counted.
+// Rooms, algorithms, gains and every stage's settings change between quanta; only the audio thread's calls
+// are counted.
 void BM_ParameterChangesWhileTheChainRuns(benchmark::State& state) {
     soundmodule::VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
@@ -257,6 +258,12 @@ void BM_ParameterChangesWhileTheChainRuns(benchmark::State& state) {
         (void)chain.SetStringParameter("LINE_reverbIRSelect", rooms[round % 3]);
         (void)chain.SetParameter("LINE_reverbType", static_cast<float>(round % 2));
         (void)chain.SetParameter("LINE_reverbVolume", static_cast<float>(round % 200));
+        (void)chain.SetParameter("LINE_EQ_presetStyle", static_cast<float>(round % 7));
+        (void)chain.SetParameter("LINE_EQ_bandGain4", static_cast<float>(round % 21 - 10));
+        (void)chain.SetParameter("LINE_BBE_highIndex", static_cast<float>(round % 6));
+        (void)chain.SetParameter("LINE_Compressor_ratio", static_cast<float>(2 + round % 10));
+        (void)chain.SetParameter("LINE_Delay_interTime", 0.1f + 0.01f * static_cast<float>(round % 41));
+        (void)chain.SetParameter("LINE_enableNS", static_cast<float>(round % 2));
         countingAllocations = true;
         for (int q = 0; q < 4; ++q) chain.Process(block.data(), kQuantum, 2);
         countingAllocations = false;

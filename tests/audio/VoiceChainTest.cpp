@@ -664,8 +664,8 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     chain.SetPitchTap(nullptr);
 }
 
-// The audio thread's calls allocate nothing, also across a change of room and algorithm: the one that takes
-// the new reverb, the cross-fade and the hand-back of the old one.
+// The audio thread's calls allocate nothing, also across a change of room and algorithm (the one that takes
+// the new reverb, the cross-fade and the hand-back of the old one) and of the other stages' settings.
 TEST(VoiceChainTest, TheAudioThreadAllocatesNothingWhileParametersChange) {
     VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
@@ -675,6 +675,12 @@ TEST(VoiceChainTest, TheAudioThreadAllocatesNothingWhileParametersChange) {
         ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", rooms[round % 3]), 0);
         ASSERT_EQ(chain.SetParameter("LINE_reverbType", static_cast<float>(round % 2)), 0);
         ASSERT_EQ(chain.SetParameter("LINE_dryVolume", 50.0f + round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_EQ_presetStyle", static_cast<float>(round + 1)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_EQ_bandGain4", static_cast<float>(round - 3)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_BBE_lowIndex", static_cast<float>(round % 6)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_Compressor_output", -3.0f * round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_Delay_interTime", 0.1f + 0.05f * round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_enableNS", static_cast<float>(round % 2)), 0);
         allocationsSeen = 0;
         countingAllocations = true;
         for (int q = 0; q < 5; ++q) chain.Process(voice.data(), kQuantum, 2);
