@@ -42,6 +42,8 @@ private:
 
 private:
     std::uint64_t m_saved = 0;
+#else
+    FlushToZero() = default;
 #endif
     FlushToZero(const FlushToZero&) = delete;
     FlushToZero& operator=(const FlushToZero&) = delete;
