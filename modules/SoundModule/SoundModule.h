@@ -27,7 +27,25 @@
 //   the equaliser, exciter, compressor, echo and reverb, then the mix. Effects start off, and off the voice
 //   reaches the mix exactly as captured. With effects on the voice is processed as one mono channel.
 //   SetParameter answers 0 when the value is taken and 1 for an unknown name, a value out of range or not
-//   finite (nothing changes then); switches take exactly 0 or 1.
+//   finite (nothing changes then); switches take exactly 0 or 1, step counts and presets whole numbers. The
+//   chain owns every value: each is checked once, on the caller's thread, and reaches the sound thread as
+//   settings prepared there. The sound thread flushes numbers too small to hear to zero while the chain runs.
+// - Noise suppression: "LINE_enableNS" runs speexdsp's denoiser (at most 30 dB down, no gain control) in
+//   frames of 512 samples, so the voice is one frame late while it is on; off at start. The tap hears the
+//   voice after it, with the effects off too.
+// - Equaliser: "LINE_EQ_bandGain0".."9", -10..+10 dB, peaking sections (cookbook, Q 2) at 60, 170, 370, 600,
+//   1k, 3k, 6k, 12k, 14k and 16 kHz; flat at start. The preset table lives in the engine (shared with the
+//   settings through interfaces/EqualizerPresets.h): "LINE_EQ_presetStyle" 1..6 loads a preset's ten gains,
+//   as the settings' push sends the number without them; 0 keeps the gains as they are.
+// - Exciter: "LINE_BBE_lowIndex" 0..5 lifts the bass by 1.5 dB a step (a low shelf whose half-gain point is
+//   300 Hz, so that all below 150 Hz is lifted); "LINE_BBE_highIndex" 0..5 adds overtones made by a soft
+//   tanh curve from the band above 3 kHz, 0.12 of them a step. 0 leaves the band as it is; 0 / 0 at start.
+// - Compressor: "LINE_Compressor_output" -20..0 dB is the threshold, "LINE_Compressor_ratio" 2..11 the ratio
+//   above it; a peak follower with 5 ms attack and 100 ms release, hard knee, no make-up gain; -2 dB and 4 at
+//   start.
+// - Echo: "LINE_Delay_interTime" 0.10..0.50 s spaces the repeats, "LINE_Delay_totalTime" 0.10..3.00 s is
+//   the time over which they fall by 60 dB (each repeat is the last times a constant); 0.17 s and 0.5 s at
+//   start. It runs before the reverb, and only with it.
 // - Reverb: "LINE_enableReverb" switches echo and reverb (on at start). "LINE_reverbIRSelect" chooses the
 //   room: "KTV" a small room (RT60 1.2 s), "HIFI" a concert hall (2.2 s), "CD" a studio (0.6 s); another text
 //   logs an Error line and answers 1. Our impulse responses are made in code from a fixed seed (a silent gap,
@@ -38,7 +56,7 @@
 //   start), "LINE_Reverb_dryDB" / "LINE_Reverb_wetDB" -50..0 dB for speed (0 / -30 at start). A new room or
 //   algorithm is built off the audio thread and cross-fades in over 10 ms; a gain moves across one 10 ms
 //   quantum. The start-up room is HIFI, as the settings' default. A reverb switched off (or with the effects)
-//   comes back silent, not with the room as it stopped.
+//   comes back silent, not with the room as it stopped; so does the echo.
 // - Key shift (the song only): SoundTouch shifts the pitch by -12..+12 semitones and keeps the tempo; other
 //   values are ignored. It runs on the song player's thread; the song's position counts only what has come
 //   out of it, so it leaves out SoundTouch's delay. Off (at start and after SetInitialState, shift 0), the

@@ -6,20 +6,51 @@
 
 #include "platform/base/PlatformLog.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 namespace soundmodule {
 namespace {
 
+// While the chain runs, results and inputs too small to be heard count as zero: the filters' and the
+// compressor's memory fade towards nothing, and numbers that small take the processor many times longer. The
+// thread's own mode comes back afterwards, as the sound layer set it.
+class FlushToZero {
+public:
+#if defined(__x86_64__) || defined(__i386__)
+    // Flush to zero (bit 15) and denormals are zero (bit 6).
+    FlushToZero() : m_saved(_mm_getcsr()) {
+        _mm_setcsr(m_saved | 0x8040u);
+    }
+    ~FlushToZero() {
+        _mm_setcsr(m_saved);
+    }
+
+private:
+    unsigned m_saved;
+#elif defined(__aarch64__)
+    // The control register's flush-to-zero bit (24).
+    FlushToZero() {
+        __asm__ volatile("mrs %0, fpcr" : "=r"(m_saved));
+        const std::uint64_t flushing = m_saved | (std::uint64_t{1} << 24);
+        __asm__ volatile("msr fpcr, %0" : : "r"(flushing));
+    }
+    ~FlushToZero() {
+        __asm__ volatile("msr fpcr, %0" : : "r"(m_saved));
+    }
+
+private:
+    std::uint64_t m_saved = 0;
+#else
+    FlushToZero() = default;
+#endif
+    FlushToZero(const FlushToZero&) = delete;
+    FlushToZero& operator=(const FlushToZero&) = delete;
+};
+
 // A reverb or algorithm change cross-fades over this long.
 constexpr int kReverbFadeMs = 10;
-
-// The parameters of the stages that are wired in separately: accepted and kept nowhere until then.
-constexpr const char* kPassThroughNames[] = {
-    "LINE_enableNS",      "LINE_Delay_interTime",   "LINE_Delay_totalTime",  "LINE_BBE_lowIndex",
-    "LINE_BBE_highIndex", "LINE_Compressor_output", "LINE_Compressor_ratio", "LINE_EQ_presetStyle",
-    "LINE_EQ_bandGain0",  "LINE_EQ_bandGain1",      "LINE_EQ_bandGain2",     "LINE_EQ_bandGain3",
-    "LINE_EQ_bandGain4",  "LINE_EQ_bandGain5",      "LINE_EQ_bandGain6",     "LINE_EQ_bandGain7",
-    "LINE_EQ_bandGain8",  "LINE_EQ_bandGain9",
-};
 
 bool IsSwitch(float value) {
     return value == 0.0f || value == 1.0f;
@@ -38,6 +69,7 @@ float FromDb(float db) {
 VoiceChain::VoiceChain(int rate, int maxFrames)
     : m_rate(rate),
       m_maxFrames(std::max(1, maxFrames)),
+      m_stages(rate),
       m_reverb(m_maxFrames, rate * kReverbFadeMs / 1000),
       m_mono(static_cast<std::size_t>(m_maxFrames)) {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -78,9 +110,8 @@ int VoiceChain::SetParameter(const char* name, float value) {
         ApplyGains();
         return 0;
     }
-    for (const char* known : kPassThroughNames)
-        if (std::strcmp(name, known) == 0) return std::isfinite(value) ? 0 : 1;
-    return 1;
+    // The other stages' names are checked and applied by their own entry; a name neither knows is refused.
+    return m_stages.Set(name, value) == VoiceParameters::kApplied ? 0 : 1;
 }
 
 int VoiceChain::SetStringParameter(const char* name, const char* value) {
@@ -121,6 +152,7 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     IVoiceTap* tap = m_tap.load(std::memory_order_acquire);
     if (!effects) m_reverbRan = false;
     if (!effects && !tap) return;
+    const FlushToZero flush;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(m_maxFrames, frames - done);
         std::int16_t* block = samples + static_cast<std::size_t>(done) * channels;
@@ -130,6 +162,9 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
             m_mono[static_cast<std::size_t>(i)] = sum / (32768.0f * channels);
         }
         if (!effects) {
+            // The tap hears the voice as the effects would, after the noise suppression; the voice itself
+            // reaches the mix as captured.
+            m_stages.ProcessNoise(m_mono.data(), chunk);
             tap->OnVoice(m_mono.data(), chunk);
         } else {
             ProcessMono(m_mono.data(), chunk);
@@ -144,18 +179,21 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
 }
 
 void VoiceChain::ProcessMono(float* voice, int frames) {
-    m_noiseSuppression.Process(voice, frames);
+    const FlushToZero flush;
+    m_stages.ProcessNoise(voice, frames);
     if (IVoiceTap* tap = m_tap.load(std::memory_order_acquire)) tap->OnVoice(voice, frames);
     const bool effects = m_effects.load(std::memory_order_relaxed);
     const bool reverb = effects && m_reverbOn.load(std::memory_order_relaxed);
-    if (reverb && !m_reverbRan) m_reverb.Reset();
+    if (reverb && !m_reverbRan) {
+        // The echo and the room come back silent, not with what they held when they stopped.
+        m_stages.ResetEcho();
+        m_reverb.Reset();
+    }
     m_reverbRan = reverb;
     if (!effects) return;
-    m_equaliser.Process(voice, frames);
-    m_exciter.Process(voice, frames);
-    m_compressor.Process(voice, frames);
+    m_stages.ProcessTone(voice, frames);
     if (reverb) {
-        m_echo.Process(voice, frames);
+        m_stages.ProcessEcho(voice, frames);
         m_reverb.Process(voice, frames);
     }
 }

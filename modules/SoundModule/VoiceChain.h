@@ -1,13 +1,16 @@
 // The microphone's path from capture to the mix, and the entry of its parameters. In order: noise
 // suppression, the pitch tap, then, while effects are on, the equaliser, exciter, compressor, echo and reverb
 // (echo and reverb only while the reverb is on). With effects off the voice reaches the mix exactly as
-// captured. The voice is processed as one mono channel (a microphone's two channels carry the same sound)
-// and written back to every channel.
+// captured; the tap still hears it after the noise suppression. The voice is processed as one mono channel (a
+// microphone's two channels carry the same sound) and written back to every channel.
 //
 // Threads: the control calls (EnableEffects, SetParameter, SetStringParameter, SetPitchTap) from any thread,
-// serialised by the chain's own lock; every value is checked there, so that a refused one never reaches the
-// audio thread. Process runs on the audio thread and never blocks, allocates or logs: values reach it through
-// atomics, and a new reverb is built on the control side and handed over by ReverbStage.
+// serialised by the chain's own lock. The chain is the one owner of every "LINE_" value: the reverb's names
+// are checked here, the other stages' by VoiceParameters, each once, so that a refused value never reaches
+// the audio thread. Process runs on the audio thread and never blocks, allocates or logs: values reach it
+// through atomics and published settings, and a new reverb is built on the control side and handed over by
+// ReverbStage. While it runs, numbers too small to matter are flushed to zero, so that the filters' fading
+// memory never slows the thread down.
 #pragma once
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "modules/SoundModule/Reverb.h"
+#include "modules/SoundModule/VoiceParameters.h"
 
 namespace soundmodule {
 
@@ -51,11 +55,6 @@ public:
     void ProcessMono(float* voice, int frames);
 
 private:
-    // A stage whose effect is wired in separately: until then it passes the voice on as it is.
-    struct PassThroughStage {
-        void Process(float*, int) {}
-    };
-
     void ApplyGains();
     void BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm);
 
@@ -74,11 +73,8 @@ private:
     float m_dryDb = 0;
     float m_wetDb = -30;
 
-    PassThroughStage m_noiseSuppression;
-    PassThroughStage m_equaliser;
-    PassThroughStage m_exciter;
-    PassThroughStage m_compressor;
-    PassThroughStage m_echo;
+    // Noise suppression, equaliser, exciter, compressor and echo, with their parameters.
+    VoiceParameters m_stages;
     ReverbStage m_reverb;
     // The audio thread's: whether the reverb ran on the last block, so that it starts silent when it comes
     // back rather than with what it heard before its pause.

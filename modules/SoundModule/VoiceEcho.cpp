@@ -1,5 +1,6 @@
 #include "modules/SoundModule/VoiceEcho.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace soundmodule {
@@ -45,6 +46,11 @@ void VoiceEcho::Process(float* samples, int count) {
         samples[i] = out;
         if (++m_write == size) m_write = 0;
     }
+}
+
+void VoiceEcho::Reset() {
+    std::fill(m_line.begin(), m_line.end(), 0.0f);
+    m_write = 0;
 }
 
 }  // namespace soundmodule

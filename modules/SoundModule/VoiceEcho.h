@@ -28,6 +28,8 @@ public:
 
     // Audio thread.
     void Process(float* samples, int count);
+    // Audio thread: silence in the delay line, so that no old repeat is heard.
+    void Reset();
 
 private:
     struct Settings {

@@ -31,6 +31,8 @@ public:
         m_compressor.Process(samples, count);
     }
     void ProcessEcho(float* samples, int count) { m_echo.Process(samples, count); }
+    // Audio thread: the echo forgets what it holds, for when it comes back after a pause.
+    void ResetEcho() { m_echo.Reset(); }
 
     const VoiceEqualizer& Equalizer() const { return m_equalizer; }
     const VoiceEcho& Echo() const { return m_echo; }

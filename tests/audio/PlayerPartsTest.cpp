@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "audio/SoundEffectSettings.h"
 #include "core/Logger.h"
 #include "interfaces/IMusicTestPlayEndListener.h"
 #include "interfaces/IMusicValueListener.h"
@@ -298,6 +301,66 @@ TEST_F(PlayerPartsTest, OnTheNullBackendTheModuleRunsSilentWithoutDevices) {
     ASSERT_EQ(partPlayerBase.load()->Open(m_clip.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     EXPECT_NE(partPlayerBase.load()->Open(m_clip.c_str(), 4, 0, 0.0f, 0.0f), PLAYER_OPEN_OK) << "no mode 4";
     partPlayerAdv.load()->SetSongStatusListener(nullptr);
+}
+
+// The voice's parameters through the module's part, as the settings page and the render panel send them:
+// every value their sliders, switches and presets can send is taken (0), and an unknown name, a value beyond
+// its range or not finite answers non-zero.
+TEST_F(PlayerPartsTest, TheVoiceTakesWhatTheSettingsSendAndRefusesTheRest) {
+    IPartAudio* audio = partAudio;
+    ASSERT_NE(audio, nullptr);
+    using soundfx::EffectSlider;
+    for (EffectSlider slider :
+         {EffectSlider::DryVolume, EffectSlider::ReverbVolume, EffectSlider::DryDb, EffectSlider::WetDb,
+          EffectSlider::DelayTotal, EffectSlider::DelayInterval, EffectSlider::ExciterLow,
+          EffectSlider::ExciterHigh, EffectSlider::CompressorOutput, EffectSlider::CompressorRatio}) {
+        const soundfx::SliderScale& scale = soundfx::Scale(slider);
+        for (int position : {0, scale.positionMax / 2, scale.positionMax}) {
+            const float sent = soundfx::SentFromPosition(slider, position);
+            EXPECT_EQ(audio->SetParameter(scale.parameter, sent), 0) << scale.parameter << " " << sent;
+        }
+    }
+    for (int band = 0; band < eqpresets::kBandCount; ++band) {
+        for (int position : {0, 100, soundfx::kBandPositionMax}) {
+            const float gain = soundfx::BandGainFromPosition(position);
+            EXPECT_EQ(audio->SetParameter(soundfx::BandParameter(band).ToUtf8().c_str(), gain), 0)
+                << band << " " << gain;
+        }
+    }
+    for (int preset = 0; preset < eqpresets::kPresetCount; ++preset)
+        EXPECT_EQ(audio->SetParameter("LINE_EQ_presetStyle", static_cast<float>(preset)), 0) << preset;
+    for (const char* name : {"LINE_enableNS", "LINE_enableReverb", "LINE_reverbType"}) {
+        EXPECT_EQ(audio->SetParameter(name, 0), 0) << name;
+        EXPECT_EQ(audio->SetParameter(name, 1), 0) << name;
+    }
+    for (soundfx::ReverbEnv env : {soundfx::ReverbEnv::Ktv, soundfx::ReverbEnv::Hifi, soundfx::ReverbEnv::Cd})
+        EXPECT_EQ(audio->SetStringParameter("LINE_reverbIRSelect", soundfx::EnvText(env)), 0);
+
+    struct Refused {
+        const char* name;
+        float value;
+    };
+    const Refused refused[] = {
+        {"LINE_noSuchThing", 0},
+        {"LINE_EQ_bandGain10", 0},
+        {"line_enableNS", 1},
+        {"LINE_enableNS", 2},
+        {"LINE_EQ_bandGain3", 10.5f},
+        {"LINE_EQ_bandGain3", NAN},
+        {"LINE_EQ_presetStyle", 7},
+        {"LINE_BBE_lowIndex", 1.5f},
+        {"LINE_Compressor_ratio", 12},
+        {"LINE_Delay_interTime", 0.55f},
+        {"LINE_Delay_totalTime", INFINITY},
+        {"LINE_dryVolume", 201},
+        {"LINE_Reverb_wetDB", 1},
+        {"LINE_reverbType", 0.5f},
+    };
+    for (const Refused& r : refused)
+        EXPECT_NE(audio->SetParameter(r.name, r.value), 0) << r.name << " " << r.value;
+    EXPECT_NE(audio->SetParameter(nullptr, 0), 0);
+    EXPECT_NE(audio->SetStringParameter("LINE_reverbIRSelect", "Cathedral"), 0);
+    EXPECT_NE(audio->SetStringParameter("LINE_noSuchThing", "KTV"), 0);
 }
 
 }  // namespace

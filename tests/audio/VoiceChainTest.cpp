@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/EqualizerPresets.h"
 #include "modules/SoundModule/Reverb.h"
 #include "modules/SoundModule/VoiceChain.h"
+#include "modules/SoundModule/VoiceParameters.h"
 
 // Counts the allocations the current thread makes while it is counting.
 namespace {
@@ -118,6 +120,10 @@ struct ChainCase {
 
 void Configure(VoiceChain& chain, const ChainCase& c) {
     chain.EnableEffects(true);
+    // The echo runs with the reverb; these cases measure the room alone, so its repeats are put out of
+    // hearing: the first, half a second on, lies 300 dB down.
+    ASSERT_EQ(chain.SetParameter("LINE_Delay_interTime", 0.5f), 0);
+    ASSERT_EQ(chain.SetParameter("LINE_Delay_totalTime", 0.1f), 0);
     ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", RoomName(c.room)), 0);
     ASSERT_EQ(chain.SetParameter("LINE_reverbType", c.algorithm == ReverbAlgorithm::Quality ? 1.0f : 0.0f),
               0);
@@ -293,11 +299,23 @@ TEST(VoiceChainTest, RefusedParametersChangeNothing) {
         float value;
     };
     const Case refused[] = {
-        {"LINE_enableReverb", 0.5f},   {"LINE_enableReverb", nan},  {"LINE_reverbType", 2.0f},
-        {"LINE_reverbType", -1.0f},    {"LINE_dryVolume", 200.5f},  {"LINE_dryVolume", -0.1f},
-        {"LINE_dryVolume", nan},       {"LINE_reverbVolume", inf},  {"LINE_Reverb_dryDB", 0.1f},
-        {"LINE_Reverb_wetDB", -50.5f}, {"LINE_Reverb_wetDB", -inf}, {"LINE_reverbVolume", 201.0f},
-        {"LINE_noSuchThing", 1.0f},    {"reverbType", 1.0f},        {"LINE_EQ_bandGain4", nan},
+        {"LINE_enableReverb", 0.5f},      {"LINE_enableReverb", nan},
+        {"LINE_reverbType", 2.0f},        {"LINE_reverbType", -1.0f},
+        {"LINE_dryVolume", 200.5f},       {"LINE_dryVolume", -0.1f},
+        {"LINE_dryVolume", nan},          {"LINE_reverbVolume", inf},
+        {"LINE_Reverb_dryDB", 0.1f},      {"LINE_Reverb_wetDB", -50.5f},
+        {"LINE_Reverb_wetDB", -inf},      {"LINE_reverbVolume", 201.0f},
+        {"LINE_noSuchThing", 1.0f},       {"reverbType", 1.0f},
+        {"LINE_EQ_bandGain4", nan},       {"LINE_EQ_bandGain4", 10.5f},
+        {"LINE_EQ_bandGain0", -10.5f},    {"LINE_EQ_bandGain10", 1.0f},
+        {"LINE_EQ_bandGain", 1.0f},       {"LINE_EQ_presetStyle", 7.0f},
+        {"LINE_EQ_presetStyle", 1.5f},    {"LINE_EQ_presetStyle", -1.0f},
+        {"LINE_enableNS", 0.5f},          {"LINE_BBE_lowIndex", 2.5f},
+        {"LINE_BBE_highIndex", 6.0f},     {"LINE_BBE_highIndex", inf},
+        {"LINE_Compressor_output", 0.5f}, {"LINE_Compressor_output", -20.5f},
+        {"LINE_Compressor_ratio", 1.5f},  {"LINE_Compressor_ratio", 11.5f},
+        {"LINE_Delay_interTime", 0.05f},  {"LINE_Delay_interTime", 0.6f},
+        {"LINE_Delay_totalTime", 3.5f},   {"LINE_Delay_totalTime", nan},
     };
     VoiceChain reference(kRate, kQuantum);
     reference.EnableEffects(true);
@@ -328,10 +346,36 @@ TEST(VoiceChainTest, AcceptedParametersAnswerZeroAtTheEndsOfTheirRanges) {
         float value;
     };
     const Case accepted[] = {
-        {"LINE_enableReverb", 0}, {"LINE_enableReverb", 1},   {"LINE_reverbType", 0},
-        {"LINE_reverbType", 1},   {"LINE_dryVolume", 0},      {"LINE_dryVolume", 200},
-        {"LINE_reverbVolume", 0}, {"LINE_reverbVolume", 200}, {"LINE_Reverb_dryDB", -50},
-        {"LINE_Reverb_dryDB", 0}, {"LINE_Reverb_wetDB", -50}, {"LINE_Reverb_wetDB", 0},
+        {"LINE_enableReverb", 0},
+        {"LINE_enableReverb", 1},
+        {"LINE_reverbType", 0},
+        {"LINE_reverbType", 1},
+        {"LINE_dryVolume", 0},
+        {"LINE_dryVolume", 200},
+        {"LINE_reverbVolume", 0},
+        {"LINE_reverbVolume", 200},
+        {"LINE_Reverb_dryDB", -50},
+        {"LINE_Reverb_dryDB", 0},
+        {"LINE_Reverb_wetDB", -50},
+        {"LINE_Reverb_wetDB", 0},
+        {"LINE_enableNS", 0},
+        {"LINE_enableNS", 1},
+        {"LINE_EQ_bandGain0", -10},
+        {"LINE_EQ_bandGain9", 10},
+        {"LINE_EQ_presetStyle", 0},
+        {"LINE_EQ_presetStyle", 6},
+        {"LINE_BBE_lowIndex", 0},
+        {"LINE_BBE_lowIndex", 5},
+        {"LINE_BBE_highIndex", 0},
+        {"LINE_BBE_highIndex", 5},
+        {"LINE_Compressor_output", -20},
+        {"LINE_Compressor_output", 0},
+        {"LINE_Compressor_ratio", 2},
+        {"LINE_Compressor_ratio", 11},
+        {"LINE_Delay_interTime", 0.1f},
+        {"LINE_Delay_interTime", 0.5f},
+        {"LINE_Delay_totalTime", 0.1f},
+        {"LINE_Delay_totalTime", 3},
     };
     VoiceChain chain(kRate, kQuantum);
     for (const Case& c : accepted)
@@ -430,6 +474,169 @@ public:
     std::vector<float> seen;
 };
 
+// A voice-like signal in -1..1: a few harmonics of 220 Hz with some noise, loud enough for the compressor.
+std::vector<float> SungVoice(int frames) {
+    std::mt19937 random(13);
+    std::normal_distribution<float> noise(0.0f, 0.02f);
+    std::vector<float> voice(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double v = 0;
+        for (int h = 1; h <= 6; ++h) v += 0.5 / h * std::sin(2.0 * M_PI * 220.0 * h * t);
+        voice[static_cast<std::size_t>(i)] = static_cast<float>(v) + noise(random);
+    }
+    return voice;
+}
+
+std::vector<float> ThroughChain(VoiceChain& chain, std::vector<float> signal) {
+    for (std::size_t at = 0; at < signal.size(); at += kQuantum)
+        chain.ProcessMono(signal.data() + at,
+                          static_cast<int>(std::min<std::size_t>(kQuantum, signal.size() - at)));
+    return signal;
+}
+
+struct Setting {
+    const char* name = nullptr;
+    float value = 0;
+};
+
+// Every stage away from its neutral setting.
+constexpr Setting kEveryStageOn[] = {
+    {"LINE_enableNS", 1},           {"LINE_EQ_presetStyle", 3},      {"LINE_BBE_lowIndex", 5},
+    {"LINE_BBE_highIndex", 5},      {"LINE_Compressor_output", -20}, {"LINE_Compressor_ratio", 4},
+    {"LINE_Delay_interTime", 0.1f}, {"LINE_Delay_totalTime", 2},
+};
+
+// Each name the stages take changes what the chain makes of a voice: none is taken and then dropped. A case
+// may first prepare both chains, so that its change is one that must be heard.
+TEST(VoiceChainTest, EveryStagesParameterReachesTheVoice) {
+    struct Case {
+        Setting prepare;
+        Setting change;
+    };
+    const Case cases[] = {
+        {{}, {"LINE_enableNS", 1}},
+        {{}, {"LINE_EQ_bandGain0", 6}},
+        {{}, {"LINE_EQ_bandGain4", -6}},
+        {{}, {"LINE_EQ_bandGain9", 6}},
+        {{}, {"LINE_EQ_presetStyle", 1}},
+        {{}, {"LINE_BBE_lowIndex", 3}},
+        {{}, {"LINE_BBE_highIndex", 3}},
+        {{}, {"LINE_Compressor_output", -20}},
+        {{"LINE_Compressor_output", -10}, {"LINE_Compressor_ratio", 11}},
+        {{}, {"LINE_Delay_interTime", 0.1f}},
+        {{}, {"LINE_Delay_totalTime", 3}},
+    };
+    const std::vector<float> voice = SungVoice(kRate / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change.name) + " " + std::to_string(c.change.value));
+        VoiceChain reference(kRate, kQuantum);
+        VoiceChain chain(kRate, kQuantum);
+        for (VoiceChain* each : {&reference, &chain}) {
+            each->EnableEffects(true);
+            if (c.prepare.name) {
+                ASSERT_EQ(each->SetParameter(c.prepare.name, c.prepare.value), 0);
+            }
+        }
+        ASSERT_EQ(chain.SetParameter(c.change.name, c.change.value), 0);
+        EXPECT_NE(ThroughChain(chain, voice), ThroughChain(reference, voice));
+    }
+}
+
+// With effects off the voice reaches the mix bit-exact however the stages are set, and with a tap listening
+// too; the effects on the same chain show that the settings were live.
+TEST(VoiceChainTest, EffectsOffPassTheVoiceBitExactWhateverTheStagesHold) {
+    const std::vector<std::int16_t> captured = CapturedVoice(10 * kQuantum);
+    RecordingTap tap;
+    for (bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "with a tap" : "without a tap");
+        VoiceChain chain(kRate, kQuantum);
+        for (const Setting& setting : kEveryStageOn)
+            ASSERT_EQ(chain.SetParameter(setting.name, setting.value), 0);
+        ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", "KTV"), 0);
+        chain.SetPitchTap(tapped ? &tap : nullptr);
+        std::vector<std::int16_t> voice = captured;
+        for (int q = 0; q < 10; ++q) chain.Process(voice.data() + q * kQuantum * 2, kQuantum, 2);
+        EXPECT_EQ(voice, captured);
+        chain.EnableEffects(true);
+        for (int q = 0; q < 10; ++q) chain.Process(voice.data() + q * kQuantum * 2, kQuantum, 2);
+        EXPECT_NE(voice, captured);
+        chain.SetPitchTap(nullptr);
+    }
+    EXPECT_EQ(tap.seen.size(), 20u * kQuantum);
+}
+
+// With the reverb off the voice goes through noise suppression, equaliser, exciter and compressor and no
+// further: exactly what those stages make of it on their own, and silence after it stays silent.
+TEST(VoiceChainTest, ReverbOffLeavesTheToneStagesAndNeitherEchoNorRoom) {
+    std::vector<float> voice = SungVoice(kRate / 2);
+    voice.resize(voice.size() + kRate, 0.0f);
+    soundmodule::VoiceParameters stages(kRate);
+    for (const Setting& setting : kEveryStageOn)
+        ASSERT_EQ(stages.Set(setting.name, setting.value), soundmodule::VoiceParameters::kApplied);
+    std::vector<float> expected = voice;
+    for (std::size_t at = 0; at < expected.size(); at += kQuantum) {
+        stages.ProcessNoise(expected.data() + at, kQuantum);
+        stages.ProcessTone(expected.data() + at, kQuantum);
+    }
+    for (float reverb : {0.0f, 1.0f}) {
+        SCOPED_TRACE(reverb != 0.0f ? "reverb on" : "reverb off");
+        VoiceChain chain(kRate, kQuantum);
+        chain.EnableEffects(true);
+        for (const Setting& setting : kEveryStageOn)
+            ASSERT_EQ(chain.SetParameter(setting.name, setting.value), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_enableReverb", reverb), 0);
+        const std::vector<float> out = ThroughChain(chain, voice);
+        double worst = 0, tail = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            worst = std::max(worst, static_cast<double>(std::fabs(out[i] - expected[i])));
+            if (i >= static_cast<std::size_t>(kRate))
+                tail = std::max(tail, static_cast<double>(std::fabs(out[i])));
+        }
+        if (reverb == 0.0f) {
+            EXPECT_LT(worst, 1e-6);
+            EXPECT_LT(Db(tail), -100.0) << "nothing rings half a second after the voice";
+        } else {
+            EXPECT_GT(worst, 0.01) << "echo and room are heard";
+            EXPECT_GT(Db(tail), -60.0);
+        }
+    }
+}
+
+// The settings page's push sends a preset's number without its gains: the chain loads the ten gains of the
+// table itself, exactly as if they had been sent one by one, and preset 0 then keeps them.
+TEST(VoiceChainTest, APresetNumberLoadsThePresetTablesGains) {
+    const std::vector<float> voice = SungVoice(kRate / 4);
+    for (int preset = 1; preset < eqpresets::kPresetCount; ++preset) {
+        SCOPED_TRACE("preset " + std::to_string(preset));
+        VoiceChain byNumber(kRate, kQuantum);
+        byNumber.EnableEffects(true);
+        ASSERT_EQ(byNumber.SetParameter("LINE_enableReverb", 0), 0);
+        ASSERT_EQ(byNumber.SetParameter("LINE_EQ_presetStyle", static_cast<float>(preset)), 0);
+        ASSERT_EQ(byNumber.SetParameter("LINE_EQ_presetStyle", 0), 0);
+        VoiceChain byGains(kRate, kQuantum);
+        byGains.EnableEffects(true);
+        ASSERT_EQ(byGains.SetParameter("LINE_enableReverb", 0), 0);
+        for (int band = 0; band < eqpresets::kBandCount; ++band) {
+            const std::string name = "LINE_EQ_bandGain" + std::to_string(band);
+            ASSERT_EQ(byGains.SetParameter(name.c_str(), eqpresets::PresetGains(preset)[band]), 0);
+        }
+        EXPECT_EQ(ThroughChain(byNumber, voice), ThroughChain(byGains, voice));
+    }
+    // And the gain heard: preset 3 lifts 60 Hz by its table's 7.7 dB.
+    std::vector<float> sine(static_cast<std::size_t>(kRate));
+    for (std::size_t i = 0; i < sine.size(); ++i)
+        sine[i] = static_cast<float>(0.01 * std::sin(2.0 * M_PI * 60.0 * static_cast<double>(i) / kRate));
+    VoiceChain chain(kRate, kQuantum);
+    chain.EnableEffects(true);
+    ASSERT_EQ(chain.SetParameter("LINE_enableReverb", 0), 0);
+    ASSERT_EQ(chain.SetParameter("LINE_EQ_presetStyle", 3), 0);
+    const std::vector<float> out = ThroughChain(chain, sine);
+    float peak = 0;
+    for (std::size_t i = sine.size() / 2; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    EXPECT_NEAR(Db(peak / 0.01), 7.7, 1.5);
+}
+
 TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
@@ -457,8 +664,8 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     chain.SetPitchTap(nullptr);
 }
 
-// The audio thread's calls allocate nothing, also across a change of room and algorithm: the one that takes
-// the new reverb, the cross-fade and the hand-back of the old one.
+// The audio thread's calls allocate nothing, also across a change of room and algorithm (the one that takes
+// the new reverb, the cross-fade and the hand-back of the old one) and of the other stages' settings.
 TEST(VoiceChainTest, TheAudioThreadAllocatesNothingWhileParametersChange) {
     VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
@@ -468,6 +675,12 @@ TEST(VoiceChainTest, TheAudioThreadAllocatesNothingWhileParametersChange) {
         ASSERT_EQ(chain.SetStringParameter("LINE_reverbIRSelect", rooms[round % 3]), 0);
         ASSERT_EQ(chain.SetParameter("LINE_reverbType", static_cast<float>(round % 2)), 0);
         ASSERT_EQ(chain.SetParameter("LINE_dryVolume", 50.0f + round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_EQ_presetStyle", static_cast<float>(round + 1)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_EQ_bandGain4", static_cast<float>(round - 3)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_BBE_lowIndex", static_cast<float>(round % 6)), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_Compressor_output", -3.0f * round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_Delay_interTime", 0.1f + 0.05f * round), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_enableNS", static_cast<float>(round % 2)), 0);
         allocationsSeen = 0;
         countingAllocations = true;
         for (int q = 0; q < 5; ++q) chain.Process(voice.data(), kQuantum, 2);
