@@ -123,6 +123,8 @@ bool CVCCommWnd::InitMessageOnlyWindow() {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kChannelClassName;
     (void)RegisterClass(&wc);
+    (void)ui::AcceptMessagesFromOutside(kChannelClassName, kMessagesFromOutside,
+                                        std::size(kMessagesFromOutside));
     HWND hwnd = CreateWindowEx(0, kChannelClassName, kChannelWindowTitle, 0, 0, 0, 0, 0, HWND_MESSAGE,
                                nullptr, nullptr, nullptr);
     if (!hwnd) return false;

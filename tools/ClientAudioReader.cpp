@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
     wc.lpfnWndProc = ReaderProc;
     wc.lpszClassName = L"VexaClientAudioReader";
     if (!RegisterClass(&wc)) return 4;
+    // What the channel sends this window from the program's process.
+    constexpr UINT kFromChannel[] = {kBlockSize, kAudioData, kTotalGrade, kSoundTestState};
+    (void)ui::AcceptMessagesFromOutside(L"VexaClientAudioReader", kFromChannel, std::size(kFromChannel));
     reader.self = CreateWindowEx(0, L"VexaClientAudioReader", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  nullptr, nullptr);
     if (!reader.self) return 4;
