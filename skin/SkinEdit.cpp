@@ -4,6 +4,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
 
 CSkinEdit::CSkinEdit() {
     // The frame stays unpainted black until a skin names its colour.
@@ -43,6 +44,24 @@ const CMessageTable& CSkinEdit::MessageTable() {
 LRESULT CSkinEdit::OnReflectedCtlColor(WPARAM wParam, LPARAM) {
     ::SetBkColor(reinterpret_cast<HDC>(wParam), GetBackgroundColor());
     return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_background.GetSafeHandle()));
+}
+
+void CSkinEdit::OnPaint() {
+    Default();
+    // The platform's edit draws its border's sunken line inside the client area; the skin's flat look has
+    // the background there. The frame is painted again too, since a parent that repaints over its children
+    // does not ask them for their non-client area.
+    if ((GetStyle() & WS_BORDER) != 0 || (GetExStyle() & WS_EX_CLIENTEDGE) != 0) {
+        CClientDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        const COLORREF back = GetBackgroundColor();
+        dc.FillSolidRect(client.left, client.top, client.Width(), 1, back);
+        dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, back);
+        dc.FillSolidRect(client.left, client.top, 1, client.Height(), back);
+        dc.FillSolidRect(client.right - 1, client.top, 1, client.Height(), back);
+    }
+    OnNcPaint();
 }
 
 void CSkinEdit::OnNcPaint() {

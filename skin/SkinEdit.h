@@ -23,6 +23,7 @@ public:
 protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    void OnPaint() override;
     void OnNcPaint() override;
     void OnEnable(BOOL enable) override;
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;

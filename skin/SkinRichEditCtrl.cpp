@@ -60,8 +60,18 @@ CString CSkinRichEditCtrl::GetRtfText() {
     return Utf8ToCString(rtf.data(), static_cast<int>(rtf.size()));
 }
 
+void CSkinRichEditCtrl::OnPaint() {
+    Default();
+    // A parent that repaints over its children does not ask them for their non-client area.
+    PaintFrame();
+}
+
 void CSkinRichEditCtrl::OnNcPaint() {
     CRichEditCtrl::OnNcPaint();
+    PaintFrame();
+}
+
+void CSkinRichEditCtrl::PaintFrame() {
     CWindowDC dc(this);
     CRect window, client;
     GetSkinEditRects(this, &window, &client);

@@ -24,11 +24,14 @@ public:
     COLORREF GetFrameColor() const { return m_frameColor; }
 
 protected:
+    void OnPaint() override;
     void OnNcPaint() override;
     void OnSetFocus(CWnd* oldFocus) override;
     void OnKillFocus(CWnd* newFocus) override;
 
 private:
+    void PaintFrame();
+
     CHARFORMAT m_charFormat;
     PARAFORMAT m_paraFormat;
     COLORREF m_frameColor = 0xB99D7E;
