@@ -1,6 +1,7 @@
 #include "skin/SkinDialog.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/base/TextConv.h"
@@ -18,10 +19,13 @@
 #include "skin/ColorStatic.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinCheckbox.h"
+#include "skin/SkinComboBox.h"
+#include "skin/SkinEdit.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinGroupBox.h"
 #include "skin/SkinProgressCtrl.h"
 #include "skin/SkinRadiobox.h"
+#include "skin/SkinRichEditCtrl.h"
 #include "skin/SkinSlider.h"
 #include "skin/SkinText.h"
 
@@ -60,6 +64,9 @@ enum class WrapKind {
     Static,
     Slider,
     Progress,
+    Edit,
+    RichEdit,
+    ComboBox,
     Other,
     OtherDropped
 };
@@ -84,12 +91,13 @@ WrapKind KindOf(const std::string& className, DWORD style) {
         if ((style & 3) == 3 || (style & 0xE) == 0xE) return WrapKind::None;
         return WrapKind::Static;
     }
-    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
-        return WrapKind::Other;
+    if (className == "Edit") return WrapKind::Edit;
+    if (className == "RICHEDIT") return WrapKind::RichEdit;
+    if (className == "ComboBox") return WrapKind::ComboBox;
+    if (className == "ScrollBar" || className == "SysListView32") return WrapKind::Other;
     if (className == "msctls_trackbar32") return WrapKind::Slider;
     if (className == "msctls_progress32") return WrapKind::Progress;
-    if (className == "SysHeader32" || className == "ComboBox" || className == "RICHEDIT")
-        return WrapKind::OtherDropped;
+    if (className == "SysHeader32") return WrapKind::OtherDropped;
     return WrapKind::None;
 }
 
@@ -194,6 +202,20 @@ void CSkinDialog::WrapChild(HWND child) {
             break;
         case WrapKind::Progress:
             wrapper = Wrap<CSkinProgressCtrl>(child, m_loadedSkinFile, true);
+            break;
+        case WrapKind::Edit: {
+            // A combo box's own edit field is painted and coloured by the combo box.
+            wchar_t parentName[201] = {};
+            ::GetClassName(::GetParent(child), parentName, 200);
+            if (std::wcscmp(parentName, L"ComboBox") == 0) return;
+            wrapper = Wrap<CSkinEdit>(child, m_loadedSkinFile, false);
+            break;
+        }
+        case WrapKind::RichEdit:
+            wrapper = Wrap<CSkinRichEditCtrl>(child, m_loadedSkinFile, true);
+            break;
+        case WrapKind::ComboBox:
+            wrapper = Wrap<CSkinComboBox>(child, m_loadedSkinFile, true);
             break;
         case WrapKind::Other:
         case WrapKind::OtherDropped: {

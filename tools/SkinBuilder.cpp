@@ -439,6 +439,29 @@ Canvas ProgressBar(bool full) {
     return c;
 }
 
+// ---- edit boxes and combo box: the drop-down button in three looks (normal, hot, pressed) ----
+
+constexpr int kComboButtonW = 20;
+constexpr int kComboButtonH = 18;
+
+Canvas ComboButtonStrip() {
+    const struct {
+        Rgb top, bottom, arrow;
+    } looks[3] = {{palette::kWhite, palette::kSurfaceEdge, palette::kText},
+                  {palette::kWhite, palette::kAccentLight, palette::kAccentDark},
+                  {palette::kAccent, palette::kAccentDark, palette::kWhite}};
+    Canvas c(3 * kComboButtonW, kComboButtonH, palette::kSurface);
+    for (int look = 0; look < 3; ++look) {
+        const int x = look * kComboButtonW;
+        c.Gradient(x, 0, kComboButtonW, kComboButtonH, looks[look].top, looks[look].bottom);
+        c.Fill(x, 0, 1, kComboButtonH, palette::kBorder);
+        // A downward triangle, four rows high, in the middle of the cell.
+        const int cx = x + kComboButtonW / 2, cy = kComboButtonH / 2 - 2;
+        for (int row = 0; row < 4; ++row) c.Fill(cx - 4 + row, cy + row, 8 - 2 * row, 1, looks[look].arrow);
+    }
+    return c;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -489,6 +512,11 @@ std::string SkinIni() {
         "[ProgressCtrl]\nProgressCtrlBmp1=ProgressEmpty.bmp\nProgressCtrlBmp2=ProgressFull.bmp\n"
         "ProgressCtrlStart=" +
         std::to_string(kTrackCap) + "\nProgressCtrlEnd=" + std::to_string(kTrackCap) + "\n\n";
+    ini += "[Edit]\nFrameColor=" + ColorRef(palette::kBorder) + "\nNormalColor=" + ColorRef(palette::kWhite) +
+           "\nDisableColor=" + ColorRef(palette::kSurfaceEdge) + "\n\n";
+    ini += "[ComboBox]\nFrameColor=" + ColorRef(palette::kBorder) +
+           "\nNormalColor=" + ColorRef(palette::kWhite) +
+           "\nDisableColor=" + ColorRef(palette::kSurfaceEdge) + "\nButton=ComboButton.bmp\n\n";
     ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
            "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += BackgroundSection();
@@ -542,6 +570,7 @@ int main(int argc, char** argv) {
     out.Picture(general + "SliderThumbDown.bmp", SliderThumb(true));
     out.Picture(general + "ProgressEmpty.bmp", ProgressBar(false));
     out.Picture(general + "ProgressFull.bmp", ProgressBar(true));
+    out.Picture(general + "ComboButton.bmp", ComboButtonStrip());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
