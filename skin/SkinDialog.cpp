@@ -20,8 +20,10 @@
 #include "skin/SkinCheckbox.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinGroupBox.h"
+#include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinProgressCtrl.h"
 #include "skin/SkinRadiobox.h"
+#include "skin/SkinScrollBar.h"
 #include "skin/SkinSlider.h"
 #include "skin/SkinText.h"
 
@@ -60,6 +62,8 @@ enum class WrapKind {
     Static,
     Slider,
     Progress,
+    ScrollBar,
+    Header,
     Other,
     OtherDropped
 };
@@ -84,12 +88,12 @@ WrapKind KindOf(const std::string& className, DWORD style) {
         if ((style & 3) == 3 || (style & 0xE) == 0xE) return WrapKind::None;
         return WrapKind::Static;
     }
-    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
-        return WrapKind::Other;
+    if (className == "ScrollBar") return WrapKind::ScrollBar;
+    if (className == "SysHeader32") return WrapKind::Header;
+    if (className == "Edit" || className == "SysListView32") return WrapKind::Other;
     if (className == "msctls_trackbar32") return WrapKind::Slider;
     if (className == "msctls_progress32") return WrapKind::Progress;
-    if (className == "SysHeader32" || className == "ComboBox" || className == "RICHEDIT")
-        return WrapKind::OtherDropped;
+    if (className == "ComboBox" || className == "RICHEDIT") return WrapKind::OtherDropped;
     return WrapKind::None;
 }
 
@@ -194,6 +198,12 @@ void CSkinDialog::WrapChild(HWND child) {
             break;
         case WrapKind::Progress:
             wrapper = Wrap<CSkinProgressCtrl>(child, m_loadedSkinFile, true);
+            break;
+        case WrapKind::ScrollBar:
+            wrapper = Wrap<CSkinScrollBar>(child, m_loadedSkinFile, false);
+            break;
+        case WrapKind::Header:
+            wrapper = Wrap<CSkinHeaderCtrl>(child, m_loadedSkinFile, true);
             break;
         case WrapKind::Other:
         case WrapKind::OtherDropped: {
