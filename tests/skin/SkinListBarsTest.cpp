@@ -483,6 +483,20 @@ TEST_F(SkinHeaderTest, LayoutTakesThePictureHeightAndPaintsPieces) {
     EXPECT_EQ(Pixel(header.m_hWnd, 1, 2), Ref(kCellColours[0]));
     EXPECT_EQ(Pixel(header.m_hWnd, 79, 2), Ref(kCellColours[2]));
     EXPECT_EQ(Pixel(header.m_hWnd, 77, 2), Ref(kCellColours[2]));
+    // The long title is cut with an ellipsis inside its column: past it only the tiled middle shows.
+    int titlePixels = 0;
+    for (int y = 0; y < 18; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const COLORREF pixel = ui::headless::WindowPixel(header.m_hWnd, x, y);
+            if (x >= 80) {
+                ASSERT_EQ(pixel, Ref(kCellColours[1])) << x << "," << y;
+            } else if (pixel != Ref(kCellColours[0]) && pixel != Ref(kCellColours[1]) &&
+                       pixel != Ref(kCellColours[2])) {
+                ++titlePixels;
+            }
+        }
+    }
+    EXPECT_GT(titlePixels, 20);
     header.DestroyWindow();
 }
 
