@@ -23,9 +23,11 @@
 #include "skin/SkinEdit.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinGroupBox.h"
+#include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinProgressCtrl.h"
 #include "skin/SkinRadiobox.h"
 #include "skin/SkinRichEditCtrl.h"
+#include "skin/SkinScrollBar.h"
 #include "skin/SkinSlider.h"
 #include "skin/SkinText.h"
 
@@ -67,6 +69,8 @@ enum class WrapKind {
     Edit,
     RichEdit,
     ComboBox,
+    ScrollBar,
+    Header,
     Other,
     OtherDropped
 };
@@ -94,10 +98,11 @@ WrapKind KindOf(const std::string& className, DWORD style) {
     if (className == "Edit") return WrapKind::Edit;
     if (className == "RICHEDIT") return WrapKind::RichEdit;
     if (className == "ComboBox") return WrapKind::ComboBox;
-    if (className == "ScrollBar" || className == "SysListView32") return WrapKind::Other;
+    if (className == "ScrollBar") return WrapKind::ScrollBar;
+    if (className == "SysHeader32") return WrapKind::Header;
+    if (className == "SysListView32") return WrapKind::Other;
     if (className == "msctls_trackbar32") return WrapKind::Slider;
     if (className == "msctls_progress32") return WrapKind::Progress;
-    if (className == "SysHeader32") return WrapKind::OtherDropped;
     return WrapKind::None;
 }
 
@@ -216,6 +221,12 @@ void CSkinDialog::WrapChild(HWND child) {
             break;
         case WrapKind::ComboBox:
             wrapper = Wrap<CSkinComboBox>(child, m_loadedSkinFile, true);
+            break;
+        case WrapKind::ScrollBar:
+            wrapper = Wrap<CSkinScrollBar>(child, m_loadedSkinFile, false);
+            break;
+        case WrapKind::Header:
+            wrapper = Wrap<CSkinHeaderCtrl>(child, m_loadedSkinFile, true);
             break;
         case WrapKind::Other:
         case WrapKind::OtherDropped: {

@@ -73,6 +73,12 @@ constexpr int kThumbLong = 12;    // slider thumb along the slider
 constexpr int kThumbShort = 12;   // slider thumb across the slider
 constexpr int kProgress = 12;     // progress bar height
 constexpr int kProgressLength = 40;
+constexpr int kScrollCell = 14;    // one cell of the list scroll-bar grid (6 x 6 cells)
+constexpr int kHScroll = 16;       // height of the skinned scroll-bar control's pictures
+constexpr int kHScrollThumb = 24;  // its thumb's length
+constexpr int kHeader = 22;        // list header height
+constexpr int kHeaderLength = 60;  // header picture width
+constexpr int kHeaderCap = 3;      // header picture's fixed ends
 }  // namespace measure
 
 class Canvas {
@@ -462,6 +468,121 @@ Canvas ComboButtonStrip() {
     return c;
 }
 
+// ---- list scroll bars: a square grid of 6 x 6 cells; columns arrow back, arrow on, thumb body, grip,
+// track; rows 0..2 the vertical bar's normal, hover and pressed looks, rows 3..5 the horizontal bar's ----
+
+void Arrow(Canvas& c, int x, int y, int size, int direction, Rgb ink) {
+    // direction 0 up, 1 down, 2 left, 3 right: a small filled triangle in the cell's middle.
+    const double mid = size / 2.0;
+    c.Shape(
+        [&](double px, double py) {
+            const double u = px - x - mid, v = py - y - mid;
+            double along = 0, across = 0;
+            switch (direction) {
+                case 0:
+                    along = -v, across = u;
+                    break;
+                case 1:
+                    along = v, across = u;
+                    break;
+                case 2:
+                    along = -u, across = v;
+                    break;
+                default:
+                    along = u, across = v;
+                    break;
+            }
+            return along >= -2.5 && along <= 2.5 && std::abs(across) <= (2.5 - along) * 0.8;
+        },
+        ink);
+}
+
+Canvas ListScrollGrid() {
+    using namespace measure;
+    const int a = kScrollCell;
+    Canvas c(6 * a, 6 * a, palette::kKey);
+    const Rgb faces[3] = {palette::kWhite, palette::kAccentLight,
+                          Mix(palette::kAccent, palette::kWhite, 0.4)};
+    const Rgb thumbs[3] = {Mix(palette::kBorder, palette::kWhite, 0.3), palette::kAccent,
+                           palette::kAccentDark};
+    for (int horizontal = 0; horizontal < 2; ++horizontal) {
+        for (int look = 0; look < 3; ++look) {
+            const int y = (horizontal * 3 + look) * a;
+            for (int arrow = 0; arrow < 2; ++arrow) {
+                const int x = arrow * a;
+                c.Fill(x, y, a, a, faces[look]);
+                c.Frame(x, y, a, a, palette::kBorder);
+                Arrow(c, x, y, a, horizontal * 2 + arrow, look == 0 ? palette::kText : palette::kAccentDark);
+            }
+            // The thumb body: an outlined bar across the cell with rounded ends made of its first and last 4
+            // rows (columns).
+            c.Fill(2 * a, y, a, a, palette::kSurfaceEdge);
+            if (horizontal) {
+                c.Fill(2 * a, y + 2, a, a - 4, thumbs[look]);
+                c.Fill(2 * a, y + 2, a, 1, palette::kAccentDark);
+                c.Fill(2 * a, y + a - 3, a, 1, palette::kAccentDark);
+            } else {
+                c.Fill(2 * a + 2, y, a - 4, a, thumbs[look]);
+                c.Fill(2 * a + 2, y, 1, a, palette::kAccentDark);
+                c.Fill(2 * a + a - 3, y, 1, a, palette::kAccentDark);
+            }
+            // The grip: three short ridges across the thumb.
+            c.Fill(3 * a, y, a, a, thumbs[look]);
+            for (int r = -1; r <= 1; ++r) {
+                if (horizontal)
+                    c.Fill(3 * a + a / 2 + 2 * r, y + 4, 1, a - 8, palette::kWhite);
+                else
+                    c.Fill(3 * a + 4, y + a / 2 + 2 * r, a - 8, 1, palette::kWhite);
+            }
+            if (look == 0) {
+                c.Fill(4 * a, y, a, a, palette::kSurfaceEdge);
+                if (horizontal)
+                    c.Fill(4 * a, y + a / 2, a, 1, palette::kBorder);
+                else
+                    c.Fill(4 * a + a / 2, y, 1, a, palette::kBorder);
+            }
+        }
+    }
+    return c;
+}
+
+// ---- the skinned scroll-bar control: arrows, thumb and back ----
+
+Canvas HScrollArrow(bool right) {
+    using namespace measure;
+    Canvas c(kHScroll, kHScroll, palette::kWhite);
+    c.Frame(0, 0, kHScroll, kHScroll, palette::kBorder);
+    Arrow(c, 0, 0, kHScroll, right ? 3 : 2, palette::kAccentDark);
+    return c;
+}
+
+Canvas HScrollThumb() {
+    using namespace measure;
+    Canvas c(kHScrollThumb, kHScroll, palette::kAccent);
+    c.Gradient(0, 0, kHScrollThumb, kHScroll, Mix(palette::kAccent, palette::kWhite, 0.35), palette::kAccent);
+    c.Frame(0, 0, kHScrollThumb, kHScroll, palette::kAccentDark);
+    return c;
+}
+
+Canvas HScrollBack() {
+    using namespace measure;
+    Canvas c(8, kHScroll, palette::kSurfaceEdge);
+    c.Fill(0, kHScroll / 2, 8, 1, palette::kBorder);
+    return c;
+}
+
+// ---- list header: left edge, tiled middle, right edge ----
+
+Canvas HeaderPicture() {
+    using namespace measure;
+    Canvas c(kHeaderLength, kHeader, palette::kWhite);
+    c.Gradient(0, 0, kHeaderLength, kHeader, palette::kWhite, palette::kAccentLight);
+    c.Fill(0, kHeader - 1, kHeaderLength, 1, palette::kBorder);
+    c.Fill(0, 0, 1, kHeader, palette::kWhite);
+    c.Fill(kHeaderLength - 1, 3, 1, kHeader - 6, palette::kBorder);
+    return c;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -517,6 +638,12 @@ std::string SkinIni() {
     ini += "[ComboBox]\nFrameColor=" + ColorRef(palette::kBorder) +
            "\nNormalColor=" + ColorRef(palette::kWhite) +
            "\nDisableColor=" + ColorRef(palette::kSurfaceEdge) + "\nButton=ComboButton.bmp\n\n";
+    ini += "[ListCtrl]\nScrollBar=ListScrollBar.bmp\n\n";
+    ini +=
+        "[HScrollBar]\nLeftArrow=HScrollLeft.bmp\nRightArrow=HScrollRight.bmp\nThumb=HScrollThumb.bmp\n"
+        "Back=HScrollBack.bmp\n\n";
+    ini += "[HeaderCtrl]\nHeaderCtrlBmp=HeaderCtrl.bmp\nHeaderCtrlStart=" + std::to_string(kHeaderCap) +
+           "\nHeaderCtrlEnd=" + std::to_string(kHeaderCap) + "\n\n";
     ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
            "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += BackgroundSection();
@@ -571,6 +698,12 @@ int main(int argc, char** argv) {
     out.Picture(general + "ProgressEmpty.bmp", ProgressBar(false));
     out.Picture(general + "ProgressFull.bmp", ProgressBar(true));
     out.Picture(general + "ComboButton.bmp", ComboButtonStrip());
+    out.Picture(general + "ListScrollBar.bmp", ListScrollGrid());
+    out.Picture(general + "HScrollLeft.bmp", HScrollArrow(false));
+    out.Picture(general + "HScrollRight.bmp", HScrollArrow(true));
+    out.Picture(general + "HScrollThumb.bmp", HScrollThumb());
+    out.Picture(general + "HScrollBack.bmp", HScrollBack());
+    out.Picture(general + "HeaderCtrl.bmp", HeaderPicture());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
