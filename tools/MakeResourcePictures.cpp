@@ -1,14 +1,18 @@
 // Draws the program's placeholder resource pictures once, for res/pictures: the animated GIF resources (380
-// the guide animation, 393 and 396 the loading spinners, 1538 a running bar), the application icon 5 and
-// the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop). Simple shapes; run by hand, the output
+// the guide animation, 393 and 396 the loading spinners, 1538 a running bar), the application icon 5, the
+// drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the windows load with their
+// greys mapped to the system's 3D colours (220 the menu images, 356 the settings separator, 359, 364, 427
+// and 428 the search box frame, 360 and 363 the song panel's lines). Simple shapes; run by hand, the output
 // files are kept in res/pictures and the build compiles them in.
 //   MakeResourcePictures <output folder>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -257,6 +261,104 @@ Canvas AppIcon() {
     return p;
 }
 
+// ---- BMP: 8-bit paletted bitmaps drawn in the three greys that 3D colour mapping replaces ----
+
+// Palette indexes. The greys are exact (128, 192, 223) so that loading with the 3D colour mapping turns them
+// into the system's shadow, face and light colours; white is the menu images' transparent colour.
+enum Shade : std::uint8_t { kBmpWhite, kBmpShadow, kBmpFace, kBmpLight, kBmpAccent, kBmpAccentDark };
+
+constexpr Rgb kBmpPalette[] = {{255, 255, 255}, {128, 128, 128}, {192, 192, 192},
+                               {223, 223, 223}, {46, 110, 180},  {30, 82, 140}};
+
+struct Bitmap8 {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // top-down, one palette index a pixel
+
+    Bitmap8(int w, int h, Shade fill) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+    void Set(int x, int y, Shade shade) { pixels[static_cast<std::size_t>(y * width + x)] = shade; }
+};
+
+Bytes BmpFile(const Bitmap8& b) {
+    const int stride = (b.width + 3) / 4 * 4;
+    const std::uint32_t colours = std::size(kBmpPalette);
+    const std::uint32_t bitsOffset = 14 + 40 + colours * 4;
+    Bytes out{'B', 'M'};
+    Put32(out, bitsOffset + static_cast<std::uint32_t>(stride * b.height));
+    Put32(out, 0);
+    Put32(out, bitsOffset);
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(b.width));
+    Put32(out, static_cast<std::uint32_t>(b.height));  // bottom-up
+    Put16(out, 1);
+    Put16(out, 8);
+    for (int i = 0; i < 4; ++i) Put32(out, 0);
+    Put32(out, colours);
+    Put32(out, 0);
+    for (const Rgb& c : kBmpPalette) out.insert(out.end(), {c.b, c.g, c.r, 0});
+    for (int y = b.height - 1; y >= 0; --y) {
+        const auto row = b.pixels.begin() + static_cast<long>(y) * b.width;
+        out.insert(out.end(), row, row + b.width);
+        out.resize(out.size() + static_cast<std::size_t>(stride - b.width), 0);
+    }
+    return out;
+}
+
+// A straight line of the given length, darker in the middle and fading to the light grey at both ends.
+Bitmap8 Line(bool vertical, int length) {
+    Bitmap8 b(vertical ? 1 : length, vertical ? length : 1, kBmpShadow);
+    for (int i = 0; i < 4; ++i) {
+        const Shade end = i < 2 ? kBmpLight : kBmpFace;
+        b.pixels[static_cast<std::size_t>(i)] = end;
+        b.pixels[static_cast<std::size_t>(length - 1 - i)] = end;
+    }
+    return b;
+}
+
+// An etched separator: a shadow row over a light row, the way a sunken rule is drawn.
+Bitmap8 Separator(int width) {
+    Bitmap8 b(width, 2, kBmpShadow);
+    for (int x = 0; x < width; ++x) b.Set(x, 1, kBmpLight);
+    return b;
+}
+
+// One edge of the search box's sunken frame: shadow on the top and left, light on the bottom, the face grey
+// at the corners where the edges meet.
+Bitmap8 FrameEdge(bool vertical, int length, Shade shade) {
+    Bitmap8 b(vertical ? 1 : length, vertical ? length : 1, shade);
+    b.pixels.front() = kBmpFace;
+    b.pixels.back() = kBmpFace;
+    return b;
+}
+
+// Four 16 x 16 menu images on white: a dot, a ring, and each again with a tick for the checked item (a
+// checked item shows the image two places further on).
+Bitmap8 MenuImages() {
+    constexpr int kSide = 16;
+    Bitmap8 b(kSide * 4, kSide, kBmpWhite);
+    for (int image = 0; image < 4; ++image) {
+        const int left = image * kSide;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const double d = std::hypot(x - 7.5, y - 7.5);
+                const bool ring = image % 2 == 1;
+                if (ring ? (d >= 4 && d <= 6) : d <= 4)
+                    b.Set(left + x, y, kBmpAccent);
+                else if (d > 6 && d <= 7)
+                    b.Set(left + x, y, kBmpFace);
+            }
+        }
+        if (image >= 2) {
+            for (int i = 0; i < 9; ++i) {
+                const int x = 3 + i;
+                const int y = i < 3 ? 8 + i : 10 - (i - 2);
+                b.Set(left + x, y, kBmpAccentDark);
+                b.Set(left + x, y + 1, kBmpShadow);
+            }
+        }
+    }
+    return b;
+}
+
 bool Write(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -284,6 +386,14 @@ int main(int argc, char** argv) {
         {"DragMove383.cur", IconFile(2, CursorMove())},
         {"DragDrop384.cur", IconFile(2, CursorDrop())},
         {"DragNo385.cur", IconFile(2, CursorNoDrop(), 15, 15)},
+        {"MenuImages220.bmp", BmpFile(MenuImages())},
+        {"Separator356.bmp", BmpFile(Separator(200))},
+        {"SearchLine359.bmp", BmpFile(FrameEdge(true, 22, kBmpShadow))},
+        {"LineVertical360.bmp", BmpFile(Line(true, 562))},
+        {"LineHorizontal363.bmp", BmpFile(Line(false, 575))},
+        {"SearchTop364.bmp", BmpFile(FrameEdge(false, 200, kBmpShadow))},
+        {"SearchBottom427.bmp", BmpFile(FrameEdge(false, 200, kBmpLight))},
+        {"SearchLeft428.bmp", BmpFile(FrameEdge(true, 22, kBmpShadow))},
     };
     for (const auto& file : files) {
         if (!Write(folder + "/" + file.name, file.data)) {

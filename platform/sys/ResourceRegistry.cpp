@@ -23,6 +23,8 @@ namespace {
 
 using Key = std::pair<std::wstring, UINT>;
 
+constexpr std::size_t kBmpFileHeaderBytes = 14;
+
 std::wstring TypeKey(std::wstring_view type) {
     std::wstring key(type);
     for (wchar_t& c : key) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
@@ -43,7 +45,13 @@ void LoadProgramResources() {
     loaded = true;
     for (std::size_t i = 0; i < sys::detail::kProgramResourceCount; ++i) {
         const sys::detail::EmbeddedResource& r = sys::detail::kProgramResources[i];
-        Registry().try_emplace(Key{TypeKey(r.type), r.id}, r.data, r.data + *r.size);
+        // Bitmap resources are packed DIBs; the pictures are kept as .bmp files, so their file header goes,
+        // as a resource compiler drops it.
+        std::size_t skip = 0;
+        if (TypeKey(r.type) == kResourceBitmap && *r.size > kBmpFileHeaderBytes && r.data[0] == 'B' &&
+            r.data[1] == 'M')
+            skip = kBmpFileHeaderBytes;
+        Registry().try_emplace(Key{TypeKey(r.type), r.id}, r.data + skip, r.data + *r.size);
     }
 }
 

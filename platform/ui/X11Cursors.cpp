@@ -1,11 +1,14 @@
-// Cursors and window icons on X11: the standard cursors become the cursor font's shapes, made cursors pixmap
-// cursors, and a window's icons its _NET_WM_ICON (width, height, then ARGB words for each size).
+// Cursors and window icons on X11: the standard cursors become the display's cursor theme's shapes (the
+// cursor font's where the theme has none), made cursors ARGB cursors where the display can show them and
+// two-colour pixmap cursors elsewhere, and a window's icons its _NET_WM_ICON (width, height, then ARGB words
+// for each size).
 #include <algorithm>
 #include <vector>
 
 #include "platform/gdi/Icons.h"
 #include "platform/ui/X11Internals.h"
 // After X11Internals.h, for the same reason.
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
 
 namespace ui::x11 {
@@ -45,6 +48,69 @@ int FontShapeOf(UINT standardId) {
         default:
             return -1;
     }
+}
+
+// A standard cursor's names in a cursor theme: the name current themes use first (none for the up arrow),
+// then the cursor font glyph's name that older themes (and Xlib's own theme lookup) know it by.
+struct ThemeNames {
+    UINT standardId;
+    const char* current;
+    const char* legacy;
+};
+constexpr ThemeNames kThemeNames[] = {
+    {32512, "default", "left_ptr"},
+    {32513, "text", "xterm"},
+    {32514, "wait", "watch"},
+    {32515, "crosshair", "cross"},
+    {32516, nullptr, "sb_up_arrow"},
+    {32642, "nwse-resize", "bottom_right_corner"},
+    {32643, "nesw-resize", "bottom_left_corner"},
+    {32644, "ew-resize", "sb_h_double_arrow"},
+    {32645, "ns-resize", "sb_v_double_arrow"},
+    {32646, "move", "fleur"},
+    {32648, "not-allowed", "circle"},
+    {32649, "pointer", "hand2"},
+    {32650, "progress", "left_ptr_watch"},
+    {32651, "help", "question_arrow"},
+};
+
+Cursor StandardCursor(X11Backend::Impl& m, UINT standardId, int fontShape) {
+    // Only theme files are taken here: asked by name, Xcursor would make the font cursor itself, and the font
+    // cursor below is the one fallback.
+    const char* theme = XcursorGetTheme(m.display);
+    const int size = XcursorGetDefaultSize(m.display);
+    for (const ThemeNames& names : kThemeNames) {
+        if (names.standardId != standardId) continue;
+        for (const char* name : {names.current, names.legacy}) {
+            XcursorImages* images = name ? XcursorLibraryLoadImages(name, theme, size) : nullptr;
+            if (!images) continue;
+            const Cursor cursor = XcursorImagesLoadCursor(m.display, images);
+            XcursorImagesDestroy(images);
+            if (cursor != None) return cursor;
+        }
+    }
+    return XCreateFontCursor(m.display, static_cast<unsigned>(fontShape));
+}
+
+// A cursor of the picture's own colours and alpha, or None when the display shows only two-colour cursors.
+Cursor ArgbCursor(X11Backend::Impl& m, const gdi::IconPicture& picture) {
+    if (!XcursorSupportsARGB(m.display)) return None;
+    XcursorImage* image = XcursorImageCreate(picture.width, picture.height);
+    if (!image) return None;
+    image->xhot = static_cast<XcursorDim>(std::clamp<LONG>(picture.hotSpot.x, 0, picture.width - 1));
+    image->yhot = static_cast<XcursorDim>(std::clamp<LONG>(picture.hotSpot.y, 0, picture.height - 1));
+    // The server takes premultiplied pixels; the picture's are straight.
+    const std::size_t n = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        const std::uint32_t a = p >> 24;
+        const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        image->pixels[i] =
+            (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+    }
+    const Cursor cursor = XcursorImageLoadCursor(m.display, image);
+    XcursorImageDestroy(image);
+    return cursor;
 }
 
 // A two-colour cursor: dark pixels black, light ones white, pixels of less than half alpha not shown.
@@ -91,7 +157,8 @@ Cursor MakeCursor(X11Backend::Impl& m, HCURSOR handle) {
         return None;
     }
     const int shape = FontShapeOf(picture.standardId);
-    if (shape >= 0) return XCreateFontCursor(m.display, static_cast<unsigned>(shape));
+    if (shape >= 0) return StandardCursor(m, picture.standardId, shape);
+    if (const Cursor argb = ArgbCursor(m, picture); argb != None) return argb;
     return PixmapCursor(m, picture);
 }
 

@@ -244,6 +244,61 @@ TEST(IconLoad, MapThreeDColoursTurnsTheGreysIntoTheSystemColours) {
     UnregisterResource(kResourceBitmap, 64220);
 }
 
+// The program's own bitmaps that its windows load with the 3D colour mapping: each has its size, is drawn in
+// the three greys (so a colour scheme restyles it), and once mapped holds none of them any more.
+TEST(IconLoad, ProgramBitmapsLoadWithTheirGreysMapped) {
+    struct Case {
+        UINT id;
+        int width, height;
+        POINT probe;       // a pixel in one of the greys
+        COLORREF plain;    // its colour as drawn
+        int mappedColour;  // the system colour it becomes
+    };
+    const Case cases[] = {
+        {220, 64, 16, {7, 1}, RGB(192, 192, 192), COLOR_3DFACE},  // the menu images, white around them
+        {356, 200, 2, {10, 1}, RGB(223, 223, 223), COLOR_3DLIGHT},
+        {359, 1, 22, {0, 11}, RGB(128, 128, 128), COLOR_3DSHADOW},
+        {360, 1, 562, {0, 281}, RGB(128, 128, 128), COLOR_3DSHADOW},
+        {363, 575, 1, {0, 0}, RGB(223, 223, 223), COLOR_3DLIGHT},
+        {364, 200, 1, {100, 0}, RGB(128, 128, 128), COLOR_3DSHADOW},
+        {427, 200, 1, {199, 0}, RGB(192, 192, 192), COLOR_3DFACE},
+        {428, 1, 22, {0, 21}, RGB(192, 192, 192), COLOR_3DFACE},
+    };
+    const COLORREF greys[] = {RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223)};
+    for (const Case& c : cases) {
+        HBITMAP plain =
+            reinterpret_cast<HBITMAP>(LoadImage(nullptr, MAKEINTRESOURCE(c.id), IMAGE_BITMAP, 0, 0, 0));
+        HBITMAP mapped = reinterpret_cast<HBITMAP>(
+            LoadImage(nullptr, MAKEINTRESOURCE(c.id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+        ASSERT_NE(plain, nullptr) << "bitmap " << c.id << " is a resource of the program";
+        ASSERT_NE(mapped, nullptr) << c.id;
+        BITMAP info{};
+        ASSERT_EQ(GetObject(mapped, sizeof(info), &info), static_cast<int>(sizeof(info))) << c.id;
+        EXPECT_EQ(info.bmWidth, c.width) << c.id;
+        EXPECT_EQ(info.bmHeight, c.height) << c.id;
+        EXPECT_EQ(PixelOf(plain, c.probe.x, c.probe.y), c.plain) << c.id;
+        EXPECT_EQ(PixelOf(mapped, c.probe.x, c.probe.y), GetSysColor(c.mappedColour)) << c.id;
+
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, mapped);
+        int leftGrey = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x)
+                leftGrey +=
+                    static_cast<int>(std::count(std::begin(greys), std::end(greys), GetPixel(dc, x, y)));
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_EQ(leftGrey, 0) << "bitmap " << c.id << " keeps pixels the mapping should have replaced";
+        if (c.id == 220) {
+            EXPECT_EQ(PixelOf(mapped, 0, 0), RGB(255, 255, 255))
+                << "white stays the menu images' mask colour";
+        }
+        DeleteObject(plain);
+        DeleteObject(mapped);
+    }
+}
+
 TEST(IconLoad, MissingAndMalformedSourcesGiveNothing) {
     testing_support::TempDir dir;
     WriteFile(dir / "short.ico", Bytes{0, 0, 1, 0, 1, 0, 4, 4});

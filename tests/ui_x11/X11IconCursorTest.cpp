@@ -1,7 +1,9 @@
 // Cursors and window icons on a private Xvfb: SetCursor's cursor is what the server shows over our window
 // (read back with XFixes: a made cursor's pixels and hot spot, the standard shapes, a hidden pointer), and
-// WM_SETICON fills the window's _NET_WM_ICON.
+// WM_SETICON fills the window's _NET_WM_ICON. The program runs under a small cursor theme of the test's own.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -12,17 +14,54 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
 using namespace uitest;
 
 namespace {
+
+constexpr std::uint32_t kThemeArrow = 0xFF00C000u;
+constexpr std::uint32_t kThemeSizeWE = 0xFF0000C0u;
+
+// A cursor theme holding the arrow under its current name and the left-right sizing arrow under its cursor
+// font name, as 8x8 squares of one colour. Xcursor reads its search path once a process, so the theme is
+// put in place before any test runs.
+class CursorThemeEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        const std::filesystem::path cursors = m_dir / "vexatest" / "cursors";
+        std::filesystem::create_directories(cursors);
+        Save(cursors / "default", kThemeArrow, 1, 2);
+        Save(cursors / "sb_h_double_arrow", kThemeSizeWE, 4, 4);
+        setenv("XCURSOR_PATH", m_dir.path().c_str(), 1);
+        setenv("XCURSOR_THEME", "vexatest", 1);
+    }
+
+private:
+    static void Save(const std::filesystem::path& file, std::uint32_t pixel, int xHot, int yHot) {
+        XcursorImage* image = XcursorImageCreate(8, 8);
+        image->xhot = static_cast<XcursorDim>(xHot);
+        image->yhot = static_cast<XcursorDim>(yHot);
+        for (int i = 0; i < 64; ++i) image->pixels[i] = pixel;
+        XcursorImages* images = XcursorImagesCreate(1);
+        images->images[images->nimage++] = image;
+        EXPECT_TRUE(XcursorFilenameSaveImages(file.c_str(), images)) << file;
+        XcursorImagesDestroy(images);
+    }
+
+    testing_support::TempDir m_dir;
+};
+
+[[maybe_unused]] testing::Environment* const kCursorTheme =
+    testing::AddGlobalTestEnvironment(new CursorThemeEnvironment);
 
 // What the server shows as the pointer: size, hot spot and ARGB pixels.
 struct ShownCursor {
@@ -146,6 +185,31 @@ TEST_F(X11IconCursorTest, TheServerShowsTheCursorSetOverOurWindow) {
     EXPECT_EQ(shown.pixels[33], 0u) << "transparent";
     EXPECT_EQ(shown.pixels[255], 0u);
 
+    // A cursor with colours and partial alpha keeps both where the display shows ARGB cursors; the server
+    // hands the pixels back premultiplied.
+    const std::vector<std::uint32_t> colours{0xFFFF0000u, 0x800000FFu, 0x40FFFFFFu, 0x00FFFFFFu};
+    HCURSOR coloured = gdi::CreateIconFromPixels(2, 2, colours.data(), false, POINT{1, 0});
+    ASSERT_NE(coloured, nullptr);
+    SetCursor(coloured);
+    if (XcursorSupportsARGB(m_peer)) {
+        const ShownCursor argb = Shown();
+        EXPECT_EQ(argb.xHot, 1);
+        EXPECT_EQ(argb.pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0x80000080u, 0x40404040u, 0u}));
+    }
+
+    // The theme's shapes where it has them, by either name; the cursor font's where it has not.
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    const ShownCursor arrow = Shown();
+    EXPECT_EQ(arrow.pixels, std::vector<std::uint32_t>(64, kThemeArrow)) << "the theme's arrow";
+    EXPECT_EQ(arrow.xHot, 1);
+    EXPECT_EQ(arrow.yHot, 2);
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(Shown().pixels, std::vector<std::uint32_t>(64, kThemeSizeWE)) << "found by its font name";
+    SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+    const ShownCursor fromFont = Shown();
+    EXPECT_GT(fromFont.width, 0);
+    EXPECT_NE(fromFont.pixels, std::vector<std::uint32_t>(64, kThemeArrow)) << "not in the theme: the font's";
+
     // The standard shapes come from the display and differ from each other.
     std::vector<ShownCursor> standard;
     for (LPCWSTR name :
@@ -166,6 +230,7 @@ TEST_F(X11IconCursorTest, TheServerShowsTheCursorSetOverOurWindow) {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     EXPECT_TRUE(Shown() == standard[0]) << "an X cursor is made once and shown again";
     EXPECT_TRUE(DestroyCursor(made));
+    EXPECT_TRUE(DestroyCursor(coloured));
 }
 
 TEST_F(X11IconCursorTest, WindowIconsBecomeTheNetWmIconProperty) {
