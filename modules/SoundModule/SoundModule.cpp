@@ -1,5 +1,7 @@
 #include "modules/SoundModule/SoundModule.h"
 
+#include <fftw3.h>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,12 @@
 
 namespace soundmodule {
 namespace {
+
+// FFTW keeps its planner's tables for the life of the process, and they become unreachable when the module
+// and FFTW are unloaded; the last plan is gone by then (every manager is released first), so they are freed.
+struct FftwTables {
+    ~FftwTables() { fftwf_cleanup(); }
+} g_fftwTables;
 
 // A DeviceList with the storage behind it; replaced by each call of the getter that owns it.
 class OwnedList {
