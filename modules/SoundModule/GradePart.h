@@ -7,7 +7,8 @@
 // row, or comes when the song ends before the last row could close.
 //
 // Threads: Init and Uninit from the manager's caller; LoadPitchData, Enable and the options from any thread;
-// OnVoice on the audio thread (no lock, allocation or log). No listener call after Uninit returns.
+// OnVoice on the audio thread (no lock, allocation or log). No listener call after Uninit returns; the
+// listener must not call back into the part (Uninit waits for the grade thread under the part's lock).
 #pragma once
 
 #include <atomic>
@@ -38,7 +39,7 @@ public:
     bool Init(IAvGradeListener* listener);
     // Stops the grade thread and frees every pitch data loaded.
     void Uninit();
-    bool Running() const { return m_running; }
+    bool Running() const { return m_running.load(); }
 
     int LoadPitchData(const char* path, SongGradeData** handle) override;
     int Reserved1() override { return 0; }
@@ -64,7 +65,7 @@ private:
     // song's data while the frame tick may still read the last.
     std::mutex m_lock;
     std::vector<std::unique_ptr<PitchData>> m_loaded;
-    bool m_running = false;
+    std::atomic<bool> m_running{false};
 
     std::atomic<const SongGradeData*> m_current{nullptr};
     std::atomic<bool> m_enabled{false};
