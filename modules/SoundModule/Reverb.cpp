@@ -46,13 +46,6 @@ std::mutex& PlannerLock() {
     return lock;
 }
 
-// FFTW keeps its planner's memory until told otherwise. The program unloads this module (and with it the
-// library) before it exits, so the memory is handed back when the module goes; by then nothing of ours uses
-// FFTW any more.
-struct PlannerCleanup {
-    ~PlannerCleanup() { fftwf_cleanup(); }
-} plannerCleanup;
-
 }  // namespace
 
 float RoomRt60(ReverbRoom room) {

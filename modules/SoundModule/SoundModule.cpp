@@ -1,5 +1,7 @@
 #include "modules/SoundModule/SoundModule.h"
 
+#include <fftw3.h>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -13,12 +15,19 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/ISoundModuleManager.h"
+#include "modules/SoundModule/GradePart.h"
 #include "modules/SoundModule/MixEngine.h"
 #include "modules/SoundModule/Players.h"
 #include "modules/common/ModuleExport.h"
 
 namespace soundmodule {
 namespace {
+
+// FFTW keeps its planner's tables for the life of the process, and they become unreachable when the module
+// and FFTW are unloaded; the last plan is gone by then (every manager is released first), so they are freed.
+struct FftwTables {
+    ~FftwTables() { fftwf_cleanup(); }
+} g_fftwTables;
 
 // A DeviceList with the storage behind it; replaced by each call of the getter that owns it.
 class OwnedList {
@@ -142,13 +151,18 @@ public:
         : engine(std::make_unique<sound::SoundSystem>()),
           song(
               engine, [this] { StartMix(); }, [this] { return engine.HasServer() && !engine.HasSink(); }),
-          advanced(engine, song, [this] { StartMix(); }) {}
+          advanced(engine, song, [this] { StartMix(); }) {
+        engine.Voice().SetPitchTap(&grade);
+    }
     ~Module() { Shut(); }
 
     void Shut() {
+        grade.Uninit();
         advanced.Shut();
         song.Channel().Shut();
         StopMix();
+        // The tap goes only while no audio thread runs the chain.
+        engine.Voice().SetPitchTap(nullptr);
     }
 
     // Starts the streams when none run; the players then follow the device.
@@ -176,6 +190,7 @@ public:
     MixEngine engine;
     SongPlayer song;
     AdvancedPlayer advanced;
+    GradePart grade{song, kMixRate};
     BasePart base{*this};
     AudioPart audio{*this};
     MixerPart mixer{*this};
@@ -354,10 +369,15 @@ public:
     int Reserved16() override { return 0; }
     int Reserved17() override { return 0; }
     int Reserved18() override { return 0; }
-    // Scoring is not part of this stand-in yet.
-    int InitGradeModule(IAvGradeListener*, const char*) override { return 1; }
-    void UninitGradeModule() override {}
-    IPartGrade* GetIPartGrade() override { return nullptr; }
+    int InitGradeModule(IAvGradeListener* listener, const char*) override {
+        return m_module && m_module->grade.Init(listener) ? 0 : 1;
+    }
+    void UninitGradeModule() override {
+        if (m_module) m_module->grade.Uninit();
+    }
+    IPartGrade* GetIPartGrade() override {
+        return m_module && m_module->grade.Running() ? &m_module->grade : nullptr;
+    }
     int InitSoftMixOutput() override { return m_module ? 0 : 1; }
     void UninitSoftMixOutput() override {
         if (!m_module) return;

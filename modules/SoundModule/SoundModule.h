@@ -3,9 +3,9 @@
 // where the interfaces leave them open:
 //
 // - Init starts the sound layer; without a server the module runs silent (the layer's Warning, still 0).
-//   InitMixer is 0 only with a server; InitSoftMixOutput always 0; InitGradeModule answers 1 and
-//   GetIPartGrade null, as scoring is not here. Release stops every player and stream before anything is
-//   freed.
+//   InitMixer is 0 only with a server; InitSoftMixOutput always 0; InitGradeModule 0 after Init (the
+//   program folder is not used), and GetIPartGrade is null outside InitGradeModule .. UninitGradeModule.
+//   Release stops every player and stream before anything is freed.
 // - One mix at 44100 Hz, stereo, 16-bit. The streams start with IPartBase::Start or the first Play of any
 //   player, and stop with IPartBase::Stop; while none runs the players are paced by the program's clock and
 //   their sound is measured and dropped.
@@ -71,6 +71,10 @@
 //   2 stopped, 4 ended, on the player's thread; an opened clip replaces the one playing.
 // - Soft-mix output: GetFormat 44100, 2, 16, 8192 (bytes of a 2048-frame block), 16 (bytes of the second
 //   block: SoftMixBlockInfo); the write listener's tag is the block's sequence number.
+// - Scoring (GradePart, SongScorer): LoadPitchData reads our "VEXAPITCH 1" file (PitchFile.h); every
+//   handle stays valid until UninitGradeModule, the newest is the one scored. After Enable(1) the song
+//   player's song is scored against it while it plays: OnLineGrade every 40 ms, OnSongGrade once after the
+//   last row (or when the song ends first). SetStartOptionA/B are kept and change nothing.
 // - CreateConvertObject: Convert mode 0 saves the picture at the grab point (default 1 s, or a share of the
 //   length once SetGrabPoint was called) at most the output size (default 320 x 240) as JPEG, PNG or BMP by
 //   the target's extension, at once; mode 1 does the same on a worker thread and answers at once, Release

@@ -1,0 +1,81 @@
+// The module's scoring part (IPartGrade): the pitch data loaded for the songs, and the grade thread that
+// scores the song player's song against the newest of them.
+//
+// The voice reaches the part at the voice chain's pitch tap (the audio thread), which copies it into a ring
+// while the grade module runs; the grade thread takes it every 10 ms with the song's heard position, feeds
+// the scorer and, every 40 ms while the song plays, reports to the listener. The song record follows the last
+// row, or comes when the song ends before the last row could close.
+//
+// Threads: Init and Uninit from the manager's caller; LoadPitchData, Enable and the options from any thread;
+// OnVoice on the audio thread (no lock, allocation or log). No listener call after Uninit returns; the
+// listener must not call back into the part (Uninit waits for the grade thread under the part's lock).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "interfaces/IPartGrade.h"
+#include "modules/SoundModule/PitchFile.h"
+#include "modules/SoundModule/SampleRing.h"
+#include "modules/SoundModule/VoiceChain.h"
+
+namespace soundmodule {
+
+class SongPlayer;
+
+class GradePart final : public IPartGrade, public IVoiceTap {
+public:
+    GradePart(SongPlayer& song, int rate);
+    ~GradePart();
+    GradePart(const GradePart&) = delete;
+    GradePart& operator=(const GradePart&) = delete;
+
+    // Starts the grade thread for this listener; true when it runs (also when it already did).
+    bool Init(IAvGradeListener* listener);
+    // Stops the grade thread and frees every pitch data loaded.
+    void Uninit();
+    bool Running() const { return m_running.load(); }
+
+    int LoadPitchData(const char* path, SongGradeData** handle) override;
+    int Reserved1() override { return 0; }
+    int Reserved2() override { return 0; }
+    int Reserved3() override { return 0; }
+    int Enable(int on) override;
+    // Kept for the callers: they change nothing here.
+    int SetStartOptionA(int) override { return 0; }
+    int Reserved6() override { return 0; }
+    int Reserved7() override { return 0; }
+    int Reserved8() override { return 0; }
+    int SetStartOptionB(int) override { return 0; }
+
+    void OnVoice(const float* samples, int frames) override;
+
+private:
+    void Run(IAvGradeListener* listener);
+
+    SongPlayer& m_song;
+    const int m_rate;
+
+    // Control state, under m_lock. Loaded data is kept until Uninit: the playback worker loads the next
+    // song's data while the frame tick may still read the last.
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<PitchData>> m_loaded;
+    std::atomic<bool> m_running{false};
+
+    std::atomic<const SongGradeData*> m_current{nullptr};
+    std::atomic<bool> m_enabled{false};
+    std::atomic<bool> m_capturing{false};
+    SampleRing m_voice{1 << 15, 1};
+
+    std::mutex m_quitLock;
+    std::condition_variable m_quitSignal;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+}  // namespace soundmodule
