@@ -298,7 +298,8 @@ TEST_F(SkinLabelTest, TextLabelsDrawInTheirOwnFontColourAndBackground) {
         EXPECT_GT(ink.textPixels, 0) << c.name << ": drawn in its own colour";
         EXPECT_GE(ink.Height(), c.minHeight) << c.name;
         EXPECT_LE(ink.Height(), c.maxHeight) << c.name;
-        EXPECT_EQ(ink.longestRun >= ink.box.Width() * 9 / 10, c.underlined) << c.name << ": run " << ink.longestRun << " of " << ink.box.Width();
+        EXPECT_EQ(ink.longestRun >= ink.box.Width() * 9 / 10, c.underlined)
+            << c.name << ": run " << ink.longestRun << " of " << ink.box.Width();
         c.label->DestroyWindow();
     }
     // A picture static is none of theirs: the label paints nothing of its own colours.
