@@ -150,9 +150,11 @@ private:
     }
 
     void PaintText(HDC hdc, const CRect& client) {
+        // The control's font goes in first, so a parent (or a reflecting label) answering the colour request
+        // may choose another.
+        DcTextScope font(hdc, Font());
         HBRUSH back = CtlColor(WM_CTLCOLORSTATIC, hdc, COLOR_BTNFACE);
         FillRect(hdc, &client, back);
-        DcTextScope font(hdc, Font());
         SetBkMode(hdc, TRANSPARENT);
         const int length = GetWindowTextLength(Hwnd());
         if (length <= 0) return;

@@ -142,6 +142,28 @@ TEST_F(ColorPickerTest, DraggingOntoAnotherWindowPicksItsPixel) {
     DestroyWindow(other);
 }
 
+TEST_F(ColorPickerTest, DraggingOntoTheBareDesktopReadsTheScreen) {
+    // No window of ours lies under the point, so the colour comes from the screen: the black desktop.
+    m_picker.SetColor(RGB(1, 2, 3));
+    uitest::Pump();
+    uitest::Recorder::Get().Clear();
+    ASSERT_EQ(::WindowFromPoint(POINT{700, 500}), nullptr);
+    ASSERT_EQ(ui::headless::ScreenPixel(700, 500), RGB(0, 0, 0));
+
+    MoveTo(PickerPoint());
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    uitest::Pump();
+    ASSERT_TRUE(m_picker.IsPaletteOpen());
+    MoveTo(POINT{700, 500});
+    EXPECT_EQ(CColorPicker::GetPaletteColor(), RGB(0, 0, 0));
+    EXPECT_EQ(GetCursor(), m_picker.GetEyedropperCursor());
+    ui::headless::MouseUp(ui::headless::Button::Left);
+    uitest::Pump();
+    EXPECT_FALSE(m_picker.IsPaletteOpen());
+    EXPECT_EQ(m_picker.GetColor(), RGB(0, 0, 0));
+    EXPECT_EQ(Commands(), 1);
+}
+
 TEST_F(ColorPickerTest, GridLinesClearTheHotCellAndTheStripShowsTheSavedColour) {
     m_picker.SetColor(RGB(1, 2, 3));
     uitest::Pump();

@@ -4,6 +4,8 @@
 // picture-cutting helpers the list controls share.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/controls/Progress.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/CPaintDC.h"
@@ -103,21 +105,29 @@ TEST_F(SkinSliderTest, DraggingClampsHoldsOffSetPosAndNotifiesOnPressMovesAndRel
 }
 
 TEST_F(SkinSliderTest, FillsGrowFromTheLeftOrTheTopWithTheCapsAtTheEnds) {
-    for (const DWORD style : {DWORD{0}, TBS_VERT}) {
-        MakeSlider(0, 100, style);
-        m_slider.SetPos(50);
-        const bool vertical = style == TBS_VERT;
+    // Halfway along the range in each case: a non-zero minimum counts from the minimum.
+    struct Case {
+        DWORD style;
+        int minPos, maxPos, pos;
+    };
+    const Case cases[] = {{0, 0, 100, 50}, {TBS_VERT, 0, 100, 50}, {0, 20, 120, 70}, {TBS_VERT, -40, 60, 10}};
+    for (const Case& c : cases) {
+        MakeSlider(c.minPos, c.maxPos, c.style);
+        m_slider.SetPos(c.pos);
+        const bool vertical = c.style == TBS_VERT;
+        const std::string name = std::to_string(c.minPos) + ".." + std::to_string(c.maxPos) +
+                                 (vertical ? " vertical" : " horizontal");
         const auto at = [&](int along) {
             return vertical ? Pixel(m_slider.m_hWnd, 7, along) : Pixel(m_slider.m_hWnd, along, 7);
         };
-        EXPECT_EQ(at(0), Ref(kFillStart)) << vertical;
-        EXPECT_EQ(at(20), Ref(kFillMiddle)) << vertical;
-        EXPECT_EQ(at(49), Ref(kFillMiddle)) << vertical;
+        EXPECT_EQ(at(0), Ref(kFillStart)) << name;
+        EXPECT_EQ(at(20), Ref(kFillMiddle)) << name;
+        EXPECT_EQ(at(49), Ref(kFillMiddle)) << name;
         // The thumb covers 47..52 across its first 6 pixels; past it the empty track shows.
         EXPECT_EQ(vertical ? Pixel(m_slider.m_hWnd, 2, 48) : Pixel(m_slider.m_hWnd, 48, 2), Ref(kThumbNormal))
-            << vertical;
-        EXPECT_EQ(at(70), Ref(kTrackMiddle)) << vertical;
-        EXPECT_EQ(at(kLength - 1), Ref(kTrackEnd)) << vertical;
+            << name;
+        EXPECT_EQ(at(70), Ref(kTrackMiddle)) << name;
+        EXPECT_EQ(at(kLength - 1), Ref(kTrackEnd)) << name;
         m_slider.DestroyWindow();
     }
 }
