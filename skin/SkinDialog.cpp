@@ -6,6 +6,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CButton.h"
+#include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
@@ -20,6 +21,7 @@
 #include "skin/SkinCheckbox.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinGroupBox.h"
+#include "skin/SkinListCtrl.h"
 #include "skin/SkinProgressCtrl.h"
 #include "skin/SkinRadiobox.h"
 #include "skin/SkinSlider.h"
@@ -29,6 +31,8 @@ namespace {
 
 constexpr WPARAM kIconSmall = 0;
 constexpr WPARAM kIconBig = 1;
+constexpr COLORREF kListCornerColor = 0xFFFBF4;
+constexpr COLORREF kListFrameColor = 0xBA9D7E;
 
 // The control kinds whose skinned classes are not built yet keep their standard look behind a plain wrapper
 // of the same kind; the wrapper's skin loads always succeed.
@@ -60,6 +64,7 @@ enum class WrapKind {
     Static,
     Slider,
     Progress,
+    List,
     Other,
     OtherDropped
 };
@@ -84,8 +89,8 @@ WrapKind KindOf(const std::string& className, DWORD style) {
         if ((style & 3) == 3 || (style & 0xE) == 0xE) return WrapKind::None;
         return WrapKind::Static;
     }
-    if (className == "ScrollBar" || className == "Edit" || className == "SysListView32")
-        return WrapKind::Other;
+    if (className == "SysListView32") return WrapKind::List;
+    if (className == "ScrollBar" || className == "Edit") return WrapKind::Other;
     if (className == "msctls_trackbar32") return WrapKind::Slider;
     if (className == "msctls_progress32") return WrapKind::Progress;
     if (className == "SysHeader32" || className == "ComboBox" || className == "RICHEDIT")
@@ -195,6 +200,14 @@ void CSkinDialog::WrapChild(HWND child) {
         case WrapKind::Progress:
             wrapper = Wrap<CSkinProgressCtrl>(child, m_loadedSkinFile, true);
             break;
+        case WrapKind::List: {
+            auto list = std::make_unique<CSkinListCtrl>();
+            if (!list->SubclassWindow(child)) return;
+            list->LoadSkin(m_loadedSkinFile);
+            list->CreateScrollBars(kListCornerColor);
+            wrapper = std::move(list);
+            break;
+        }
         case WrapKind::Other:
         case WrapKind::OtherDropped: {
             auto other = std::make_unique<CPlainWrapper<CWnd>>();
@@ -210,6 +223,29 @@ void CSkinDialog::WrapChild(HWND child) {
             return;
     }
     if (wrapper != nullptr) m_wrappers.push_back(std::move(wrapper));
+}
+
+void CSkinDialog::DrawListFrames(CDC* dc) {
+    if (dc == nullptr) return;
+    for (const auto& wrapper : m_wrappers) {
+        auto* list = dynamic_cast<CSkinListCtrl*>(wrapper.get());
+        if (list == nullptr || list->m_hWnd == nullptr || !list->IsWindowVisible()) continue;
+        // The frame runs one pixel outside the rectangle the list and its bars share.
+        CRect full;
+        list->GetFullWindowRect(&full);
+        ScreenToClient(&full);
+        full.InflateRect(1, 1);
+        dc->FillSolidRect(full.left, full.top, full.Width(), 1, kListFrameColor);
+        dc->FillSolidRect(full.left, full.bottom - 1, full.Width(), 1, kListFrameColor);
+        dc->FillSolidRect(full.left, full.top, 1, full.Height(), kListFrameColor);
+        dc->FillSolidRect(full.right - 1, full.top, 1, full.Height(), kListFrameColor);
+    }
+}
+
+void CSkinDialog::OnPaint() {
+    CDialog::OnPaint();
+    CClientDC dc(this);
+    DrawListFrames(&dc);
 }
 
 CWnd* CSkinDialog::GetWrapper(HWND child) const {
