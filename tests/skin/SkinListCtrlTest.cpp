@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controls/ListView.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/mfc/CButton.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/Timer.h"
 #include "skin/SkinListCtrl.h"
@@ -77,17 +79,19 @@ protected:
     }
 
     // A report list with the given column widths (no header row when widths is empty) and rows.
-    void MakeList(const std::vector<int>& widths, int rows, DWORD extraStyle = 0,
-                  CRect rect = {10, 10, 310, 210}) {
+    void MakeList(const std::vector<int>& widths, int rows, DWORD extraStyle = 0) {
+        MakeListOn(m_list, widths, rows, extraStyle);
+    }
+    void MakeListOn(CSkinListCtrl& list, const std::vector<int>& widths, int rows, DWORD extraStyle = 0) {
         const DWORD style = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
                             LVS_SHOWSELALWAYS | extraStyle;
-        ASSERT_TRUE(m_list.Create(style, rect, &m_host, kListId));
+        ASSERT_TRUE(list.Create(style, CRect(10, 10, 310, 210), &m_host, kListId));
         for (size_t i = 0; i < widths.size(); ++i)
-            m_list.InsertColumn(static_cast<int>(i), L"", LVCFMT_LEFT, widths[i]);
-        m_list.LoadSkin(m_ini.c_str());
-        m_list.CreateScrollBars(0xFFFBF4);
+            list.InsertColumn(static_cast<int>(i), L"", LVCFMT_LEFT, widths[i]);
+        list.LoadSkin(m_ini.c_str());
+        list.CreateScrollBars(0xFFFBF4);
         for (int i = 0; i < rows; ++i)
-            ASSERT_EQ(m_list.InsertItem(i, (L"row " + std::to_wstring(i)).c_str()), i);
+            ASSERT_EQ(list.InsertItem(i, (L"row " + std::to_wstring(i)).c_str()), i);
         Pump();
     }
     COLORREF ListPixel(int x, int y) { return Pixel(m_list.m_hWnd, x, y); }
@@ -233,6 +237,58 @@ TEST_F(SkinListCtrlTest, TheParentHearsNoItemChangesWhileTheBarsFollowTheRows) {
     // Other notifications still reach the parent.
     EXPECT_NE(std::find(m_host.codes.begin(), m_host.codes.end(), static_cast<UINT>(LVN_INSERTITEM)),
               m_host.codes.end());
+}
+
+// A bar that needs 16 pixels whenever its list can scroll its way, as the bitmap bars do.
+class CFakeBar : public ISkinListBar {
+public:
+    explicit CFakeBar(bool vertical) : m_vertical(vertical) {}
+    CWnd& GetBarWindow() override { return m_window; }
+    void SetList(CListCtrl* list) override { m_list = list; }
+    BOOL LoadSkin(const wchar_t*) override { return TRUE; }
+    int GetBarSize() override {
+        if (m_window.m_hWnd == nullptr || m_list == nullptr) return 0;
+        return m_list->GetScrollLimit(m_vertical ? SB_VERT : SB_HORZ) != 0 ? 16 : 0;
+    }
+    void ClampThumb() override {}
+    void UpdateThumb() override {}
+
+private:
+    bool m_vertical;
+    CStatic m_window;
+    CListCtrl* m_list = nullptr;
+};
+
+TEST_F(SkinListCtrlTest, TheBarsAppearAndVanishWithTheRowsWhileTheParentHearsNoItemChange) {
+    SetSkinListBarFactory(
+        [](bool vertical) -> std::unique_ptr<ISkinListBar> { return std::make_unique<CFakeBar>(vertical); });
+    // The bars are made with the list object.
+    CSkinListCtrl list;
+    SetSkinListBarFactory(nullptr);
+    MakeListOn(list, {100, 100}, 0);
+    m_host.codes.clear();
+    const auto rectOf = [this](CWnd& wnd) {
+        CRect rect;
+        wnd.GetWindowRect(&rect);
+        m_host.ScreenToClient(&rect);
+        return rect;
+    };
+    EXPECT_EQ(rectOf(list), CRect(10, 10, 310, 210));
+
+    for (int i = 0; i < 30; ++i) list.InsertItem(i, L"row");
+    Pump();
+    EXPECT_EQ(rectOf(list), CRect(10, 10, 294, 210)) << "the list makes room for the vertical bar";
+    EXPECT_EQ(rectOf(list.GetVScrollBar().GetBarWindow()), CRect(294, 10, 310, 210));
+    CRect full;
+    list.GetFullWindowRect(&full);
+    EXPECT_EQ(full.Width(), 300);
+
+    for (int i = 29; i >= 2; --i) list.DeleteItem(i);
+    Pump();
+    EXPECT_EQ(rectOf(list), CRect(10, 10, 310, 210)) << "the rows fit again";
+    EXPECT_EQ(rectOf(list.GetVScrollBar().GetBarWindow()).Width(), 0);
+    for (UINT code : m_host.codes) EXPECT_NE(code, static_cast<UINT>(LVN_ITEMCHANGED));
+    list.DestroyWindow();
 }
 
 TEST_F(SkinListCtrlTest, AnEmptyListPaintsAlternatingBandsBelowItsHeader) {
