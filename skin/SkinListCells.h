@@ -19,6 +19,8 @@ constexpr int SKIN_CELL_TEXT = 0;
 constexpr int SKIN_CELL_PROGRESS = 1;
 constexpr int SKIN_CELL_SANDGLASS = 2;
 
+class CMyBitmap;
+
 struct CSkinListCell {
     COLORREF textColor = 0x666666;
     COLORREF selectedColor = 0xFFFFFF;
@@ -29,6 +31,11 @@ struct CSkinListCell {
     int type = SKIN_CELL_TEXT;
     BOOL playing = FALSE;
     unsigned int frame = 0;
+    // Used by the extended list only: an icon strip of five frames (owned by that list's icon cache) and a
+    // tool-tip text.
+    BOOL showIcon = FALSE;
+    CMyBitmap* icon = nullptr;
+    CString tip;
 };
 
 template <class Cell>

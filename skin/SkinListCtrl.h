@@ -79,24 +79,20 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
-private:
-    LRESULT OnReposition(WPARAM wParam, LPARAM lParam);
-    LRESULT OnReflectedMeasureItem(WPARAM wParam, LPARAM lParam);
-    void OnListChanged(NMHDR* header, LRESULT* result);
-
+    // The parts the extended list shares: it keeps its cells in the same store and paints its own text
+    // cells and bar places.
     CSkinListCell* CellsOf(int nItem, int* count) const;
     CSkinListCell* CellAt(int nItem, int nSubItem) const;
     int InsertRow(const LVITEM& item, COLORREF textColor);
-    void RepositionScrollBars();
+    virtual void RepositionScrollBars();
     bool IsReport() const;
     bool HasHeaderRow() const;
     // Bands below the header and the column lines over rect, from the top row down.
     void PaintBackground(CDC* dc, const CRect& rect);
-    void DrawCell(CDC* dc, int nItem, int nSubItem, const CRect& rect);
+    virtual void DrawCell(CDC* dc, int nItem, int nSubItem, const CRect& rect);
     void DrawProgress(CDC* dc, const CSkinListCell& cell, const CRect& rect);
     void DrawSandGlass(CDC* dc, const CSkinListCell& cell, const CRect& rect, int align);
     int ColumnAlign(int nSubItem) const;
-    void StartSandGlassTimer();
 
     std::unique_ptr<ISkinListBar> m_vBar;
     std::unique_ptr<ISkinListBar> m_hBar;
@@ -110,6 +106,17 @@ private:
     COLORREF m_textColor = 0xFFFFFF;
     COLORREF m_selectedTextColor = 0xFFFFFF;
     COLORREF m_playingTextColor = 0x009F78;
+    BOOL m_repositioning = FALSE;
+    CRect m_fullRect;
+    BOOL m_showScrollBars = TRUE;
+    CSkinCellStore<CSkinListCell> m_cells;
+
+private:
+    LRESULT OnReposition(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReflectedMeasureItem(WPARAM wParam, LPARAM lParam);
+    void OnListChanged(NMHDR* header, LRESULT* result);
+    void StartSandGlassTimer();
+
     CMyBitmap m_progressTrack;
     CMyBitmap m_progressFill;
     int m_progressLeft = 0;
@@ -117,8 +124,4 @@ private:
     CMyBitmap m_sandGlass;
     int m_sandGlassWidth = 0;
     unsigned int m_sandGlassFrames = 0;
-    BOOL m_repositioning = FALSE;
-    CRect m_fullRect;
-    BOOL m_showScrollBars = TRUE;
-    CSkinCellStore<CSkinListCell> m_cells;
 };
