@@ -3,6 +3,7 @@
 // its absence, default colours for SetCell's zeros, the playing font's weight, and icon frames by state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +249,33 @@ TEST_F(SkinListCtrlExTest, IconFramesFollowSelectionHoverAndTheMouse) {
     EXPECT_EQ(frameAt(1), colour(kFrameColours[3])) << "mouse on the icon";
     m_list.DeleteAllItems();
     EXPECT_EQ(m_list.GetIconCacheSize(), 0);
+}
+
+TEST_F(SkinListCtrlExTest, ExtendedListRender) {
+    MakeList();
+    const CString icon((m_dir / "Icon.bmp").wstring().c_str());
+    const wchar_t* titles[] = {L"Moon River", L"Yesterday", L"Imagine", L"Let It Be", L"Hey Jude"};
+    for (int row = 0; row < 5; ++row)
+        m_list.SetCell(row, 0, titles[row], row % 2 == 0, icon, CString(), 0, 0, 0);
+    m_list.SetColumnWidth(0, 150);
+    m_list.SetTextOffset(4, 0);
+    m_list.SetCellPlaying(1, 0, TRUE);
+    m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    m_list.Invalidate();
+    Pump();
+    // A drag from row 4 held over row 1 shows where the row would land.
+    const CPoint start = RowPoint(4, 5);
+    ui::headless::MouseMove(start.x, start.y);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    Pump();
+    const CPoint over = RowPoint(1, 5);
+    ui::headless::MouseMove(over.x, over.y);
+    Pump();
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_host.m_hWnd, (dir / "SkinListCtrlEx.png").string()));
+    ui::headless::MouseUp(ui::headless::Button::Left);
+    Pump();
 }
 
 }  // namespace
