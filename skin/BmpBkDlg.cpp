@@ -145,6 +145,7 @@ void CBmpBkDlg::PaintBackground(CDC* pDC) {
         memory.SelectObject(old);
     }
     pDC->SelectClipRgn(nullptr);
+    DrawListFrames(pDC);
 }
 
 void CBmpBkDlg::OnPaint() {

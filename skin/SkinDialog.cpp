@@ -7,6 +7,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CButton.h"
+#include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
@@ -24,6 +25,7 @@
 #include "skin/SkinFile.h"
 #include "skin/SkinGroupBox.h"
 #include "skin/SkinHeaderCtrl.h"
+#include "skin/SkinListCtrl.h"
 #include "skin/SkinProgressCtrl.h"
 #include "skin/SkinRadiobox.h"
 #include "skin/SkinRichEditCtrl.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr WPARAM kIconSmall = 0;
 constexpr WPARAM kIconBig = 1;
+constexpr COLORREF kListCornerColor = 0xFFFBF4;
+constexpr COLORREF kListFrameColor = 0xBA9D7E;
 
 // The control kinds whose skinned classes are not built yet keep their standard look behind a plain wrapper
 // of the same kind; the wrapper's skin loads always succeed.
@@ -71,6 +75,7 @@ enum class WrapKind {
     ComboBox,
     ScrollBar,
     Header,
+    List,
     Other,
     OtherDropped
 };
@@ -100,7 +105,7 @@ WrapKind KindOf(const std::string& className, DWORD style) {
     if (className == "ComboBox") return WrapKind::ComboBox;
     if (className == "ScrollBar") return WrapKind::ScrollBar;
     if (className == "SysHeader32") return WrapKind::Header;
-    if (className == "SysListView32") return WrapKind::Other;
+    if (className == "SysListView32") return WrapKind::List;
     if (className == "msctls_trackbar32") return WrapKind::Slider;
     if (className == "msctls_progress32") return WrapKind::Progress;
     return WrapKind::None;
@@ -228,6 +233,14 @@ void CSkinDialog::WrapChild(HWND child) {
         case WrapKind::Header:
             wrapper = Wrap<CSkinHeaderCtrl>(child, m_loadedSkinFile, true);
             break;
+        case WrapKind::List: {
+            auto list = std::make_unique<CSkinListCtrl>();
+            if (!list->SubclassWindow(child)) return;
+            list->LoadSkin(m_loadedSkinFile);
+            list->CreateScrollBars(kListCornerColor);
+            wrapper = std::move(list);
+            break;
+        }
         case WrapKind::Other:
         case WrapKind::OtherDropped: {
             auto other = std::make_unique<CPlainWrapper<CWnd>>();
@@ -243,6 +256,29 @@ void CSkinDialog::WrapChild(HWND child) {
             return;
     }
     if (wrapper != nullptr) m_wrappers.push_back(std::move(wrapper));
+}
+
+void CSkinDialog::DrawListFrames(CDC* dc) {
+    if (dc == nullptr) return;
+    for (const auto& wrapper : m_wrappers) {
+        auto* list = dynamic_cast<CSkinListCtrl*>(wrapper.get());
+        if (list == nullptr || list->m_hWnd == nullptr || !list->IsWindowVisible()) continue;
+        // The frame runs one pixel outside the rectangle the list and its bars share.
+        CRect full;
+        list->GetFullWindowRect(&full);
+        ScreenToClient(&full);
+        full.InflateRect(1, 1);
+        dc->FillSolidRect(full.left, full.top, full.Width(), 1, kListFrameColor);
+        dc->FillSolidRect(full.left, full.bottom - 1, full.Width(), 1, kListFrameColor);
+        dc->FillSolidRect(full.left, full.top, 1, full.Height(), kListFrameColor);
+        dc->FillSolidRect(full.right - 1, full.top, 1, full.Height(), kListFrameColor);
+    }
+}
+
+void CSkinDialog::OnPaint() {
+    CDialog::OnPaint();
+    CClientDC dc(this);
+    DrawListFrames(&dc);
 }
 
 CWnd* CSkinDialog::GetWrapper(HWND child) const {

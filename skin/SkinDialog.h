@@ -49,6 +49,7 @@ public:
 protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
 
     struct Layout {
@@ -59,6 +60,8 @@ protected:
     };
     void ApplyLayout(const Layout& entry);
     void WrapChild(HWND child);
+    // The 1-pixel frame around every wrapped list and its bars, for the paint of the dialog background.
+    void DrawListFrames(CDC* dc);
 
     HICON m_hIcon = nullptr;
     BOOL m_allowEnter = FALSE;

@@ -546,6 +546,50 @@ Canvas ListScrollGrid() {
     return c;
 }
 
+// The report lists' progress bar: rounded ends cut out with the transparent key, so the row shows through.
+Canvas ListProgressBar(bool full) {
+    constexpr int kW = 40, kH = 8;
+    Canvas c(kW, kH, palette::kKey);
+    const Rgb face = full ? palette::kAccent : palette::kSurfaceEdge;
+    const Rgb edge = full ? palette::kAccentDark : palette::kBorder;
+    c.Shape(
+        [](double x, double y) {
+            const double r = kH / 2.0;
+            const double cx = x < r ? r : x > kW - r ? kW - r : x;
+            return std::hypot(x - cx, y - r) <= r;
+        },
+        edge);
+    c.Shape(
+        [](double x, double y) {
+            const double r = kH / 2.0 - 1.0;
+            const double cx = x < r + 1 ? r + 1 : x > kW - r - 1 ? kW - r - 1 : x;
+            return std::hypot(x - cx, y - kH / 2.0) <= r;
+        },
+        face);
+    return c;
+}
+
+// The report lists' sand glass: four frames of sand running from the upper bulb to the lower one.
+Canvas SandGlassStrip() {
+    constexpr int kW = 10, kH = 12, kFrames = 4;
+    Canvas c(kW * kFrames, kH, palette::kKey);
+    for (int f = 0; f < kFrames; ++f) {
+        const int x0 = f * kW;
+        c.Fill(x0 + 1, 0, kW - 2, 1, palette::kAccentDark);
+        c.Fill(x0 + 1, kH - 1, kW - 2, 1, palette::kAccentDark);
+        for (int y = 1; y < kH - 1; ++y) {
+            const int half = std::abs(y - kH / 2) * (kW / 2 - 1) / (kH / 2 - 1);
+            const int left = x0 + kW / 2 - 1 - half, right = x0 + kW / 2 + half;
+            c.Set(left, y, palette::kAccentDark);
+            c.Set(right, y, palette::kAccentDark);
+            const bool upper = y < kH / 2;
+            const bool sand = upper ? y >= 1 + f : y >= kH - 1 - f;
+            if (sand && right - left > 1) c.Fill(left + 1, y, right - left - 1, 1, palette::kAmber);
+        }
+    }
+    return c;
+}
+
 // ---- the skinned scroll-bar control: arrows, thumb and back ----
 
 Canvas HScrollArrow(bool right) {
@@ -638,12 +682,20 @@ std::string SkinIni() {
     ini += "[ComboBox]\nFrameColor=" + ColorRef(palette::kBorder) +
            "\nNormalColor=" + ColorRef(palette::kWhite) +
            "\nDisableColor=" + ColorRef(palette::kSurfaceEdge) + "\nButton=ComboButton.bmp\n\n";
-    ini += "[ListCtrl]\nScrollBar=ListScrollBar.bmp\n\n";
     ini +=
         "[HScrollBar]\nLeftArrow=HScrollLeft.bmp\nRightArrow=HScrollRight.bmp\nThumb=HScrollThumb.bmp\n"
         "Back=HScrollBack.bmp\n\n";
     ini += "[HeaderCtrl]\nHeaderCtrlBmp=HeaderCtrl.bmp\nHeaderCtrlStart=" + std::to_string(kHeaderCap) +
            "\nHeaderCtrlEnd=" + std::to_string(kHeaderCap) + "\n\n";
+    ini +=
+        "[ListCtrl]\nItemHeight=22\nTopSpace=3\nItemBackColor1=" + ColorRef(palette::kWhite) +
+        "\nItemBackColor2=" + ColorRef(palette::kSurface) +
+        "\nItemHilightColor=" + ColorRef(palette::kAccent) +
+        "\nItemSpliterColor=" + ColorRef(palette::kSurfaceEdge) + "\nTextColor=" + ColorRef(palette::kText) +
+        "\nSelectedTextColor=" + ColorRef(palette::kWhite) +
+        "\nPlayingTextColor=" + ColorRef(Mix(palette::kAmber, palette::kBlack, 0.25)) +
+        "\nProgress1=ListProgressEmpty.bmp\nProgress2=ListProgressFull.bmp\nProgressLeft=4\nProgressRight=4"
+        "\nSandGlass=SandGlass.bmp\nSandGlassWidth=10\nScrollBar=ListScrollBar.bmp\n\n";
     ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
            "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += BackgroundSection();
@@ -704,6 +756,9 @@ int main(int argc, char** argv) {
     out.Picture(general + "HScrollThumb.bmp", HScrollThumb());
     out.Picture(general + "HScrollBack.bmp", HScrollBack());
     out.Picture(general + "HeaderCtrl.bmp", HeaderPicture());
+    out.Picture(general + "ListProgressEmpty.bmp", ListProgressBar(false));
+    out.Picture(general + "ListProgressFull.bmp", ListProgressBar(true));
+    out.Picture(general + "SandGlass.bmp", SandGlassStrip());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());

@@ -1,0 +1,30 @@
+// ISkinListBar: what the skinned lists need of each bitmap scroll bar they place beside themselves on their
+// parent: a window the list creates, the list to follow, the skin, the room the bar needs now and thumb
+// upkeep. The bars themselves are built elsewhere and plug in through SetSkinListBarFactory; until one is
+// registered the lists get bars that take no room and draw nothing. UI thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/mfc/CListCtrl.h"
+#include "platform/mfc/CWnd.h"
+
+class ISkinListBar {
+public:
+    virtual ~ISkinListBar() = default;
+    // The bar's window object; the list creates its window on the list's parent.
+    virtual CWnd& GetBarWindow() = 0;
+    virtual void SetList(CListCtrl* list) = 0;
+    virtual BOOL LoadSkin(const wchar_t* iniFile) = 0;
+    // The width (vertical bar) or height (horizontal bar) the list leaves for the bar now; 0 when the list
+    // cannot scroll that way.
+    virtual int GetBarSize() = 0;
+    virtual void ClampThumb() = 0;
+    virtual void UpdateThumb() = 0;
+};
+
+using SkinListBarFactory = std::unique_ptr<ISkinListBar> (*)(bool vertical);
+
+// Replaces the factory every list made afterwards uses; null restores the bars that take no room.
+void SetSkinListBarFactory(SkinListBarFactory factory);
+std::unique_ptr<ISkinListBar> CreateSkinListBar(bool vertical);
