@@ -1,20 +1,27 @@
 #include "skin/SkinListBar.h"
 
-#include "platform/mfc/CButton.h"
+#include "skin/SkinScrollStatic.h"
 
 namespace {
 
-class CNullSkinListBar : public ISkinListBar {
+// The picture-drawn bars of SkinScrollStatic behind the lists' bar interface.
+template <class Bar, bool kVertical>
+class CPictureListBar : public ISkinListBar {
 public:
-    CWnd& GetBarWindow() override { return m_window; }
-    void SetList(CListCtrl*) override {}
-    BOOL LoadSkin(const wchar_t*) override { return FALSE; }
-    int GetBarSize() override { return 0; }
-    void ClampThumb() override {}
-    void UpdateThumb() override {}
+    CWnd& GetBarWindow() override { return m_bar; }
+    void SetList(CListCtrl* list) override { m_bar.SetList(list); }
+    BOOL LoadSkin(const wchar_t* iniFile) override { return m_bar.LoadSkin(iniFile); }
+    int GetBarSize() override {
+        if constexpr (kVertical)
+            return m_bar.GetBarWidth();
+        else
+            return m_bar.GetBarHeight();
+    }
+    void ClampThumb() override { m_bar.ClampThumb(); }
+    void UpdateThumb() override { m_bar.UpdateThumb(); }
 
 private:
-    CStatic m_window;
+    Bar m_bar;
 };
 
 SkinListBarFactory g_factory = nullptr;
@@ -29,5 +36,6 @@ std::unique_ptr<ISkinListBar> CreateSkinListBar(bool vertical) {
     if (g_factory != nullptr) {
         if (auto bar = g_factory(vertical)) return bar;
     }
-    return std::make_unique<CNullSkinListBar>();
+    if (vertical) return std::make_unique<CPictureListBar<CSkinVScrollStatic, true>>();
+    return std::make_unique<CPictureListBar<CSkinHScrollStatic, false>>();
 }

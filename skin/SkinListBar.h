@@ -1,7 +1,7 @@
 // ISkinListBar: what the skinned lists need of each bitmap scroll bar they place beside themselves on their
 // parent: a window the list creates, the list to follow, the skin, the room the bar needs now and thumb
-// upkeep. The bars themselves are built elsewhere and plug in through SetSkinListBarFactory; until one is
-// registered the lists get bars that take no room and draw nothing. UI thread.
+// upkeep. The lists get the picture-drawn bars of SkinScrollStatic unless another factory is registered
+// with SetSkinListBarFactory (tests do). UI thread.
 #pragma once
 
 #include <memory>
@@ -25,6 +25,6 @@ public:
 
 using SkinListBarFactory = std::unique_ptr<ISkinListBar> (*)(bool vertical);
 
-// Replaces the factory every list made afterwards uses; null restores the bars that take no room.
+// Replaces the factory every list made afterwards uses; null restores the picture-drawn bars.
 void SetSkinListBarFactory(SkinListBarFactory factory);
 std::unique_ptr<ISkinListBar> CreateSkinListBar(bool vertical);

@@ -17,6 +17,7 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/Timer.h"
 #include "skin/SkinListCtrl.h"
+#include "skin/SkinScrollStatic.h"
 #include "tests/skin/SkinControlTestSupport.h"
 
 using namespace skintest;
@@ -288,6 +289,28 @@ TEST_F(SkinListCtrlTest, TheBarsAppearAndVanishWithTheRowsWhileTheParentHearsNoI
     EXPECT_EQ(rectOf(list), CRect(10, 10, 310, 210)) << "the rows fit again";
     EXPECT_EQ(rectOf(list.GetVScrollBar().GetBarWindow()).Width(), 0);
     for (UINT code : m_host.codes) EXPECT_NE(code, static_cast<UINT>(LVN_ITEMCHANGED));
+    list.DestroyWindow();
+}
+
+TEST_F(SkinListCtrlTest, ListsGetThePictureBarsUnlessToldOtherwise) {
+    WritePicture(m_dir / "Grid.bmp", 96, 96, [](int, int) { return kTrackMiddle; });
+    const std::wstring ini = WriteIni("bars.ini", "[ListCtrl]\nScrollBar=Grid.bmp\n");
+    CSkinListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 10, 310, 210),
+                            &m_host, kListId));
+    list.InsertColumn(0, L"", LVCFMT_LEFT, 100);
+    list.LoadSkin(ini.c_str());
+    list.CreateScrollBars(0xFFFBF4);
+    auto* bar = dynamic_cast<CSkinVScrollStatic*>(&list.GetVScrollBar().GetBarWindow());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsLoaded()) << "the list hands its skin to its bars";
+    for (int i = 0; i < 30; ++i) list.InsertItem(i, L"row");
+    Pump();
+    CRect listRect, barRect;
+    list.GetWindowRect(&listRect);
+    bar->GetWindowRect(&barRect);
+    EXPECT_GT(barRect.Width(), 0);
+    EXPECT_EQ(listRect.right, barRect.left) << "the bar sits against the list's right edge";
     list.DestroyWindow();
 }
 
