@@ -26,15 +26,15 @@ TEST_F(SkinUiTest, ExtraControlsDrawTheirOwnPieces) {
     CTestSkinDlg dlg(kPlainDialog);
     ASSERT_TRUE(dlg.Create(kPlainDialog));
     dlg.ShowWindow(SW_SHOWNORMAL);
-    dlg.SetWindowPos(nullptr, 40, 40, 300, 200, SWP_NOZORDER);
+    dlg.SetWindowPos(nullptr, 40, 40, 300, 230, SWP_NOZORDER);
 
     const COLORREF swatch = RGB(30, 140, 220);
     CColorPicker picker;
-    ASSERT_TRUE(picker.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 20, 60, 40), &dlg, 200));
+    ASSERT_TRUE(picker.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(20, 50, 60, 70), &dlg, 200));
     picker.SetColor(swatch);
 
     CPictureEx picture;
-    ASSERT_TRUE(picture.Create(L"", WS_CHILD | WS_VISIBLE, CRect(80, 20, 90, 30), &dlg, 201));
+    ASSERT_TRUE(picture.Create(L"", WS_CHILD | WS_VISIBLE, CRect(80, 50, 90, 60), &dlg, 201));
     ASSERT_TRUE(picture.LoadFromResource(MAKEINTRESOURCE(1538), L"GIF"));
     picture.SetBkColor(RGB(255, 255, 255));
     EXPECT_FALSE(picture.Draw());
@@ -46,7 +46,7 @@ TEST_F(SkinUiTest, ExtraControlsDrawTheirOwnPieces) {
 
     const COLORREF back = RGB(255, 250, 230), linkColour = RGB(0, 60, 200);
     CScrollLink links;
-    HWND staticWnd = CreateWindowEx(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 20, 60, 240, 100, dlg.m_hWnd,
+    HWND staticWnd = CreateWindowEx(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 20, 90, 240, 100, dlg.m_hWnd,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(202)), nullptr, nullptr);
     ASSERT_TRUE(links.SubclassWindow(staticWnd));
     links.SetBkColor(back).SetLinkColor(linkColour).SetHoverColor(RGB(220, 0, 0));
