@@ -185,12 +185,15 @@ protected:
     }
 
     // Paints, shows, lets the exposures come back and paints again until nothing is left.
+    // Focus and configure events are applied on this thread when it pumps, and what they repaint reaches
+    // the server only with the next sync: the last step is a sync.
     void Settle() {
         for (int i = 0; i < 3; ++i) {
             PumpTranslating();
             m_backend->Sync();
         }
         PumpTranslating();
+        m_backend->Sync();
     }
 
     Window XOf(HWND hwnd) const { return static_cast<Window>(m_backend->XWindowOf(hwnd)); }
