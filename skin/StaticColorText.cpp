@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/WindowMessages.h"
+#include "skin/LabelColour.h"
 
 namespace {
 
@@ -16,17 +17,10 @@ CStaticColorText& CStaticColorText::SetTextColor(COLORREF colour) {
 
 HBRUSH CStaticColorText::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
-    if (m_boldFont.GetSafeHandle() == nullptr) {
-        LOGFONTW font{};
-        HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-        HGDIOBJ source = own != nullptr ? static_cast<HGDIOBJ>(own) : ::GetCurrentObject(*dc, OBJ_FONT);
-        if (::GetObjectW(source, sizeof(font), &font) != 0) {
-            font.lfHeight = kFontHeight;
-            font.lfWeight = FW_BOLD;
-            m_boldFont.CreateFontIndirect(&font);
-        }
-    }
-    if (m_boldFont.GetSafeHandle() != nullptr) dc->SelectObject(&m_boldFont);
+    SelectLabelFont(*this, dc, m_boldFont, [&](LOGFONTW& font) {
+        font.lfHeight = kFontHeight;
+        font.lfWeight = FW_BOLD;
+    });
     dc->SetTextColor(m_textColor);
     CRect client;
     GetClientRect(&client);
@@ -37,11 +31,5 @@ HBRUSH CStaticColorText::CtlColor(CDC* dc) {
 
 BOOL CStaticColorText::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message != WM_CTLCOLORSTATIC) return CStatic::OnChildNotify(message, wParam, lParam, result);
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    const HBRUSH brush = CtlColor(&dc);
-    dc.Detach();
-    if (brush == nullptr) return FALSE;
-    *result = reinterpret_cast<LRESULT>(brush);
-    return TRUE;
+    return AnswerLabelColour(wParam, result, [this](CDC* dc) { return CtlColor(dc); });
 }

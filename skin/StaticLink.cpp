@@ -11,6 +11,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "skin/LabelColour.h"
 
 CStaticLink::CStaticLink(const wchar_t* link, BOOL autoDelete)
     : m_link(link != nullptr ? link : L""), m_autoDelete(autoDelete) {}
@@ -40,16 +41,7 @@ BOOL CStaticLink::OpenLink() {
 
 HBRUSH CStaticLink::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
-    if (m_linkFont.GetSafeHandle() == nullptr) {
-        LOGFONTW font{};
-        HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-        HGDIOBJ source = own != nullptr ? static_cast<HGDIOBJ>(own) : ::GetCurrentObject(*dc, OBJ_FONT);
-        if (::GetObjectW(source, sizeof(font), &font) != 0) {
-            font.lfUnderline = m_underline;
-            m_linkFont.CreateFontIndirect(&font);
-        }
-    }
-    if (m_linkFont.GetSafeHandle() != nullptr) dc->SelectObject(&m_linkFont);
+    SelectLabelFont(*this, dc, m_linkFont, [&](LOGFONTW& font) { font.lfUnderline = m_underline; });
     dc->SetTextColor(m_textColor);
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
@@ -57,14 +49,7 @@ HBRUSH CStaticLink::CtlColor(CDC* dc) {
 
 BOOL CStaticLink::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message != WM_CTLCOLORSTATIC) return CStatic::OnChildNotify(message, wParam, lParam, result);
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    const HBRUSH brush = CtlColor(&dc);
-    dc.Detach();
-    // Null lets the parent's own colours apply.
-    if (brush == nullptr) return FALSE;
-    *result = reinterpret_cast<LRESULT>(brush);
-    return TRUE;
+    return AnswerLabelColour(wParam, result, [this](CDC* dc) { return CtlColor(dc); });
 }
 
 LRESULT CStaticLink::OnNcHitTest(CPoint) {

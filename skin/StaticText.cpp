@@ -6,6 +6,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/WindowMessages.h"
+#include "skin/LabelColour.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ CStaticText::CStaticText(const wchar_t* text, BOOL autoDelete)
 
 HBRUSH CStaticText::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
-    if (m_font.GetSafeHandle() == nullptr) {
-        LOGFONTW font{};
-        HFONT own = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
-        HGDIOBJ source = own != nullptr ? static_cast<HGDIOBJ>(own) : ::GetCurrentObject(*dc, OBJ_FONT);
-        if (::GetObjectW(source, sizeof(font), &font) != 0) {
-            font.lfHeight = kFontHeight;
-            m_font.CreateFontIndirect(&font);
-        }
-    }
-    if (m_font.GetSafeHandle() != nullptr) dc->SelectObject(&m_font);
+    SelectLabelFont(*this, dc, m_font, [&](LOGFONTW& font) { font.lfHeight = kFontHeight; });
     dc->SetTextColor(m_textColor);
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
@@ -35,13 +27,7 @@ HBRUSH CStaticText::CtlColor(CDC* dc) {
 
 BOOL CStaticText::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message != WM_CTLCOLORSTATIC) return CStatic::OnChildNotify(message, wParam, lParam, result);
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    const HBRUSH brush = CtlColor(&dc);
-    dc.Detach();
-    if (brush == nullptr) return FALSE;
-    *result = reinterpret_cast<LRESULT>(brush);
-    return TRUE;
+    return AnswerLabelColour(wParam, result, [this](CDC* dc) { return CtlColor(dc); });
 }
 
 LRESULT CStaticText::OnNcHitTest(CPoint) {
