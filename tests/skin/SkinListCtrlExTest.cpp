@@ -407,4 +407,18 @@ TEST_F(SkinListCtrlExTest, ExtendedListRender) {
     Pump();
 }
 
+TEST_F(SkinListCtrlExTest, CellTipRender) {
+    MakeList();
+    m_list.SetCell(1, 1, L"Yesterday", FALSE, L"", L"Recorded 1965, 2:05", 0, 0, 0);
+    const CPoint p = RowPoint(1, 5, 90);
+    ui::headless::MouseMove(p.x, p.y);
+    Pump();
+    sys::Clock::Advance(m_list.GetTipDelay());
+    Pump();
+    ASSERT_TRUE(::IsWindowVisible(m_list.GetTipWindow()));
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_list.GetTipWindow(), (dir / "SkinListCtrlExTip.png").string()));
+}
+
 }  // namespace
