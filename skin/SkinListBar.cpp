@@ -19,6 +19,12 @@ public:
     }
     void ClampThumb() override { m_bar.ClampThumb(); }
     void UpdateThumb() override { m_bar.UpdateThumb(); }
+    void ClickAt(int x, int y) override {
+        if constexpr (kVertical) m_bar.ClickAt(x, y);
+    }
+    void StopRepeat() override {
+        if constexpr (kVertical) m_bar.StopRepeat();
+    }
 
 private:
     Bar m_bar;

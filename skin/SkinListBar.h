@@ -21,6 +21,10 @@ public:
     virtual int GetBarSize() = 0;
     virtual void ClampThumb() = 0;
     virtual void UpdateThumb() = 0;
+    // Vertical bars only: as a press on the arrows or the track at (x, y), and the end of any repeat that
+    // press started. The extended list's drag auto-scroll drives them.
+    virtual void ClickAt(int, int) {}
+    virtual void StopRepeat() {}
 };
 
 using SkinListBarFactory = std::unique_ptr<ISkinListBar> (*)(bool vertical);

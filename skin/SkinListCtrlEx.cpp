@@ -8,10 +8,14 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Objects.h"
 #include "platform/mfc/CPaintDC.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinFile.h"
 
@@ -23,12 +27,17 @@ constexpr COLORREF kTransparentKey = 0xFF00FF;
 constexpr int kBarGap = 10;
 constexpr LONG kHeaviestWeight = 1000;
 constexpr DWORD kHoverTimeWithoutTip = 10;
+constexpr UINT_PTR kTipTimer = 2;
+constexpr UINT_PTR kAutoScrollTimer = 3;
+constexpr UINT kAutoScrollPeriodMs = 1000;
 
 }  // namespace
 
 CSkinListCtrlEx::CSkinListCtrlEx() = default;
 
-CSkinListCtrlEx::~CSkinListCtrlEx() = default;
+CSkinListCtrlEx::~CSkinListCtrlEx() {
+    if (m_tipWnd != nullptr && ::IsWindow(m_tipWnd)) ::DestroyWindow(m_tipWnd);
+}
 
 const CMessageTable& CSkinListCtrlEx::MessageTable() {
     static const CMessageTable table =
@@ -297,6 +306,7 @@ BOOL CSkinListCtrlEx::OnMouseWheel(UINT, short delta, CPoint) {
 void CSkinListCtrlEx::OnLButtonDown(UINT flags, CPoint point) {
     m_dragRow = HitTest(point);
     m_tracking = FALSE;
+    HideTip();
     CSkinListCtrl::OnLButtonDown(flags, point);
 }
 
@@ -304,6 +314,20 @@ void CSkinListCtrlEx::OnMouseMove(UINT flags, CPoint point) {
     const int row = HitTest(point);
     if (flags == MK_LBUTTON) {
         if (m_dragReorder) {
+            // Near the top or bottom edge, between the first and the last row, the list pages towards the
+            // pointer once a second so that a row can be dragged to a place out of sight.
+            CRect client;
+            GetFullClientRect(&client);
+            const bool inner = row > 0 && row < GetItemCount() - 1;
+            const bool nearEdge = point.y <= m_itemHeight || point.y >= client.bottom - m_itemHeight;
+            if (inner && nearEdge) {
+                if (!m_autoScroll) {
+                    m_autoScroll = TRUE;
+                    SetTimer(kAutoScrollTimer, kAutoScrollPeriodMs, nullptr);
+                }
+            } else {
+                DisarmAutoScroll();
+            }
             if (row >= 0 && row != m_dragRow) RedrawRow(row, FALSE, TRUE);
             if (m_dropRow >= 0 && m_dropRow < GetItemCount() && m_dropRow != row)
                 RedrawRow(m_dropRow, FALSE, FALSE);
@@ -315,10 +339,14 @@ void CSkinListCtrlEx::OnMouseMove(UINT flags, CPoint point) {
             TRACKMOUSEEVENT track;
             track.dwFlags = TME_LEAVE | TME_HOVER;
             track.hwndTrack = m_hWnd;
-            track.dwHoverTime = kHoverTimeWithoutTip;
+            track.dwHoverTime =
+                m_tipWnd != nullptr
+                    ? static_cast<DWORD>(::SendMessage(m_tipWnd, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
+                    : kHoverTimeWithoutTip;
             ::TrackMouseEvent(&track);
             m_tracking = TRUE;
         }
+        if (row >= 0) UpdateTip(row, point);
         if (m_hoverRow >= 0 && m_hoverRow < GetItemCount() && m_hoverRow != row)
             RedrawRow(m_hoverRow, FALSE, FALSE);
         m_hoverRow = row;
@@ -326,11 +354,84 @@ void CSkinListCtrlEx::OnMouseMove(UINT flags, CPoint point) {
     CSkinListCtrl::OnMouseMove(flags, point);
 }
 
+void CSkinListCtrlEx::UpdateTip(int row, CPoint point) {
+    const int columns = GetColumnCount();
+    int column = -1;
+    CRect cellRect;
+    for (int i = 0; i < columns; ++i) {
+        if (GetCellRect(row, i, LVIR_BOUNDS, &cellRect) && cellRect.PtInRect(point)) {
+            column = i;
+            break;
+        }
+    }
+    if (column < 0 || (column == m_tipColumn && row == m_hoverRow)) return;
+    const CSkinListCell* cell = CellAt(row, column);
+    if (cell == nullptr) return;
+    // A tip shown for the cell the mouse left would otherwise stay up, with the new cell's text, until the
+    // delay ran out.
+    HideTip();
+    m_tipText = cell->tip;
+    m_tipTool = TOOLINFO{};
+    m_tipTool.uFlags = TTF_CENTERTIP;
+    m_tipTool.hwnd = m_hWnd;
+    m_tipTool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    m_tipTool.rect = cellRect;
+    m_tipTool.lpszText = const_cast<LPWSTR>(m_tipText.GetString());
+    if (m_tipWnd == nullptr) {
+        m_tipWnd = ::CreateWindowEx(WS_EX_LEFT, TOOLTIPS_CLASS, nullptr,
+                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
+        if (m_tipWnd == nullptr) return;
+        ::SendMessage(m_tipWnd, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&m_tipTool));
+    }
+    ::SendMessage(m_tipWnd, TTM_SETTOOLINFO, 0, reinterpret_cast<LPARAM>(&m_tipTool));
+    SetTimer(kTipTimer, static_cast<UINT>(m_tipDelay), nullptr);
+    m_tipColumn = column;
+}
+
+void CSkinListCtrlEx::HideTip() {
+    if (m_tipWnd != nullptr)
+        ::SendMessage(m_tipWnd, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_tipTool));
+}
+
+void CSkinListCtrlEx::DisarmAutoScroll() {
+    m_autoScroll = FALSE;
+    if (m_hWnd != nullptr) KillTimer(kAutoScrollTimer);
+    m_vBar->StopRepeat();
+}
+
+void CSkinListCtrlEx::OnTimer(UINT_PTR id) {
+    if (id == kTipTimer) {
+        KillTimer(kTipTimer);
+        if (m_tipWnd != nullptr)
+            ::SendMessage(m_tipWnd, TTM_TRACKACTIVATE, m_tracking, reinterpret_cast<LPARAM>(&m_tipTool));
+    } else if (id == kAutoScrollTimer) {
+        CPoint pointer;
+        ::GetCursorPos(&pointer);
+        ScreenToClient(&pointer);
+        m_vBar->ClickAt(pointer.x, pointer.y);
+    } else {
+        CSkinListCtrl::OnTimer(id);
+    }
+}
+
+void CSkinListCtrlEx::OnDestroy() {
+    if (m_tipWnd != nullptr) {
+        HideTip();
+        ::DestroyWindow(m_tipWnd);
+        m_tipWnd = nullptr;
+    }
+    m_autoScroll = FALSE;
+    CSkinListCtrl::OnDestroy();
+}
+
 void CSkinListCtrlEx::OnMouseLeave() {
+    HideTip();
     if (m_tracking) {
         SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
         m_tracking = FALSE;
     }
+    DisarmAutoScroll();
 }
 
 void CSkinListCtrlEx::OnMouseHover(UINT, CPoint) {}
@@ -343,6 +444,7 @@ void CSkinListCtrlEx::OnLButtonUp(UINT flags, CPoint point) {
     if (row >= 0 && hit.iSubItem >= 3) return;
     if (m_dragReorder) DropRow(point);
     m_dropRow = m_dragRow = -1;
+    DisarmAutoScroll();
     CSkinListCtrl::OnLButtonUp(flags, point);
 }
 

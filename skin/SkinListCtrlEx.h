@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/controls/ToolTip.h"
 #include "skin/SkinListCtrl.h"
 
 // Sent to the parent after a drag moved a row: wParam the row's new index, lParam its old index.
@@ -47,6 +48,10 @@ public:
     int GetDropRow() const { return m_dropRow; }
     int GetDragRow() const { return m_dragRow; }
     COLORREF GetHoverColor() const { return m_hoverColor; }
+    // The tool-tip window of the cells' tips; null until the mouse first rests over a cell.
+    HWND GetTipWindow() const { return m_tipWnd; }
+    int GetTipDelay() const { return m_tipDelay; }
+    BOOL IsAutoScrollArmed() const { return m_autoScroll; }
     int GetIconCacheSize() const { return static_cast<int>(m_icons.size()); }
     // The weight of the playing cells' font: the stock font's weight raised by 700, at most the heaviest.
     static LONG PlayingFontWeight(LONG baseWeight);
@@ -64,11 +69,16 @@ protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
     void OnMouseHover(UINT flags, CPoint point) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
 
 private:
     CMyBitmap* CachedIcon(const CString& iconFile);
     void RedrawRow(int nItem, BOOL hover, BOOL dropMark);
     void DropRow(CPoint point);
+    void UpdateTip(int row, CPoint point);
+    void HideTip();
+    void DisarmAutoScroll();
     void DrawTextCell(CDC* dc, int nItem, int nSubItem, const CSkinListCell& cell, const CRect& rect);
 
     struct IconEntry {
@@ -85,6 +95,13 @@ private:
     int m_dropRow = -1;
     int m_dragRow = -1;
     BOOL m_dragReorder = TRUE;
+    int m_tipColumn = -1;
+    HWND m_tipWnd = nullptr;
+    TOOLINFO m_tipTool{};
+    // The tool's text lives here while the tip window holds a pointer to it.
+    CString m_tipText;
+    int m_tipDelay = 1000;
+    BOOL m_autoScroll = FALSE;
     // The flags of the cell being painted.
     BOOL m_paintHover = FALSE;
     BOOL m_paintDropMark = FALSE;

@@ -426,7 +426,8 @@ void CSkinVScrollStatic::PageDown() {
 
 void CSkinVScrollStatic::StopRepeat() {
     StopTimers();
-    ReleaseCapture();
+    // The list calls this in the middle of its own drag, while it holds the mouse itself.
+    if (m_hWnd != nullptr && ::GetCapture() == m_hWnd) ReleaseCapture();
 }
 
 BOOL CSkinVScrollStatic::OnEraseBkgnd(CDC* dc) {

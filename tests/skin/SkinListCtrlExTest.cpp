@@ -1,6 +1,7 @@
 // The extended skinned list: the drag table (where a dropped row lands and what the parent hears), drag
 // reordering switched off, one line per wheel message, the ignored left and right keys, the hover colour and
-// its absence, default colours for SetCell's zeros, the playing font's weight, and icon frames by state.
+// its absence, default colours for SetCell's zeros, the playing font's weight, icon frames by state, the
+// cells' tips after the delay, and paging while a row is dragged to the list's edge.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "platform/controls/ListView.h"
+#include "platform/controls/ToolTip.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "skin/SkinListCtrlEx.h"
 #include "tests/skin/SkinControlTestSupport.h"
@@ -66,6 +70,7 @@ protected:
                            "\nItemHilightColor=" + num(kHilight) + "\nTextColor=" + num(RGB(10, 20, 30)) +
                            "\n";
         if (withHover) text += "MouseMoveColor=" + num(kHover) + "\n";
+        text += m_extraSkin;
         return WriteIni(withHover ? "hover.ini" : "plain.ini", text);
     }
     // Ten rows "0" to "9" in a list of five columns 60 pixels wide.
@@ -105,6 +110,8 @@ protected:
 
     CMovesParent m_host;
     CSkinListCtrlEx m_list;
+    // More lines for the list's skin section.
+    std::string m_extraSkin;
 };
 
 TEST_F(SkinListCtrlExTest, ADroppedRowLandsWhereTheMarkShowed) {
@@ -251,6 +258,128 @@ TEST_F(SkinListCtrlExTest, IconFramesFollowSelectionHoverAndTheMouse) {
     EXPECT_EQ(m_list.GetIconCacheSize(), 0);
 }
 
+std::wstring TipText(HWND tip, HWND list) {
+    wchar_t buffer[80] = {};
+    TOOLINFO tool;
+    tool.hwnd = list;
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = buffer;
+    ::SendMessage(tip, TTM_GETTEXT, 80, reinterpret_cast<LPARAM>(&tool));
+    return buffer;
+}
+
+TEST_F(SkinListCtrlExTest, ACellsTipShowsOverItAfterTheDelayAndGoesOnPressOrLeave) {
+    const struct {
+        const char* name;
+        bool press;  // else the mouse leaves the list
+    } cases[] = {{"a press hides it", true}, {"leaving the list hides it", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeList();
+        m_list.SetCell(2, 1, L"a", FALSE, L"", L"Second column", 0, 0, 0);
+        m_list.SetCell(2, 2, L"b", FALSE, L"", L"Third column", 0, 0, 0);
+        const CPoint second = RowPoint(2, 5, 90);
+        ui::headless::MouseMove(second.x, second.y);
+        Pump();
+        const HWND tip = m_list.GetTipWindow();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(TipText(tip, m_list.m_hWnd), L"Second column");
+        sys::Clock::Advance(m_list.GetTipDelay() - 1);
+        Pump();
+        EXPECT_FALSE(::IsWindowVisible(tip)) << "not before the delay";
+        sys::Clock::Advance(1);
+        Pump();
+        ASSERT_TRUE(::IsWindowVisible(tip));
+        CRect cell, shown;
+        m_list.GetCellRect(2, 1, LVIR_BOUNDS, &cell);
+        m_list.ClientToScreen(&cell);
+        ::GetWindowRect(tip, &shown);
+        EXPECT_NEAR(shown.CenterPoint().x, cell.CenterPoint().x, 1) << "centred on the cell";
+
+        // The next cell hides the tip until its own delay has passed, then shows its own text.
+        const CPoint third = RowPoint(2, 5, 150);
+        ui::headless::MouseMove(third.x, third.y);
+        Pump();
+        EXPECT_FALSE(::IsWindowVisible(tip));
+        EXPECT_EQ(TipText(tip, m_list.m_hWnd), L"Third column");
+        sys::Clock::Advance(m_list.GetTipDelay());
+        Pump();
+        EXPECT_TRUE(::IsWindowVisible(tip));
+
+        if (c.press) {
+            ui::headless::MouseDown(ui::headless::Button::Left);
+            Pump();
+            ui::headless::MouseUp(ui::headless::Button::Left);
+        } else {
+            CPoint outside(350, 280);
+            m_host.ClientToScreen(&outside);
+            ui::headless::MouseMove(outside.x, outside.y);
+        }
+        Pump();
+        EXPECT_FALSE(::IsWindowVisible(tip));
+        sys::Clock::Advance(m_list.GetTipDelay());
+        Pump();
+        EXPECT_FALSE(::IsWindowVisible(tip)) << "no late reappearance";
+        m_list.DestroyWindow();
+        EXPECT_FALSE(::IsWindow(tip));
+    }
+}
+
+TEST_F(SkinListCtrlExTest, DraggingToAnEdgePagesOnceASecondUntilThePointerMovesAway) {
+    // The bar pages towards the pointer only when it knows where its thumb is, which takes its picture.
+    WritePicture(m_dir / "Grid.bmp", 96, 96, [](int, int) { return 0xFF808080; });
+    m_extraSkin = "ScrollBar=Grid.bmp\n";
+    MakeList();
+    for (int i = 10; i < 40; ++i) m_list.InsertItem(i, L"more");
+    Pump();
+    CRect client;
+    m_list.GetClientRect(&client);
+    const auto moveTo = [this](int y) {
+        CPoint p(20, y);
+        m_list.ClientToScreen(&p);
+        ui::headless::MouseMove(p.x, p.y);
+        Pump();
+    };
+    const auto tick = [](int ms) {
+        sys::Clock::Advance(ms);
+        Pump();
+    };
+    moveTo(3 * kRowHeight + 5);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    Pump();
+    moveTo(3 * kRowHeight + 6);
+    EXPECT_EQ(::GetCapture(), m_list.m_hWnd)
+        << "a move that stops the bar's repeat leaves the list's press alone";
+    moveTo(5);
+    EXPECT_FALSE(m_list.IsAutoScrollArmed()) << "the first row cannot scroll further up";
+    moveTo(client.bottom - 3);
+    ASSERT_TRUE(m_list.IsAutoScrollArmed());
+    tick(999);
+    EXPECT_EQ(m_list.GetTopIndex(), 0);
+    tick(1);
+    const int afterOne = m_list.GetTopIndex();
+    EXPECT_GT(afterOne, 1) << "a page, not a line";
+    tick(1000);
+    EXPECT_GT(m_list.GetTopIndex(), afterOne);
+
+    moveTo(client.Height() / 2);
+    EXPECT_FALSE(m_list.IsAutoScrollArmed());
+    const int resting = m_list.GetTopIndex();
+    tick(3000);
+    EXPECT_EQ(m_list.GetTopIndex(), resting);
+
+    moveTo(5);
+    ASSERT_TRUE(m_list.IsAutoScrollArmed());
+    tick(1000);
+    EXPECT_LT(m_list.GetTopIndex(), resting) << "the top edge pages up";
+    ui::headless::MouseUp(ui::headless::Button::Left);
+    Pump();
+    EXPECT_FALSE(m_list.IsAutoScrollArmed());
+    const int released = m_list.GetTopIndex();
+    tick(3000);
+    EXPECT_EQ(m_list.GetTopIndex(), released);
+}
+
 TEST_F(SkinListCtrlExTest, ExtendedListRender) {
     MakeList();
     const CString icon((m_dir / "Icon.bmp").wstring().c_str());
@@ -276,6 +405,20 @@ TEST_F(SkinListCtrlExTest, ExtendedListRender) {
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_host.m_hWnd, (dir / "SkinListCtrlEx.png").string()));
     ui::headless::MouseUp(ui::headless::Button::Left);
     Pump();
+}
+
+TEST_F(SkinListCtrlExTest, CellTipRender) {
+    MakeList();
+    m_list.SetCell(1, 1, L"Yesterday", FALSE, L"", L"Recorded 1965, 2:05", 0, 0, 0);
+    const CPoint p = RowPoint(1, 5, 90);
+    ui::headless::MouseMove(p.x, p.y);
+    Pump();
+    sys::Clock::Advance(m_list.GetTipDelay());
+    Pump();
+    ASSERT_TRUE(::IsWindowVisible(m_list.GetTipWindow()));
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_list.GetTipWindow(), (dir / "SkinListCtrlExTip.png").string()));
 }
 
 }  // namespace
