@@ -238,6 +238,27 @@ TEST_F(GradeViewTest, SungShareEndsAtTheSplit) {
     }
 }
 
+// A line's ink grows with its glyphs: a full-width glyph is about one em wide, so n of them ink about n ems.
+// Glyphs far from the text's origin must not be lost on the way.
+TEST_F(GradeViewTest, EveryGlyphOfALongLineIsInked) {
+    const int size = 24;
+    ASSERT_EQ(m_view->SetStyle(u"黑体", size, 0xFFFFFFFF, 0xFFFF0000, 30, 0, 0, 0), 0);
+    const Frame source(kWidth, kHeight, kGrey);
+    const std::u16string glyphs = u"月亮代表我的心你问我爱你有多深我爱你有几分";
+    for (int count : {4, 12, 18}) {
+        SCOPED_TRACE(count);
+        const std::u16string line = glyphs.substr(0, static_cast<std::size_t>(count));
+        Frame target(kWidth, kHeight, 0);
+        ASSERT_EQ(m_view->DrawSingleLineLyric(line.c_str(), nullptr, 1, 0, 0, 0.5, &source.image,
+                                              &target.image, 0, 0),
+                  0);
+        target.Save("gradeview-glyphs-" + std::to_string(count));
+        const InkBounds ink = Ink(target);
+        ASSERT_FALSE(ink.Empty());
+        EXPECT_NEAR(ink.right + 1 - ink.left, count * size, size);
+    }
+}
+
 TEST_F(GradeViewTest, CountdownShowsTheSecondsAboveTheRows) {
     const int top = 30;
     PlainStyle(top);
