@@ -193,6 +193,11 @@ TEST_F(GradeViewTest, LyricsInkOnlyTheirBand) {
         target.Save("gradeview-" + c.name);
         const InkBounds ink = Ink(target);
         ASSERT_FALSE(ink.Empty());
+        int outline = 0;
+        for (int y = ink.top; y <= ink.bottom; ++y)
+            for (int x = ink.left; x <= ink.right; ++x)
+                if (target.At(x, y)[2] < 0x40 && target.At(x, y)[1] < 0x40) ++outline;
+        EXPECT_GT(outline, 0) << "the dark outlines show";
         EXPECT_GE(ink.top, bandTop);
         EXPECT_LE(ink.bottom, bandBottom);
         if (c.mode == 1) {
