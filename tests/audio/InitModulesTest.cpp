@@ -216,19 +216,34 @@ private:
 
 class FakeGradeView final : public IGradeView {
 public:
-    int Reserved0() override { return 0; }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    int Reserved4() override { return 0; }
-    int Reserved5() override { return 0; }
-    int Reserved6() override { return 0; }
-    int Reserved7() override { return 0; }
-    int Reserved8() override { return 0; }
+    int Init() override { return 0; }
+    int SetPitchData(const SongGradeData*) override { return 0; }
+    int DrawScoreView(const LineGradeRecord*, const GradeImage*, GradeImage*, int) override { return 0; }
+    int DrawResult(const SongGradeRecord*, const GradeImage*, GradeImage*, int, double, int, const char16_t*,
+                   int) override {
+        return 0;
+    }
+    int DrawSongInfo(const char16_t*, const char16_t*, const char16_t*, const GradeImage*, GradeImage*,
+                     int) override {
+        return 0;
+    }
+    int DrawDoubleLineLyric(const char16_t*, const char16_t*, int, double, double, const GradeImage*,
+                            GradeImage*, const char16_t*, const char16_t*, int, int) override {
+        return 0;
+    }
+    int DrawSingleLineLyric(const char16_t*, const char16_t*, int, int, int, double, const GradeImage*,
+                            GradeImage*, int, int) override {
+        return 0;
+    }
+    int SetStyle(const char16_t*, int, std::uint32_t, std::uint32_t, int, int, std::uint32_t,
+                 std::uint32_t) override {
+        return 0;
+    }
+    int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
     void SetScoreFactor(int owner, float score) override {
         g_calls.push_back("SetScoreFactor " + std::to_string(owner) + " " + std::to_string(score));
     }
-    int Reserved10() override { return 0; }
+    int GetScore(int*) override { return 0; }
     void Release() override {
         g_calls.push_back("GradeView Release");
         delete this;

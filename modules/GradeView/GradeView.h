@@ -1,0 +1,65 @@
+// The grade view: draws lyric lines and the countdown into 24-bit bottom-up video frames with the vector
+// drawing layer. Every draw call checks both pictures first (size, byte count, same dimensions) and draws
+// nothing when they do not fit; no exception leaves a call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "interfaces/IGradeModule.h"
+
+namespace gradeview {
+
+struct Style {
+    std::wstring face = L"黑体";
+    int size = 30;
+    std::uint32_t textColor = 0xFFFFFFFF;
+    std::uint32_t sungColor = 0xFF00C8FF;
+    int top = 30;
+    bool bold = true;
+    std::uint32_t borderColor = 0xFF000000;
+    std::uint32_t sungBorderColor = 0xFF000000;
+};
+
+// True when the picture's byte count is width x height x 3, counted in 64 bits, and it has pixels.
+bool ValidImage(const GradeImage* image);
+
+class GradeView final : public IGradeView {
+public:
+    GradeView() = default;
+
+    int Init() override;
+    int SetPitchData(const SongGradeData* data) override;
+    int DrawScoreView(const LineGradeRecord* record, const GradeImage* source, GradeImage* target,
+                      int type) override;
+    int DrawResult(const SongGradeRecord* record, const GradeImage* source, GradeImage* target, int mode,
+                   double rankingPercent, int rankingValue, const char16_t* text, int flags) override;
+    int DrawSongInfo(const char16_t* song, const char16_t* singer, const char16_t* coverSinger,
+                     const GradeImage* source, GradeImage* target, int scored) override;
+    int DrawDoubleLineLyric(const char16_t* text1, const char16_t* text2, int index1, double progress1,
+                            double progress2, const GradeImage* source, GradeImage* target,
+                            const char16_t* label1, const char16_t* label2, int part1, int part2) override;
+    int DrawSingleLineLyric(const char16_t* line, const char16_t* next, int lineMode, int index, int hasNext,
+                            double progress, const GradeImage* source, GradeImage* target, int part,
+                            int nextPart) override;
+    int SetStyle(const char16_t* face, int size, std::uint32_t textColor, std::uint32_t sungColor, int top,
+                 int bold, std::uint32_t borderColor, std::uint32_t sungBorderColor) override;
+    int DrawCountdown(int seconds, const GradeImage* source, GradeImage* target) override;
+    void SetScoreFactor(int owner, float score) override;
+    int GetScore(int* score) override;
+    void Release() override;
+
+private:
+    ~GradeView() = default;
+
+    Style m_style;
+    const SongGradeData* m_pitchData = nullptr;
+    std::mutex m_scoreLock;  // GetScore comes from any thread
+    double m_rowScoreSum = 0;
+    int m_rowsDrawn = 0;
+    std::atomic<float> m_ownerFactor{0.0f};
+};
+
+}  // namespace gradeview
