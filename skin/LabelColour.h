@@ -3,8 +3,10 @@
 // request. UI thread.
 #pragma once
 
+#include "platform/base/Geometry.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/CWnd.h"
 
 // Makes font, once, from the label's own font (or the one selected into dc when the label has none), changed
@@ -34,4 +36,25 @@ BOOL AnswerLabelColour(WPARAM wParam, LRESULT* result, Colour colour) {
     if (brush == nullptr) return FALSE;
     *result = reinterpret_cast<LRESULT>(brush);
     return TRUE;
+}
+
+// Toggles the dotted focus rectangle one pixel outside the label on its parent: around the text of a plain
+// text static, around the whole window otherwise. Drawn on focus in and again on focus out, which removes it.
+inline void DrawLabelFocus(CWnd& label) {
+    CWnd* parent = label.GetParent();
+    if (parent == nullptr) return;
+    CRect rect;
+    label.GetWindowRect(&rect);
+    parent->ScreenToClient(&rect);
+    CClientDC dc(parent);
+    if ((label.GetStyle() & 0xF) == 0) {
+        CString text;
+        label.GetWindowText(text);
+        CFont* font = label.GetFont();
+        CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
+        dc.DrawText(text, &rect, DT_CALCRECT);
+        if (old != nullptr) dc.SelectObject(old);
+    }
+    rect.InflateRect(1, 1);
+    dc.DrawFocusRect(&rect);
 }

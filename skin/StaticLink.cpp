@@ -85,23 +85,7 @@ BOOL CStaticLink::OnSetCursor(CWnd*, UINT, UINT) {
 }
 
 void CStaticLink::DrawFocus() {
-    CWnd* parent = GetParent();
-    if (parent == nullptr) return;
-    CRect rect;
-    GetWindowRect(&rect);
-    parent->ScreenToClient(&rect);
-    CClientDC dc(parent);
-    if ((GetStyle() & 0xF) == 0) {
-        // A plain text static: the rectangle of its text.
-        CString text;
-        GetWindowText(text);
-        CFont* font = GetFont();
-        CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
-        dc.DrawText(text, &rect, DT_CALCRECT);
-        if (old != nullptr) dc.SelectObject(old);
-    }
-    rect.InflateRect(1, 1);
-    dc.DrawFocusRect(&rect);
+    DrawLabelFocus(*this);
 }
 
 void CStaticLink::OnSetFocus(CWnd*) {

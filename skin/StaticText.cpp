@@ -50,22 +50,7 @@ BOOL CStaticText::OnSetCursor(CWnd*, UINT, UINT) {
 }
 
 void CStaticText::DrawFocus() {
-    CWnd* parent = GetParent();
-    if (parent == nullptr) return;
-    CRect rect;
-    GetWindowRect(&rect);
-    parent->ScreenToClient(&rect);
-    CClientDC dc(parent);
-    if ((GetStyle() & 0xF) == 0) {
-        CString text;
-        GetWindowText(text);
-        CFont* font = GetFont();
-        CFont* old = font != nullptr ? dc.SelectObject(font) : nullptr;
-        dc.DrawText(text, &rect, DT_CALCRECT);
-        if (old != nullptr) dc.SelectObject(old);
-    }
-    rect.InflateRect(1, 1);
-    dc.DrawFocusRect(&rect);
+    DrawLabelFocus(*this);
 }
 
 void CStaticText::OnSetFocus(CWnd*) {
