@@ -1,6 +1,6 @@
 // What the skinned labels share when their parent asks a static for its colours (WM_CTLCOLORSTATIC, reflected
 // to the label): a font of their own made once from the label's font, and the answer to the reflected
-// request. UI thread.
+// request; and their focus rectangle. UI thread.
 #pragma once
 
 #include "platform/base/Geometry.h"
