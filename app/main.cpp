@@ -1,5 +1,6 @@
 // The program's entry: blocks the stop signals so that they arrive as a request instead of ending the
-// process, then runs the application object's start-up, run and shut-down on this (the UI) thread. A small
+// process, then runs the application object's start-up, run and shut-down on this (the UI) thread, and ends
+// with its exit code (1 when a pending installer was started). A small
 // watcher thread waits for the stop signals and posts WM_QUIT (wParam: the signal) to the UI thread, so that
 // its message loop ends and shut-down runs as usual.
 #include <pthread.h>
@@ -7,14 +8,17 @@
 
 #include <atomic>
 #include <clocale>
+#include <string>
 #include <thread>
 
+#include "platform/base/CString.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowMessages.h"
 #include "shell/VexaVirtualCameraApp.h"
 
-int main() {
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
 
     // A shell that starts us in the background may hand the stop signals down ignored; an ignored signal is
@@ -43,9 +47,14 @@ int main() {
         if (!exiting.load()) PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
     });
 
-    CVexaVirtualCameraApp app;
-    app.InitInstance();
-    const int code = app.ExitInstance();
+    // The command line as the application object reads it: the arguments joined by single blanks.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    CVexaVirtualCameraApp app{CString(commandLine)};
+    const int code = AfxWinMain(app);
 
     // The loop may have ended without a signal: wake the watcher with one of its own.
     exiting = true;

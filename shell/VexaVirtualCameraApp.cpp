@@ -4,45 +4,125 @@
 #include <string>
 
 #include "audio/CInitModules.h"
+#include "core/BitmapFunctions.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/RegistryFunctions.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
+#include "coreui/InterfaceFont.h"
 #include "effects/MediaConverter.h"
+#include "online/UrlConfig.h"
+#include "platform/base/Format.h"
 #include "platform/base/PlatformLog.h"
+#include "platform/gdiplus/Startup.h"
+#include "platform/mfc/DialogWindow.h"
+#include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
-#include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/X11Backend.h"
-#include "shell/FrameLoop.h"
+#include "shell/CaptureRegistrar.h"
+#include "shell/MainWindowSeam.h"
+#include "shell/PendingInstaller.h"
+#include "shell/Prerequisites.h"
+#include "shell/ProcessKiller.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartFlags.h"
 
-CVexaVirtualCameraApp::CVexaVirtualCameraApp() = default;
+namespace {
+
+// The executable's file name without its extension: the application name, which the main window also sets
+// as its property so that a second start finds it.
+CString ApplicationName() {
+    const CString path = sys::GetExecutablePath();
+    CString name = path.Mid(path.ReverseFind(L'/') + 1);
+    const int dot = name.ReverseFind(L'.');
+    if (dot > 0) name = name.Left(dot);
+    return name;
+}
+
+// The self-check dialog is not built yet: in its place the program goes on as after the user closed it.
+void RunSelfCheckDialog() {
+    LOG_AT(LOG_WARNING, "A component is missing; the self-check is not available yet.");
+}
+
+}  // namespace
+
+CVexaVirtualCameraApp::CVexaVirtualCameraApp(const CString& commandLine)
+    : CWinApp(nullptr), m_lpCmdLine(commandLine) {
+    m_pszAppName = ApplicationName();
+    m_versionText.Format(L"%u.%u.%u.%u", 6u, 2u, 0u, 1u);
+}
+
 CVexaVirtualCameraApp::~CVexaVirtualCameraApp() = default;
 
 BOOL CVexaVirtualCameraApp::InitInstance() {
+    // The main window's template names this class, so the running copy can be found by it.
+    RegisterDialogClassAs(product::kName);
+
+    const StartSwitches switches = ParseStartSwitches(m_lpCmdLine);
+    ApplyStartSwitches(switches);
+
+    const CString binFolder = GetModuleDir();
+    CProcessKiller& killer = CProcessKiller::Global();
+    killer.Load(binFolder);
+
     CMiniDump::Install(this);
 
     CLogger* logger = CLogger::Instance();
     logger->SetSinks(LOG_SINK_FILE);
     logger->SetLevelMask(LOG_ERROR);
-    LOG_AT(LOG_STARTUP, "App init.");
     // The platform layer's errors and warnings go to the same log.
     platform_log::SetSink([](platform_log::Level level, const char* line) {
         WriteLog(level == platform_log::Level::Error ? LOG_ERROR : LOG_WARNING, "%s", line);
     });
 
-    UserSettings::Instance()->Load();
-    UserSettings::Instance()->LoadDisplayTips();
+    bool alreadyRunning = false;
+    m_appMutex = CreateInstanceMutex(&alreadyRunning);
+    if (m_appMutex == nullptr) LOG_AT(LOG_ERROR, "The single-instance mutex cannot be made.");
+    if (alreadyRunning) {
+        // The first copy keeps the stage; this one gives way without a window.
+        RestoreRunningInstance(m_pszAppName);
+        return FALSE;
+    }
+    if (UpdaterRunning()) return FALSE;
+
+    killer.EndStaleProcesses();
+
+    LOG_AT(LOG_STARTUP, "App init.");
+    UserSettings* settings = UserSettings::Instance();
+    settings->Load();
+    settings->LoadDisplayTips();
     m_settingsLoaded = true;
 
+    installedVersion = ReadInstalledVersion(binFolder);
+    CString refusal;
+    switch (RunPendingInstaller(binFolder, &refusal)) {
+        case PendingInstaller::Started:
+            // The installer replaces the program's files: this copy ends before any window.
+            m_exitCode = 1;
+            m_settingsLoaded = false;
+            return FALSE;
+        case PendingInstaller::Refused:
+        case PendingInstaller::StartFailed:
+            LOG_AT(LOG_WARNING, "The pending installer was not run: %ls",
+                   static_cast<const wchar_t*>(refusal));
+            std::printf("VexaVirtualCamera: the pending installer was not run: %s\n",
+                        refusal.ToUtf8().c_str());
+            break;
+        case PendingInstaller::None:
+        case PendingInstaller::PathMissing:
+            break;
+    }
+
+    m_servicesStarted = true;
     // The sound module and its parts; without it the program runs silent.
     if (CInitModules::Instance()->Init() != 0) LOG_AT(LOG_WARNING, "Running without the sound module.");
     InstallConvertObjectCreator(CInitModules::Instance()->ConvertCreator());
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
-                UserSettings::Instance()->GetSongListPath().ToUtf8().c_str(),
-                logger->GetLogFolder().ToUtf8().c_str());
+                settings->GetSongListPath().ToUtf8().c_str(), logger->GetLogFolder().ToUtf8().c_str());
 
     // Before the first window: real windows when there is a display.
     std::string displayFailure;
@@ -52,51 +132,45 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     }
     std::printf("VexaVirtualCamera: preview window %s\n",
                 display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
-
-    // Other programs of the user reach the program's windows (copied data, the client audio channel).
+    // Other programs of the user reach the program's windows (a second start, copied data, the client audio
+    // channel).
     if (!ui::PublishWindows())
         LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
 
-    m_frameLoop = std::make_unique<CFrameLoop>();
-    const CString binFolder = GetModuleDir();
-    if (m_frameLoop->Start(binFolder)) {
-        std::printf(
-            "VexaVirtualCamera: frames of 480 x 360 every %u ms to the virtual camera; watch them with %s\n",
-            CFrameLoop::kTickMs, (binFolder + L"/VirtualCameraReader").ToUtf8().c_str());
-    } else {
-        LOG_AT(LOG_ERROR, "The frame loop could not start.");
-        m_frameLoop.reset();
-    }
-    std::printf("VexaVirtualCamera: no main window or audio yet; running until SIGINT or SIGTERM\n");
-    std::fflush(stdout);
+    UrlConfig::Global().Load();
+    m_handCursorLoaded = LoadHandCursor() != FALSE;
+    const Gdiplus::GdiplusStartupInput gdiplusInput;
+    m_gdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr) == Gdiplus::Ok;
 
-    // Until WM_QUIT: the stop request carries its signal number.
-    MSG msg{};
-    BOOL got = 0;
-    while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+    if (CreateFontIfInstalled(L"宋体", 0, 12.0f) == 0) {
+        AddPrivateFontFile(binFolder + L"/xFont/simsun.ttc", 0, 12.0f);
     }
-    const int reason = got == 0 ? static_cast<int>(msg.wParam) : 0;
-    if (reason != 0) {
-        std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
-    } else {
-        std::printf("VexaVirtualCamera: stopping (window closed), saving settings\n");
+
+    if (!switches.skipChecks) {
+        CheckPrerequisites(SystemPrerequisiteProbe(), *settings);
+        if (NeedsSelfCheck(*settings)) RunSelfCheckDialog();
     }
-    std::fflush(stdout);
+    isVistaOrLater = IsVistaOrLater() ? 1 : 0;
+
+    m_pMainWnd = main_window::Create();
+    RegisterCaptureFilterIfMissing();
+    main_window::RunModal();
+    killer.EndProtectors();
+    main_window::Release();
+    m_pMainWnd = nullptr;
     return FALSE;
 }
 
 int CVexaVirtualCameraApp::ExitInstance() {
     LOG_AT(LOG_SHUTDOWN, "App uninit.");
-    // The frame output goes first, then its preview stand-in, while every service it uses still exists.
-    if (m_frameLoop) m_frameLoop->Stop();
-    m_frameLoop.reset();
-    // Converters go before the module that made them.
-    InstallConvertObjectCreator(nullptr);
-    CInitModules::Release();
+    if (m_servicesStarted) {
+        // Converters go before the module that made them.
+        InstallConvertObjectCreator(nullptr);
+        CInitModules::Release();
+        ui::CloseDisplayBackend();
+    }
+    // Also after an early stop: the search for the running copy may have opened connections.
     ui::StopPublishingWindows();
-    ui::CloseDisplayBackend();
     if (UserSettings::Exists()) {
         LOG_AT(LOG_SHUTDOWN, "TextTop:%d", UserSettings::Instance()->GetTextTop());
         if (m_settingsLoaded) {
@@ -115,13 +189,22 @@ int CVexaVirtualCameraApp::ExitInstance() {
     }
     platform_log::SetSink(nullptr);
     CLogger::Release();
-    return 0;
+    if (m_appMutex != nullptr) {
+        CloseHandle(m_appMutex);
+        m_appMutex = nullptr;
+    }
+    if (m_handCursorLoaded) FreeHandCursor();
+    m_handCursorLoaded = false;
+    if (m_gdiplusStarted) Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    m_gdiplusStarted = false;
+    std::fflush(stdout);
+    return CWinApp::ExitInstance();
 }
 
 void CVexaVirtualCameraApp::OnDumpWritten(const CString& dumpPath) {
     sys::ProcessStart start;
     start.program = GetModuleDir() + L"/VexaCrashReporter";
-    start.arguments = {dumpPath, CString(product::kVersion)};
+    start.arguments = {dumpPath, m_versionText};
     start.hidden = false;
     HANDLE reporter = sys::StartProcess(start);
     if (reporter != nullptr) CloseHandle(reporter);

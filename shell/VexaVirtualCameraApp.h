@@ -1,36 +1,43 @@
-// The application object: start-up of the process-wide services before the main window, the main window's
-// run, and shut-down. Until the main window exists, the run starts the frame loop (CFrameLoop) and pumps the
-// UI thread's messages until a WM_QUIT arrives: the stop request (SIGINT or SIGTERM), posted by main's signal
-// watcher with the signal number as its wParam, or the preview window's close (wParam 0). Windows are real
-// X11 windows when DISPLAY names a display that opens, headless otherwise. UI thread, except OnDumpWritten,
-// which runs on whichever thread crashed.
+// The application object: start-up of the process-wide services before the main window (the steps of
+// InitInstance, in order), the main window's run (shell/MainWindowSeam.h), and shut-down (ExitInstance).
+// Windows are real X11 windows when DISPLAY names a display that opens, headless otherwise. UI thread, except
+// OnDumpWritten, which runs on whichever thread crashed.
 #pragma once
 
-#include <memory>
-
 #include "core/MiniDump.h"
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/mfc/CWinApp.h"
 
-class CFrameLoop;
-
-class CVexaVirtualCameraApp : public CMiniDump::IListener {
+class CVexaVirtualCameraApp : public CWinApp, public CMiniDump::IListener {
 public:
-    CVexaVirtualCameraApp();
+    // The command line is the program's arguments joined by single blanks, without the program's name.
+    explicit CVexaVirtualCameraApp(const CString& commandLine = CString());
     ~CVexaVirtualCameraApp() override;
     CVexaVirtualCameraApp(const CVexaVirtualCameraApp&) = delete;
     CVexaVirtualCameraApp& operator=(const CVexaVirtualCameraApp&) = delete;
 
-    // Always FALSE: the process ends through ExitInstance once the run is over.
-    BOOL InitInstance();
-    int ExitInstance();
+    // Always FALSE: the process ends through ExitInstance once the run is over, or earlier when another copy
+    // runs, the updater runs, or a pending installer was started (exit code 1).
+    BOOL InitInstance() override;
+    int ExitInstance() override;
 
     // Starts the crash reporter beside the executable with the report's path and the version text; the
     // reporter is not waited for.
     void OnDumpWritten(const CString& dumpPath) override;
 
+    const CString& VersionText() const { return m_versionText; }
+    CString m_lpCmdLine;
+
 private:
-    std::unique_ptr<CFrameLoop> m_frameLoop;
+    HANDLE m_appMutex = nullptr;
+    CString m_versionText;
+    ULONG_PTR m_gdiplusToken = 0;
+    bool m_gdiplusStarted = false;
+    bool m_handCursorLoaded = false;
     // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored
     // settings with defaults.
     bool m_settingsLoaded = false;
+    // The process services that only a start-up past the single-instance guard made.
+    bool m_servicesStarted = false;
 };
