@@ -1,0 +1,344 @@
+// The program's start-up seen from outside, each run from a fresh program folder in the test's namespace
+// (VEXA_NS): a second start gives way to the running copy (restoring its published window) or to the updater
+// without a window and without writing settings; a pending installer runs and ends the start with exit code
+// 1, while a missing or unsafe one is passed over; the protector programs are ended at start and after the
+// run; the camera's keys are written; the decoder version is asked of the service unless "-o" is given.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RegistryFunctions.h"
+#include "platform/base/CString.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Profile.h"
+#include "platform/sys/Sync.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "tests/common/FakeService.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::AppFolder;
+using testing_support::FakeService;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+constexpr DWORD kProcessTimeoutMs = 60000;
+constexpr int kOutputTimeoutMs = 60000;
+constexpr char kReady[] = "running until SIGINT or SIGTERM";
+constexpr wchar_t kInstanceMutex[] = L"{12AFEFAA-3055-4ff9-BEBC-4752393AE045}";
+
+CString Wide(const fs::path& path) {
+    return CString(path.string());
+}
+
+// One run of the program with arguments; its standard output comes through a FIFO, read as it arrives.
+class ProgramRun {
+public:
+    ProgramRun(const AppFolder& app, const TempDir& temp, const std::string& tag,
+               std::vector<CString> arguments = {}) {
+        const fs::path fifo = temp / ("out-" + tag);
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        m_fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        sys::ProcessStart start;
+        start.program = Wide(app.exe());
+        start.arguments = std::move(arguments);
+        start.workingFolder = Wide(app.bin());
+        start.stdoutFile = Wide(fifo);
+        m_handle = sys::StartProcess(start, &m_pid);
+        EXPECT_NE(m_handle, nullptr);
+    }
+    ~ProgramRun() {
+        if (m_handle) {
+            if (WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT) TerminateProcess(m_handle, 1);
+            CloseHandle(m_handle);
+        }
+        if (m_fd >= 0) close(m_fd);
+    }
+    bool WaitForOutput(const std::string& marker) {
+        while (m_output.find(marker) == std::string::npos) {
+            if (!ReadSome()) return false;
+        }
+        return true;
+    }
+    // Waits for the end while answering what is sent to this thread's windows (a second start calls on
+    // them); the exit code, or 0xDEAD when it did not end.
+    DWORD WaitForEnd() {
+        for (;;) {
+            const DWORD woke = MsgWaitForMultipleObjects(1, &m_handle, FALSE, kProcessTimeoutMs, QS_ALLINPUT);
+            if (woke == WAIT_OBJECT_0) break;
+            if (woke != WAIT_OBJECT_0 + 1) return 0xDEAD;
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        }
+        DWORD code = 0xDEAD;
+        GetExitCodeProcess(m_handle, &code);
+        while (ReadSome()) {
+        }
+        return code;
+    }
+    DWORD StopWith(int signal) {
+        kill(static_cast<pid_t>(m_pid), signal);
+        return WaitForEnd();
+    }
+    const std::string& Output() const { return m_output; }
+
+private:
+    // False at the end of the output (or when nothing came within the limit). The program's end of the FIFO
+    // is open from its start, so a hang-up means that it closed its output.
+    bool ReadSome() {
+        pollfd waiting{m_fd, POLLIN, 0};
+        if (poll(&waiting, 1, kOutputTimeoutMs) <= 0) return false;
+        char buffer[512];
+        const ssize_t n = read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        m_output.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int m_fd = -1;
+    HANDLE m_handle = nullptr;
+    DWORD m_pid = 0;
+    std::string m_output;
+};
+
+fs::path UserIni(const AppFolder& app) {
+    return app.root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";
+}
+
+// A top-level window of this process that the program can find from its own process.
+class PublishedWindow {
+public:
+    PublishedWindow(const wchar_t* className, const wchar_t* propertyName) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = className;
+        RegisterClass(&wc);
+        hwnd = CreateWindowEx(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr,
+                              nullptr, nullptr);
+        if (propertyName) SetProp(hwnd, propertyName, reinterpret_cast<HANDLE>(1));
+        EXPECT_TRUE(ui::PublishWindows());
+    }
+    ~PublishedWindow() {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        ui::StopPublishingWindows();
+    }
+    HWND hwnd = nullptr;
+};
+
+TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWindow) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    HANDLE held = CreateMutex(nullptr, FALSE, kInstanceMutex);
+    ASSERT_NE(held, nullptr);
+    {
+        PublishedWindow running(L"StartupTestMain", L"VexaVirtualCamera");
+        PublishedWindow other(L"StartupTestOther", nullptr);
+        ASSERT_FALSE(IsWindowVisible(running.hwnd));
+        ProgramRun second(app, temp, "second");
+        EXPECT_EQ(second.WaitForEnd(), 0u) << second.Output();
+        EXPECT_TRUE(IsWindowVisible(running.hwnd)) << "restored";
+        EXPECT_FALSE(IsWindowVisible(other.hwnd)) << "only the window with the property";
+        EXPECT_EQ(GetForegroundWindow(), running.hwnd);
+        EXPECT_EQ(second.Output().find("settings loaded"), std::string::npos) << second.Output();
+    }
+    CloseHandle(held);
+    EXPECT_FALSE(fs::exists(UserIni(app))) << "stored settings are never overwritten by an early stop";
+}
+
+TEST(StartupProgram, GivesWaySilentlyToAHeldMutexOrToTheUpdatersWindow) {
+    unsetenv("DISPLAY");
+    const struct {
+        const char* name;
+        bool mutex;
+        bool updater;
+    } cases[] = {
+        {"mutex held, no window carries the property", true, false},
+        {"the updater's window", false, true},
+    };
+    for (const auto& c : cases) {
+        AppFolder app;
+        TempDir temp;
+        HANDLE held = c.mutex ? CreateMutex(nullptr, FALSE, kInstanceMutex) : nullptr;
+        std::unique_ptr<PublishedWindow> updater;
+        if (c.updater) updater = std::make_unique<PublishedWindow>(L"VexaModuleManager", nullptr);
+        std::unique_ptr<PublishedWindow> bystander;
+        if (c.mutex) bystander = std::make_unique<PublishedWindow>(L"StartupTestBystander", nullptr);
+        {
+            ProgramRun run(app, temp, "run");
+            EXPECT_EQ(run.WaitForEnd(), 0u) << c.name << "\n" << run.Output();
+            EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << c.name;
+        }
+        if (bystander) {
+            EXPECT_FALSE(IsWindowVisible(bystander->hwnd)) << c.name;
+        }
+        if (held) CloseHandle(held);
+        EXPECT_FALSE(fs::exists(UserIni(app))) << c.name;
+    }
+}
+
+TEST(StartupProgram, RunsASafePendingInstallerAndEndsPassingOverAMissingOrUnsafeOne) {
+    unsetenv("DISPLAY");
+    enum class Kind { Script, Missing, WritableByOthers };
+    const struct {
+        const char* name;
+        Kind kind;
+        DWORD exitCode;
+        bool reachesWindow;
+        bool installerRuns;
+    } cases[] = {
+        {"a script of the user", Kind::Script, 1, false, true},
+        {"a path that names nothing", Kind::Missing, 0, true, false},
+        {"a script others may write", Kind::WritableByOthers, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        AppFolder app;
+        TempDir temp;
+        const fs::path installer = app.bin() / "Setup.sh";
+        const fs::path ran = temp / "ran";
+        if (c.kind != Kind::Missing) {
+            WriteFileBytes(installer, "#!/bin/sh\necho ran > '" + ran.string() + "'\n");
+            chmod(installer.c_str(), c.kind == Kind::Script ? 0700 : 0777);
+        }
+        // The script writes to a FIFO: nothing else shows that it ran, and the test waits without a clock.
+        ASSERT_EQ(mkfifo(ran.c_str(), 0600), 0);
+        const int ranFd = open(ran.c_str(), O_RDONLY | O_NONBLOCK);
+        const fs::path ini = app.bin() / "DlgSign.ini";
+        WriteFileBytes(ini, "[Upadedata]\r\nValue=1\r\nPath=" + installer.string() + "\r\n");
+        {
+            ProgramRun run(app, temp, "run");
+            if (c.reachesWindow) {
+                EXPECT_TRUE(run.WaitForOutput(kReady)) << c.name << "\n" << run.Output();
+                EXPECT_EQ(run.StopWith(SIGTERM), 0u) << c.name;
+            } else {
+                EXPECT_EQ(run.WaitForEnd(), c.exitCode) << c.name << "\n" << run.Output();
+                EXPECT_EQ(run.Output().find("preview window"), std::string::npos) << c.name;
+            }
+            if (c.kind == Kind::WritableByOthers) {
+                EXPECT_NE(run.Output().find("the pending installer was not run: others may write it"),
+                          std::string::npos)
+                    << run.Output();
+            }
+        }
+        if (c.installerRuns) {
+            pollfd waiting{ranFd, POLLIN, 0};
+            ASSERT_GT(poll(&waiting, 1, kOutputTimeoutMs), 0) << c.name;
+            char buffer[16] = {};
+            EXPECT_EQ(read(ranFd, buffer, sizeof buffer - 1), 4) << c.name;
+            EXPECT_STREQ(buffer, "ran\n") << c.name;
+        } else {
+            char buffer[16];
+            EXPECT_LE(read(ranFd, buffer, sizeof buffer), 0) << c.name << ": the installer did not run";
+        }
+        close(ranFd);
+        profile::FlushCache();
+        EXPECT_EQ(GetPrivateProfileInt(L"Upadedata", L"Value", -1, Wide(ini)), 0u) << c.name;
+    }
+}
+
+// A copy of sleep under a protector's name, in the test's namespace, which only a signal ends early.
+class Protector {
+public:
+    Protector(const TempDir& folder, const std::string& name) {
+        const fs::path program = folder / name;
+        if (!fs::exists(program)) fs::copy_file("/bin/sleep", program);
+        sys::ProcessStart start;
+        start.program = Wide(program);
+        start.arguments = {CString(L"600")};
+        m_handle = sys::StartProcess(start);
+        EXPECT_NE(m_handle, nullptr);
+    }
+    ~Protector() {
+        if (WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT) TerminateProcess(m_handle, 9);
+        CloseHandle(m_handle);
+    }
+    bool EndedByTerm() {
+        if (WaitForSingleObject(m_handle, kProcessTimeoutMs) != WAIT_OBJECT_0) return false;
+        DWORD code = 0;
+        GetExitCodeProcess(m_handle, &code);
+        return code == 128 + 15;
+    }
+    bool Running() const { return WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT; }
+
+private:
+    HANDLE m_handle = nullptr;
+};
+
+TEST(StartupProgram, EndsTheProtectorsAtStartAndAfterTheRunAndRegistersTheCamera) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    TempDir helpers;
+    Protector stale(helpers, "QProtect");
+    ProgramRun run(app, temp, "run");
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    EXPECT_TRUE(stale.EndedByTerm()) << "ended before the main window";
+
+    // Started while the main window runs, as the main window starts it.
+    Protector started(helpers, "QoviProtect");
+    ASSERT_TRUE(started.Running());
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_TRUE(started.EndedByTerm()) << "ended after the main window's run";
+
+    char name[64] = "";
+    ReadCameraFriendlyName(name, sizeof name);
+    EXPECT_STREQ(name, "ZAQOVI");
+}
+
+TEST(StartupProgram, AsksTheServiceForTheDecoderVersionUnlessTheChecksAreSkipped) {
+    unsetenv("DISPLAY");
+    const struct {
+        const char* name;
+        std::vector<CString> arguments;
+        std::size_t requests;
+    } cases[] = {
+        {"checks run", {}, 1},
+        {"-o", {CString(L"-o")}, 0},
+        {"-o and more: a long line is not read", {CString(L"-o"), CString(L"-t")}, 1},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        service.On("/config/DowmCodecActive6.2.ini", FakeService::Reply::Ok("[Codec]\r\nVer=106\r\n"));
+        AppFolder app;
+        TempDir temp;
+        TempDir data;
+        fs::create_directories(data / "ZAQOVI");
+        WriteFileBytes(data / "ZAQOVI" / "VideoDecoder62.7z", "pack");
+        fs::create_directories(app.bin() / "Codec");
+        WriteFileBytes(app.bin() / "Codec" / "ver.ini", "[Codec]\r\nver=105\r\n");
+        WritePrivateProfileString(L"Service", L"ConfigWeb", CString(service.Url("")),
+                                  Wide(app.bin() / "VexaVirtualCamera.ini"));
+        profile::FlushCache();
+        const char* savedData = std::getenv("XDG_DATA_HOME");
+        const std::string saved = savedData ? savedData : "";
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ProgramRun run(app, temp, "run", c.arguments);
+        if (savedData) {
+            setenv("XDG_DATA_HOME", saved.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        ASSERT_TRUE(run.WaitForOutput(kReady)) << c.name << "\n" << run.Output();
+        EXPECT_EQ(service.RequestCount(), c.requests) << c.name;
+        EXPECT_EQ(run.StopWith(SIGTERM), 0u) << c.name;
+    }
+}
+
+}  // namespace
