@@ -30,12 +30,18 @@
 #include "platform/ui/WindowStyles.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/XvfbServer.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::AppFolder;
 using testing_support::FakeService;
+using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
@@ -339,6 +345,83 @@ TEST(StartupProgram, AsksTheServiceForTheDecoderVersionUnlessTheChecksAreSkipped
         EXPECT_EQ(service.RequestCount(), c.requests) << c.name;
         EXPECT_EQ(run.StopWith(SIGTERM), 0u) << c.name;
     }
+}
+
+// The window's _NET_WM_NAME, or an empty text.
+std::string WindowTitle(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+// The title of the window the run shows first: the frame loop's preview until the main window is wired to
+// the start-up's seam.
+constexpr char kFirstWindowTitle[] = "ZAQOVI";
+
+// On a display of its own: the program maps its window, frames reach the virtual camera's reader while it is
+// shown, and the window manager's close stops the program cleanly with its settings saved.
+TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenClosed) {
+    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    testing_support::XvfbServer server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    Display* peer = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(peer, nullptr);
+    XSelectInput(peer, DefaultRootWindow(peer), SubstructureNotifyMask);
+    XSync(peer, False);
+
+    AppFolder app;
+    TempDir temp;
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    {
+        ProgramRun run(app, temp, "display");
+        unsetenv("DISPLAY");
+        ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+        Window shown = 0;
+        while (!shown) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window) == kFirstWindowTitle)
+                shown = event.xmap.window;
+        }
+
+        const fs::path readerOutput = temp / "reader.txt";
+        sys::ProcessStart reader;
+        reader.program = Wide(app.bin() / "VirtualCameraReader");
+        // The time limit only ends a reader that never gets its frames.
+        reader.arguments = {CString(L"--frames"), CString(L"12"), CString(L"--seconds"), CString(L"50")};
+        reader.workingFolder = Wide(app.bin());
+        reader.stdoutFile = Wide(readerOutput);
+        HANDLE readerProcess = sys::StartProcess(reader);
+        ASSERT_NE(readerProcess, nullptr);
+        EXPECT_EQ(WaitForSingleObject(readerProcess, kProcessTimeoutMs), WAIT_OBJECT_0);
+        CloseHandle(readerProcess);
+        EXPECT_NE(ReadFileBytes(readerOutput).find("frames=12"), std::string::npos)
+            << ReadFileBytes(readerOutput);
+
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = shown;
+        close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+        XSendEvent(peer, shown, False, NoEventMask, &close);
+        XFlush(peer);
+        EXPECT_EQ(run.WaitForEnd(), 0u) << run.Output();
+        EXPECT_NE(run.Output().find("settings saved"), std::string::npos) << run.Output();
+    }
+    XCloseDisplay(peer);
+    EXPECT_NE(ReadFileBytes(UserIni(app)).find("[General]"), std::string::npos);
 }
 
 }  // namespace
