@@ -2,7 +2,8 @@
 // (VEXA_NS): a second start gives way to the running copy (restoring its published window) or to the updater
 // without a window and without writing settings; a pending installer runs and ends the start with exit code
 // 1, while a missing or unsafe one is passed over; the protector programs are ended at start and after the
-// run; the camera's keys are written; the decoder version is asked of the service unless "-o" is given.
+// run; the camera's keys are written; the decoder version is asked of the service unless "-o" is given. On a
+// display of its own (Xvfb) the run shows its window, delivers frames and stops cleanly when it is closed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
