@@ -45,9 +45,9 @@ bool IsPackDownloaded(const CString& packFolder, const CString& packName);
 // there is no "Ver=".
 CString ExtractDecoderVersion(std::wstring_view text);
 
-// Reads the decoder version file at url (connect time-out 13 s, at most kDecoderVersionReplyCap bytes taken)
-// and extracts its version. Empty for an empty url (no request is made), a failed or refused exchange, or a
-// reply without "Ver=".
+// Reads the decoder version file at url (connect time-out 13 s, and 13 s without a byte ends it; at most
+// kDecoderVersionReplyCap bytes taken) and extracts its version. Empty for an empty url (no request is made),
+// a failed or refused exchange, or a reply without "Ver=".
 CString FetchOnlineDecoderVersion(const std::string& url);
 
 // The four flags: SetFlashFlugShow, SetMediaPlayerShow, SetDowmCodecDlgShow, SetXFontShow, each 1 when the

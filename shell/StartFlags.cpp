@@ -1,12 +1,5 @@
 #include "shell/StartFlags.h"
 
-BYTE startKtvMode = 0;
-BYTE startSoftMixing = 0;
-BYTE startCameraSource = 0;
-BYTE startSoundTest = 0;
-std::uint32_t installedVersion = 0;
-int isVistaOrLater = 0;
-
 StartSwitches ParseStartSwitches(const CString& commandLine) {
     StartSwitches switches;
     if (commandLine.GetLength() >= 5) return switches;

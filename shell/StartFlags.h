@@ -1,20 +1,9 @@
-// The process-wide values that start-up fills and the rest of the program reads, and the reading of the
-// command line's start switches. The values are written on the UI thread during start-up, before any reader
-// exists, and only read afterwards.
+// The reading of the command line's start switches into the process-wide start flags (core/StartValues.h).
+// UI thread, during start-up.
 #pragma once
 
-#include <cstdint>
-
+#include "core/StartValues.h"
 #include "platform/base/CString.h"
-#include "platform/base/WinTypes.h"
-
-extern BYTE startKtvMode;       // "-m"
-extern BYTE startSoftMixing;    // "-s"
-extern BYTE startCameraSource;  // "-v"
-extern BYTE startSoundTest;     // "-t"
-// The installed program's version number from "Ver.dat" (0 when unknown).
-extern std::uint32_t installedVersion;
-extern int isVistaOrLater;
 
 struct StartSwitches {
     bool ktvMode = false;

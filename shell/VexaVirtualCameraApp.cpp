@@ -153,6 +153,7 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     isVistaOrLater = IsVistaOrLater() ? 1 : 0;
 
     m_pMainWnd = main_window::Create();
+    // The camera is found through its registry entries; there is no filter library to register here.
     RegisterCaptureFilterIfMissing();
     main_window::RunModal();
     killer.EndProtectors();
