@@ -43,7 +43,9 @@ PendingInstaller RunPendingInstaller(const CString& binFolder, CString* reason) 
     if (GetPrivateProfileInt(kSection, L"Value", 0, ini) != 1) return PendingInstaller::None;
     wchar_t buffer[260] = {};
     GetPrivateProfileString(kSection, L"Path", L"", buffer, 260, ini);
-    const CString path(buffer);
+    CString path(buffer);
+    // A bare name is the update's file beside the program, never one of whatever folder we were started in.
+    if (!path.IsEmpty() && path[0] != L'/') path = binFolder + L"/" + path;
     WritePrivateProfileString(kSection, L"Value", L"0", ini);
 
     struct stat st {};

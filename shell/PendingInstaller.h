@@ -18,9 +18,9 @@ enum class PendingInstaller {
     Started,      // the installer runs: Value reset, the process ends with code 1
 };
 
-// Runs a pending installer from "<binFolder>/DlgSign.ini". Only a regular file owned by the user, executable
-// and not writable by the group or others is started (by argument vector, never through a shell), since
-// anyone who can write that file or the ini would otherwise run code as the user. Whenever Value was 1 it is
-// reset to 0, so a refused or failed installer is not tried at every start. *reason (when given) says why an
-// installer was not started.
+// Runs a pending installer from "<binFolder>/DlgSign.ini"; a relative Path is taken in binFolder. Only a
+// regular file owned by the user, executable and not writable by the group or others is started (by argument
+// vector, never through a shell), since anyone who can write that file or the ini would otherwise run code as
+// the user. Whenever Value was 1 it is reset to 0, so a refused or failed installer is not tried at every
+// start. *reason (when given) says why an installer was not started.
 PendingInstaller RunPendingInstaller(const CString& binFolder, CString* reason = nullptr);

@@ -137,7 +137,7 @@ void WriteScript(const fs::path& path, const fs::path& marker, mode_t mode) {
 }
 
 TEST(PendingInstaller, RunsOnlyARegularExecutableOfTheUserThatOthersCannotWrite) {
-    enum class Kind { Script, Missing, Folder, Link };
+    enum class Kind { Script, Missing, Folder, Link, RelativeName };
     const struct {
         const char* name;
         int value;
@@ -156,6 +156,8 @@ TEST(PendingInstaller, RunsOnlyARegularExecutableOfTheUserThatOthersCannotWrite)
         {"not executable", 1, Kind::Script, 0600, PendingInstaller::Refused, true},
         {"a folder", 1, Kind::Folder, 0700, PendingInstaller::Refused, true},
         {"a link to a script", 1, Kind::Link, 0700, PendingInstaller::Refused, true},
+        {"a bare name: the file beside the program", 1, Kind::RelativeName, 0700, PendingInstaller::Started,
+         true},
     };
     for (const auto& c : cases) {
         TempDir bin;
@@ -172,14 +174,18 @@ TEST(PendingInstaller, RunsOnlyARegularExecutableOfTheUserThatOthersCannotWrite)
             case Kind::Folder:
                 fs::create_directory(installer);
                 break;
+            case Kind::RelativeName:
+                marker = std::make_unique<RunMarker>(bin / "ran");
+                WriteScript(installer, bin / "ran", c.mode);
+                break;
             case Kind::Link:
                 marker = std::make_unique<RunMarker>(bin / "ran");
                 WriteScript(bin / "Real.sh", bin / "ran", c.mode);
                 fs::create_symlink(bin / "Real.sh", installer);
                 break;
         }
-        WriteFileBytes(ini, "[Upadedata]\r\nValue=" + std::to_string(c.value) +
-                                "\r\nPath=" + installer.string() + "\r\n");
+        const std::string path = c.kind == Kind::RelativeName ? "Setup.sh" : installer.string();
+        WriteFileBytes(ini, "[Upadedata]\r\nValue=" + std::to_string(c.value) + "\r\nPath=" + path + "\r\n");
         CString reason;
         EXPECT_EQ(RunPendingInstaller(Wide(bin.path()), &reason), c.expected) << c.name;
         profile::FlushCache();
