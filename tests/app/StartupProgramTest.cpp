@@ -129,6 +129,11 @@ fs::path UserIni(const AppFolder& app) {
     return app.root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";
 }
 
+// Whether a run wrote settings: the user's ini or the executable's.
+bool WroteSettings(const AppFolder& app) {
+    return fs::exists(UserIni(app)) || fs::exists(app.bin() / "VexaVirtualCamera.ini");
+}
+
 // A top-level window of this process that the program can find from its own process.
 class PublishedWindow {
 public:
@@ -167,7 +172,7 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
         EXPECT_EQ(second.Output().find("settings loaded"), std::string::npos) << second.Output();
     }
     CloseHandle(held);
-    EXPECT_FALSE(fs::exists(UserIni(app))) << "stored settings are never overwritten by an early stop";
+    EXPECT_FALSE(WroteSettings(app)) << "stored settings are never overwritten by an early stop";
 }
 
 TEST(StartupProgram, GivesWaySilentlyToAHeldMutexOrToTheUpdatersWindow) {
@@ -197,7 +202,7 @@ TEST(StartupProgram, GivesWaySilentlyToAHeldMutexOrToTheUpdatersWindow) {
             EXPECT_FALSE(IsWindowVisible(bystander->hwnd)) << c.name;
         }
         if (held) CloseHandle(held);
-        EXPECT_FALSE(fs::exists(UserIni(app))) << c.name;
+        EXPECT_FALSE(WroteSettings(app)) << c.name;
     }
 }
 
@@ -237,6 +242,7 @@ TEST(StartupProgram, RunsASafePendingInstallerAndEndsPassingOverAMissingOrUnsafe
             } else {
                 EXPECT_EQ(run.WaitForEnd(), c.exitCode) << c.name << "\n" << run.Output();
                 EXPECT_EQ(run.Output().find("preview window"), std::string::npos) << c.name;
+                EXPECT_FALSE(WroteSettings(app)) << c.name << ": the installer replaces the program's files";
             }
             if (c.kind == Kind::WritableByOthers) {
                 EXPECT_NE(run.Output().find("the pending installer was not run: others may write it"),
