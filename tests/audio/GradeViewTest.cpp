@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -659,6 +660,66 @@ TEST_F(GradeViewTest, SongInfoShowsTheTitleSingersAndMark) {
     Frame target(kWidth, kHeight, 0);
     ASSERT_EQ(m_view->DrawSongInfo(u"", nullptr, u"", &source.image, &target.image, 0), 0);
     EXPECT_EQ(target.bytes, source.bytes);
+}
+
+// Every draw that keeps to the lyric rows moves with the style's top: 40 more raises its ink by exactly 40
+// rows. The picture is stored bottom-up, so what lies higher lands in later rows of the buffer.
+TEST_F(GradeViewTest, TopRaisesTheInkOfEveryRowDraw) {
+    const PitchData song = TwoRows(true);
+    ASSERT_EQ(m_view->SetPitchData(&song.data), 0);
+    const Frame source(kWidth, kHeight, kGrey);
+    struct Case {
+        const char* name;
+        std::function<int(Frame&)> draw;
+    };
+    const LineGradeRecord record = Record(5000, 1, 62.2f);
+    const Case cases[] = {
+        {"single line",
+         [&](Frame& f) {
+             return m_view->DrawSingleLineLyric(u"月亮代表我的心", nullptr, 1, 0, 0, 0.5, &source.image,
+                                                &f.image, 0, 0);
+         }},
+        {"two lines",
+         [&](Frame& f) {
+             return m_view->DrawDoubleLineLyric(u"月亮", u"代表", 0, 0.5, 0, &source.image, &f.image, u"",
+                                                u"", 0, 0);
+         }},
+        {"countdown", [&](Frame& f) { return m_view->DrawCountdown(3, &source.image, &f.image); }},
+        {"song info",
+         [&](Frame& f) {
+             return m_view->DrawSongInfo(u"月亮代表我的心", u"邓丽君", u"", &source.image, &f.image, 1);
+         }},
+        {"row view", [&](Frame& f) { return m_view->DrawScoreView(&record, &source.image, &f.image, 0); }},
+        {"game view", [&](Frame& f) { return m_view->DrawScoreView(&record, &source.image, &f.image, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<InkBounds> inks;
+        for (int top : {30, 70}) {
+            PlainStyle(top);
+            Frame target(kWidth, kHeight, 0);
+            ASSERT_EQ(c.draw(target), 0);
+            const InkBounds ink = Ink(target);
+            ASSERT_FALSE(ink.Empty());
+            inks.push_back(ink);
+            // The buffer's rows that differ from the source, counted from the start of the buffer.
+            const std::size_t stride = static_cast<std::size_t>(kWidth) * 3;
+            int first = -1, last = -1;
+            for (int row = 0; row < kHeight; ++row)
+                if (!std::equal(target.bytes.begin() + row * stride,
+                                target.bytes.begin() + (row + 1) * stride,
+                                source.bytes.begin() + row * stride)) {
+                    if (first < 0) first = row;
+                    last = row;
+                }
+            EXPECT_EQ(first, kHeight - 1 - ink.bottom);
+            EXPECT_EQ(last, kHeight - 1 - ink.top);
+        }
+        EXPECT_EQ(inks[0].top - inks[1].top, 40);
+        EXPECT_EQ(inks[0].bottom - inks[1].bottom, 40);
+        EXPECT_EQ(inks[0].left, inks[1].left);
+        EXPECT_EQ(inks[0].right, inks[1].right);
+    }
 }
 
 // What a user sees, in the program's outlined style: both score views part way through a row with the last
