@@ -233,7 +233,6 @@ public:
         g.FillPath(&brush, &path);
     }
 
-    const Style& GetStyle() const { return m_style; }
     int Width() const { return m_target->width; }
 
 private:
