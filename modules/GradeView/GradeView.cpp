@@ -178,6 +178,15 @@ public:
         return row;
     }
 
+    // The same, made smaller where it would be wider than maxWidth, and then centred in its row's height.
+    std::unique_ptr<TextRow> Fitted(const std::wstring& text, REAL rowTop, REAL size, REAL maxWidth) const {
+        if (size <= 0) size = Size();
+        auto row = Layout(text, rowTop, size);
+        if (row->ink.Width <= maxWidth || maxWidth <= 0) return row;
+        const REAL smaller = std::max(6.0f, std::floor(size * maxWidth / row->ink.Width));
+        return Layout(text, rowTop + std::round((RowHeight(size) - RowHeight(smaller)) / 2), smaller);
+    }
+
     // Moves a row sideways so that its ink starts at x.
     static void MoveTo(TextRow& row, REAL x) {
         Matrix shift;
@@ -529,7 +538,7 @@ int GradeView::DrawScoreView(const LineGradeRecord* record, const GradeImage* so
 
         std::unique_ptr<TextRow> text;
         if (row) {
-            text = painter.Layout(RowText(*row), layout.textTop);
+            text = painter.Fitted(RowText(*row), layout.textTop, 0, std::round(target->width * 0.9f));
             LyricPainter::MoveTo(*text, std::round((static_cast<REAL>(target->width) - text->ink.Width) / 2));
         }
         std::unique_ptr<TextRow> score;
@@ -673,7 +682,7 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
         if (!extra.empty()) rankingText += (rankingText.empty() ? L"" : L"  ") + extra;
         std::unique_ptr<TextRow> ranking;
         if (!rankingText.empty()) {
-            ranking = painter.Layout(rankingText, panel.Y + unit * 10.3f, labelSize);
+            ranking = painter.Fitted(rankingText, panel.Y + unit * 10.3f, labelSize, panel.Width - 2 * unit);
             LyricPainter::MoveTo(*ranking, std::round(panel.X + (panel.Width - ranking->ink.Width) / 2));
         }
 
@@ -714,12 +723,13 @@ int GradeView::DrawSongInfo(const char16_t* song, const char16_t* singer, const 
         const REAL size = painter.Size();
         const REAL markSize = std::round(size * 0.55f);
         const REAL markPad = std::round(markSize * 0.4f);
-        auto title = painter.Layout(name, painter.UpperTop());
         std::unique_ptr<TextRow> mark;
         if (scored) mark = painter.Layout(L"评分", 0, markSize);
         // The title and the scoring mark after it are centred as one.
         const REAL markWidth = mark ? mark->ink.Width + 2 * markPad : 0;
         const REAL gap = mark && !name.empty() ? std::round(size * 0.3f) : 0;
+        const REAL fitWidth = std::round(width * 0.9f);
+        auto title = painter.Fitted(name, painter.UpperTop(), size, fitWidth - gap - markWidth);
         const REAL titleWidth = name.empty() ? 0 : title->ink.Width;
         const REAL left = std::round((width - titleWidth - gap - markWidth) / 2);
         if (!name.empty()) LyricPainter::MoveTo(*title, left);
@@ -735,8 +745,8 @@ int GradeView::DrawSongInfo(const char16_t* song, const char16_t* singer, const 
         }
         std::unique_ptr<TextRow> by;
         if (!byline.empty()) {
-            by =
-                painter.Layout(byline, painter.LowerTop() + std::round(size * 0.2f), std::round(size * 0.7f));
+            by = painter.Fitted(byline, painter.LowerTop() + std::round(size * 0.2f), std::round(size * 0.7f),
+                                fitWidth);
             LyricPainter::MoveTo(*by, std::round((width - by->ink.Width) / 2));
         }
 

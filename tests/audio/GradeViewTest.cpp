@@ -597,42 +597,57 @@ TEST_F(GradeViewTest, ResultBarsShowTheSubScores) {
     const PitchData song = TwoRows();
     ASSERT_EQ(m_view->SetPitchData(&song.data), 0);
     const Frame source(kWidth, kHeight, kGrey);
-    Frame target(kWidth, kHeight, 0);
-    // Completeness 0 leaves its bar empty; 3 rows of a 2-row song fill the last bar.
-    const SongGradeRecord record{865.0f, 100, 50, 25, 0, 3};
-    ASSERT_EQ(m_view->DrawResult(&record, &source.image, &target.image, 2, 72.0, 0, u"", 0), 0);
-    target.Save("gradeview-result-bars");
-    // Bands of rows holding the sung colour: the total's digits first, then the filled bars.
-    struct Band {
-        int top, bottom, widest;
+    struct Case {
+        const char* name;  // also the render's
+        SongGradeRecord record;
+        std::vector<double> shares;  // of pitch, rhythm, stability, completeness, rows
     };
-    std::vector<Band> bands;
-    bool open = false;
-    for (int y = 0; y < kHeight; ++y) {
-        int count = 0;
-        for (int x = 0; x < kWidth; ++x) count += IsSung(target.At(x, y)) ? 1 : 0;
-        if (count > 0 && !open) bands.push_back({y, y, 0});
-        if (count > 0) {
-            bands.back().bottom = y;
-            bands.back().widest = std::max(bands.back().widest, count);
-        }
-        open = count > 0;
-    }
-    ASSERT_EQ(bands.size(), 5u) << "the total and four filled bars";
-    const int full = bands[1].widest;
-    EXPECT_GT(full, kWidth / 3);
-    EXPECT_NEAR(bands[2].widest, full / 2.0, 3);
-    EXPECT_NEAR(bands[3].widest, full / 4.0, 3);
-    EXPECT_EQ(bands[4].widest, full);
-    EXPECT_GT(bands[4].top - bands[3].top, 1.5 * (bands[3].top - bands[2].top)) << "the empty bar between";
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool outside = x < kWidth / 10 - 3 || x >= kWidth * 9 / 10 + 3 || y < kHeight / 10 - 3 ||
-                                 y >= kHeight * 9 / 10 + 3;
-            if (outside) {
-                ASSERT_TRUE(target.IsGrey(x, y)) << x << "," << y;
+    // 3 rows of a 2-row song fill the last bar; values out of range fill no more than the track, nor less
+    // than nothing.
+    const Case cases[] = {
+        {"bars", {865.0f, 100, 50, 25, 0, 3}, {1, 0.5, 0.25, 0, 1}},
+        {"out-of-range", {std::nanf(""), 150, -5, 100, 25, -1}, {1, 0, 1, 0.25, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame target(kWidth, kHeight, 0);
+        ASSERT_EQ(m_view->DrawResult(&c.record, &source.image, &target.image, 2, 72.0, 0, u"", 0), 0);
+        target.Save(std::string("gradeview-result-") + c.name);
+        // Bands of rows holding the sung colour: the total's digits first, then the filled bars.
+        struct Band {
+            int top, bottom, widest;
+        };
+        std::vector<Band> bands;
+        bool open = false;
+        for (int y = 0; y < kHeight; ++y) {
+            int count = 0;
+            for (int x = 0; x < kWidth; ++x) count += IsSung(target.At(x, y)) ? 1 : 0;
+            if (count > 0 && !open) bands.push_back({y, y, 0});
+            if (count > 0) {
+                bands.back().bottom = y;
+                bands.back().widest = std::max(bands.back().widest, count);
             }
+            open = count > 0;
         }
+        std::vector<double> filled;
+        for (double share : c.shares)
+            if (share > 0) filled.push_back(share);
+        ASSERT_EQ(bands.size(), 1 + filled.size()) << "the total and the filled bars";
+        const int full = kWidth / 2;  // about: the track is the panel less the labels and values
+        int widest = 0;
+        for (std::size_t i = 1; i < bands.size(); ++i) widest = std::max(widest, bands[i].widest);
+        EXPECT_NEAR(widest, full, kWidth / 8);
+        for (std::size_t i = 0; i < filled.size(); ++i)
+            EXPECT_NEAR(bands[i + 1].widest, filled[i] * widest, 3) << "bar " << i;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool outside = x < kWidth / 10 - 3 || x >= kWidth * 9 / 10 + 3 ||
+                                     y < kHeight / 10 - 3 || y >= kHeight * 9 / 10 + 3;
+                if (outside) {
+                    ASSERT_TRUE(target.IsGrey(x, y)) << x << "," << y;
+                }
+            }
+    }
 }
 
 // The song's details: the title on the upper row, the singers below, and the scoring mark only for a scored
@@ -719,6 +734,53 @@ TEST_F(GradeViewTest, TopRaisesTheInkOfEveryRowDraw) {
         EXPECT_EQ(inks[0].bottom - inks[1].bottom, 40);
         EXPECT_EQ(inks[0].left, inks[1].left);
         EXPECT_EQ(inks[0].right, inks[1].right);
+    }
+}
+
+// Texts too long for the frame are drawn smaller so that they fit: the song's details, the row text under the
+// scoring view and the result's ranking line keep a margin at both sides.
+TEST_F(GradeViewTest, LongTextsAreMadeToFit) {
+    PlainStyle();
+    const PitchData song(
+        {{0,
+          4000,
+          {{0, 4000, 60}},
+          {u"月亮代表我的心", u"你问我爱你有多深", u"我爱你有几分", u"我的情也真", u"我的爱也真"}}});
+    ASSERT_EQ(m_view->SetPitchData(&song.data), 0);
+    const Frame source(kWidth, kHeight, kGrey);
+    const std::u16string longTitle = u"月亮代表我的心你问我爱你有多深我爱你有几分我的情也真我的爱也真";
+    const std::u16string longText = u"这是一段很长很长的附加说明文字，用来检查结果页的最后一行也不会超出面板";
+    const LineGradeRecord record = Record(2000, 0, 0);
+    const SongGradeRecord result{700.0f, 70, 70, 70, 70, 1};
+    struct Case {
+        const char* name;  // also the render's
+        std::function<int(Frame&)> draw;
+        int left, right;  // where every text pixel must lie
+    };
+    const Case cases[] = {
+        {"songinfo",
+         [&](Frame& f) {
+             return m_view->DrawSongInfo(longTitle.c_str(), longTitle.c_str(), u"小明", &source.image,
+                                         &f.image, 1);
+         },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
+        {"row", [&](Frame& f) { return m_view->DrawScoreView(&record, &source.image, &f.image, 0); },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
+        {"result",
+         [&](Frame& f) {
+             return m_view->DrawResult(&result, &source.image, &f.image, 2, 50.0, 3, longText.c_str(), 0);
+         },
+         kWidth / 10 + 4, kWidth - kWidth / 10 - 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame target(kWidth, kHeight, 0);
+        ASSERT_EQ(c.draw(target), 0);
+        target.Save(std::string("gradeview-fit-") + c.name);
+        const std::vector<ColumnRun> text = ColumnRuns(target, IsText);
+        ASSERT_FALSE(text.empty());
+        EXPECT_GE(text.front().left, c.left);
+        EXPECT_LE(text.back().right, c.right);
     }
 }
 
