@@ -1,5 +1,6 @@
 // The grade view module as the program loads it: picture checks, the lyric rows' placement and their sung
-// share, the countdown and the score. Every drawn frame is saved as PNG under the build folder for review.
+// share, the countdown, the song's details, both scoring views, the result and the score. Every drawn frame
+// is saved as PNG under the build folder for review.
 
 #include <gtest/gtest.h>
 

@@ -702,7 +702,7 @@ TEST_F(SoundModuleDaemonTest, TheMicrophoneLevelIsItsPeakInHundredths) {
     EXPECT_FALSE(partBase.load()->IsRunning()) << "the meter runs without the mix";
 }
 
-// Keeps the grade part's song records; the line records are counted only.
+// Keeps the grade part's song records and the row scores its line records carry.
 class SongGrades : public IAvGradeListener {
 public:
     void OnLineGrade(const LineGradeRecord* record) override {
