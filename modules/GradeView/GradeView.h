@@ -1,12 +1,14 @@
-// The grade view: draws lyric lines and the countdown into 24-bit bottom-up video frames with the vector
-// drawing layer. Every draw call checks both pictures first (size, byte count, same dimensions) and draws
-// nothing when they do not fit; no exception leaves a call.
+// The grade view: draws lyric lines, the countdown, the song's details, the live scoring view and the result
+// into 24-bit bottom-up video frames with the vector drawing layer. Every draw call checks both pictures
+// first (size, byte count, same dimensions) and draws nothing when they do not fit; no exception leaves a
+// call.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "interfaces/IGradeModule.h"
 
@@ -54,9 +56,24 @@ public:
 private:
     ~GradeView() = default;
 
+    // A stretch of a note the singer held on pitch, in song time.
+    struct SungStretch {
+        std::uint32_t start;
+        std::uint32_t end;
+        float pitch;
+    };
+
+    // Takes in one record of the running score: the sung stretches and the row score to show.
+    void Track(const LineGradeRecord& record);
+
     Style m_style;
     const SongGradeData* m_pitchData = nullptr;
-    std::mutex m_scoreLock;  // GetScore comes from any thread
+    std::vector<SungStretch> m_sung;
+    std::uint32_t m_lastTime = 0;
+    int m_shownScore = -1;           // the latest row score, while it shows
+    std::uint32_t m_scoreTime = 0;   // when it came
+    std::vector<bool> m_rowCounted;  // rows whose score went into GetScore's mean
+    std::mutex m_scoreLock;          // GetScore comes from any thread
     double m_rowScoreSum = 0;
     int m_rowsDrawn = 0;
     std::atomic<float> m_ownerFactor{0.0f};

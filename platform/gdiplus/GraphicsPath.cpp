@@ -61,9 +61,10 @@ void ApplyPenShape(cairo_t* cr, const Pen& pen) {
 
 namespace {
 
-// A throw-away context for outlines and extents.
+// A throw-away context for outlines and extents. Its surface is unbounded: cairo leaves out of a glyph path
+// every glyph that lies well outside a bounded surface, which lost the far glyphs of a long line.
 struct ScratchContext {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cr = cairo_create(surface);
     ScratchContext() = default;
     ~ScratchContext() {

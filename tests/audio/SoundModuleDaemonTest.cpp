@@ -3,7 +3,7 @@
 // devices, the microphone's own volume and mute, the song at half volume on the speakers and in the soft-mix
 // output, where the voice goes in each mixing mode, the reverb's tail after bursts of voice, saturation of
 // loud sources, a clip's statuses, listeners removed while blocks flow, and a click heard when the position
-// reads its time, with and without the key shifted.
+// reads its time, with and without the key shifted, and a song sung by its own sound scored through the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +23,11 @@
 #include "interfaces/IMicValueListener.h"
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
+#include "interfaces/IPartGrade.h"
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/ISoundModuleManager.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 #include "interfaces/SoundParts.h"
 #include "platform/audio/SoundStream.h"
@@ -698,6 +700,106 @@ TEST_F(SoundModuleDaemonTest, TheMicrophoneLevelIsItsPeakInHundredths) {
     const std::vector<int> seen = levels.Levels();
     EXPECT_NEAR(*std::max_element(seen.begin(), seen.end()), 50, 1);
     EXPECT_FALSE(partBase.load()->IsRunning()) << "the meter runs without the mix";
+}
+
+// Keeps the grade part's song records and the row scores its line records carry.
+class SongGrades : public IAvGradeListener {
+public:
+    void OnLineGrade(const LineGradeRecord* record) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (record->scoredRow >= 0) rowScores.push_back(record->rowScore);
+    }
+    void OnSongGrade(const SongGradeRecord* record) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        songs.push_back(*record);
+        done.Set();
+    }
+    std::vector<SongGradeRecord> Songs() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return songs;
+    }
+    std::vector<float> RowScores() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return rowScores;
+    }
+    Flag done;
+
+private:
+    std::mutex m_lock;
+    std::vector<SongGradeRecord> songs;
+    std::vector<float> rowScores;
+};
+
+// The singer heard through the room: the song's own sound is a voice singing the song's notes, and the
+// microphone is the speakers' monitor. With hardware mixing the voice is not played again, so what the grade
+// part hears is the song as played, late by the way out and back in; it must still score as sung in time.
+TEST_F(SoundModuleDaemonTest, ASongSungByItsOwnSoundScoresHighThroughTheRoom) {
+    StartDaemon(PulseSources{false, {}, true});
+    struct Note {
+        int start, end;
+        double midi;
+    };
+    // Three rows after a second of silence (the monitor loses the start of a stream).
+    const std::vector<std::vector<Note>> rows = {
+        {{1000, 1400, 57}, {1400, 1800, 60}, {1800, 2200, 62}, {2200, 2800, 64}},
+        {{3200, 3600, 64}, {3600, 4000, 62}, {4000, 4400, 60}, {4400, 5000, 57}},
+        {{5400, 6000, 59}, {6000, 6800, 55}},
+    };
+    std::string pitchText = "VEXAPITCH 1\n";
+    for (const auto& row : rows) {
+        pitchText += "row " + std::to_string(row.front().start) + " " + std::to_string(row.back().end) + "\n";
+        for (const Note& n : row) {
+            pitchText += "word " + std::to_string(n.start) + " " + std::to_string(n.end) + " la\n";
+            pitchText += "note " + std::to_string(n.start) + " " + std::to_string(n.end) + " " +
+                         std::to_string(static_cast<int>(n.midi)) + "\n";
+        }
+    }
+    const std::string pitchFile = (m_dir / "song.dat").string();
+    testing_support::WriteFileBytes(pitchFile, pitchText);
+    // The voice: a fundamental with three harmonics and a 5 Hz vibrato of +/-15 cents, on both channels.
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(8 * kRate) * 2, 0);
+    double phase = 0;
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+        const double ms = i * 1000.0 / kRate;
+        double midi = 0;
+        for (const auto& row : rows)
+            for (const Note& n : row)
+                if (ms >= n.start && ms < n.end) midi = n.midi;
+        if (midi == 0) continue;
+        const double vibrato = 0.15 * std::sin(2 * std::numbers::pi * 5.0 * ms / 1000.0);
+        phase += 2 * std::numbers::pi * 440.0 * std::pow(2.0, (midi + vibrato - 69.0) / 12.0) / kRate;
+        const double value = 0.3 * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase) +
+                                    0.2 * std::sin(4 * phase));
+        samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(32767 * value);
+    }
+    const std::string song = (m_dir / "sung.wav").string();
+    WriteWav(song, samples);
+
+    ISoundModuleManager* manager = soundModuleManager.load();
+    ASSERT_NE(manager, nullptr);
+    SongGrades grades;
+    ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0);
+    IPartGrade* grade = manager->GetIPartGrade();
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->Enable(1), 0);
+    SongGradeData* handle = nullptr;
+    ASSERT_EQ(grade->LoadPitchData(pitchFile.c_str(), &handle), 0);
+    partBase.load()->SetMicMode(false);
+    ASSERT_EQ(partBase.load()->Start(1), 0);
+    IPartPlayerBase* player = partPlayerBase;
+    ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+    ASSERT_EQ(player->Play(), 0);
+    const bool graded = grades.done.Wait();
+    player->Stop();
+    manager->UninitGradeModule();
+    ASSERT_TRUE(graded) << "no song record";
+
+    const std::vector<SongGradeRecord> songs = grades.Songs();
+    ASSERT_EQ(songs.size(), 1u);
+    std::ostringstream rowText;
+    for (float score : grades.RowScores()) rowText << score << " ";
+    EXPECT_EQ(songs[0].rowsScored, 3) << rowText.str();
+    EXPECT_GE(songs[0].total, 850.0f) << "rows: " << rowText.str();
 }
 
 }  // namespace

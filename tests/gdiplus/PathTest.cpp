@@ -2,6 +2,8 @@
 // text outlines, transforms and pen-widened bounds.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "platform/gdiplus/Gdiplus.h"
 
 using namespace Gdiplus;
@@ -134,4 +136,39 @@ TEST(GdiplusPathTest, StringOfAnUnknownFamilyStillGivesAnOutline) {
     GraphicsPath path;
     ASSERT_EQ(path.AddString(L"Ab", -1, &missing, FontStyleRegular, 20, PointF(0, 0), nullptr), Ok);
     EXPECT_GT(path.GetPointCount(), 8);
+}
+
+// A glyph's outline does not depend on where the line starts or how far along it the glyph lies: outlines
+// far from the origin, to either side, keep every glyph.
+TEST(GdiplusPathTest, StringOutlineKeepsGlyphsFarFromTheOrigin) {
+    FontFamily family(L"黑体");
+    ASSERT_TRUE(family.IsAvailable());
+    const REAL size = 24;
+    GraphicsPath one;
+    ASSERT_EQ(one.AddString(L"美", -1, &family, FontStyleRegular, size, PointF(0, 0), nullptr), Ok);
+    const INT glyphPoints = one.GetPointCount();
+    ASSERT_GT(glyphPoints, 8);
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        PointF origin;
+    } cases[] = {
+        {"a long line at the origin", L"美美美美美美美美美美美美美美美美美美美美", PointF(0, 0)},
+        {"one glyph far to the right and below", L"美", PointF(3000, 2000)},
+        {"one glyph far to the left and above", L"美", PointF(-3000, -2000)},
+        {"a line starting far away", L"美美美美美美美美美美", PointF(800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphicsPath path;
+        ASSERT_EQ(path.AddString(c.text, -1, &family, FontStyleRegular, size, c.origin, nullptr), Ok);
+        const INT glyphs = static_cast<INT>(std::wcslen(c.text));
+        // A glyph lost would take its whole outline; joining figures may save a point between glyphs.
+        EXPECT_NEAR(path.GetPointCount(), glyphs * glyphPoints, glyphs);
+        RectF b;
+        path.GetBounds(&b);
+        EXPECT_GT(b.X, c.origin.X - 1);
+        EXPECT_GT(b.Width, (glyphs - 1) * size * 0.9f) << "the last glyph lies about one em per glyph along";
+        EXPECT_LT(b.Width, glyphs * size * 1.1f);
+    }
 }
