@@ -459,13 +459,20 @@ void CMixerDialog::FocusTestButton() {
 }
 
 CString CMixerDialog::CutDeviceName(const CString& name) {
-    // The member holds kDeviceNameSize units with the terminator; a cut never splits a surrogate pair.
-    constexpr int kMax = kDeviceNameSize - 1;
-    if (name.GetLength() <= kMax) return name;
-    int length = kMax;
-    const wchar_t last = name[length - 1];
-    if (last >= 0xD800 && last <= 0xDBFF) --length;
-    return name.Left(length);
+    // The member holds kDeviceNameSize UTF-16 units with the terminator, as the module's other users count;
+    // a character outside the basic plane takes two, and the cut never splits one.
+    constexpr int kMaxUnits = kDeviceNameSize - 1;
+    int units = 0;
+    int length = 0;
+    while (length < name.GetLength()) {
+        const unsigned ch = static_cast<unsigned>(name[length]);
+        const bool pairStart = sizeof(wchar_t) == 2 && ch >= 0xD800 && ch <= 0xDBFF;
+        const int width = (sizeof(wchar_t) == 4 && ch > 0xFFFF) || pairStart ? 2 : 1;
+        if (units + width > kMaxUnits) break;
+        units += width;
+        length += pairStart ? 2 : 1;
+    }
+    return length >= name.GetLength() ? name : name.Left(length);
 }
 
 // ---- devices, meters and the test sound ----
@@ -1089,12 +1096,20 @@ void CMixerDialog::InitLayout() {
     const CString ini = GetSkinFolder() + kLayoutIni;
     LoadBackground(ini);
     AddButton(kMicHelp, L"BT_MICINPUTHELP", L"麦克风设置帮助");
-    AddButton(kAdvancedSet, L"BT_ADVANCEDSET", L"高级设置");
-    AddButton(kDelayTab, L"BT_DELAYSET", L"延时");
-    AddButton(kExciterTab, L"BT_ENCOURAGE", L"激励");
-    AddButton(kCompressorTab, L"BT_COMPRESSOR", L"压限");
-    AddButton(kEqTab, L"BT_EQ", L"均衡");
+    CStringArray advancedTexts;
+    advancedTexts.Add(L"高级设置");
+    advancedTexts.Add(L"收起设置");
+    AddButtonWithTips(kAdvancedSet, L"BT_ADVANCEDSET", advancedTexts);
+    AddButton(kDelayTab, L"BT_DELAYSET", L"");
+    AddButton(kExciterTab, L"BT_ENCOURAGE", L"");
+    AddButton(kCompressorTab, L"BT_COMPRESSOR", L"");
+    AddButton(kEqTab, L"BT_EQ", L"");
     CreateButtons(this, ini);
+    // A one-look button shows its window text; the tabs are labelled so.
+    const std::pair<int, const wchar_t*> tabTexts[] = {
+        {kDelayTab, L"延时"}, {kExciterTab, L"激励"}, {kCompressorTab, L"压限"}, {kEqTab, L"均衡"}};
+    for (const auto& [id, text] : tabTexts)
+        if (CSkinButton* tab = GetButton(id)) tab->SetWindowText(text);
     for (const LayoutEntry& entry : kLayouts) AddLayout(ini, entry.section, GetDlgItem(entry.id), TRUE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
@@ -1103,8 +1118,12 @@ void CMixerDialog::InitLayout() {
     GetWindowRect(&window);
     m_pageRect = window;
     m_scrollPos = 0;
-    FillInputDevices() == 1 ? (ReopenAudioDevices(), StartMicMonitor()) : void();
+    const int inputListed = FillInputDevices();
     FillOutputDevices();
+    if (inputListed == 1) {
+        ReopenAudioDevices();
+        StartMicMonitor();
+    }
     InitEffects();
     ShowItem(kAdvancedCheck, false);
     OnDelayTab();
@@ -1203,6 +1222,7 @@ void CMixerDialog::OnAdvancedSet() {
                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         m_advancedOpen = true;
+        SetButtonState(kAdvancedSet, 1);
         ShowItem(kAdvancedCheck, true);
     } else {
         ScrollWindow(0, m_scrollPos);
@@ -1210,6 +1230,7 @@ void CMixerDialog::OnAdvancedSet() {
         SetScrollPos(SB_VERT, 0, TRUE);
         ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
         m_advancedOpen = false;
+        SetButtonState(kAdvancedSet, 0);
         ShowItem(kAdvancedCheck, false);
     }
 }

@@ -740,60 +740,60 @@ const PagePlace kMixerPlaces[] = {
     {"STATIC_TIP_MIXMUSICSETTINGS", 14, 214, 64, 16},
     {"BMP_MIXSETTINGSLINE", 82, 221, 318, 2},
     {"COMBO_WAVEMIXTYPE", 22, 240, 120, 22},
-    {"CHK_LINEENABLENS", 160, 243, 100, 16},
+    {"CHK_LINEENABLENS", 160, 245, 68, 13},
     {"STATIC_TIP_REVERBIRSELECT", 22, 276, 70, 14},
     {"COMBO_REVERBIRSELECT", 96, 272, 120, 22},
     {"STATIC_TIP_REVERBTYPE", 22, 306, 70, 14},
-    {"RADIO_QUILTY", 96, 305, 16, 16},
+    {"RADIO_QUILTY", 96, 306, 13, 13},
     {"STATIC_RADIO_QUILTY", 114, 306, 70, 14},
-    {"RADIO_FAST", 190, 305, 16, 16},
+    {"RADIO_FAST", 190, 306, 13, 13},
     {"STATIC_RADIO_FAST", 208, 306, 70, 14},
     {"STATIC_TIP_REVERBINPUT", 22, 336, 70, 14},
     {"STATIC_TIP_DRYDB", 22, 336, 70, 14},
-    {"SLIDER_REVERBINPUTVALUE", 96, 332, 200, 20},
-    {"SLIDER_DRYDB", 96, 332, 200, 20},
+    {"SLIDER_REVERBINPUTVALUE", 96, 336, 200, 12},
+    {"SLIDER_DRYDB", 96, 336, 200, 12},
     {"STATIC_TIP_REVERIR", 22, 364, 70, 14},
     {"STATIC_TIP_WETDB", 22, 364, 70, 14},
-    {"SLIDER_REVERBIRVALUE", 96, 360, 200, 20},
-    {"SLIDER_WETDB", 96, 360, 200, 20},
+    {"SLIDER_REVERBIRVALUE", 96, 364, 200, 12},
+    {"SLIDER_WETDB", 96, 364, 200, 12},
     {"STATIC_TIP_TOTALTIME", 22, 392, 70, 14},
-    {"SLIDER_TOTALTIME", 96, 388, 200, 20},
+    {"SLIDER_TOTALTIME", 96, 392, 200, 12},
     {"BT_REVERBDEFAULT", 304, 388, 80, 22},
-    {"STATIC_LINE", 14, 426, 386, 2},
-    {"CHECK_OPNESET", 22, 474, 130, 16},
+    {"STATIC_LINE", 14, 456, 386, 2},
+    {"CHECK_OPNESET", 22, 476, 92, 13},
     {"STATIC_EXPLAINA", 214, 530, 186, 124},
     {"STATIC_TIP_INTERTIME", 22, 538, 40, 14},
-    {"SLIDER_INTERTIME", 66, 534, 140, 20},
+    {"SLIDER_INTERTIME", 66, 538, 140, 12},
     {"STATIC_TIP_LOW", 22, 538, 40, 14},
-    {"SLIDER_LOW", 66, 534, 140, 20},
+    {"SLIDER_LOW", 66, 538, 140, 12},
     {"STATIC_TIP_HIGHT", 22, 568, 40, 14},
-    {"SLIDER_HIGHT", 66, 564, 140, 20},
+    {"SLIDER_HIGHT", 66, 568, 140, 12},
     {"STATIC_TIP_OUTPUT", 22, 538, 60, 14},
-    {"SLIDER_OUTPUT", 84, 534, 122, 20},
+    {"SLIDER_OUTPUT", 84, 538, 122, 12},
     {"STATIC_TIP_RATIO", 22, 568, 60, 14},
-    {"SLIDER_RATIO", 84, 564, 122, 20},
+    {"SLIDER_RATIO", 84, 568, 122, 12},
     {"STATIC_TIP_EQSELECT", 22, 534, 50, 14},
     {"COMBO_EQSELECT", 74, 530, 110, 22},
     {"BT_EQDEFAULT", 192, 530, 60, 22},
-    {"SLIDER_EQ1", 46, 562, 20, 80},
+    {"SLIDER_EQ1", 50, 562, 12, 80},
     {"STATIC_TIP_EQ1", 39, 644, 34, 14},
-    {"SLIDER_EQ2", 80, 562, 20, 80},
+    {"SLIDER_EQ2", 84, 562, 12, 80},
     {"STATIC_TIP_EQ2", 73, 644, 34, 14},
-    {"SLIDER_EQ3", 114, 562, 20, 80},
+    {"SLIDER_EQ3", 118, 562, 12, 80},
     {"STATIC_TIP_EQ3", 107, 644, 34, 14},
-    {"SLIDER_EQ4", 148, 562, 20, 80},
+    {"SLIDER_EQ4", 152, 562, 12, 80},
     {"STATIC_TIP_EQ4", 141, 644, 34, 14},
-    {"SLIDER_EQ5", 182, 562, 20, 80},
+    {"SLIDER_EQ5", 186, 562, 12, 80},
     {"STATIC_TIP_EQ5", 175, 644, 34, 14},
-    {"SLIDER_EQ6", 216, 562, 20, 80},
+    {"SLIDER_EQ6", 220, 562, 12, 80},
     {"STATIC_TIP_EQ6", 209, 644, 34, 14},
-    {"SLIDER_EQ7", 250, 562, 20, 80},
+    {"SLIDER_EQ7", 254, 562, 12, 80},
     {"STATIC_TIP_EQ7", 243, 644, 34, 14},
-    {"SLIDER_EQ8", 284, 562, 20, 80},
+    {"SLIDER_EQ8", 288, 562, 12, 80},
     {"STATIC_TIP_EQ8", 277, 644, 34, 14},
-    {"SLIDER_EQ9", 318, 562, 20, 80},
+    {"SLIDER_EQ9", 322, 562, 12, 80},
     {"STATIC_TIP_EQ9", 311, 644, 34, 14},
-    {"SLIDER_EQ10", 352, 562, 20, 80},
+    {"SLIDER_EQ10", 356, 562, 12, 80},
     {"STATIC_TIP_EQ10", 345, 644, 34, 14},
     {"BMP_EQLEFT", 22, 562, 22, 80},
     {"BMP_EQMID1", 66, 562, 14, 80},
@@ -901,9 +901,10 @@ Canvas EqScale(int w, int h, bool withMarks) {
 
 std::string PageButtonSection(const std::string& name, const std::string& picture, int states, int x, int y,
                               int w, int h, bool text) {
-    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) + "\nx=" +
-           std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
-           "\nHeight=" + std::to_string(h) + "\nHasText=" + (text ? "1" : "0") + "\nHasLanguage=0\nAlign=LT\n\n";
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) +
+           "\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
+           "\nHeight=" + std::to_string(h) + "\nHasText=" + (text ? "1" : "0") +
+           "\nHasLanguage=0\nAlign=LT\n\n";
 }
 
 std::string PictureOf(const std::string& section) {
@@ -921,7 +922,7 @@ std::string MixerDialogIni() {
         "; The audio settings page: its background, its six buttons and the place of every control.\n\n"
         "[BackGround]\nBackground=Background.bmp\n\n";
     ini += PageButtonSection("BT_MICINPUTHELP", "MixerHelp.bmp", 1, 304, 34, 22, 22, false);
-    ini += PageButtonSection("BT_ADVANCEDSET", "MixerAdvanced.bmp", 2, 304, 432, 96, 24, true);
+    ini += PageButtonSection("BT_ADVANCEDSET", "MixerAdvanced.bmp", 2, 304, 416, 96, 22, true);
     // The tabs sit side by side, so opening the advanced area lines them up where they already are.
     ini += PageButtonSection("BT_DELAYSET", "MixerTab.bmp", 1, 22, 498, 72, 24, true);
     ini += PageButtonSection("BT_ENCOURAGE", "MixerTab.bmp", 1, 94, 498, 72, 24, true);
@@ -943,7 +944,7 @@ void WriteMixerDialog(Writer& out) {
     out.Picture(folder + "Background.bmp", Background());
     out.Picture(folder + "MixerHelp.bmp", PageButtonStrip(22, 22, {HelpGlyph}));
     out.Picture(folder + "MixerAdvanced.bmp",
-                PageButtonStrip(96, 24, {ArrowGlyph(96, 24, false), ArrowGlyph(96, 24, true)}));
+                PageButtonStrip(96, 22, {ArrowGlyph(96, 22, false), ArrowGlyph(96, 22, true)}));
     out.Picture(folder + "MixerTab.bmp", PageButtonStrip(72, 24, {NoGlyph}));
     out.Picture(folder + "MixerHeadingLine.bmp", SectionLine(318));
     out.Picture(folder + "MixerSeparator.bmp", SectionLine(386));

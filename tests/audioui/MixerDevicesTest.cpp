@@ -353,9 +353,11 @@ TEST_F(DevicesTest, ClosingThePageStopsTheMeterAndTheTestSound) {
                                                "StopLevelMonitor", "StopTestPlay"};
     EXPECT_EQ(parts.calls, expected);
     // A late level from the module finds no window to post to.
-    parts.micListener = nullptr;
     page.OnMicValue(20);
-    EXPECT_EQ(uitest::Pump(), 0);
+    page.OnTestPlayEnd();
+    MSG msg;
+    EXPECT_FALSE(::PeekMessage(&msg, nullptr, CMixerDialog::kMicLevelMessage, CMixerDialog::kTestEndMessage,
+                               PM_NOREMOVE));
 }
 
 TEST_F(DevicesTest, TheHelpButtonAsksForTheMicrophoneTip) {

@@ -3,6 +3,7 @@
 // review with a probe of every skin piece and of the Chinese texts' glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -228,16 +229,19 @@ protected:
     static bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 170; }
     // Every glyph of a label's text leaves ink in its own cell (the page's font is 12 pixels, a CJK glyph
     // 12 wide).
-    static void ExpectEveryGlyphInked(CMixerDialog& page, int id) {
+    static void ExpectEveryGlyphInked(CMixerDialog& page, int id, int textLeft = 0) {
         HWND label = Item(page, id);
         const CString text = Text(label);
         ASSERT_FALSE(text.IsEmpty()) << id;
         CRect rect;
         ::GetClientRect(label, &rect);
-        for (int i = 0; i < text.GetLength(); ++i) {
+        // The explanation text wraps: only its first line is looked at.
+        const int count =
+            id == kExplanation ? std::min(text.GetLength(), rect.Width() / 12) : text.GetLength();
+        for (int i = 0; i < count; ++i) {
             if (text[i] < 0x2E80) continue;  // the CJK glyphs only
             int ink = 0;
-            for (int x = i * 12; x < (i + 1) * 12 && x < rect.Width(); ++x)
+            for (int x = textLeft + i * 12; x < textLeft + (i + 1) * 12 && x < rect.Width(); ++x)
                 for (int y = 0; y < rect.Height(); ++y)
                     ink += Dark(ui::headless::WindowPixel(label, x, y)) ? 1 : 0;
             EXPECT_GT(ink, 4) << "control " << id << " glyph " << i;
@@ -258,15 +262,10 @@ TEST_F(RenderTest, ThePageInBothModesWithEveryTabAndTheWarnings) {
         {"Background", page.m_hWnd, 405, 300},
         {"BMP_AUDIOSETTINGSLINE", Item(page, 1457), 10, 0},
         {"BMP_MIXSETTINGSLINE", Item(page, 1459), 10, 0},
-        {"STATIC_LINE", Item(page, 1535), 10, 0},
         {"BMP_MICTEST", Item(page, 1377), 7, 4},
         {"BMP_MICOUTTEST", Item(page, 1378), 2, 7},
         {"BT_MICINPUTHELP", page.GetButton(kMicHelp)->m_hWnd, 11, 3},
         {"BT_ADVANCEDSET", page.GetButton(kAdvancedSet)->m_hWnd, 0, 0},
-        {"BT_DELAYSET", page.GetButton(kDelayTab)->m_hWnd, 0, 0},
-        {"BT_ENCOURAGE", page.GetButton(kExciterTab)->m_hWnd, 0, 0},
-        {"BT_COMPRESSOR", page.GetButton(kCompressorTab)->m_hWnd, 0, 0},
-        {"BT_EQ", page.GetButton(kEqTab)->m_hWnd, 0, 0},
     };
     for (const Probe& p : probes) {
         const COLORREF c = ui::headless::WindowPixel(p.window, p.x, p.y);
@@ -277,13 +276,27 @@ TEST_F(RenderTest, ThePageInBothModesWithEveryTabAndTheWarnings) {
         ExpectEveryGlyphInked(page, id);
 
     Click(page, kAdvancedSet);
-    const std::pair<int, const char*> tabs[] = {{kDelayTab, "AdvancedDelay"},
-                                                {kExciterTab, "AdvancedExciter"},
-                                                {kCompressorTab, "AdvancedCompressor"},
-                                                {kEqTab, "AdvancedEqualizer"}};
-    for (const auto& [id, name] : tabs) {
-        Click(page, id);
-        Save(page, name);
+    // The separator and the tab buttons, reached once the area is open.
+    EXPECT_NE(ui::headless::WindowPixel(Item(page, 1535), 10, 0), face) << "STATIC_LINE";
+    for (int id : {kDelayTab, kExciterTab, kCompressorTab, kEqTab}) {
+        const COLORREF c = ui::headless::WindowPixel(page.GetButton(id)->m_hWnd, 0, 0);
+        EXPECT_NE(c, CLR_INVALID) << id;
+        EXPECT_NE(c, face) << id;
+    }
+    struct Tab {
+        int id;
+        const char* name;
+        std::vector<int> labels;
+    };
+    const Tab tabs[] = {{kDelayTab, "AdvancedDelay", {1404, kExplanation}},
+                        {kExciterTab, "AdvancedExciter", {1412, 1528, kExplanation}},
+                        {kCompressorTab, "AdvancedCompressor", {1411, 1520, kExplanation}},
+                        {kEqTab, "AdvancedEqualizer", {1397}}};
+    for (const Tab& tab : tabs) {
+        Click(page, tab.id);
+        Save(page, tab.name);
+        ExpectEveryGlyphInked(page, kAdvancedCheck, 17);
+        for (int id : tab.labels) ExpectEveryGlyphInked(page, id);
     }
     // The equaliser's pictures, shown on its tab.
     const int eqPictures[] = {1462, 1463, 1464, 1467, 1468, 1469, 1470, 1472, 1473, 1474, 1475};
@@ -291,7 +304,6 @@ TEST_F(RenderTest, ThePageInBothModesWithEveryTabAndTheWarnings) {
         const COLORREF c = ui::headless::WindowPixel(Item(page, id), id == 1462 ? 4 : 7, 40);
         EXPECT_NE(c, face) << id;
     }
-    for (int id : {1397, 1404, 1412, 1528, 1411, 1520}) ExpectEveryGlyphInked(page, id);
 }
 
 TEST_F(RenderTest, HardwareMixingAndTheWarnings) {
