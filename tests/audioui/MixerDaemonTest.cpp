@@ -106,12 +106,58 @@ TEST_F(MixerDaemonTest, ChoosingTheSecondMicrophoneMovesTheCaptureAndFeedsTheMet
     EXPECT_TRUE(PumpUntil([&] {
         const auto sources = CaptureSources();
         return !sources.empty() && sources.front() == wanted;
-    })) << "the capture stream is on source " << (CaptureSources().empty() ? "none" : CaptureSources().front());
+    })) << "the capture stream is on source "
+        << (CaptureSources().empty() ? "none" : CaptureSources().front());
     EXPECT_TRUE(PumpUntil([&] { return ::SendMessage(Item(page, kMicMeter), PBM_GETPOS, 0, 0) > 0; }))
         << "the meter never moved";
     CMixerDialog::Release();
     uitest::Pump();
     CInitModules::Release();
+}
+
+}  // namespace
+
+namespace {
+
+class MixerNullBackendTest : public MixerPageTest {
+protected:
+    void TearDown() override {
+        CMixerDialog::Release();
+        uitest::Pump();
+        testing_support::StopSoundModule();
+        MixerPageTest::TearDown();
+    }
+};
+
+TEST_F(MixerNullBackendTest, ThePageRunsOnTheModuleWithoutASoundServer) {
+    ASSERT_TRUE(testing_support::StartSoundModule());
+    ASSERT_NE(partAudio.load(), nullptr);
+    UserSettings::Instance()->SetMixerFirstType(2);
+    UserSettings::Instance()->SetMicAdvanced(1);
+    CMixerDialog& page = OpenPage();
+    // Without a server the lists are empty: nothing to choose, no warning, the meter listens all the same.
+    EXPECT_EQ(::SendMessage(Item(page, kInputCombo), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(::SendMessage(Item(page, kOutputCombo), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(Visible(page, kMicWarning));
+    EXPECT_FALSE(Visible(page, kSpeakerWarning));
+    EXPECT_TRUE(page.IsMonitorRunning());
+    // The module takes every parameter name the page sends: the values are stored.
+    ReleaseSlider(page, kCompressorRatio, 9);
+    EXPECT_EQ(UserSettings::Instance()->GetMicCompressorRatio(), 10);
+    ReleaseSlider(page, kBands[0], 150);
+    EXPECT_EQ(UserSettings::Instance()->GetMicEQSetting().Left(4), CString(L"5.0,"));
+    ChooseCombo(page, kReverbEnvCombo, 2);
+    EXPECT_EQ(UserSettings::Instance()->GetMicReverbIRSelect(), CString(L"CD"));
+    Click(page, kFastRadio);
+    EXPECT_EQ(UserSettings::Instance()->GetMicReverbType(), 0);
+    // The test sound either plays or, refused, leaves the button ready for another try.
+    Click(page, kTestSound);
+    if (!page.IsTestPlaying()) {
+        Click(page, kTestSound);
+    }
+    ChooseCombo(page, kMixModeCombo, 0);
+    EXPECT_EQ(UserSettings::Instance()->GetMixerFirstType(), 1);
+    EXPECT_FALSE(Visible(page, kReverbEnvCombo));
 }
 
 }  // namespace
