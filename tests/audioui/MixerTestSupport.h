@@ -23,6 +23,7 @@
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "tests/audioui/FakeSoundParts.h"
