@@ -79,6 +79,27 @@ TEST_F(LayoutTest, TabsShowTheirControlsAndExplanation) {
     }
 }
 
+TEST_F(LayoutTest, TheSkinPlacesEveryControlInsideThePage) {
+    CMixerDialog& page = OpenSoftwarePage();
+    CRect client;
+    page.GetClientRect(&client);
+    int placed = 0;
+    for (const auto& [child, rect] : Places(page)) {
+        const int id = ::GetDlgCtrlID(child);
+        // The hidden playback box and the dialog's own OK and Cancel keep their template places.
+        if (id == kMicPlayback || id == IDOK || id == IDCANCEL) continue;
+        SCOPED_TRACE(id);
+        EXPECT_GT(rect.Width(), 0);
+        EXPECT_GT(rect.Height(), 0);
+        EXPECT_GE(rect.left, 0);
+        EXPECT_LE(rect.right, client.right);
+        EXPECT_GE(rect.top, 0);
+        EXPECT_LE(rect.bottom, page.GetPageHeight());
+        ++placed;
+    }
+    EXPECT_GE(placed, 90);
+}
+
 TEST_F(LayoutTest, ChoosingTheCurrentTabAgainDoesNothing) {
     CMixerDialog& page = OpenSoftwarePage();
     Click(page, kExciterTab);
