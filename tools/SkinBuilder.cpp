@@ -713,6 +713,248 @@ std::string GeneralDlgIni() {
            BackgroundSection();
 }
 
+// ---- the audio settings page (SettingsDlgRes/MixerDialog.ini) ----
+
+// Where the page's controls sit, in pixels of its client area. The advanced settings start below the part of
+// the page that the settings dialog shows (about 466 pixels), so the page scrolls up to reach them.
+struct PagePlace {
+    const char* section;
+    int x, y, w, h;
+};
+const PagePlace kMixerPlaces[] = {
+    {"STATIC_TIP_AUDIOSETTINGS", 14, 8, 64, 16},
+    {"BMP_AUDIOSETTINGSLINE", 82, 15, 318, 2},
+    {"STATIC_TIP_AUDIOINPUT", 22, 38, 70, 14},
+    {"COMBO_AUDIOINPUT", 96, 34, 200, 22},
+    {"BMP_MICTEST", 74, 64, 16, 16},
+    {"PROGRESS_MIC", 96, 68, 200, 10},
+    {"STATIC_TIP_STRINGMIC", 96, 84, 300, 14},
+    {"STATIC_TIP_MICINPUTERROR", 96, 100, 300, 14},
+    {"STATIC_TIP_AUDIO", 22, 128, 70, 14},
+    {"COMBO_AUDIOOUTPUT", 96, 124, 200, 22},
+    {"BT_MUSICSTART", 304, 124, 80, 22},
+    {"BMP_MICOUTTEST", 74, 154, 16, 16},
+    {"PROGRESS_MUSIC", 96, 158, 200, 10},
+    {"STATIC_TIP_CLICKIT", 96, 174, 300, 14},
+    {"STATIC_TIP_MICOUTPUTERROR", 96, 190, 300, 14},
+    {"STATIC_TIP_MIXMUSICSETTINGS", 14, 214, 64, 16},
+    {"BMP_MIXSETTINGSLINE", 82, 221, 318, 2},
+    {"COMBO_WAVEMIXTYPE", 22, 240, 120, 22},
+    {"CHK_LINEENABLENS", 160, 245, 68, 13},
+    {"STATIC_TIP_REVERBIRSELECT", 22, 276, 70, 14},
+    {"COMBO_REVERBIRSELECT", 96, 272, 120, 22},
+    {"STATIC_TIP_REVERBTYPE", 22, 306, 70, 14},
+    {"RADIO_QUILTY", 96, 306, 13, 13},
+    {"STATIC_RADIO_QUILTY", 114, 306, 70, 14},
+    {"RADIO_FAST", 190, 306, 13, 13},
+    {"STATIC_RADIO_FAST", 208, 306, 70, 14},
+    {"STATIC_TIP_REVERBINPUT", 22, 336, 70, 14},
+    {"STATIC_TIP_DRYDB", 22, 336, 70, 14},
+    {"SLIDER_REVERBINPUTVALUE", 96, 336, 200, 12},
+    {"SLIDER_DRYDB", 96, 336, 200, 12},
+    {"STATIC_TIP_REVERIR", 22, 364, 70, 14},
+    {"STATIC_TIP_WETDB", 22, 364, 70, 14},
+    {"SLIDER_REVERBIRVALUE", 96, 364, 200, 12},
+    {"SLIDER_WETDB", 96, 364, 200, 12},
+    {"STATIC_TIP_TOTALTIME", 22, 392, 70, 14},
+    {"SLIDER_TOTALTIME", 96, 392, 200, 12},
+    {"BT_REVERBDEFAULT", 304, 388, 80, 22},
+    {"STATIC_LINE", 14, 456, 386, 2},
+    {"CHECK_OPNESET", 22, 476, 92, 13},
+    {"STATIC_EXPLAINA", 214, 530, 186, 124},
+    {"STATIC_TIP_INTERTIME", 22, 538, 40, 14},
+    {"SLIDER_INTERTIME", 66, 538, 140, 12},
+    {"STATIC_TIP_LOW", 22, 538, 40, 14},
+    {"SLIDER_LOW", 66, 538, 140, 12},
+    {"STATIC_TIP_HIGHT", 22, 568, 40, 14},
+    {"SLIDER_HIGHT", 66, 568, 140, 12},
+    {"STATIC_TIP_OUTPUT", 22, 538, 60, 14},
+    {"SLIDER_OUTPUT", 84, 538, 122, 12},
+    {"STATIC_TIP_RATIO", 22, 568, 60, 14},
+    {"SLIDER_RATIO", 84, 568, 122, 12},
+    {"STATIC_TIP_EQSELECT", 22, 534, 50, 14},
+    {"COMBO_EQSELECT", 74, 530, 110, 22},
+    {"BT_EQDEFAULT", 192, 530, 60, 22},
+    {"SLIDER_EQ1", 50, 562, 12, 80},
+    {"STATIC_TIP_EQ1", 39, 644, 34, 14},
+    {"SLIDER_EQ2", 84, 562, 12, 80},
+    {"STATIC_TIP_EQ2", 73, 644, 34, 14},
+    {"SLIDER_EQ3", 118, 562, 12, 80},
+    {"STATIC_TIP_EQ3", 107, 644, 34, 14},
+    {"SLIDER_EQ4", 152, 562, 12, 80},
+    {"STATIC_TIP_EQ4", 141, 644, 34, 14},
+    {"SLIDER_EQ5", 186, 562, 12, 80},
+    {"STATIC_TIP_EQ5", 175, 644, 34, 14},
+    {"SLIDER_EQ6", 220, 562, 12, 80},
+    {"STATIC_TIP_EQ6", 209, 644, 34, 14},
+    {"SLIDER_EQ7", 254, 562, 12, 80},
+    {"STATIC_TIP_EQ7", 243, 644, 34, 14},
+    {"SLIDER_EQ8", 288, 562, 12, 80},
+    {"STATIC_TIP_EQ8", 277, 644, 34, 14},
+    {"SLIDER_EQ9", 322, 562, 12, 80},
+    {"STATIC_TIP_EQ9", 311, 644, 34, 14},
+    {"SLIDER_EQ10", 356, 562, 12, 80},
+    {"STATIC_TIP_EQ10", 345, 644, 34, 14},
+    {"BMP_EQLEFT", 22, 562, 22, 80},
+    {"BMP_EQMID1", 66, 562, 14, 80},
+    {"BMP_EQMID2", 100, 562, 14, 80},
+    {"BMP_EQMID3", 134, 562, 14, 80},
+    {"BMP_EQMID4", 168, 562, 14, 80},
+    {"BMP_EQMID5", 202, 562, 14, 80},
+    {"BMP_EQMID6", 236, 562, 14, 80},
+    {"BMP_EQMID7", 270, 562, 14, 80},
+    {"BMP_EQMID8", 304, 562, 14, 80},
+    {"BMP_EQMID9", 338, 562, 14, 80},
+    {"BMP_EQMIDRIGHT", 372, 562, 14, 80},
+};
+
+// A button strip of one state per glyph, five looks each (normal, pressed, disabled, hover, inactive); the
+// disabled look is the selected tab's.
+Canvas PageButtonStrip(int w, int h, const std::vector<Glyph>& states) {
+    Canvas c(5 * w, static_cast<int>(states.size()) * h, palette::kSurface);
+    const Look looks[5] = {
+        {palette::kWhite, palette::kBorder},
+        {palette::kAccentLight, palette::kAccentDark},
+        {Mix(palette::kAccentLight, palette::kAccent, 0.35), palette::kAccent},
+        {Mix(palette::kAccentLight, palette::kWhite, 0.5), palette::kAccent},
+        {palette::kSurface, palette::kBorder},
+    };
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const int y = static_cast<int>(s) * h;
+        for (int look = 0; look < 5; ++look) {
+            const int x = look * w;
+            c.Gradient(x, y, w, h, looks[look].face, Mix(looks[look].face, palette::kSurfaceEdge, 0.5));
+            c.Frame(x, y, w, h, looks[look].edge);
+            states[s](c, x, y, look == 2 ? palette::kWhite : palette::kAccentDark);
+        }
+    }
+    return c;
+}
+
+void NoGlyph(Canvas&, int, int, Rgb) {}
+
+Glyph ArrowGlyph(int w, int h, bool up) {
+    return [w, h, up](Canvas& c, int x, int y, Rgb ink) {
+        const int cx = x + w - 14, cy = y + h / 2;
+        for (int row = 0; row < 4; ++row) {
+            const int width = up ? 1 + 2 * row : 7 - 2 * row;
+            c.Fill(cx - width / 2, cy - 2 + row, width, 1, ink);
+        }
+    };
+}
+
+void HelpGlyph(Canvas& c, int x, int y, Rgb ink) {
+    const double cx = x + 11, cy = y + 11;
+    c.Shape([&](double px, double py) { return std::hypot(px - cx, py - cy) <= 9.5; }, palette::kAccent);
+    c.Frame(x + 8, y + 5, 6, 1, palette::kWhite);
+    c.Fill(x + 13, y + 6, 1, 4, palette::kWhite);
+    c.Fill(x + 10, y + 10, 4, 1, palette::kWhite);
+    c.Fill(x + 10, y + 11, 1, 3, palette::kWhite);
+    c.Fill(x + 10, y + 15, 2, 2, palette::kWhite);
+    (void)ink;
+}
+
+Canvas SectionLine(int w) {
+    Canvas c(w, 2, palette::kBorder);
+    c.Fill(0, 1, w, 1, palette::kWhite);
+    return c;
+}
+
+Canvas MicrophoneIcon() {
+    Canvas c(16, 16, palette::kSurface);
+    c.Fill(5, 1, 6, 9, palette::kAccent);
+    c.Fill(6, 0, 4, 1, palette::kAccent);
+    c.Frame(3, 6, 10, 6, palette::kAccentDark);
+    c.Fill(3, 5, 10, 1, palette::kSurface);
+    c.Fill(7, 12, 2, 3, palette::kAccentDark);
+    c.Fill(4, 15, 8, 1, palette::kAccentDark);
+    return c;
+}
+
+Canvas SpeakerIcon() {
+    Canvas c(16, 16, palette::kSurface);
+    c.Fill(1, 5, 4, 6, palette::kAccent);
+    for (int i = 0; i < 5; ++i) c.Fill(5 + i, 5 - i, 1, 6 + 2 * i, palette::kAccent);
+    c.Fill(12, 6, 1, 4, palette::kAccentDark);
+    c.Fill(14, 4, 1, 8, palette::kAccentDark);
+    return c;
+}
+
+// The equaliser's scale: +10, 0 and -10 dB marks along the band sliders.
+Canvas EqScale(int w, int h, bool withMarks) {
+    Canvas c(w, h, palette::kSurface);
+    const int marks[] = {4, h / 2, h - 5};
+    for (int y : marks) c.Fill(0, y, w, 1, palette::kSurfaceEdge);
+    if (withMarks) {
+        for (int y : marks) c.Fill(w - 6, y, 6, 1, palette::kBorder);
+        c.Fill(w - 1, 4, 1, h - 8, palette::kBorder);
+        // "+" above, "-" below, a dot at 0.
+        c.Fill(3, 2, 5, 1, palette::kAccentDark);
+        c.Fill(5, 0, 1, 5, palette::kAccentDark);
+        c.Fill(3, h - 4, 5, 1, palette::kAccentDark);
+        c.Fill(4, h / 2 - 1, 3, 3, palette::kAccentDark);
+    } else {
+        c.Fill(w / 2, h / 2 - 2, 1, 5, palette::kBorder);
+    }
+    return c;
+}
+
+std::string PageButtonSection(const std::string& name, const std::string& picture, int states, int x, int y,
+                              int w, int h, bool text) {
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) +
+           "\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
+           "\nHeight=" + std::to_string(h) + "\nHasText=" + (text ? "1" : "0") +
+           "\nHasLanguage=0\nAlign=LT\n\n";
+}
+
+std::string PictureOf(const std::string& section) {
+    if (section == "BMP_AUDIOSETTINGSLINE" || section == "BMP_MIXSETTINGSLINE") return "MixerHeadingLine.bmp";
+    if (section == "STATIC_LINE") return "MixerSeparator.bmp";
+    if (section == "BMP_MICTEST") return "MixerMicrophone.bmp";
+    if (section == "BMP_MICOUTTEST") return "MixerSpeaker.bmp";
+    if (section == "BMP_EQLEFT") return "MixerEqScale.bmp";
+    if (section.rfind("BMP_EQMID", 0) == 0) return "MixerEqGap.bmp";
+    return std::string();
+}
+
+std::string MixerDialogIni() {
+    std::string ini =
+        "; The audio settings page: its background, its six buttons and the place of every control.\n\n"
+        "[BackGround]\nBackground=Background.bmp\n\n";
+    ini += PageButtonSection("BT_MICINPUTHELP", "MixerHelp.bmp", 1, 304, 34, 22, 22, false);
+    ini += PageButtonSection("BT_ADVANCEDSET", "MixerAdvanced.bmp", 2, 304, 416, 96, 22, true);
+    // The tabs sit side by side, so opening the advanced area lines them up where they already are.
+    ini += PageButtonSection("BT_DELAYSET", "MixerTab.bmp", 1, 22, 498, 72, 24, true);
+    ini += PageButtonSection("BT_ENCOURAGE", "MixerTab.bmp", 1, 94, 498, 72, 24, true);
+    ini += PageButtonSection("BT_COMPRESSOR", "MixerTab.bmp", 1, 166, 498, 72, 24, true);
+    ini += PageButtonSection("BT_EQ", "MixerTab.bmp", 1, 238, 498, 72, 24, true);
+    for (const PagePlace& place : kMixerPlaces) {
+        ini += "[" + std::string(place.section) + "]\nLeft=" + std::to_string(place.x) +
+               "\nTop=" + std::to_string(place.y) + "\nWidth=" + std::to_string(place.w) +
+               "\nHeight=" + std::to_string(place.h) + "\nAlign=LT\n";
+        const std::string picture = PictureOf(place.section);
+        if (!picture.empty()) ini += "Bitmap=" + picture + "\n";
+        ini += "\n";
+    }
+    return ini;
+}
+
+void WriteMixerDialog(Writer& out) {
+    const std::string folder = "SettingsDlgRes/";
+    out.Picture(folder + "Background.bmp", Background());
+    out.Picture(folder + "MixerHelp.bmp", PageButtonStrip(22, 22, {HelpGlyph}));
+    out.Picture(folder + "MixerAdvanced.bmp",
+                PageButtonStrip(96, 22, {ArrowGlyph(96, 22, false), ArrowGlyph(96, 22, true)}));
+    out.Picture(folder + "MixerTab.bmp", PageButtonStrip(72, 24, {NoGlyph}));
+    out.Picture(folder + "MixerHeadingLine.bmp", SectionLine(318));
+    out.Picture(folder + "MixerSeparator.bmp", SectionLine(386));
+    out.Picture(folder + "MixerMicrophone.bmp", MicrophoneIcon());
+    out.Picture(folder + "MixerSpeaker.bmp", SpeakerIcon());
+    out.Picture(folder + "MixerEqScale.bmp", EqScale(22, 80, true));
+    out.Picture(folder + "MixerEqGap.bmp", EqScale(14, 80, false));
+    out.Text(folder + "MixerDialog.ini", MixerDialogIni());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -761,6 +1003,8 @@ int main(int argc, char** argv) {
     out.Picture(general + "SandGlass.bmp", SandGlassStrip());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
+    out.Text(general + "skinMixerDialog.ini", SkinIni());
+    WriteMixerDialog(out);
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
