@@ -1,10 +1,18 @@
 #include "shell/CloseVirtualCameraDlg.h"
 
 #include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "platform/controls/Button.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
 constexpr UINT kAutoAnswerMessage = WM_USER + 1;
+constexpr int kIconX = 22;
+constexpr int kIconY = 48;
+constexpr COLORREF kIconKey = RGB(255, 0, 255);
 
 CCloseVirtualCameraDlg::AutoAnswer& AutoAnswerSlot() {
     static CCloseVirtualCameraDlg::AutoAnswer answer;
@@ -39,19 +47,35 @@ CString CCloseVirtualCameraDlg::GetSkinFile() {
     return GetSkinFolder() + L"/GeneralRes/skin.ini";
 }
 
+// The template's texts are the prompt's only language.
 void CCloseVirtualCameraDlg::SetLanguageTexts() {}
 
 BOOL CCloseVirtualCameraDlg::OnInitDialog() {
+    const CString skinFolder = GetSkinFolder();
+    const CString skinIni = skinFolder + L"/GeneralRes/MiniPageSkin.ini";
     CBmpBkDlg::OnInitDialog();
+    LoadBackground(skinIni);
+    // A missing picture leaves the icon's place empty.
+    (void)m_infoIcon.ReloadImage(skinFolder + L"/Images/IconInformation.bmp");
+    SetLanguageTexts();
+    CreateButtons(this, skinIni);
+    ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    if (UserSettings::Instance()->GetCloseOpenDlg() != 0) CheckDlgButton(IDC_CLOSE_ALWAYS_ASK, BST_CHECKED);
     if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
     return TRUE;
 }
 
 void CCloseVirtualCameraDlg::OnPaint() {
     CBmpBkDlg::OnPaint();
+    CClientDC dc(this);
+    m_infoIcon.DrawTransparent(&dc, kIconX, kIconY, kIconKey);
 }
 
-void CCloseVirtualCameraDlg::OnCheckAlwaysAsk() {}
+// The setting changes when the box is clicked, not on OK: a cancelled prompt keeps the new choice.
+void CCloseVirtualCameraDlg::OnCheckAlwaysAsk() {
+    const BOOL ticked = IsDlgButtonChecked(IDC_CLOSE_ALWAYS_ASK) == BST_CHECKED;
+    UserSettings::Instance()->SetCloseOpenDlg(ticked ? 1 : 0);
+}
 
 void CCloseVirtualCameraDlg::OnBtnOk() {
     OnOK();
@@ -62,6 +86,7 @@ void CCloseVirtualCameraDlg::OnBtnCancel() {
 }
 
 LRESULT CCloseVirtualCameraDlg::OnAutoAnswer(WPARAM, LPARAM) {
+    // A copy: the answer may set another one.
     const AutoAnswer answer = AutoAnswerSlot();
     if (answer) answer(*this);
     return 0;

@@ -2,12 +2,21 @@
 
 #include "core/Paths.h"
 #include "core/StringTable.h"
+#include "coreui/InterfaceFont.h"
+#include "online/UrlConfig.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Window.h"
+#include "shell/ServiceAddress.h"
 
 bool g_bAboutDlgShowing = false;
 
 namespace {
 
 constexpr UINT kAutoAnswerMessage = WM_USER + 1;
+constexpr int kIconX = 22;
+constexpr int kIconY = 48;
 
 CVexaAboutDlg::AutoAnswer& AutoAnswerSlot() {
     static CVexaAboutDlg::AutoAnswer answer;
@@ -24,15 +33,27 @@ const CMessageTable& CVexaAboutDlg::MessageTable() {
     return table;
 }
 
-CVexaAboutDlg::CVexaAboutDlg(CWnd* pParent) : CBmpBkDlg(IDD_VEXA_ABOUT, pParent) {}
+CVexaAboutDlg::CVexaAboutDlg(CWnd* pParent)
+    : CBmpBkDlg(IDD_VEXA_ABOUT, pParent), m_homepageLink(nullptr, FALSE) {
+    CWinApp* app = AfxGetApp();
+    m_icon = ::LoadIcon(app != nullptr ? app->m_hInstance : nullptr, MAKEINTRESOURCEW(IDR_APP_ICON));
+}
 
 CVexaAboutDlg::~CVexaAboutDlg() {
     g_bAboutDlgShowing = false;
     if (m_hWnd != nullptr) DestroyWindow();
+    if (m_icon != nullptr) ::DestroyIcon(m_icon);
 }
 
 void CVexaAboutDlg::SetAutoAnswer(AutoAnswer answer) {
     AutoAnswerSlot() = std::move(answer);
+}
+
+CString CVexaAboutDlg::GetVersionText() {
+    // The program's four version numbers, formatted as the application object formats them.
+    CString version;
+    version.Format(L"%u.%u.%u.%u", 6u, 2u, 0u, 1u);
+    return version;
 }
 
 CString CVexaAboutDlg::FormatVersionLine(const CString& version) {
@@ -45,20 +66,44 @@ CString CVexaAboutDlg::GetSkinFile() {
     return GetSkinFolder() + L"/GeneralRes/Skin.ini";
 }
 
-void CVexaAboutDlg::SetLanguageTexts() {}
+void CVexaAboutDlg::SetLanguageTexts() {
+    SetDlgItemText(IDC_ABOUT_VERSION, FormatVersionLine(GetVersionText()));
+    SetWindowText(LoadResString(IDS_ABOUT_CAPTION));
+    SetDlgItemText(IDC_ABOUT_SITE_LABEL, LoadResString(IDS_ABOUT_SITE));
+    SetDlgItemText(IDOK, LoadResString(IDS_ABOUT_OK));
+}
 
 BOOL CVexaAboutDlg::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
+    LoadBackground(GetSkinFolder() + L"/GeneralRes/GeneralDlgSkin.ini");
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+    // The link tells this box of a click, so that the address is checked and an empty one explained.
+    m_homepageLink.m_notifyParent = TRUE;
+    (void)m_homepageLink.SubclassDlgItem(IDC_ABOUT_HOMEPAGE, this);
+    m_homepageUrl = UrlConfig::Global().HomepageURL;
+    if (!m_homepageUrl.IsEmpty()) SetDlgItemText(IDC_ABOUT_HOMEPAGE, m_homepageUrl);
+    SetLanguageTexts();
+    ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
     return TRUE;
 }
 
+void CVexaAboutDlg::OnPaint() {
+    CBmpBkDlg::OnPaint();
+    if (m_icon == nullptr) return;
+    CClientDC dc(this);
+    ::DrawIconEx(dc.m_hDC, kIconX, kIconY, m_icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
 LRESULT CVexaAboutDlg::OnAutoAnswer(WPARAM, LPARAM) {
+    // A copy: the answer may set another one.
     const AutoAnswer answer = AutoAnswerSlot();
     if (answer) answer(*this);
     return 0;
 }
 
 LRESULT CVexaAboutDlg::OnLinkClicked(WPARAM, LPARAM) {
+    (void)shell::OpenServiceAddress(m_hWnd, m_homepageUrl);
     return 0;
 }

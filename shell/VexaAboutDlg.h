@@ -34,6 +34,8 @@ public:
     using AutoAnswer = std::function<void(CVexaAboutDlg& dlg)>;
     static void SetAutoAnswer(AutoAnswer answer);
 
+    // The application's version text, "6.2.0.1".
+    static CString GetVersionText();
     // String 612 formatted with a version text.
     static CString FormatVersionLine(const CString& version);
 
@@ -42,11 +44,14 @@ public:
     BOOL OnInitDialog() override;
 
     CStaticLink& GetHomepageLink() { return m_homepageLink; }
+    // The address the link opens, as configured when the box came up (empty without a service).
+    const CString& GetHomepageUrl() const { return m_homepageUrl; }
     HICON GetIcon() const { return m_icon; }
 
 protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    void OnPaint() override;
 
 private:
     LRESULT OnAutoAnswer(WPARAM wParam, LPARAM lParam);
@@ -54,4 +59,5 @@ private:
 
     HICON m_icon = nullptr;
     CStaticLink m_homepageLink;
+    CString m_homepageUrl;
 };
