@@ -6,6 +6,7 @@
 #include "platform/controls/Button.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/Window.h"
+#include "shell/DialogLook.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ BOOL CCloseVirtualCameraDlg::OnInitDialog() {
     SetLanguageTexts();
     CreateButtons(this, skinIni);
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    shell::MatchLabelsToBackground(*this, skinIni);
     if (UserSettings::Instance()->GetCloseOpenDlg() != 0) CheckDlgButton(IDC_CLOSE_ALWAYS_ASK, BST_CHECKED);
     if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
     return TRUE;

@@ -8,6 +8,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Window.h"
+#include "shell/DialogLook.h"
 #include "shell/ServiceAddress.h"
 
 bool g_bAboutDlgShowing = false;
@@ -74,17 +75,21 @@ void CVexaAboutDlg::SetLanguageTexts() {
 }
 
 BOOL CVexaAboutDlg::OnInitDialog() {
+    // The link is bound first, as a control bound with the dialog's data exchange: the skin leaves controls
+    // with an object of their own alone and would otherwise wrap it as a plain label.
+    m_homepageLink.m_notifyParent = TRUE;
+    (void)m_homepageLink.SubclassDlgItem(IDC_ABOUT_HOMEPAGE, this);
     CBmpBkDlg::OnInitDialog();
-    LoadBackground(GetSkinFolder() + L"/GeneralRes/GeneralDlgSkin.ini");
+    const CString skinIni = GetSkinFolder() + L"/GeneralRes/GeneralDlgSkin.ini";
+    LoadBackground(skinIni);
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     // The link tells this box of a click, so that the address is checked and an empty one explained.
-    m_homepageLink.m_notifyParent = TRUE;
-    (void)m_homepageLink.SubclassDlgItem(IDC_ABOUT_HOMEPAGE, this);
     m_homepageUrl = UrlConfig::Global().HomepageURL;
     if (!m_homepageUrl.IsEmpty()) SetDlgItemText(IDC_ABOUT_HOMEPAGE, m_homepageUrl);
     SetLanguageTexts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    shell::MatchLabelsToBackground(*this, skinIni);
     if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
     return TRUE;
 }
