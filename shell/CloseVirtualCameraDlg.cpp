@@ -1,10 +1,12 @@
 #include "shell/CloseVirtualCameraDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "platform/controls/Button.h"
 #include "platform/mfc/CPaintDC.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Window.h"
 #include "shell/DialogLook.h"
 
@@ -63,7 +65,8 @@ BOOL CCloseVirtualCameraDlg::OnInitDialog() {
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     shell::MatchLabelsToBackground(*this, skinIni);
     if (UserSettings::Instance()->GetCloseOpenDlg() != 0) CheckDlgButton(IDC_CLOSE_ALWAYS_ASK, BST_CHECKED);
-    if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
+    // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
+    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
     return TRUE;
 }
 
@@ -90,6 +93,11 @@ void CCloseVirtualCameraDlg::OnBtnCancel() {
 LRESULT CCloseVirtualCameraDlg::OnAutoAnswer(WPARAM, LPARAM) {
     // A copy: the answer may set another one.
     const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) answer(*this);
+    if (answer) {
+        answer(*this);
+    } else {
+        LOG_AT(LOG_INFO, "The exit prompt has no user to answer it: OK.");
+        EndDialog(IDOK);
+    }
     return 0;
 }

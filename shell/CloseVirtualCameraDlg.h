@@ -18,7 +18,8 @@ public:
     ~CCloseVirtualCameraDlg() override;
 
     // Called with every prompt once it is up, inside its modal loop, so that tests and scripted runs can
-    // answer it. Null: the prompt waits for the user.
+    // answer it. Null: the prompt waits for the user on a display, and answers IDOK itself (with an Info
+    // line) where there is none.
     using AutoAnswer = std::function<void(CCloseVirtualCameraDlg& dlg)>;
     static void SetAutoAnswer(AutoAnswer answer);
 

@@ -5,8 +5,10 @@
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "platform/base/TextConv.h"
+#include "platform/ui/Backend.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/StaticLink.h"
+#include "video/FrameNeighbours.h"
 
 namespace shell {
 
@@ -30,8 +32,14 @@ bool IsWebAddress(const CString& address) {
 
 OpenAddressResult OpenServiceAddress(HWND owner, const CString& address) {
     if (address.IsEmpty()) {
-        CMessageBoxEx::Show(owner, LoadResString(IDS_SERVICE_NOT_CONFIGURED), LoadResString(637),
-                            MB_OK | MB_ICONINFORMATION);
+        const CString text = LoadResString(IDS_SERVICE_NOT_CONFIGURED);
+        const CString caption = LoadResString(637);
+        // Without a user (headless, no scripted answer) the box's text goes to the log instead.
+        if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
+            (void)LogMessageBox(text, caption);
+        } else {
+            CMessageBoxEx::Show(owner, text, caption, MB_OK | MB_ICONINFORMATION);
+        }
         return OpenAddressResult::NotConfigured;
     }
     if (!IsWebAddress(address)) {

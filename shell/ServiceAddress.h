@@ -24,7 +24,8 @@ enum class OpenAddressResult {
     Failed,         // the opener refused it
 };
 
-// Opens address, or tells why not (the box is owned by owner, which may be null).
+// Opens address, or tells why not (the box is owned by owner, which may be null; without a display and a
+// scripted answer its text goes to the log).
 OpenAddressResult OpenServiceAddress(HWND owner, const CString& address);
 
 // The opener the addresses are handed to; null restores the desktop's (CStaticLink::ShellOpen). Tests.

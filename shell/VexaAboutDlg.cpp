@@ -1,11 +1,13 @@
 #include "shell/VexaAboutDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "coreui/InterfaceFont.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Window.h"
 #include "shell/DialogLook.h"
@@ -90,7 +92,8 @@ BOOL CVexaAboutDlg::OnInitDialog() {
     SetLanguageTexts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     shell::MatchLabelsToBackground(*this, skinIni);
-    if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
+    // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
+    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
     return TRUE;
 }
 
@@ -104,7 +107,12 @@ void CVexaAboutDlg::OnPaint() {
 LRESULT CVexaAboutDlg::OnAutoAnswer(WPARAM, LPARAM) {
     // A copy: the answer may set another one.
     const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) answer(*this);
+    if (answer) {
+        answer(*this);
+    } else {
+        LOG_AT(LOG_INFO, "The about box has no user to answer it: OK.");
+        EndDialog(IDOK);
+    }
     return 0;
 }
 

@@ -30,7 +30,7 @@ public:
     ~CVexaAboutDlg() override;
 
     // Called with every box once it is up, inside its modal loop (tests and scripted runs). Null: the box
-    // waits for the user.
+    // waits for the user on a display, and answers IDOK itself (with an Info line) where there is none.
     using AutoAnswer = std::function<void(CVexaAboutDlg& dlg)>;
     static void SetAutoAnswer(AutoAnswer answer);
 

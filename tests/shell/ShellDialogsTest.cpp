@@ -350,6 +350,23 @@ TEST_F(ShellDialogsTest, TheAboutBoxIsRenderedWithItsIconAndTextsInside) {
     }
 }
 
+TEST_F(ShellDialogsTest, WithoutAUserOrAScriptedAnswerTheBoxesAnswerOkThemselves) {
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    UserSettings::Instance()->SetCloseOpenDlg(1);
+    {
+        CCloseVirtualCameraDlg dlg(nullptr);
+        EXPECT_EQ(dlg.DoModal(), IDOK) << "the headless program quits as asked";
+    }
+    EXPECT_EQ(CloseOpenDlg(), 1);
+    {
+        CVexaAboutDlg dlg(nullptr);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_EQ(shell::OpenServiceAddress(nullptr, L""), shell::OpenAddressResult::NotConfigured)
+        << "the explanation goes to the log without waiting";
+    EXPECT_TRUE(m_opened.empty());
+}
+
 TEST(ServiceAddressTest, OnlyHttpAndHttpsAddressesAreWebAddresses) {
     const struct {
         const wchar_t* address;
