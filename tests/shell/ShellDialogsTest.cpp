@@ -306,9 +306,8 @@ TEST_F(ShellDialogsTest, TheHomePageLinkOpensOnlyAConfiguredWebAddress) {
         if (c.explains) {
             EXPECT_EQ(m_boxTexts[0], LoadResString(IDS_SERVICE_NOT_CONFIGURED));
         }
-        if (*c.homepage != L'\0') {
-            EXPECT_EQ(shown, CString(c.homepage)) << "the link shows its address";
-        }
+        // The link shows only an address it would open; its own keyboard path opens what it shows.
+        EXPECT_EQ(shown, c.opens ? CString(c.homepage) : CString(L"QOVI 主页")) << name;
     }
 }
 

@@ -6,9 +6,13 @@
 // cursor with its first item as default, and a double click sends the first item's command.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/StringTable.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/HeadlessInput.h"
@@ -116,6 +120,23 @@ TEST_F(TrayIconTest, TheIdOverloadTakesTheStringAndTheApplicationIconOfThatId) {
     EXPECT_EQ(icons[0].icon, ::LoadIcon(nullptr, MAKEINTRESOURCEW(kTrayId)));
     EXPECT_NE(icons[0].icon, nullptr) << "the application icon 5 is a resource of the program";
     EXPECT_EQ(CString(icons[0].tip.c_str()), LoadResString(kTrayId));
+
+    // The icon as the notification area shows it, kept for review; the balloon is the desktop's to draw.
+    constexpr int kSize = 24;
+    const std::vector<std::uint32_t> picture = ui::TrayIconPicture(icons[0].icon, kSize);
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(kSize * kSize));
+    const std::vector<std::uint32_t> panel = ui::TrayIconPicture(nullptr, kSize);
+    EXPECT_NE(picture, panel) << "the icon is drawn over the panel";
+    image::ImageView view;
+    view.pixels = reinterpret_cast<const std::uint8_t*>(picture.data());
+    view.width = view.height = kSize;
+    view.bytesPerPixel = 4;
+    view.stride = kSize * 4;
+    const std::filesystem::path dir(VEXA_SHELL_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    const image::ImageStatus saved = image::SavePng((dir / "TrayIcon.png").string(), view, false);
+    EXPECT_TRUE(saved.ok()) << saved.message;
+
     EXPECT_TRUE(tray.SetIcon(0u));
     EXPECT_TRUE(ui::TrayIcons().empty());
 }
