@@ -953,6 +953,11 @@ void WriteMixerDialog(Writer& out) {
     out.Picture(folder + "MixerEqScale.bmp", EqScale(22, 80, true));
     out.Picture(folder + "MixerEqGap.bmp", EqScale(14, 80, false));
     out.Text(folder + "MixerDialog.ini", MixerDialogIni());
+// The small pages and prompts (the exit prompt and the like): the general background and their own close
+// button, so that they look like every other dialog.
+std::string MiniPageIni() {
+    return "; The small pages and prompts: background bands and the caption close button.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
 }
 
 }  // namespace
@@ -1005,6 +1010,7 @@ int main(int argc, char** argv) {
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Text(general + "skinMixerDialog.ini", SkinIni());
     WriteMixerDialog(out);
+    out.Text(general + "MiniPageSkin.ini", MiniPageIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
