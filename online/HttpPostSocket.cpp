@@ -179,7 +179,10 @@ public:
                 filled += n;
                 if (m_block->m_begin == m_block->m_end) {
                     m_sent += static_cast<std::int64_t>(m_block->m_end);
-                    PostMessage(m_owner, WM_USER_UPLOAD_PROGRESS, Percent(m_sent, m_fileSize), 0);
+                    // A large file has thousands of pieces; the bar moves only when the percent does.
+                    const int percent = Percent(m_sent, m_fileSize);
+                    if (percent != m_percent) PostMessage(m_owner, WM_USER_UPLOAD_PROGRESS, percent, 0);
+                    m_percent = percent;
                 }
             } else if (m_sent < m_fileSize) {
                 if (!ReadPiece()) return -1;
@@ -232,6 +235,7 @@ private:
     std::FILE* m_file;
     std::int64_t m_fileSize;
     std::int64_t m_sent = 0;
+    int m_percent = 0;
     std::unique_ptr<CBuffer> m_block;
     std::string m_closing;
     std::size_t m_closingPos = 0;

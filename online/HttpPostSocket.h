@@ -105,6 +105,9 @@ public:
     // worker.
     int AddFile(const CString& path);
 
+    // Cancels a running upload and waits for its worker; nothing more is posted for it.
+    void Close() { Stop(); }
+
     // Six decimal digits; anything else is ignored. Read from the executable's ini at construction.
     void SetAccountId(const CString& id);
     void SetPageOpener(PageOpener opener) { m_opener = std::move(opener); }

@@ -65,6 +65,16 @@ void CUpVideoDlg::OnTimer(UINT_PTR id) {
     m_socket.AddFile(m_filePath);
 }
 
+void CUpVideoDlg::OnCancel() {
+    m_socket.Close();
+    CDialog::OnCancel();
+}
+
+void CUpVideoDlg::OnDestroy() {
+    m_socket.Close();
+    CDialog::OnDestroy();
+}
+
 LRESULT CUpVideoDlg::OnUploadConnected(WPARAM, LPARAM) {
     // A failed connection arrives as an error of its own, with the reason.
     return 0;

@@ -32,6 +32,9 @@ protected:
 
     BOOL OnInitDialog() override;
     void OnTimer(UINT_PTR id) override;
+    // The user closing the dialog ends the upload with it.
+    void OnCancel() override;
+    void OnDestroy() override;
 
 private:
     LRESULT OnUploadConnected(WPARAM wParam, LPARAM lParam);

@@ -337,6 +337,12 @@ TEST_F(VideoUploadTest, TheServiceReadsTheFourFields) {
     EXPECT_EQ(seen.FindPart("Filedata")->contentType, "application/octet-stream");
 }
 
+std::vector<WPARAM> EveryPercent() {
+    std::vector<WPARAM> all;
+    for (WPARAM p = 0; p <= 100; ++p) all.push_back(p);
+    return all;
+}
+
 TEST_F(VideoUploadTest, MessagesComeInOrderWithProgressRisingToAHundred) {
     struct Case {
         std::size_t size;
@@ -344,7 +350,8 @@ TEST_F(VideoUploadTest, MessagesComeInOrderWithProgressRisingToAHundred) {
     } cases[] = {
         {0, {0}},
         {25600, {0, 100}},
-        {25601, {0, 100, 100}},  // 99.996 % rounds to 100 before the last byte
+        {25601, {0, 100}},          // 99.996 % rounds to 100 already; the last byte does not repeat it
+        {2560000, EveryPercent()},  // a hundred pieces: one post per percent
         {60000, {0, 43, 85, 100}},
     };
     for (const Case& c : cases) {
@@ -605,6 +612,28 @@ TEST_F(UpVideoDlgTest, WithoutAnUploadServerTheUserIsTold) {
     EXPECT_EQ(ErrorFileLines().size(), 1u);
     EXPECT_FALSE(dialog.IsWindowVisible());
     dialog.DestroyWindow();
+}
+
+TEST_F(UpVideoDlgTest, ClosingTheDialogEndsTheUpload) {
+    auto gate = m_service.MakeGate();
+    m_service.On(kHandler, FakeService::Reply::Ok("0-imgUrl=x").HoldUntil(gate));
+    CUpVideoDlg dialog;
+    ASSERT_TRUE(dialog.Create(IDD_UP_VIDEO));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetFilePath(CString(MakeFile("clip.avi", Bytes(1000))));
+    dialog.GetSocket().SetPageOpener(Recording());
+    sys::Clock::Advance(1000);
+    online_test::DispatchWaiting();
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(dialog.GetSocket().GetWorker(), nullptr) << "the worker still runs";
+    online_test::DispatchWaiting();
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(m_shell.boxes.empty());
+    EXPECT_TRUE(ErrorFileLines().empty());
+    dialog.DestroyWindow();
+    gate->Open();
 }
 
 // The dialog as the user sees it while the service has not answered yet: the bar full, inside the client
