@@ -25,6 +25,7 @@
 #include "online/HttpPostSocket.h"
 #include "online/UpVideoDlg.h"
 #include "platform/controls/Progress.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Profile.h"
@@ -72,7 +73,9 @@ std::map<std::string, std::string> SentHeaders(const FakeService::Request& r) {
 // library takes a multipart body apart and keeps no copy of it) and answers each with the same text.
 class RawPeer {
 public:
-    explicit RawPeer(std::string reply) : m_reply(std::move(reply)) {
+    // hangUpAfterHead: keeps the request line and headers, then closes without reading the body or answering.
+    explicit RawPeer(std::string reply, bool hangUpAfterHead = false)
+        : m_reply(std::move(reply)), m_hangUpAfterHead(hangUpAfterHead) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -120,11 +123,16 @@ private:
                 if (need == std::string::npos && head != std::string::npos && field != std::string::npos &&
                     field < head) {
                     need = head + 4 + std::stoul(in.substr(field + 18));
+                    if (m_hangUpAfterHead) break;
                 }
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_requests.push_back(in);
+                m_requests.push_back(m_hangUpAfterHead ? in.substr(0, in.find("\r\n\r\n") + 4) : in);
+            }
+            if (m_hangUpAfterHead) {
+                ::close(fd);
+                continue;
             }
             const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                                        std::to_string(m_reply.size()) + "\r\nConnection: close\r\n\r\n" +
@@ -139,6 +147,7 @@ private:
     }
 
     std::string m_reply;
+    bool m_hangUpAfterHead = false;
     int m_listen = -1;
     int m_port = 0;
     std::thread m_thread;
@@ -436,6 +445,47 @@ TEST_F(VideoUploadTest, ConnectionFailuresAreReportedWithTheirReason) {
     }
     EXPECT_EQ(untrusted.RequestCount(), 0u);
     EXPECT_TRUE(Opened().empty());
+}
+
+// Sizes are 64-bit: a sparse file of 3 GiB announces its whole length, and a service that hangs up while the
+// pieces flow is reported as a failure during the upload.
+TEST_F(VideoUploadTest, LargeFileAnnouncesItsWholeLengthAndAHangUpIsReported) {
+    const std::string path = MakeFile("big.avi", "");
+    const std::int64_t size = 3LL << 30;
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    RawPeer peer("", true);
+    online_test::Recorder owner;
+    Upload(owner, "http://127.0.0.1:" + std::to_string(peer.Port()) + kHandler, path);
+    ASSERT_EQ(peer.Count(), 1u);
+    EXPECT_NE(peer.Last().find("\r\nContent-Length: " + std::to_string(size + 514 + 2 * 7) + "\r\n"),
+              std::string::npos)
+        << peer.Last();
+    const std::vector<std::string> errors = Errors(owner);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("上传中出错 (", 0), 0u) << errors[0];
+    EXPECT_TRUE(owner.Of(WM_USER_UPLOAD_SENT).empty());
+    EXPECT_TRUE(owner.Of(WM_USER_UPLOAD_DONE).empty());
+}
+
+// The upload may use TLS: with the double's certificate trusted, an https address uploads and the result
+// page stays on https.
+TEST_F(VideoUploadTest, HttpsUploadWorksWithATrustedCertificate) {
+    FakeService secure(FakeService::Transport::Https);
+    secure.On(kHandler, FakeService::Reply::Ok("0-imgUrl=/s/1.flv", "text/plain"));
+    const std::string pem = (m_dir / "double.pem").string();
+    ASSERT_TRUE(secure.WriteCertificate(pem));
+    net::SetTestTrustAnchor(pem);
+    online_test::Recorder owner;
+    Upload(owner, secure.Url(kHandler), MakeFile("clip.avi", Bytes(30000)));
+    net::SetTestTrustAnchor("");
+    EXPECT_EQ(Errors(owner), std::vector<std::string>{});
+    EXPECT_EQ(Opened(), std::vector<std::string>{secure.Url("/") + "vmessage.aspx?vpath=imgUrl=/s/1.flv"});
+    ASSERT_EQ(secure.RequestCount(), 1u);
+    const FakeService::Request seen = secure.Requests()[0];
+    EXPECT_EQ(seen.Header("Host"), "127.0.0.1");
+    const FakeService::Part* data = seen.FindPart("Filedata");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->content == Bytes(30000));
 }
 
 TEST_F(VideoUploadTest, MissingFileIsReportedWithoutAConnection) {
