@@ -79,9 +79,10 @@ struct HttpRequest {
     std::string contentType;
     std::vector<FormPart> parts;  // not empty: a multipart/form-data body
     // A body of bodyLength bytes read piece by piece as the connection takes them, so that a large upload is
-    // never held whole. The source fills at most size bytes and returns the count, 0 only at the end, or a
-    // negative value to fail the exchange (SendFailed); it runs on the calling thread, inside Perform. When
-    // set, body and parts are ignored.
+    // never held whole. The source fills at most size bytes and returns the count, 0 only once all bodyLength
+    // bytes were handed over, or a negative value to fail the exchange (SendFailed); it runs on the calling
+    // thread, inside Perform. The body is read once: a redirect that would send it again fails the exchange.
+    // When set, body and parts are ignored.
     std::function<std::int64_t(char* buffer, std::size_t size)> bodySource;
     std::int64_t bodyLength = 0;
     // The request goes out over HTTP/1.1 with exactly the headers named, in their order: the client adds no
