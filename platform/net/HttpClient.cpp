@@ -98,6 +98,8 @@ NetResult ParseUrl(std::string_view url, UrlPtr& parsed, std::string& error) {
 
 struct Transfer {
     const HttpRequest* request = nullptr;
+    bool connected = false;
+    bool sourceFailed = false;
     const BodySink* sink = nullptr;
     HttpResponse* response = nullptr;
     std::int64_t cap = kDefaultMaxBodyBytes;
@@ -165,6 +167,26 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
     return bytes;
 }
 
+int OnConnected(void* context, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(context);
+    if (!t->connected) {
+        t->connected = true;
+        if (t->request->onConnected) t->request->onConnected();
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+// Hands the next piece of a streamed body to the connection.
+size_t OnReadBody(char* buffer, size_t size, size_t count, void* context) {
+    auto* t = static_cast<Transfer*>(context);
+    const std::int64_t n = t->request->bodySource(buffer, size * count);
+    if (n < 0 || static_cast<std::uint64_t>(n) > size * count) {
+        t->sourceFailed = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return static_cast<size_t>(n);
+}
+
 // The received count comes from the body callback rather than libcurl's, so that it matches what was kept.
 int OnProgress(void* context, curl_off_t dlTotal, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow) {
     auto* t = static_cast<Transfer*>(context);
@@ -220,6 +242,7 @@ NetResult Classify(CURLcode code, const Transfer& t) {
         case CURLE_TOO_MANY_REDIRECTS:
             return NetResult::TooManyRedirects;
         case CURLE_ABORTED_BY_CALLBACK:
+            if (t.sourceFailed) return NetResult::SendFailed;
             return NetResult::Cancelled;
         case CURLE_HTTP_RETURNED_ERROR:
             return NetResult::HttpError;
@@ -390,9 +413,32 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
         if (!HasHeader(request, "Pragma")) headersOk &= AppendHeader(headers, "Pragma: no-cache");
     }
 
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
+    if (request.headersAsGiven) {
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        // "Name:" takes a header of the client's own out of the request.
+        if (!HasHeader(request, "Accept")) headersOk &= AppendHeader(headers, "Accept:");
+        if (!HasHeader(request, "Content-Type") && request.contentType.empty()) {
+            headersOk &= AppendHeader(headers, "Content-Type:");
+        }
+    }
+
     MimePtr mime;
     const bool isHead = EqualsNoCase(request.method, "HEAD");
-    if (!request.parts.empty()) {
+    if (request.bodySource) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(std::max<std::int64_t>(request.bodyLength, 0)));
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, OnReadBody);
+        curl_easy_setopt(h, CURLOPT_READDATA, &transfer);
+        if (!request.contentType.empty() && !HasHeader(request, "Content-Type")) {
+            headersOk &= AppendHeader(headers, "Content-Type: " + request.contentType);
+        }
+        if (!EqualsNoCase(request.method, "POST")) {
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    } else if (!request.parts.empty()) {
         mime.reset(curl_mime_init(h));
         if (!mime) return Fail(NetResult::TransferFailed, "the HTTP library is out of memory");
         for (const FormPart& part : request.parts) {

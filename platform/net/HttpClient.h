@@ -78,6 +78,17 @@ struct HttpRequest {
     std::string body;
     std::string contentType;
     std::vector<FormPart> parts;  // not empty: a multipart/form-data body
+    // A body of bodyLength bytes read piece by piece as the connection takes them, so that a large upload is
+    // never held whole. The source fills at most size bytes and returns the count, 0 only once all bodyLength
+    // bytes were handed over, or a negative value to fail the exchange (SendFailed); it runs on the calling
+    // thread, inside Perform. The body is read once: a redirect that would send it again fails the exchange.
+    // When set, body and parts are ignored.
+    std::function<std::int64_t(char* buffer, std::size_t size)> bodySource;
+    std::int64_t bodyLength = 0;
+    // The request goes out over HTTP/1.1 with exactly the headers named, in their order: the client adds no
+    // Accept, Expect or Content-Type of its own, only Host and Content-Length when they are not named. For a
+    // peer that reads the request as a fixed text.
+    bool headersAsGiven = false;
 
     int connectTimeoutMs = 10000;
     int timeoutMs = 0;       // the whole exchange; 0: no limit
@@ -90,6 +101,8 @@ struct HttpRequest {
 
     const std::atomic<bool>* cancel = nullptr;  // set by any thread to stop the exchange soon
     std::function<void(const Progress&)> progress;
+    // Called once the connection stands (after the TLS handshake, for https), before the request is sent.
+    std::function<void()> onConnected;
     // Called once, before the first body byte is handed on, with the final answer's status, headers and
     // announced length (-1 when none) filled in; false stops the exchange (SinkStopped). An answer without a
     // body never calls it: the caller judges it by the returned response.

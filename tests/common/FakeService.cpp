@@ -330,6 +330,7 @@ void FakeService::Serve(const httplib::Request& in, httplib::Response& out) {
     request.method = in.method;
     request.path = in.path;
     request.target = in.target;
+    request.version = in.version;
     if (const std::size_t q = in.target.find('?'); q != std::string::npos)
         request.query = in.target.substr(q + 1);
     for (const auto& [name, value] : in.headers) request.headers.emplace_back(name, value);

@@ -87,6 +87,8 @@ public:
         std::string path;    // decoded, without the query
         std::string target;  // as sent: path and query, still encoded
         std::string query;   // the raw text after "?", empty when none
+        // The request line's version, "HTTP/1.1".
+        std::string version;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;         // the raw body
         std::vector<Part> parts;  // multipart/form-data fields and files, in order

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -398,6 +399,97 @@ TEST(HttpClientConnectTest, ClosedPortPlainServerOverTlsAndUntrustedCertificateF
         << net::NetResultName(response.result) << ": " << response.error;
     EXPECT_TRUE(response.body.empty());
     EXPECT_EQ(untrusted.RequestCount(), 0u);
+}
+
+// A streamed body: the source is asked for pieces no larger than the connection's buffer, what it hands over
+// arrives in order, and a source that fails ends the exchange before the service sees a whole request.
+TEST_F(HttpClientTest, StreamedBodyArrivesWholeAndAFailingSourceStopsTheSend) {
+    m_service.On("/upload", [](const FakeService::Request& r) { return FakeService::Reply::Ok(r.body); });
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::int64_t failAt;  // the source fails once this many bytes were handed over; -1: never
+    };
+    for (const Case& c : {Case{"empty", 0, -1}, Case{"one byte", 1, -1}, Case{"large", 300000, -1},
+                          Case{"fails midway", 300000, 100000}, Case{"fails at once", 10, 0}}) {
+        const std::string body = Pattern(c.size);
+        std::size_t handed = 0;
+        bool connectedBeforeBody = false;
+        bool connected = false;
+        net::HttpRequest request;
+        request.url = m_service.Url("/upload");
+        request.method = "POST";
+        request.bodyLength = static_cast<std::int64_t>(body.size());
+        request.contentType = "application/octet-stream";
+        request.onConnected = [&] { connected = true; };
+        request.bodySource = [&](char* buffer, std::size_t size) -> std::int64_t {
+            if (handed == 0) connectedBeforeBody = connected;
+            if (c.failAt >= 0 && handed >= static_cast<std::size_t>(c.failAt)) return -1;
+            // Short pieces on purpose: the client must keep asking until the end.
+            const std::size_t n = std::min({size, body.size() - handed, std::size_t{7000}});
+            std::copy_n(body.data() + handed, n, buffer);
+            handed += n;
+            return static_cast<std::int64_t>(n);
+        };
+        const std::size_t before = m_service.RequestCount();
+        const net::HttpResponse response = net::Perform(request);
+        EXPECT_TRUE(connected) << c.name;
+        if (c.failAt < 0) {
+            ASSERT_TRUE(response.Succeeded())
+                << c.name << ": " << response.error << " status " << response.status;
+            EXPECT_EQ(response.body, body) << c.name;
+            ASSERT_EQ(m_service.RequestCount(), before + 1) << c.name;
+            EXPECT_EQ(m_service.Requests().back().Header("Content-Length"), std::to_string(c.size)) << c.name;
+            EXPECT_EQ(m_service.Requests().back().Header("Content-Type"), "application/octet-stream")
+                << c.name;
+        } else {
+            EXPECT_EQ(response.result, net::NetResult::SendFailed) << c.name << ": " << response.error;
+            EXPECT_EQ(m_service.RequestCount(), before) << c.name << ": an incomplete request was served";
+        }
+        if (c.size > 0) {
+            EXPECT_TRUE(connectedBeforeBody) << c.name;
+        }
+    }
+}
+
+// Headers as given: the request carries the named headers and none of the client's own, over HTTP/1.1, with
+// the named Host even where the address has a port.
+TEST_F(HttpClientTest, HeadersAsGivenAreTheOnlyHeadersSent) {
+    m_service.On("/raw", FakeService::Reply::Ok("ok"));
+    for (const bool asGiven : {true, false}) {
+        net::HttpRequest request;
+        request.url = m_service.Url("/raw");
+        request.method = "POST";
+        request.headersAsGiven = asGiven;
+        request.headers = {{"Host", "service.test"}, {"X-First", "1"}, {"Content-Length", "3"}};
+        request.bodyLength = 3;
+        bool given = false;
+        request.bodySource = [&](char* buffer, std::size_t) -> std::int64_t {
+            if (given) return 0;
+            given = true;
+            std::copy_n("abc", 3, buffer);
+            return 3;
+        };
+        const std::string name = asGiven ? "as given" : "client's own";
+        ASSERT_TRUE(net::Perform(request).Succeeded()) << name;
+        const FakeService::Request seen = m_service.Requests().back();
+        EXPECT_EQ(seen.version, "HTTP/1.1") << name;
+        EXPECT_EQ(seen.body, "abc") << name;
+        EXPECT_EQ(seen.Header("Host"), "service.test") << name;
+        EXPECT_EQ(seen.Header("X-First"), "1") << name;
+        EXPECT_FALSE(seen.HasHeader("Expect")) << name;
+        EXPECT_EQ(seen.HasHeader("Accept"), !asGiven) << name;
+        EXPECT_EQ(seen.HasHeader("Content-Type"), !asGiven) << name;
+        // The server's own additions (remote and local address) are not what the client sent.
+        std::vector<std::string> sent;
+        for (const auto& [key, value] : seen.headers) {
+            if (key.rfind("REMOTE_", 0) != 0 && key.rfind("LOCAL_", 0) != 0) sent.push_back(key);
+        }
+        if (asGiven) {
+            std::sort(sent.begin(), sent.end());
+            EXPECT_EQ(sent, (std::vector<std::string>{"Content-Length", "Host", "X-First"}));
+        }
+    }
 }
 
 }  // namespace
