@@ -953,6 +953,8 @@ void WriteMixerDialog(Writer& out) {
     out.Picture(folder + "MixerEqScale.bmp", EqScale(22, 80, true));
     out.Picture(folder + "MixerEqGap.bmp", EqScale(14, 80, false));
     out.Text(folder + "MixerDialog.ini", MixerDialogIni());
+}
+
 // The small pages and prompts (the exit prompt and the like): the general background and their own close
 // button, so that they look like every other dialog.
 std::string MiniPageIni() {
