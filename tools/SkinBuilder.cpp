@@ -694,6 +694,9 @@ std::string LayoutSection(const std::string& name, int left, int top, int right,
            "\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\nAlign=" + align + "\n\n";
 }
 
+// The pages' lists and labels are filled with this grey, so the page takes it too.
+constexpr Rgb kPageSurface{245, 245, 245};
+
 std::string PageBackgroundSection() {
     return "[BackGround]\nBackground=PageBackground.bmp\n\n";
 }
@@ -855,7 +858,7 @@ int main(int argc, char** argv) {
     out.Picture(general + "DefultLocalThumb.bmp", LocalThumb());
     out.Picture(general + "DefultNOSHOWThumb.bmp", HiddenThumb());
     out.Picture(general + "Deling.bmp", MissingThumb());
-    out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, palette::kSurface));
+    out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, kPageSurface));
     out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());

@@ -51,7 +51,7 @@ protected:
         PanelTest::SetUp();
         ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS,
                                   CRect(10, 10, 410, 250), &m_parentWnd, kListId));
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/Skin.ini");
+        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/skin.ini");
         m_list.SetIconSpacing(90, 80);
         m_list.CreateScrollBars(RGB(244, 251, 255));
         m_list.ResetItems(1, L"更多下载", L"");
