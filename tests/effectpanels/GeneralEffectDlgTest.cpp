@@ -12,7 +12,9 @@
 #include "effectpanels/MyXListCtrl.h"
 #include "effects/EffectListFile.h"
 #include "effects/LoadThumbMgr.h"
+#include "lyrics/LyricFileName.h"
 #include "platform/controls/ListView.h"
+#include "platform/ui/MessagePayload.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -320,6 +322,59 @@ TEST_F(GeneralEffectTest, DeletingThroughTheButtonAsksAndRemovesTheSelectedEffec
     ASSERT_EQ(Panel().CallsOf(L"remove").size(), 1u);
     EXPECT_EQ(Panel().CallsOf(L"remove")[0].path, stars);
     EXPECT_TRUE(fs::exists(fs::path(stars.ToUtf8())));  // the effect file stays
+}
+
+TEST_F(GeneralEffectTest, ThumbnailNamesFromListFilesStayInsideTheThumbnailFolder) {
+    m_page->ShowCategory(0);
+    Settle();
+    const fs::path cartoon = fs::path(UserSettings::Instance()->GetEffectPath().ToUtf8());
+    WriteBytes(cartoon / "Odd.gif", PictureBytes(8, 8, 0x446688));
+    const struct {
+        const wchar_t* title;
+        const wchar_t* thumbAddress;
+    } cases[] = {{L"../../escape", L""}, {L"a/b\\c", L""}, {L"Plain", L"http://host/x/..\\..\\up.jpg"}};
+    for (const auto& c : cases) {
+        auto record = std::make_unique<EffectItemRecord>();
+        SetRecordText(record->FilePath, Wide(cartoon / "Odd.gif"));
+        SetRecordText(record->Title, c.title);
+        SetRecordText(record->Text4, c.thumbAddress);
+        (void)ui::PostOwnedLParam(m_page->m_hWnd, WM_USER_THUMB_PICKER_ITEM, 1, std::move(record));
+        uitest::Pump();
+        CVorListCtrl& list = m_page->GetCategoryList(0);
+        const int item = list.GetItemCount() - 1;
+        const CString thumb = GetRecordText(list.GetRecord(item)->ThumbPath);
+        EXPECT_TRUE(IsPathInsideFolder(thumb, GetEThumbFolder())) << thumb.ToUtf8();
+        EXPECT_TRUE(fs::exists(fs::path(thumb.ToUtf8()))) << thumb.ToUtf8();
+        ASSERT_TRUE(list.DeleteItem(item));
+        list.Rebuild();
+    }
+    EXPECT_FALSE(fs::exists(m_app.root() / "escape.jpg"));
+    EXPECT_FALSE(fs::exists(m_app.root() / "Users/escape.jpg"));
+}
+
+TEST_F(GeneralEffectTest, ADownloadAppearsAtItsStartAndGetsItsThumbnailAtItsEnd) {
+    m_page->ShowCategory(1);
+    Settle();
+    const fs::path frame = fs::path(UserSettings::Instance()->GetFramePath().ToUtf8());
+    EffectItemRecord record;
+    SetRecordText(record.FilePath, Wide(frame / "Downloaded.gif"));
+    SetRecordText(record.Title, L"下载的新边框特效");
+    SetRecordText(record.ThumbPath, Wide(frame / "DownloadedThumb.png"));
+    record.Category = 1;
+    record.Value2 = THUMB_STATE_ONLINE;
+    m_page->SendMessage(WM_USER_EFFECT_DL_STARTED, 0, reinterpret_cast<LPARAM>(&record));
+    CVorListCtrl& list = m_page->GetCategoryList(1);
+    const int item = list.GetItemCount() - 1;
+    EXPECT_EQ(list.GetItemText(item, 0), CString(L"下载的新边..."));
+    EXPECT_EQ(list.GetRecord(item)->Value2, THUMB_STATE_ONLINE);
+
+    WriteBytes(frame / "Downloaded.gif", PictureBytes(8, 8, 0x101010));
+    WriteBytes(frame / "DownloadedThumb.png", PictureBytes(8, 8, 0x202020));
+    EXPECT_EQ(m_page->SendMessage(WM_USER_EFFECT_DL_FINISHED, 0, reinterpret_cast<LPARAM>(&record)), 0);
+    EXPECT_EQ(GetRecordText(list.GetRecord(item)->ThumbPath), GetEThumbFolder() + L"DownloadedThumb.png");
+    EXPECT_EQ(list.GetRecord(item)->Value2, THUMB_STATE_OWN);
+    EXPECT_NE(list.GetItemState(item, LVIS_SELECTED), 0u);
+    EXPECT_EQ(m_page->SendMessage(WM_USER_EFFECT_DL_FAILED, 0, reinterpret_cast<LPARAM>(&record)), 0);
 }
 
 TEST_F(GeneralEffectTest, RendersOfEveryCategoryAndTheSpecialList) {
