@@ -213,6 +213,71 @@ TEST_F(VorListTest, TheLeadingItemHasNoMenuAndCannotBePlayedOrDeleted) {
     EXPECT_EQ(m_list.GetItemCount(), 2);
 }
 
+TEST_F(VorListTest, MenuCommandsTellTheOwnerAboutTheCurrentItem) {
+    for (const char* name : {"A.gif", "B.gif"}) ASSERT_GT(AddEffect(name), 0);
+    m_list.SendMessage(WM_COMMAND, ID_LIST_PLAY, 0);  // nothing is current yet
+    uitest::Pump();
+    EXPECT_TRUE(ParentCalls(WM_USER_LIST_PLAY).empty());
+
+    ASSERT_NE(m_list.SetPlayingItem(2), 0);
+    const EffectItemRecord* uploaded = nullptr;
+    uitest::Recorder::Get().On(m_parent, WM_USER_LIST_UPLOAD, [&uploaded](HWND, WPARAM w, LPARAM) -> LRESULT {
+        uploaded = reinterpret_cast<const EffectItemRecord*>(w);
+        return 0;
+    });
+    for (int command : {ID_LIST_PLAY, ID_LIST_ADD, ID_LIST_UPLOAD})
+        m_list.SendMessage(WM_COMMAND, command, 0);
+    uitest::Pump();
+    const auto play = ParentCalls(WM_USER_LIST_PLAY);
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(play[0].first, 2u);
+    EXPECT_EQ(play[0].second, reinterpret_cast<LPARAM>(&m_list));
+    EXPECT_EQ(ParentCalls(WM_USER_LIST_ADD).size(), 1u);
+    EXPECT_EQ(uploaded, m_list.GetRecord(2));
+
+    m_list.SendMessage(WM_COMMAND, ID_LIST_CLEAR, 0);
+    EXPECT_EQ(m_list.GetItemCount(), 1);
+    EXPECT_EQ(m_list.GetItemText(0, 0), CString(L"更多下载"));
+}
+
+TEST_F(VorListTest, ADoubleClickPlaysARegularItemOnly) {
+    ASSERT_EQ(AddEffect("A.gif"), 1);
+    for (int item : {0, 1}) {
+        MoveTo(m_list.m_hWnd, Centre(item).x, Centre(item).y);
+        ui::headless::Click();
+        ui::headless::Click();
+        uitest::Pump();
+        sys::Clock::Advance(1000);
+    }
+    const auto calls = ParentCalls(WM_USER_LIST_DBLCLK);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, 1u);
+    EXPECT_EQ(m_list.GetCurrentItem(), 1);
+}
+
+TEST_F(VorListTest, TheWheelScrollsOnlyAListThatDoesNotFit) {
+    const auto Top = [this] {
+        POINT origin{};
+        m_list.GetOrigin(&origin);
+        return int(origin.y);
+    };
+    m_list.SetFocus();
+    for (int i = 0; i < 3; ++i) ASSERT_GT(AddEffect("fits" + std::to_string(i) + ".gif"), 0);
+    MoveTo(m_list.m_hWnd, 50, 50);
+    ui::headless::MouseWheel(-120);
+    uitest::Pump();
+    EXPECT_EQ(Top(), 0);
+    for (int i = 0; i < 30; ++i) ASSERT_GT(AddEffect("more" + std::to_string(i) + ".gif"), 0);
+    ASSERT_GT(m_list.GetItemCount(), m_list.GetCapacity());
+    ui::headless::MouseWheel(-120);
+    uitest::Pump();
+    const int down = Top();
+    EXPECT_GT(down, 0);
+    ui::headless::MouseWheel(120);
+    uitest::Pump();
+    EXPECT_LT(Top(), down);
+}
+
 TEST_F(VorListTest, DeletingWithFilesTrashesTheFourFilesOfAnEffectOnly) {
     const fs::path ethumb = m_app.root() / "Users/DeFault/EThumb";
     fs::create_directories(ethumb);
