@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/Logger.h"
 #include "core/Paths.h"
@@ -177,6 +178,25 @@ const CMessageTable& CGeneralEffectDlg::MessageTable() {
         return builder.Build();
     }();
     return table;
+}
+
+namespace {
+
+std::unique_ptr<CGeneralEffectDlg>& PageSlotGeneralEffectDlg() {
+    static std::unique_ptr<CGeneralEffectDlg> page;
+    return page;
+}
+
+}  // namespace
+
+CGeneralEffectDlg* CGeneralEffectDlg::Instance(CWnd* pParent) {
+    auto& page = PageSlotGeneralEffectDlg();
+    if (!page) page = std::make_unique<CGeneralEffectDlg>(pParent);
+    return page.get();
+}
+
+void CGeneralEffectDlg::Release() {
+    PageSlotGeneralEffectDlg().reset();
 }
 
 CGeneralEffectDlg::CGeneralEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_GENERAL_EFFECT, pParent) {

@@ -40,6 +40,10 @@ CString GetEThumbFolder();
 class CGeneralEffectDlg : public CBmpBkDlg {
 public:
     explicit CGeneralEffectDlg(CWnd* pParent);
+    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
+    // window), destroyed with its window by Release when the panel shows another page.
+    static CGeneralEffectDlg* Instance(CWnd* pParent);
+    static void Release();
     ~CGeneralEffectDlg() override;
 
     BOOL OnInitDialog() override;

@@ -1,5 +1,7 @@
 #include "effectpanels/MaskEffectDlg.h"
 
+#include <memory>
+
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
@@ -28,6 +30,25 @@ const CMessageTable& CMaskEffectDlg::MessageTable() {
                                            .Notify(NM_CLICK, IDC_MASK_LIST, &CMaskEffectDlg::OnListClick)
                                            .Build();
     return table;
+}
+
+namespace {
+
+std::unique_ptr<CMaskEffectDlg>& PageSlotMaskEffectDlg() {
+    static std::unique_ptr<CMaskEffectDlg> page;
+    return page;
+}
+
+}  // namespace
+
+CMaskEffectDlg* CMaskEffectDlg::Instance(CWnd* pParent) {
+    auto& page = PageSlotMaskEffectDlg();
+    if (!page) page = std::make_unique<CMaskEffectDlg>(pParent);
+    return page.get();
+}
+
+void CMaskEffectDlg::Release() {
+    PageSlotMaskEffectDlg().reset();
 }
 
 CMaskEffectDlg::CMaskEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_MASK_EFFECT, pParent) {}

@@ -15,6 +15,10 @@ constexpr int SELECTED_KIND_MASK = 7;
 class CMaskEffectDlg : public CBmpBkDlg {
 public:
     explicit CMaskEffectDlg(CWnd* pParent);
+    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
+    // window), destroyed with its window by Release when the panel shows another page.
+    static CMaskEffectDlg* Instance(CWnd* pParent);
+    static void Release();
     ~CMaskEffectDlg() override;
 
     BOOL OnInitDialog() override;

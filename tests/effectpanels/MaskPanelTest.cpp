@@ -92,14 +92,16 @@ TEST_F(FolderListTest, AnEmptyFolderGivesNoItemsAndFilesKeepTheirExtension) {
 class MaskPageTest : public WorkerTest {
 protected:
     void MakePage() {
-        m_page = std::make_unique<CMaskEffectDlg>(&m_parentWnd);
+        // As the panel does: the page object of Instance, its window made by the panel.
+        m_page = CMaskEffectDlg::Instance(&m_parentWnd);
+        ASSERT_EQ(CMaskEffectDlg::Instance(&m_parentWnd), m_page);
         ASSERT_TRUE(m_page->Create(IDD_MASK_EFFECT, &m_parentWnd));
         m_page->MoveWindow(0, 0, 360, 330);
         m_page->ShowWindow(SW_SHOW);
         Settle();
     }
     void TearDown() override {
-        m_page.reset();
+        CMaskEffectDlg::Release();
         WorkerTest::TearDown();
     }
     void Click(int item) {
@@ -110,7 +112,7 @@ protected:
         click.iItem = item;
         m_page->SendMessage(WM_NOTIFY, IDC_MASK_LIST, reinterpret_cast<LPARAM>(&click));
     }
-    std::unique_ptr<CMaskEffectDlg> m_page;
+    CMaskEffectDlg* m_page = nullptr;
 };
 
 TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
@@ -119,7 +121,7 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
     MakePage();
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(m_page->GetList().GetItemCount(), 0);
-    m_page.reset();
+    CMaskEffectDlg::Release();
 
     ASSERT_TRUE(samples::WriteSamplePackages(folder.string()));
     MakePage();
