@@ -7,6 +7,7 @@
 
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Objects.h"
+#include "platform/ui/VirtualKeys.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
 namespace paneltest {
@@ -276,6 +277,23 @@ TEST_F(VorListTest, TheWheelScrollsOnlyAListThatDoesNotFit) {
     ui::headless::MouseWheel(120);
     uitest::Pump();
     EXPECT_LT(Top(), down);
+}
+
+TEST_F(VorListTest, TheDeleteKeyAsksThenDeletesWithoutTheMenusNotice) {
+    for (const char* name : {"A.gif", "B.gif", "C.gif"}) ASSERT_GT(AddEffect(name), 0);
+    AnswerBoxes(IDC_MSGBOX_YES);
+    m_list.SetFocus();
+    ui::headless::PressKey(VK_DELETE);  // nothing selected: no question
+    uitest::Pump();
+    EXPECT_TRUE(m_boxTexts.empty());
+    m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    ui::headless::PressKey(VK_DELETE);
+    uitest::Pump();
+    EXPECT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(Titles(), (std::vector<CString>{L"A", L"C"}));
+    EXPECT_EQ(ParentCalls(WM_USER_LIST_BEFORE_DELETE).size(), 1u);
+    EXPECT_TRUE(ParentCalls(WM_USER_LIST_DELETED).empty());
+    EXPECT_TRUE(fs::exists(m_folder / "B.gif"));  // the key never touches the files
 }
 
 TEST_F(VorListTest, DeletingWithFilesTrashesTheFourFilesOfAnEffectOnly) {
