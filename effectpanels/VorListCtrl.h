@@ -96,6 +96,8 @@ public:
     CImageList* GetImages() const { return m_images.get(); }
     CMenuEx* GetMenu() const { return m_menu.get(); }
     bool IsDragging() const { return m_dragging; }
+    // The title tooltip, null before the pointer first rested on an item.
+    HWND GetToolTipWindow() const { return m_tooltip; }
     // The picture paths by state (0 to 4; 0 has none) and the leading item's default.
     const CString& GetDefaultPicture(int state) const;
     const CString& GetMorePicture() const { return m_morePicture; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/ListView.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/gdi/Objects.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -294,6 +295,24 @@ TEST_F(VorListTest, TheDeleteKeyAsksThenDeletesWithoutTheMenusNotice) {
     EXPECT_EQ(ParentCalls(WM_USER_LIST_BEFORE_DELETE).size(), 1u);
     EXPECT_TRUE(ParentCalls(WM_USER_LIST_DELETED).empty());
     EXPECT_TRUE(fs::exists(m_folder / "B.gif"));  // the key never touches the files
+}
+
+TEST_F(VorListTest, TheTooltipShowsTheWholeTitleOfTheItemUnderThePointer) {
+    ASSERT_EQ(AddEffect("0123456789ABCDEF.gif"), 1);
+    MoveTo(m_list.m_hWnd, Centre(0).x, Centre(0).y);
+    EXPECT_EQ(m_list.GetToolTipWindow(), nullptr) << "the leading item has no tip";
+    MoveTo(m_list.m_hWnd, Centre(1).x, Centre(1).y);
+    const HWND tip = m_list.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    wchar_t text[80] = {};
+    TOOLINFO info;
+    info.hwnd = m_list.m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(m_list.m_hWnd);
+    info.lpszText = text;
+    SendMessage(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(CString(text), CString(L"0123456789ABCDEF"));
+    m_list.DestroyWindow();
+    EXPECT_FALSE(IsWindow(tip));
 }
 
 TEST_F(VorListTest, DeletingWithFilesTrashesTheFourFilesOfAnEffectOnly) {
