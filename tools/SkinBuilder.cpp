@@ -627,6 +627,98 @@ Canvas HeaderPicture() {
     return c;
 }
 
+// ---- effect thumbnail lists: the pictures of the leading item and of the item states (74 x 55) ----
+
+constexpr int kThumbW = 74;
+constexpr int kThumbH = 55;
+
+Canvas ThumbCard(Rgb top, Rgb bottom) {
+    Canvas c(kThumbW, kThumbH, palette::kWhite);
+    c.Gradient(1, 1, kThumbW - 2, kThumbH - 2, top, bottom);
+    c.Frame(0, 0, kThumbW, kThumbH, palette::kBorder);
+    return c;
+}
+
+// "More": a plus sign on the accent.
+Canvas MoreThumb() {
+    Canvas c = ThumbCard(palette::kAccentLight, Mix(palette::kAccentLight, palette::kAccent, 0.35));
+    c.Fill(kThumbW / 2 - 3, 12, 6, kThumbH - 24, palette::kAccent);
+    c.Fill(kThumbW / 2 - 15, kThumbH / 2 - 3, 30, 6, palette::kAccent);
+    return c;
+}
+
+// Online: a small globe.
+Canvas UrlThumb() {
+    Canvas c = ThumbCard(palette::kSurface, palette::kSurfaceEdge);
+    c.Shape(
+        [](double x, double y) {
+            const double r = std::hypot(x - kThumbW / 2.0, y - kThumbH / 2.0);
+            return r <= 14 && (r >= 12 || std::abs(x - kThumbW / 2.0) < 1.2 || std::abs(y - kThumbH / 2.0) < 1.2);
+        },
+        palette::kAccent);
+    return c;
+}
+
+// Pending: three dots, the picture is on its way.
+Canvas LocalThumb() {
+    Canvas c = ThumbCard(palette::kSurface, palette::kSurfaceEdge);
+    for (int i = -1; i <= 1; ++i) c.Disc(kThumbW / 2.0 + i * 12, kThumbH / 2.0, 3.5, palette::kInactive);
+    return c;
+}
+
+// Not shown: a plain grey card with a bar across.
+Canvas HiddenThumb() {
+    Canvas c = ThumbCard(palette::kSurfaceEdge, palette::kDisabled);
+    c.Fill(16, kThumbH / 2 - 2, kThumbW - 32, 4, palette::kInactiveDark);
+    return c;
+}
+
+// Missing: a red cross.
+Canvas MissingThumb() {
+    Canvas c = ThumbCard(palette::kSurface, palette::kSurfaceEdge);
+    c.Shape(
+        [](double x, double y) {
+            const double dx = x - kThumbW / 2.0, dy = y - kThumbH / 2.0;
+            return std::abs(dx) <= 13 && std::abs(dy) <= 13 && (std::abs(dx - dy) < 2.5 || std::abs(dx + dy) < 2.5);
+        },
+        palette::kClose);
+    return c;
+}
+
+// The effect pages of the right-hand panel: a flat page background (no caption band, the panel frames the
+// page) and the places of the lists and the bottom row, in pixels from the page's edges.
+std::string LayoutSection(const std::string& name, int left, int top, int right, int bottom, int width, int height,
+                          const std::string& align) {
+    return "[" + name + "]\nLeft=" + std::to_string(left) + "\nTop=" + std::to_string(top) +
+           "\nRight=" + std::to_string(right) + "\nBottom=" + std::to_string(bottom) +
+           "\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\nAlign=" + align + "\n\n";
+}
+
+// The pages' lists and labels are filled with this grey, so the page takes it too.
+constexpr Rgb kPageSurface{245, 245, 245};
+
+std::string PageBackgroundSection() {
+    return "[BackGround]\nBackground=PageBackground.bmp\n\n";
+}
+
+std::string GeneralEffectPageIni() {
+    return "; The general effect page: category lists and the special list share one place.\n\n" +
+           PageBackgroundSection() + LayoutSection("ST_TIP_CURSEL", 8, 6, 0, 0, 240, 16, "LT") +
+           LayoutSection("LV_EFFECT", 8, 26, 8, 48, 0, 0, "LTA") +
+           LayoutSection("LV_SPECIALEFFECT", 8, 26, 8, 76, 0, 0, "LTA") +
+           LayoutSection("ST_EFFECT_CURSEL", 8, 0, 0, 16, 30, 16, "LB") +
+           LayoutSection("BT_OPAQUE", 40, 0, 0, 14, 52, 20, "LB") +
+           LayoutSection("BT_TRANSPARENT", 96, 0, 0, 14, 52, 20, "LB") +
+           LayoutSection("BTN_ADDEFFECT_POSITION", 0, 0, 78, 10, 84, 26, "RB") +
+           LayoutSection("BTN_DELEFFECT_POSITION", 0, 0, 8, 10, 64, 26, "RB");
+}
+
+std::string MaskEffectPageIni() {
+    return "; The mask page: the mask list above its note.\n\n" + PageBackgroundSection() +
+           LayoutSection("LV_MASKEFC", 8, 8, 8, 44, 0, 0, "LTA") +
+           LayoutSection("ST_MASKEFC", 8, 0, 8, 8, 0, 30, "LBX");
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -1013,6 +1105,14 @@ int main(int argc, char** argv) {
     out.Text(general + "skinMixerDialog.ini", SkinIni());
     WriteMixerDialog(out);
     out.Text(general + "MiniPageSkin.ini", MiniPageIni());
+    out.Picture(general + "more.bmp", MoreThumb());
+    out.Picture(general + "DefultURLThumb.bmp", UrlThumb());
+    out.Picture(general + "DefultLocalThumb.bmp", LocalThumb());
+    out.Picture(general + "DefultNOSHOWThumb.bmp", HiddenThumb());
+    out.Picture(general + "Deling.bmp", MissingThumb());
+    out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, kPageSurface));
+    out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
+    out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());

@@ -1,0 +1,43 @@
+// CMaskEffectDlg: the right-hand panel's page of face masks. One folder thumbnail list shows the mask folder
+// (the settings' mask base folder and the "face" category); a click hands the chosen mask to the panel as a
+// selected effect of kind 7, which loads it into the mask pool. The panel creates the page each time it shows
+// it, so masks added meanwhile appear then. UI thread.
+#pragma once
+
+#include "effectpanels/MyXListCtrl.h"
+#include "skin/BmpBkDlg.h"
+
+constexpr UINT IDD_MASK_EFFECT = 175;
+constexpr int IDC_MASK_LIST = 1108;
+constexpr int IDC_MASK_NOTE = 1217;
+constexpr int SELECTED_KIND_MASK = 7;
+
+class CMaskEffectDlg : public CBmpBkDlg {
+public:
+    explicit CMaskEffectDlg(CWnd* pParent);
+    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
+    // window), destroyed with its window by Release when the panel shows another page.
+    static CMaskEffectDlg* Instance(CWnd* pParent);
+    static void Release();
+    ~CMaskEffectDlg() override;
+
+    BOOL OnInitDialog() override;
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override {}
+    BOOL DestroyWindow() override;
+
+    // Creates the mask folder when missing and asks the loader for its thumbnails.
+    void LoadMasks();
+    // <mask base folder>/face.
+    static CString GetMaskFolder();
+    CMyXListCtrl& GetList() { return m_list; }
+
+protected:
+    static const CMessageTable& MessageTable();
+    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+
+private:
+    void OnListClick(NMHDR* header, LRESULT* result);
+
+    CMyXListCtrl m_list;
+};
