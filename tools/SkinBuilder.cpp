@@ -713,6 +713,56 @@ std::string GeneralDlgIni() {
            BackgroundSection();
 }
 
+// ---- the sound test and the microphone dialogs ----
+
+// The sound test's play button: a round accent face with a white triangle, in the five looks of a strip.
+Canvas PlayButtonStrip() {
+    constexpr int kW = 36, kH = 36;
+    Canvas c(5 * kW, kH, palette::kSurface);
+    const Rgb faces[5] = {palette::kAccent, palette::kAccentDark, palette::kAccent,
+                          Mix(palette::kAccent, palette::kWhite, 0.25), palette::kInactive};
+    for (int look = 0; look < 5; ++look) {
+        const int x0 = look * kW;
+        const Rgb face = faces[look];
+        c.Shape(
+            [&](double x, double y) {
+                return x >= x0 && x < x0 + kW && std::hypot(x - x0 - kW / 2.0, y - kH / 2.0) <= kW / 2.0 - 1;
+            },
+            face);
+        // The triangle points right, its centre of mass on the disc's centre.
+        c.Shape(
+            [&](double x, double y) {
+                const double lx = x - x0 - kW / 2.0 + 3, ly = y - kH / 2.0;
+                return lx >= -6 && lx <= 9 && std::abs(ly) <= (9 - lx) * 0.6;
+            },
+            palette::kWhite);
+    }
+    return c;
+}
+
+// The sound test's own file: background bands, the play button and the places of its controls (sections
+// without an anchor keep the template's places).
+std::string SoftWaveMixTestIni() {
+    return "; The sound test dialog: background bands, the play button, its controls' layouts.\n\n" +
+           BackgroundSection() +
+           "[BT_PLAY]\nResource=PlayButton.bmp\nStatCnt=1\nx=159\ny=125\nWidth=36\nHeight=36\nHasText=0\n"
+           "HasLanguage=0\nAlign=LT\n\n"
+           "[STATIC_DRAWTESTSING]\nAlign=\n\n[BMP_MIC]\nAlign=\n\n[PRO_MIC]\nAlign=\n\n[STATIC_GUIDE]\nAlign="
+           "\n\n";
+}
+
+// The microphone dialogs' file (an ini despite its extension) and the mini page's: background bands; the
+// caption buttons come from skin.ini.
+std::string MicTipIni() {
+    return "; The microphone set-up dialogs: background bands; caption buttons from skin.ini.\n\n" +
+           BackgroundSection();
+}
+
+std::string MiniPageIni() {
+    return "; The small pages and tips: background bands; caption buttons from skin.ini.\n\n" +
+           BackgroundSection();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -761,6 +811,10 @@ int main(int argc, char** argv) {
     out.Picture(general + "SandGlass.bmp", SandGlassStrip());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
+    out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
+    out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());
+    out.Text(general + "MictipDlg.txt", MicTipIni());
+    out.Text(general + "MiniPageSkin.ini", MiniPageIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
