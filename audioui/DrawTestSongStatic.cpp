@@ -133,6 +133,9 @@ void CDrawTestSongStatic::OnPaint() {
     CBitmap* oldBitmap = mem.SelectObject(&bitmap);
     m_lastSplitX = -1;
     m_lastActiveRect.SetRectEmpty();
+    // The anti-aliased fill below covers the edge pixels by half only; the plain fill under it keeps them
+    // white.
+    mem.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
     {
         Graphics g(mem.m_hDC);
         g.SetSmoothingMode(SmoothingModeAntiAlias);
@@ -163,11 +166,14 @@ void CDrawTestSongStatic::OnPaint() {
             DrawClipped(g, first->path,
                         RectF(bounds.X + sungWidth, bounds.Y, bounds.Width - sungWidth, bounds.Height),
                         outline, unsung);
-            const REAL shiftX = static_cast<REAL>(std::max(0, static_cast<int>(w - bounds.Width)));
+            // The second copy ends at the right edge: the shift counts the copy's lead of 10 pixels and its
+            // outline with its width, so that no part of it falls outside the control.
+            const REAL layoutWidth = bounds.X + bounds.Width + kPenWidth;
+            const REAL shiftX = static_cast<REAL>(std::max(0, static_cast<int>(w - layoutWidth)));
             const REAL shiftY = static_cast<REAL>(h / 2 + 2);
             Move(*first, shiftX, shiftY);
             DrawClipped(g, first->path,
-                        RectF(shiftX, middle + 2, bounds.Width, static_cast<REAL>(h) - middle - 2), outline,
+                        RectF(shiftX, middle + 2, layoutWidth, static_cast<REAL>(h) - middle - 2), outline,
                         unsung);
         } else {
             auto upper = MakeTextPath(m_upperText, 10, 0);

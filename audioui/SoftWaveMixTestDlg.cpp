@@ -9,6 +9,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "skin/SkinFile.h"
 
 namespace {
 
@@ -46,14 +47,17 @@ BOOL CSoftWaveMixTestDlg::OnInitDialog() {
     // The lyric display and the guide picture are ours before the skin wraps the template's controls.
     (void)m_graph.SubclassDlgItem(IDC_TEST_SONG_LYRIC, this);
     (void)m_guide.SubclassDlgItem(IDC_TEST_GUIDE, this);
+    (void)m_micPicture.SubclassDlgItem(IDC_TEST_MIC_PICTURE, this);
     CBmpBkDlg::OnInitDialog();
     const CString ini = GetSkinFolder() + kSkinIni;
     LoadBackground(ini);
+    const CString micPicture = SkinReadString(ini, L"BMP_MIC", L"Bitmap");
+    if (!micPicture.IsEmpty()) m_micPicture.SetBitmapPath(GetSkinFolder() + L"/GeneralRes/" + micPicture);
     m_target.store(m_hWnd);
 
     (void)AddButton(IDC_TEST_PLAY, L"BT_PLAY", L"");
     AddLayout(ini, L"STATIC_DRAWTESTSING", &m_graph, TRUE);
-    AddLayout(ini, L"BMP_MIC", GetDlgItem(IDC_TEST_MIC_PICTURE), FALSE);
+    AddLayout(ini, L"BMP_MIC", &m_micPicture, TRUE);
     AddLayout(ini, L"PRO_MIC", GetDlgItem(IDC_TEST_MIC_LEVEL), FALSE);
     AddLayout(ini, L"STATIC_GUIDE", &m_guide, TRUE);
     if (CWnd* warning = GetDlgItem(IDC_TEST_MIC_WARNING)) warning->ShowWindow(SW_HIDE);

@@ -11,6 +11,7 @@
 #include "audioui/DrawTestSongStatic.h"
 #include "core/Singleton.h"
 #include "interfaces/IMicValueListener.h"
+#include "skin/BitmapStatic.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/PictureEx.h"
 
@@ -76,5 +77,6 @@ private:
     int m_spare = 0;
     CDrawTestSongStatic m_graph;
     CPictureEx m_guide;
+    CBitmapStatic m_micPicture;
     std::atomic<HWND> m_target{nullptr};
 };

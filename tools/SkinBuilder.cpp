@@ -740,14 +740,39 @@ Canvas PlayButtonStrip() {
     return c;
 }
 
+// The sound test's microphone picture beside its level bar: a capsule in its holder on a stand, on the
+// dialog's surface colour.
+Canvas MicrophonePicture() {
+    constexpr int kSize = 16;
+    Canvas c(kSize, kSize, palette::kSurface);
+    const Rgb ink = palette::kAccentDark;
+    c.Shape(
+        [](double x, double y) {
+            const double cy = std::clamp(y, 4.0, 7.0);
+            return std::hypot(x - 8.0, y - cy) <= 3.0;
+        },
+        palette::kAccent);
+    c.Shape(
+        [](double x, double y) {
+            if (y < 6.0) return false;
+            const double r = std::hypot(x - 8.0, y - 7.0);
+            return r >= 4.2 && r <= 5.3 && y <= 12.5;
+        },
+        ink);
+    c.Fill(7, 12, 2, 2, ink);
+    c.Fill(5, 14, 6, 1, ink);
+    return c;
+}
+
 // The sound test's own file: background bands, the play button and the places of its controls (sections
 // without an anchor keep the template's places).
 std::string SoftWaveMixTestIni() {
     return "; The sound test dialog: background bands, the play button, its controls' layouts.\n\n" +
            BackgroundSection() +
-           "[BT_PLAY]\nResource=PlayButton.bmp\nStatCnt=1\nx=159\ny=125\nWidth=36\nHeight=36\nHasText=0\n"
+           "[BT_PLAY]\nResource=PlayButton.bmp\nStatCnt=1\nx=177\ny=124\nWidth=36\nHeight=36\nHasText=0\n"
            "HasLanguage=0\nAlign=LT\n\n"
-           "[STATIC_DRAWTESTSING]\nAlign=\n\n[BMP_MIC]\nAlign=\n\n[PRO_MIC]\nAlign=\n\n[STATIC_GUIDE]\nAlign="
+           "[STATIC_DRAWTESTSING]\nAlign=\n\n[BMP_MIC]\nBitmap=Microphone.bmp\nAlign=\n\n[PRO_MIC]\nAlign="
+           "\n\n[STATIC_GUIDE]\nAlign="
            "\n\n";
 }
 
@@ -812,6 +837,7 @@ int main(int argc, char** argv) {
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
+    out.Picture(general + "Microphone.bmp", MicrophonePicture());
     out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());
     out.Text(general + "MictipDlg.txt", MicTipIni());
     out.Text(general + "MiniPageSkin.ini", MiniPageIni());

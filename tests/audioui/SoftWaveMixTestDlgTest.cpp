@@ -3,6 +3,7 @@
 // dialog at any step stops; the lyric display's renders with their sung part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -346,6 +347,25 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     EXPECT_GT(upperLeft, 50);
     EXPECT_GT(lowerRight, 20);
     EXPECT_EQ(yellow, 0);
+    // The second copy ends at the right edge, inside the control.
+    int rightmost = -1;
+    for (int y = h / 2 + 2; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) rightmost = std::max(rightmost, x);
+    EXPECT_GE(rightmost, w - 8);
+    EXPECT_LT(rightmost, w - 1);
+    // The edges are as white as the rest of the background.
+    for (const CPoint p : {CPoint(0, 2), CPoint(2, 0), CPoint(w - 1, 2), CPoint(2, h - 1)})
+        EXPECT_EQ(ui::headless::WindowPixel(graph, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+    // The microphone picture is drawn beside the bar.
+    const HWND mic = ::GetDlgItem(dialog.m_hWnd, IDC_TEST_MIC_PICTURE);
+    int micInk = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const COLORREF c = ui::headless::WindowPixel(mic, x, y);
+            if (GetBValue(c) > GetRValue(c) + 60) ++micInk;
+        }
+    EXPECT_GT(micInk, 20);
 
     dialog.SetDrawing(true);
     lyric.firstLine = 1;
