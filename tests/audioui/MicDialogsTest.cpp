@@ -11,6 +11,7 @@
 #include "core/UserSettings.h"
 #include "platform/controls/Button.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/WindowGeometry.h"
 #include "tests/audioui/AudioUiTestSupport.h"
 
@@ -170,7 +171,31 @@ TEST_F(MicDialogsTest, TipClosesWithEitherButton) {
 }
 
 TEST_F(MicDialogsTest, OpenMicSetupShowsTheNewerSystemsTip) {
-    EXPECT_TRUE(IsVistaOrLater());
+    // The port answers as a newer system: the render panel's choice opens 312, whose OK asks for the help
+    // page.
+    ASSERT_TRUE(IsVistaOrLater());
+    const HWND helper = uitest::MakeWindow();
+    ASSERT_NE(helper, nullptr);
+    constexpr UINT kPress = WM_USER + 200;
+    CString caption;
+    int items = 0;
+    uitest::Recorder::Get().On(helper, kPress, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        // Runs inside the dialog's modal loop.
+        const HWND dialog = ::GetActiveWindow();
+        wchar_t text[32] = {};
+        ::GetWindowText(dialog, text, 32);
+        caption = text;
+        items = ::GetDlgItem(dialog, IDC_RADIO_HARDWARE_MIX) != nullptr ? 305 : 312;
+        ::SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        return 0;
+    });
+    ::PostMessage(helper, kPress, 0, 0);
+    EXPECT_EQ(OpenMicSetup(), IDOK);
+    EXPECT_EQ(caption, CString(L"提示"));
+    EXPECT_EQ(items, 312);
+    ASSERT_EQ(panel.posts.size(), 1u);
+    EXPECT_EQ(panel.posts[0].message, WM_USER_SHOW_MIC_TIP);
+    ::DestroyWindow(helper);
 }
 
 TEST_F(MicDialogsTest, OneMicRadiosTakeOnlyTheNamesTheListHolds) {
