@@ -252,6 +252,12 @@ void CSetOneMicDlg::OnOK() {
     CBmpBkDlg::OnOK();
 }
 
+void CSetOneMicDlg::OnDestroy() {
+    if (m_monitoring) StopLevelMonitor();
+    m_target.store(nullptr);
+    CBmpBkDlg::OnDestroy();
+}
+
 BOOL CSetOneMicDlg::DestroyWindow() {
     if (m_monitoring) StopLevelMonitor();
     m_target.store(nullptr);

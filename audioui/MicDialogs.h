@@ -115,6 +115,8 @@ public:
 protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    // The window can also go without DestroyWindow (with its owner): the module must not keep calling it.
+    void OnDestroy() override;
 
 private:
     void OnMic1();

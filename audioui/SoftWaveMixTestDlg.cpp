@@ -109,12 +109,14 @@ void CSoftWaveMixTestDlg::StartMicMonitor() {
     IPartAudio* audio = partAudio.load();
     if (audio == nullptr || partBase.load() == nullptr) return;
     audio->SetMicValueListener(this);
+    m_listening = true;
 }
 
 void CSoftWaveMixTestDlg::StopMicMonitor() {
     IPartAudio* audio = partAudio.load();
     if (audio == nullptr || partBase.load() == nullptr) return;
     audio->SetMicValueListener(nullptr);
+    m_listening = false;
     m_levelSeen = 0;
     m_silenceCount = 0;
     SetLevelBar(0);
@@ -168,6 +170,12 @@ void CSoftWaveMixTestDlg::OnTimer(UINT_PTR id) {
         nextLine = timing.GetNextLine(next);
     }
     m_graph.SetLines(current, next, index, nextLine, static_cast<float>(progress));
+}
+
+void CSoftWaveMixTestDlg::OnDestroy() {
+    if (m_listening) StopMicMonitor();
+    m_target.store(nullptr);
+    CBmpBkDlg::OnDestroy();
 }
 
 BOOL CSoftWaveMixTestDlg::DestroyWindow() {

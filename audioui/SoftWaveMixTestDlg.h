@@ -66,6 +66,8 @@ protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
     void OnTimer(UINT_PTR id) override;
+    // The window can also go without DestroyWindow (with its owner): the module must not keep calling it.
+    void OnDestroy() override;
 
 private:
     void OnPlay();
@@ -75,6 +77,7 @@ private:
     int m_silenceCount = 0;
     int m_levelSeen = 0;
     int m_spare = 0;
+    bool m_listening = false;
     CDrawTestSongStatic m_graph;
     CPictureEx m_guide;
     CBitmapStatic m_micPicture;

@@ -198,6 +198,27 @@ TEST_F(MicDialogsTest, OpenMicSetupShowsTheNewerSystemsTip) {
     ::DestroyWindow(helper);
 }
 
+TEST_F(MicDialogsTest, TheMixerPageReachesTheTipThroughItsOpener) {
+    const HWND helper = uitest::MakeWindow();
+    ASSERT_NE(helper, nullptr);
+    constexpr UINT kPress = WM_USER + 201;
+    bool explained = false;
+    uitest::Recorder::Get().On(helper, kPress, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const HWND dialog = ::GetActiveWindow();
+        // 309's headings name both modes; it offers no choice.
+        explained = ItemText(dialog, 1398) == CString(L"硬件混音") &&
+                    ItemText(dialog, 1399) == CString(L"软件混音") &&
+                    ::GetDlgItem(dialog, IDC_RADIO_SOFTWARE_MIX) == nullptr;
+        ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    });
+    ::PostMessage(helper, kPress, 0, 0);
+    EXPECT_EQ(MicInputTipOpener().OpenMicInputTip(nullptr), IDCANCEL);
+    EXPECT_TRUE(explained);
+    EXPECT_TRUE(panel.posts.empty());
+    ::DestroyWindow(helper);
+}
+
 TEST_F(MicDialogsTest, OneMicRadiosTakeOnlyTheNamesTheListHolds) {
     MicList none({});
     MicList one({"USB 麦克风"});
@@ -215,7 +236,8 @@ TEST_F(MicDialogsTest, OneMicRadiosTakeOnlyTheNamesTheListHolds) {
         {"empty list", &none.list, 0, L"麦克风1", L"麦克风2", true, false},
         {"one name", &one.list, 0, L"USB 麦克风", L"麦克风2", true, false},
         {"one name, second in use", &one.list, 1, L"USB 麦克风", L"麦克风2", false, true},
-        {"three names", &three.list, 1, L"USB Mic", L"Line In", false, true},
+        {"three names", &three.list, 0, L"USB Mic", L"Line In", true, false},
+        {"three names, second in use", &three.list, 1, L"USB Mic", L"Line In", false, true},
         {"index 2", &three.list, 2, L"USB Mic", L"Line In", false, false},
         {"index -1", &three.list, -1, L"USB Mic", L"Line In", false, false},
     };
@@ -273,6 +295,16 @@ TEST_F(MicDialogsTest, OneMicLevelsGoToTheBarOfTheMicrophoneInUse) {
         EXPECT_EQ(dialog.HasSeenLevel(), c.level > 0 && c.level <= 100);
         dialog.DestroyWindow();
     }
+}
+
+TEST_F(MicDialogsTest, AWindowDestroyedFromOutsideStillStopsTheMonitor) {
+    MicList two({"USB Mic", "Line In"});
+    CSetOneMicDlg dialog(0, &two.list);
+    ASSERT_TRUE(dialog.Create(IDD_SET_ONE_MIC));
+    ASSERT_NE(audio.listener, nullptr);
+    ::DestroyWindow(dialog.m_hWnd);
+    EXPECT_EQ(audio.listener, nullptr);
+    EXPECT_FALSE(dialog.IsMonitoring());
 }
 
 TEST_F(MicDialogsTest, ALevelOfZeroLeavesTheBarWhereItWas) {

@@ -287,6 +287,13 @@ TEST_F(SoftWaveMixTestDlgTest, ClosingAtAnyStepStopsTheRecordingAndThePlayer) {
     }
 }
 
+TEST_F(SoftWaveMixTestDlgTest, AWindowDestroyedFromOutsideRemovesTheListener) {
+    CSoftWaveMixTestDlg& dialog = Open();
+    ASSERT_NE(audio.listener, nullptr);
+    ::DestroyWindow(dialog.m_hWnd);
+    EXPECT_EQ(audio.listener, nullptr);
+}
+
 TEST_F(SoftWaveMixTestDlgTest, WithoutTheAudioPartsTheBarStaysEmpty) {
     partAudio.store(nullptr);
     CSoftWaveMixTestDlg& dialog = Open();
@@ -347,6 +354,24 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     EXPECT_GT(upperLeft, 50);
     EXPECT_GT(lowerRight, 20);
     EXPECT_EQ(yellow, 0);
+    // Every character of the upper copy inks its share of the copy's width (the comma only a little).
+    int inkLeft = w, inkRight = -1;
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w; ++x)
+            if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GT(inkRight, inkLeft);
+    for (int i = 0; i < 10; ++i) {
+        const int left = inkLeft + (inkRight + 1 - inkLeft) * i / 10;
+        const int right = inkLeft + (inkRight + 1 - inkLeft) * (i + 1) / 10;
+        int ink = 0;
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = left; x < right; ++x)
+                if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) ++ink;
+        EXPECT_GT(ink, i == 4 ? 3 : 25) << "character " << i;
+    }
     // The second copy ends at the right edge, inside the control.
     int rightmost = -1;
     for (int y = h / 2 + 2; y < h; ++y)
