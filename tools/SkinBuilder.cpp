@@ -719,8 +719,9 @@ std::string GeneralDlgIni() {
 Canvas PlayButtonStrip() {
     constexpr int kW = 36, kH = 36;
     Canvas c(5 * kW, kH, palette::kSurface);
-    const Rgb faces[5] = {palette::kAccent, palette::kAccentDark, palette::kAccent,
-                          Mix(palette::kAccent, palette::kWhite, 0.25), palette::kInactive};
+    // The looks in the strip's order: normal, pressed, disabled, hover, inactive.
+    const Rgb faces[5] = {palette::kAccent, palette::kAccentDark, palette::kInactive,
+                          Mix(palette::kAccent, palette::kWhite, 0.25), palette::kAccent};
     for (int look = 0; look < 5; ++look) {
         const int x0 = look * kW;
         const Rgb face = faces[look];

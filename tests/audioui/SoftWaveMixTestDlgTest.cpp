@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -137,9 +138,25 @@ TEST_F(SoftWaveMixTestDlgTest, PlayDuringATestDoesNothingAndWorksAgainAfterTheLa
     EXPECT_TRUE(panel.running);
     EXPECT_FALSE(PlayEnabled(dialog));
 
+    // The button looks disabled while the test runs: grey where it is blue when it can be pressed.
+    dialog.ShowWindow(SW_SHOWNORMAL);
+    uitest::Pump();
+    const HWND play = dialog.GetButton(IDC_TEST_PLAY)->m_hWnd;
+    const auto face = [play] {
+        ::InvalidateRect(play, nullptr, FALSE);
+        ::UpdateWindow(play);
+        uitest::Pump();
+        return ui::headless::WindowPixel(play, 6, 18);
+    };
+    const COLORREF disabledFace = face();
+    EXPECT_LT(std::abs(GetBValue(disabledFace) - GetRValue(disabledFace)), 40) << std::hex << disabledFace;
+    EXPECT_GT(GetRValue(disabledFace), 100) << std::hex << disabledFace;
+
     dialog.SetPlayButton(1);
     EXPECT_FALSE(panel.running);
     EXPECT_TRUE(PlayEnabled(dialog));
+    const COLORREF enabledFace = face();
+    EXPECT_GT(GetBValue(enabledFace) - GetRValue(enabledFace), 100) << std::hex << enabledFace;
     dialog.SendMessage(WM_COMMAND, static_cast<WPARAM>(IDC_TEST_PLAY), 0);
     EXPECT_TRUE(Logged("panel.DeleteSoftMixTestFile"));
     EXPECT_FALSE(PlayEnabled(dialog));
