@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "audioui/MicInputTipOpener.h"
 #include "interfaces/IMicValueListener.h"
 #include "interfaces/IPartAudio.h"
 #include "skin/BmpBkDlg.h"
@@ -136,14 +137,3 @@ private:
 // How the render panel opens the microphone set-up: dialog 305 before the newer systems, 312 on them
 // (IsVistaOrLater). The port answers as a newer system, so 312 is what users see.
 INT_PTR OpenMicSetup();
-
-// The mixer page opens CSetMicInputTip through this, so that it reaches the dialog without knowing its class.
-class IMicInputTipOpener {
-public:
-    virtual INT_PTR OpenMicInputTip(CWnd* parent) = 0;
-
-protected:
-    ~IMicInputTipOpener() = default;
-};
-// The opener that runs CSetMicInputTip modally.
-IMicInputTipOpener& MicInputTipOpener();

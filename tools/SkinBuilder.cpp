@@ -1,6 +1,7 @@
 // Draws the program's default skin and writes it into a skin folder: the ini files the skinned toolkit reads
 // and every picture they name (the frame pieces and their outline masks, the client background bands, the
-// push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key). All
+// push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key, and
+// the sound test's and microphone dialogs' own files with the play button and the microphone picture). All
 // pictures come from one palette and one set of measures, so the look stays coherent when a measure changes.
 // Run by the build:
 //   SkinBuilder <skin folder>
