@@ -1,9 +1,9 @@
 // Draws the program's placeholder resource pictures once, for res/pictures: the animated GIF resources (380
-// the guide animation, 393 and 396 the loading spinners, 1538 a running bar), the application icon 5, the
-// drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the windows load with their
-// greys mapped to the system's 3D colours (220 the menu images, 356 the settings separator, 359, 364, 427
-// and 428 the search box frame, 360 and 363 the song panel's lines). Simple shapes; run by hand, the output
-// files are kept in res/pictures and the build compiles them in.
+// the sound test's guide, a singer at a microphone; 393 and 396 the loading spinners; 1538 a running bar), the
+// application icon 5, the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the
+// windows load with their greys mapped to the system's 3D colours (220 the menu images, 356 the settings
+// separator, 359, 364, 427 and 428 the search box frame, 360 and 363 the song panel's lines). Simple shapes;
+// run by hand, the output files are kept in res/pictures and the build compiles them in.
 //   MakeResourcePictures <output folder>
 #include <algorithm>
 #include <array>
@@ -85,12 +85,13 @@ std::vector<Rgb> Palette() {
     return palette;
 }
 
-Bytes Gif(int width, int height, const std::vector<std::vector<int>>& frames, int delayCs) {
+Bytes Gif(int width, int height, const std::vector<std::vector<int>>& frames, int delayCs,
+          const std::vector<Rgb>& palette = Palette()) {
     Bytes out{'G', 'I', 'F', '8', '9', 'a'};
     Put16(out, static_cast<unsigned>(width));
     Put16(out, static_cast<unsigned>(height));
     out.insert(out.end(), {0xF3, 0, 0});  // a global table of 16 colours
-    std::vector<Rgb> table = Palette();
+    std::vector<Rgb> table = palette;
     table.resize(16, Rgb{0, 0, 0});
     for (const Rgb& c : table) out.insert(out.end(), {c.r, c.g, c.b});
     const char loop[] = "\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00";  // loop for ever
@@ -131,6 +132,79 @@ std::vector<std::vector<int>> SpinnerFrames(int size, int count = 8) {
                 }
                 pixels.push_back(value);
             }
+        }
+        frames.push_back(std::move(pixels));
+    }
+    return frames;
+}
+
+// The sound test's guide: a singer at a microphone, nodding to the beat with the mouth opening and closing,
+// and notes rising from the microphone. The background is the guide control's own colour.
+enum SingerInk { kSingerBack, kSkin, kHair, kShirt, kShirtDark, kMicBody, kMicGrille, kNote, kMouth, kEye };
+
+std::vector<Rgb> SingerPalette() {
+    return {{240, 247, 253}, {250, 214, 180}, {62, 48, 40},   {46, 110, 180}, {30, 82, 140},
+            {70, 72, 84},    {160, 164, 176}, {236, 160, 40}, {196, 70, 70},  {30, 30, 36}};
+}
+
+// The distance of p from the segment a-b.
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+std::vector<std::vector<int>> SingerFrames(int width, int height, int count = 8) {
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < count; ++f) {
+        const double bob = (f % 4 < 2) ? 0.0 : 1.5;
+        const bool open = f % 2 == 0;
+        std::vector<int> pixels(static_cast<std::size_t>(width) * height, kSingerBack);
+        const auto set = [&](int x, int y, int ink) {
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                pixels[static_cast<std::size_t>(y) * width + x] = ink;
+        };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                // Body: shoulders rounded into a shirt down to the bottom edge.
+                if (py > 56 && std::abs(px - 48) < 20 + (py - 56) * 0.3 &&
+                    (py > 62 || std::hypot(std::abs(px - 48) - 14, py - 62) < 7 || std::abs(px - 48) < 14))
+                    set(x, y, kShirt);
+                // Neck.
+                if (std::abs(px - 48) < 4 && py > 44 + bob && py < 58) set(x, y, kSkin);
+                // Head with hair on its back and top.
+                const double hx = px - 48, hy = py - (34 + bob);
+                if (std::hypot(hx, hy) < 12) set(x, y, (hy < -4 || hx < -7) ? kHair : kSkin);
+                // The arm up to the microphone, and the hand.
+                if (SegmentDistance(px, py, 60, 62, 70, 50 + bob) < 3.5) set(x, y, kShirtDark);
+                if (std::hypot(px - 71, py - (48 + bob)) < 3.5) set(x, y, kSkin);
+                // The microphone: handle, then the grille before the mouth.
+                if (SegmentDistance(px, py, 70, 49 + bob, 66, 40 + bob) < 1.8) set(x, y, kMicBody);
+                const double grille = std::hypot(px - 65, py - (37 + bob));
+                if (grille < 4.2) set(x, y, grille < 3.2 ? kMicGrille : kMicBody);
+            }
+        }
+        // Eye and mouth.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                if (std::hypot(px - 53, py - (31 + bob)) < 1.3) set(x, y, kEye);
+                const double my = open ? 2.2 : 0.8;
+                if (std::pow((px - 57) / 2.2, 2) + std::pow((py - (39 + bob)) / my, 2) < 1) set(x, y, kMouth);
+            }
+        // Three notes rising from the microphone, one after another.
+        for (int k = 0; k < 3; ++k) {
+            const double phase = std::fmod(static_cast<double>(f) / count + k / 3.0, 1.0);
+            const double nx = 78 + phase * 38, ny = 44 - phase * 34;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    const bool head = std::pow((px - nx) / 3.4, 2) + std::pow((py - ny) / 2.5, 2) < 1;
+                    const bool stem = px > nx + 2.2 && px < nx + 3.6 && py > ny - 10 && py < ny;
+                    const bool flag = SegmentDistance(px, py, nx + 3, ny - 10, nx + 7, ny - 6) < 1.0;
+                    if (head || stem || flag) set(x, y, kNote);
+                }
         }
         frames.push_back(std::move(pixels));
     }
@@ -377,7 +451,7 @@ int main(int argc, char** argv) {
         const char* name;
         Bytes data;
     } files[] = {
-        {"Guide380.gif", Gif(64, 64, SpinnerFrames(64), 10)},
+        {"Guide380.gif", Gif(128, 84, SingerFrames(128, 84), 15, SingerPalette())},
         {"Loading393.gif", Gif(40, 40, SpinnerFrames(40), 8)},
         {"Loading396.gif", Gif(20, 20, SpinnerFrames(20), 8)},
         {"Animated1538.gif", Gif(30, 18, BarFrames(30, 18), 12)},

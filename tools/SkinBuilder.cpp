@@ -1,6 +1,7 @@
 // Draws the program's default skin and writes it into a skin folder: the ini files the skinned toolkit reads
 // and every picture they name (the frame pieces and their outline masks, the client background bands, the
-// push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key). All
+// push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key, and
+// the sound test's and microphone dialogs' own files with the play button and the microphone picture). All
 // pictures come from one palette and one set of measures, so the look stays coherent when a measure changes.
 // Run by the build:
 //   SkinBuilder <skin folder>
@@ -923,6 +924,34 @@ Canvas PageButtonStrip(int w, int h, const std::vector<Glyph>& states) {
     return c;
 }
 
+// ---- the sound test and the microphone dialogs ----
+
+// The sound test's play button: a round accent face with a white triangle, in the five looks of a strip.
+Canvas PlayButtonStrip() {
+    constexpr int kW = 36, kH = 36;
+    Canvas c(5 * kW, kH, palette::kSurface);
+    // The looks in the strip's order: normal, pressed, disabled, hover, inactive.
+    const Rgb faces[5] = {palette::kAccent, palette::kAccentDark, palette::kInactive,
+                          Mix(palette::kAccent, palette::kWhite, 0.25), palette::kAccent};
+    for (int look = 0; look < 5; ++look) {
+        const int x0 = look * kW;
+        const Rgb face = faces[look];
+        c.Shape(
+            [&](double x, double y) {
+                return x >= x0 && x < x0 + kW && std::hypot(x - x0 - kW / 2.0, y - kH / 2.0) <= kW / 2.0 - 1;
+            },
+            face);
+        // The triangle points right, its centre of mass on the disc's centre.
+        c.Shape(
+            [&](double x, double y) {
+                const double lx = x - x0 - kW / 2.0 + 3, ly = y - kH / 2.0;
+                return lx >= -6 && lx <= 9 && std::abs(ly) <= (9 - lx) * 0.6;
+            },
+            palette::kWhite);
+    }
+    return c;
+}
+
 void NoGlyph(Canvas&, int, int, Rgb) {}
 
 Glyph ArrowGlyph(int w, int h, bool up) {
@@ -1054,6 +1083,49 @@ std::string MiniPageIni() {
            BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
 }
 
+// The sound test's microphone picture beside its level bar: a capsule in its holder on a stand, on the
+// dialog's surface colour.
+Canvas MicrophonePicture() {
+    constexpr int kSize = 16;
+    Canvas c(kSize, kSize, palette::kSurface);
+    const Rgb ink = palette::kAccentDark;
+    c.Shape(
+        [](double x, double y) {
+            const double cy = std::clamp(y, 4.0, 7.0);
+            return std::hypot(x - 8.0, y - cy) <= 3.0;
+        },
+        palette::kAccent);
+    c.Shape(
+        [](double x, double y) {
+            if (y < 6.0) return false;
+            const double r = std::hypot(x - 8.0, y - 7.0);
+            return r >= 4.2 && r <= 5.3 && y <= 12.5;
+        },
+        ink);
+    c.Fill(7, 12, 2, 2, ink);
+    c.Fill(5, 14, 6, 1, ink);
+    return c;
+}
+
+// The sound test's own file: background bands, the play button and the places of its controls (sections
+// without an anchor keep the template's places).
+std::string SoftWaveMixTestIni() {
+    return "; The sound test dialog: background bands, the play button, its controls' layouts.\n\n" +
+           BackgroundSection() +
+           "[BT_PLAY]\nResource=PlayButton.bmp\nStatCnt=1\nx=177\ny=124\nWidth=36\nHeight=36\nHasText=0\n"
+           "HasLanguage=0\nAlign=LT\n\n"
+           "[STATIC_DRAWTESTSING]\nAlign=\n\n[BMP_MIC]\nBitmap=Microphone.bmp\nAlign=\n\n[PRO_MIC]\nAlign="
+           "\n\n[STATIC_GUIDE]\nAlign="
+           "\n\n";
+}
+
+// The microphone dialogs' file (an ini despite its extension) and the mini page's: background bands; the
+// caption buttons come from skin.ini.
+std::string MicTipIni() {
+    return "; The microphone set-up dialogs: background bands; caption buttons from skin.ini.\n\n" +
+           BackgroundSection();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1113,6 +1185,10 @@ int main(int argc, char** argv) {
     out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, kPageSurface));
     out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
+    out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
+    out.Picture(general + "Microphone.bmp", MicrophonePicture());
+    out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());
+    out.Text(general + "MictipDlg.txt", MicTipIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());

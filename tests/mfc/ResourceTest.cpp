@@ -47,7 +47,7 @@ TEST(ResourceTest, ProgramGifsAreAnimations) {
         int width;
         int height;
     };
-    const Case cases[] = {{380, 64, 64}, {393, 40, 40}, {396, 20, 20}, {1538, 30, 18}};
+    const Case cases[] = {{380, 128, 84}, {393, 40, 40}, {396, 20, 20}, {1538, 30, 18}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes;
         ASSERT_TRUE(LoadResourceData(kResourceGif, c.id, &bytes)) << c.id;
