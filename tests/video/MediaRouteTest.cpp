@@ -169,7 +169,8 @@ protected:
         while (!done()) {
             const std::uint64_t elapsed = sys::Clock::NowMs() - start;
             const int due = std::min<int>(pictures, static_cast<int>(elapsed * fps / 1000) + 1);
-            ASSERT_TRUE(counter.WaitFor(due, kBlockTimeoutMs)) << due << " pictures due at " << elapsed << " ms";
+            ASSERT_TRUE(counter.WaitFor(due, kBlockTimeoutMs))
+                << due << " pictures due at " << elapsed << " ms";
             ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, kBlockTimeoutMs));
             sys::Clock::Advance(10);
         }
