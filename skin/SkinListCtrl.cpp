@@ -470,7 +470,8 @@ void CSkinListCtrl::DrawProgress(CDC* dc, const CSkinListCell& cell, const CRect
     // pixels. A wider font takes more from the bar, as long as a bar that would be drawn at 32 stays drawn.
     int textRoom = 32;
     const int widest = dc->GetTextExtent(CString(L"100%")).cx + 6;
-    if (widest > textRoom) textRoom = std::max(textRoom, std::min(widest, rect.Width() - 6 - capL - capR - 1));
+    if (widest > textRoom)
+        textRoom = std::max(textRoom, std::min(widest, rect.Width() - 6 - capL - capR - 1));
     const CRect bar(rect.left + 6, rect.top, rect.right - textRoom, rect.bottom);
     const int trackW = m_progressTrack.Width(), trackH = m_progressTrack.Height();
     const int fillW = m_progressFill.Width();
