@@ -107,8 +107,8 @@ TEST_F(SkinListWrapTest, ListsAreWrappedWithTheirBarsAndFramed) {
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / "SkinListDialog.png").string()));
 }
 
-// The dialog at the screen's corner with its song list filled and painted: the screen inside the list's full
-// rectangle widened by its frame (0x00RRGGBB words, row by row), and that rectangle.
+// The dialog at the screen's corner with its song list filled and painted: the screen inside its client area
+// (0x00RRGGBB words, row by row), and that rectangle.
 std::vector<std::uint32_t> ShowListDialog(CRect* shown, const std::function<void()>& settle) {
     CTestSkinDlg dlg(kListDialog);
     if (!dlg.Create(kListDialog)) return {};
@@ -119,8 +119,8 @@ std::vector<std::uint32_t> ShowListDialog(CRect* shown, const std::function<void
     FillSongs(*songs);
     dlg.Invalidate();
     settle();
-    songs->GetFullWindowRect(shown);
-    shown->InflateRect(1, 1);
+    dlg.GetClientRect(shown);
+    dlg.ClientToScreen(shown);
     const std::shared_ptr<gdi::Surface> screen = gdi::ReadScreen(*shown);
     std::vector<std::uint32_t> pixels;
     if (screen == nullptr) return pixels;
@@ -132,9 +132,9 @@ std::vector<std::uint32_t> ShowListDialog(CRect* shown, const std::function<void
     return pixels;
 }
 
-// The list is drawn by the program alike on both screens; the dialog around it may differ in size, as a
-// display's window manager draws captions itself.
-TEST_F(SkinListWrapTest, ADisplayShowsTheListsPixelsAsTheHeadlessScreenDoes) {
+// The skin paints the dialog's caption on both screens: a display's window manager adds none, and the
+// dialog keeps the size it has headless.
+TEST_F(SkinListWrapTest, ADisplayShowsTheSamePixelsAsTheHeadlessScreen) {
     if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ui::headless::SetScreenSize(640, 480);
     CRect headlessRect;
@@ -164,14 +164,14 @@ TEST_F(SkinListWrapTest, ADisplayShowsTheListsPixelsAsTheHeadlessScreenDoes) {
 
     ASSERT_EQ(displayRect, headlessRect);
     ASSERT_EQ(display.size(), headless.size());
+    const int width = headlessRect.Width();
     std::size_t differing = 0;
     std::size_t first = display.size();
     for (std::size_t i = 0; i < display.size(); ++i) {
         if (display[i] == headless[i]) continue;
         if (differing++ == 0) first = i;
     }
-    const int width = headlessRect.Width();
-    EXPECT_EQ(headless[std::size_t(10) * width], 0x7E9DBAu) << "the list's frame, as 0x00RRGGBB";
+
     EXPECT_EQ(differing, 0u) << "first at " << (first % width) << "," << (first / width) << ": display "
                              << std::hex << (first < display.size() ? display[first] : 0) << ", headless "
                              << (first < display.size() ? headless[first] : 0);
