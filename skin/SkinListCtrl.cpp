@@ -465,8 +465,14 @@ void CSkinListCtrl::DrawCell(CDC* dc, int nItem, int nSubItem, const CRect& rect
 }
 
 void CSkinListCtrl::DrawProgress(CDC* dc, const CSkinListCell& cell, const CRect& rect) {
-    const CRect bar(rect.left + 6, rect.top, rect.right - 32, rect.bottom);
     const int capL = m_progressLeft, capR = m_progressRight;
+    // The bar leaves 32 pixels for its percentage, room for "100%" in a font with half-width digits of six
+    // pixels. A wider font takes more from the bar, as long as a bar that would be drawn at 32 stays drawn.
+    int textRoom = 32;
+    const int widest = dc->GetTextExtent(CString(L"100%")).cx + 6;
+    if (widest > textRoom)
+        textRoom = std::max(textRoom, std::min(widest, rect.Width() - 6 - capL - capR - 1));
+    const CRect bar(rect.left + 6, rect.top, rect.right - textRoom, rect.bottom);
     const int trackW = m_progressTrack.Width(), trackH = m_progressTrack.Height();
     const int fillW = m_progressFill.Width();
     const bool drawable = bar.right > bar.left && bar.Width() > capL + capR &&

@@ -23,7 +23,8 @@ constexpr UINT kTimerUpDelay = 3;
 constexpr UINT kTimerDownDelay = 4;
 constexpr UINT kRepeatDelayMs = 250;
 constexpr UINT kRepeatMs = 50;
-// The icon views count content in rows of 80-pixel cells.
+// The icon views count content in rows of their cells: 80 pixels square unless the list was given another
+// spacing.
 constexpr int kIconCell = 80;
 
 // The grid cells of the three looks (normal, hover, pressed) of a part; the horizontal bar's rows follow
@@ -89,10 +90,17 @@ int CSkinScrollStaticBase::ContentLength() const {
         }
         CRect window;
         m_list->GetWindowRect(&window);
+        int cellWidth = kIconCell;
+        int cellHeight = kIconCell;
+        if ((style & LVS_TYPEMASK) == LVS_ICON) {
+            const LRESULT spacing = m_list->SendMessage(LVM_GETITEMSPACING, FALSE, 0);
+            cellWidth = std::max(1, static_cast<int>(LOWORD(spacing)));
+            cellHeight = std::max(1, static_cast<int>(HIWORD(spacing)));
+        }
         // Below one cell's width a row still holds one icon.
-        const int perRow = std::max(1, window.Width() / kIconCell);
+        const int perRow = std::max(1, window.Width() / cellWidth);
         const int rows = count / perRow + (count % perRow > 0 ? 1 : 0);
-        return rows * kIconCell;
+        return rows * cellHeight;
     }
     CHeaderCtrl* header = m_list->GetHeaderCtrl();
     if (header == nullptr) return 0;

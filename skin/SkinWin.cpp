@@ -11,6 +11,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
@@ -182,6 +183,9 @@ BOOL CSkinWin::InstallSkin(CWnd* pWnd) {
     m_sizable = style & WS_THICKFRAME;
     m_captioned = style & WS_CAPTION;
     m_owner = dynamic_cast<ISkinFrameOwner*>(pWnd);
+    // The skin paints the caption: a display's window manager must not add its own.
+    if (hooked && (style & WS_CAPTION) == WS_CAPTION && (style & WS_CHILD) == 0)
+        ui::SetFrameDrawnByProgram(pWnd->m_hWnd, TRUE);
     return hooked;
 }
 

@@ -346,8 +346,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL /*menu*/, DWORD exStyle) 
 
 namespace ui::detail {
 
-RECT DefaultFrame(DWORD style, DWORD exStyle) {
-    if (!(style & WS_CHILD) && HasCaption(style) && CurrentBackend().DecoratesCaptions()) return RECT{};
+RECT DefaultFrame(DWORD style, DWORD exStyle, bool decorated) {
+    if (decorated && !(style & WS_CHILD) && HasCaption(style) && CurrentBackend().DecoratesCaptions())
+        return RECT{};
     int border = 0;
     if (style & WS_THICKFRAME) {
         border = GetSystemMetrics(SM_CXFRAME);
@@ -480,3 +481,32 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
 }
 
 }  // namespace ui::detail
+
+namespace ui {
+
+void SetFrameDrawnByProgram(HWND hwnd, BOOL drawn) {
+    RECT grow{};
+    {
+        detail::UiLock lock(hwnd);
+        detail::WindowRecord* record = lock.Window();
+        if (!record || record->ownFrame == static_cast<bool>(drawn)) return;
+        record->ownFrame = drawn != FALSE;
+        const bool topLevel = record->parent == lock.State().Desktop();
+        if (drawn && topLevel && HasCaption(record->style) && CurrentBackend().DecoratesCaptions())
+            grow = detail::DefaultFrame(record->style, record->exStyle, false);
+    }
+    RECT window;
+    if ((grow.left | grow.top | grow.right | grow.bottom) != 0 && GetWindowRect(hwnd, &window)) {
+        SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left + grow.left + grow.right,
+                     window.bottom - window.top + grow.top + grow.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CurrentBackend().WindowChanged(hwnd);
+}
+
+BOOL IsFrameDrawnByProgram(HWND hwnd) {
+    detail::UiLock lock(hwnd);
+    return lock.Window() != nullptr && lock.Window()->ownFrame;
+}
+
+}  // namespace ui

@@ -38,11 +38,25 @@ inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
+namespace ui {
+
+// A top-level window with a caption whose frame and caption the program paints itself, answering
+// WM_NCCALCSIZE and WM_NCPAINT (a skin): where the display's window manager draws captions, it is asked to
+// draw none around this window, and the window grows by the default frame it was created without, so that
+// it has the outer size it has where no window manager draws (the same pixels on every backend). Switching
+// it off gives the caption back to the window manager and keeps the size. Call on the window's thread,
+// before the window is first shown.
+void SetFrameDrawnByProgram(HWND hwnd, BOOL drawn);
+// Whether SetFrameDrawnByProgram switched it on for the window.
+BOOL IsFrameDrawnByProgram(HWND hwnd);
+
+}  // namespace ui
+
 namespace ui::detail {
 
 // The default frame's thickness on each side (none for a captioned top-level window whose caption the
-// display's window manager draws).
-RECT DefaultFrame(DWORD style, DWORD exStyle);
+// display's window manager draws, unless decorated is false: then the frame it has without one).
+RECT DefaultFrame(DWORD style, DWORD exStyle, bool decorated = true);
 // DefWindowProc for the non-client messages and WM_SYSCOMMAND (SC_CLOSE excepted); handled is set when the
 // message is one of them. Without the window system's lock.
 LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);

@@ -68,6 +68,9 @@ struct WindowRecord {
     // window for its client area): the client area is rect without frame.
     RECT rect{};
     RECT frame{};
+    // The program paints this top-level window's frame and caption itself (a skin): no window manager
+    // decorates it.
+    bool ownFrame = false;
     // The frame waits for WM_NCPAINT (sent by BeginPaint), and is drawn in its active look.
     bool ncPaintPending = false;
     bool ncActive = false;

@@ -53,12 +53,15 @@ LRESULT DefWindowProcSystem(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
             if (!pos) return 0;
             if (!(pos->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-            if (!(pos->flags & SWP_NOSIZE)) {
+            // WM_SIZE gives the client area's new size, also when only the frame around it changed.
+            if (!(pos->flags & SWP_NOCLIENTSIZE)) {
                 const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
                 const WPARAM kind = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                                     : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                             : SIZE_RESTORED;
-                SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(pos->cx, pos->cy));
+                RECT client{};
+                GetClientRect(hwnd, &client);
+                SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(client.right, client.bottom));
             }
             return 0;
         }

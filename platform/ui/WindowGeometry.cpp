@@ -267,6 +267,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         if (!moved) pos.flags |= SWP_NOMOVE;
         if (!sized) pos.flags |= SWP_NOSIZE;
+        const bool clientSized =
+            (oldRect.right - oldRect.left - oldFrame.left - oldFrame.right) !=
+                (newRect.right - newRect.left - record->frame.left - record->frame.right) ||
+            (oldRect.bottom - oldRect.top - oldFrame.top - oldFrame.bottom) !=
+                (newRect.bottom - newRect.top - record->frame.top - record->frame.bottom);
+        if (clientSized) {
+            pos.flags &= ~SWP_NOCLIENTSIZE;
+        } else {
+            pos.flags |= SWP_NOCLIENTSIZE;
+        }
         pos.x = newRect.left;
         pos.y = newRect.top;
         pos.cx = newRect.right - newRect.left;

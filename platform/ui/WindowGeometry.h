@@ -39,6 +39,9 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+// Set by SetWindowPos in WM_WINDOWPOSCHANGED's flags when the client area kept its size (DefWindowProc then
+// sends no WM_SIZE); a changed frame can change the client's size without the window's.
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_DRAWFRAME = SWP_FRAMECHANGED;
 constexpr UINT SWP_NOREPOSITION = SWP_NOOWNERZORDER;
 constexpr UINT SWP_DEFERERASE = 0x2000;

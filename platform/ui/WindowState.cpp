@@ -122,8 +122,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
             } else {
                 if (wasMinimized) {
-                    const RECT& r = before.rect;
-                    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+                    RECT client{};
+                    GetClientRect(hwnd, &client);
+                    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
                 }
                 SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
                 // Nothing was painted while it was minimised: it is all drawn again.

@@ -61,6 +61,7 @@ struct WindowInfo {
     std::optional<gdi::Region> region;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    bool ownFrame = false;
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -81,6 +82,7 @@ WindowInfo ReadWindow(HWND hwnd) {
     info.region = record->windowRegion;
     info.bigIcon = record->bigIcon;
     info.smallIcon = record->smallIcon;
+    info.ownFrame = record->ownFrame;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -494,6 +496,19 @@ void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
     w = XWin{};
 }
 
+// A window without a caption, or one whose caption the program paints, draws its own frame: the window
+// manager is asked for none.
+void SetDecorations(X11Backend::Impl& m, XWin& w, const WindowInfo& info) {
+    w.ownFrame = (info.style & WS_CAPTION) != WS_CAPTION || info.ownFrame;
+    if (w.ownFrame) {
+        const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+        XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
+    } else {
+        XDeleteProperty(m.display, w.id, m.atoms.motifWmHints);
+    }
+}
+
 void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& info, bool argb,
                    bool overrideRedirect) {
     XSetWindowAttributes attributes{};
@@ -534,12 +549,7 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     Atom protocols[] = {m.atoms.wmDeleteWindow};
     XSetWMProtocols(m.display, w.id, protocols, 1);
     x11::MarkDropTarget(m.display, w.id);
-    // A window without a caption draws its own frame: ask the window manager for none.
-    if ((info.style & WS_CAPTION) != WS_CAPTION) {
-        const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
-        XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(hints), 5);
-    }
+    SetDecorations(m, w, info);
     // Keep the window where the program put it.
     XSizeHints size{};
     size.flags = PPosition | USPosition | PSize;
@@ -587,6 +597,8 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     const bool created = w.id == 0;
     if (created) CreateXWindow(*m, hwnd, w, info, argb, overrideRedirect);
 
+    if (!created && w.ownFrame != ((info.style & WS_CAPTION) != WS_CAPTION || info.ownFrame))
+        SetDecorations(*m, w, info);
     if (created || w.title != info.text) {
         w.title = info.text;
         SetTitle(*m, w);

@@ -41,6 +41,7 @@ struct XWin {
     GC gc = nullptr;
     bool argb = false;
     bool overrideRedirect = false;
+    bool ownFrame = false;  // the window manager was asked for no decorations
     bool mapped = false;
     bool iconic = false;
     bool above = false;

@@ -135,6 +135,49 @@ TEST_F(EditListCtrlTest, EnterOnTheListPostsTheSelectedName) {
     EXPECT_EQ(m_host.names, expected);
 }
 
+TEST_F(EditListCtrlTest, LosingTheFocusForgetsTheEditedRowOnlyWhenThePointerLeftForAnotherWindow) {
+    CWnd other;
+    ASSERT_TRUE(
+        other.CreateEx(0, uitest::kClassName, L"", WS_CHILD | WS_VISIBLE, 320, 0, 40, 40, m_host.m_hWnd, 0));
+    CRect full;
+    m_list.GetFullWindowRect(&full);
+    const struct {
+        const char* what;
+        CPoint pointer;
+        bool focusOther;  // else the focus goes to no window
+        int editRow;
+    } cases[] = {
+        {"pointer outside, another window focused", CPoint(full.right + 5, full.top + 5), true, -1},
+        {"pointer over the list", CPoint(full.left + 5, full.top + 5), true, 2},
+        {"pointer over the list's bar room", CPoint(full.right - 2, full.bottom - 2), true, 2},
+        {"pointer outside, no window focused", CPoint(full.right + 5, full.top + 5), false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An edit ended with the pointer over the list keeps its row.
+        ::SetCursorPos(full.left + 5, full.top + 5);
+        DoubleClick(2);
+        ASSERT_TRUE(m_list.IsEditing());
+        ui::headless::PressKey(VK_RETURN);
+        Pump();
+        ASSERT_FALSE(m_list.IsEditing());
+        ASSERT_EQ(m_list.GetEditRow(), 2);
+        ASSERT_EQ(::GetFocus(), m_list.m_hWnd);
+
+        ::SetCursorPos(c.pointer.x, c.pointer.y);
+        if (c.focusOther) {
+            other.SetFocus();
+        } else {
+            ::SetFocus(nullptr);
+        }
+        Pump();
+        EXPECT_EQ(m_list.GetEditRow(), c.editRow);
+        m_list.SetFocus();
+        Pump();
+    }
+    other.DestroyWindow();
+}
+
 TEST_F(EditListCtrlTest, ANameForAParentThatIsGoneIsFreed) {
     // The parent dies with the name still queued: the sanitizer sees the string freed by its disposer.
     DoubleClick(1);

@@ -242,6 +242,17 @@ TEST_F(ListBarsTest, NarrowIconViewPaintsAndScrolls) {
     Release();
 }
 
+TEST_F(ListBarsTest, AnIconViewCountsRowsOfItsOwnSpacing) {
+    // Six 118 x 100 cells in 240 pixels make three rows, 300 pixels, more than the 200 shown; counted in
+    // 80-pixel cells they would seem to fit in two rows and the bar would show nothing to scroll.
+    MakeList(LVS_ICON, 240, 200, 6);
+    m_list.SetIconSpacing(118, 100);
+    PlaceVertical(100);
+    EXPECT_GT(ThumbLength(), 0);
+    EXPECT_NEAR(ThumbLength(), 100 * 200 / 300, 2);
+    Release();
+}
+
 TEST_F(ListBarsTest, PaintsArrowsThumbAndTrackFromTheirCells) {
     MakeList(LVS_REPORT | LVS_NOCOLUMNHEADER, 150, 100, 60);
     PlaceVertical(100);

@@ -117,6 +117,41 @@ LRESULT OwnFrame(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+TEST_F(NonClientTest, SizeMessagesGiveTheClientAreaAlsoWhenOnlyTheFrameChanged) {
+    bool ownFrame = false;
+    Recorder::Get().On(nullptr, WM_NCCALCSIZE, [&](HWND h, WPARAM w, LPARAM l) {
+        return ownFrame ? OwnFrame(w, l) : DefWindowProc(h, WM_NCCALCSIZE, w, l);
+    });
+    HWND hwnd = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    std::vector<LPARAM> sizes;
+    Recorder::Get().On(hwnd, WM_SIZE,
+                       [&](HWND, WPARAM, LPARAM l) -> LRESULT { return sizes.push_back(l), 0; });
+    RECT client{};
+    SetWindowPos(hwnd, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_NOMOVE);
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], MAKELPARAM(client.right, client.bottom))
+        << "the client area's size, not the window's";
+    EXPECT_LT(client.bottom, 240) << "the caption takes its part";
+
+    ownFrame = true;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED);
+    ASSERT_EQ(sizes.size(), 2u) << "a new frame resized the client area";
+    EXPECT_EQ(sizes[1], MAKELPARAM(320 - 13, 240 - 38));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED);
+    EXPECT_EQ(sizes.size(), 2u) << "the same frame again leaves the client area as it was";
+
+    // Headless nobody else draws captions: a frame the program paints changes nothing of the window.
+    RECT before{};
+    GetWindowRect(hwnd, &before);
+    ui::SetFrameDrawnByProgram(hwnd, TRUE);
+    EXPECT_TRUE(ui::IsFrameDrawnByProgram(hwnd));
+    RECT after{};
+    GetWindowRect(hwnd, &after);
+    EXPECT_TRUE(after.left == before.left && after.top == before.top && after.right == before.right &&
+                after.bottom == before.bottom);
+}
+
 TEST_F(NonClientTest, AHandlerGivesItsOwnClientAreaAtCreationAndOnEverySize) {
     std::vector<WPARAM> kinds;
     std::vector<RECT> proposed;

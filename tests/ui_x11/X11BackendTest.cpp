@@ -29,6 +29,7 @@
 #include "platform/ui/LayeredWindow.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
@@ -544,6 +545,58 @@ TEST_F(X11BackendTest, DeleteWindowFromTheWindowManagerClosesTheWindow) {
     XWindowAttributes attributes{};
     XSync(m_peer, False);
     EXPECT_FALSE(XGetWindowAttributes(m_peer, xWindow, &attributes)) << "the X window is gone";
+}
+
+// The decorations a window asks the window manager for through _MOTIF_WM_HINTS: -1 without the property.
+long DecorationsOf(Display* display, Window window) {
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long decorations = -1;
+    if (XGetWindowProperty(display, window, hints, 0, 5, False, hints, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        if (items >= 3) decorations = reinterpret_cast<const long*>(data)[2];
+        XFree(data);
+    }
+    return decorations;
+}
+
+TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHeadlessSize) {
+    OpenBackend();
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    HWND hwnd =
+        CreateWindowEx(0, kClassName, L"Framed", style, 30, 40, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Settle();
+    EXPECT_EQ(DecorationsOf(m_peer, XOf(hwnd)), -1) << "a caption the window manager draws";
+    RECT before{};
+    GetWindowRect(hwnd, &before);
+    EXPECT_EQ(before.right - before.left, 200) << "the window manager's frame lies outside";
+
+    ui::SetFrameDrawnByProgram(hwnd, TRUE);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    Settle();
+    EXPECT_EQ(DecorationsOf(m_peer, XOf(hwnd)), 0) << "no decorations";
+    RECT after{};
+    GetWindowRect(hwnd, &after);
+    RECT headless{0, 0, 200, 120};
+    const RECT frame = ui::detail::DefaultFrame(style, 0, false);
+    EXPECT_EQ(after.left, 30);
+    EXPECT_EQ(after.top, 40);
+    EXPECT_EQ(after.right - after.left, headless.right + frame.left + frame.right);
+    EXPECT_EQ(after.bottom - after.top, headless.bottom + frame.top + frame.bottom);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(hwnd), &attributes));
+    EXPECT_EQ(attributes.width, after.right - after.left);
+
+    ui::SetFrameDrawnByProgram(hwnd, FALSE);
+    Settle();
+    EXPECT_EQ(DecorationsOf(m_peer, XOf(hwnd)), -1) << "the caption goes back to the window manager";
+    DestroyWindow(hwnd);
 }
 
 // The shape of an X window as rectangles (x, y, width, height).

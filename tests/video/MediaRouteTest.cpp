@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -105,6 +108,30 @@ public:
     TestEvent firstPicture;
 };
 
+// Counts the pictures a player hands out before passing them on.
+class PictureCounter : public IPlayerVideoListener {
+public:
+    explicit PictureCounter(IPlayerVideoListener* next) : m_next(next) {}
+    void OnVideo(int first, int second, const BYTE* pixels, int size) override {
+        m_next->OnVideo(first, second, pixels, size);
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_count;
+        m_changed.notify_all();
+    }
+    // True once count pictures have passed, false when realTimeoutMs of real time went by first.
+    bool WaitFor(int count, std::uint32_t realTimeoutMs) const {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
+                                  [&] { return m_count >= count; });
+    }
+
+private:
+    IPlayerVideoListener* m_next;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    int m_count = 0;
+};
+
 class MediaRouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,10 +150,27 @@ protected:
         sys::Clock::SetReal();
     }
 
-    // Moves the clock in 10 ms steps while the player waits for its next picture, until done says so.
+    // Moves the clock in 10 ms steps while the player waits, until done says so.
     template <class Done>
     static void AdvanceUntil(Done done) {
         while (!done()) {
+            ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, kBlockTimeoutMs));
+            sys::Clock::Advance(10);
+        }
+    }
+
+    // As AdvanceUntil, for a file played on the driven clock at fps pictures a second from now: the clock
+    // moves past a picture's time only once that picture has been handed out. Any thread blocked in a wait
+    // lets AdvanceUntil move on, so a player still busy decoding under a loaded machine would otherwise see
+    // the clock run ahead and hand out its late pictures in one burst.
+    template <class Done>
+    static void AdvanceInStepWithPictures(const PictureCounter& counter, int fps, int pictures, Done done) {
+        const std::uint64_t start = sys::Clock::NowMs();
+        while (!done()) {
+            const std::uint64_t elapsed = sys::Clock::NowMs() - start;
+            const int due = std::min<int>(pictures, static_cast<int>(elapsed * fps / 1000) + 1);
+            ASSERT_TRUE(counter.WaitFor(due, kBlockTimeoutMs))
+                << due << " pictures due at " << elapsed << " ms";
             ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, kBlockTimeoutMs));
             sys::Clock::Advance(10);
         }
@@ -143,8 +187,9 @@ TEST_F(MediaRouteTest, APlayedFilesPicturesReachTheMediaSlotAtTheOutputSize) {
     StatusRecorder status;
     IPartPlayerAdv* player = partPlayerAdv;
     ASSERT_NE(player, nullptr);
+    PictureCounter counter(&m_route);
     player->SetStatusListener(&status);
-    player->SetVideoListener(&m_route);
+    player->SetVideoListener(&counter);
     ASSERT_EQ(player->OpenMedia(m_clip.c_str(), 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     int width = 0, height = 0;
     player->GetVideoSize(&width, &height);
@@ -152,7 +197,7 @@ TEST_F(MediaRouteTest, APlayedFilesPicturesReachTheMediaSlotAtTheOutputSize) {
     EXPECT_EQ(height, 120);
     EXPECT_NEAR(player->GetMediaLength(), 2.0, 0.15);
     ASSERT_EQ(player->PlayMedia(), 0);
-    AdvanceUntil([&] { return status.ended.load(); });
+    AdvanceInStepWithPictures(counter, 10, 20, [&] { return status.ended.load(); });
     player->SetVideoListener(nullptr);
     player->SetStatusListener(nullptr);
 
