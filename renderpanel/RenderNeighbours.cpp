@@ -1,0 +1,33 @@
+#include "renderpanel/RenderNeighbours.h"
+
+#include "platform/sys/ShellOpen.h"
+#include "platform/ui/WindowState.h"
+#include "skin/MessageBoxEx.h"
+
+namespace {
+
+IRenderNeighbours g_defaults;
+IRenderNeighbours* g_installed = nullptr;
+
+}  // namespace
+
+void IRenderNeighbours::MaximiseMainWnd() {
+    HWND main = GetMainWnd();
+    if (main != nullptr) ::ShowWindow(main, SW_SHOWMAXIMIZED);
+}
+
+void IRenderNeighbours::OpenInBrowser(const CString& url) {
+    (void)ShellExecute(GetMainWnd(), L"open", L"iexplore", url, nullptr, SW_SHOWNORMAL);
+}
+
+int IRenderNeighbours::ShowMessageBox(const CString& text, const CString& caption, UINT type) {
+    return CMessageBoxEx::Show(GetMainWnd(), text, caption, type);
+}
+
+IRenderNeighbours& RenderNeighbours::Get() {
+    return g_installed != nullptr ? *g_installed : g_defaults;
+}
+
+void RenderNeighbours::Install(IRenderNeighbours* neighbours) {
+    g_installed = neighbours;
+}
