@@ -24,6 +24,12 @@ int IRenderNeighbours::ShowMessageBox(const CString& text, const CString& captio
     return CMessageBoxEx::Show(GetMainWnd(), text, caption, type);
 }
 
+CString IRenderNeighbours::FormatSongLength(int seconds) {
+    CString text;
+    text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
 IRenderNeighbours& RenderNeighbours::Get() {
     return g_installed != nullptr ? *g_installed : g_defaults;
 }

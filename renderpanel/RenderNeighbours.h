@@ -50,6 +50,35 @@ public:
 
     // The skinned message box over the main window.
     virtual int ShowMessageBox(const CString& text, const CString& caption, UINT type);
+
+    // The right-hand panel, which drives the song player; the render panel mirrors its state.
+    virtual bool RightPanelExists() { return false; }
+    // Its current page (a command id, 65382..65385 are the song pages); 0 without the panel.
+    virtual int GetRightPage() { return 0; }
+    // The song player's position in seconds and its text.
+    virtual int GetSongPosition() { return 0; }
+    virtual CString FormatSongLength(int seconds);
+    // "name singer" of the current song.
+    virtual CString GetSongTitle() { return CString(); }
+    virtual void ResumeSong() {}
+    virtual void PauseSongPlayer() {}
+    virtual void PlayOrStopSong() {}
+    virtual void PlayPreviousSong() {}
+    virtual void PlayNextSong() {}
+    virtual void StopSong() {}
+    virtual void PlaySelectedSong() {}
+    // The media player's state (2 paused, 3 playing) and its stop.
+    virtual int GetMediaPlayState() { return 0; }
+    virtual void StopMedia() {}
+    // The main window's feature marks.
+    virtual void MarkFeatureUsed(int /*feature*/) {}
+    // The recording (its state and stop) and the screen capture (running, and its button's action).
+    virtual bool IsRecording() { return false; }
+    virtual void StopRecording() {}
+    virtual bool IsScreenCaptureRecording() { return false; }
+    virtual void StopScreenCapture() {}
+    // The decoder download page.
+    virtual CString GetDownloadDecoderUrl() { return CString(); }
 };
 
 // The installed implementation (never null: the defaults above until one is installed). Installing null

@@ -1,0 +1,370 @@
+// The render panel headless in a plain parent, its control bar from a small skin written by the test and a
+// spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
+// previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
+// the frame timer bringing frames into the preview; the song length freed when its message is dropped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/StringTable.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "skin/SkinButton.h"
+#include "tests/common/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "video/FrameNeighbours.h"
+
+namespace {
+
+struct SpyRightPanel : IRenderNeighbours {
+    bool RightPanelExists() override { return exists; }
+    int GetRightPage() override { return page; }
+    int GetSongPosition() override { return position; }
+    CString GetSongTitle() override { return L"Song Singer"; }
+    void ResumeSong() override { calls.push_back("resume"); }
+    void PauseSongPlayer() override { calls.push_back("pause"); }
+    void PlayOrStopSong() override { calls.push_back("play"); }
+    void PlayPreviousSong() override { calls.push_back("previous"); }
+    void PlayNextSong() override { calls.push_back("next"); }
+    void StopSong() override { calls.push_back("stop"); }
+    void PlaySelectedSong() override { calls.push_back("selected"); }
+    int GetMediaPlayState() override { return mediaState; }
+    void StopMedia() override {
+        calls.push_back("stop media");
+        mediaState = 1;
+    }
+    bool IsRecording() override { return recording; }
+    void StopRecording() override {
+        calls.push_back("stop recording");
+        recording = false;
+    }
+    bool IsScreenCaptureRecording() override { return capturing; }
+    void StopScreenCapture() override {
+        calls.push_back("stop capture");
+        capturing = false;
+    }
+    CString GetDownloadDecoderUrl() override { return L"https://decoder.example/"; }
+    void OpenInBrowser(const CString& url) override { opened.push_back(url); }
+    int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
+        boxes.push_back(text);
+        captions.push_back(caption);
+        types.push_back(type);
+        const int answer = answers.empty() ? IDOK : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    }
+
+    bool exists = true;
+    int page = 65382;
+    int position = 75;
+    int mediaState = 0;
+    bool recording = false;
+    bool capturing = false;
+    std::vector<std::string> calls;
+    std::vector<CString> boxes, captions, opened;
+    std::vector<UINT> types;
+    std::vector<int> answers;
+};
+
+// A skin for the control bar: every button a 24 x 20 strip of five looks per state.
+void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
+    const std::filesystem::path folder = skinFolder / "RenderDlgRes";
+    std::filesystem::create_directories(folder);
+    std::string ini;
+    const char* keys[] = {"BT_GRABFRAME", "BT_CAMERA",  "BT_RECORD",     "BT_PLAY",      "BT_LAST",
+                          "BT_NEXT",      "BT_STOP",    "BT_LYRIC",      "BT_BALANCE",   "BT_KTVLIST",
+                          "BT_KTVLISTB",  "BT_PHONE",   "BT_WAVE",       "BT_VOICELINE", "BT_VSCAP",
+                          "BT_VSCAPFAST", "BT_HOSTPIP", "BT_SCENEEFFECT"};
+    int x = 2;
+    for (const char* key : keys) {
+        ini += std::string("[") + key + "]\nResource=Button.bmp\nStatCnt=3\nx=" + std::to_string(x) +
+               "\ny=366\nWidth=24\nHeight=20\nHasText=0\nHasLanguage=0\n\n";
+        x += 26;
+    }
+    testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
+    std::vector<std::uint32_t> pixels(24 * 5 * 20 * 3, 0xFF3060A0u);
+    const image::ImageView view =
+        image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(pixels.data()), 24 * 5, 20 * 3);
+    ASSERT_TRUE(image::SaveBmp((folder / "Button.bmp").string(), view, 24).ok());
+}
+
+class RenderDlgTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        (void)ui::RegisterStandardControls();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        WriteControlBarSkin(m_app.root() / "SkinFile");
+        RenderNeighbours::Install(&m_spy);
+        m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        ASSERT_NE(m_panel, nullptr);
+        ASSERT_NE(m_panel->GetButton(ID_BT_PLAY), nullptr) << "the control bar's skin was read";
+    }
+    void TearDown() override {
+        if (CRenderDlg::Exists()) {
+            CRenderDlg::Instance()->DestroyWindow();
+            CRenderDlg::Release();
+        }
+        DestroyWindow(m_main);
+        RenderNeighbours::Install(nullptr);
+        uitest::UiTest::TearDown();
+    }
+
+    bool Enabled(int id) { return m_panel->GetButton(id)->IsWindowEnabled() != FALSE; }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessage(m_panel->m_hWnd, message, wParam, lParam);
+    }
+    // The player unlocked, as the right-hand panel does once a song list is there.
+    void Unlock() { Send(WM_USER_ENABLE_PLAYER_BUTTONS, 1, 0); }
+
+    testing_support::AppFolder m_app;
+    SpyRightPanel m_spy;
+    HWND m_main = nullptr;
+    CRenderDlg* m_panel = nullptr;
+};
+
+TEST_F(RenderDlgTest, StartsWithThePlayerButtonsOffAndInstallsItself) {
+    EXPECT_EQ(m_panel->GetPlayState(), CRenderDlg::kStopped);
+    for (int id : {ID_BT_PLAY, ID_BT_STOP, ID_BT_LAST, ID_BT_NEXT, ID_BT_BALANCE})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_BT_LYRIC));
+    EXPECT_EQ(FrameNeighbours::RenderPanel().GetRenderPanelWnd(), m_panel->m_hWnd);
+    EXPECT_EQ(GetParent(m_panel->Preview().m_hWnd), m_panel->m_hWnd);
+    EXPECT_EQ(GetDlgCtrlID(m_panel->Preview().m_hWnd), static_cast<int>(IDC_PREVIEW));
+    Unlock();
+    for (int id : {ID_BT_PLAY, ID_BT_STOP, ID_BT_LAST, ID_BT_NEXT, ID_BT_BALANCE})
+        EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(RenderDlgTest, PlayerMessagesDriveStateButtonsAndTexts) {
+    Unlock();
+    struct Step {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int page;
+        LRESULT result;
+        int state;
+        int playButton;         // -1: not checked
+        int stopEnabled;        // -1: not checked
+        const wchar_t* length;  // null: not checked
+    };
+    const Step steps[] = {
+        {"opening", WM_USER_SONG_OPENING, 0, 65382, 0, CRenderDlg::kOpening, -1, -1, nullptr},
+        {"started", WM_USER_SONG_STARTED, 1, 65382, 0, CRenderDlg::kPlaying, 1, 1, L"01:15"},
+        {"paused", WM_USER_SONG_PAUSED, 0, 65382, 0, CRenderDlg::kPaused, 0, 1, nullptr},
+        {"resumed", WM_USER_SONG_STARTED, 0, 65382, 0, CRenderDlg::kPlaying, 1, 1, nullptr},
+        {"paused off the song pages", WM_USER_SONG_PAUSED, 0, 65390, 0, CRenderDlg::kPlaying, 1, 1, nullptr},
+        {"stopped 1 changes nothing", WM_USER_SONG_STOPPED, 1, 65382, 0, CRenderDlg::kPlaying, 1, 1, nullptr},
+        {"stopped", WM_USER_SONG_STOPPED, 0, 65382, 0, CRenderDlg::kStopped, 0, 0, L"00:00"},
+        {"started again", WM_USER_SONG_STARTED, 1, 65382, 0, CRenderDlg::kPlaying, 1, 1, nullptr},
+        {"ended", WM_USER_PROGRESS_RESET, 0, 65382, 0, CRenderDlg::kEnded, -1, -1, L"00:00"},
+    };
+    for (const Step& s : steps) {
+        m_spy.page = s.page;
+        EXPECT_EQ(Send(s.message, s.wParam), s.result) << s.name;
+        EXPECT_EQ(m_panel->GetPlayState(), s.state) << s.name;
+        if (s.playButton >= 0) {
+            EXPECT_EQ(m_panel->GetButtonState(ID_BT_PLAY), s.playButton) << s.name;
+        }
+        if (s.stopEnabled >= 0) {
+            EXPECT_EQ(Enabled(ID_BT_STOP), s.stopEnabled == 1) << s.name;
+        }
+        if (s.length != nullptr) {
+            EXPECT_EQ(std::wstring(m_panel->GetPlayLengthText().GetString()), std::wstring(s.length)) << s.name;
+        }
+    }
+}
+
+TEST_F(RenderDlgTest, StoppedWithTwoPlaysTheSelectedSongAndWithoutThePanelReportsFailure) {
+    Unlock();
+    Send(WM_USER_SONG_STARTED, 1);
+    Send(WM_USER_SONG_STOPPED, 2);
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"selected"});
+    m_spy.exists = false;
+    Send(WM_USER_SONG_STARTED, 1);
+    EXPECT_EQ(Send(WM_USER_SONG_STOPPED, 0), 1);
+    EXPECT_EQ(Send(WM_USER_SONG_PAUSED, 0), 1);
+    EXPECT_EQ(m_panel->GetPlayState(), CRenderDlg::kPlaying);
+}
+
+TEST_F(RenderDlgTest, SongLengthOnAndOffTheSongPages) {
+    const struct {
+        const char* name;
+        bool panel;
+        int page;
+        LRESULT result;
+        int max, pos;
+        const wchar_t* info;
+    } cases[] = {
+        {"song page", true, 65383, 0, 245, 12, L"Song Singer"},
+        {"another page", true, 65390, 0, 100, 0, L""},
+        {"no right panel", false, 65383, 1, 100, 0, L""},
+    };
+    for (const auto& c : cases) {
+        m_panel->DestroyWindow();
+        CRenderDlg::Release();
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        m_spy.exists = c.panel;
+        m_spy.page = c.page;
+        auto* info = new SongLengthInfo{245.7, 12.4};
+        EXPECT_EQ(Send(WM_USER_SONG_LENGTH, reinterpret_cast<WPARAM>(info)), c.result) << c.name;
+        EXPECT_EQ(m_panel->GetPlayState(), CRenderDlg::kLengthKnown) << c.name;
+        EXPECT_EQ(m_panel->GetProgressMax(), c.max) << c.name;
+        EXPECT_EQ(m_panel->GetProgressPos(), c.pos) << c.name;
+        EXPECT_EQ(std::wstring(m_panel->GetSongInfoText().GetString()), std::wstring(c.info)) << c.name;
+    }
+}
+
+TEST_F(RenderDlgTest, APostedSongLengthIsFreedWhenTheMessageIsDropped) {
+    // Posted and then dropped with the window: the sanitizer's leak check would name the information.
+    const HWND panel = m_panel->m_hWnd;
+    ASSERT_TRUE(PostSongLength(panel, 100, 1));
+    m_panel->DestroyWindow();
+    uitest::Pump();
+    EXPECT_FALSE(PostSongLength(panel, 100, 1)) << "freed at once when the post fails";
+}
+
+TEST_F(RenderDlgTest, PreviousAndNextAreHeldUntilTheNextSongStarts) {
+    Unlock();
+    Send(WM_USER_SONG_STARTED, 1);
+    for (int id : {ID_BT_LAST, ID_BT_NEXT}) {
+        SendMessage(m_panel->m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        EXPECT_FALSE(Enabled(id)) << id;
+        Send(WM_USER_SONG_STARTED, 0);
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+    EXPECT_EQ(m_spy.calls, (std::vector<std::string>{"previous", "next"}));
+}
+
+TEST_F(RenderDlgTest, PlayButtonFollowsThePlayerState) {
+    const struct {
+        const char* name;
+        UINT setup;
+        bool unlock;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"stopped and locked", 0, false, {}},
+        {"stopped", 0, true, {"play"}},
+        {"playing", WM_USER_SONG_STARTED, true, {"pause"}},
+        {"paused", WM_USER_SONG_PAUSED, true, {"resume"}},
+        {"opening", WM_USER_SONG_OPENING, true, {}},
+    };
+    for (const auto& c : cases) {
+        Send(WM_USER_ENABLE_PLAYER_BUTTONS, c.unlock ? 1 : 0, 0);
+        m_spy.calls.clear();
+        if (c.setup == WM_USER_SONG_PAUSED) Send(WM_USER_SONG_STARTED, 1);
+        if (c.setup != 0) Send(c.setup, 1);
+        m_spy.calls.clear();
+        m_panel->OnBtnPlay();
+        EXPECT_EQ(m_spy.calls, c.calls) << c.name;
+        Send(WM_USER_SONG_STOPPED, 0);
+    }
+}
+
+TEST_F(RenderDlgTest, PlayErrorsShowTheirTextAndCodeFourOffersTheDecoder) {
+    const struct {
+        WPARAM code;
+        UINT text;
+        UINT type;
+    } cases[] = {{1, 966, 0}, {2, 965, 0}, {3, 970, 0}, {4, 893, 1}, {5, 1020, 0}};
+    for (const auto& c : cases) {
+        m_spy.boxes.clear();
+        Send(WM_USER_PLAY_ERROR, c.code);
+        ASSERT_EQ(m_spy.boxes.size(), 1u) << c.code;
+        EXPECT_EQ(m_spy.boxes[0], LoadResString(c.text)) << c.code;
+        EXPECT_EQ(m_spy.captions[0], LoadResString(637)) << c.code;
+        EXPECT_EQ(m_spy.types.back(), c.type) << c.code;
+    }
+    EXPECT_EQ(m_spy.opened, std::vector<CString>{CString(L"https://decoder.example/")});
+    m_spy.boxes.clear();
+    m_spy.answers = {IDCANCEL};
+    Send(WM_USER_PLAY_ERROR, 4);
+    EXPECT_EQ(m_spy.opened.size(), 1u) << "cancelled";
+    for (WPARAM code : {0, 6, 9}) Send(WM_USER_PLAY_ERROR, code);
+    EXPECT_EQ(m_spy.boxes.size(), 1u) << "other codes show nothing";
+}
+
+TEST_F(RenderDlgTest, PlayStateSetsTheTrackButtonAndThePlayButton) {
+    const struct {
+        LPARAM lParam;
+        bool balanceEnabled;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        Send(WM_USER_ENABLE_PLAYER_BUTTONS, 0, 0);
+        Send(WM_USER_PLAY_STATE, 1, c.lParam);
+        EXPECT_EQ(Enabled(ID_BT_BALANCE), c.balanceEnabled) << c.lParam;
+        EXPECT_TRUE(Enabled(ID_BT_PLAY)) << c.lParam;
+    }
+}
+
+TEST_F(RenderDlgTest, ConfirmStopAllAnsweredNoAtEachStepLeavesTheRestRunning) {
+    const int kNo = 7, kYes = 6;
+    const struct {
+        const char* name;
+        std::vector<int> answers;
+        bool refused;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no to the recording", {kNo}, true, {}},
+        {"yes stops everything without asking again",
+         {kYes},
+         false,
+         {"stop recording", "stop media", "stop", "stop capture"}},
+    };
+    for (const auto& c : cases) {
+        Unlock();
+        Send(WM_USER_SONG_STARTED, 1);
+        m_spy.recording = m_spy.capturing = true;
+        m_spy.mediaState = 3;
+        m_spy.calls.clear();
+        m_spy.boxes.clear();
+        m_spy.answers = c.answers;
+        EXPECT_EQ(m_panel->ConfirmStopAll(0), c.refused) << c.name;
+        EXPECT_EQ(m_spy.calls, c.calls) << c.name;
+        EXPECT_EQ(m_spy.boxes.size(), 1u) << c.name;
+        Send(WM_USER_SONG_STOPPED, 0);
+    }
+    // Without a recording, each later step asks in its turn; no stops there.
+    const struct {
+        const char* name;
+        bool media, song, capture;
+        UINT text;
+    } steps[] = {
+        {"media", true, true, true, 1013},
+        {"song", false, true, true, 1013},
+        {"capture", false, false, true, 1009},
+    };
+    for (const auto& s : steps) {
+        m_spy.recording = false;
+        m_spy.mediaState = s.media ? 2 : 0;
+        m_spy.capturing = s.capture;
+        if (s.song) Send(WM_USER_SONG_STARTED, 1);
+        m_spy.calls.clear();
+        m_spy.boxes.clear();
+        m_spy.answers = {kNo};
+        EXPECT_TRUE(m_panel->ConfirmStopAll(0)) << s.name;
+        EXPECT_TRUE(m_spy.calls.empty()) << s.name;
+        ASSERT_EQ(m_spy.boxes.size(), 1u) << s.name;
+        EXPECT_EQ(m_spy.boxes[0], LoadResString(s.text)) << s.name;
+        EXPECT_EQ(m_spy.types[0], 36u) << s.name;
+        Send(WM_USER_SONG_STOPPED, 0);
+    }
+    m_spy.capturing = false;
+    m_spy.boxes.clear();
+    EXPECT_FALSE(m_panel->ConfirmStopAll(0)) << "nothing running";
+    EXPECT_TRUE(m_spy.boxes.empty());
+}
+
+}  // namespace
