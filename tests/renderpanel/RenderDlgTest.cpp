@@ -12,8 +12,10 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -21,6 +23,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+#include "video/SourceAgentCenter.h"
 
 namespace {
 
@@ -86,7 +90,7 @@ void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
     int x = 2;
     for (const char* key : keys) {
         ini += std::string("[") + key + "]\nResource=Button.bmp\nStatCnt=3\nx=" + std::to_string(x) +
-               "\ny=366\nWidth=24\nHeight=20\nHasText=0\nHasLanguage=0\n\n";
+               "\ny=376\nWidth=24\nHeight=20\nHasText=0\nHasLanguage=0\n\n";
         x += 26;
     }
     testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
@@ -182,7 +186,8 @@ TEST_F(RenderDlgTest, PlayerMessagesDriveStateButtonsAndTexts) {
             EXPECT_EQ(Enabled(ID_BT_STOP), s.stopEnabled == 1) << s.name;
         }
         if (s.length != nullptr) {
-            EXPECT_EQ(std::wstring(m_panel->GetPlayLengthText().GetString()), std::wstring(s.length)) << s.name;
+            EXPECT_EQ(std::wstring(m_panel->GetPlayLengthText().GetString()), std::wstring(s.length))
+                << s.name;
         }
     }
 }
@@ -365,6 +370,42 @@ TEST_F(RenderDlgTest, ConfirmStopAllAnsweredNoAtEachStepLeavesTheRestRunning) {
     m_spy.boxes.clear();
     EXPECT_FALSE(m_panel->ConfirmStopAll(0)) << "nothing running";
     EXPECT_TRUE(m_spy.boxes.empty());
+}
+
+TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    sys::Clock::SetDriven(1'700'000'000'000, 1000);
+    std::vector<BYTE> live(480 * 360 * 3, 0);
+    for (std::size_t i = 0; i < live.size(); i += 3) live[i] = 30, live[i + 1] = 90, live[i + 2] = 160;
+    CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_IMAGE, 480, 360);
+    ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
+    ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
+    (void)CFrameOutput::Instance();
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    ASSERT_NE(m_panel, nullptr);
+    uitest::Pump();
+    EXPECT_TRUE(m_panel->Preview().GetFrame().IsEmpty()) << "nothing before the first tick";
+
+    sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    uitest::Pump();
+    uitest::Pump();
+    ASSERT_FALSE(m_panel->Preview().GetFrame().IsEmpty()) << "the tick posted a frame";
+    std::vector<BYTE> shown(live.size());
+    EXPECT_EQ(m_panel->Preview().CopyFrameBits(shown.data(), static_cast<int>(shown.size())), 0);
+    EXPECT_EQ(shown[0], 30);
+    EXPECT_EQ(shown[2], 160);
+    Send(WM_USER_SONG_STARTED, 1);
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    UpdateWindow(m_panel->m_hWnd);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanel.png").string()));
+
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    CFrameOutput::Release();
+    CSourceAgentCenter::Release();
+    sys::Clock::SetReal();
 }
 
 }  // namespace
