@@ -85,6 +85,8 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_NEXT, &CRenderDlg::OnBtnNext)
             .Command(ID_BT_STOP, &CRenderDlg::OnBtnStop)
             .Command(ID_BT_BALANCE, &CRenderDlg::OnBtnBalance)
+            .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
+            .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
             .Build();
     return table;
 }
@@ -413,6 +415,68 @@ bool CRenderDlg::ConfirmStopAll(int) {
         n.StopScreenCapture();
     }
     return false;
+}
+
+// ---- Voice menu and host picture-in-picture
+// ----------------------------------------------------------------
+
+void CRenderDlg::OnChannelCommand(UINT id) {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    int value = 0;
+    switch (id) {
+        case 65290:
+            m_channel = 0, value = 0;
+            break;
+        case 65291:
+            m_channel = 1, value = 1, m_sideIsLeft = 1;
+            break;
+        case 65292:
+            m_channel = 2, value = 2, m_sideIsLeft = 0;
+            break;
+        case 65293:
+            m_channel = 0, value = 0;
+            break;
+        case 65294:
+            value = m_sideIsLeft != 0 ? 1 : 2, m_channel = value;
+            break;
+        default:
+            return;
+    }
+    right.PostTrackSwitch(value);
+}
+
+void CRenderDlg::OnKeyShift(UINT id) {
+    IRenderNeighbours& player = RenderNeighbours::Get();
+    if (!player.SongPlayerExists() || id < 1 || id > 13) return;
+    if (id == 7)
+        player.SwitchKeyShift(false);
+    else if (!player.IsKeyShiftOn())
+        player.SwitchKeyShift(true);
+    m_keyShiftId = static_cast<int>(id);
+    player.SetKeyShift((static_cast<float>(id) - 7.0f) * 0.5f);
+}
+
+void CRenderDlg::LayoutHostPip(int width, int height) {
+    const float s = static_cast<float>(width) / 480.0f;
+    const bool small = m_preview.IsPipSmall() != 0;
+    m_hostPipRect.left = static_cast<LONG>(s * (small ? 300.0f : 220.0f));
+    m_hostPipRect.top = static_cast<LONG>(s);
+    m_hostPipRect.right = width;
+    m_hostPipRect.bottom = static_cast<LONG>(s * (small ? 135.0f : 195.0f) + s);
+    // The preview's rectangle counts rows from the bottom, as the frame's do.
+    m_preview.SetRegionRect(m_hostPipRect.left, height - m_hostPipRect.bottom, width - 2,
+                            static_cast<int>(static_cast<float>(height) - s), s);
+    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
+}
+
+void CRenderDlg::MoveHostPip(int grow) {
+    int width = 480, height = 360;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
+    const float s = static_cast<float>(width) / 480.0f;
+    m_hostPipRect.left += static_cast<LONG>((grow != 0 ? -80.0f : 80.0f) * s);
+    m_hostPipRect.bottom += static_cast<LONG>((grow != 0 ? 60.0f : -60.0f) * s);
+    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
 }
 
 CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place) {

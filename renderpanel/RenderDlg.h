@@ -90,6 +90,19 @@ public:
     // True when the user refused to stop what is running.
     bool ConfirmStopAll(int useSettingsParent);
 
+    // Host picture-in-picture: the rectangle for an output of width x height, and its move after the
+    // preview's resize button (grow: it was small).
+    void LayoutHostPip(int width, int height) override;
+    void MoveHostPip(int grow);
+    const RECT& GetHostPipRect() const { return m_hostPipRect; }
+    // Seconds of the recording or screen-capture clock.
+    int GetElapsedSeconds() const { return m_elapsedSeconds; }
+    int GetChannel() const { return m_channel; }
+    int GetSideIsLeft() const { return m_sideIsLeft; }
+    int GetKeyShiftId() const { return m_keyShiftId; }
+    void OnChannelCommand(UINT id);
+    void OnKeyShift(UINT id);
+
     void OnBtnPlay();
     void OnBtnLast();
     void OnBtnNext();
@@ -138,6 +151,10 @@ private:
     int m_playerButtonsLocked = 1;
     int m_stopFlag = 0;
     bool m_installed = false;
+    int m_channel = 0;
+    int m_keyShiftId = 7;
+    int m_elapsedSeconds = 0;
+    RECT m_hostPipRect{};
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";
 };

@@ -1,5 +1,7 @@
 #include "renderpanel/RenderNeighbours.h"
 
+#include "renderpanel/RenderDlg.h"
+
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
@@ -28,6 +30,14 @@ CString IRenderNeighbours::FormatSongLength(int seconds) {
     CString text;
     text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
     return text;
+}
+
+int IRenderNeighbours::GetRecordSeconds() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
+}
+
+void IRenderNeighbours::MoveHostPip(int wasSmall) {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {

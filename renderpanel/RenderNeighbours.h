@@ -42,8 +42,9 @@ public:
 
     // The render panel: seconds recorded so far (0 when not recording), and the host picture-in-picture's
     // move after the preview's resize button changed its size (pipSmall as it was before).
-    virtual int GetRecordSeconds() { return 0; }
-    virtual void MoveHostPip(int /*wasSmall*/) {}
+    // The defaults ask the render panel when it exists.
+    virtual int GetRecordSeconds();
+    virtual void MoveHostPip(int wasSmall);
 
     // The photo dialog for a grabbed frame; modal, returns when it is closed.
     virtual void ShowPhotoDialog(const VideoFrameRef& /*frame*/) {}
@@ -77,6 +78,15 @@ public:
     virtual void StopRecording() {}
     virtual bool IsScreenCaptureRecording() { return false; }
     virtual void StopScreenCapture() {}
+    // The right-hand panel's channel switch for the song (song task 3).
+    virtual void PostTrackSwitch(int /*value*/) {}
+    // The song player part's key shift.
+    virtual bool SongPlayerExists() { return false; }
+    virtual bool IsKeyShiftOn() { return false; }
+    virtual void SwitchKeyShift(bool /*on*/) {}
+    virtual void SetKeyShift(float /*semitones*/) {}
+    // The host double-frame module's rectangle (output pixels).
+    virtual void SetHostPipRect(const RECT& /*rect*/) {}
     // The decoder download page.
     virtual CString GetDownloadDecoderUrl() { return CString(); }
 };

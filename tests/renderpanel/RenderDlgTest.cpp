@@ -55,6 +55,15 @@ struct SpyRightPanel : IRenderNeighbours {
         calls.push_back("stop capture");
         capturing = false;
     }
+    void PostTrackSwitch(int value) override { trackSwitches.push_back(value); }
+    bool SongPlayerExists() override { return songPlayer; }
+    bool IsKeyShiftOn() override { return keyShiftOn; }
+    void SwitchKeyShift(bool on) override {
+        keyShiftOn = on;
+        ++keyShiftSwitches;
+    }
+    void SetKeyShift(float semitones) override { shifts.push_back(semitones); }
+    void SetHostPipRect(const RECT& rect) override { hostRects.push_back(rect); }
     CString GetDownloadDecoderUrl() override { return L"https://decoder.example/"; }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -76,6 +85,12 @@ struct SpyRightPanel : IRenderNeighbours {
     std::vector<CString> boxes, captions, opened;
     std::vector<UINT> types;
     std::vector<int> answers;
+    std::vector<int> trackSwitches;
+    bool songPlayer = true;
+    bool keyShiftOn = false;
+    int keyShiftSwitches = 0;
+    std::vector<float> shifts;
+    std::vector<RECT> hostRects;
 };
 
 // A skin for the control bar: every button a 24 x 20 strip of five looks per state.
@@ -94,6 +109,15 @@ void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
         x += 26;
     }
     testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
+    // The preview's float buttons, 24 x 20.
+    for (int i = 0; i < 6; ++i) {
+        std::vector<std::uint32_t> button(24 * 20, 0xFF808080u);
+        const image::ImageView picture =
+            image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(button.data()), 24, 20);
+        ASSERT_TRUE(
+            image::SavePng((folder / ("HostFloatBtn" + std::to_string(i) + ".png")).string(), picture, true)
+                .ok());
+    }
     std::vector<std::uint32_t> pixels(24 * 5 * 20 * 3, 0xFF3060A0u);
     const image::ImageView view =
         image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(pixels.data()), 24 * 5, 20 * 3);
@@ -370,6 +394,88 @@ TEST_F(RenderDlgTest, ConfirmStopAllAnsweredNoAtEachStepLeavesTheRestRunning) {
     m_spy.boxes.clear();
     EXPECT_FALSE(m_panel->ConfirmStopAll(0)) << "nothing running";
     EXPECT_TRUE(m_spy.boxes.empty());
+}
+
+TEST_F(RenderDlgTest, KeyShiftSevenSwitchesOffAndOthersShiftByHalfSteps) {
+    const struct {
+        UINT id;
+        float shift;
+        bool on;
+        int switches;  // switch calls so far
+    } cases[] = {{13, 3.0f, true, 1}, {8, 0.5f, true, 1}, {7, 0.0f, false, 2}, {1, -3.0f, true, 3}};
+    for (const auto& c : cases) {
+        SendMessage(m_panel->m_hWnd, WM_COMMAND, c.id, 0);
+        ASSERT_FALSE(m_spy.shifts.empty());
+        EXPECT_FLOAT_EQ(m_spy.shifts.back(), c.shift) << c.id;
+        EXPECT_EQ(m_spy.keyShiftOn, c.on) << c.id;
+        EXPECT_EQ(m_spy.keyShiftSwitches, c.switches) << c.id;
+        EXPECT_EQ(m_panel->GetKeyShiftId(), static_cast<int>(c.id));
+    }
+    m_spy.songPlayer = false;
+    const std::size_t before = m_spy.shifts.size();
+    SendMessage(m_panel->m_hWnd, WM_COMMAND, 9, 0);
+    EXPECT_EQ(m_spy.shifts.size(), before) << "nothing without the song player";
+}
+
+TEST_F(RenderDlgTest, ChannelCommandsChooseTheSideAndTellTheSongPlayer) {
+    const struct {
+        UINT id;
+        int startSide;
+        int channel, value, side;
+    } cases[] = {
+        {65290, 1, 0, 0, 1}, {65291, 0, 1, 1, 1}, {65292, 1, 2, 2, 0},
+        {65293, 1, 0, 0, 1}, {65294, 1, 1, 1, 1}, {65294, 0, 2, 2, 0},
+    };
+    for (const auto& c : cases) {
+        Send(WM_USER_PLAY_STATE, c.startSide, 9);
+        SendMessage(m_panel->m_hWnd, WM_COMMAND, c.id, 0);
+        EXPECT_EQ(m_panel->GetChannel(), c.channel) << c.id;
+        ASSERT_FALSE(m_spy.trackSwitches.empty());
+        EXPECT_EQ(m_spy.trackSwitches.back(), c.value) << c.id;
+        EXPECT_EQ(m_panel->GetSideIsLeft(), c.side) << c.id;
+    }
+}
+
+TEST_F(RenderDlgTest, HostRectangleFollowsThePreviewsSizeAndMoves) {
+    const struct {
+        int width, height;
+        bool small;
+        RECT expected;
+    } cases[] = {
+        {480, 360, true, {300, 1, 480, 136}},
+        {960, 720, true, {600, 2, 960, 272}},
+        {480, 360, false, {220, 1, 480, 196}},
+    };
+    for (const auto& c : cases) {
+        if ((m_panel->Preview().IsPipSmall() != 0) != c.small) {
+            // The preview's resize button switches the size.
+            m_panel->Preview().SetRegionRect(0, 0, 100, 100, 1.0f);
+            const CRect resize = m_panel->Preview().GetResizeButtonRect();
+            ASSERT_FALSE(resize.IsRectEmpty());
+            SendMessage(m_panel->Preview().m_hWnd, WM_LBUTTONUP, 0,
+                        MAKELPARAM(resize.left + 1, resize.top + 1));
+        }
+        ASSERT_EQ(m_panel->Preview().IsPipSmall() != 0, c.small);
+        m_panel->LayoutHostPip(c.width, c.height);
+        const RECT r = m_panel->GetHostPipRect();
+        EXPECT_EQ(r.left, c.expected.left) << c.width << (c.small ? " small" : " large");
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        ASSERT_FALSE(m_spy.hostRects.empty());
+        EXPECT_EQ(m_spy.hostRects.back().left, c.expected.left);
+        // The preview's rectangle counts rows from the bottom.
+        EXPECT_EQ(m_panel->Preview().GetRegionRect().top, c.height - c.expected.bottom);
+    }
+    // Growing at 480 wide moves the left edge 80 and the bottom 60.
+    m_panel->LayoutHostPip(480, 360);
+    const RECT before = m_panel->GetHostPipRect();
+    m_panel->MoveHostPip(1);
+    EXPECT_EQ(m_panel->GetHostPipRect().left, before.left - 80);
+    EXPECT_EQ(m_panel->GetHostPipRect().bottom, before.bottom + 60);
+    m_panel->MoveHostPip(0);
+    EXPECT_EQ(m_panel->GetHostPipRect().left, before.left);
+    EXPECT_EQ(m_panel->GetHostPipRect().bottom, before.bottom);
 }
 
 TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
