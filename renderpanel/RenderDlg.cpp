@@ -2,10 +2,14 @@
 
 #include "core/Paths.h"
 #include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessagePayload.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
@@ -23,6 +27,7 @@ constexpr int kImagePage = 65384;
 constexpr int kCameraPage = 65383;
 constexpr UINT kYesNoQuestion = 36;
 constexpr int kAnswerYes = 6;
+constexpr UINT kInformation = 64;
 
 struct ButtonEntry {
     int id;
@@ -85,6 +90,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_NEXT, &CRenderDlg::OnBtnNext)
             .Command(ID_BT_STOP, &CRenderDlg::OnBtnStop)
             .Command(ID_BT_BALANCE, &CRenderDlg::OnBtnBalance)
+            .RegisteredMessage(L"WM_USER_KEYSTART_MSG", &CRenderDlg::OnKeyStartMsg)
             .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
             .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
             .Build();
@@ -415,6 +421,158 @@ bool CRenderDlg::ConfirmStopAll(int) {
         n.StopScreenCapture();
     }
     return false;
+}
+
+// ---- Hot keys
+// --------------------------------------------------------------------------------------------------
+
+UINT CRenderDlg::KeyStartMessage() {
+    return RegisterWindowMessage(L"WM_USER_KEYSTART_MSG");
+}
+
+CString CRenderDlg::KeyCodeToText(int key) {
+    CString text;
+    switch (key) {
+        case 27:
+            return L"Esc";
+        case 93:
+            return L"Application";
+        case 20:
+            return L"Caps Lock";
+        case 33:
+            return L"Page Up";
+        case 34:
+            return L"Page Down";
+        case 35:
+            return L"END";
+        case 36:
+            return L"Home";
+        case 37:
+            return L"Left";
+        case 38:
+            return L"Up";
+        case 39:
+            return L"Right";
+        case 40:
+            return L"Down";
+        case 45:
+            return L"Insert";
+        case 106:
+            return L"Num *";
+        case 107:
+            return L"Num +";
+        case 109:
+            return L"Num -";
+        case 110:
+            return L"Num Del";
+        case 111:
+            return L"Num /";
+        case 186:
+            return L";";
+        case 187:
+            return L"=";
+        case 188:
+            return L",";
+        case 189:
+            return L"-";
+        case 190:
+            return L".";
+        case 191:
+            return L"/";
+        case 192:
+            return L"`";
+        case 219:
+            return L"[";
+        case 220:
+            return L"\\";
+        case 221:
+            return L"]";
+        case 222:
+            return L"'";
+        default:
+            break;
+    }
+    if ((key >= 65 && key <= 90) || (key >= 48 && key <= 57)) {
+        text.Format(L"%c", key);
+    } else if (key >= 96 && key <= 105) {
+        text.Format(L"Num %d", key - 96);
+    } else if (key >= 112 && key <= 123) {
+        text.Format(L"F%d", key - 111);
+    }
+    // Every other code has an empty name: keeping the last key's text instead would let a stale text match a
+    // configured key whose code another combination sums to (Ctrl + Shift + 108 is 141, as Alt + F12).
+    return text;
+}
+
+CString CRenderDlg::ModifierPrefix(bool ctrl, bool alt, bool shift) {
+    if (ctrl && alt && shift) return L"Ctrl + Alt + Shift + ";
+    if (ctrl && alt) return L"Ctrl + Alt + ";
+    if (alt && shift) return L"Alt + Shift + ";
+    if (ctrl && shift) return L"Ctrl + Shift + ";
+    if (alt) return L"Alt + ";
+    if (ctrl) return L"Ctrl + ";
+    if (shift) return L"Shift + ";
+    return CString();
+}
+
+int CRenderDlg::ModifierSum(bool ctrl, bool alt, bool shift) {
+    return (ctrl ? VK_CONTROL : 0) + (alt ? VK_MENU : 0) + (shift ? VK_SHIFT : 0);
+}
+
+LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 1) m_hotKeysSuspended = 1;
+    if (wParam == 3) m_hotKeysSuspended = 0;
+    if (m_hotKeysSuspended != 0 || wParam == 1 || wParam == 3) return 0;
+
+    const int key = static_cast<int>((static_cast<DWORD>(lParam) >> 16) & 0xFFFF);
+    UserSettings* settings = UserSettings::Instance();
+    const int recordCode = settings->GetRecordScreenKeyValue();
+    const int exitCode = settings->GetExitFullScreenKeyValue();
+    const CString recordText = settings->GetRecordScreenShortCutKey();
+    const CString exitText = settings->GetExitFullScreenShortCutKey();
+
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    m_keyText = ModifierPrefix(ctrl, alt, shift) + KeyCodeToText(key);
+    const int code = key + ModifierSum(ctrl, alt, shift);
+
+    if (code != recordCode && code != exitCode) {
+        ForwardKeyToCapture(code, recordCode);
+        return 0;
+    }
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (m_keyText.CompareNoCase(exitText) == 0) {
+        if (m_preview.IsFullScreen())
+            ::PostMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
+        else if (screenCaptureActive.load() != 0)
+            ForwardKeyToCapture(code, recordCode);
+        return 0;
+    }
+    if (m_keyText.CompareNoCase(recordText) != 0) return 0;
+    if (m_preview.IsFullScreen()) ::SendMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
+    if (screenCaptureActive.load() != 0) return 0;
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        return 0;
+    }
+    n.RemoveAdEffect();
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    screenCaptureActive.store(1);
+    SetCaptureButtons(1, 0);
+    EnableButton(ID_BT_VSCAPFAST, FALSE);
+    ForwardKeyToCapture(code, recordCode);
+    return 0;
+}
+
+void CRenderDlg::ForwardKeyToCapture(int code, int recordCode) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.CaptureModuleExists()) return;
+    if (!m_captureUserNameSent) {
+        m_captureUserNameSent = true;
+        n.SendCaptureUserFolder();
+    }
+    n.CaptureOnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
 }
 
 // ---- Voice menu and host picture-in-picture

@@ -103,6 +103,15 @@ public:
     void OnChannelCommand(UINT id);
     void OnKeyShift(UINT id);
 
+    // Hot keys: the key's name and prefix for the modifiers held, and the code with their sum.
+    static CString KeyCodeToText(int key);
+    static CString ModifierPrefix(bool ctrl, bool alt, bool shift);
+    static int ModifierSum(bool ctrl, bool alt, bool shift);
+    const CString& GetKeyText() const { return m_keyText; }
+    bool AreHotKeysSuspended() const { return m_hotKeysSuspended != 0; }
+    // The registered message the hook module posts.
+    static UINT KeyStartMessage();
+
     void OnBtnPlay();
     void OnBtnLast();
     void OnBtnNext();
@@ -141,6 +150,8 @@ private:
     LRESULT OnProgressReset(WPARAM wParam, LPARAM lParam);
     LRESULT OnSongLength(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayError(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyStartMsg(WPARAM wParam, LPARAM lParam);
+    void ForwardKeyToCapture(int code, int recordCode);
 
     int m_trackButtonState = 0;
     int m_sideIsLeft = 0;
@@ -154,6 +165,9 @@ private:
     int m_channel = 0;
     int m_keyShiftId = 7;
     int m_elapsedSeconds = 0;
+    int m_hotKeysSuspended = 0;
+    CString m_keyText;
+    bool m_captureUserNameSent = false;
     RECT m_hostPipRect{};
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";

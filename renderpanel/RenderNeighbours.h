@@ -85,6 +85,11 @@ public:
     virtual bool IsKeyShiftOn() { return false; }
     virtual void SwitchKeyShift(bool /*on*/) {}
     virtual void SetKeyShift(float /*semitones*/) {}
+    // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
+    virtual bool CaptureModuleExists() { return false; }
+    virtual void CreateCaptureModule() {}
+    virtual void SendCaptureUserFolder() {}
+    virtual void CaptureOnKeyStart(const CString& /*keyText*/, int /*packedCode*/) {}
     // The host double-frame module's rectangle (output pixels).
     virtual void SetHostPipRect(const RECT& /*rect*/) {}
     // The decoder download page.

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -64,6 +68,10 @@ struct SpyRightPanel : IRenderNeighbours {
     }
     void SetKeyShift(float semitones) override { shifts.push_back(semitones); }
     void SetHostPipRect(const RECT& rect) override { hostRects.push_back(rect); }
+    bool CaptureModuleExists() override { return captureModule; }
+    void CreateCaptureModule() override { captureModule = true; }
+    void SendCaptureUserFolder() override { ++userFolderSent; }
+    void CaptureOnKeyStart(const CString& text, int code) override { keys.emplace_back(text, code); }
     CString GetDownloadDecoderUrl() override { return L"https://decoder.example/"; }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -91,9 +99,12 @@ struct SpyRightPanel : IRenderNeighbours {
     int keyShiftSwitches = 0;
     std::vector<float> shifts;
     std::vector<RECT> hostRects;
+    bool captureModule = false;
+    int userFolderSent = 0;
+    std::vector<std::pair<CString, int>> keys;
 };
 
-// A skin for the control bar: every button a 24 x 20 strip of five looks per state.
+// A skin for the control bar: every button a 24 x 20 strip of five looks for each of three states.
 void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
     const std::filesystem::path folder = skinFolder / "RenderDlgRes";
     std::filesystem::create_directories(folder);
@@ -102,9 +113,15 @@ void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
                           "BT_NEXT",      "BT_STOP",    "BT_LYRIC",      "BT_BALANCE",   "BT_KTVLIST",
                           "BT_KTVLISTB",  "BT_PHONE",   "BT_WAVE",       "BT_VOICELINE", "BT_VSCAP",
                           "BT_VSCAPFAST", "BT_HOSTPIP", "BT_SCENEEFFECT"};
+    // Each button its own strip, as in a real skin: a strip holds the state of the button drawn from it.
+    std::vector<std::uint32_t> pixels(24 * 5 * 20 * 3, 0xFF3060A0u);
+    const image::ImageView view =
+        image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(pixels.data()), 24 * 5, 20 * 3);
     int x = 2;
     for (const char* key : keys) {
-        ini += std::string("[") + key + "]\nResource=Button.bmp\nStatCnt=3\nx=" + std::to_string(x) +
+        const std::string picture = std::string(key) + ".bmp";
+        ASSERT_TRUE(image::SaveBmp((folder / picture).string(), view, 24).ok());
+        ini += std::string("[") + key + "]\nResource=" + picture + "\nStatCnt=3\nx=" + std::to_string(x) +
                "\ny=376\nWidth=24\nHeight=20\nHasText=0\nHasLanguage=0\n\n";
         x += 26;
     }
@@ -118,10 +135,6 @@ void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
             image::SavePng((folder / ("HostFloatBtn" + std::to_string(i) + ".png")).string(), picture, true)
                 .ok());
     }
-    std::vector<std::uint32_t> pixels(24 * 5 * 20 * 3, 0xFF3060A0u);
-    const image::ImageView view =
-        image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(pixels.data()), 24 * 5, 20 * 3);
-    ASSERT_TRUE(image::SaveBmp((folder / "Button.bmp").string(), view, 24).ok());
 }
 
 class RenderDlgTest : public uitest::UiTest {
@@ -476,6 +489,131 @@ TEST_F(RenderDlgTest, HostRectangleFollowsThePreviewsSizeAndMoves) {
     m_panel->MoveHostPip(0);
     EXPECT_EQ(m_panel->GetHostPipRect().left, before.left);
     EXPECT_EQ(m_panel->GetHostPipRect().bottom, before.bottom);
+}
+
+TEST(RenderDlgKeys, KeyNamesAndModifierPrefixes) {
+    const struct {
+        int key;
+        const wchar_t* name;
+    } names[] = {{27, L"Esc"},   {65, L"A"},      {90, L"Z"},      {48, L"0"},      {57, L"9"},
+                 {96, L"Num 0"}, {105, L"Num 9"}, {106, L"Num *"}, {111, L"Num /"}, {112, L"F1"},
+                 {123, L"F12"},  {192, L"`"},     {220, L"\\"},    {35, L"END"},    {41, L""},
+                 {108, L""},     {223, L""},      {124, L""}};
+    for (const auto& n : names)
+        EXPECT_EQ(std::wstring(CRenderDlg::KeyCodeToText(n.key).GetString()), std::wstring(n.name)) << n.key;
+    const struct {
+        bool ctrl, alt, shift;
+        const wchar_t* prefix;
+        int sum;
+    } prefixes[] = {{true, true, true, L"Ctrl + Alt + Shift + ", 51},
+                    {true, true, false, L"Ctrl + Alt + ", 35},
+                    {false, true, true, L"Alt + Shift + ", 34},
+                    {true, false, true, L"Ctrl + Shift + ", 33},
+                    {false, true, false, L"Alt + ", 18},
+                    {true, false, false, L"Ctrl + ", 17},
+                    {false, false, true, L"Shift + ", 16},
+                    {false, false, false, L"", 0}};
+    for (const auto& p : prefixes) {
+        EXPECT_EQ(std::wstring(CRenderDlg::ModifierPrefix(p.ctrl, p.alt, p.shift).GetString()),
+                  std::wstring(p.prefix));
+        EXPECT_EQ(CRenderDlg::ModifierSum(p.ctrl, p.alt, p.shift), p.sum) << p.prefix;
+    }
+}
+
+class RenderDlgHotKeyTest : public RenderDlgTest {
+protected:
+    void SetUp() override {
+        RenderDlgTest::SetUp();
+        UserSettings* settings = UserSettings::Instance();
+        settings->SetRecordScreenKeyValue(116);
+        settings->SetRecordScreenShortCutKey(L"Ctrl + Shift + S");
+        settings->SetExitFullScreenKeyValue(27);
+        settings->SetExitFullScreenShortCutKey(L"Esc");
+        SetFocus(m_panel->m_hWnd);
+        m_spy.captureModule = true;
+    }
+    void TearDown() override {
+        ui::headless::ResetInput();
+        screenCaptureActive.store(0);
+        UserSettings::Release();
+        RenderDlgTest::TearDown();
+    }
+    // The hook's message for key with the modifiers held.
+    void Press(int key, std::initializer_list<int> modifiers = {}) {
+        for (int m : modifiers) ui::headless::KeyDown(m);
+        uitest::Pump();
+        PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 0, static_cast<LPARAM>(key) << 16);
+        uitest::Pump();
+        for (int m : modifiers) ui::headless::KeyUp(m);
+        uitest::Pump();
+    }
+};
+
+TEST_F(RenderDlgHotKeyTest, CtrlShiftSStartsACaptureAndTellsTheModule) {
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + S");
+    EXPECT_EQ(screenCaptureActive.load(), 1);
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 1);
+    ASSERT_EQ(m_spy.keys.size(), 1u);
+    EXPECT_EQ(m_spy.keys[0].first, CString(L"Ctrl + Shift + S"));
+    EXPECT_EQ(m_spy.keys[0].second, (116 << 16) | 116);
+    EXPECT_EQ(m_spy.userFolderSent, 1);
+
+    // During the capture the record key does not reach the module; other keys do, the folder sent once.
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(m_spy.keys.size(), 1u);
+    Press('Q');
+    ASSERT_EQ(m_spy.keys.size(), 2u);
+    EXPECT_EQ(m_spy.keys[1].second, (81 << 16) | 116);
+    EXPECT_EQ(m_spy.userFolderSent, 1);
+}
+
+TEST_F(RenderDlgHotKeyTest, AMatchingCodeWithAnotherTextDoesNothing) {
+    // Alt + F12 (18 + 123 = 141) configured; Ctrl + Shift + code 108 sums to 141 as well.
+    UserSettings::Instance()->SetRecordScreenKeyValue(141);
+    UserSettings::Instance()->SetRecordScreenShortCutKey(L"Alt + F12");
+    Press(VK_F12, {VK_MENU});
+    m_spy.keys.clear();
+    screenCaptureActive.store(0);
+    Press(108, {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + ") << "no stale name";
+    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_TRUE(m_spy.keys.empty());
+}
+
+TEST_F(RenderDlgHotKeyTest, TheExitKeyOutsideFullScreenAndCaptureDoesNothing) {
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(m_spy.keys.empty());
+    EXPECT_FALSE(m_panel->Preview().IsFullScreen());
+    // In full screen it brings the preview back.
+    SendMessage(m_panel->Preview().m_hWnd, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(m_panel->Preview().IsFullScreen());
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(m_panel->Preview().IsFullScreen());
+}
+
+TEST_F(RenderDlgHotKeyTest, SuspendedKeysAreNotForwarded) {
+    PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 1, 0);
+    uitest::Pump();
+    EXPECT_TRUE(m_panel->AreHotKeysSuspended());
+    Press('Q');
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_TRUE(m_spy.keys.empty());
+    EXPECT_EQ(screenCaptureActive.load(), 0);
+    PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 3, 0);
+    uitest::Pump();
+    Press('Q');
+    EXPECT_EQ(m_spy.keys.size(), 1u);
+}
+
+TEST_F(RenderDlgHotKeyTest, TheRecordKeyWhileRecordingVideoWarnsInstead) {
+    m_spy.recording = true;
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(screenCaptureActive.load(), 0);
+    ASSERT_EQ(m_spy.boxes.size(), 1u);
+    EXPECT_EQ(m_spy.boxes[0], LoadResString(844));
+    EXPECT_EQ(m_spy.types[0], 64u);
+    EXPECT_TRUE(m_spy.keys.empty());
 }
 
 TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
