@@ -91,6 +91,11 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_STOP, &CRenderDlg::OnBtnStop)
             .Command(ID_BT_BALANCE, &CRenderDlg::OnBtnBalance)
             .RegisteredMessage(L"WM_USER_KEYSTART_MSG", &CRenderDlg::OnKeyStartMsg)
+            .Message(WM_USER_CAPTURE_ENDED, &CRenderDlg::OnScreenCaptureEnded)
+            .Message(WM_USER_CAPTURE_CLOCK, &CRenderDlg::OnCaptureClock)
+            .Message(WM_USER_CAPTURE_CLOCK_PAUSE, &CRenderDlg::OnCaptureClockPause)
+            .Command(ID_BT_VSCAP, &CRenderDlg::OnBtnVscap)
+            .Command(ID_BT_VSCAPFAST, &CRenderDlg::OnBtnVscapFast)
             .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
             .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
             .Build();
@@ -136,7 +141,10 @@ void CRenderDlg::CreateControlButtons() {
 void CRenderDlg::SetLanguageTexts() {}
 
 BOOL CRenderDlg::DestroyWindow() {
-    if (m_hWnd != nullptr) KillTimer(kFrameTimerId);
+    if (m_hWnd != nullptr) {
+        KillTimer(kFrameTimerId);
+        KillTimer(kSecondsTimerId);
+    }
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
         m_installed = false;
@@ -150,6 +158,10 @@ BOOL CRenderDlg::DestroyWindow() {
 void CRenderDlg::OnTimer(UINT_PTR id) {
     if (id == kFrameTimerId) {
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
+        return;
+    }
+    if (id == kSecondsTimerId) {
+        ++m_elapsedSeconds;
         return;
     }
     CBmpBkDlg::OnTimer(id);
@@ -565,14 +577,103 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+void CRenderDlg::SendUserFolderOnce() {
+    if (m_captureUserNameSent) return;
+    m_captureUserNameSent = true;
+    RenderNeighbours::Get().SendCaptureUserFolder();
+}
+
 void CRenderDlg::ForwardKeyToCapture(int code, int recordCode) {
     IRenderNeighbours& n = RenderNeighbours::Get();
     if (!n.CaptureModuleExists()) return;
-    if (!m_captureUserNameSent) {
-        m_captureUserNameSent = true;
-        n.SendCaptureUserFolder();
-    }
+    SendUserFolderOnce();
     n.CaptureOnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
+}
+
+// ---- Screen capture
+// --------------------------------------------------------------------------------------------
+
+void CRenderDlg::StartScreenCapture() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    screenCaptureActive.store(1);
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    SendUserFolderOnce();
+    n.StartCapture();
+}
+
+void CRenderDlg::OnBtnVscap() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        SetButtonState(ID_BT_VSCAP, 0);
+        return;
+    }
+    n.RemoveAdEffect();
+    if (GetButtonState(ID_BT_VSCAP) == 1) {
+        SetCaptureButtons(1, 0);
+        EnableButton(ID_BT_VSCAPFAST, FALSE);
+        StartScreenCapture();
+        n.MarkFeatureUsed(13);
+    } else {
+        screenCaptureActive.store(0);
+        if (n.CaptureModuleExists()) n.StopCapture();
+        SetCaptureButtons(0, 0);
+        EnableButton(ID_BT_VSCAPFAST, TRUE);
+    }
+}
+
+void CRenderDlg::OnBtnVscapFast() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        return;
+    }
+    n.RemoveAdEffect();
+    if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
+        screenCaptureActive.store(0);
+        if (n.CaptureModuleExists()) n.StopCapture();
+        SetCaptureButtons(0, 0);
+        EnableButton(ID_BT_VSCAP, TRUE);
+        return;
+    }
+    screenCaptureActive.store(1);
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    SendUserFolderOnce();
+    n.FastCapture();
+    SetCaptureButtons(0, 1);
+    EnableButton(ID_BT_VSCAP, FALSE);
+    n.MarkFeatureUsed(14);
+}
+
+LRESULT CRenderDlg::OnScreenCaptureEnded(WPARAM, LPARAM) {
+    screenCaptureActive.store(0);
+    for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST, ID_BT_RECORD}) EnableButton(id, TRUE);
+    SetCaptureButtons(0, 0);
+    return RenderNeighbours::Get().RightPanelExists() ? 0 : 1;
+}
+
+LRESULT CRenderDlg::OnCaptureClock(WPARAM wParam, LPARAM lParam) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        SetButtonState(ID_BT_VSCAP, 0);
+        return 1;
+    }
+    if (wParam == 1) return 0;
+    m_elapsedSeconds = 0;
+    if (lParam == 1)
+        (void)SetTimer(kSecondsTimerId, 1000, nullptr);
+    else
+        KillTimer(kSecondsTimerId);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnCaptureClockPause(WPARAM, LPARAM lParam) {
+    if (lParam == 1)
+        KillTimer(kSecondsTimerId);
+    else
+        (void)SetTimer(kSecondsTimerId, 1000, nullptr);
+    return 0;
 }
 
 // ---- Voice menu and host picture-in-picture

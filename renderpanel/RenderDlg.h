@@ -51,6 +51,10 @@ constexpr UINT WM_USER_PROGRESS_RESET = WM_USER + 10;
 // wParam: a heap SongLengthInfo the handler frees; post it with PostSongLength.
 constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;
 constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;
+// The screen capture: ended by itself, its clock started (lParam 1) or stopped, paused or resumed.
+constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
+constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
+constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
 
 // The song's length and position in seconds.
 struct SongLengthInfo {
@@ -66,6 +70,7 @@ class CRenderDlg : public CBmpBkDlg, public IFrameRenderPanel, public Singleton<
 public:
     static constexpr UINT_PTR kFrameTimerId = 6;
     static constexpr UINT kFrameTimerMs = 42;
+    static constexpr UINT_PTR kSecondsTimerId = 5;
 
     // Player states.
     enum { kStopped = 1, kPaused = 2, kPlaying = 3, kOpening = 6, kEnded = 13, kLengthKnown = 14 };
@@ -112,6 +117,10 @@ public:
     // The registered message the hook module posts.
     static UINT KeyStartMessage();
 
+    void OnBtnVscap();
+    void OnBtnVscapFast();
+    void StartScreenCapture();
+
     void OnBtnPlay();
     void OnBtnLast();
     void OnBtnNext();
@@ -151,6 +160,10 @@ private:
     LRESULT OnSongLength(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayError(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyStartMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScreenCaptureEnded(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureClock(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureClockPause(WPARAM wParam, LPARAM lParam);
+    void SendUserFolderOnce();
     void ForwardKeyToCapture(int code, int recordCode);
 
     int m_trackButtonState = 0;

@@ -90,6 +90,9 @@ public:
     virtual void CreateCaptureModule() {}
     virtual void SendCaptureUserFolder() {}
     virtual void CaptureOnKeyStart(const CString& /*keyText*/, int /*packedCode*/) {}
+    virtual void StartCapture() {}
+    virtual void FastCapture() {}
+    virtual void StopCapture() {}
     // The host double-frame module's rectangle (output pixels).
     virtual void SetHostPipRect(const RECT& /*rect*/) {}
     // The decoder download page.

@@ -72,6 +72,9 @@ struct SpyRightPanel : IRenderNeighbours {
     void CreateCaptureModule() override { captureModule = true; }
     void SendCaptureUserFolder() override { ++userFolderSent; }
     void CaptureOnKeyStart(const CString& text, int code) override { keys.emplace_back(text, code); }
+    void StartCapture() override { calls.push_back("start capture"); }
+    void FastCapture() override { calls.push_back("fast capture"); }
+    void StopCapture() override { calls.push_back("stop capture module"); }
     CString GetDownloadDecoderUrl() override { return L"https://decoder.example/"; }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -614,6 +617,84 @@ TEST_F(RenderDlgHotKeyTest, TheRecordKeyWhileRecordingVideoWarnsInstead) {
     EXPECT_EQ(m_spy.boxes[0], LoadResString(844));
     EXPECT_EQ(m_spy.types[0], 64u);
     EXPECT_TRUE(m_spy.keys.empty());
+}
+
+TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
+    const struct {
+        const char* name;
+        int button;
+        int state;  // the button's state after its click
+        std::vector<std::string> calls;
+        int active, vscap, fast;
+        bool vscapEnabled, fastEnabled;
+    } steps[] = {
+        {"record the screen", ID_BT_VSCAP, 1, {"start capture"}, 1, 1, 0, true, false},
+        {"stop it", ID_BT_VSCAP, 0, {"stop capture module"}, 0, 0, 0, true, true},
+        {"capture fast", ID_BT_VSCAPFAST, 1, {"fast capture"}, 1, 0, 1, false, true},
+        {"stop it", ID_BT_VSCAPFAST, 0, {"stop capture module"}, 0, 0, 0, true, true},
+    };
+    for (const auto& s : steps) {
+        m_spy.calls.clear();
+        m_panel->SetButtonState(s.button, s.state);
+        SendMessage(m_panel->m_hWnd, WM_COMMAND, static_cast<WPARAM>(s.button), 0);
+        EXPECT_EQ(m_spy.calls, s.calls) << s.name;
+        EXPECT_EQ(screenCaptureActive.load(), s.active) << s.name;
+        EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), s.vscap) << s.name;
+        EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAPFAST), s.fast) << s.name;
+        EXPECT_EQ(Enabled(ID_BT_VSCAP), s.vscapEnabled) << s.name;
+        EXPECT_EQ(Enabled(ID_BT_VSCAPFAST), s.fastEnabled) << s.name;
+    }
+    EXPECT_EQ(m_spy.userFolderSent, 1) << "the user folder goes once";
+
+    // The module ends the capture by itself.
+    m_panel->SetButtonState(ID_BT_VSCAP, 1);
+    SendMessage(m_panel->m_hWnd, WM_COMMAND, ID_BT_VSCAP, 0);
+    EXPECT_EQ(Send(WM_USER_CAPTURE_ENDED), 0);
+    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 0);
+    EXPECT_TRUE(Enabled(ID_BT_VSCAPFAST));
+    m_spy.exists = false;
+    EXPECT_EQ(Send(WM_USER_CAPTURE_ENDED), 1) << "no right-hand panel";
+
+    // While a video recording runs the capture is refused.
+    m_spy.recording = true;
+    m_spy.calls.clear();
+    m_panel->SetButtonState(ID_BT_VSCAP, 1);
+    SendMessage(m_panel->m_hWnd, WM_COMMAND, ID_BT_VSCAP, 0);
+    EXPECT_TRUE(m_spy.calls.empty());
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 0);
+    EXPECT_EQ(m_spy.boxes.size(), 1u);
+}
+
+TEST_F(RenderDlgHotKeyTest, TheCaptureClockCountsSecondsWhileRunning) {
+    sys::Clock::SetDriven(1'700'000'000'000, 1000);
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    Send(WM_USER_CAPTURE_CLOCK, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+        sys::Clock::Advance(1000);
+        uitest::Pump();
+    }
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 3);
+    Send(WM_USER_CAPTURE_CLOCK_PAUSE, 0, 1);
+    sys::Clock::Advance(2000);
+    uitest::Pump();
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 3) << "paused";
+    Send(WM_USER_CAPTURE_CLOCK_PAUSE, 0, 0);
+    sys::Clock::Advance(1000);
+    uitest::Pump();
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 4);
+    Send(WM_USER_CAPTURE_CLOCK, 1, 0);
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 4) << "wParam 1 leaves the clock";
+    Send(WM_USER_CAPTURE_CLOCK, 0, 0);
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 0);
+    sys::Clock::Advance(3000);
+    uitest::Pump();
+    EXPECT_EQ(m_panel->GetElapsedSeconds(), 0) << "stopped";
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    sys::Clock::SetReal();
 }
 
 TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
