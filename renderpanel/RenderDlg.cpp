@@ -5,6 +5,7 @@
 #include "core/UserSettings.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
+#include "platform/sys/Module.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessagePayload.h"
@@ -119,6 +120,8 @@ BOOL CRenderDlg::OnInitDialog() {
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
 
+    LoadHookModule();
+
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
     m_installed = true;
     (void)SetTimer(kFrameTimerId, kFrameTimerMs, nullptr);
@@ -145,6 +148,7 @@ BOOL CRenderDlg::DestroyWindow() {
         KillTimer(kFrameTimerId);
         KillTimer(kSecondsTimerId);
     }
+    UnloadHookModule();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
         m_installed = false;
@@ -588,6 +592,26 @@ void CRenderDlg::ForwardKeyToCapture(int code, int recordCode) {
     if (!n.CaptureModuleExists()) return;
     SendUserFolderOnce();
     n.CaptureOnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
+}
+
+// A missing module or export leaves the panel without hot keys; nothing is reported.
+void CRenderDlg::LoadHookModule() {
+    CString path;
+    path.Format(L"%s/hookkey/Tessil.so", GetModulePath());
+    m_hookModule = LoadLibrary(path.GetString());
+    if (m_hookModule == nullptr) return;
+    using SetHook = void (*)(HWND, UINT);
+    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
+        set(m_hWnd, KeyStartMessage());
+}
+
+void CRenderDlg::UnloadHookModule() {
+    if (m_hookModule == nullptr) return;
+    using SetHook = void (*)(HWND, UINT);
+    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
+        set(nullptr, 0);
+    FreeLibrary(m_hookModule);
+    m_hookModule = nullptr;
 }
 
 // ---- Screen capture

@@ -113,6 +113,7 @@ public:
     static CString ModifierPrefix(bool ctrl, bool alt, bool shift);
     static int ModifierSum(bool ctrl, bool alt, bool shift);
     const CString& GetKeyText() const { return m_keyText; }
+    bool IsHookModuleLoaded() const { return m_hookModule != nullptr; }
     bool AreHotKeysSuspended() const { return m_hotKeysSuspended != 0; }
     // The registered message the hook module posts.
     static UINT KeyStartMessage();
@@ -164,6 +165,8 @@ private:
     LRESULT OnCaptureClock(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureClockPause(WPARAM wParam, LPARAM lParam);
     void SendUserFolderOnce();
+    void LoadHookModule();
+    void UnloadHookModule();
     void ForwardKeyToCapture(int code, int recordCode);
 
     int m_trackButtonState = 0;
@@ -181,6 +184,7 @@ private:
     int m_hotKeysSuspended = 0;
     CString m_keyText;
     bool m_captureUserNameSent = false;
+    HMODULE m_hookModule = nullptr;
     RECT m_hostPipRect{};
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";

@@ -541,14 +541,24 @@ protected:
         UserSettings::Release();
         RenderDlgTest::TearDown();
     }
-    // The hook's message for key with the modifiers held.
+    // The hook's message for key with the modifiers held. The modifiers pressed reach the panel through the
+    // hook module as keys of their own.
     void Press(int key, std::initializer_list<int> modifiers = {}) {
-        for (int m : modifiers) ui::headless::KeyDown(m);
-        uitest::Pump();
+        for (int m : modifiers) {
+            ui::headless::KeyDown(m);
+            uitest::Pump();
+        }
         PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 0, static_cast<LPARAM>(key) << 16);
         uitest::Pump();
         for (int m : modifiers) ui::headless::KeyUp(m);
         uitest::Pump();
+    }
+    // The keys forwarded to the capture module that have a name (a modifier alone has none).
+    std::vector<std::pair<CString, int>> NamedKeys() const {
+        std::vector<std::pair<CString, int>> named;
+        for (const auto& key : m_spy.keys)
+            if (!key.first.IsEmpty() && key.first.Right(2) != L"+ ") named.push_back(key);
+        return named;
     }
 };
 
@@ -557,17 +567,17 @@ TEST_F(RenderDlgHotKeyTest, CtrlShiftSStartsACaptureAndTellsTheModule) {
     EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + S");
     EXPECT_EQ(screenCaptureActive.load(), 1);
     EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 1);
-    ASSERT_EQ(m_spy.keys.size(), 1u);
-    EXPECT_EQ(m_spy.keys[0].first, CString(L"Ctrl + Shift + S"));
-    EXPECT_EQ(m_spy.keys[0].second, (116 << 16) | 116);
+    ASSERT_EQ(NamedKeys().size(), 1u);
+    EXPECT_EQ(NamedKeys()[0].first, CString(L"Ctrl + Shift + S"));
+    EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
     EXPECT_EQ(m_spy.userFolderSent, 1);
 
     // During the capture the record key does not reach the module; other keys do, the folder sent once.
     Press('S', {VK_CONTROL, VK_SHIFT});
-    EXPECT_EQ(m_spy.keys.size(), 1u);
+    EXPECT_EQ(NamedKeys().size(), 1u);
     Press('Q');
-    ASSERT_EQ(m_spy.keys.size(), 2u);
-    EXPECT_EQ(m_spy.keys[1].second, (81 << 16) | 116);
+    ASSERT_EQ(NamedKeys().size(), 2u);
+    EXPECT_EQ(NamedKeys()[1].second, (81 << 16) | 116);
     EXPECT_EQ(m_spy.userFolderSent, 1);
 }
 
@@ -581,7 +591,8 @@ TEST_F(RenderDlgHotKeyTest, AMatchingCodeWithAnotherTextDoesNothing) {
     Press(108, {VK_CONTROL, VK_SHIFT});
     EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + ") << "no stale name";
     EXPECT_EQ(screenCaptureActive.load(), 0);
-    EXPECT_TRUE(m_spy.keys.empty());
+    for (const auto& key : m_spy.keys)
+        EXPECT_NE(key.second >> 16, 141) << "the matching code is not forwarded";
 }
 
 TEST_F(RenderDlgHotKeyTest, TheExitKeyOutsideFullScreenAndCaptureDoesNothing) {
@@ -601,7 +612,7 @@ TEST_F(RenderDlgHotKeyTest, SuspendedKeysAreNotForwarded) {
     EXPECT_TRUE(m_panel->AreHotKeysSuspended());
     Press('Q');
     Press('S', {VK_CONTROL, VK_SHIFT});
-    EXPECT_TRUE(m_spy.keys.empty());
+    EXPECT_TRUE(m_spy.keys.empty()) << "not even the modifiers";
     EXPECT_EQ(screenCaptureActive.load(), 0);
     PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 3, 0);
     uitest::Pump();
@@ -616,7 +627,27 @@ TEST_F(RenderDlgHotKeyTest, TheRecordKeyWhileRecordingVideoWarnsInstead) {
     ASSERT_EQ(m_spy.boxes.size(), 1u);
     EXPECT_EQ(m_spy.boxes[0], LoadResString(844));
     EXPECT_EQ(m_spy.types[0], 64u);
-    EXPECT_TRUE(m_spy.keys.empty());
+    EXPECT_TRUE(NamedKeys().empty());
+}
+
+TEST_F(RenderDlgHotKeyTest, KeysOnTheDisplayReachThePanelThroughTheHookModule) {
+    ASSERT_TRUE(m_panel->IsHookModuleLoaded()) << "bin/hookkey/Tessil.so";
+    // Each key is handled as it comes, while the modifiers before it are held.
+    for (int key : {VK_CONTROL, VK_SHIFT}) {
+        ui::headless::KeyDown(key);
+        uitest::Pump();
+    }
+    ui::headless::PressKey('S');
+    uitest::Pump();
+    ui::headless::KeyUp(VK_SHIFT);
+    ui::headless::KeyUp(VK_CONTROL);
+    uitest::Pump();
+    EXPECT_EQ(screenCaptureActive.load(), 1) << "the record key started a capture";
+    ASSERT_EQ(NamedKeys().size(), 1u);
+    EXPECT_EQ(NamedKeys()[0].first, CString(L"Ctrl + Shift + S"));
+    EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
+    ASSERT_EQ(m_spy.keys.size(), 3u) << "Ctrl, then Shift with Ctrl held, then S";
+    EXPECT_EQ(m_spy.keys[1].second >> 16, 16 + 17);
 }
 
 TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
