@@ -1,16 +1,23 @@
-// The preview's full screen on a private X server: the preview leaves its parent for an X window of its own
-// that covers the screen, shows the frame there, and comes back into its parent's window at its old place.
+// On a private X server: the preview's full screen, where the preview leaves its parent for an X window of
+// its own that covers the screen, shows the frame there, and comes back into its parent's window at its old
+// place; and the hot-key hook module, which turns a key pressed on the display into the registered message.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/sys/Module.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/X11GlobalKeys.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -19,6 +26,8 @@
 // Xlib's macros (None, Status, Bool) would rename the names above; it comes last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -121,6 +130,52 @@ TEST_F(X11PreviewTest, FullScreenCoversTheScreenAndComesBack) {
     EXPECT_EQ(r.right - r.left, 480);
     EXPECT_EQ(XPixel(main, 20 + 240, 30 + 180), 0x14C828u) << "painted into the parent's window again";
     DestroyWindow(main);
+}
+
+TEST(X11HookKeyTest, AKeyPressedOnTheDisplayArrivesAsTheRegisteredMessage) {
+    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    XInitThreads();
+    testing_support::XvfbServer server;
+    ASSERT_TRUE(server.Start("320x240x24")) << server.Failure();
+    Display* peer = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(peer, nullptr);
+    uitest::RegisterRecordingClass();
+    const HWND panel = uitest::MakeWindow();
+    const UINT message = RegisterWindowMessage(L"WM_USER_KEYSTART_MSG");
+    ASSERT_TRUE(ui::InstallX11GlobalKeys(server.Display().c_str()));
+
+    HMODULE hook = LoadLibrary(CString(VEXA_HOOK_MODULE).GetString());
+    ASSERT_NE(hook, nullptr);
+    using SetHook = void (*)(HWND, UINT);
+    auto set = reinterpret_cast<SetHook>(GetProcAddress(hook, "SetKeyHookMessage"));
+    ASSERT_NE(set, nullptr);
+    set(panel, message);
+
+    XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, XK_s), True, CurrentTime);
+    XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, XK_s), False, CurrentTime);
+    XSync(peer, False);
+    // Bounded by a guard timer on the real clock: the post comes from the key thread.
+    constexpr UINT_PTR kGuard = 77;
+    SetTimer(panel, kGuard, 10000, nullptr);
+    LPARAM received = 0;
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == panel && msg.message == message) {
+            received = msg.lParam;
+            break;
+        }
+        if (msg.message == WM_TIMER && msg.wParam == kGuard) break;
+        DispatchMessage(&msg);
+    }
+    KillTimer(panel, kGuard);
+    EXPECT_EQ(received, static_cast<LPARAM>('S') << 16) << "the key's code in the high word";
+
+    set(nullptr, 0);
+    FreeLibrary(hook);
+    ui::RemoveX11GlobalKeys();
+    DestroyWindow(panel);
+    XCloseDisplay(peer);
+    ui::DestroyThreadMessageQueue();
 }
 
 }  // namespace
