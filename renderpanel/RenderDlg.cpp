@@ -1,0 +1,771 @@
+#include "renderpanel/RenderDlg.h"
+
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "platform/controls/Trackbar.h"
+#include "platform/mfc/MessageTable.h"
+#include "platform/sys/Module.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageBeep.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "skin/SkinButton.h"
+#include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+
+namespace {
+
+constexpr int kFirstSongPage = 65382;
+constexpr int kLastSongPage = 65385;
+constexpr int kImagePage = 65384;
+constexpr int kCameraPage = 65383;
+constexpr UINT kYesNoQuestion = 36;
+constexpr int kAnswerYes = 6;
+constexpr UINT kInformation = 64;
+
+struct ButtonEntry {
+    int id;
+    const wchar_t* key;
+    UINT tip;
+    UINT secondTip;  // 0 for a push button
+};
+
+// The control bar, in the skin's keys.
+constexpr ButtonEntry kButtons[] = {
+    {ID_BT_GRABFRAME, L"BT_GRABFRAME", 802, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
+    {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
+    {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
+    {ID_BT_STOP, L"BT_STOP", 733, 0},           {ID_BT_LYRIC, L"BT_LYRIC", 808, 0},
+    {ID_BT_BALANCE, L"BT_BALANCE", 747, 0},     {ID_BT_KTVLIST, L"BT_KTVLIST", 1022, 0},
+    {ID_BT_KTVLISTB, L"BT_KTVLISTB", 1023, 0},  {ID_BT_PHONE, L"BT_PHONE", 797, 798},
+    {ID_BT_WAVE, L"BT_WAVE", 891, 890},         {ID_BT_VOICELINE, L"BT_VOICELINE", 804, 0},
+    {ID_BT_VSCAP, L"BT_VSCAP", 814, 0},         {ID_BT_VSCAPFAST, L"BT_VSCAPFAST", 738, 0},
+    {ID_BT_HOSTPIP, L"BT_HOSTPIP", 946, 0},     {ID_BT_SCENEEFFECT, L"BT_SCENEEFFECT", 947, 0},
+};
+
+}  // namespace
+
+BOOL PostSongLength(HWND panel, double length, double position) {
+    auto info = std::make_unique<SongLengthInfo>();
+    info->length = length;
+    info->position = position;
+    return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
+}
+
+CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {}
+
+CRenderDlg::~CRenderDlg() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+BOOL CRenderDlg::Create(CWnd* parent) {
+    return CBmpBkDlg::Create(IDD_RENDER_PANEL, parent);
+}
+
+CString CRenderDlg::GetSkinFile() {
+    return GetSkinFolder() + L"/RenderDlgRes/skin.ini";
+}
+
+const CMessageTable& CRenderDlg::MessageTable() {
+    static const CMessageTable table =
+        CMessageTable::Builder<CRenderDlg>(&CBmpBkDlg::MessageTable())
+            .Message(WM_USER_PROGRESS_RESET, &CRenderDlg::OnProgressReset)
+            .Message(WM_USER_SONG_LENGTH, &CRenderDlg::OnSongLength)
+            .Message(WM_USER_SONG_STARTED, &CRenderDlg::OnSongStarted)
+            .Message(WM_USER_SONG_OPENING, &CRenderDlg::OnSongOpening)
+            .Message(WM_USER_SONG_STOPPED, &CRenderDlg::OnSongStopped)
+            .Message(WM_USER_SONG_PAUSED, &CRenderDlg::OnSongPaused)
+            .Message(WM_USER_PLAY_ERROR, &CRenderDlg::OnPlayError)
+            .Message(WM_USER_ENABLE_PLAYER_BUTTONS, &CRenderDlg::OnEnablePlayerButtons)
+            .Message(WM_USER_ENABLE_SOURCE_BUTTON, &CRenderDlg::OnEnableSourceButton)
+            .Message(WM_USER_PLAY_STATE, &CRenderDlg::OnPlayState)
+            .Command(ID_BT_PLAY, &CRenderDlg::OnBtnPlay)
+            .Command(ID_BT_LAST, &CRenderDlg::OnBtnLast)
+            .Command(ID_BT_NEXT, &CRenderDlg::OnBtnNext)
+            .Command(ID_BT_STOP, &CRenderDlg::OnBtnStop)
+            .Command(ID_BT_BALANCE, &CRenderDlg::OnBtnBalance)
+            .RegisteredMessage(L"WM_USER_KEYSTART_MSG", &CRenderDlg::OnKeyStartMsg)
+            .Message(WM_USER_CAPTURE_ENDED, &CRenderDlg::OnScreenCaptureEnded)
+            .Message(WM_USER_CAPTURE_CLOCK, &CRenderDlg::OnCaptureClock)
+            .Message(WM_USER_CAPTURE_CLOCK_PAUSE, &CRenderDlg::OnCaptureClockPause)
+            .Command(ID_BT_VSCAP, &CRenderDlg::OnBtnVscap)
+            .Command(ID_BT_VSCAPFAST, &CRenderDlg::OnBtnVscapFast)
+            .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
+            .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
+            .Build();
+    return table;
+}
+
+BOOL CRenderDlg::OnInitDialog() {
+    const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(skinFile);
+
+    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
+    m_preview.ShowWindow(SW_SHOW);
+    if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
+
+    if (HWND progress = ::GetDlgItem(m_hWnd, IDC_PLAY_PROGRESS)) {
+        m_progress.Attach(progress);
+        m_progress.SetRange(0, 100);
+    }
+    CreateControlButtons();
+    CreateButtons(this, skinFile);
+    EnablePlayerButtons(0, 0);
+
+    LoadHookModule();
+
+    FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
+    m_installed = true;
+    (void)SetTimer(kFrameTimerId, kFrameTimerMs, nullptr);
+    return TRUE;
+}
+
+void CRenderDlg::CreateControlButtons() {
+    for (const ButtonEntry& button : kButtons) {
+        if (button.secondTip != 0) {
+            CStringArray tips;
+            tips.Add(LoadResString(button.tip));
+            tips.Add(LoadResString(button.secondTip));
+            AddButtonWithTips(button.id, button.key, tips);
+        } else {
+            AddButton(button.id, button.key, LoadResString(button.tip));
+        }
+    }
+}
+
+void CRenderDlg::SetLanguageTexts() {}
+
+BOOL CRenderDlg::DestroyWindow() {
+    if (m_hWnd != nullptr) {
+        KillTimer(kFrameTimerId);
+        KillTimer(kSecondsTimerId);
+    }
+    UnloadHookModule();
+    if (m_installed) {
+        FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
+        m_installed = false;
+    }
+    if (CFrameOutput::Exists() && m_preview.m_hWnd != nullptr)
+        (void)CFrameOutput::Instance()->AttachRenderWnd(nullptr);
+    if (m_progress.m_hWnd != nullptr) m_progress.Detach();
+    return CBmpBkDlg::DestroyWindow();
+}
+
+void CRenderDlg::OnTimer(UINT_PTR id) {
+    if (id == kFrameTimerId) {
+        if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
+        return;
+    }
+    if (id == kSecondsTimerId) {
+        ++m_elapsedSeconds;
+        return;
+    }
+    CBmpBkDlg::OnTimer(id);
+}
+
+void CRenderDlg::SetCaptureButtons(int record, int fast) {
+    SetButtonState(ID_BT_VSCAP, record);
+    SetButtonState(ID_BT_VSCAPFAST, fast);
+}
+
+void CRenderDlg::GetTrackButtonState(int* state, int* enabled) {
+    if (state != nullptr) *state = GetButtonState(ID_BT_BALANCE);
+    if (enabled != nullptr) {
+        CSkinButton* button = GetButton(ID_BT_BALANCE);
+        *enabled = button != nullptr && button->IsWindowEnabled() ? 1 : 0;
+    }
+}
+
+void CRenderDlg::SetTrackButtonState(int state) {
+    SetButtonState(ID_BT_BALANCE, state);
+}
+
+// ---- The player mirror
+// -----------------------------------------------------------------------------------------
+
+bool CRenderDlg::OnSongPage() {
+    const int page = RenderNeighbours::Get().GetRightPage();
+    return page >= kFirstSongPage && page <= kLastSongPage;
+}
+
+void CRenderDlg::SetPlayLength(const CString& text) {
+    m_playLengthText = text;
+    SetDlgItemText(IDC_PLAY_LENGTH, text);
+}
+
+void CRenderDlg::SetSongInfo(const CString& text) {
+    m_songInfoText = text;
+    SetDlgItemText(IDC_SONG_INFO, text);
+}
+
+int CRenderDlg::GetProgressMax() {
+    return m_progress.m_hWnd != nullptr ? m_progress.GetRangeMax() : 0;
+}
+
+int CRenderDlg::GetProgressPos() {
+    return m_progress.m_hWnd != nullptr ? m_progress.GetPos() : 0;
+}
+
+LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    const int position = right.GetSongPosition();
+    if (m_progress.m_hWnd != nullptr) m_progress.SetPos(position);
+    SetPlayLength(right.FormatSongLength(position));
+    EnableButton(ID_BT_LAST, TRUE);
+    EnableButton(ID_BT_NEXT, TRUE);
+    if (wParam == 1) {
+        EnableButton(ID_BT_STOP, TRUE);
+        SetButtonState(ID_BT_PLAY, 1);
+    }
+    if (m_playerState == kPaused) SetButtonState(ID_BT_PLAY, 1);
+    m_playerState = kPlaying;
+    right.MarkFeatureUsed(17);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnSongOpening(WPARAM, LPARAM) {
+    m_playerState = kOpening;
+    return 0;
+}
+
+LRESULT CRenderDlg::OnSongLength(WPARAM wParam, LPARAM) {
+    // The information is the message's: it goes on every path, and with the message when it is dropped.
+    std::unique_ptr<SongLengthInfo> info(reinterpret_cast<SongLengthInfo*>(wParam));
+    m_playerState = kLengthKnown;
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return 1;
+    if (info == nullptr || !OnSongPage()) return 0;
+    SetSongInfo(right.GetSongTitle());
+    if (m_progress.m_hWnd != nullptr) {
+        m_progress.SetRange(0, static_cast<int>(info->length), TRUE);
+        m_progress.SetPos(static_cast<int>(info->position));
+    }
+    SetPlayLength(L"00:00");
+    return 0;
+}
+
+LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
+    if (wParam == 1) return 0;
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return 1;
+    SetPlayLength(L"00:00");
+    m_playerState = kStopped;
+    EnableButton(ID_BT_STOP, FALSE);
+    SetButtonState(ID_BT_PLAY, 0);
+    if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
+    if (wParam == 2) right.PlaySelectedSong();
+    return 0;
+}
+
+LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
+    if (!RenderNeighbours::Get().RightPanelExists()) return 1;
+    if (!OnSongPage()) return 0;
+    SetButtonState(ID_BT_PLAY, 0);
+    m_playerState = kPaused;
+    return 0;
+}
+
+LRESULT CRenderDlg::OnProgressReset(WPARAM, LPARAM) {
+    if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
+    SetPlayLength(L"00:00");
+    m_playerState = kEnded;
+    return 0;
+}
+
+LRESULT CRenderDlg::OnEnablePlayerButtons(WPARAM wParam, LPARAM lParam) {
+    m_playerButtonsLocked = wParam == 0 ? 1 : 0;
+    EnablePlayerButtons(wParam != 0 ? 1 : 0, static_cast<int>(lParam));
+    return 0;
+}
+
+LRESULT CRenderDlg::OnEnableSourceButton(WPARAM wParam, LPARAM) {
+    SetButtonState(ID_BT_CAMERA, wParam == 1 ? 1 : 0);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
+    m_sideIsLeft = static_cast<int>(wParam);
+    m_trackMode = 0;
+    m_stopFlag = 0;
+    switch (lParam) {
+        case 0:
+            OnBtnBalance();
+            EnableButton(ID_BT_BALANCE, TRUE);
+            break;
+        case 1:
+            EnableButton(ID_BT_BALANCE, FALSE);
+            m_stopFlag = 1;
+            break;
+        case 2:
+        case 3:
+            m_trackMode = static_cast<int>(lParam) - 1;
+            OnBtnBalance();
+            EnableButton(ID_BT_BALANCE, TRUE);
+            break;
+        default:
+            break;
+    }
+    EnableButton(ID_BT_PLAY, TRUE);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnPlayError(WPARAM wParam, LPARAM) {
+    UINT text = 0;
+    switch (wParam) {
+        case 1:
+            text = 966;
+            break;
+        case 2:
+            text = 965;
+            break;
+        case 3:
+            text = 970;
+            break;
+        case 4:
+            text = 893;
+            break;
+        case 5:
+            text = 1020;
+            break;
+        default:
+            return 0;
+    }
+    IRenderNeighbours& neighbours = RenderNeighbours::Get();
+    const int answer =
+        neighbours.ShowMessageBox(LoadResString(text), LoadResString(637), wParam == 4 ? 1 : 0);
+    if (wParam == 4 && answer == IDOK) {
+        const CString url = neighbours.GetDownloadDecoderUrl();
+        if (!url.IsEmpty()) neighbours.OpenInBrowser(url);
+    }
+    return 0;
+}
+
+void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
+    EnableButton(ID_BT_LYRIC, TRUE);
+    if (enable == 0) {
+        const int page = RenderNeighbours::Get().GetRightPage();
+        if (m_playerState == kStopped || (page != kImagePage && page != kCameraPage)) {
+            EnableButton(ID_BT_PLAY, FALSE);
+            EnableButton(ID_BT_STOP, FALSE);
+        }
+        if (m_playerState != kStopped) OnBtnStop();
+        for (int id : {ID_BT_PLAY, ID_BT_STOP, ID_BT_LAST, ID_BT_NEXT, ID_BT_BALANCE})
+            EnableButton(id, FALSE);
+        if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(FALSE);
+    } else if (m_playerButtonsLocked == 0) {
+        for (int id : {ID_BT_PLAY, ID_BT_NEXT, ID_BT_LAST, ID_BT_STOP}) EnableButton(id, TRUE);
+        if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(TRUE);
+        if (keepTrackOff == 0) EnableButton(ID_BT_BALANCE, TRUE);
+    }
+}
+
+// ---- Buttons
+// ---------------------------------------------------------------------------------------------------
+
+void CRenderDlg::OnBtnPlay() {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    if (m_playerState == kPaused)
+        right.ResumeSong();
+    else if (m_playerState == kPlaying)
+        right.PauseSongPlayer();
+    else if (m_playerState == kStopped && m_playerButtonsLocked == 0)
+        right.PlayOrStopSong();
+}
+
+void CRenderDlg::OnBtnLast() {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    // Enabled again by the next song's start, so a second press cannot skip two songs.
+    if (m_playerState == kPaused || m_playerState == kPlaying) EnableButton(ID_BT_LAST, FALSE);
+    right.PlayPreviousSong();
+}
+
+void CRenderDlg::OnBtnNext() {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    if (m_playerState == kPaused || m_playerState == kPlaying) EnableButton(ID_BT_NEXT, FALSE);
+    right.PlayNextSong();
+}
+
+void CRenderDlg::OnBtnStop() {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
+    right.StopSong();
+}
+
+void CRenderDlg::OnBtnBalance() {
+    m_trackButtonState = GetButtonState(ID_BT_BALANCE);
+}
+
+bool CRenderDlg::ConfirmStopAll(int) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CString caption = LoadResString(638);
+    const auto ask = [&](UINT text) {
+        return n.ShowMessageBox(LoadResString(text), caption, kYesNoQuestion) == kAnswerYes;
+    };
+    bool stopped = false;
+    if (n.IsRecording()) {
+        if (!ask(844)) return true;
+        SetButtonState(ID_BT_RECORD, 0);
+        n.StopRecording();
+        stopped = true;
+    }
+    const int media = n.GetMediaPlayState();
+    if (media == 2 || media == 3) {
+        if (!stopped && !ask(1013)) return true;
+        n.StopMedia();
+        stopped = true;
+    }
+    if (m_playerState == kPaused || m_playerState == kPlaying) {
+        if (!stopped && !ask(1013)) return true;
+        OnBtnStop();
+        stopped = true;
+    }
+    if (n.IsScreenCaptureRecording()) {
+        if (!stopped && !ask(1009)) return true;
+        SetButtonState(ID_BT_VSCAP, 0);
+        n.StopScreenCapture();
+    }
+    return false;
+}
+
+// ---- Hot keys
+// --------------------------------------------------------------------------------------------------
+
+UINT CRenderDlg::KeyStartMessage() {
+    return RegisterWindowMessage(L"WM_USER_KEYSTART_MSG");
+}
+
+CString CRenderDlg::KeyCodeToText(int key) {
+    CString text;
+    switch (key) {
+        case 27:
+            return L"Esc";
+        case 93:
+            return L"Application";
+        case 20:
+            return L"Caps Lock";
+        case 33:
+            return L"Page Up";
+        case 34:
+            return L"Page Down";
+        case 35:
+            return L"END";
+        case 36:
+            return L"Home";
+        case 37:
+            return L"Left";
+        case 38:
+            return L"Up";
+        case 39:
+            return L"Right";
+        case 40:
+            return L"Down";
+        case 45:
+            return L"Insert";
+        case 106:
+            return L"Num *";
+        case 107:
+            return L"Num +";
+        case 109:
+            return L"Num -";
+        case 110:
+            return L"Num Del";
+        case 111:
+            return L"Num /";
+        case 186:
+            return L";";
+        case 187:
+            return L"=";
+        case 188:
+            return L",";
+        case 189:
+            return L"-";
+        case 190:
+            return L".";
+        case 191:
+            return L"/";
+        case 192:
+            return L"`";
+        case 219:
+            return L"[";
+        case 220:
+            return L"\\";
+        case 221:
+            return L"]";
+        case 222:
+            return L"'";
+        default:
+            break;
+    }
+    if ((key >= 65 && key <= 90) || (key >= 48 && key <= 57)) {
+        text.Format(L"%c", key);
+    } else if (key >= 96 && key <= 105) {
+        text.Format(L"Num %d", key - 96);
+    } else if (key >= 112 && key <= 123) {
+        text.Format(L"F%d", key - 111);
+    }
+    // Every other code has an empty name: keeping the last key's text instead would let a stale text match a
+    // configured key whose code another combination sums to (Ctrl + Shift + 108 is 141, as Alt + F12).
+    return text;
+}
+
+CString CRenderDlg::ModifierPrefix(bool ctrl, bool alt, bool shift) {
+    if (ctrl && alt && shift) return L"Ctrl + Alt + Shift + ";
+    if (ctrl && alt) return L"Ctrl + Alt + ";
+    if (alt && shift) return L"Alt + Shift + ";
+    if (ctrl && shift) return L"Ctrl + Shift + ";
+    if (alt) return L"Alt + ";
+    if (ctrl) return L"Ctrl + ";
+    if (shift) return L"Shift + ";
+    return CString();
+}
+
+int CRenderDlg::ModifierSum(bool ctrl, bool alt, bool shift) {
+    return (ctrl ? VK_CONTROL : 0) + (alt ? VK_MENU : 0) + (shift ? VK_SHIFT : 0);
+}
+
+LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 1) m_hotKeysSuspended = 1;
+    if (wParam == 3) m_hotKeysSuspended = 0;
+    if (m_hotKeysSuspended != 0 || wParam == 1 || wParam == 3) return 0;
+
+    const int key = static_cast<int>((static_cast<DWORD>(lParam) >> 16) & 0xFFFF);
+    UserSettings* settings = UserSettings::Instance();
+    const int recordCode = settings->GetRecordScreenKeyValue();
+    const int exitCode = settings->GetExitFullScreenKeyValue();
+    const CString recordText = settings->GetRecordScreenShortCutKey();
+    const CString exitText = settings->GetExitFullScreenShortCutKey();
+
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    m_keyText = ModifierPrefix(ctrl, alt, shift) + KeyCodeToText(key);
+    const int code = key + ModifierSum(ctrl, alt, shift);
+
+    if (code != recordCode && code != exitCode) {
+        ForwardKeyToCapture(code, recordCode);
+        return 0;
+    }
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (m_keyText.CompareNoCase(exitText) == 0) {
+        if (m_preview.IsFullScreen())
+            ::PostMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
+        else if (screenCaptureActive.load() != 0)
+            ForwardKeyToCapture(code, recordCode);
+        return 0;
+    }
+    if (m_keyText.CompareNoCase(recordText) != 0) return 0;
+    if (m_preview.IsFullScreen()) ::SendMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
+    if (screenCaptureActive.load() != 0) return 0;
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        return 0;
+    }
+    n.RemoveAdEffect();
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    screenCaptureActive.store(1);
+    SetCaptureButtons(1, 0);
+    EnableButton(ID_BT_VSCAPFAST, FALSE);
+    ForwardKeyToCapture(code, recordCode);
+    return 0;
+}
+
+void CRenderDlg::SendUserFolderOnce() {
+    if (m_captureUserNameSent) return;
+    m_captureUserNameSent = true;
+    RenderNeighbours::Get().SendCaptureUserFolder();
+}
+
+void CRenderDlg::ForwardKeyToCapture(int code, int recordCode) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.CaptureModuleExists()) return;
+    SendUserFolderOnce();
+    n.CaptureOnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
+}
+
+// A missing module or export leaves the panel without hot keys; nothing is reported.
+void CRenderDlg::LoadHookModule() {
+    CString path;
+    path.Format(L"%s/hookkey/Tessil.so", GetModulePath());
+    m_hookModule = LoadLibrary(path.GetString());
+    if (m_hookModule == nullptr) return;
+    using SetHook = void (*)(HWND, UINT);
+    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
+        set(m_hWnd, KeyStartMessage());
+}
+
+void CRenderDlg::UnloadHookModule() {
+    if (m_hookModule == nullptr) return;
+    using SetHook = void (*)(HWND, UINT);
+    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
+        set(nullptr, 0);
+    FreeLibrary(m_hookModule);
+    m_hookModule = nullptr;
+}
+
+// ---- Screen capture
+// --------------------------------------------------------------------------------------------
+
+void CRenderDlg::StartScreenCapture() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    screenCaptureActive.store(1);
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    SendUserFolderOnce();
+    n.StartCapture();
+}
+
+void CRenderDlg::OnBtnVscap() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        SetButtonState(ID_BT_VSCAP, 0);
+        return;
+    }
+    n.RemoveAdEffect();
+    if (GetButtonState(ID_BT_VSCAP) == 1) {
+        SetCaptureButtons(1, 0);
+        EnableButton(ID_BT_VSCAPFAST, FALSE);
+        StartScreenCapture();
+        n.MarkFeatureUsed(13);
+    } else {
+        screenCaptureActive.store(0);
+        if (n.CaptureModuleExists()) n.StopCapture();
+        SetCaptureButtons(0, 0);
+        EnableButton(ID_BT_VSCAPFAST, TRUE);
+    }
+}
+
+void CRenderDlg::OnBtnVscapFast() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        return;
+    }
+    n.RemoveAdEffect();
+    if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
+        screenCaptureActive.store(0);
+        if (n.CaptureModuleExists()) n.StopCapture();
+        SetCaptureButtons(0, 0);
+        EnableButton(ID_BT_VSCAP, TRUE);
+        return;
+    }
+    screenCaptureActive.store(1);
+    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    SendUserFolderOnce();
+    n.FastCapture();
+    SetCaptureButtons(0, 1);
+    EnableButton(ID_BT_VSCAP, FALSE);
+    n.MarkFeatureUsed(14);
+}
+
+LRESULT CRenderDlg::OnScreenCaptureEnded(WPARAM, LPARAM) {
+    screenCaptureActive.store(0);
+    for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST, ID_BT_RECORD}) EnableButton(id, TRUE);
+    SetCaptureButtons(0, 0);
+    return RenderNeighbours::Get().RightPanelExists() ? 0 : 1;
+}
+
+LRESULT CRenderDlg::OnCaptureClock(WPARAM wParam, LPARAM lParam) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+        SetButtonState(ID_BT_VSCAP, 0);
+        return 1;
+    }
+    if (wParam == 1) return 0;
+    m_elapsedSeconds = 0;
+    if (lParam == 1)
+        (void)SetTimer(kSecondsTimerId, 1000, nullptr);
+    else
+        KillTimer(kSecondsTimerId);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnCaptureClockPause(WPARAM, LPARAM lParam) {
+    if (lParam == 1)
+        KillTimer(kSecondsTimerId);
+    else
+        (void)SetTimer(kSecondsTimerId, 1000, nullptr);
+    return 0;
+}
+
+// ---- Voice menu and host picture-in-picture
+// ----------------------------------------------------------------
+
+void CRenderDlg::OnChannelCommand(UINT id) {
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (!right.RightPanelExists()) return;
+    int value = 0;
+    switch (id) {
+        case 65290:
+            m_channel = 0, value = 0;
+            break;
+        case 65291:
+            m_channel = 1, value = 1, m_sideIsLeft = 1;
+            break;
+        case 65292:
+            m_channel = 2, value = 2, m_sideIsLeft = 0;
+            break;
+        case 65293:
+            m_channel = 0, value = 0;
+            break;
+        case 65294:
+            value = m_sideIsLeft != 0 ? 1 : 2, m_channel = value;
+            break;
+        default:
+            return;
+    }
+    right.PostTrackSwitch(value);
+}
+
+void CRenderDlg::OnKeyShift(UINT id) {
+    IRenderNeighbours& player = RenderNeighbours::Get();
+    if (!player.SongPlayerExists() || id < 1 || id > 13) return;
+    if (id == 7)
+        player.SwitchKeyShift(false);
+    else if (!player.IsKeyShiftOn())
+        player.SwitchKeyShift(true);
+    m_keyShiftId = static_cast<int>(id);
+    player.SetKeyShift((static_cast<float>(id) - 7.0f) * 0.5f);
+}
+
+void CRenderDlg::LayoutHostPip(int width, int height) {
+    const float s = static_cast<float>(width) / 480.0f;
+    const bool small = m_preview.IsPipSmall() != 0;
+    m_hostPipRect.left = static_cast<LONG>(s * (small ? 300.0f : 220.0f));
+    m_hostPipRect.top = static_cast<LONG>(s);
+    m_hostPipRect.right = width;
+    m_hostPipRect.bottom = static_cast<LONG>(s * (small ? 135.0f : 195.0f) + s);
+    // The preview's rectangle counts rows from the bottom, as the frame's do.
+    m_preview.SetRegionRect(m_hostPipRect.left, height - m_hostPipRect.bottom, width - 2,
+                            static_cast<int>(static_cast<float>(height) - s), s);
+    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
+}
+
+void CRenderDlg::MoveHostPip(int grow) {
+    int width = 480, height = 360;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
+    const float s = static_cast<float>(width) / 480.0f;
+    m_hostPipRect.left += static_cast<LONG>((grow != 0 ? -80.0f : 80.0f) * s);
+    m_hostPipRect.bottom += static_cast<LONG>((grow != 0 ? 60.0f : -60.0f) * s);
+    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
+}
+
+CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place) {
+    CRenderDlg* panel = CRenderDlg::Instance();
+    if (panel->m_hWnd == nullptr && !panel->Create(mainWnd)) return nullptr;
+    panel->MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    panel->ShowWindow(SW_SHOW);
+    return panel;
+}
