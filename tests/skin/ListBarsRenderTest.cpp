@@ -13,7 +13,7 @@
 #include "platform/mfc/CListCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowState.h"
-#include "skin/ListScrollBars.h"
+#include "tests/skin/ListScrollBars.h"
 #include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinScrollBar.h"
 #include "tests/skin/SkinUiFixture.h"

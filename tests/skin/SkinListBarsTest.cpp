@@ -12,7 +12,7 @@
 #include "platform/controls/ScrollBar.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/ui/Mouse.h"
-#include "skin/ListScrollBars.h"
+#include "tests/skin/ListScrollBars.h"
 #include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinScrollBar.h"
 #include "skin/SkinScrollStatic.h"

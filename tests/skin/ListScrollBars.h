@@ -1,7 +1,7 @@
-// CListScrollBars: the two picture-drawn scroll bars and the colour square between them that a skinned list
-// places beside itself on its parent. The list owns one, creates the windows with CreateScrollBars, gives
-// them the skin with LoadSkin, and moves them with Reposition whenever its size or columns change; the bars
-// then work with any list-view window (report or icons). The windows are bound objects, so a skinned dialog
+// CListScrollBars: the tests' holder of the two picture-drawn scroll bars and the colour square between them
+// beside a plain list-view window (report or icons), so that the bars are tested on their own; the skinned
+// lists create and place theirs themselves. The test creates the windows with CreateScrollBars, gives them
+// the skin with LoadSkin, and moves them with Reposition. The windows are bound objects, so a skinned dialog
 // never wraps them again. UI thread.
 #pragma once
 

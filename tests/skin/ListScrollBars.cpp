@@ -1,4 +1,4 @@
-#include "skin/ListScrollBars.h"
+#include "tests/skin/ListScrollBars.h"
 
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/Static.h"
