@@ -124,6 +124,8 @@ void CVexaDlg::SetFlarixPath(const CString& path) {
 
 CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
     if (g_neighbours == nullptr) m_ownNeighbours = std::make_unique<IShellNeighbours>();
+    // Template 341 names the program's own dialog class, by which other processes find the window.
+    if (!RegisterDialogClassAs(kMainWindowClass)) LOG_AT(LOG_ERROR, "The main window's class is missing.");
 }
 
 CVexaDlg::~CVexaDlg() {

@@ -1,0 +1,486 @@
+// The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
+// the skin's size with the preview stand-in at "LeftWndPosition" (and comes back on screen by itself when the
+// first-run guide is absent), both menus hold their commands in order, the close paths (minimise to the
+// tray, the prompt cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data,
+// the soft-mixing query, the Flash requests without a library, docking at 19 and 20 pixels, the protect
+// timer's 300th tick and the shut-down order. The window and both menus are saved as PNG renders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/DialogWindow.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/UserFonts.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "shell/MainDlgMessages.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/VexaDlg.h"
+#include "skin/SkinFile.h"
+#include "tests/common/TestSupport.h"
+#include "video/FrameNeighbours.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kSnapMessage = WM_USER + 77;
+std::function<void()> g_snap;
+
+// Owner-drawn menus draw through their owner's WM_MEASUREITEM and WM_DRAWITEM.
+LRESULT MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM &&
+        CMenu::DispatchMeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+        return TRUE;
+    if (message == WM_DRAWITEM && CMenu::DispatchDrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+        return TRUE;
+    if (message == kSnapMessage && g_snap) {
+        g_snap();
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMenuOwner() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MenuOwnerProc;
+    wc.lpszClassName = L"MainWindowTestMenuOwner";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, L"MainWindowTestMenuOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                          nullptr, nullptr, nullptr);
+}
+
+// Handles what is queued; true when a WM_QUIT came.
+bool Pump() {
+    bool quit = false;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return quit;
+}
+
+// The neighbours as stand-ins that write down what the main window asks of them.
+class RecordingNeighbours : public IShellNeighbours {
+public:
+    std::vector<std::string> calls;
+    std::vector<CString> songs, libraryAddresses, killed;
+    int promptAnswer = IDCANCEL;
+    int prompts = 0;
+    HWND tabBar = nullptr;
+    bool protectStarts = true;
+
+    HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override {
+        return IShellNeighbours::CreateRenderPanel(mainWnd, place);
+    }
+    HWND CreateTabBar(HWND) override { return tabBar; }
+    void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
+    void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
+    int RunClosePrompt() override {
+        ++prompts;
+        return promptAnswer;
+    }
+    void KillProcess(const CString& name) override { killed.push_back(name); }
+    bool RunHidden(const CString&) override { return protectStarts; }
+
+    void CloseDesktopLyrics() override { calls.push_back("close desktop lyrics"); }
+    void DestroyLoginDialog() override { calls.push_back("login dialog"); }
+    void ReleaseVideoSources() override { calls.push_back("video sources"); }
+    void ReleaseGuide() override { calls.push_back("guide"); }
+    void SetEffectPoolsClosing() override {
+        IShellNeighbours::SetEffectPoolsClosing();
+        calls.push_back("pool closing");
+    }
+    void DeleteRequestTask() override { calls.push_back("request task"); }
+    void StopThumbnailLoader() override {
+        IShellNeighbours::StopThumbnailLoader();
+        calls.push_back("thumbnail loader stop");
+    }
+    void ClearEffectPools() override {
+        IShellNeighbours::ClearEffectPools();
+        calls.push_back("pools clear");
+    }
+    void StopScrollLinks() override {
+        IShellNeighbours::StopScrollLinks();
+        if (mainWindowClosing.load() != 0) calls.push_back("scroll links");
+    }
+    void ReleaseSoundModules() override {
+        IShellNeighbours::ReleaseSoundModules();
+        calls.push_back("sound modules");
+    }
+    void DestroySettingsDialog() override { calls.push_back("settings dialog"); }
+    void DestroyTabBar() override { calls.push_back("tab bar"); }
+    void DestroyRenderPanel() override {
+        IShellNeighbours::DestroyRenderPanel();
+        calls.push_back("render panel");
+    }
+    void ReleaseFrameOutput() override { calls.push_back("frame output"); }
+    void ReleaseImageEffects() override { calls.push_back("image effects"); }
+    void ReleaseThumbsAndPools() override {
+        IShellNeighbours::ReleaseThumbsAndPools();
+        calls.push_back("thumbs and pools release");
+    }
+    void DestroySignShowTip() override { calls.push_back("sign-show tip"); }
+    void PostUsageStatistics() override { calls.push_back("usage statistics"); }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(1'700'000'000'000);
+        (void)ui::RegisterStandardControls();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        if (GetInterfaceFont() == nullptr) {
+            ASSERT_EQ(AddPrivateFontFile((m_app.bin() / "xFont/simsun.ttc").wstring().c_str(), 0, 12), 1);
+        }
+        UserSettings::Instance()->SetDisplayTips(1);
+        CVexaDlg::SetNeighbours(&m_neighbours);
+        CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
+    }
+    void TearDown() override {
+        if (CVexaDlg::Exists()) {
+            CVexaDlg::Instance()->DestroyWindow();
+            CVexaDlg::Release();
+        }
+        Pump();
+        if (m_neighbours.tabBar != nullptr) ::DestroyWindow(m_neighbours.tabBar);
+        CVexaDlg::SetNeighbours(nullptr);
+        CVexaDlg::SetFlarixPath(CString());
+        UserSettings::Release();
+        ui::headless::ResetInput();
+        ui::DestroyThreadMessageQueue();
+        sys::Clock::SetReal();
+    }
+    CVexaDlg& Open() {
+        CVexaDlg* dlg = CVexaDlg::Instance();
+        EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
+        dlg->ShowWindow(SW_SHOW);
+        Pump();
+        return *dlg;
+    }
+    static void Advance(DWORD ms) {
+        sys::Clock::Advance(ms);
+        Pump();
+    }
+    static fs::path RenderDir() {
+        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        fs::create_directories(dir);
+        return dir;
+    }
+    HWND MakeTabBar() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = L"MainWindowTestTabBar";
+        RegisterClass(&wc);
+        m_neighbours.tabBar = CreateWindowEx(0, L"MainWindowTestTabBar", L"", WS_POPUP, 0, 0, kTabBarWidth,
+                                             kTabBarHeight, nullptr, nullptr, nullptr, nullptr);
+        return m_neighbours.tabBar;
+    }
+
+    testing_support::AppFolder m_app;
+    RecordingNeighbours m_neighbours;
+};
+
+TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
+    const ULONGLONG before = GetTickCount64();
+    CVexaDlg& dlg = Open();
+    // The init thread sets its event once its post is done: no 4 s wait on the driven clock.
+    EXPECT_LT(GetTickCount64() - before, 4000u);
+    wchar_t className[32] = {};
+    GetClassName(dlg.m_hWnd, className, 32);
+    EXPECT_STREQ(className, kMainWindowClass);
+    CString caption;
+    dlg.GetWindowText(caption);
+    EXPECT_EQ(caption.Left(6), CString(L"QOVI  "));
+    EXPECT_NE(GetProp(dlg.m_hWnd, L"VexaVirtualCamera"), nullptr);
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    // The point is taken as client coordinates of the window as it was created at (0, 0), before its skin
+    // replaced the system frame: that frame and caption add their size.
+    const int right = window.left - static_cast<int>(screenWidth * 0.08);
+    const int down = window.top - static_cast<int>(screenHeight * 0.06);
+    EXPECT_GE(right, 0);
+    EXPECT_LE(right, 8);
+    EXPECT_GE(down, 0);
+    EXPECT_LE(down, 40);
+    const CString skinIni = GetSkinFolder() + L"/MainDlgRes/MainDlgSkin.ini";
+    EXPECT_EQ(window.right - window.left, SkinReadInt(skinIni.GetString(), L"Background", L"Width", 0));
+    EXPECT_EQ(window.bottom - window.top, SkinReadInt(skinIni.GetString(), L"Background", L"Height", 0));
+
+    // The preview stand-in sits at "LeftWndPosition" and the main window answers for the frame loop.
+    const HWND panel = dlg.GetRenderPanel();
+    ASSERT_TRUE(IsWindow(panel));
+    EXPECT_EQ(GetParent(panel), dlg.m_hWnd);
+    RECT place{};
+    GetWindowRect(panel, &place);
+    POINT origin{0, 0};
+    ClientToScreen(dlg.m_hWnd, &origin);
+    EXPECT_EQ(place.left - origin.x, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Left", -1));
+    EXPECT_EQ(place.top - origin.y, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Top", -1));
+    EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
+
+    // A few ticks bring the still picture into the preview before the render.
+    for (int i = 0; i < 4; ++i) Advance(42);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (RenderDir() / "MainWindow.png").string()));
+}
+
+TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
+    UserSettings::Instance()->SetDisplayTips(0);
+    CVexaDlg& dlg = Open();
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    EXPECT_EQ(UserSettings::Instance()->GetDisplayTips(), 1);
+    EXPECT_EQ(miniPageSuppressed.load(), 1);
+}
+
+TEST_F(MainWindowTest, BothMenusHoldTheirCommandsInOrderAndAreRendered) {
+    CVexaDlg& dlg = Open();
+    struct MenuCase {
+        const char* name;
+        CMenuEx* menu;
+        std::vector<UINT> ids;
+    };
+    const MenuCase cases[] = {
+        {"TrayMenu", dlg.GetTrayMenu(), {65281, 65282, 0, 65284, 65285, 65286, 65287, 65288}},
+        {"MainMenu",
+         dlg.GetMenuButtonMenu(),
+         {65289, 0, 65290, 65282, 0, 65291, 0, 65283, 65284, 65285, 65293, 65294, 0, 65287}},
+    };
+    for (const MenuCase& c : cases) {
+        ASSERT_NE(c.menu, nullptr) << c.name;
+        ASSERT_EQ(c.menu->GetMenuItemCount(), c.ids.size()) << c.name;
+        for (UINT i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(c.menu->GetMenuItemID(static_cast<int>(i)), c.ids[i]) << c.name << " item " << i;
+            EXPECT_NE(c.menu->GetMenuState(i, MF_BYPOSITION) & MF_OWNERDRAW, 0u) << c.name << " item " << i;
+        }
+        // Shown once from a helper owner that saves the popup from inside the menu's loop, then cancels it.
+        const std::string savedTo = (RenderDir() / (std::string(c.name) + ".png")).string();
+        bool saved = false;
+        g_snap = [&] {
+            const HWND popup = ui::PopupWindowOf(c.menu->m_hMenu);
+            UpdateWindow(popup);
+            saved = ui::headless::SaveWindowPng(popup, savedTo);
+            ui::headless::KeyDown(VK_ESCAPE);
+            ui::headless::KeyUp(VK_ESCAPE);
+        };
+        const HWND owner = MakeMenuOwner();
+        PostMessage(owner, kSnapMessage, 0, 0);
+        (void)c.menu->TrackPopupMenu(TPM_RETURNCMD, 100, 100, owner);
+        ::DestroyWindow(owner);
+        g_snap = nullptr;
+        EXPECT_TRUE(saved) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, CloseMinimisesToTheTrayOrQuitsAfterThePrompt) {
+    struct CloseCase {
+        const char* name;
+        int close2Minimize, closeOpenDlg, answer;
+        bool hidden, quits;
+        int prompts;
+    };
+    const CloseCase cases[] = {
+        {"to the tray", 1, 1, IDOK, true, false, 0},
+        {"prompt cancelled", 0, 1, IDCANCEL, false, false, 1},
+        {"prompt accepted", 0, 1, IDOK, false, true, 1},
+        {"no prompt", 0, 0, IDCANCEL, false, true, 0},
+    };
+    for (const CloseCase& c : cases) {
+        CVexaDlg& dlg = Open();
+        UserSettings::Instance()->SetClose2Minimize(c.close2Minimize);
+        UserSettings::Instance()->SetCloseOpenDlg(c.closeOpenDlg);
+        m_neighbours.promptAnswer = c.answer;
+        m_neighbours.prompts = 0;
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        const bool quit = Pump();
+        EXPECT_EQ(quit, c.quits) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() == FALSE, c.hidden) << c.name;
+        EXPECT_EQ(m_neighbours.prompts, c.prompts) << c.name;
+        EXPECT_TRUE(dlg.IsTrayIconShown()) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+}
+
+TEST_F(MainWindowTest, TrayDoubleClickRestoresTheHiddenWindowAndItsTabBarInFullMode) {
+    MakeTabBar();
+    CVexaDlg& dlg = Open();
+    Advance(30);  // full mode: the tab bar is shown docked
+    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+    UserSettings::Instance()->SetClose2Minimize(1);
+    dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_FALSE(IsWindowVisible(dlg.GetTabBar()));
+    dlg.SendMessage(mainwnd::WM_USER_TRAY_NOTIFY, 5, 0x0203);
+    Pump();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+}
+
+TEST_F(MainWindowTest, ASecondFeedbackResultWithinThreeSecondsKeepsTheBalloonTimer) {
+    CVexaDlg& dlg = Open();
+    dlg.SendMessage(mainwnd::WM_USER_FEEDBACK_RESULT, 1, 0);
+    const UINT_PTR timer = dlg.GetBalloonTimer();
+    EXPECT_NE(timer, 0u);
+    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(800));
+    Advance(2000);
+    dlg.SendMessage(mainwnd::WM_USER_FEEDBACK_RESULT, 0, 0);
+    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(801));
+    EXPECT_EQ(dlg.GetBalloonTimer(), timer);
+    // Three seconds after the first one the balloon goes, though the second came later.
+    Advance(1000);
+    EXPECT_EQ(dlg.GetBalloonTimer(), 0u);
+    EXPECT_TRUE(dlg.GetBalloonText().IsEmpty());
+}
+
+TEST_F(MainWindowTest, CopiedDataAddsSongsAndOpensOnlyWebAddresses) {
+    CVexaDlg& dlg = Open();
+    struct CopyCase {
+        const char* name;
+        std::string bytes;
+        DWORD cbData;
+        std::vector<CString> songs, addresses;
+    };
+    const std::string song = "#VexaMTV;歌手;歌名";
+    const CopyCase cases[] = {
+        {"song", song, static_cast<DWORD>(song.size()), {CString(L"#VexaMTV;歌手;歌名")}, {}},
+        {"song tag in any case", "#vexamtv;a", 10, {CString(L"#vexamtv;a")}, {}},
+        {"other song tag", "x#roziVUV;b", 11, {CString(L"#roziVUV;b")}, {}},
+        {"without its #", "VexaMTV;a", 9, {}, {}},
+        {"library address", "#Subject;https://example.test/a", 31, {}, {CString(L"https://example.test/a")}},
+        {"not a web address", "#Subject;file:///etc/passwd", 27, {}, {}},
+        {"cut at cbData", "#VexaMTV;abcdef", 11, {CString(L"#VexaMTV;ab")}, {}},
+        {"stops at a zero byte", std::string("#VexaMTV;a\0b", 12), 12, {CString(L"#VexaMTV;a")}, {}},
+        {"ill-formed bytes", "#VexaMTV;\xff", 10, {CString(L"#VexaMTV;\xFFFD")}, {}},
+        {"no tag", "hello", 5, {}, {}},
+    };
+    for (const CopyCase& c : cases) {
+        m_neighbours.songs.clear();
+        m_neighbours.libraryAddresses.clear();
+        COPYDATASTRUCT data{};
+        data.cbData = c.cbData;
+        data.lpData = const_cast<char*>(c.bytes.data());
+        EXPECT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << c.name;
+        EXPECT_EQ(m_neighbours.songs, c.songs) << c.name;
+        EXPECT_EQ(m_neighbours.libraryAddresses, c.addresses) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, SoftMixingQueryIsAnsweredToTheAskingWindow) {
+    CVexaDlg& dlg = Open();
+    const HWND asker = MakeMenuOwner();
+    UserSettings::Instance()->SetSoftMixOn(1);
+    dlg.SendMessage(mainwnd::WM_USER_QUERY_SOFTMIX, reinterpret_cast<WPARAM>(asker), 0);
+    MSG msg{};
+    ASSERT_TRUE(
+        PeekMessage(&msg, asker, mainwnd::WM_USER_SOFTMIX_STATE, mainwnd::WM_USER_SOFTMIX_STATE, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.lParam, 0);
+    ::DestroyWindow(asker);
+    // Pointer messages never come from outside; number messages may.
+    for (UINT refused : mainwnd::kRefusedFromOutside)
+        for (UINT accepted : mainwnd::kAcceptedFromOutside) EXPECT_NE(refused, accepted);
+}
+
+TEST_F(MainWindowTest, FlashRequestsWithoutTheLibraryGetNoPlayerAndClosesAreQueued) {
+    CVexaDlg& dlg = Open();
+    FlarixRequest request;
+    request.width = 64;
+    request.height = 48;
+    request.player = reinterpret_cast<FlarixPlayer>(1);
+    const wchar_t* file = L"effect.swf";
+    dlg.SendMessage(mainwnd::WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(&request),
+                    reinterpret_cast<LPARAM>(file));
+    EXPECT_EQ(request.player, nullptr);
+    std::vector<BYTE> pixels(64 * 48 * 3);
+    EXPECT_EQ(dlg.SendMessage(mainwnd::WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(&request),
+                              reinterpret_cast<LPARAM>(pixels.data())),
+              0);
+    dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+    dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 2u);
+}
+
+TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
+    const HWND bar = MakeTabBar();
+    CVexaDlg& dlg = Open();
+    Advance(30);
+    ASSERT_TRUE(dlg.IsTabBarDocked());
+    RECT main{};
+    dlg.GetWindowRect(&main);
+    const struct {
+        int offset;
+        bool docked;
+    } cases[] = {{19, true}, {20, false}};
+    for (const auto& c : cases) {
+        ::SetWindowPos(bar, nullptr, main.right + c.offset, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        dlg.SendMessage(mainwnd::WM_USER_RIGHTMENU_MOVED, 0, 0);
+        EXPECT_FALSE(dlg.IsTabBarDocked()) << c.offset;
+        dlg.DockRightMenu(true);
+        RECT now{};
+        ::GetWindowRect(bar, &now);
+        EXPECT_EQ(dlg.IsTabBarDocked(), c.docked) << c.offset;
+        EXPECT_EQ(now.left, c.docked ? main.right : main.right + c.offset) << c.offset;
+    }
+}
+
+TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTick) {
+    testing_support::WriteFileBytes(m_app.bin() / "QProtect", "#!/bin/sh\n");
+    Open();
+    Advance(5000);  // timer 1988 starts the protect program and the 1 s timer
+    for (int i = 0; i < 299; ++i) Advance(1000);
+    EXPECT_TRUE(m_neighbours.killed.empty());
+    Advance(1000);
+    EXPECT_EQ(m_neighbours.killed, (std::vector<CString>{L"QProtect.exe", L"QoviProtect.exe"}));
+    for (int i = 0; i < 400; ++i) Advance(1000);
+    EXPECT_EQ(m_neighbours.killed.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ShutDownRunsInItsOrder) {
+    CVexaDlg& dlg = Open();
+    dlg.DestroyWindow();
+    const std::vector<std::string> expected = {
+        "close desktop lyrics", "login dialog",     "video sources",         "guide",
+        "pool closing",         "request task",     "thumbnail loader stop", "pools clear",
+        "scroll links",         "sound modules",    "settings dialog",       "tab bar",
+        "render panel",         "frame output",     "image effects",         "thumbs and pools release",
+        "sign-show tip",        "usage statistics",
+    };
+    EXPECT_EQ(m_neighbours.calls, expected);
+    EXPECT_EQ(mainWindowClosing.load(), 1);
+    EXPECT_NE(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
+}
+
+}  // namespace
