@@ -320,6 +320,8 @@ BOOL CVexaDlg::OnInitDialog() {
         if (!Neighbours().CreateGuide(m_hWnd, m_placed)) PostMessage(kGuideClosedMessage, 0, 0);
     }
     MoveWindow(topLeft.x, topLeft.y, width, height, TRUE);
+    // The skin's places are measured from the client area at its final size.
+    ApplyLayouts();
 
     ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
     if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0)

@@ -713,14 +713,13 @@ std::string GeneralDlgIni() {
            BackgroundSection();
 }
 
-
 // ---- the main window (MainDlgRes): its own copy of the frame, the menu and sign-show buttons, the login
 // label's two backgrounds and the places of its parts ----
 
 namespace mainwindow {
-constexpr int kWidth = 500;   // the window, frame included
+constexpr int kWidth = 504;  // the window, frame included
 constexpr int kHeight = 474;
-constexpr int kPreviewLeft = 10;
+constexpr int kPreviewLeft = 8;
 constexpr int kPreviewTop = 62;
 constexpr int kPreviewWidth = 480;
 constexpr int kPreviewHeight = 360;
