@@ -773,6 +773,13 @@ std::string MainDlgIni() {
     return ini;
 }
 
+// The small pages and prompts (the exit prompt and the like): the general background and their own close
+// button, so that they look like every other dialog.
+std::string MiniPageIni() {
+    return "; The small pages and prompts: background bands and the caption close button.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -821,6 +828,7 @@ int main(int argc, char** argv) {
     out.Picture(general + "SandGlass.bmp", SandGlassStrip());
     out.Text(general + "skin.ini", SkinIni());
     out.Text(general + "GeneralDlgSkin.ini", GeneralDlgIni());
+    out.Text(general + "MiniPageSkin.ini", MiniPageIni());
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());

@@ -1,0 +1,103 @@
+#include "shell/CloseVirtualCameraDlg.h"
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "platform/controls/Button.h"
+#include "platform/mfc/CPaintDC.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Window.h"
+#include "shell/DialogLook.h"
+
+namespace {
+
+constexpr UINT kAutoAnswerMessage = WM_USER + 1;
+constexpr int kIconX = 22;
+constexpr int kIconY = 48;
+constexpr COLORREF kIconKey = RGB(255, 0, 255);
+
+CCloseVirtualCameraDlg::AutoAnswer& AutoAnswerSlot() {
+    static CCloseVirtualCameraDlg::AutoAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+const CMessageTable& CCloseVirtualCameraDlg::MessageTable() {
+    static const CMessageTable table =
+        CMessageTable::Builder<CCloseVirtualCameraDlg>(&CBmpBkDlg::MessageTable())
+            .Command(IDC_CLOSE_ALWAYS_ASK, &CCloseVirtualCameraDlg::OnCheckAlwaysAsk)
+            .Command(IDOK, &CCloseVirtualCameraDlg::OnBtnOk)
+            .Command(IDCANCEL, &CCloseVirtualCameraDlg::OnBtnCancel)
+            .Message(kAutoAnswerMessage, &CCloseVirtualCameraDlg::OnAutoAnswer)
+            .Build();
+    return table;
+}
+
+CCloseVirtualCameraDlg::CCloseVirtualCameraDlg(CWnd* pParent)
+    : CBmpBkDlg(IDD_CLOSE_VIRTUAL_CAMERA, pParent) {}
+
+CCloseVirtualCameraDlg::~CCloseVirtualCameraDlg() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+void CCloseVirtualCameraDlg::SetAutoAnswer(AutoAnswer answer) {
+    AutoAnswerSlot() = std::move(answer);
+}
+
+CString CCloseVirtualCameraDlg::GetSkinFile() {
+    return GetSkinFolder() + L"/GeneralRes/skin.ini";
+}
+
+// The template's texts are the prompt's only language.
+void CCloseVirtualCameraDlg::SetLanguageTexts() {}
+
+BOOL CCloseVirtualCameraDlg::OnInitDialog() {
+    const CString skinFolder = GetSkinFolder();
+    const CString skinIni = skinFolder + L"/GeneralRes/MiniPageSkin.ini";
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(skinIni);
+    // A missing picture leaves the icon's place empty.
+    (void)m_infoIcon.ReloadImage(skinFolder + L"/Images/IconInformation.bmp");
+    SetLanguageTexts();
+    CreateButtons(this, skinIni);
+    ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    shell::MatchLabelsToBackground(*this, skinIni);
+    if (UserSettings::Instance()->GetCloseOpenDlg() != 0) CheckDlgButton(IDC_CLOSE_ALWAYS_ASK, BST_CHECKED);
+    // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
+    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    return TRUE;
+}
+
+void CCloseVirtualCameraDlg::OnPaint() {
+    CBmpBkDlg::OnPaint();
+    CClientDC dc(this);
+    m_infoIcon.DrawTransparent(&dc, kIconX, kIconY, kIconKey);
+}
+
+// The setting changes when the box is clicked, not on OK: a cancelled prompt keeps the new choice.
+void CCloseVirtualCameraDlg::OnCheckAlwaysAsk() {
+    const BOOL ticked = IsDlgButtonChecked(IDC_CLOSE_ALWAYS_ASK) == BST_CHECKED;
+    UserSettings::Instance()->SetCloseOpenDlg(ticked ? 1 : 0);
+}
+
+void CCloseVirtualCameraDlg::OnBtnOk() {
+    OnOK();
+}
+
+void CCloseVirtualCameraDlg::OnBtnCancel() {
+    OnCancel();
+}
+
+LRESULT CCloseVirtualCameraDlg::OnAutoAnswer(WPARAM, LPARAM) {
+    // A copy: the answer may set another one.
+    const AutoAnswer answer = AutoAnswerSlot();
+    if (answer) {
+        answer(*this);
+    } else {
+        LOG_AT(LOG_INFO, "The exit prompt has no user to answer it: OK.");
+        EndDialog(IDOK);
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// CCloseVirtualCameraDlg: the exit prompt ("您确定要退出QOVI吗?"). The main window runs it modally before it
+// quits while the CloseOpenDlg setting is on: IDOK means quit, anything else stay. Its check box writes
+// CloseOpenDlg at once when clicked, so the choice holds even when the prompt is cancelled. UI thread.
+#pragma once
+
+#include <functional>
+
+#include "skin/BmpBkDlg.h"
+#include "skin/MyBitmap.h"
+
+constexpr UINT IDD_CLOSE_VIRTUAL_CAMERA = 324;
+constexpr int IDC_CLOSE_QUESTION = 1429;
+constexpr int IDC_CLOSE_ALWAYS_ASK = 1430;
+
+class CCloseVirtualCameraDlg : public CBmpBkDlg {
+public:
+    explicit CCloseVirtualCameraDlg(CWnd* pParent);
+    ~CCloseVirtualCameraDlg() override;
+
+    // Called with every prompt once it is up, inside its modal loop, so that tests and scripted runs can
+    // answer it. Null: the prompt waits for the user on a display, and answers IDOK itself (with an Info
+    // line) where there is none.
+    using AutoAnswer = std::function<void(CCloseVirtualCameraDlg& dlg)>;
+    static void SetAutoAnswer(AutoAnswer answer);
+
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override;
+    BOOL OnInitDialog() override;
+
+    // The information icon as loaded (empty when the skin has none).
+    const CMyBitmap& GetInfoIcon() const { return m_infoIcon; }
+
+protected:
+    static const CMessageTable& MessageTable();
+    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    void OnPaint() override;
+
+private:
+    void OnCheckAlwaysAsk();
+    void OnBtnOk();
+    void OnBtnCancel();
+    LRESULT OnAutoAnswer(WPARAM wParam, LPARAM lParam);
+
+    CMyBitmap m_infoIcon;
+};

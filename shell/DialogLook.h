@@ -1,0 +1,15 @@
+// The look the shell's small dialogs share: their text labels and check boxes are filled with the colour of
+// the skin's background picture, so that a label wider than its text shows no band of another colour.
+// UI thread.
+#pragma once
+
+#include "platform/mfc/CWnd.h"
+
+namespace shell {
+
+// The top-left pixel of the [BackGround] Background picture of skinIni; CLR_INVALID without one.
+COLORREF SkinBackgroundColour(const wchar_t* skinIni);
+// Gives every skinned label and check box of dialog that background colour (nothing without one).
+void MatchLabelsToBackground(CWnd& dialog, const wchar_t* skinIni);
+
+}  // namespace shell
