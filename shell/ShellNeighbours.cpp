@@ -8,9 +8,9 @@
 #include "online/ScrollLinkMgr.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
-#include "skin/MessageBoxEx.h"
-#include "video/FrameNeighbours.h"
+#include "shell/VexaAboutDlg.h"
 
 IShellNeighbours::IShellNeighbours() = default;
 IShellNeighbours::~IShellNeighbours() = default;
@@ -82,9 +82,11 @@ void IShellNeighbours::ReleaseThumbsAndPools() {
 }
 
 int IShellNeighbours::RunClosePrompt() {
-    return FrameNeighbours::Shell().ShowMessageBox(nullptr, L"确定要退出QOVI吗？", L"QOVI", MB_OKCANCEL);
+    CCloseVirtualCameraDlg prompt(nullptr);
+    return static_cast<int>(prompt.DoModal());
 }
 
 void IShellNeighbours::RunAboutBox() {
-    LOG_AT(LOG_WARNING, "The about box is not built yet.");
+    CVexaAboutDlg about(nullptr);
+    (void)about.DoModal();
 }

@@ -13,6 +13,7 @@
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
@@ -30,9 +31,12 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/TrayIcon.h"
+#include "shell/VexaAboutDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
 #include "video/FrameNeighbours.h"
@@ -57,7 +61,9 @@ constexpr UINT kGuideClosedMessage = WM_USER + 3000;
 constexpr UINT kAppBarCallback = 0x406;
 constexpr int kProtectTicks = 300;
 constexpr UINT kLeftDoubleClick = 0x0203;
-constexpr UINT kRightButtonUp = 0x0205;
+// The tray icon's id and the application icon's resource; the tray's tool tip.
+constexpr UINT kTrayIconId = 5;
+constexpr UINT kTrayTipText = 629;
 
 // The tag of a text: from its first "#" up to, not including, its first ";" (empty without a "#").
 CString TagOf(const CString& text) {
@@ -71,6 +77,11 @@ CString TagOf(const CString& text) {
 CString AfterSemicolon(const CString& text) {
     const int semicolon = text.Find(L';');
     return semicolon < 0 ? CString() : text.Mid(semicolon + 1);
+}
+
+HINSTANCE AppInstance() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_hInstance : nullptr;
 }
 
 bool IsWebAddress(const CString& address) {
@@ -130,6 +141,8 @@ CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
 
 CVexaDlg::~CVexaDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    m_tray.reset();
+    m_trayMenu.reset();
     // Queued Flash players are closed in the order they were given up.
     for (const QueuedPlayer& queued : m_flarixCloseQueue) {
         if (queued.player != nullptr && Flarix().close != nullptr) Flarix().close(queued.player);
@@ -222,9 +235,14 @@ BOOL CVexaDlg::OnInitDialog() {
     EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     CreateMenuButtonMenu();
 
+    // The scrolling link and the login label are this window's own controls: they are taken before the
+    // skin base wraps every remaining static in its own label class.
+    const bool hasScrollLink = m_scrollLink.SubclassDlgItem(IDC_MAIN_SCROLLLINK, this) != FALSE;
+    const bool hasLoginLabel = m_loginLabel.SubclassDlgItem(IDC_MAIN_LOGIN, this) != FALSE;
     CBmpBkDlg::OnInitDialog();
     const CString skinIni = GetSkinFolder() + L"/MainDlgRes/MainDlgSkin.ini";
     LoadBackground(skinIni);
+    shell::MatchLabelsToBackground(*this, skinIni.GetString());
     SetNoCaptionText(TRUE);
     SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);
     // The application object started the sound modules before the window.
@@ -249,10 +267,13 @@ BOOL CVexaDlg::OnInitDialog() {
     caption.Format(LoadResString(503).GetString(), CString(product::kVersion).GetString());
     SetWindowText(caption);
 
+    m_tray = std::make_unique<CTrayIcon>(kTrayIconId);
     CreateTrayMenu();
-    m_trayCreated = true;
+    m_tray->SetNotificationWnd(this, WM_USER_TRAY_NOTIFY);
+    (void)m_tray->SetMenu(m_trayMenu.get());
+    // The icon is added when this message arrives, once the window's own set-up is done.
     PostMessage(WM_USER_TRAY_ADD, 0, 0);
-    m_icon = LoadIcon(nullptr, IDI_APPLICATION);
+    m_icon = LoadIcon(AppInstance(), MAKEINTRESOURCEW(kTrayIconId));
     SetIcon(m_icon, TRUE);
     SetIcon(m_icon, FALSE);
 
@@ -277,14 +298,14 @@ BOOL CVexaDlg::OnInitDialog() {
     (void)WaitForSingleObject(m_initEvent, 4000);
 
     AddLayout(skinIni.GetString(), L"ST_LOGO", GetDlgItem(IDC_MAIN_LOGO), FALSE);
-    if (m_scrollLink.SubclassDlgItem(IDC_MAIN_SCROLLLINK, this)) {
+    if (hasScrollLink) {
         AddLayout(skinIni.GetString(), L"ST_IE", &m_scrollLink, TRUE);
         m_scrollLink.SetBkColor(RGB(76, 144, 208))
             .SetLinkColor(RGB(243, 237, 235))
             .SetHoverColor(RGB(255, 255, 255));
     }
     // Until the login lands the label is a plain static.
-    if (m_loginLabel.SubclassDlgItem(IDC_MAIN_LOGIN, this)) {
+    if (hasLoginLabel) {
         AddLayout(skinIni.GetString(), L"ST_LOGIN", &m_loginLabel, FALSE);
         m_loginLabel.SetWindowText(L"登录");
     }
@@ -399,8 +420,7 @@ BOOL CVexaDlg::DestroyWindow() {
     n.DestroyLoginDialog();
     n.ReleaseVideoSources();
     n.ReleaseGuide();
-    // FIXME: the tray icon of the shell-tray branch replaces this flag when it is merged.
-    m_trayShown = false;
+    if (m_tray) (void)m_tray->SetIcon(0u);
     n.SetEffectPoolsClosing();
     if (m_initThread.joinable()) m_initThread.join();
     n.DeleteRequestTask();
@@ -468,9 +488,9 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             }
             break;
         case kTimerBalloon:
-            if (m_trayCreated) {
+            if (m_tray) {
                 KillTimer(kTimerBalloon);
-                m_balloonText.Empty();
+                (void)m_tray->ShowBalloon(CString(), CString(), TRUE);
                 m_balloonTimer = 0;
             }
             break;
@@ -540,7 +560,7 @@ void CVexaDlg::ShowMinimisedHidden() {
 
 void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == 0x10) {
-        OnAbout();
+        Neighbours().RunAboutBox();
         return;
     }
     switch (id & 0xFFF0) {
@@ -575,13 +595,15 @@ void CVexaDlg::Quit() {
 
 void CVexaDlg::OnExit() {
     if (UserSettings::Instance()->GetCloseOpenDlg() != 0) {
-        // FIXME: the exit prompt of the shell-tray branch runs here once it is merged.
         if (Neighbours().RunClosePrompt() != IDOK) return;
     }
     Quit();
 }
 
 void CVexaDlg::OnAbout() {
+    // One box from the menu at a time; the box's destructor clears the flag.
+    if (g_bAboutDlgShowing) return;
+    g_bAboutDlgShowing = true;
     Neighbours().RunAboutBox();
 }
 
@@ -678,20 +700,24 @@ void CVexaDlg::OnAutoCheck() {
 }
 
 LRESULT CVexaDlg::OnTrayAdd(WPARAM, LPARAM) {
-    // FIXME: CTrayIcon::SetIcon of the shell-tray branch adds the icon here once it is merged.
-    m_trayShown = true;
+    if (m_tray && !m_tray->SetIcon(LoadIcon(AppInstance(), MAKEINTRESOURCEW(kTrayIconId)),
+                                   LoadResString(kTrayTipText).GetString()))
+        LOG_AT(LOG_WARNING, "The tray icon could not be added.");
     return 0;
 }
 
-LRESULT CVexaDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
-    if (static_cast<UINT>(lParam) != kLeftDoubleClick) {
-        if (static_cast<UINT>(lParam) == kRightButtonUp && m_trayMenu) {
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            m_trayMenu->TrackPopupMenu(TPM_RIGHTBUTTON, cursor.x, cursor.y, m_hWnd);
-        }
-        return 0;
-    }
+bool CVexaDlg::IsTrayIconShown() const {
+    return m_tray && m_tray->HasIcon();
+}
+
+CString CVexaDlg::GetBalloonText() const {
+    return m_tray ? CString(m_tray->GetIconData().szInfo) : CString();
+}
+
+LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    // A right click shows the tray menu at the cursor; the double click is the main window's own.
+    if (static_cast<UINT>(lParam) != kLeftDoubleClick)
+        return m_tray ? m_tray->OnTrayNotification(wParam, lParam) : 0;
     if (IsWindowVisible() && !IsIconic()) {
         SetForegroundWindow();
         return 0;
@@ -703,8 +729,8 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CVexaDlg::OnFeedbackResult(WPARAM wParam, LPARAM) {
-    if (!m_trayCreated) return 0;
-    m_balloonText = LoadResString(wParam != 0 ? 800 : 801);
+    if (!m_tray) return 0;
+    (void)m_tray->ShowBalloon(L"提示", LoadResString(wParam != 0 ? 800 : 801), wParam != 0 ? TRUE : FALSE);
     if (m_balloonTimer == 0) m_balloonTimer = SetTimer(kTimerBalloon, 3000, nullptr);
     return 0;
 }

@@ -21,6 +21,8 @@
 #include "skin/MenuEx.h"
 #include "skin/ScrollLink.h"
 
+class CTrayIcon;
+
 class IShellNeighbours;
 
 constexpr UINT IDD_VEXA_MAIN = 341;
@@ -111,8 +113,9 @@ public:
     HWND GetTabBar() const { return m_tabBar; }
     HWND GetRenderPanel() const { return m_renderPanel; }
     bool IsTabBarDocked() const { return m_tabBarDocked; }
-    bool IsTrayIconShown() const { return m_trayShown; }
-    const CString& GetBalloonText() const { return m_balloonText; }
+    CTrayIcon* GetTrayIcon() const { return m_tray.get(); }
+    bool IsTrayIconShown() const;
+    CString GetBalloonText() const;
     UINT_PTR GetBalloonTimer() const { return m_balloonTimer; }
     std::size_t GetFlarixCloseQueueSize() const { return m_flarixCloseQueue.size(); }
     const CString& GetLibraryAddress() const { return m_libraryAddress; }
@@ -197,6 +200,7 @@ private:
     CStatic m_loginLabel;
     CStatic m_logo;
     CScrollLink m_scrollLink;
+    std::unique_ptr<CTrayIcon> m_tray;
     std::unique_ptr<CMenuEx> m_trayMenu;
     std::unique_ptr<CMenuEx> m_menuButtonMenu;
     std::unique_ptr<FlarixLibrary> m_flarix;
@@ -211,10 +215,7 @@ private:
     RECT m_placed{};
     bool m_tabBarDocked = false;
     bool m_tabBarFirstShow = true;
-    bool m_trayShown = false;
-    bool m_trayCreated = false;
     bool m_loggedInLook = false;
-    CString m_balloonText;
     UINT_PTR m_balloonTimer = 0;
     int m_protectTicks = 0;
     CString m_libraryAddress;

@@ -246,6 +246,23 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_EQ(place.top - origin.y, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Top", -1));
     EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
 
+    // The logo line, the login label and the scrolling link lie inside the client area, clear of the preview.
+    RECT client{};
+    dlg.GetClientRect(&client);
+    CRect preview(place);
+    preview.OffsetRect(-origin.x, -origin.y);
+    for (const int id : {IDC_MAIN_LOGO, IDC_MAIN_LOGIN, IDC_MAIN_SCROLLLINK}) {
+        CRect item;
+        ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, id), &item);
+        item.OffsetRect(-origin.x, -origin.y);
+        EXPECT_GE(item.left, client.left) << id;
+        EXPECT_GE(item.top, client.top) << id;
+        EXPECT_LE(item.right, client.right) << id;
+        EXPECT_LE(item.bottom, client.bottom) << id;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(item, preview)) << id;
+    }
+
     // A few ticks bring the still picture into the preview before the render.
     for (int i = 0; i < 4; ++i) Advance(42);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (RenderDir() / "MainWindow.png").string()));
