@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/UserFonts.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
@@ -32,8 +34,11 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "shell/CloseVirtualCameraDlg.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/TrayIcon.h"
+#include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
 #include "skin/SkinFile.h"
 #include "tests/common/TestSupport.h"
@@ -91,6 +96,8 @@ public:
     std::vector<CString> songs, libraryAddresses, killed;
     int promptAnswer = IDCANCEL;
     int prompts = 0;
+    // The real exit prompt in place of the recorded answer.
+    bool realPrompt = false;
     HWND tabBar = nullptr;
     bool protectStarts = true;
 
@@ -102,7 +109,7 @@ public:
     void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
     int RunClosePrompt() override {
         ++prompts;
-        return promptAnswer;
+        return realPrompt ? IShellNeighbours::RunClosePrompt() : promptAnswer;
     }
     void KillProcess(const CString& name) override { killed.push_back(name); }
     bool RunHidden(const CString&) override { return protectStarts; }
@@ -171,6 +178,8 @@ protected:
         if (m_neighbours.tabBar != nullptr) ::DestroyWindow(m_neighbours.tabBar);
         CVexaDlg::SetNeighbours(nullptr);
         CVexaDlg::SetFlarixPath(CString());
+        CCloseVirtualCameraDlg::SetAutoAnswer(nullptr);
+        CVexaAboutDlg::SetAutoAnswer(nullptr);
         UserSettings::Release();
         ui::headless::ResetInput();
         ui::DestroyThreadMessageQueue();
@@ -200,6 +209,13 @@ protected:
         m_neighbours.tabBar = CreateWindowEx(0, L"MainWindowTestTabBar", L"", WS_POPUP, 0, 0, kTabBarWidth,
                                              kTabBarHeight, nullptr, nullptr, nullptr, nullptr);
         return m_neighbours.tabBar;
+    }
+
+    // The main window's record in the tray, or null.
+    static std::optional<ui::TrayIconState> TrayIconOf(HWND window) {
+        for (const ui::TrayIconState& icon : ui::TrayIcons())
+            if (icon.window == window && icon.id == 5) return icon;
+        return std::nullopt;
     }
 
     testing_support::AppFolder m_app;
@@ -371,14 +387,141 @@ TEST_F(MainWindowTest, ASecondFeedbackResultWithinThreeSecondsKeepsTheBalloonTim
     const UINT_PTR timer = dlg.GetBalloonTimer();
     EXPECT_NE(timer, 0u);
     EXPECT_EQ(dlg.GetBalloonText(), LoadResString(800));
+    // The tray shows it: "sent" as information, "failed" as a warning.
+    std::optional<ui::TrayIconState> icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->balloonTitle, L"提示");
+    EXPECT_EQ(CString(icon->balloonText.c_str()), LoadResString(800));
+    EXPECT_EQ(icon->balloonFlags, NIIF_INFO);
     Advance(2000);
     dlg.SendMessage(mainwnd::WM_USER_FEEDBACK_RESULT, 0, 0);
     EXPECT_EQ(dlg.GetBalloonText(), LoadResString(801));
     EXPECT_EQ(dlg.GetBalloonTimer(), timer);
+    icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(CString(icon->balloonText.c_str()), LoadResString(801));
+    EXPECT_EQ(icon->balloonFlags, NIIF_WARNING);
     // Three seconds after the first one the balloon goes, though the second came later.
     Advance(1000);
     EXPECT_EQ(dlg.GetBalloonTimer(), 0u);
     EXPECT_TRUE(dlg.GetBalloonText().IsEmpty());
+    icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value()) << "the icon stays when its balloon goes";
+    EXPECT_TRUE(icon->balloonText.empty());
+    EXPECT_TRUE(icon->balloonTitle.empty());
+}
+
+TEST_F(MainWindowTest, TheTrayIconComesWithTheWindowAndGoesAtShutDown) {
+    CVexaDlg& dlg = Open();
+    const std::optional<ui::TrayIconState> icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(CString(icon->tip.c_str()), LoadResString(629));
+    EXPECT_EQ(icon->callbackMessage, mainwnd::WM_USER_TRAY_NOTIFY);
+    EXPECT_NE(icon->icon, nullptr);
+    EXPECT_EQ(icon->icon, reinterpret_cast<HICON>(dlg.SendMessage(WM_GETICON, ICON_BIG, 0)))
+        << "the tray and the caption show the same application icon";
+    // The balloon needs the icon; once it is gone at shut-down nothing shows one.
+    const HWND window = dlg.m_hWnd;
+    dlg.DestroyWindow();
+    EXPECT_FALSE(TrayIconOf(window).has_value());
+    EXPECT_TRUE(ui::TrayIcons().empty());
+}
+
+TEST_F(MainWindowTest, ARightClickOnTheTrayIconOffersTheTrayMenuAtTheCursor) {
+    struct MenuCase {
+        const char* name;
+        int key;  // from no selection: down reaches the first item, up the last
+        bool shown;
+        int prompts;
+    };
+    const MenuCase cases[] = {
+        {"show", VK_DOWN, true, 0},
+        {"exit, prompt cancelled", VK_UP, false, 1},
+    };
+    for (const MenuCase& c : cases) {
+        CVexaDlg& dlg = Open();
+        UserSettings::Instance()->SetClose2Minimize(1);
+        UserSettings::Instance()->SetCloseOpenDlg(1);
+        m_neighbours.prompts = 0;
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        Pump();
+        ASSERT_FALSE(dlg.IsWindowVisible()) << c.name;
+
+        ui::headless::MouseMove(300, 200);
+        RECT popup{};
+        g_snap = [&] {
+            GetWindowRect(ui::PopupWindowOf(dlg.GetTrayMenu()->m_hMenu), &popup);
+            ui::headless::PressKey(c.key);
+            ui::headless::PressKey(VK_RETURN);
+        };
+        const HWND helper = MakeMenuOwner();
+        // The click's message comes first; the helper's is handled inside the menu's loop.
+        ASSERT_TRUE(ui::NotifyTrayIcon(dlg.m_hWnd, 5, WM_RBUTTONUP)) << c.name;
+        PostMessage(helper, kSnapMessage, 0, 0);
+        EXPECT_FALSE(Pump()) << c.name;
+        g_snap = nullptr;
+        ::DestroyWindow(helper);
+        EXPECT_EQ(popup.right, 300) << c.name;
+        EXPECT_EQ(popup.top, 200) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() != FALSE, c.shown) << c.name;
+        EXPECT_EQ(m_neighbours.prompts, c.prompts) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+}
+
+// Clicks the middle of a dialog's control with the headless pointer.
+void ClickControl(CWnd& dlg, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, id), &r);
+    ui::headless::MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ui::headless::Click();
+    Pump();
+}
+
+TEST_F(MainWindowTest, UntickingTheExitPromptWritesZeroAtOnceAndTheNextCloseQuitsUnasked) {
+    m_neighbours.realPrompt = true;
+    CVexaDlg& dlg = Open();
+    UserSettings::Instance()->SetClose2Minimize(0);
+    UserSettings::Instance()->SetCloseOpenDlg(1);
+    int seenInPrompt = -1;
+    CCloseVirtualCameraDlg::SetAutoAnswer([&](CCloseVirtualCameraDlg& prompt) {
+        ClickControl(prompt, IDC_CLOSE_ALWAYS_ASK);
+        seenInPrompt = UserSettings::Instance()->GetCloseOpenDlg();
+        prompt.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(Pump()) << "a cancelled prompt keeps the program running";
+    EXPECT_EQ(seenInPrompt, 0) << "written when the box is unticked, before the prompt closes";
+    EXPECT_EQ(UserSettings::Instance()->GetCloseOpenDlg(), 0);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(m_neighbours.prompts, 1);
+
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_EXIT, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(m_neighbours.prompts, 1);
+}
+
+TEST_F(MainWindowTest, TheMenuShowsOneAboutBoxAtATimeAndTheSystemMenuAlwaysShowsIt) {
+    CVexaDlg& dlg = Open();
+    int boxes = 0;
+    CVexaAboutDlg::SetAutoAnswer([&](CVexaAboutDlg& box) {
+        ++boxes;
+        EXPECT_TRUE(g_bAboutDlgShowing || boxes == 3) << boxes;
+        // A second menu command while the box shows does nothing.
+        dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+        box.EndDialog(IDOK);
+    });
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(g_bAboutDlgShowing) << "the box clears it when it goes";
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+    EXPECT_EQ(boxes, 2);
+    // The system menu's about command does not take the flag.
+    dlg.SendMessage(WM_SYSCOMMAND, 0x10, 0);
+    EXPECT_EQ(boxes, 4)
+        << "from the system menu the box shows, and the menu command inside it shows one more";
 }
 
 TEST_F(MainWindowTest, CopiedDataAddsSongsAndOpensOnlyWebAddresses) {
