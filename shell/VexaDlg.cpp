@@ -9,6 +9,7 @@
 #include "core/Version.h"
 #include "coreui/InterfaceFont.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/FlarixLibrary.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
@@ -100,13 +101,10 @@ void FreeHeapString(LPARAM value) {
 // The Flash library's three calls, loaded once; without the library (or when one call is missing) no player
 // is ever made.
 struct CVexaDlg::FlarixLibrary {
-    using CreateFn = FlarixPlayer (*)(int, HWND, const wchar_t*, int, int, int);
-    using GetImageFn = int (*)(FlarixPlayer, BYTE*, int, int);
-    using CloseFn = void (*)(FlarixPlayer);
     HMODULE module = nullptr;
-    CreateFn create = nullptr;
-    GetImageFn getImage = nullptr;
-    CloseFn close = nullptr;
+    FlarixCreateFn create = nullptr;
+    FlarixGetImageBufferFn getImage = nullptr;
+    FlarixCloseFn close = nullptr;
     ~FlarixLibrary() {
         if (module != nullptr) FreeLibrary(module);
     }
@@ -779,12 +777,10 @@ CVexaDlg::FlarixLibrary& CVexaDlg::Flarix() {
     const CString path = g_flarixPath.IsEmpty() ? GetModuleDir() + L"/Flarix.so" : g_flarixPath;
     m_flarix->module = LoadLibrary(path.GetString());
     if (m_flarix->module == nullptr) return *m_flarix;
-    m_flarix->create =
-        reinterpret_cast<FlarixLibrary::CreateFn>(GetProcAddress(m_flarix->module, "CreateFlarix"));
+    m_flarix->create = reinterpret_cast<FlarixCreateFn>(GetProcAddress(m_flarix->module, kFlarixCreateName));
     m_flarix->getImage =
-        reinterpret_cast<FlarixLibrary::GetImageFn>(GetProcAddress(m_flarix->module, "GetImageBuffer"));
-    m_flarix->close =
-        reinterpret_cast<FlarixLibrary::CloseFn>(GetProcAddress(m_flarix->module, "CloseFlarix"));
+        reinterpret_cast<FlarixGetImageBufferFn>(GetProcAddress(m_flarix->module, kFlarixGetImageBufferName));
+    m_flarix->close = reinterpret_cast<FlarixCloseFn>(GetProcAddress(m_flarix->module, kFlarixCloseName));
     if (m_flarix->create == nullptr || m_flarix->getImage == nullptr || m_flarix->close == nullptr) {
         LOG_AT(LOG_ERROR, "%s lacks a Flash call; Flash effects stay off", path.ToUtf8().c_str());
         m_flarix->create = nullptr;
@@ -815,6 +811,10 @@ LRESULT CVexaDlg::OnFlarixGetFrame(WPARAM wParam, LPARAM lParam) {
 LRESULT CVexaDlg::OnFlarixClose(WPARAM wParam, LPARAM) {
     m_flarixCloseQueue.push_back(QueuedPlayer{reinterpret_cast<FlarixPlayer>(wParam), GetTickCount64()});
     return 0;
+}
+
+bool CVexaDlg::HasFlarixCalls() {
+    return Flarix().create != nullptr;
 }
 
 int CVexaDlg::IsFlarixPlaying(FlarixPlayer) {

@@ -118,6 +118,8 @@ public:
     CString GetBalloonText() const;
     UINT_PTR GetBalloonTimer() const { return m_balloonTimer; }
     std::size_t GetFlarixCloseQueueSize() const { return m_flarixCloseQueue.size(); }
+    // True when the Flash library and its three calls were found (loads it on first use).
+    bool HasFlarixCalls();
     const CString& GetLibraryAddress() const { return m_libraryAddress; }
     int GetUsageMark(int index) const { return index >= 0 && index < 20 ? m_usageMarks[index] : 0; }
     CStatic& GetLoginLabel() { return m_loginLabel; }

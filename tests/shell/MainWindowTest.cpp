@@ -573,24 +573,38 @@ TEST_F(MainWindowTest, SoftMixingQueryIsAnsweredToTheAskingWindow) {
         for (UINT accepted : mainwnd::kAcceptedFromOutside) EXPECT_NE(refused, accepted);
 }
 
-TEST_F(MainWindowTest, FlashRequestsWithoutTheLibraryGetNoPlayerAndClosesAreQueued) {
-    CVexaDlg& dlg = Open();
-    FlarixRequest request;
-    request.width = 64;
-    request.height = 48;
-    request.player = reinterpret_cast<FlarixPlayer>(1);
-    const wchar_t* file = L"effect.swf";
-    dlg.SendMessage(mainwnd::WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(&request),
-                    reinterpret_cast<LPARAM>(file));
-    EXPECT_EQ(request.player, nullptr);
-    std::vector<BYTE> pixels(64 * 48 * 3);
-    EXPECT_EQ(dlg.SendMessage(mainwnd::WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(&request),
-                              reinterpret_cast<LPARAM>(pixels.data())),
-              0);
-    dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
-    dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
-    Pump();
-    EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 2u);
+TEST_F(MainWindowTest, FlashRequestsGetNoPlayerFromTheStandInOrWithoutTheLibraryAndClosesAreQueued) {
+    struct FlashCase {
+        const char* name;
+        bool standIn;  // the program folder's Flarix.so, else a file that is not there
+        bool calls;
+    };
+    const FlashCase cases[] = {{"missing library", false, false}, {"the stand-in", true, true}};
+    for (const FlashCase& c : cases) {
+        if (c.standIn) CVexaDlg::SetFlarixPath(CString());
+        CVexaDlg& dlg = Open();
+        FlarixRequest request;
+        request.width = 64;
+        request.height = 48;
+        request.player = reinterpret_cast<FlarixPlayer>(1);
+        const wchar_t* file = L"effect.swf";
+        dlg.SendMessage(mainwnd::WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(&request),
+                        reinterpret_cast<LPARAM>(file));
+        EXPECT_EQ(request.player, nullptr) << c.name;
+        EXPECT_EQ(dlg.HasFlarixCalls(), c.calls) << c.name;
+        std::vector<BYTE> pixels(64 * 48 * 3);
+        EXPECT_EQ(dlg.SendMessage(mainwnd::WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(&request),
+                                  reinterpret_cast<LPARAM>(pixels.data())),
+                  0)
+            << c.name;
+        dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+        dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+        Pump();
+        EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 2u) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
 }
 
 TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
