@@ -1,6 +1,7 @@
 #include "shell/ShellNeighbours.h"
 
 #include "audio/CInitModules.h"
+#include "core/GetHDSerial.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "effects/EffectPools.h"
@@ -14,6 +15,11 @@
 
 IShellNeighbours::IShellNeighbours() = default;
 IShellNeighbours::~IShellNeighbours() = default;
+
+MachineIdentity IShellNeighbours::GetMachineIdentity() {
+    CGetHDSerial probe;
+    return ReadMachineIdentity(probe);
+}
 
 bool IShellNeighbours::RunHidden(const CString& path) {
     sys::ProcessStart start;

@@ -12,6 +12,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "shell/LibraryAddress.h"
 
 class CFrameLoop;
 
@@ -30,6 +31,8 @@ public:
     virtual unsigned GetInstalledVersion() { return 0; }
     // Ends every process of this user with that name (the application object's loaded killer); null here.
     virtual void KillProcess(const CString& /*name*/) {}
+    // The adapter address and disk id the library address carries, as the system gives them.
+    virtual MachineIdentity GetMachineIdentity();
     // Runs a program hidden; false when it did not start.
     virtual bool RunHidden(const CString& path);
 
@@ -75,6 +78,11 @@ public:
     virtual void DeleteRequestTask() {}
     virtual void PostUsageStatistics() {}
     virtual void DestroySignShowTip() {}
+    // The tip window beside the sign-show button, at the button's rectangle (screen), and hiding it.
+    virtual void ShowSignShowTip(const RECT& /*button*/) {}
+    virtual void HideSignShowTip() {}
+    // A paying member (the login's value).
+    virtual bool IsVipMember() { return false; }
     virtual void RunSelfCheck(HWND /*mainWnd*/) {}
     // The exit prompt (IDOK quits) and the about box.
     virtual int RunClosePrompt();

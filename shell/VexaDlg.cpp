@@ -23,6 +23,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/NonClient.h"
@@ -49,6 +50,9 @@ std::atomic<int> rightMenuShown{0};
 std::atomic<int> soundModulesStarted{0};
 std::atomic<int> miniPageSuppressed{0};
 std::atomic<int> fullScreenAppActive{0};
+CString macText;
+CString agentCode;
+CString diskId;
 
 namespace {
 
@@ -62,6 +66,8 @@ constexpr UINT kGuideClosedMessage = WM_USER + 3000;
 constexpr UINT kAppBarCallback = 0x406;
 constexpr int kProtectTicks = 300;
 constexpr UINT kLeftDoubleClick = 0x0203;
+// ActivateKeyboardLayout: the new layout replaces the one of the same language.
+constexpr UINT kReplaceLanguage = 0x00000010;
 // The tray icon's id and the application icon's resource; the tray's tool tip.
 constexpr UINT kTrayIconId = 5;
 constexpr UINT kTrayTipText = 629;
@@ -226,10 +232,15 @@ BOOL CVexaDlg::OnInitDialog() {
     const CString commandLine = Neighbours().GetCommandLineText();
     const CString tag = commandLine.GetLength() > 10 ? TagOf(commandLine) : CString();
     if (tag.CompareNoCase(L"#Subject") == 0) urls.KtvLstURL = AfterSemicolon(commandLine);
-    m_libraryAddress = urls.KtvLstURL;
 
     Neighbours().StartConfigCheck(m_hWnd);
     m_quitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const MachineIdentity identity = Neighbours().GetMachineIdentity();
+    macText = identity.macText;
+    diskId = identity.diskId;
+    agentCode = ReadAgentCode(GetModuleDir());
+    urls.KtvLstURL = WithIdentityQuery(urls.KtvLstURL, agentCode, identity, CString(product::kVersion));
+    m_libraryAddress = urls.KtvLstURL;
     EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     CreateMenuButtonMenu();
 
@@ -863,13 +874,41 @@ LRESULT CVexaDlg::OnShowAdPage(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CVexaDlg::OnSignShowConfig(WPARAM, LPARAM lParam) {
-    FreeHeapString(lParam);
+LRESULT CVexaDlg::OnSignShowConfig(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<CString> address(reinterpret_cast<CString*>(lParam));
+    m_signShowOn = wParam != 0;
+    if (m_signShowOn) {
+        if (address) m_signShowAddress = *address;
+        if (!m_loggedInLook) ShowButton(ID_MAIN_BT_SIGNSHOW, SW_SHOW);
+    } else {
+        ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
+    }
     return 0;
 }
 
-LRESULT CVexaDlg::OnAdRecord(WPARAM, LPARAM) {
-    // Nothing sends an advertisement record until notices land; none is adopted here.
+void CVexaDlg::UpdateSignShowTip() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CRect button;
+    GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
+    ClientToScreen(&button);
+    button.bottom += 5;
+    const bool member = Neighbours().IsVipMember() && UserSettings::Instance()->IsLoggedIn() != 0;
+    if (button.PtInRect(cursor) && IsButtonVisible(ID_MAIN_BT_SIGNSHOW) && m_signShowOn && !member) {
+        Neighbours().ShowSignShowTip(button);
+    } else {
+        Neighbours().HideSignShowTip();
+    }
+}
+
+LRESULT CVexaDlg::OnAdRecord(WPARAM wParam, LPARAM) {
+    // The sender's record is adopted and freed; the window keeps its own trimmed copy. Laying the effect
+    // over the video belongs to the notices, which are not built yet.
+    const std::unique_ptr<AdRecord> sent(reinterpret_cast<AdRecord*>(wParam));
+    if (!sent) return 0;
+    m_adRecord = std::make_unique<AdRecord>(*sent);
+    m_adRecord->file.Trim();
+    m_adRecord->address.Trim();
     return 0;
 }
 
@@ -924,6 +963,11 @@ LRESULT CVexaDlg::OnUploadRecording(WPARAM wParam, LPARAM) {
 }
 
 BOOL CVexaDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_INPUTLANGCHANGEREQUEST) {
+        (void)ActivateKeyboardLayout(reinterpret_cast<HKL>(msg->lParam), kReplaceLanguage);
+        return TRUE;
+    }
+    if (msg->message == WM_MOUSEMOVE) UpdateSignShowTip();
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
 

@@ -17,6 +17,7 @@
 #include "interfaces/IFrameNeighbours.h"
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CMenu.h"
+#include "shell/AdRecord.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MenuEx.h"
 #include "skin/ScrollLink.h"
@@ -69,6 +70,10 @@ extern std::atomic<int> rightMenuShown;
 extern std::atomic<int> soundModulesStarted;
 extern std::atomic<int> miniPageSuppressed;
 extern std::atomic<int> fullScreenAppActive;
+// The identity texts of the library address, filled when the window initialises (UI thread).
+extern CString macText;
+extern CString agentCode;
+extern CString diskId;
 
 class CVexaDlg : public CBmpBkDlg, public IFrameShell, public IEffectShell {
 public:
@@ -123,6 +128,9 @@ public:
     const CString& GetLibraryAddress() const { return m_libraryAddress; }
     int GetUsageMark(int index) const { return index >= 0 && index < 20 ? m_usageMarks[index] : 0; }
     CStatic& GetLoginLabel() { return m_loginLabel; }
+    const AdRecord* GetAdRecord() const { return m_adRecord.get(); }
+    bool IsSignShowOn() const { return m_signShowOn; }
+    const CString& GetSignShowAddress() const { return m_signShowAddress; }
 
 protected:
     static const CMessageTable& MessageTable();
@@ -148,6 +156,8 @@ private:
     // Opens a service address when it is http(s); an empty one says that no service is configured.
     void OpenServiceAddress(const CString& address);
     void ShowMinimisedHidden();
+    // Shows the sign-show tip while the pointer rests on the visible sign-show button, else hides it.
+    void UpdateSignShowTip();
 
     // Commands.
     void OnBtnMenu();
@@ -228,4 +238,7 @@ private:
     };
     std::vector<QueuedPlayer> m_flarixCloseQueue;
     int m_usageMarks[20] = {};
+    std::unique_ptr<AdRecord> m_adRecord;
+    bool m_signShowOn = false;
+    CString m_signShowAddress;
 };

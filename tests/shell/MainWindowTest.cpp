@@ -22,7 +22,9 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "core/Version.h"
 #include "coreui/InterfaceFont.h"
+#include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -43,6 +45,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "shell/AdRecord.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
@@ -109,6 +112,8 @@ public:
     int prompts = 0;
     // The real exit prompt in place of the recorded answer.
     bool realPrompt = false;
+    MachineIdentity identity{CString(L"00-1A-2B-3C-4D-5E"), CString(L"WD 1=2")};
+    std::vector<std::string> tips;
     HWND tabBar = nullptr;
     bool protectStarts = true;
 
@@ -123,6 +128,9 @@ public:
         return realPrompt ? IShellNeighbours::RunClosePrompt() : promptAnswer;
     }
     void KillProcess(const CString& name) override { killed.push_back(name); }
+    MachineIdentity GetMachineIdentity() override { return identity; }
+    void ShowSignShowTip(const RECT&) override { tips.push_back("show"); }
+    void HideSignShowTip() override { tips.push_back("hide"); }
     bool RunHidden(const CString&) override { return protectStarts; }
 
     void CloseDesktopLyrics() override { calls.push_back("close desktop lyrics"); }
@@ -772,6 +780,100 @@ TEST_F(MainWindowTest, AnotherProgramGetsTheSoftMixingStateButNoneOfThePointerMe
     } else {
         ::unsetenv("XDG_RUNTIME_DIR");
     }
+}
+
+TEST_F(MainWindowTest, TheLibraryAddressCarriesTheEncodedIdentityWhenThereIsAnAgentCode) {
+    const CString start = UrlConfig::Global().KtvLstURL;
+    struct Case {
+        const char* name;
+        const char* ini;  // PPID.ini beside the executable; null: none
+        std::wstring query;
+    };
+    const std::wstring version(CString(product::kVersion).GetString());
+    const Case cases[] = {
+        {"no PPID.ini", nullptr, L""},
+        {"an empty code", "[myID]\nCODE=\n", L""},
+        {"a code", "[myID]\nCODE=a&b c\n",
+         L"?agentcode=a%26b%20c&mac=00-1A-2B-3C-4D-5E&version=" + version + L"&hd=WD%201%3D2"},
+    };
+    for (const Case& c : cases) {
+        UrlConfig::Global().KtvLstURL = L"https://library.test/list";
+        std::error_code ignored;
+        fs::remove(m_app.bin() / "PPID.ini", ignored);
+        if (c.ini != nullptr) testing_support::WriteFileBytes(m_app.bin() / "PPID.ini", c.ini);
+        CVexaDlg& dlg = Open();
+        EXPECT_EQ(dlg.GetLibraryAddress(), CString((L"https://library.test/list" + c.query).c_str()))
+            << c.name;
+        EXPECT_EQ(macText, CString(L"00-1A-2B-3C-4D-5E")) << c.name;
+        EXPECT_EQ(diskId, CString(L"WD 1=2")) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+    UrlConfig::Global().KtvLstURL = start;
+}
+
+TEST_F(MainWindowTest, TheAdvertisementRecordIsAdoptedTrimmedAndFreed) {
+    CVexaDlg& dlg = Open();
+    dlg.SendMessage(mainwnd::WM_USER_AD_RECORD, 0, 0);
+    EXPECT_EQ(dlg.GetAdRecord(), nullptr) << "a null record is ignored";
+    // The leak checker of the test run finds a record that is not freed.
+    auto* sent = new AdRecord{1, 2, CString(L"  ad.swf \t"), CString(L" https://ad.test/ ")};
+    ASSERT_TRUE(dlg.PostMessage(mainwnd::WM_USER_AD_RECORD, reinterpret_cast<WPARAM>(sent), 0));
+    Pump();
+    const AdRecord* kept = dlg.GetAdRecord();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, sent);
+    EXPECT_EQ(kept->on, 1);
+    EXPECT_EQ(kept->type, 2);
+    EXPECT_EQ(kept->file, CString(L"ad.swf"));
+    EXPECT_EQ(kept->address, CString(L"https://ad.test/"));
+    dlg.SendMessage(mainwnd::WM_USER_AD_RECORD, 0, 0);
+    EXPECT_EQ(dlg.GetAdRecord(), kept) << "nor does a later null record take the kept one away";
+}
+
+TEST_F(MainWindowTest, TheSignShowTipFollowsThePointerOverTheShownButtonAndLayoutRequestsAreEaten) {
+    CVexaDlg& dlg = Open();
+    auto MoveOver = [&](bool onButton) {
+        CRect button;
+        dlg.GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
+        dlg.ClientToScreen(&button);
+        // The bottom counts 5 pixels further than the button reaches.
+        const POINT at =
+            onButton ? POINT{button.left + 1, button.bottom + 4} : POINT{button.left - 1, button.top};
+        ui::headless::MouseMove(at.x, at.y);
+        MSG msg{};
+        msg.hwnd = dlg.m_hWnd;
+        msg.message = WM_MOUSEMOVE;
+        msg.pt = at;
+        EXPECT_FALSE(dlg.PreTranslateMessage(&msg));
+    };
+    struct Case {
+        const char* name;
+        WPARAM on;
+        bool onButton;
+        bool buttonShown;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"switched on, pointer on the button", 1, true, true, "show"},
+        {"switched on, pointer beside it", 1, false, true, "hide"},
+        {"switched off, pointer on the button", 0, true, false, "hide"},
+    };
+    for (const Case& c : cases) {
+        dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, c.on,
+                        reinterpret_cast<LPARAM>(new CString(L"https://sign.test/")));
+        EXPECT_EQ(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW) != FALSE, c.buttonShown) << c.name;
+        m_neighbours.tips.clear();
+        MoveOver(c.onButton);
+        EXPECT_EQ(m_neighbours.tips, std::vector<std::string>{c.tip}) << c.name;
+    }
+    EXPECT_EQ(dlg.GetSignShowAddress(), CString(L"https://sign.test/"));
+
+    MSG request{};
+    request.hwnd = dlg.m_hWnd;
+    request.message = WM_INPUTLANGCHANGEREQUEST;
+    EXPECT_TRUE(dlg.PreTranslateMessage(&request)) << "a keyboard-layout request is handled here";
 }
 
 }  // namespace
