@@ -36,6 +36,7 @@
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
+#include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
@@ -89,12 +90,6 @@ CString AfterSemicolon(const CString& text) {
 HINSTANCE AppInstance() {
     CWinApp* app = AfxGetApp();
     return app != nullptr ? app->m_hInstance : nullptr;
-}
-
-bool IsWebAddress(const CString& address) {
-    CString lower = address;
-    lower.MakeLower();
-    return lower.Find(L"http://") == 0 || lower.Find(L"https://") == 0;
 }
 
 // Frees the heap CString a message carries.
@@ -617,15 +612,7 @@ void CVexaDlg::OnAbout() {
 }
 
 void CVexaDlg::OpenServiceAddress(const CString& address) {
-    if (address.IsEmpty()) {
-        (void)ShowMessageBox(m_hWnd, L"服务未配置", LoadResString(638), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    if (!IsWebAddress(address)) {
-        LOG_AT(LOG_WARNING, "Not a web address, not opened: %s", address.ToUtf8().c_str());
-        return;
-    }
-    if (!sys::ShellOpen(address)) LOG_AT(LOG_WARNING, "Could not open %s", address.ToUtf8().c_str());
+    (void)shell::OpenServiceAddress(m_hWnd, address);
 }
 
 void CVexaDlg::OnBtnMenu() {
@@ -687,7 +674,7 @@ void CVexaDlg::OnAudioAdjust() {
 
 void CVexaDlg::OnHelp() {
     const CString& address = UrlConfig::Global().HelpURL;
-    if (address.IsEmpty() || !IsWebAddress(address)) {
+    if (address.IsEmpty() || !shell::IsWebAddress(address)) {
         OpenServiceAddress(address);
         return;
     }
@@ -756,7 +743,7 @@ BOOL CVexaDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
         Neighbours().AddToMySongs(text.Mid(text.Find(L'#')), 0);
     } else if (tag.CompareNoCase(L"#Subject") == 0) {
         const CString address = AfterSemicolon(text);
-        if (IsWebAddress(address)) {
+        if (shell::IsWebAddress(address)) {
             Neighbours().NavigateLibrary(address);
         } else {
             LOG_AT(LOG_WARNING, "Copied data: not a web address, not opened: %s", address.ToUtf8().c_str());

@@ -48,6 +48,7 @@
 #include "shell/AdRecord.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/MainDlgMessages.h"
+#include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
@@ -131,6 +132,23 @@ public:
     MachineIdentity GetMachineIdentity() override { return identity; }
     void ShowSignShowTip(const RECT&) override { tips.push_back("show"); }
     void HideSignShowTip() override { tips.push_back("hide"); }
+    // What the menu commands ask of the neighbours.
+    std::vector<std::string> commands;
+    bool micSetupAgreed = false;
+    HWND ShowSettingsDialog() override {
+        commands.push_back("settings");
+        return nullptr;
+    }
+    bool OpenMicSetup(int ask) override {
+        commands.push_back("mic setup " + std::to_string(ask));
+        return micSetupAgreed;
+    }
+    void OnBtnKtvListB() override { commands.push_back("camera list"); }
+    void ToggleKtvList() override { commands.push_back("toggle mode"); }
+    void ShowMiniPage(int delay) override { commands.push_back("mini page " + std::to_string(delay)); }
+    void OnlineUpgrade() override { commands.push_back("upgrade"); }
+    void RunSelfCheck(HWND) override { commands.push_back("self-check"); }
+    void ShowHelpPage(HWND, const CString& url) override { commands.push_back("help " + url.ToUtf8()); }
     bool RunHidden(const CString&) override { return protectStarts; }
 
     void CloseDesktopLyrics() override { calls.push_back("close desktop lyrics"); }
@@ -874,6 +892,69 @@ TEST_F(MainWindowTest, TheSignShowTipFollowsThePointerOverTheShownButtonAndLayou
     request.hwnd = dlg.m_hWnd;
     request.message = WM_INPUTLANGCHANGEREQUEST;
     EXPECT_TRUE(dlg.PreTranslateMessage(&request)) << "a keyboard-layout request is handled here";
+}
+
+TEST_F(MainWindowTest, EachMenuCommandReachesItsNeighbourOrOpensOnlyAConfiguredWebAddress) {
+    UrlConfig& urls = UrlConfig::Global();
+    const UrlConfig saved = urls;
+    std::vector<std::string> opened;
+    shell::SetAddressOpener([&](const CString& address) {
+        opened.push_back(address.ToUtf8());
+        return true;
+    });
+    CVexaDlg& dlg = Open();
+    // Every service address is set to the case's; each command reads only its own.
+    struct Case {
+        const char* name;
+        UINT command;
+        const wchar_t* address;
+        bool micAgreed;
+        bool fullMode;
+        std::vector<std::string> commands, opened;
+    };
+    const Case cases[] = {
+        {"settings", ID_MAIN_SETTINGS, L"", false, false, {"settings"}, {}},
+        {"camera in compact mode", ID_MAIN_CAMERA_ADJUST, L"", false, false, {"camera list"}, {}},
+        // In full mode the tab bar window shows the camera page; there is none here.
+        {"camera in full mode", ID_MAIN_CAMERA_ADJUST, L"", false, true, {}, {}},
+        {"audio, the user keeps what plays", ID_MAIN_AUDIO_ADJUST, L"", false, false, {"mic setup 1"}, {}},
+        {"audio, the user stops it", ID_MAIN_AUDIO_ADJUST, L"", true, false, {"mic setup 1", "settings"}, {}},
+        {"compact mode", ID_MAIN_COMPACT_MODE, L"", false, false, {"toggle mode"}, {}},
+        {"mini home page", ID_MAIN_MINI_HOME, L"", false, false, {"mini page 0"}, {}},
+        {"online upgrade", ID_MAIN_UPGRADE, L"", false, false, {"upgrade"}, {}},
+        {"self-check", ID_MAIN_AUTO_CHECK, L"", false, false, {"self-check"}, {}},
+        {"help page", ID_MAIN_HELP, L"https://svc.test/a", false, false, {"help https://svc.test/a"}, {}},
+        {"help without a service", ID_MAIN_HELP, L"", false, false, {}, {}},
+        {"help, not a web address", ID_MAIN_HELP, L"file:///etc/passwd", false, false, {}, {}},
+        {"feedback", ID_MAIN_FEEDBACK, L"https://svc.test/a", false, false, {}, {"https://svc.test/a"}},
+        {"feedback without a service", ID_MAIN_FEEDBACK, L"", false, false, {}, {}},
+        {"missing song",
+         ID_MAIN_MISSING_SONG,
+         L"https://svc.test/a",
+         false,
+         false,
+         {},
+         {"https://svc.test/a"}},
+        {"missing song, not a web address", ID_MAIN_MISSING_SONG, L"javascript:x", false, false, {}, {}},
+        {"show", ID_MAIN_SHOW, L"", false, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        urls.HelpURL = c.address;
+        urls.InviteURL = c.address;
+        urls.LostMusicURL = c.address;
+        m_neighbours.micSetupAgreed = c.micAgreed;
+        rightMenuShown = c.fullMode ? 1 : 0;
+        m_neighbours.commands.clear();
+        opened.clear();
+        dlg.ShowWindow(SW_HIDE);
+        dlg.SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_FALSE(Pump()) << c.name;
+        EXPECT_EQ(m_neighbours.commands, c.commands) << c.name;
+        EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() != FALSE, c.command == ID_MAIN_SHOW) << c.name;
+    }
+    shell::SetAddressOpener(nullptr);
+    urls = saved;
 }
 
 }  // namespace
