@@ -46,6 +46,12 @@ void CCloseVirtualCameraDlg::SetAutoAnswer(AutoAnswer answer) {
     AutoAnswerSlot() = std::move(answer);
 }
 
+BOOL CCloseVirtualCameraDlg::ConfirmExit() {
+    if (UserSettings::Instance()->GetCloseOpenDlg() == 0) return TRUE;
+    CCloseVirtualCameraDlg dlg(CWnd::FromHandle(::GetDesktopWindow()));
+    return dlg.DoModal() == IDOK;
+}
+
 CString CCloseVirtualCameraDlg::GetSkinFile() {
     return GetSkinFolder() + L"/GeneralRes/skin.ini";
 }

@@ -23,6 +23,11 @@ public:
     using AutoAnswer = std::function<void(CCloseVirtualCameraDlg& dlg)>;
     static void SetAutoAnswer(AutoAnswer answer);
 
+    // The exit path's question as the main window's close and exit commands ask it: TRUE to quit. While
+    // CloseOpenDlg is on the prompt runs modally with the desktop window as parent and only IDOK quits;
+    // with it off the answer is TRUE without a prompt.
+    static BOOL ConfirmExit();
+
     CString GetSkinFile() override;
     void SetLanguageTexts() override;
     BOOL OnInitDialog() override;

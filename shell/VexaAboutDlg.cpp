@@ -79,6 +79,7 @@ void CVexaAboutDlg::SetLanguageTexts() {
 BOOL CVexaAboutDlg::OnInitDialog() {
     // The link is bound first, as a control bound with the dialog's data exchange: the skin leaves controls
     // with an object of their own alone and would otherwise wrap it as a plain label.
+    // The link tells this box of a click, so that the address is checked and an empty one explained.
     m_homepageLink.m_notifyParent = TRUE;
     (void)m_homepageLink.SubclassDlgItem(IDC_ABOUT_HOMEPAGE, this);
     CBmpBkDlg::OnInitDialog();
@@ -86,9 +87,10 @@ BOOL CVexaAboutDlg::OnInitDialog() {
     LoadBackground(skinIni);
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-    // The link tells this box of a click, so that the address is checked and an empty one explained.
+    // The link shows the home page's address only when it is one the box would open: the link's own
+    // keyboard path opens its caption without asking this box.
     m_homepageUrl = UrlConfig::Global().HomepageURL;
-    if (!m_homepageUrl.IsEmpty()) SetDlgItemText(IDC_ABOUT_HOMEPAGE, m_homepageUrl);
+    if (shell::IsWebAddress(m_homepageUrl)) SetDlgItemText(IDC_ABOUT_HOMEPAGE, m_homepageUrl);
     SetLanguageTexts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     shell::MatchLabelsToBackground(*this, skinIni);

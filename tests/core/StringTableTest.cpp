@@ -27,7 +27,7 @@ TEST(StringTableTest, LoadsTextsById) {
 }
 
 TEST(StringTableTest, MissingIdGivesEmptyText) {
-    for (UINT id : {0u, 105u, 612u, 65535u}) EXPECT_TRUE(LoadResString(id).IsEmpty()) << id;
+    for (UINT id : {0u, 105u, 610u, 65535u}) EXPECT_TRUE(LoadResString(id).IsEmpty()) << id;
 }
 
 TEST(StringTableTest, CompiledTableHasNoProblems) {

@@ -168,6 +168,39 @@ TEST_F(ShellDialogsTest, TheCheckBoxWritesTheSettingAtOnceAndTheButtonsAnswerThe
     }
 }
 
+TEST_F(ShellDialogsTest, TheExitPathAsksOnlyWhileTheSettingIsOnAndQuitsOnlyOnOk) {
+    struct Case {
+        const char* name;
+        int setting;
+        int press;  // 0: the prompt must not come up
+        BOOL quits;
+        int after;  // CloseOpenDlg afterwards
+        bool untick;
+    };
+    const Case cases[] = {
+        {"off: quits without asking", 0, 0, TRUE, 0, false},
+        {"on, OK quits", 1, IDOK, TRUE, 1, false},
+        {"on, Cancel stays", 1, IDCANCEL, FALSE, 1, false},
+        {"on, unticked and cancelled: stays, and the next exit does not ask", 1, IDCANCEL, FALSE, 0, true},
+    };
+    for (const Case& c : cases) {
+        UserSettings::Instance()->SetCloseOpenDlg(c.setting);
+        int prompts = 0;
+        CCloseVirtualCameraDlg::SetAutoAnswer([&](CCloseVirtualCameraDlg& dlg) {
+            ++prompts;
+            if (c.untick) ClickControl(dlg, IDC_CLOSE_ALWAYS_ASK);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(c.press != 0 ? c.press : IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(CCloseVirtualCameraDlg::ConfirmExit(), c.quits) << c.name;
+        EXPECT_EQ(prompts, c.press != 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(CloseOpenDlg(), c.after) << c.name;
+        if (c.untick) {
+            EXPECT_TRUE(CCloseVirtualCameraDlg::ConfirmExit()) << c.name;
+            EXPECT_EQ(prompts, 1) << c.name;
+        }
+    }
+}
+
 TEST_F(ShellDialogsTest, AnUntickedPromptReachesTheUsersIniWhenTheSettingsAreSaved) {
     UserSettings::Instance()->SetCloseOpenDlg(1);
     CCloseVirtualCameraDlg::SetAutoAnswer([](CCloseVirtualCameraDlg& dlg) {
@@ -306,9 +339,8 @@ TEST_F(ShellDialogsTest, TheHomePageLinkOpensOnlyAConfiguredWebAddress) {
         if (c.explains) {
             EXPECT_EQ(m_boxTexts[0], LoadResString(IDS_SERVICE_NOT_CONFIGURED));
         }
-        if (*c.homepage != L'\0') {
-            EXPECT_EQ(shown, CString(c.homepage)) << "the link shows its address";
-        }
+        // The link shows only an address it would open; its own keyboard path opens what it shows.
+        EXPECT_EQ(shown, c.opens ? CString(c.homepage) : CString(L"QOVI 主页")) << name;
     }
 }
 

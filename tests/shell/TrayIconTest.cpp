@@ -6,17 +6,23 @@
 // cursor with its first item as default, and a double click sends the first item's command.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/StringTable.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowGeometry.h"
+#include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -116,6 +122,23 @@ TEST_F(TrayIconTest, TheIdOverloadTakesTheStringAndTheApplicationIconOfThatId) {
     EXPECT_EQ(icons[0].icon, ::LoadIcon(nullptr, MAKEINTRESOURCEW(kTrayId)));
     EXPECT_NE(icons[0].icon, nullptr) << "the application icon 5 is a resource of the program";
     EXPECT_EQ(CString(icons[0].tip.c_str()), LoadResString(kTrayId));
+
+    // The icon as the notification area shows it, kept for review; the balloon is the desktop's to draw.
+    constexpr int kSize = 24;
+    const std::vector<std::uint32_t> picture = ui::TrayIconPicture(icons[0].icon, kSize);
+    ASSERT_EQ(picture.size(), static_cast<std::size_t>(kSize * kSize));
+    const std::vector<std::uint32_t> panel = ui::TrayIconPicture(nullptr, kSize);
+    EXPECT_NE(picture, panel) << "the icon is drawn over the panel";
+    image::ImageView view;
+    view.pixels = reinterpret_cast<const std::uint8_t*>(picture.data());
+    view.width = view.height = kSize;
+    view.bytesPerPixel = 4;
+    view.stride = kSize * 4;
+    const std::filesystem::path dir(VEXA_SHELL_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    const image::ImageStatus saved = image::SavePng((dir / "TrayIcon.png").string(), view, false);
+    EXPECT_TRUE(saved.ok()) << saved.message;
+
     EXPECT_TRUE(tray.SetIcon(0u));
     EXPECT_TRUE(ui::TrayIcons().empty());
 }
@@ -259,6 +282,53 @@ TEST_F(TrayIconTest, ARightClickShowsTheMenuAtTheCursorWithTheFirstItemAsDefault
     EXPECT_EQ(defaultItem, 0u);
     EXPECT_EQ(foreground, m_window);
     EXPECT_EQ(Commands(), std::vector<UINT>{kExitCommand}) << "the chosen command reaches the window";
+}
+
+TEST_F(TrayIconTest, ASecondResultWithinThreeSecondsChangesTheBalloonButNotWhenItGoes) {
+    sys::Clock::SetDriven(1'700'000'000'000);
+    CTrayIcon tray(kTrayId);
+    tray.SetNotificationWnd(&m_wnd, kCallback);
+    ASSERT_TRUE(tray.SetIcon(m_icon, L"QOVI"));
+    UINT timer = 0;
+    int fired = 0;
+    // The window's timer handler, as the main window's.
+    Recorder::Get().On(m_window, WM_TIMER, [&](HWND, WPARAM id, LPARAM) {
+        if (id == kTrayBalloonTimer) {
+            ++fired;
+            timer = shell::EndTrayBalloon(tray, m_window);
+        }
+        return 0;
+    });
+    const auto balloon = [&]() {
+        const auto icons = ui::TrayIcons();
+        const ui::TrayIconState* shown = Find(icons, m_window);
+        return shown != nullptr ? shown->balloonText : std::wstring(L"<no icon>");
+    };
+    const auto wait = [](std::uint64_t ms) {
+        sys::Clock::Advance(ms);
+        uitest::Pump();
+    };
+
+    timer = shell::ShowTrayBalloon(tray, m_window, timer, L"提示", L"反馈已发送", TRUE);
+    EXPECT_EQ(timer, kTrayBalloonTimer);
+    wait(1000);
+    timer = shell::ShowTrayBalloon(tray, m_window, timer, L"提示", L"反馈发送失败", FALSE);
+    EXPECT_EQ(timer, kTrayBalloonTimer);
+    EXPECT_EQ(balloon(), L"反馈发送失败") << "the text changes at once";
+    wait(1999);
+    EXPECT_EQ(balloon(), L"反馈发送失败");
+    wait(1);
+    EXPECT_EQ(balloon(), L"") << "3 s after the first result, not after the second";
+    EXPECT_EQ(timer, 0u);
+    wait(10000);
+    EXPECT_EQ(fired, 1) << "the timer ends with its balloon";
+
+    // The next result arms it again.
+    timer = shell::ShowTrayBalloon(tray, m_window, timer, L"提示", L"反馈已发送", TRUE);
+    wait(3000);
+    EXPECT_EQ(balloon(), L"");
+    EXPECT_EQ(fired, 2);
+    sys::Clock::SetReal();
 }
 
 }  // namespace
