@@ -88,8 +88,7 @@ void IShellNeighbours::ReleaseThumbsAndPools() {
 }
 
 int IShellNeighbours::RunClosePrompt() {
-    CCloseVirtualCameraDlg prompt(nullptr);
-    return static_cast<int>(prompt.DoModal());
+    return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
 }
 
 void IShellNeighbours::RunAboutBox() {

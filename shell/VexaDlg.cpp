@@ -38,6 +38,7 @@
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
 #include "skin/MessageBoxEx.h"
@@ -492,11 +493,7 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             }
             break;
         case kTimerBalloon:
-            if (m_tray) {
-                KillTimer(kTimerBalloon);
-                (void)m_tray->ShowBalloon(CString(), CString(), TRUE);
-                m_balloonTimer = 0;
-            }
+            if (m_tray) m_balloonTimer = shell::EndTrayBalloon(*m_tray, m_hWnd);
             break;
         case kTimerTrimOnce:
             KillTimer(kTimerTrimOnce);
@@ -726,8 +723,9 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CVexaDlg::OnFeedbackResult(WPARAM wParam, LPARAM) {
     if (!m_tray) return 0;
-    (void)m_tray->ShowBalloon(L"提示", LoadResString(wParam != 0 ? 800 : 801), wParam != 0 ? TRUE : FALSE);
-    if (m_balloonTimer == 0) m_balloonTimer = SetTimer(kTimerBalloon, 3000, nullptr);
+    m_balloonTimer =
+        shell::ShowTrayBalloon(*m_tray, m_hWnd, static_cast<UINT>(m_balloonTimer), L"提示",
+                               LoadResString(wParam != 0 ? 800 : 801), wParam != 0 ? TRUE : FALSE);
     return 0;
 }
 
