@@ -6,7 +6,6 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "core/Version.h"
 #include "coreui/InterfaceFont.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
@@ -235,7 +235,8 @@ BOOL CVexaDlg::OnInitDialog() {
     macText = identity.macText;
     diskId = identity.diskId;
     agentCode = ReadAgentCode(GetModuleDir());
-    urls.KtvLstURL = WithIdentityQuery(urls.KtvLstURL, agentCode, identity, CString(product::kVersion));
+    // The version the user sees in the caption and the about box.
+    urls.KtvLstURL = WithIdentityQuery(urls.KtvLstURL, agentCode, identity, CVexaAboutDlg::GetVersionText());
     m_libraryAddress = urls.KtvLstURL;
     EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     CreateMenuButtonMenu();
@@ -269,7 +270,7 @@ BOOL CVexaDlg::OnInitDialog() {
     CreateButtons(this, skinIni.GetString());
 
     CString caption;
-    caption.Format(LoadResString(503).GetString(), CString(product::kVersion).GetString());
+    caption.Format(LoadResString(503).GetString(), CVexaAboutDlg::GetVersionText().GetString());
     SetWindowText(caption);
 
     m_tray = std::make_unique<CTrayIcon>(kTrayIconId);
@@ -950,6 +951,12 @@ LRESULT CVexaDlg::OnUploadRecording(WPARAM wParam, LPARAM) {
 BOOL CVexaDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_INPUTLANGCHANGEREQUEST) {
         (void)ActivateKeyboardLayout(reinterpret_cast<HKL>(msg->lParam), kReplaceLanguage);
+        return TRUE;
+    }
+    // F1 anywhere in the window asks for the help page, as the help command does.
+    if (msg->message == WM_KEYDOWN && msg->wParam == static_cast<WPARAM>(VK_F1) &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        SendMessage(WM_COMMAND, ID_MAIN_HELP, 0);
         return TRUE;
     }
     if (msg->message == WM_MOUSEMOVE) UpdateSignShowTip();

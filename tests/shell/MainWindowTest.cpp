@@ -22,7 +22,6 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "core/Version.h"
 #include "coreui/InterfaceFont.h"
 #include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
@@ -269,7 +268,7 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_STREQ(className, kMainWindowClass);
     CString caption;
     dlg.GetWindowText(caption);
-    EXPECT_EQ(caption.Left(6), CString(L"QOVI  "));
+    EXPECT_EQ(caption, CString(L"QOVI  6.2.0.1"));
     EXPECT_NE(GetProp(dlg.m_hWnd, L"VexaVirtualCamera"), nullptr);
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -807,7 +806,7 @@ TEST_F(MainWindowTest, TheLibraryAddressCarriesTheEncodedIdentityWhenThereIsAnAg
         const char* ini;  // PPID.ini beside the executable; null: none
         std::wstring query;
     };
-    const std::wstring version(CString(product::kVersion).GetString());
+    const std::wstring version = L"6.2.0.1";
     const Case cases[] = {
         {"no PPID.ini", nullptr, L""},
         {"an empty code", "[myID]\nCODE=\n", L""},
@@ -953,6 +952,15 @@ TEST_F(MainWindowTest, EachMenuCommandReachesItsNeighbourOrOpensOnlyAConfiguredW
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_EQ(dlg.IsWindowVisible() != FALSE, c.command == ID_MAIN_SHOW) << c.name;
     }
+    // F1 is the help command too.
+    urls.HelpURL = L"https://svc.test/f1";
+    m_neighbours.commands.clear();
+    MSG key{};
+    key.hwnd = dlg.m_hWnd;
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_F1;
+    EXPECT_TRUE(dlg.PreTranslateMessage(&key));
+    EXPECT_EQ(m_neighbours.commands, std::vector<std::string>{"help https://svc.test/f1"});
     shell::SetAddressOpener(nullptr);
     urls = saved;
 }
