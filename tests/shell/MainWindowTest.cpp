@@ -153,10 +153,13 @@ public:
     void CloseDesktopLyrics() override { calls.push_back("close desktop lyrics"); }
     void DestroyLoginDialog() override { calls.push_back("login dialog"); }
     void ReleaseVideoSources() override { calls.push_back("video sources"); }
-    void ReleaseGuide() override { calls.push_back("guide"); }
+    // The tray icon goes between these two steps.
+    void ReleaseGuide() override {
+        calls.push_back(ui::TrayIcons().empty() ? "guide, no tray icon" : "guide");
+    }
     void SetEffectPoolsClosing() override {
         IShellNeighbours::SetEffectPoolsClosing();
-        calls.push_back("pool closing");
+        calls.push_back(ui::TrayIcons().empty() ? "pool closing" : "pool closing, tray icon kept");
     }
     void DeleteRequestTask() override { calls.push_back("request task"); }
     void StopThumbnailLoader() override {
