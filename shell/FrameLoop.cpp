@@ -216,7 +216,7 @@ void CFrameLoop::StartStillSource(const CString& binFolder) {
     (void)center->SetActive(SOURCE_IMAGE);
 }
 
-bool CFrameLoop::Start(const CString& binFolder) {
+bool CFrameLoop::Start(const CString& binFolder, HWND parent, const RECT* place) {
     Stop();
     m_started = true;
     // Before the frame output exists: it reads the default picture once.
@@ -233,13 +233,19 @@ bool CFrameLoop::Start(const CString& binFolder) {
     windowClass.lpfnWndProc = &CFrameLoop::PreviewProc;
     windowClass.lpszClassName = kPreviewClass;
     m_classRegistered = RegisterClass(&windowClass) != 0;
-    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    // The frame's client area is the preview's size.
-    RECT window{0, 0, kPreviewWidth, kPreviewHeight};
-    (void)AdjustWindowRectEx(&window, kStyle, FALSE, 0);
-    m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               window.right - window.left, window.bottom - window.top, nullptr, nullptr,
-                               nullptr, nullptr);
+    if (parent != nullptr) {
+        const RECT at = place != nullptr ? *place : RECT{0, 0, kPreviewWidth, kPreviewHeight};
+        m_preview = CreateWindowEx(0, kPreviewClass, L"", WS_CHILD | WS_CLIPSIBLINGS, at.left, at.top,
+                                   at.right - at.left, at.bottom - at.top, parent, nullptr, nullptr, nullptr);
+    } else {
+        constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        // The frame's client area is the preview's size.
+        RECT window{0, 0, kPreviewWidth, kPreviewHeight};
+        (void)AdjustWindowRectEx(&window, kStyle, FALSE, 0);
+        m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   window.right - window.left, window.bottom - window.top, nullptr, nullptr,
+                                   nullptr, nullptr);
+    }
     if (m_preview == nullptr) {
         Stop();
         return false;

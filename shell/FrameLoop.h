@@ -32,8 +32,9 @@ public:
     CFrameLoop& operator=(const CFrameLoop&) = delete;
 
     // Pictures are read from binFolder. False when the preview window or its timer could not be made (the
-    // loop is then stopped again).
-    bool Start(const CString& binFolder);
+    // loop is then stopped again). With a parent the preview is a child window of it at place (the main
+    // window's render-panel stand-in) instead of a top-level window.
+    bool Start(const CString& binFolder, HWND parent = nullptr, const RECT* place = nullptr);
     // Timer off, frame output released, preview window destroyed (dropping the frames still queued to it),
     // source registry released, passes uninstalled. Safe to call twice.
     void Stop();
@@ -46,6 +47,8 @@ public:
     // picture. The camera-only effect passes run while the camera page is reported.
     void ShowCameraPage(bool camera);
     CEffectModulePasses& Modules() { return m_modules; }
+    // The right panel's source as the loop reports it (0 or RIGHT_SOURCE_CAMERA).
+    int PanelSource() const { return m_panel.m_source; }
     // The tick's deadlines, ticks served and deadlines missed.
     const CTickPacer& Pacer() const { return m_pacer; }
 

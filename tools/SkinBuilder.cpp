@@ -1076,6 +1076,66 @@ void WriteMixerDialog(Writer& out) {
     out.Text(folder + "MixerDialog.ini", MixerDialogIni());
 }
 
+// ---- the main window (MainDlgRes): its own copy of the frame, the menu and sign-show buttons, the login
+// label's two backgrounds and the places of its parts ----
+
+namespace mainwindow {
+constexpr int kWidth = 504;  // the window, frame included
+constexpr int kHeight = 474;
+constexpr int kPreviewLeft = 8;
+constexpr int kPreviewTop = 62;
+constexpr int kPreviewWidth = 480;
+constexpr int kPreviewHeight = 360;
+constexpr int kLoginWidth = 60;
+constexpr int kLoginHeight = 20;
+}  // namespace mainwindow
+
+void MenuGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    for (int line = 0; line < 3; ++line) c.Fill(x + kCaptionButtonW / 2 - 6, y + 6 + line * 4, 12, 2, ink);
+}
+
+void SignGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace measure;
+    c.Disc(x + kCaptionButtonW / 2.0, y + kCaptionButtonH / 2.0, 4.5, ink);
+}
+
+// The login label's background: logged out in the accent, logged in in amber.
+Canvas LoginPicture(bool loggedIn) {
+    using namespace mainwindow;
+    const Rgb face = loggedIn ? palette::kAmber : palette::kAccent;
+    Canvas c(kLoginWidth, kLoginHeight, palette::kAccentDark);
+    c.Gradient(0, 0, kLoginWidth, kLoginHeight, Mix(face, palette::kWhite, 0.25), face);
+    c.Frame(0, 0, kLoginWidth, kLoginHeight, Mix(face, palette::kBlack, 0.3));
+    return c;
+}
+
+std::string Place(const std::string& section, const std::string& align, int left, int top, int right,
+                  int bottom, int width, int height) {
+    return "[" + section + "]\nAlign=" + align + "\nLeft=" + std::to_string(left) +
+           "\nTop=" + std::to_string(top) + "\nRight=" + std::to_string(right) +
+           "\nBottom=" + std::to_string(bottom) + "\nWidth=" + std::to_string(width) +
+           "\nHeight=" + std::to_string(height) + "\n\n";
+}
+
+// The main window's own file: its background and size, the places of the preview, the logo, the scrolling
+// link and the login label, and its two skin buttons (left of the caption's minimise and close buttons).
+std::string MainDlgIni() {
+    using namespace mainwindow;
+    std::string ini = "; The main window: background, size, places of its parts and its two buttons.\n\n";
+    std::string background = BackgroundSection();
+    background.insert(background.size() - 1,
+                      "Width=" + std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) + "\n");
+    ini += background;
+    ini += Place("LeftWndPosition", "LT", kPreviewLeft, kPreviewTop, 0, 0, kPreviewWidth, kPreviewHeight);
+    ini += Place("ST_LOGO", "LT", kPreviewLeft, 36, 0, 0, 200, 20);
+    ini += Place("ST_LOGIN", "RT", 0, 36, kPreviewLeft, 0, kLoginWidth, kLoginHeight);
+    ini += Place("ST_IE", "LBX", kPreviewLeft, 0, kPreviewLeft, 18, 0, 20);
+    ini += CaptionButtonSection("BT_MENU", "MenuButton.bmp", 1, 2);
+    ini += CaptionButtonSection("BT_SIGNSHOW", "SignShowButton.bmp", 1, 3);
+    return ini;
+}
+
 // The small pages and prompts (the exit prompt and the like): the general background and their own close
 // button, so that they look like every other dialog.
 std::string MiniPageIni() {
@@ -1192,5 +1252,30 @@ int main(int argc, char** argv) {
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
+    // The main window's folder holds its own frame skin, so that its look can differ from the dialogs'.
+    const std::string mainDlg = "MainDlgRes/";
+    out.Picture(mainDlg + "FrameTop.bmp", FrameBand());
+    out.Picture(mainDlg + "FrameBottom.bmp", FrameBand());
+    out.Picture(mainDlg + "FrameLeft.bmp", FrameEdge());
+    out.Picture(mainDlg + "FrameRight.bmp", FrameEdge());
+    out.Picture(mainDlg + "FrameTopMask.bmp", HorizontalMask(true));
+    out.Picture(mainDlg + "FrameBottomMask.bmp", HorizontalMask(false));
+    out.Picture(mainDlg + "FrameLeftMask.bmp", VerticalMask(true));
+    out.Picture(mainDlg + "FrameRightMask.bmp", VerticalMask(false));
+    out.Picture(mainDlg + "CaptionBand.bmp", CaptionBand());
+    out.Picture(mainDlg + "BottomBand.bmp", BottomBand());
+    out.Picture(mainDlg + "EdgeLeft.bmp", SideEdge(true));
+    out.Picture(mainDlg + "EdgeRight.bmp", SideEdge(false));
+    out.Picture(mainDlg + "Background.bmp", Background());
+    out.Picture(mainDlg + "PushButton.bmp", PushButtonStrip());
+    out.Picture(mainDlg + "CaptionMinimize.bmp", CaptionButtonStrip({MinimizeGlyph}, false));
+    out.Picture(mainDlg + "CaptionMaxRestore.bmp", CaptionButtonStrip({MaximizeGlyph, RestoreGlyph}, false));
+    out.Picture(mainDlg + "CaptionClose.bmp", CaptionButtonStrip({CloseGlyph}, true));
+    out.Picture(mainDlg + "MenuButton.bmp", CaptionButtonStrip({MenuGlyph}, false));
+    out.Picture(mainDlg + "SignShowButton.bmp", CaptionButtonStrip({SignGlyph}, false));
+    out.Picture(mainDlg + "Login1.bmp", LoginPicture(false));
+    out.Picture(mainDlg + "Login2.bmp", LoginPicture(true));
+    out.Text(mainDlg + "skin.ini", SkinIni());
+    out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
     return out.ok() ? 0 : 1;
 }

@@ -1,0 +1,63 @@
+// The messages the main window (CVexaDlg) receives and the ones it sends to others, by name and value, and
+// the list of them that other processes may send it. Values are fixed: client programs use some of them. The
+// names live in a namespace of their own because the same number means something else at other receivers
+// (RightDlgMessages.h, RenderDlgMessages.h, RightMenuDlgMessages.h, OtherWindowMessages.h). Any thread.
+#pragma once
+
+#include <array>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+namespace mainwnd {
+
+// To the main window.
+constexpr UINT WM_USER_TRAY_NOTIFY = WM_USER + 1;            // wParam icon id, lParam mouse message
+constexpr UINT WM_USER_TRAY_ADD = WM_USER + 2;               // posted to itself at initialisation
+constexpr UINT WM_USER_RUN_UPDATER = WM_USER + 3;            // from the configuration check
+constexpr UINT WM_USER_SHOW_NOTICE = WM_USER + 4;            // wParam heap CString title, lParam heap address
+constexpr UINT WM_USER_SHOW_AD_PAGE = WM_USER + 5;           // from itself, timer 1007
+constexpr UINT WM_USER_APPBAR_NOTIFY = WM_USER + 6;          // wParam 2 = full-screen notice, lParam on/off
+constexpr UINT WM_USER_CLOSE_SETTINGS = WM_USER + 10;        // destroys the settings dialog
+constexpr UINT WM_USER_SIGN_SHOW_CONFIG = WM_USER + 12;      // wParam switch, lParam heap CString or null
+constexpr UINT WM_USER_UPLOAD_RECORDING = WM_USER + 19;      // sent; wParam the sender's wide path
+constexpr UINT WM_USER_AD_RECORD = WM_USER + 93;             // wParam heap AdRecord
+constexpr UINT WM_USER_RIGHTMENU_MOVED = WM_USER + 112;      // the tab bar window moved
+constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;      // wParam non-zero: the report was sent
+constexpr UINT WM_USER_VIP_LOGIN = WM_USER + 556;            // opens the login dialog
+constexpr UINT WM_USER_CLOSE_LOGIN = WM_USER + 1071;         // destroys the login dialog
+constexpr UINT WM_USER_HTTP_DONE = WM_USER + 1073;           // the request task's reply was read
+constexpr UINT WM_USER_SCENE_DLG_MOVED = WM_USER + 1111;     // the scene-effect window moved
+constexpr UINT WM_USER_SHOW_SETTINGS = WM_USER + 1120;       // settings on the desktop-lyrics page
+constexpr UINT WM_USER_SCROLLLINK_FETCHED = WM_USER + 1154;  // wParam bytes fetched
+constexpr UINT WM_USER_SCROLLLINK_LINES = WM_USER + 1155;    // the worker's lines are ready
+constexpr UINT WM_USER_QUERY_SOFTMIX = WM_USER + 2013;       // wParam the asking window
+constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;       // sent; wParam request record, lParam file name
+constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100;  // sent; wParam request record, lParam RGB24 buffer
+constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;     // wParam the player
+constexpr UINT WM_USER_LOGIN_OK = WM_USER + 10087;        // wParam nickname (sender's), lParam heap CString
+constexpr UINT WM_USER_LOGOUT_LOOK = WM_USER + 10088;     // logged-out look
+constexpr UINT WM_USER_SHOW_LOGIN = WM_USER + 10090;      // from the login label
+
+// From the main window to others.
+constexpr UINT WM_USER_SOFTMIX_STATE = WM_USER + 555;          // to the asker: wParam software-mixing flag
+constexpr UINT WM_USER_INIT_THREAD_QUIT = WM_USER + 7;         // thread message to the init thread
+constexpr UINT WM_USER_SETTINGS_AUDIO_PAGE = WM_USER + 1160;   // to the settings dialog
+constexpr UINT WM_USER_SETTINGS_DESKLRC_PAGE = WM_USER + 101;  // to the settings dialog
+
+// The messages above that another process may send the main window: every one whose parameters are plain
+// numbers. Those carrying a pointer or a heap object (+4, +12, +19, +93, +4099, +4100, +4101, +10087) are
+// refused from outside and only this process's own threads send them.
+constexpr std::array<UINT, 18> kAcceptedFromOutside = {
+    WM_USER_TRAY_NOTIFY,   WM_USER_TRAY_ADD,           WM_USER_RUN_UPDATER,      WM_USER_SHOW_AD_PAGE,
+    WM_USER_APPBAR_NOTIFY, WM_USER_CLOSE_SETTINGS,     WM_USER_RIGHTMENU_MOVED,  WM_USER_FEEDBACK_RESULT,
+    WM_USER_VIP_LOGIN,     WM_USER_CLOSE_LOGIN,        WM_USER_HTTP_DONE,        WM_USER_SCENE_DLG_MOVED,
+    WM_USER_SHOW_SETTINGS, WM_USER_SCROLLLINK_FETCHED, WM_USER_SCROLLLINK_LINES, WM_USER_QUERY_SOFTMIX,
+    WM_USER_LOGOUT_LOOK,   WM_USER_SHOW_LOGIN,
+};
+constexpr std::array<UINT, 8> kRefusedFromOutside = {
+    WM_USER_SHOW_NOTICE,   WM_USER_SIGN_SHOW_CONFIG, WM_USER_UPLOAD_RECORDING, WM_USER_AD_RECORD,
+    WM_USER_FLARIX_CREATE, WM_USER_FLARIX_GETFRAME,  WM_USER_FLARIX_CLOSE,     WM_USER_LOGIN_OK,
+};
+
+}  // namespace mainwnd

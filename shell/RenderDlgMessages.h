@@ -1,0 +1,41 @@
+// The messages the render panel (CRenderDlg) receives from other windows, by name and value, and the list of
+// them that other processes may send it. The panel is built later; its window registers this list for its
+// class. Any thread.
+#pragma once
+
+#include <array>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+namespace renderpanel {
+
+constexpr UINT WM_USER_SONG_STARTED = WM_USER + 1;
+constexpr UINT WM_USER_SONG_OPENING = WM_USER + 2;
+constexpr UINT WM_USER_SONG_STOPPED = WM_USER + 3;
+constexpr UINT WM_USER_SONG_PAUSED = WM_USER + 4;
+constexpr UINT WM_USER_ENABLE_PLAYER_BUTTONS = WM_USER + 6;  // wParam 1 enable, 0 disable
+constexpr UINT WM_USER_ENABLE_SOURCE_BUTTON = WM_USER + 7;   // wParam 1 enables button 65378
+constexpr UINT WM_USER_PLAY_STATE = WM_USER + 8;             // lParam 0 to 3
+constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;           // wParam heap array of two doubles
+constexpr UINT WM_USER_SHOW_MIC_TIP = WM_USER + 14;
+constexpr UINT WM_USER_MIC_SETUP = WM_USER + 15;
+constexpr UINT WM_USER_DESKTOP_LYRICS = WM_USER + 21;  // wParam 1 create, 0 hidden
+constexpr UINT WM_USER_CLOSE_POPUP = WM_USER + 25;     // sent
+constexpr UINT WM_USER_HOTKEYS_CHANGED = WM_USER + 26;
+constexpr UINT WM_USER_CLOSE_DESKTOP_LYRICS = WM_USER + 1991;
+// The preview control's private messages (video/PreviewMessages.h holds the frame messages themselves).
+constexpr UINT WM_USER_PREVIEW_NEW_FRAME = 0x415;
+constexpr UINT WM_USER_PREVIEW_PHOTO_TAKEN = 0x41C;
+constexpr UINT WM_USER_PREVIEW_LEAVE_FULL_SCREEN = 0x41D;
+
+// What other processes may send the panel: everything but the heap array of the song length.
+constexpr std::array<UINT, 13> kAcceptedFromOutside = {
+    WM_USER_SONG_STARTED,         WM_USER_SONG_OPENING,          WM_USER_SONG_STOPPED,
+    WM_USER_SONG_PAUSED,          WM_USER_ENABLE_PLAYER_BUTTONS, WM_USER_ENABLE_SOURCE_BUTTON,
+    WM_USER_PLAY_STATE,           WM_USER_SHOW_MIC_TIP,          WM_USER_MIC_SETUP,
+    WM_USER_DESKTOP_LYRICS,       WM_USER_CLOSE_POPUP,           WM_USER_HOTKEYS_CHANGED,
+    WM_USER_CLOSE_DESKTOP_LYRICS,
+};
+
+}  // namespace renderpanel

@@ -1,0 +1,61 @@
+// The messages the right-hand panel (CRightDlg) receives, by name and value, and the list of them that other
+// processes may send it. The panel is built later; its window registers this list for its class. Any thread.
+#pragma once
+
+#include <array>
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+namespace rightpanel {
+
+constexpr UINT WM_USER_SELECT_CAMERA_PAGE = WM_USER + 1;     // wParam 1: camera source page
+constexpr UINT WM_USER_SELECT_SLIDESHOW_PAGE = WM_USER + 2;  // slide-show source page
+constexpr UINT WM_USER_MODE_EFFECTS = WM_USER + 3;
+constexpr UINT WM_USER_MODE_SOURCES = WM_USER + 4;
+constexpr UINT WM_USER_MODE_LIBRARY = WM_USER + 5;
+constexpr UINT WM_USER_MODE_MYMUSIC = WM_USER + 6;
+constexpr UINT WM_USER_MEDIA_MUTE = WM_USER + 7;               // wParam non-zero mutes
+constexpr UINT WM_USER_OPEN_EFFECT_SOURCE = WM_USER + 8;       // from the effect pages (pointers)
+constexpr UINT WM_USER_MEDIA_PLAY_ROW = WM_USER + 9;           // lParam a list control
+constexpr UINT WM_USER_MEDIA_PLAY_MODE = WM_USER + 10;         // lParam play mode 65281 to 65285
+constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list control
+constexpr UINT WM_USER_SHOW_EFFECT_PREVIEW = WM_USER + 12;     // wParam page address
+constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam an object to delete
+constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
+constexpr UINT WM_USER_PLAYER_STATUS = WM_USER + 15;           // status, argument
+constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;    // sent; result 1 keeps playing off
+constexpr UINT WM_USER_SONG_TASK_RESULT = WM_USER + 17;        // lParam result code
+constexpr UINT WM_USER_SWITCH_SOURCE = WM_USER + 18;           // wParam source id 0 to 4
+constexpr UINT WM_USER_SET_WAIT_PICTURE = WM_USER + 19;        // wParam wide picture path
+constexpr UINT WM_USER_EXCHANGE_LOGIN_DONE = WM_USER + 20;     // wParam heap CString account
+constexpr UINT WM_USER_PANEL_UNUSED_100 = WM_USER + 100;       // answered with 0
+constexpr UINT WM_USER_ROWS_DRAGGED = WM_USER + 101;           // sent; drop row, dragged row
+constexpr UINT WM_USER_EFFECT_DOWNLOAD = WM_USER + 800;        // wParam download record
+constexpr UINT WM_USER_EFFECT_DL_STATE_FIRST = WM_USER + 801;  // +801 to +804, sent
+constexpr UINT WM_USER_EFFECT_DL_STATE_LAST = WM_USER + 804;
+constexpr UINT WM_USER_DOWNLOAD_ERROR = WM_USER + 1152;
+constexpr UINT WM_USER_DOWNLOAD_PROGRESS = WM_USER + 1153;
+constexpr UINT WM_USER_SCROLLLINK_FETCHED = WM_USER + 1154;   // answered with 0
+constexpr UINT WM_USER_SONG_DL_STATE_FIRST = WM_USER + 1156;  // +1156 to +1159
+constexpr UINT WM_USER_SONG_DL_STATE_LAST = WM_USER + 1159;
+constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;   // wParam heap CString
+constexpr UINT WM_USER_LYRIC_FOUND = WM_USER + 1990;   // wParam heap CString
+constexpr UINT WM_USER_LYRIC_RELINK = WM_USER + 1992;  // wParam heap CString
+constexpr UINT WM_USER_EXTERNAL_EFFECT_USED = WM_USER + 1994;
+constexpr UINT WM_USER_OPEN_MEDIA_SOURCE = WM_USER + 2001;
+constexpr UINT WM_USER_OPEN_SLIDESHOW_SOURCE = WM_USER + 2002;
+
+// What other processes may send the panel: the messages whose parameters are numbers. Every message that
+// carries a pointer, a list control or a heap object is refused from outside.
+constexpr std::array<UINT, 19> kAcceptedFromOutside = {
+    WM_USER_SELECT_CAMERA_PAGE,   WM_USER_SELECT_SLIDESHOW_PAGE, WM_USER_MODE_EFFECTS,
+    WM_USER_MODE_SOURCES,         WM_USER_MODE_LIBRARY,          WM_USER_MODE_MYMUSIC,
+    WM_USER_MEDIA_MUTE,           WM_USER_PLAYER_STATUS,         WM_USER_CONFIRM_MIXER_CLOSED,
+    WM_USER_SONG_TASK_RESULT,     WM_USER_SWITCH_SOURCE,         WM_USER_PANEL_UNUSED_100,
+    WM_USER_DOWNLOAD_ERROR,       WM_USER_DOWNLOAD_PROGRESS,     WM_USER_SCROLLLINK_FETCHED,
+    WM_USER_EXTERNAL_EFFECT_USED, WM_USER_OPEN_MEDIA_SOURCE,     WM_USER_OPEN_SLIDESHOW_SOURCE,
+    WM_USER_MEDIA_PLAY_MODE,
+};
+
+}  // namespace rightpanel

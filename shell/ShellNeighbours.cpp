@@ -1,0 +1,97 @@
+#include "shell/ShellNeighbours.h"
+
+#include "audio/CInitModules.h"
+#include "core/GetHDSerial.h"
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "effects/EffectPools.h"
+#include "effects/LoadThumbMgr.h"
+#include "online/ScrollLinkMgr.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/Sync.h"
+#include "shell/CloseVirtualCameraDlg.h"
+#include "shell/FrameLoop.h"
+#include "shell/VexaAboutDlg.h"
+
+IShellNeighbours::IShellNeighbours() = default;
+IShellNeighbours::~IShellNeighbours() = default;
+
+MachineIdentity IShellNeighbours::GetMachineIdentity() {
+    CGetHDSerial probe;
+    return ReadMachineIdentity(probe);
+}
+
+bool IShellNeighbours::RunHidden(const CString& path) {
+    sys::ProcessStart start;
+    start.program = path;
+    start.hidden = true;
+    HANDLE process = sys::StartProcess(start);
+    if (process == nullptr) return false;
+    CloseHandle(process);
+    return true;
+}
+
+HWND IShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
+    m_frameLoop = std::make_unique<CFrameLoop>();
+    if (!m_frameLoop->Start(GetModuleDir(), mainWnd, &place)) {
+        LOG_AT(LOG_ERROR, "The preview could not start.");
+        m_frameLoop.reset();
+        return nullptr;
+    }
+    return m_frameLoop->PreviewWindow();
+}
+
+void IShellNeighbours::DestroyRenderPanel() {
+    if (m_frameLoop) m_frameLoop->Stop();
+    m_frameLoop.reset();
+}
+
+void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
+    LOG_AT(LOG_WARNING, "My songs are not built yet; not added: %s", text.ToUtf8().c_str());
+}
+
+void IShellNeighbours::ShowHelpPage(HWND /*mainWnd*/, const CString& url) {
+    LOG_AT(LOG_WARNING, "The help page is not built yet; not shown: %s", url.ToUtf8().c_str());
+}
+
+void IShellNeighbours::NavigateLibrary(const CString& url) {
+    LOG_AT(LOG_WARNING, "The online library window is not built yet; not opened: %s", url.ToUtf8().c_str());
+}
+
+void IShellNeighbours::SetEffectPoolsClosing() {
+    if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
+}
+
+void IShellNeighbours::StopThumbnailLoader() {
+    if (CLoadThumbMgr::Exists()) CLoadThumbMgr::Instance()->Stop();
+}
+
+void IShellNeighbours::ClearEffectPools() {
+    if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->Clear();
+    if (MaskEffectPool::Exists()) MaskEffectPool::Instance()->Clear();
+}
+
+void IShellNeighbours::StopScrollLinks() {
+    if (!CScrollLinkMgr::Exists()) return;
+    CScrollLinkMgr::Instance()->Stop();
+    CScrollLinkMgr::Release();
+}
+
+void IShellNeighbours::ReleaseSoundModules() {
+    CInitModules::Release();
+}
+
+void IShellNeighbours::ReleaseThumbsAndPools() {
+    CLoadThumbMgr::Release();
+    GeneralEffectPool::Release();
+    MaskEffectPool::Release();
+}
+
+int IShellNeighbours::RunClosePrompt() {
+    return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
+}
+
+void IShellNeighbours::RunAboutBox() {
+    CVexaAboutDlg about(nullptr);
+    (void)about.DoModal();
+}

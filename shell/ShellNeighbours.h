@@ -1,0 +1,107 @@
+// What the main window needs of windows and services that other issues build: the render panel, the tab bar
+// window with the right-hand panel, the settings dialog, the first-run guide, the configuration check,
+// notices and advertisements, the login, the usage statistics, the self-check, the help page, the online
+// library, the start-up values and the process killer of the application object, and the steps of the
+// shut-down that belong to other subsystems. Each is a call on one interface whose defaults are the stand-ins
+// the program runs with until the named part lands: absent windows, calls that do nothing, a Warning line
+// where the user asked for something that is not there, and the frame loop's preview as the render panel.
+// The main window installs the default unless a test installs its own. UI thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "shell/LibraryAddress.h"
+
+class CFrameLoop;
+
+class IShellNeighbours {
+public:
+    IShellNeighbours();
+    virtual ~IShellNeighbours();
+    IShellNeighbours(const IShellNeighbours&) = delete;
+    IShellNeighbours& operator=(const IShellNeighbours&) = delete;
+
+    // The application object's values and hooks.
+    virtual CString GetAppName() { return CString(L"VexaVirtualCamera"); }
+    virtual CString GetCommandLineText() { return CString(); }
+    virtual BOOL IsVistaOrLater() { return TRUE; }
+    virtual bool StartSoundTest() { return false; }
+    virtual unsigned GetInstalledVersion() { return 0; }
+    // Ends every process of this user with that name (the application object's loaded killer); null here.
+    virtual void KillProcess(const CString& /*name*/) {}
+    // The adapter address and disk id the library address carries, as the system gives them.
+    virtual MachineIdentity GetMachineIdentity();
+    // Runs a program hidden; false when it did not start.
+    virtual bool RunHidden(const CString& path);
+
+    // The render panel: the frame loop's preview as a child at the given place, with the still picture and
+    // the 42 ms tick. Null when it could not start.
+    virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place);
+    virtual void DestroyRenderPanel();
+    // Asks the user to stop what plays before the microphone set-up; the stand-in has nothing playing.
+    virtual bool OpenMicSetup(int /*ask*/) { return false; }
+    virtual void SetKtvListButtonState(int /*state*/) {}
+    virtual void ToggleKtvList() {}
+    virtual void OnBtnKtvListB() {}
+    virtual void CloseDesktopLyrics() {}
+    virtual void ReleaseVideoSources() {}
+    virtual void ReleaseFrameOutput() {}
+
+    // The tab bar window with the right-hand panel inside: absent.
+    virtual HWND CreateTabBar(HWND /*owner*/) { return nullptr; }
+    virtual void DestroyTabBar() {}
+    virtual void AddToMySongs(const CString& text, int flag);
+
+    // The settings dialog and the first-run guide: absent.
+    virtual HWND ShowSettingsDialog() { return nullptr; }
+    virtual HWND GetSettingsWnd() { return nullptr; }
+    virtual void DestroySettingsDialog() {}
+    // False when there is no guide; the main window then closes it itself, so it never stays off screen.
+    virtual bool CreateGuide(HWND /*owner*/, const RECT& /*place*/) { return false; }
+    virtual void ReleaseGuide() {}
+
+    // Configuration check, notices and advertisements, login, usage statistics and self-check: no-ops.
+    virtual void StartConfigCheck(HWND /*mainWnd*/) {}
+    virtual void RunUpdater() {}
+    virtual void OnlineUpgrade() {}
+    virtual void StartAdNotify(HWND /*mainWnd*/) {}
+    virtual void ShowMiniPage(int /*delay*/) {}
+    virtual void OnSignShow() {}
+    virtual void RemoveAdEffect() {}
+    virtual void AutoLogin() {}
+    virtual void DestroyLoginDialog() {}
+    virtual void ShowLoginDialog(HWND /*mainWnd*/) {}
+    virtual CString GetNickname() { return CString(); }
+    virtual void OnUserLoggedIn(const CString& /*account*/) {}
+    virtual void DeleteRequestTask() {}
+    virtual void PostUsageStatistics() {}
+    virtual void DestroySignShowTip() {}
+    // The tip window beside the sign-show button, at the button's rectangle (screen), and hiding it.
+    virtual void ShowSignShowTip(const RECT& /*button*/) {}
+    virtual void HideSignShowTip() {}
+    // A paying member (the login's value).
+    virtual bool IsVipMember() { return false; }
+    virtual void RunSelfCheck(HWND /*mainWnd*/) {}
+    // The exit prompt (IDOK quits) and the about box.
+    virtual int RunClosePrompt();
+    virtual void RunAboutBox();
+    virtual void ShowHelpPage(HWND mainWnd, const CString& url);
+    virtual void NavigateLibrary(const CString& url);
+
+    // The shut-down steps of subsystems that exist; tests record them.
+    virtual void SetEffectPoolsClosing();
+    virtual void StopThumbnailLoader();
+    virtual void ClearEffectPools();
+    virtual void StopScrollLinks();
+    virtual void ReleaseSoundModules();
+    virtual void ReleaseImageEffects() {}
+    virtual void ReleaseThumbsAndPools();
+
+    // The preview stand-in, while it runs.
+    CFrameLoop* FrameLoop() { return m_frameLoop.get(); }
+
+private:
+    std::unique_ptr<CFrameLoop> m_frameLoop;
+};

@@ -1,0 +1,987 @@
+#include "shell/VexaDlg.h"
+
+#include <string>
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "effects/LoadThumbMgr.h"
+#include "interfaces/FlarixLibrary.h"
+#include "online/ScrollLinkMgr.h"
+#include "online/UrlConfig.h"
+#include "platform/base/TextConv.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/DialogWindow.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Module.h"
+#include "platform/sys/ShellOpen.h"
+#include "platform/sys/Sync.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "shell/DialogLook.h"
+#include "shell/FrameLoop.h"
+#include "shell/MainDlgMessages.h"
+#include "shell/ServiceAddress.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/TrayBalloon.h"
+#include "shell/TrayIcon.h"
+#include "shell/VexaAboutDlg.h"
+#include "skin/MessageBoxEx.h"
+#include "skin/SkinFile.h"
+#include "video/FrameNeighbours.h"
+
+using namespace mainwnd;
+
+std::atomic<int> mainWindowClosing{0};
+std::atomic<int> rightMenuShown{0};
+std::atomic<int> soundModulesStarted{0};
+std::atomic<int> miniPageSuppressed{0};
+std::atomic<int> fullScreenAppActive{0};
+CString macText;
+CString agentCode;
+CString diskId;
+
+namespace {
+
+CVexaDlg* g_instance = nullptr;
+IShellNeighbours* g_neighbours = nullptr;
+CString g_flarixPath;
+
+// Posted to itself when there is no first-run guide to close it.
+constexpr UINT kGuideClosedMessage = WM_USER + 3000;
+// The app-bar callback message registered for full-screen notices.
+constexpr UINT kAppBarCallback = 0x406;
+constexpr int kProtectTicks = 300;
+constexpr UINT kLeftDoubleClick = 0x0203;
+// ActivateKeyboardLayout: the new layout replaces the one of the same language.
+constexpr UINT kReplaceLanguage = 0x00000010;
+// The tray icon's id and the application icon's resource; the tray's tool tip.
+constexpr UINT kTrayIconId = 5;
+constexpr UINT kTrayTipText = 629;
+
+// The tag of a text: from its first "#" up to, not including, its first ";" (empty without a "#").
+CString TagOf(const CString& text) {
+    const int hash = text.Find(L'#');
+    if (hash < 0) return CString();
+    const int semicolon = text.Find(L';');
+    if (semicolon < 0 || semicolon < hash) return text.Mid(hash);
+    return text.Mid(hash, semicolon - hash);
+}
+
+CString AfterSemicolon(const CString& text) {
+    const int semicolon = text.Find(L';');
+    return semicolon < 0 ? CString() : text.Mid(semicolon + 1);
+}
+
+HINSTANCE AppInstance() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_hInstance : nullptr;
+}
+
+// Frees the heap CString a message carries.
+void FreeHeapString(LPARAM value) {
+    delete reinterpret_cast<CString*>(value);
+}
+
+}  // namespace
+
+// The Flash library's three calls, loaded once; without the library (or when one call is missing) no player
+// is ever made.
+struct CVexaDlg::FlarixLibrary {
+    HMODULE module = nullptr;
+    FlarixCreateFn create = nullptr;
+    FlarixGetImageBufferFn getImage = nullptr;
+    FlarixCloseFn close = nullptr;
+    ~FlarixLibrary() {
+        if (module != nullptr) FreeLibrary(module);
+    }
+};
+
+CVexaDlg* CVexaDlg::Instance() {
+    if (g_instance == nullptr) g_instance = new CVexaDlg();
+    return g_instance;
+}
+
+BOOL CVexaDlg::Exists() {
+    return g_instance != nullptr ? TRUE : FALSE;
+}
+
+void CVexaDlg::Release() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void CVexaDlg::SetNeighbours(IShellNeighbours* neighbours) {
+    g_neighbours = neighbours;
+}
+void CVexaDlg::SetFlarixPath(const CString& path) {
+    g_flarixPath = path;
+}
+
+CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
+    if (g_neighbours == nullptr) m_ownNeighbours = std::make_unique<IShellNeighbours>();
+    // Template 341 names the program's own dialog class, by which other processes find the window.
+    if (!RegisterDialogClassAs(kMainWindowClass)) LOG_AT(LOG_ERROR, "The main window's class is missing.");
+}
+
+CVexaDlg::~CVexaDlg() {
+    if (m_hWnd != nullptr) DestroyWindow();
+    m_tray.reset();
+    m_trayMenu.reset();
+    // Queued Flash players are closed in the order they were given up.
+    for (const QueuedPlayer& queued : m_flarixCloseQueue) {
+        if (queued.player != nullptr && Flarix().close != nullptr) Flarix().close(queued.player);
+    }
+    m_flarixCloseQueue.clear();
+    if (m_initThread.joinable()) m_initThread.join();
+    if (m_initEvent != nullptr) CloseHandle(m_initEvent);
+    if (m_quitEvent != nullptr) CloseHandle(m_quitEvent);
+    if (m_icon != nullptr) DestroyIcon(m_icon);
+}
+
+IShellNeighbours& CVexaDlg::Neighbours() {
+    return g_neighbours != nullptr ? *g_neighbours : *m_ownNeighbours;
+}
+
+CString CVexaDlg::GetSkinFile() {
+    return GetSkinFolder() + L"/MainDlgRes/skin.ini";
+}
+
+const CMessageTable& CVexaDlg::MessageTable() {
+    static const CMessageTable table =
+        CMessageTable::Builder<CVexaDlg>(&CBmpBkDlg::MessageTable())
+            .Command(ID_MAIN_BT_MENU, &CVexaDlg::OnBtnMenu)
+            .Command(ID_MAIN_BT_SIGNSHOW, &CVexaDlg::OnBtnSignShow)
+            .Message(WM_USER_TRAY_NOTIFY, &CVexaDlg::OnTrayNotify)
+            .Message(WM_USER_TRAY_ADD, &CVexaDlg::OnTrayAdd)
+            .Command(ID_MAIN_SETTINGS, &CVexaDlg::OpenSettingsPage)
+            .Command(ID_MAIN_CAMERA_ADJUST, &CVexaDlg::OnCameraAdjust)
+            .Command(ID_MAIN_COMPACT_MODE, &CVexaDlg::OnToggleCompactMode)
+            .Command(ID_MAIN_MINI_HOME, &CVexaDlg::OnMiniHomePage)
+            .Command(ID_MAIN_SHOW, &CVexaDlg::OnShowWindowCmd)
+            .Command(ID_MAIN_AUDIO_ADJUST, &CVexaDlg::OnAudioAdjust)
+            .Command(ID_MAIN_HELP, &CVexaDlg::OnHelp)
+            .Command(ID_MAIN_FEEDBACK, &CVexaDlg::OnFeedback)
+            .Command(ID_MAIN_UPGRADE, &CVexaDlg::OnOnlineUpgrade)
+            .Command(ID_MAIN_ABOUT, &CVexaDlg::OnAbout)
+            .Command(ID_MAIN_EXIT, &CVexaDlg::OnExit)
+            .Message(WM_USER_RUN_UPDATER, &CVexaDlg::OnRunUpdater)
+            .Message(WM_USER_SHOW_NOTICE, &CVexaDlg::OnShowNotice)
+            .Message(WM_USER_SHOW_AD_PAGE, &CVexaDlg::OnShowAdPage)
+            .Message(mainwnd::WM_USER_SCROLLLINK_FETCHED, &CVexaDlg::OnScrollLinkFetched)
+            .Message(mainwnd::WM_USER_SCROLLLINK_LINES, &CVexaDlg::OnScrollLinkLines)
+            .Message(mainwnd::WM_USER_FLARIX_CREATE, &CVexaDlg::OnFlarixCreate)
+            .Message(mainwnd::WM_USER_FLARIX_GETFRAME, &CVexaDlg::OnFlarixGetFrame)
+            .Message(mainwnd::WM_USER_FLARIX_CLOSE, &CVexaDlg::OnFlarixClose)
+            .Message(WM_USER_RIGHTMENU_MOVED, &CVexaDlg::OnRightMenuMoved)
+            .Message(WM_USER_SCENE_DLG_MOVED, &CVexaDlg::OnSceneDlgMoved)
+            .Message(WM_USER_CLOSE_SETTINGS, &CVexaDlg::OnCloseSettings)
+            .Message(WM_USER_LOGIN_OK, &CVexaDlg::OnLoginOk)
+            .Message(WM_USER_LOGOUT_LOOK, &CVexaDlg::OnLogoutLook)
+            .Message(WM_USER_QUERY_SOFTMIX, &CVexaDlg::OnQuerySoftMixing)
+            .Message(WM_USER_SHOW_SETTINGS, &CVexaDlg::OnShowSettingsLyricPage)
+            .Message(WM_USER_FEEDBACK_RESULT, &CVexaDlg::OnFeedbackResult)
+            .Message(WM_USER_SIGN_SHOW_CONFIG, &CVexaDlg::OnSignShowConfig)
+            .Message(WM_USER_AD_RECORD, &CVexaDlg::OnAdRecord)
+            .Message(WM_USER_SHOW_LOGIN, &CVexaDlg::OnLoginRequest)
+            .Message(WM_USER_CLOSE_LOGIN, &CVexaDlg::OnCloseLogin)
+            .Message(WM_USER_HTTP_DONE, &CVexaDlg::OnHttpDone)
+            .Message(WM_USER_VIP_LOGIN, &CVexaDlg::OnVipLogin)
+            .Message(WM_USER_UPLOAD_RECORDING, &CVexaDlg::OnUploadRecording)
+            .Command(ID_MAIN_MISSING_SONG, &CVexaDlg::OnSubmitMissingSong)
+            .Command(ID_MAIN_AUTO_CHECK, &CVexaDlg::OnAutoCheck)
+            .Message(kGuideClosedMessage, &CVexaDlg::OnGuideClosedPosted)
+            .Build();
+    return table;
+}
+
+int CVexaDlg::OnCreate(LPCREATESTRUCT create) {
+    const int result = CBmpBkDlg::OnCreate(create);
+    // A second start finds the running instance by this property.
+    (void)SetProp(m_hWnd, Neighbours().GetAppName().GetString(), reinterpret_cast<HANDLE>(1));
+    return result;
+}
+
+BOOL CVexaDlg::OnInitDialog() {
+    mainWindowClosing = 0;
+    // Other processes may send only the messages whose parameters are numbers.
+    (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
+                                        kAcceptedFromOutside.size());
+
+    // The command-line tag "#Subject;<address>" replaces the online library's start address.
+    UrlConfig& urls = UrlConfig::Global();
+    const CString commandLine = Neighbours().GetCommandLineText();
+    const CString tag = commandLine.GetLength() > 10 ? TagOf(commandLine) : CString();
+    if (tag.CompareNoCase(L"#Subject") == 0) urls.KtvLstURL = AfterSemicolon(commandLine);
+
+    Neighbours().StartConfigCheck(m_hWnd);
+    m_quitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const MachineIdentity identity = Neighbours().GetMachineIdentity();
+    macText = identity.macText;
+    diskId = identity.diskId;
+    agentCode = ReadAgentCode(GetModuleDir());
+    // The version the user sees in the caption and the about box.
+    urls.KtvLstURL = WithIdentityQuery(urls.KtvLstURL, agentCode, identity, CVexaAboutDlg::GetVersionText());
+    m_libraryAddress = urls.KtvLstURL;
+    EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    CreateMenuButtonMenu();
+
+    // The scrolling link and the login label are this window's own controls: they are taken before the
+    // skin base wraps every remaining static in its own label class.
+    const bool hasScrollLink = m_scrollLink.SubclassDlgItem(IDC_MAIN_SCROLLLINK, this) != FALSE;
+    const bool hasLoginLabel = m_loginLabel.SubclassDlgItem(IDC_MAIN_LOGIN, this) != FALSE;
+    CBmpBkDlg::OnInitDialog();
+    const CString skinIni = GetSkinFolder() + L"/MainDlgRes/MainDlgSkin.ini";
+    LoadBackground(skinIni);
+    shell::MatchLabelsToBackground(*this, skinIni.GetString());
+    SetNoCaptionText(TRUE);
+    SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);
+    // The application object started the sound modules before the window.
+    soundModulesStarted = 1;
+    AddButton(ID_MAIN_BT_SIGNSHOW, L"BT_SIGNSHOW", L"");
+    AddButton(ID_MAIN_BT_MENU, L"BT_MENU", LoadResString(1016).GetString());
+
+    // The render panel at the skin's "LeftWndPosition".
+    const int panelLeft = SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Left", 0);
+    const int panelTop = SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Top", 0);
+    const RECT panelPlace{panelLeft, panelTop,
+                          panelLeft + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Width", 0),
+                          panelTop + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", 0)};
+    m_renderPanel = Neighbours().CreateRenderPanel(m_hWnd, panelPlace);
+    if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
+    // The main window answers for the frame loop and the effect workers from now on.
+    FrameNeighbours::Install(static_cast<IFrameShell*>(this));
+    EffectNeighbours::Install(this);
+    CreateButtons(this, skinIni.GetString());
+
+    CString caption;
+    caption.Format(LoadResString(503).GetString(), CVexaAboutDlg::GetVersionText().GetString());
+    SetWindowText(caption);
+
+    m_tray = std::make_unique<CTrayIcon>(kTrayIconId);
+    CreateTrayMenu();
+    m_tray->SetNotificationWnd(this, WM_USER_TRAY_NOTIFY);
+    (void)m_tray->SetMenu(m_trayMenu.get());
+    // The icon is added when this message arrives, once the window's own set-up is done.
+    PostMessage(WM_USER_TRAY_ADD, 0, 0);
+    m_icon = LoadIcon(AppInstance(), MAKEINTRESOURCEW(kTrayIconId));
+    SetIcon(m_icon, TRUE);
+    SetIcon(m_icon, FALSE);
+
+    if (!CLoadThumbMgr::Exists() || CLoadThumbMgr::Instance()->GetThreadId() == 0)
+        (void)CLoadThumbMgr::Instance()->Create(4);
+
+    // The init thread hands the scrolling-link worker its address; it sets the init event after its post,
+    // so the wait below ends as soon as the post is done.
+    m_initEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const HWND self = m_hWnd;
+    const HANDLE initEvent = m_initEvent;
+    const CString scrollLinkUrl = urls.ScrollLinkURL;
+    m_initThread = std::thread([self, initEvent, scrollLinkUrl] {
+        auto* address = new CString(scrollLinkUrl);
+        CScrollLinkMgr* worker = CScrollLinkMgr::Instance();
+        if (worker->GetThreadId() == 0) (void)worker->Create(4);
+        if (worker->PostCommand(SCROLLLINK_CMD_FETCH, reinterpret_cast<UINT_PTR>(address), self,
+                                CMD_FLAG_TAIL) != 0)
+            delete address;
+        SetEvent(initEvent);
+    });
+    (void)WaitForSingleObject(m_initEvent, 4000);
+
+    AddLayout(skinIni.GetString(), L"ST_LOGO", GetDlgItem(IDC_MAIN_LOGO), FALSE);
+    if (hasScrollLink) {
+        AddLayout(skinIni.GetString(), L"ST_IE", &m_scrollLink, TRUE);
+        m_scrollLink.SetBkColor(RGB(76, 144, 208))
+            .SetLinkColor(RGB(243, 237, 235))
+            .SetHoverColor(RGB(255, 255, 255));
+    }
+    // Until the login lands the label is a plain static.
+    if (hasLoginLabel) {
+        AddLayout(skinIni.GetString(), L"ST_LOGIN", &m_loginLabel, FALSE);
+        m_loginLabel.SetWindowText(L"登录");
+    }
+
+    SetTimer(kTimerAdNotify, 8000, nullptr);
+    if (m_tabBar == nullptr) {
+        m_tabBar = Neighbours().CreateTabBar(m_hWnd);
+        if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
+    }
+    Neighbours().SetKtvListButtonState(0);
+    SetTimer(kTimerDockTabBar, 30, nullptr);
+    ApplyLayouts();
+
+    // 8 % and 6 % of the screen, at the skin's size.
+    HDC screen = ::GetDC(nullptr);
+    const int screenWidth = GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = GetDeviceCaps(screen, VERTRES);
+    ::ReleaseDC(nullptr, screen);
+    POINT topLeft{static_cast<int>(screenWidth * 0.08), static_cast<int>(screenHeight * 0.06)};
+    ClientToScreen(&topLeft);
+    const int width = SkinReadInt(skinIni.GetString(), L"Background", L"Width", 0);
+    const int height = SkinReadInt(skinIni.GetString(), L"Background", L"Height", 0);
+    m_minWidth = width;
+    m_minHeight = height;
+    m_placed = RECT{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
+    if (UserSettings::Instance()->GetDisplayTips() == 0) {
+        miniPageSuppressed = 1;
+        UserSettings::Instance()->SetLyricFontColor(16777215);
+        UserSettings::Instance()->SetLyricScrollColor(14877444);
+        UserSettings::Instance()->SetDisplayTips(1);
+        topLeft = POINT{-screenWidth, -screenHeight};
+        // Without a guide nobody would bring the window back: it closes the guide's part itself.
+        if (!Neighbours().CreateGuide(m_hWnd, m_placed)) PostMessage(kGuideClosedMessage, 0, 0);
+    }
+    MoveWindow(topLeft.x, topLeft.y, width, height, TRUE);
+    // The skin's places are measured from the client area at its final size.
+    ApplyLayouts();
+
+    ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
+    if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0)
+        Neighbours().AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), 0);
+
+    SetTimer(kTimerAutoLogin, 5000, nullptr);
+    return TRUE;
+}
+
+void CVexaDlg::CreateTrayMenu() {
+    m_trayMenu = std::make_unique<CMenuEx>(80, 20, 30);
+    (void)m_trayMenu->CreatePopupMenu();
+    const struct {
+        int id;
+        UINT text;
+    } items[] = {{ID_MAIN_SHOW, 626},  {ID_MAIN_AUDIO_ADJUST, 516}, {0, 0},
+                 {ID_MAIN_HELP, 1010}, {ID_MAIN_FEEDBACK, 1012},    {ID_MAIN_UPGRADE, 1011},
+                 {ID_MAIN_ABOUT, 627}, {ID_MAIN_EXIT, 628}};
+    for (const auto& item : items) {
+        if (item.id == 0) {
+            m_trayMenu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        } else {
+            m_trayMenu->AppendMenu(MF_STRING, item.id, LoadResString(item.text).GetString());
+        }
+    }
+    m_trayMenu->ChangeToOwnerDraw(m_trayMenu.get());
+    m_trayMenu->SetFont(GetInterfaceGdiFont());
+}
+
+void CVexaDlg::CreateMenuButtonMenu() {
+    m_menuButtonMenu = std::make_unique<CMenuEx>(68, 20, 30);
+    (void)m_menuButtonMenu->CreatePopupMenu();
+    const struct {
+        int id;
+        UINT text;
+    } items[] = {{ID_MAIN_SETTINGS, 556},
+                 {0, 0},
+                 {ID_MAIN_CAMERA_ADJUST, 560},
+                 {ID_MAIN_AUDIO_ADJUST, 516},
+                 {0, 0},
+                 {ID_MAIN_COMPACT_MODE, 561},
+                 {0, 0},
+                 {ID_MAIN_MINI_HOME, 889},
+                 {ID_MAIN_HELP, 1010},
+                 {ID_MAIN_FEEDBACK, 1012},
+                 {ID_MAIN_MISSING_SONG, 981},
+                 {ID_MAIN_AUTO_CHECK, 1036},
+                 {0, 0},
+                 {ID_MAIN_ABOUT, 627}};
+    for (const auto& item : items) {
+        if (item.id == 0) {
+            m_menuButtonMenu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        } else {
+            m_menuButtonMenu->AppendMenu(MF_STRING, item.id, LoadResString(item.text).GetString());
+        }
+    }
+    m_menuButtonMenu->ChangeToOwnerDraw(m_menuButtonMenu.get());
+    m_menuButtonMenu->SetFont(GetInterfaceGdiFont());
+}
+
+void CVexaDlg::UpdateModeMenuItem() {
+    if (!m_menuButtonMenu) return;
+    const UINT text = rightMenuShown.load() != 0 ? 561 : 562;
+    m_menuButtonMenu->ModifyMenu(ID_MAIN_COMPACT_MODE, MF_BYCOMMAND | MF_STRING, ID_MAIN_COMPACT_MODE,
+                                 LoadResString(text).GetString());
+    m_menuButtonMenu->ChangeToOwnerDraw(m_menuButtonMenu.get());
+}
+
+BOOL CVexaDlg::DestroyWindow() {
+    if (m_hWnd == nullptr) return FALSE;
+    IShellNeighbours& n = Neighbours();
+    mainWindowClosing = 1;
+    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
+    n.CloseDesktopLyrics();
+    n.DestroyLoginDialog();
+    n.ReleaseVideoSources();
+    n.ReleaseGuide();
+    if (m_tray) (void)m_tray->SetIcon(0u);
+    n.SetEffectPoolsClosing();
+    if (m_initThread.joinable()) m_initThread.join();
+    n.DeleteRequestTask();
+    n.StopThumbnailLoader();
+    n.ClearEffectPools();
+    n.StopScrollLinks();
+    n.ReleaseSoundModules();
+    n.DestroySettingsDialog();
+    n.DestroyTabBar();
+    m_tabBar = nullptr;
+    // The frame loop reads the main window as its shell until its tick stops.
+    n.DestroyRenderPanel();
+    m_renderPanel = nullptr;
+    FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
+    EffectNeighbours::Install(nullptr);
+    n.ReleaseFrameOutput();
+    n.ReleaseImageEffects();
+    n.ReleaseThumbsAndPools();
+    if (m_trayMenu) m_trayMenu->DestroyMenu();
+    m_trayMenu.reset();
+    n.DestroySignShowTip();
+    n.PostUsageStatistics();
+    return CBmpBkDlg::DestroyWindow();
+}
+
+void CVexaDlg::OnDestroy() {
+    KillTimer(kTimerTrim);
+    CBmpBkDlg::OnDestroy();
+    (void)RemoveProp(m_hWnd, Neighbours().GetAppName().GetString());
+}
+
+void CVexaDlg::OnClose() {
+    Neighbours().RemoveAdEffect();
+    CBmpBkDlg::OnClose();
+}
+
+void CVexaDlg::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case kTimerDockTabBar:
+            KillTimer(kTimerDockTabBar);
+            rightMenuShown = 1;
+            DockRightMenu(true);
+            Neighbours().SetKtvListButtonState(1);
+            break;
+        case kTimerAdNotify:
+            KillTimer(kTimerAdNotify);
+            Neighbours().StartAdNotify(m_hWnd);
+            break;
+        case kTimerAutoLogin: {
+            KillTimer(kTimerAutoLogin);
+            Neighbours().AutoLogin();
+            const CString protect = GetModuleDir() + L"/QProtect";
+            if (PathFileExists(protect) && Neighbours().RunHidden(protect)) {
+                m_protectTicks = 0;
+                SetTimer(kTimerProtect, 1000, nullptr);
+            }
+            break;
+        }
+        case kTimerProtect:
+            if (++m_protectTicks >= kProtectTicks) {
+                Neighbours().KillProcess(L"QProtect.exe");
+                Neighbours().KillProcess(L"QoviProtect.exe");
+                m_protectTicks = 0;
+                KillTimer(kTimerProtect);
+            }
+            break;
+        case kTimerBalloon:
+            if (m_tray) m_balloonTimer = shell::EndTrayBalloon(*m_tray, m_hWnd);
+            break;
+        case kTimerTrimOnce:
+            KillTimer(kTimerTrimOnce);
+            SetTimer(kTimerTrim, 10000, nullptr);
+            break;
+        default:
+            break;
+    }
+    CBmpBkDlg::OnTimer(id);
+}
+
+void CVexaDlg::DockRightMenu(bool show) {
+    if (m_tabBar == nullptr) return;
+    if (!show) {
+        ::ShowWindow(m_tabBar, SW_HIDE);
+        return;
+    }
+    CRect main;
+    GetWindowRect(&main);
+    const POINT dock{main.right, main.top};
+    RECT before{};
+    ::GetWindowRect(m_tabBar, &before);
+    const bool visible = ::IsWindowVisible(m_tabBar) != FALSE;
+    if ((!visible && m_tabBarFirstShow) || before.right - before.left != kTabBarWidth) {
+        m_tabBarFirstShow = false;
+        ::MoveWindow(m_tabBar, dock.x, dock.y, kTabBarWidth, kTabBarHeight, TRUE);
+        ::ShowWindow(m_tabBar, SW_SHOW);
+    }
+    if (m_tabBarDocked) ::SetWindowPos(m_tabBar, nullptr, dock.x, dock.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (std::abs(before.left - dock.x) < kDockSnap && std::abs(before.top - dock.y) < kDockSnap)
+        ::SetWindowPos(m_tabBar, nullptr, dock.x, dock.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT now{};
+    ::GetWindowRect(m_tabBar, &now);
+    m_tabBarDocked = now.left == dock.x && now.top == dock.y;
+}
+
+void CVexaDlg::OnMove(int x, int y) {
+    CBmpBkDlg::OnMove(x, y);
+    if (rightMenuShown.load() != 0) DockRightMenu(true);
+    DockScenePanel();
+}
+
+void CVexaDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
+    CBmpBkDlg::OnGetMinMaxInfo(info);
+    info->ptMinTrackSize = POINT{m_minWidth, m_minHeight};
+}
+
+void CVexaDlg::OnGuideClosed(BOOL keep) {
+    if (keep) return;
+    MoveWindow(m_placed.left, m_placed.top, m_minWidth, m_minHeight, TRUE);
+    UserSettings::Instance()->SaveDisplayTips();
+    if (Neighbours().StartSoundTest()) LOG_AT(LOG_WARNING, "The sound test is not built yet.");
+}
+
+LRESULT CVexaDlg::OnGuideClosedPosted(WPARAM, LPARAM) {
+    OnGuideClosed(FALSE);
+    return 0;
+}
+
+void CVexaDlg::ShowMinimisedHidden() {
+    ShowWindow(SW_MINIMIZE);
+    ShowWindow(SW_HIDE);
+    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
+}
+
+void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == 0x10) {
+        Neighbours().RunAboutBox();
+        return;
+    }
+    switch (id & 0xFFF0) {
+        case SC_MINIMIZE:
+            CBmpBkDlg::OnSysCommand(id, lParam);
+            ShowWindow(SW_MINIMIZE);
+            if (!Neighbours().IsVistaOrLater()) ShowWindow(SW_HIDE);
+            return;
+        case SC_CLOSE:
+            if (UserSettings::Instance()->GetClose2Minimize() != 0) {
+                ShowMinimisedHidden();
+                return;
+            }
+            OnExit();
+            return;
+        case SC_RESTORE:
+            CBmpBkDlg::OnSysCommand(id, lParam);
+            if (UserSettings::Instance()->IsLoggedIn() != 0)
+                m_loginLabel.SetWindowText(Neighbours().GetNickname());
+            return;
+        default:
+            CBmpBkDlg::OnSysCommand(id, lParam);
+            return;
+    }
+}
+
+void CVexaDlg::Quit() {
+    Neighbours().RemoveAdEffect();
+    if (m_quitEvent != nullptr) SetEvent(m_quitEvent);
+    PostQuitMessage(0);
+}
+
+void CVexaDlg::OnExit() {
+    if (UserSettings::Instance()->GetCloseOpenDlg() != 0) {
+        if (Neighbours().RunClosePrompt() != IDOK) return;
+    }
+    Quit();
+}
+
+void CVexaDlg::OnAbout() {
+    // One box from the menu at a time; the box's destructor clears the flag.
+    if (g_bAboutDlgShowing) return;
+    g_bAboutDlgShowing = true;
+    Neighbours().RunAboutBox();
+}
+
+void CVexaDlg::OpenServiceAddress(const CString& address) {
+    (void)shell::OpenServiceAddress(m_hWnd, address);
+}
+
+void CVexaDlg::OnBtnMenu() {
+    if (!m_menuButtonMenu) return;
+    m_menuButtonMenu->ChangeToOwnerDraw(m_menuButtonMenu.get());
+    m_menuButtonMenu->CheckMenuItem(ID_MAIN_HELP, MF_BYCOMMAND | MF_CHECKED);
+    CRect button;
+    GetButtonRect(ID_MAIN_BT_MENU, &button);
+    ClientToScreen(&button);
+    m_menuButtonMenu->TrackPopupMenu(TPM_RIGHTBUTTON, button.left, button.bottom, m_hWnd);
+}
+
+void CVexaDlg::OnBtnSignShow() {
+    Neighbours().OnSignShow();
+}
+
+void CVexaDlg::ShowSettingsDialog() {
+    const HWND settings = Neighbours().ShowSettingsDialog();
+    if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_AUDIO_PAGE, 0, 0);
+}
+
+void CVexaDlg::OpenSettingsPage() {
+    const HWND settings = Neighbours().ShowSettingsDialog();
+    if (settings != nullptr) ::PostMessage(settings, WM_COMMAND, 65377, 0);
+}
+
+LRESULT CVexaDlg::OnShowSettingsLyricPage(WPARAM, LPARAM) {
+    const HWND settings = Neighbours().ShowSettingsDialog();
+    if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_DESKLRC_PAGE, 0, 0);
+    return 0;
+}
+
+LRESULT CVexaDlg::OnCloseSettings(WPARAM, LPARAM) {
+    Neighbours().DestroySettingsDialog();
+    return 0;
+}
+
+void CVexaDlg::OnCameraAdjust() {
+    if (rightMenuShown.load() == 0) {
+        Neighbours().OnBtnKtvListB();
+    } else if (m_tabBar != nullptr) {
+        ::PostMessage(m_tabBar, WM_COMMAND, 65384, 0);
+    }
+}
+
+void CVexaDlg::OnToggleCompactMode() {
+    Neighbours().ToggleKtvList();
+}
+void CVexaDlg::OnMiniHomePage() {
+    Neighbours().ShowMiniPage(0);
+}
+void CVexaDlg::OnShowWindowCmd() {
+    ShowWindow(SW_SHOWNORMAL);
+}
+
+void CVexaDlg::OnAudioAdjust() {
+    if (Neighbours().OpenMicSetup(1)) ShowSettingsDialog();
+}
+
+void CVexaDlg::OnHelp() {
+    const CString& address = UrlConfig::Global().HelpURL;
+    if (address.IsEmpty() || !shell::IsWebAddress(address)) {
+        OpenServiceAddress(address);
+        return;
+    }
+    Neighbours().ShowHelpPage(m_hWnd, address);
+}
+
+void CVexaDlg::OnFeedback() {
+    OpenServiceAddress(UrlConfig::Global().InviteURL);
+}
+void CVexaDlg::OnSubmitMissingSong() {
+    OpenServiceAddress(UrlConfig::Global().LostMusicURL);
+}
+void CVexaDlg::OnOnlineUpgrade() {
+    Neighbours().OnlineUpgrade();
+}
+
+void CVexaDlg::OnAutoCheck() {
+    Neighbours().RunSelfCheck(m_hWnd);
+}
+
+LRESULT CVexaDlg::OnTrayAdd(WPARAM, LPARAM) {
+    if (m_tray && !m_tray->SetIcon(LoadIcon(AppInstance(), MAKEINTRESOURCEW(kTrayIconId)),
+                                   LoadResString(kTrayTipText).GetString()))
+        LOG_AT(LOG_WARNING, "The tray icon could not be added.");
+    return 0;
+}
+
+bool CVexaDlg::IsTrayIconShown() const {
+    return m_tray && m_tray->HasIcon();
+}
+
+CString CVexaDlg::GetBalloonText() const {
+    return m_tray ? CString(m_tray->GetIconData().szInfo) : CString();
+}
+
+LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    // A right click shows the tray menu at the cursor; the double click is the main window's own.
+    if (static_cast<UINT>(lParam) != kLeftDoubleClick)
+        return m_tray ? m_tray->OnTrayNotification(wParam, lParam) : 0;
+    if (IsWindowVisible() && !IsIconic()) {
+        SetForegroundWindow();
+        return 0;
+    }
+    ShowWindow(SW_RESTORE);
+    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, rightMenuShown.load() != 0 ? SW_SHOW : SW_HIDE);
+    SetForegroundWindow();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnFeedbackResult(WPARAM wParam, LPARAM) {
+    if (!m_tray) return 0;
+    m_balloonTimer =
+        shell::ShowTrayBalloon(*m_tray, m_hWnd, static_cast<UINT>(m_balloonTimer), L"提示",
+                               LoadResString(wParam != 0 ? 800 : 801), wParam != 0 ? TRUE : FALSE);
+    return 0;
+}
+
+BOOL CVexaDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
+    if (data == nullptr || data->lpData == nullptr || data->cbData == 0) return TRUE;
+    // At most cbData bytes, up to the first zero byte, as UTF-8 (ill-formed bytes become U+FFFD).
+    const char* bytes = static_cast<const char*>(data->lpData);
+    std::size_t length = 0;
+    while (length < data->cbData && bytes[length] != 0) ++length;
+    const CString text(text::Utf8ToWide(std::string_view(bytes, length)).c_str());
+    const CString tag = TagOf(text);
+    if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0) {
+        Neighbours().AddToMySongs(text.Mid(text.Find(L'#')), 0);
+    } else if (tag.CompareNoCase(L"#Subject") == 0) {
+        const CString address = AfterSemicolon(text);
+        if (shell::IsWebAddress(address)) {
+            Neighbours().NavigateLibrary(address);
+        } else {
+            LOG_AT(LOG_WARNING, "Copied data: not a web address, not opened: %s", address.ToUtf8().c_str());
+        }
+    }
+    return TRUE;
+}
+
+LRESULT CVexaDlg::OnScrollLinkFetched(WPARAM wParam, LPARAM) {
+    if (wParam == 0) Neighbours().StopScrollLinks();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnScrollLinkLines(WPARAM, LPARAM) {
+    if (!CScrollLinkMgr::Exists()) return 0;
+    CScrollLinkMgr* worker = CScrollLinkMgr::Instance();
+    const CStringArray& titles = worker->GetTitles();
+    const CStringArray& addresses = worker->GetAddresses();
+    for (int i = 0; i < titles.GetSize() && i < addresses.GetSize(); ++i)
+        (void)m_scrollLink.AddTextFrame(titles[i], addresses[i]);
+    if (m_scrollLink.m_hWnd != nullptr) (void)m_scrollLink.StartScroll(TRUE);
+    Neighbours().StopScrollLinks();
+    return 0;
+}
+
+CVexaDlg::FlarixLibrary& CVexaDlg::Flarix() {
+    if (m_flarix) return *m_flarix;
+    m_flarix = std::make_unique<FlarixLibrary>();
+    const CString path = g_flarixPath.IsEmpty() ? GetModuleDir() + L"/Flarix.so" : g_flarixPath;
+    m_flarix->module = LoadLibrary(path.GetString());
+    if (m_flarix->module == nullptr) return *m_flarix;
+    m_flarix->create = reinterpret_cast<FlarixCreateFn>(GetProcAddress(m_flarix->module, kFlarixCreateName));
+    m_flarix->getImage =
+        reinterpret_cast<FlarixGetImageBufferFn>(GetProcAddress(m_flarix->module, kFlarixGetImageBufferName));
+    m_flarix->close = reinterpret_cast<FlarixCloseFn>(GetProcAddress(m_flarix->module, kFlarixCloseName));
+    if (m_flarix->create == nullptr || m_flarix->getImage == nullptr || m_flarix->close == nullptr) {
+        LOG_AT(LOG_ERROR, "%s lacks a Flash call; Flash effects stay off", path.ToUtf8().c_str());
+        m_flarix->create = nullptr;
+        m_flarix->getImage = nullptr;
+        m_flarix->close = nullptr;
+    }
+    return *m_flarix;
+}
+
+LRESULT CVexaDlg::OnFlarixCreate(WPARAM wParam, LPARAM lParam) {
+    auto* request = reinterpret_cast<FlarixRequest*>(wParam);
+    if (request == nullptr || lParam == 0) return 0;
+    request->player = Flarix().create != nullptr
+                          ? Flarix().create(0, m_hWnd, reinterpret_cast<const wchar_t*>(lParam),
+                                            request->width, request->height, request->reload)
+                          : nullptr;
+    return 0;
+}
+
+LRESULT CVexaDlg::OnFlarixGetFrame(WPARAM wParam, LPARAM lParam) {
+    auto* request = reinterpret_cast<FlarixRequest*>(wParam);
+    if (request == nullptr || request->player == nullptr || lParam == 0 || Flarix().getImage == nullptr)
+        return 0;
+    return Flarix().getImage(request->player, reinterpret_cast<BYTE*>(lParam),
+                             request->width * request->height * 3, 1);
+}
+
+LRESULT CVexaDlg::OnFlarixClose(WPARAM wParam, LPARAM) {
+    m_flarixCloseQueue.push_back(QueuedPlayer{reinterpret_cast<FlarixPlayer>(wParam), GetTickCount64()});
+    return 0;
+}
+
+bool CVexaDlg::HasFlarixCalls() {
+    return Flarix().create != nullptr;
+}
+
+int CVexaDlg::IsFlarixPlaying(FlarixPlayer) {
+    return 0;
+}
+void CVexaDlg::CloseFlarix(FlarixPlayer player) {
+    if (player != nullptr && Flarix().close != nullptr) Flarix().close(player);
+}
+void CVexaDlg::ReuseFlarix(FlarixPlayer, const CString&, int, int) {}
+
+LRESULT CVexaDlg::OnRightMenuMoved(WPARAM, LPARAM) {
+    if (m_tabBar == nullptr) return 1;
+    CRect main;
+    GetWindowRect(&main);
+    RECT bar{};
+    ::GetWindowRect(m_tabBar, &bar);
+    if (bar.left != main.right || bar.top != main.top) m_tabBarDocked = false;
+    return 1;
+}
+
+LRESULT CVexaDlg::OnSceneDlgMoved(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CVexaDlg::OnQuerySoftMixing(WPARAM wParam, LPARAM) {
+    const HWND asker = reinterpret_cast<HWND>(wParam);
+    if (asker != nullptr)
+        ::PostMessage(asker, WM_USER_SOFTMIX_STATE,
+                      static_cast<WPARAM>(UserSettings::Instance()->GetSoftwareMixing()), 0);
+    return 0;
+}
+
+LRESULT CVexaDlg::OnRunUpdater(WPARAM, LPARAM) {
+    Neighbours().RunUpdater();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnShowNotice(WPARAM wParam, LPARAM lParam) {
+    // The notice page is not built: the heap title and address are let go.
+    FreeHeapString(static_cast<LPARAM>(wParam));
+    FreeHeapString(lParam);
+    return 0;
+}
+
+LRESULT CVexaDlg::OnShowAdPage(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CVexaDlg::OnSignShowConfig(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<CString> address(reinterpret_cast<CString*>(lParam));
+    m_signShowOn = wParam != 0;
+    if (m_signShowOn) {
+        if (address) m_signShowAddress = *address;
+        if (!m_loggedInLook) ShowButton(ID_MAIN_BT_SIGNSHOW, SW_SHOW);
+    } else {
+        ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
+    }
+    return 0;
+}
+
+void CVexaDlg::UpdateSignShowTip() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    CRect button;
+    GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
+    ClientToScreen(&button);
+    button.bottom += 5;
+    const bool member = Neighbours().IsVipMember() && UserSettings::Instance()->IsLoggedIn() != 0;
+    if (button.PtInRect(cursor) && IsButtonVisible(ID_MAIN_BT_SIGNSHOW) && m_signShowOn && !member) {
+        Neighbours().ShowSignShowTip(button);
+    } else {
+        Neighbours().HideSignShowTip();
+    }
+}
+
+LRESULT CVexaDlg::OnAdRecord(WPARAM wParam, LPARAM) {
+    // The sender's record is adopted and freed; the window keeps its own trimmed copy. Laying the effect
+    // over the video belongs to the notices, which are not built yet.
+    const std::unique_ptr<AdRecord> sent(reinterpret_cast<AdRecord*>(wParam));
+    if (!sent) return 0;
+    m_adRecord = std::make_unique<AdRecord>(*sent);
+    m_adRecord->file.Trim();
+    m_adRecord->address.Trim();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnLoginOk(WPARAM, LPARAM lParam) {
+    std::unique_ptr<CString> account(reinterpret_cast<CString*>(lParam));
+    m_loggedInLook = true;
+    ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
+    // The nickname is the process-wide one, never the sender's buffer.
+    const CString nickname = Neighbours().GetNickname();
+    if (m_loginLabel.m_hWnd != nullptr)
+        m_loginLabel.SetWindowText(nickname.IsEmpty() ? CString(L"登录") : nickname);
+    if (account) Neighbours().OnUserLoggedIn(account->CompareNoCase(L"web") == 0 ? nickname : *account);
+    m_pendingUpload.Empty();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnLogoutLook(WPARAM, LPARAM) {
+    if (m_loginLabel.m_hWnd != nullptr) m_loginLabel.SetWindowText(L"登录");
+    m_loggedInLook = false;
+    return 0;
+}
+
+LRESULT CVexaDlg::OnLoginRequest(WPARAM, LPARAM) {
+    Neighbours().ShowLoginDialog(m_hWnd);
+    return 0;
+}
+
+LRESULT CVexaDlg::OnVipLogin(WPARAM, LPARAM) {
+    Neighbours().ShowLoginDialog(m_hWnd);
+    return 0;
+}
+
+LRESULT CVexaDlg::OnCloseLogin(WPARAM, LPARAM) {
+    Neighbours().DestroyLoginDialog();
+    m_pendingUpload.Empty();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnHttpDone(WPARAM, LPARAM) {
+    return -1;
+}
+
+LRESULT CVexaDlg::OnUploadRecording(WPARAM wParam, LPARAM) {
+    if (wParam == 0) return 0;
+    if (UserSettings::Instance()->IsLoggedIn() == 0) {
+        m_pendingUpload = reinterpret_cast<const wchar_t*>(wParam);
+        Neighbours().ShowLoginDialog(m_hWnd);
+    } else {
+        (void)ShowMessageBox(m_hWnd, L"新功能开发中，敬请期待！", LoadResString(638), MB_ICONINFORMATION);
+    }
+    return 0;
+}
+
+BOOL CVexaDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_INPUTLANGCHANGEREQUEST) {
+        (void)ActivateKeyboardLayout(reinterpret_cast<HKL>(msg->lParam), kReplaceLanguage);
+        return TRUE;
+    }
+    // F1 anywhere in the window asks for the help page, as the help command does.
+    if (msg->message == WM_KEYDOWN && msg->wParam == static_cast<WPARAM>(VK_F1) &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        SendMessage(WM_COMMAND, ID_MAIN_HELP, 0);
+        return TRUE;
+    }
+    if (msg->message == WM_MOUSEMOVE) UpdateSignShowTip();
+    return CBmpBkDlg::PreTranslateMessage(msg);
+}
+
+LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == kAppBarCallback || message == WM_USER_APPBAR_NOTIFY) && wParam == 2)
+        fullScreenAppActive = lParam != 0 ? 1 : 0;
+    return CBmpBkDlg::WindowProc(message, wParam, lParam);
+}
+
+int CVexaDlg::GetVideoSource() {
+    CFrameLoop* loop = Neighbours().FrameLoop();
+    return loop != nullptr ? loop->PanelSource() : 0;
+}
+
+void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef&, int, int) {}
+
+int CVexaDlg::ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) {
+    if (!CMessageBoxEx::HasAutoAnswer() && !ui::CurrentBackend().IsInteractive())
+        return LogMessageBox(text, caption);
+    return CMessageBoxEx::Show(parent, text.GetString(), caption.GetString(), type);
+}
+
+void CVexaDlg::MarkFeatureUsed(int kind) {
+    if (kind >= 0 && kind < 20) m_usageMarks[kind] = 1;
+}

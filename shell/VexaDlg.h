@@ -1,0 +1,244 @@
+// CVexaDlg: the program's main window, a skinned dialog (template 341, class "ZAQOVI") holding the render
+// panel, the logo line, the scrolling link and the login label; it owns the tray icon and the two pop-up
+// menus, docks the tab bar window to its right edge, answers the other windows' and worker threads' messages
+// (MainDlgMessages.h) and the copied data of other programs, hosts the Flash players of the effect workers,
+// and on closing tears the program down in a fixed order. It installs itself as the frame loop's and the
+// effect workers' shell. A singleton created by Instance and deleted by Release; the application object runs
+// it modally. The parts other issues build are reached through IShellNeighbours. UI thread (the Flash
+// messages are sent from worker threads and answered here).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "effects/EffectNeighbours.h"
+#include "interfaces/IFrameNeighbours.h"
+#include "platform/mfc/CButton.h"
+#include "platform/mfc/CMenu.h"
+#include "shell/AdRecord.h"
+#include "skin/BmpBkDlg.h"
+#include "skin/MenuEx.h"
+#include "skin/ScrollLink.h"
+
+class CTrayIcon;
+
+class IShellNeighbours;
+
+constexpr UINT IDD_VEXA_MAIN = 341;
+constexpr wchar_t kMainWindowClass[] = L"ZAQOVI";
+
+// Controls and commands of the main window.
+constexpr int IDC_MAIN_SCROLLLINK = 1200;
+constexpr int IDC_MAIN_LOGO = 1438;
+constexpr int IDC_MAIN_LOGIN = 1472;
+constexpr int ID_MAIN_SHOW = 65281;
+constexpr int ID_MAIN_AUDIO_ADJUST = 65282;
+constexpr int ID_MAIN_MINI_HOME = 65283;
+constexpr int ID_MAIN_HELP = 65284;
+constexpr int ID_MAIN_FEEDBACK = 65285;
+constexpr int ID_MAIN_UPGRADE = 65286;
+constexpr int ID_MAIN_ABOUT = 65287;
+constexpr int ID_MAIN_EXIT = 65288;
+constexpr int ID_MAIN_SETTINGS = 65289;
+constexpr int ID_MAIN_CAMERA_ADJUST = 65290;
+constexpr int ID_MAIN_COMPACT_MODE = 65291;
+constexpr int ID_MAIN_MISSING_SONG = 65293;
+constexpr int ID_MAIN_AUTO_CHECK = 65294;
+constexpr int ID_MAIN_BT_MENU = 65377;
+constexpr int ID_MAIN_BT_SIGNSHOW = 65378;
+
+// The main window's timers.
+constexpr UINT_PTR kTimerTrim = 1002;
+constexpr UINT_PTR kTimerTrimOnce = 1003;
+constexpr UINT_PTR kTimerAdRepeat = 1005;
+constexpr UINT_PTR kTimerAdNotify = 1006;
+constexpr UINT_PTR kTimerDockTabBar = 1008;
+constexpr UINT_PTR kTimerBalloon = 1987;
+constexpr UINT_PTR kTimerAutoLogin = 1988;
+constexpr UINT_PTR kTimerProtect = 1989;
+
+// The tab bar window's size and how close it must come to the docking point to snap.
+constexpr int kTabBarWidth = 576;
+constexpr int kTabBarHeight = 642;
+constexpr int kDockSnap = 20;
+
+// Process-wide values the main window owns.
+extern std::atomic<int> mainWindowClosing;
+extern std::atomic<int> rightMenuShown;
+extern std::atomic<int> soundModulesStarted;
+extern std::atomic<int> miniPageSuppressed;
+extern std::atomic<int> fullScreenAppActive;
+// The identity texts of the library address, filled when the window initialises (UI thread).
+extern CString macText;
+extern CString agentCode;
+extern CString diskId;
+
+class CVexaDlg : public CBmpBkDlg, public IFrameShell, public IEffectShell {
+public:
+    static CVexaDlg* Instance();
+    static BOOL Exists();
+    static void Release();
+
+    // Replaces the neighbours (null: the stand-ins). Before the window exists; the caller keeps ownership.
+    static void SetNeighbours(IShellNeighbours* neighbours);
+    // The Flash library's file (default: Flarix.so beside the executable).
+    static void SetFlarixPath(const CString& path);
+
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override {}
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void DockRightMenu(bool show);
+    void DockScenePanel() {}
+    void OnGuideClosed(BOOL keep);
+    void UpdateModeMenuItem();
+    void ShowSettingsDialog();
+
+    // IFrameShell and IEffectShell.
+    bool IsAppClosing() override { return mainWindowClosing.load() != 0; }
+    int GetVideoSource() override;
+    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
+    HWND GetMainWnd() override { return m_hWnd; }
+    HWND GetRightPanelWnd() override { return nullptr; }
+    int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
+    HWND GetMainWindow() override { return m_hWnd; }
+    void MarkFeatureUsed(int kind) override;
+    int IsFlarixPlaying(FlarixPlayer player) override;
+    void CloseFlarix(FlarixPlayer player) override;
+    void ReuseFlarix(FlarixPlayer player, const CString& path, int width, int height) override;
+
+    // What tests and neighbours read.
+    CMenuEx* GetTrayMenu() const { return m_trayMenu.get(); }
+    CMenuEx* GetMenuButtonMenu() const { return m_menuButtonMenu.get(); }
+    HWND GetTabBar() const { return m_tabBar; }
+    HWND GetRenderPanel() const { return m_renderPanel; }
+    bool IsTabBarDocked() const { return m_tabBarDocked; }
+    CTrayIcon* GetTrayIcon() const { return m_tray.get(); }
+    bool IsTrayIconShown() const;
+    CString GetBalloonText() const;
+    UINT_PTR GetBalloonTimer() const { return m_balloonTimer; }
+    std::size_t GetFlarixCloseQueueSize() const { return m_flarixCloseQueue.size(); }
+    // True when the Flash library and its three calls were found (loads it on first use).
+    bool HasFlarixCalls();
+    const CString& GetLibraryAddress() const { return m_libraryAddress; }
+    int GetUsageMark(int index) const { return index >= 0 && index < 20 ? m_usageMarks[index] : 0; }
+    CStatic& GetLoginLabel() { return m_loginLabel; }
+    const AdRecord* GetAdRecord() const { return m_adRecord.get(); }
+    bool IsSignShowOn() const { return m_signShowOn; }
+    const CString& GetSignShowAddress() const { return m_signShowAddress; }
+
+protected:
+    static const CMessageTable& MessageTable();
+    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    int OnCreate(LPCREATESTRUCT create) override;
+    void OnDestroy() override;
+    void OnClose() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnSysCommand(UINT id, LPARAM lParam) override;
+    void OnMove(int x, int y) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
+    BOOL OnCopyData(CWnd* from, COPYDATASTRUCT* data) override;
+
+private:
+    CVexaDlg();
+    ~CVexaDlg() override;
+
+    IShellNeighbours& Neighbours();
+    void CreateTrayMenu();
+    void CreateMenuButtonMenu();
+    // Quits the program: the advertisement effect off, the quit event set, WM_QUIT posted.
+    void Quit();
+    // Opens a service address when it is http(s); an empty one says that no service is configured.
+    void OpenServiceAddress(const CString& address);
+    void ShowMinimisedHidden();
+    // Shows the sign-show tip while the pointer rests on the visible sign-show button, else hides it.
+    void UpdateSignShowTip();
+
+    // Commands.
+    void OnBtnMenu();
+    void OnBtnSignShow();
+    void OpenSettingsPage();
+    void OnCameraAdjust();
+    void OnToggleCompactMode();
+    void OnMiniHomePage();
+    void OnShowWindowCmd();
+    void OnAudioAdjust();
+    void OnHelp();
+    void OnFeedback();
+    void OnOnlineUpgrade();
+    void OnAbout();
+    void OnExit();
+    void OnSubmitMissingSong();
+    void OnAutoCheck();
+
+    // Messages.
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayAdd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRunUpdater(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowNotice(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowAdPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScrollLinkFetched(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScrollLinkLines(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFlarixCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFlarixGetFrame(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFlarixClose(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRightMenuMoved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSceneDlgMoved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseSettings(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLoginOk(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLogoutLook(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQuerySoftMixing(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowSettingsLyricPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFeedbackResult(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSignShowConfig(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAdRecord(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLoginRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseLogin(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHttpDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVipLogin(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUploadRecording(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGuideClosedPosted(WPARAM wParam, LPARAM lParam);
+
+    // The Flash library, loaded on first use; null entries when it is missing or incomplete.
+    struct FlarixLibrary;
+    FlarixLibrary& Flarix();
+
+    std::unique_ptr<IShellNeighbours> m_ownNeighbours;
+    CStatic m_loginLabel;
+    CStatic m_logo;
+    CScrollLink m_scrollLink;
+    std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<CMenuEx> m_trayMenu;
+    std::unique_ptr<CMenuEx> m_menuButtonMenu;
+    std::unique_ptr<FlarixLibrary> m_flarix;
+    std::thread m_initThread;
+    HANDLE m_initEvent = nullptr;
+    HANDLE m_quitEvent = nullptr;
+    HICON m_icon = nullptr;
+    HWND m_renderPanel = nullptr;
+    HWND m_tabBar = nullptr;
+    int m_minWidth = 482;
+    int m_minHeight = 642;
+    RECT m_placed{};
+    bool m_tabBarDocked = false;
+    bool m_tabBarFirstShow = true;
+    bool m_loggedInLook = false;
+    UINT_PTR m_balloonTimer = 0;
+    int m_protectTicks = 0;
+    CString m_libraryAddress;
+    CString m_pendingUpload;
+    struct QueuedPlayer {
+        FlarixPlayer player;
+        ULONGLONG tick;
+    };
+    std::vector<QueuedPlayer> m_flarixCloseQueue;
+    int m_usageMarks[20] = {};
+    std::unique_ptr<AdRecord> m_adRecord;
+    bool m_signShowOn = false;
+    CString m_signShowAddress;
+};

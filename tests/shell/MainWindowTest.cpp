@@ -1,0 +1,971 @@
+// The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
+// the skin's size with the preview stand-in at "LeftWndPosition" (and comes back on screen by itself when the
+// first-run guide is absent), both menus hold their commands in order, the close paths (minimise to the
+// tray, the prompt cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data,
+// the soft-mixing query, the Flash requests without a library, docking at 19 and 20 pixels, the protect
+// timer's 300th tick and the shut-down order. The window and both menus are saved as PNG renders.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "online/UrlConfig.h"
+#include "platform/base/LastError.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/DialogWindow.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/RemoteWindows.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/TrayIcon.h"
+#include "platform/ui/UserFonts.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "shell/AdRecord.h"
+#include "shell/CloseVirtualCameraDlg.h"
+#include "shell/MainDlgMessages.h"
+#include "shell/ServiceAddress.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/TrayIcon.h"
+#include "shell/VexaAboutDlg.h"
+#include "shell/VexaDlg.h"
+#include "skin/SkinFile.h"
+#include "tests/common/TestSupport.h"
+#include "video/FrameNeighbours.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kSnapMessage = WM_USER + 77;
+std::function<void()> g_snap;
+
+// Owner-drawn menus draw through their owner's WM_MEASUREITEM and WM_DRAWITEM.
+LRESULT MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM &&
+        CMenu::DispatchMeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+        return TRUE;
+    if (message == WM_DRAWITEM && CMenu::DispatchDrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+        return TRUE;
+    if (message == kSnapMessage && g_snap) {
+        g_snap();
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMenuOwner() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MenuOwnerProc;
+    wc.lpszClassName = L"MainWindowTestMenuOwner";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, L"MainWindowTestMenuOwner", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                          nullptr, nullptr, nullptr);
+}
+
+// Handles what is queued; true when a WM_QUIT came.
+bool Pump() {
+    bool quit = false;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return quit;
+}
+
+// The neighbours as stand-ins that write down what the main window asks of them.
+class RecordingNeighbours : public IShellNeighbours {
+public:
+    std::vector<std::string> calls;
+    std::vector<CString> songs, libraryAddresses, killed;
+    int promptAnswer = IDCANCEL;
+    int prompts = 0;
+    // The real exit prompt in place of the recorded answer.
+    bool realPrompt = false;
+    MachineIdentity identity{CString(L"00-1A-2B-3C-4D-5E"), CString(L"WD 1=2")};
+    std::vector<std::string> tips;
+    HWND tabBar = nullptr;
+    bool protectStarts = true;
+
+    HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override {
+        return IShellNeighbours::CreateRenderPanel(mainWnd, place);
+    }
+    HWND CreateTabBar(HWND) override { return tabBar; }
+    void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
+    void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
+    int RunClosePrompt() override {
+        ++prompts;
+        return realPrompt ? IShellNeighbours::RunClosePrompt() : promptAnswer;
+    }
+    void KillProcess(const CString& name) override { killed.push_back(name); }
+    MachineIdentity GetMachineIdentity() override { return identity; }
+    void ShowSignShowTip(const RECT&) override { tips.push_back("show"); }
+    void HideSignShowTip() override { tips.push_back("hide"); }
+    // What the menu commands ask of the neighbours.
+    std::vector<std::string> commands;
+    bool micSetupAgreed = false;
+    HWND ShowSettingsDialog() override {
+        commands.push_back("settings");
+        return nullptr;
+    }
+    bool OpenMicSetup(int ask) override {
+        commands.push_back("mic setup " + std::to_string(ask));
+        return micSetupAgreed;
+    }
+    void OnBtnKtvListB() override { commands.push_back("camera list"); }
+    void ToggleKtvList() override { commands.push_back("toggle mode"); }
+    void ShowMiniPage(int delay) override { commands.push_back("mini page " + std::to_string(delay)); }
+    void OnlineUpgrade() override { commands.push_back("upgrade"); }
+    void RunSelfCheck(HWND) override { commands.push_back("self-check"); }
+    void ShowHelpPage(HWND, const CString& url) override { commands.push_back("help " + url.ToUtf8()); }
+    bool RunHidden(const CString&) override { return protectStarts; }
+
+    void CloseDesktopLyrics() override { calls.push_back("close desktop lyrics"); }
+    void DestroyLoginDialog() override { calls.push_back("login dialog"); }
+    void ReleaseVideoSources() override { calls.push_back("video sources"); }
+    // The tray icon goes between these two steps.
+    void ReleaseGuide() override {
+        calls.push_back(ui::TrayIcons().empty() ? "guide, no tray icon" : "guide");
+    }
+    void SetEffectPoolsClosing() override {
+        IShellNeighbours::SetEffectPoolsClosing();
+        calls.push_back(ui::TrayIcons().empty() ? "pool closing" : "pool closing, tray icon kept");
+    }
+    void DeleteRequestTask() override { calls.push_back("request task"); }
+    void StopThumbnailLoader() override {
+        IShellNeighbours::StopThumbnailLoader();
+        calls.push_back("thumbnail loader stop");
+    }
+    void ClearEffectPools() override {
+        IShellNeighbours::ClearEffectPools();
+        calls.push_back("pools clear");
+    }
+    void StopScrollLinks() override {
+        IShellNeighbours::StopScrollLinks();
+        if (mainWindowClosing.load() != 0) calls.push_back("scroll links");
+    }
+    void ReleaseSoundModules() override {
+        IShellNeighbours::ReleaseSoundModules();
+        calls.push_back("sound modules");
+    }
+    void DestroySettingsDialog() override { calls.push_back("settings dialog"); }
+    void DestroyTabBar() override { calls.push_back("tab bar"); }
+    void DestroyRenderPanel() override {
+        IShellNeighbours::DestroyRenderPanel();
+        calls.push_back("render panel");
+    }
+    void ReleaseFrameOutput() override { calls.push_back("frame output"); }
+    void ReleaseImageEffects() override { calls.push_back("image effects"); }
+    void ReleaseThumbsAndPools() override {
+        IShellNeighbours::ReleaseThumbsAndPools();
+        calls.push_back("thumbs and pools release");
+    }
+    void DestroySignShowTip() override { calls.push_back("sign-show tip"); }
+    void PostUsageStatistics() override { calls.push_back("usage statistics"); }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(1'700'000'000'000);
+        (void)ui::RegisterStandardControls();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        if (GetInterfaceFont() == nullptr) {
+            ASSERT_EQ(AddPrivateFontFile((m_app.bin() / "xFont/simsun.ttc").wstring().c_str(), 0, 12), 1);
+        }
+        UserSettings::Instance()->SetDisplayTips(1);
+        CVexaDlg::SetNeighbours(&m_neighbours);
+        CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
+    }
+    void TearDown() override {
+        if (CVexaDlg::Exists()) {
+            CVexaDlg::Instance()->DestroyWindow();
+            CVexaDlg::Release();
+        }
+        Pump();
+        if (m_neighbours.tabBar != nullptr) ::DestroyWindow(m_neighbours.tabBar);
+        CVexaDlg::SetNeighbours(nullptr);
+        CVexaDlg::SetFlarixPath(CString());
+        CCloseVirtualCameraDlg::SetAutoAnswer(nullptr);
+        CVexaAboutDlg::SetAutoAnswer(nullptr);
+        UserSettings::Release();
+        ui::headless::ResetInput();
+        ui::DestroyThreadMessageQueue();
+        sys::Clock::SetReal();
+    }
+    CVexaDlg& Open() {
+        CVexaDlg* dlg = CVexaDlg::Instance();
+        EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
+        dlg->ShowWindow(SW_SHOW);
+        Pump();
+        return *dlg;
+    }
+    static void Advance(DWORD ms) {
+        sys::Clock::Advance(ms);
+        Pump();
+    }
+    static fs::path RenderDir() {
+        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        fs::create_directories(dir);
+        return dir;
+    }
+    HWND MakeTabBar() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = L"MainWindowTestTabBar";
+        RegisterClass(&wc);
+        m_neighbours.tabBar = CreateWindowEx(0, L"MainWindowTestTabBar", L"", WS_POPUP, 0, 0, kTabBarWidth,
+                                             kTabBarHeight, nullptr, nullptr, nullptr, nullptr);
+        return m_neighbours.tabBar;
+    }
+
+    // The main window's record in the tray, or null.
+    static std::optional<ui::TrayIconState> TrayIconOf(HWND window) {
+        for (const ui::TrayIconState& icon : ui::TrayIcons())
+            if (icon.window == window && icon.id == 5) return icon;
+        return std::nullopt;
+    }
+
+    testing_support::AppFolder m_app;
+    RecordingNeighbours m_neighbours;
+};
+
+TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
+    const ULONGLONG before = GetTickCount64();
+    CVexaDlg& dlg = Open();
+    // The init thread sets its event once its post is done: no 4 s wait on the driven clock.
+    EXPECT_LT(GetTickCount64() - before, 4000u);
+    wchar_t className[32] = {};
+    GetClassName(dlg.m_hWnd, className, 32);
+    EXPECT_STREQ(className, kMainWindowClass);
+    CString caption;
+    dlg.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(L"QOVI  6.2.0.1"));
+    EXPECT_NE(GetProp(dlg.m_hWnd, L"VexaVirtualCamera"), nullptr);
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    // The point is taken as client coordinates of the window as it was created at (0, 0), before its skin
+    // replaced the system frame: that frame and caption add their size.
+    const int right = window.left - static_cast<int>(screenWidth * 0.08);
+    const int down = window.top - static_cast<int>(screenHeight * 0.06);
+    EXPECT_GE(right, 0);
+    EXPECT_LE(right, 8);
+    EXPECT_GE(down, 0);
+    EXPECT_LE(down, 40);
+    const CString skinIni = GetSkinFolder() + L"/MainDlgRes/MainDlgSkin.ini";
+    EXPECT_EQ(window.right - window.left, SkinReadInt(skinIni.GetString(), L"Background", L"Width", 0));
+    EXPECT_EQ(window.bottom - window.top, SkinReadInt(skinIni.GetString(), L"Background", L"Height", 0));
+
+    // The preview stand-in sits at "LeftWndPosition" and the main window answers for the frame loop.
+    const HWND panel = dlg.GetRenderPanel();
+    ASSERT_TRUE(IsWindow(panel));
+    EXPECT_EQ(GetParent(panel), dlg.m_hWnd);
+    RECT place{};
+    GetWindowRect(panel, &place);
+    POINT origin{0, 0};
+    ClientToScreen(dlg.m_hWnd, &origin);
+    EXPECT_EQ(place.left - origin.x, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Left", -1));
+    EXPECT_EQ(place.top - origin.y, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Top", -1));
+    EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
+
+    // The logo line, the login label and the scrolling link lie inside the client area, clear of the preview.
+    RECT client{};
+    dlg.GetClientRect(&client);
+    CRect preview(place);
+    preview.OffsetRect(-origin.x, -origin.y);
+    for (const int id : {IDC_MAIN_LOGO, IDC_MAIN_LOGIN, IDC_MAIN_SCROLLLINK}) {
+        CRect item;
+        ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, id), &item);
+        item.OffsetRect(-origin.x, -origin.y);
+        EXPECT_GE(item.left, client.left) << id;
+        EXPECT_GE(item.top, client.top) << id;
+        EXPECT_LE(item.right, client.right) << id;
+        EXPECT_LE(item.bottom, client.bottom) << id;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(item, preview)) << id;
+    }
+
+    // A few ticks bring the still picture into the preview before the render.
+    for (int i = 0; i < 4; ++i) Advance(42);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (RenderDir() / "MainWindow.png").string()));
+}
+
+TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
+    UserSettings::Instance()->SetDisplayTips(0);
+    CVexaDlg& dlg = Open();
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    EXPECT_EQ(UserSettings::Instance()->GetDisplayTips(), 1);
+    EXPECT_EQ(miniPageSuppressed.load(), 1);
+}
+
+TEST_F(MainWindowTest, BothMenusHoldTheirCommandsInOrderAndAreRendered) {
+    CVexaDlg& dlg = Open();
+    struct MenuCase {
+        const char* name;
+        CMenuEx* menu;
+        std::vector<UINT> ids;
+    };
+    const MenuCase cases[] = {
+        {"TrayMenu", dlg.GetTrayMenu(), {65281, 65282, 0, 65284, 65285, 65286, 65287, 65288}},
+        {"MainMenu",
+         dlg.GetMenuButtonMenu(),
+         {65289, 0, 65290, 65282, 0, 65291, 0, 65283, 65284, 65285, 65293, 65294, 0, 65287}},
+    };
+    for (const MenuCase& c : cases) {
+        ASSERT_NE(c.menu, nullptr) << c.name;
+        ASSERT_EQ(c.menu->GetMenuItemCount(), c.ids.size()) << c.name;
+        for (UINT i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(c.menu->GetMenuItemID(static_cast<int>(i)), c.ids[i]) << c.name << " item " << i;
+            EXPECT_NE(c.menu->GetMenuState(i, MF_BYPOSITION) & MF_OWNERDRAW, 0u) << c.name << " item " << i;
+        }
+        // Shown once from a helper owner that saves the popup from inside the menu's loop, then cancels it.
+        const std::string savedTo = (RenderDir() / (std::string(c.name) + ".png")).string();
+        bool saved = false;
+        g_snap = [&] {
+            const HWND popup = ui::PopupWindowOf(c.menu->m_hMenu);
+            UpdateWindow(popup);
+            saved = ui::headless::SaveWindowPng(popup, savedTo);
+            ui::headless::KeyDown(VK_ESCAPE);
+            ui::headless::KeyUp(VK_ESCAPE);
+        };
+        const HWND owner = MakeMenuOwner();
+        PostMessage(owner, kSnapMessage, 0, 0);
+        (void)c.menu->TrackPopupMenu(TPM_RETURNCMD, 100, 100, owner);
+        ::DestroyWindow(owner);
+        g_snap = nullptr;
+        EXPECT_TRUE(saved) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, CloseMinimisesToTheTrayOrQuitsAfterThePrompt) {
+    struct CloseCase {
+        const char* name;
+        int close2Minimize, closeOpenDlg, answer;
+        bool hidden, quits;
+        int prompts;
+    };
+    const CloseCase cases[] = {
+        {"to the tray", 1, 1, IDOK, true, false, 0},
+        {"prompt cancelled", 0, 1, IDCANCEL, false, false, 1},
+        {"prompt accepted", 0, 1, IDOK, false, true, 1},
+        {"no prompt", 0, 0, IDCANCEL, false, true, 0},
+    };
+    for (const CloseCase& c : cases) {
+        CVexaDlg& dlg = Open();
+        UserSettings::Instance()->SetClose2Minimize(c.close2Minimize);
+        UserSettings::Instance()->SetCloseOpenDlg(c.closeOpenDlg);
+        m_neighbours.promptAnswer = c.answer;
+        m_neighbours.prompts = 0;
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        const bool quit = Pump();
+        EXPECT_EQ(quit, c.quits) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() == FALSE, c.hidden) << c.name;
+        EXPECT_EQ(m_neighbours.prompts, c.prompts) << c.name;
+        EXPECT_TRUE(dlg.IsTrayIconShown()) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+}
+
+TEST_F(MainWindowTest, TrayDoubleClickRestoresTheHiddenWindowAndItsTabBarInFullMode) {
+    MakeTabBar();
+    CVexaDlg& dlg = Open();
+    Advance(30);  // full mode: the tab bar is shown docked
+    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+    UserSettings::Instance()->SetClose2Minimize(1);
+    dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_FALSE(IsWindowVisible(dlg.GetTabBar()));
+    dlg.SendMessage(mainwnd::WM_USER_TRAY_NOTIFY, 5, 0x0203);
+    Pump();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+}
+
+TEST_F(MainWindowTest, ASecondFeedbackResultWithinThreeSecondsKeepsTheBalloonTimer) {
+    CVexaDlg& dlg = Open();
+    dlg.SendMessage(mainwnd::WM_USER_FEEDBACK_RESULT, 1, 0);
+    const UINT_PTR timer = dlg.GetBalloonTimer();
+    EXPECT_NE(timer, 0u);
+    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(800));
+    // The tray shows it: "sent" as information, "failed" as a warning.
+    std::optional<ui::TrayIconState> icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->balloonTitle, L"提示");
+    EXPECT_EQ(CString(icon->balloonText.c_str()), LoadResString(800));
+    EXPECT_EQ(icon->balloonFlags, NIIF_INFO);
+    Advance(2000);
+    dlg.SendMessage(mainwnd::WM_USER_FEEDBACK_RESULT, 0, 0);
+    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(801));
+    EXPECT_EQ(dlg.GetBalloonTimer(), timer);
+    icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(CString(icon->balloonText.c_str()), LoadResString(801));
+    EXPECT_EQ(icon->balloonFlags, NIIF_WARNING);
+    // Three seconds after the first one the balloon goes, though the second came later.
+    Advance(1000);
+    EXPECT_EQ(dlg.GetBalloonTimer(), 0u);
+    EXPECT_TRUE(dlg.GetBalloonText().IsEmpty());
+    icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value()) << "the icon stays when its balloon goes";
+    EXPECT_TRUE(icon->balloonText.empty());
+    EXPECT_TRUE(icon->balloonTitle.empty());
+}
+
+TEST_F(MainWindowTest, TheTrayIconComesWithTheWindowAndGoesAtShutDown) {
+    CVexaDlg& dlg = Open();
+    const std::optional<ui::TrayIconState> icon = TrayIconOf(dlg.m_hWnd);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(CString(icon->tip.c_str()), LoadResString(629));
+    EXPECT_EQ(icon->callbackMessage, mainwnd::WM_USER_TRAY_NOTIFY);
+    EXPECT_NE(icon->icon, nullptr);
+    EXPECT_EQ(icon->icon, reinterpret_cast<HICON>(dlg.SendMessage(WM_GETICON, ICON_BIG, 0)))
+        << "the tray and the caption show the same application icon";
+    // The balloon needs the icon; once it is gone at shut-down nothing shows one.
+    const HWND window = dlg.m_hWnd;
+    dlg.DestroyWindow();
+    EXPECT_FALSE(TrayIconOf(window).has_value());
+    EXPECT_TRUE(ui::TrayIcons().empty());
+}
+
+TEST_F(MainWindowTest, ARightClickOnTheTrayIconOffersTheTrayMenuAtTheCursor) {
+    struct MenuCase {
+        const char* name;
+        int key;  // from no selection: down reaches the first item, up the last
+        bool shown;
+        int prompts;
+    };
+    const MenuCase cases[] = {
+        {"show", VK_DOWN, true, 0},
+        {"exit, prompt cancelled", VK_UP, false, 1},
+    };
+    for (const MenuCase& c : cases) {
+        CVexaDlg& dlg = Open();
+        UserSettings::Instance()->SetClose2Minimize(1);
+        UserSettings::Instance()->SetCloseOpenDlg(1);
+        m_neighbours.prompts = 0;
+        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        Pump();
+        ASSERT_FALSE(dlg.IsWindowVisible()) << c.name;
+
+        ui::headless::MouseMove(300, 200);
+        RECT popup{};
+        g_snap = [&] {
+            GetWindowRect(ui::PopupWindowOf(dlg.GetTrayMenu()->m_hMenu), &popup);
+            ui::headless::PressKey(c.key);
+            ui::headless::PressKey(VK_RETURN);
+        };
+        const HWND helper = MakeMenuOwner();
+        // The click's message comes first; the helper's is handled inside the menu's loop.
+        ASSERT_TRUE(ui::NotifyTrayIcon(dlg.m_hWnd, 5, WM_RBUTTONUP)) << c.name;
+        PostMessage(helper, kSnapMessage, 0, 0);
+        EXPECT_FALSE(Pump()) << c.name;
+        g_snap = nullptr;
+        ::DestroyWindow(helper);
+        EXPECT_EQ(popup.right, 300) << c.name;
+        EXPECT_EQ(popup.top, 200) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() != FALSE, c.shown) << c.name;
+        EXPECT_EQ(m_neighbours.prompts, c.prompts) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+}
+
+// Clicks the middle of a dialog's control with the headless pointer.
+void ClickControl(CWnd& dlg, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, id), &r);
+    ui::headless::MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ui::headless::Click();
+    Pump();
+}
+
+TEST_F(MainWindowTest, UntickingTheExitPromptWritesZeroAtOnceAndTheNextCloseQuitsUnasked) {
+    m_neighbours.realPrompt = true;
+    CVexaDlg& dlg = Open();
+    UserSettings::Instance()->SetClose2Minimize(0);
+    UserSettings::Instance()->SetCloseOpenDlg(1);
+    int seenInPrompt = -1;
+    CCloseVirtualCameraDlg::SetAutoAnswer([&](CCloseVirtualCameraDlg& prompt) {
+        ClickControl(prompt, IDC_CLOSE_ALWAYS_ASK);
+        seenInPrompt = UserSettings::Instance()->GetCloseOpenDlg();
+        prompt.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(Pump()) << "a cancelled prompt keeps the program running";
+    EXPECT_EQ(seenInPrompt, 0) << "written when the box is unticked, before the prompt closes";
+    EXPECT_EQ(UserSettings::Instance()->GetCloseOpenDlg(), 0);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(m_neighbours.prompts, 1);
+
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_EXIT, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(m_neighbours.prompts, 1);
+}
+
+TEST_F(MainWindowTest, TheMenuShowsOneAboutBoxAtATimeAndTheSystemMenuAlwaysShowsIt) {
+    CVexaDlg& dlg = Open();
+    int boxes = 0;
+    CVexaAboutDlg::SetAutoAnswer([&](CVexaAboutDlg& box) {
+        ++boxes;
+        EXPECT_TRUE(g_bAboutDlgShowing || boxes == 3) << boxes;
+        // A second menu command while the box shows does nothing.
+        dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+        box.EndDialog(IDOK);
+    });
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(g_bAboutDlgShowing) << "the box clears it when it goes";
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_ABOUT, 0);
+    EXPECT_EQ(boxes, 2);
+    // The system menu's about command does not take the flag.
+    dlg.SendMessage(WM_SYSCOMMAND, 0x10, 0);
+    EXPECT_EQ(boxes, 4)
+        << "from the system menu the box shows, and the menu command inside it shows one more";
+}
+
+TEST_F(MainWindowTest, CopiedDataAddsSongsAndOpensOnlyWebAddresses) {
+    CVexaDlg& dlg = Open();
+    struct CopyCase {
+        const char* name;
+        std::string bytes;
+        DWORD cbData;
+        std::vector<CString> songs, addresses;
+    };
+    const std::string song = "#VexaMTV;歌手;歌名";
+    const CopyCase cases[] = {
+        {"song", song, static_cast<DWORD>(song.size()), {CString(L"#VexaMTV;歌手;歌名")}, {}},
+        {"song tag in any case", "#vexamtv;a", 10, {CString(L"#vexamtv;a")}, {}},
+        {"other song tag", "x#roziVUV;b", 11, {CString(L"#roziVUV;b")}, {}},
+        {"without its #", "VexaMTV;a", 9, {}, {}},
+        {"library address", "#Subject;https://example.test/a", 31, {}, {CString(L"https://example.test/a")}},
+        {"not a web address", "#Subject;file:///etc/passwd", 27, {}, {}},
+        {"cut at cbData", "#VexaMTV;abcdef", 11, {CString(L"#VexaMTV;ab")}, {}},
+        {"stops at a zero byte", std::string("#VexaMTV;a\0b", 12), 12, {CString(L"#VexaMTV;a")}, {}},
+        {"ill-formed bytes", "#VexaMTV;\xff", 10, {CString(L"#VexaMTV;\xFFFD")}, {}},
+        {"no tag", "hello", 5, {}, {}},
+    };
+    for (const CopyCase& c : cases) {
+        m_neighbours.songs.clear();
+        m_neighbours.libraryAddresses.clear();
+        COPYDATASTRUCT data{};
+        data.cbData = c.cbData;
+        data.lpData = const_cast<char*>(c.bytes.data());
+        EXPECT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << c.name;
+        EXPECT_EQ(m_neighbours.songs, c.songs) << c.name;
+        EXPECT_EQ(m_neighbours.libraryAddresses, c.addresses) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, SoftMixingQueryIsAnsweredToTheAskingWindow) {
+    CVexaDlg& dlg = Open();
+    const HWND asker = MakeMenuOwner();
+    UserSettings::Instance()->SetSoftMixOn(1);
+    dlg.SendMessage(mainwnd::WM_USER_QUERY_SOFTMIX, reinterpret_cast<WPARAM>(asker), 0);
+    MSG msg{};
+    ASSERT_TRUE(
+        PeekMessage(&msg, asker, mainwnd::WM_USER_SOFTMIX_STATE, mainwnd::WM_USER_SOFTMIX_STATE, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.lParam, 0);
+    ::DestroyWindow(asker);
+    // Pointer messages never come from outside; number messages may.
+    for (UINT refused : mainwnd::kRefusedFromOutside)
+        for (UINT accepted : mainwnd::kAcceptedFromOutside) EXPECT_NE(refused, accepted);
+}
+
+TEST_F(MainWindowTest, FlashRequestsGetNoPlayerFromTheStandInOrWithoutTheLibraryAndClosesAreQueued) {
+    struct FlashCase {
+        const char* name;
+        bool standIn;  // the program folder's Flarix.so, else a file that is not there
+        bool calls;
+    };
+    const FlashCase cases[] = {{"missing library", false, false}, {"the stand-in", true, true}};
+    for (const FlashCase& c : cases) {
+        if (c.standIn) CVexaDlg::SetFlarixPath(CString());
+        CVexaDlg& dlg = Open();
+        FlarixRequest request;
+        request.width = 64;
+        request.height = 48;
+        request.player = reinterpret_cast<FlarixPlayer>(1);
+        const wchar_t* file = L"effect.swf";
+        dlg.SendMessage(mainwnd::WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(&request),
+                        reinterpret_cast<LPARAM>(file));
+        EXPECT_EQ(request.player, nullptr) << c.name;
+        EXPECT_EQ(dlg.HasFlarixCalls(), c.calls) << c.name;
+        std::vector<BYTE> pixels(64 * 48 * 3);
+        EXPECT_EQ(dlg.SendMessage(mainwnd::WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(&request),
+                                  reinterpret_cast<LPARAM>(pixels.data())),
+                  0)
+            << c.name;
+        dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+        dlg.PostMessage(mainwnd::WM_USER_FLARIX_CLOSE, 0, 0);
+        Pump();
+        EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 2u) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+}
+
+TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
+    const HWND bar = MakeTabBar();
+    CVexaDlg& dlg = Open();
+    Advance(30);
+    ASSERT_TRUE(dlg.IsTabBarDocked());
+    RECT main{};
+    dlg.GetWindowRect(&main);
+    const struct {
+        int offset;
+        bool docked;
+    } cases[] = {{19, true}, {20, false}};
+    for (const auto& c : cases) {
+        ::SetWindowPos(bar, nullptr, main.right + c.offset, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        dlg.SendMessage(mainwnd::WM_USER_RIGHTMENU_MOVED, 0, 0);
+        EXPECT_FALSE(dlg.IsTabBarDocked()) << c.offset;
+        dlg.DockRightMenu(true);
+        RECT now{};
+        ::GetWindowRect(bar, &now);
+        EXPECT_EQ(dlg.IsTabBarDocked(), c.docked) << c.offset;
+        EXPECT_EQ(now.left, c.docked ? main.right : main.right + c.offset) << c.offset;
+    }
+}
+
+TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTick) {
+    testing_support::WriteFileBytes(m_app.bin() / "QProtect", "#!/bin/sh\n");
+    Open();
+    Advance(5000);  // timer 1988 starts the protect program and the 1 s timer
+    for (int i = 0; i < 299; ++i) Advance(1000);
+    EXPECT_TRUE(m_neighbours.killed.empty());
+    Advance(1000);
+    EXPECT_EQ(m_neighbours.killed, (std::vector<CString>{L"QProtect.exe", L"QoviProtect.exe"}));
+    for (int i = 0; i < 400; ++i) Advance(1000);
+    EXPECT_EQ(m_neighbours.killed.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ShutDownRunsInItsOrder) {
+    CVexaDlg& dlg = Open();
+    dlg.DestroyWindow();
+    const std::vector<std::string> expected = {
+        "close desktop lyrics", "login dialog",     "video sources",         "guide",
+        "pool closing",         "request task",     "thumbnail loader stop", "pools clear",
+        "scroll links",         "sound modules",    "settings dialog",       "tab bar",
+        "render panel",         "frame output",     "image effects",         "thumbs and pools release",
+        "sign-show tip",        "usage statistics",
+    };
+    EXPECT_EQ(m_neighbours.calls, expected);
+    EXPECT_EQ(mainWindowClosing.load(), 1);
+    EXPECT_NE(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
+}
+
+// Another program of the user (ShellPeer.cpp), its output read on a thread of its own; when the output ends
+// that thread posts a message to a window of this thread, so that the test runs its messages (the peer's
+// sends among them) until then.
+class ShellPeerProcess {
+public:
+    ShellPeerProcess(const std::vector<std::string>& arguments, HWND notify, UINT doneMessage) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::vector<std::string> texts{VEXA_SHELL_PEER};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, VEXA_SHELL_PEER, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_reader = std::thread([this, fd = out[0], notify, doneMessage] {
+            FILE* input = ::fdopen(fd, "r");
+            char line[512];
+            while (input != nullptr && std::fgets(line, sizeof line, input) != nullptr) {
+                std::string text = line;
+                if (!text.empty() && text.back() == '\n') text.pop_back();
+                m_lines.push_back(text);
+            }
+            if (input != nullptr) std::fclose(input);
+            PostMessage(notify, doneMessage, 0, 0);
+        });
+    }
+    ~ShellPeerProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            (void)Wait();
+        }
+        if (m_reader.joinable()) m_reader.join();
+    }
+    ShellPeerProcess(const ShellPeerProcess&) = delete;
+    ShellPeerProcess& operator=(const ShellPeerProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // The exit code once the process has ended (-1 when it did not exit by itself).
+    int Wait() {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Every line, once the output has ended.
+    const std::vector<std::string>& Lines() {
+        if (m_reader.joinable()) m_reader.join();
+        return m_lines;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::thread m_reader;
+    std::vector<std::string> m_lines;
+};
+
+TEST_F(MainWindowTest, AnotherProgramGetsTheSoftMixingStateButNoneOfThePointerMessagesThrough) {
+    // A private runtime folder, which the other program inherits.
+    testing_support::TempDir runtime;
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = oldRuntime != nullptr ? oldRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(ui::PublishWindows());
+    UserSettings::Instance()->SetSoftMixOn(1);
+    constexpr UINT kPeerDone = WM_USER + 78;
+    const HWND notify = MakeMenuOwner();
+    std::vector<std::string> arguments{std::to_string(mainwnd::WM_USER_FEEDBACK_RESULT)};
+    for (UINT refused : mainwnd::kRefusedFromOutside) arguments.push_back(std::to_string(refused));
+    {
+        ShellPeerProcess peer(arguments, notify, kPeerDone);
+        ASSERT_GT(peer.Pid(), 0);
+        MSG msg{};
+        while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+            if (msg.hwnd == notify && msg.message == kPeerDone) break;
+            DispatchMessage(&msg);
+        }
+        EXPECT_EQ(peer.Wait(), 0);
+
+        const std::string denied = std::to_string(ERROR_ACCESS_DENIED);
+        std::vector<std::string> expected{"ready", "query 0 0", "softmix 1 0"};
+        for (UINT refused : mainwnd::kRefusedFromOutside)
+            expected.push_back("sent " + std::to_string(refused) + " 0 " + denied);
+        expected.push_back("sent " + std::to_string(mainwnd::WM_USER_FEEDBACK_RESULT) + " 0 0");
+        expected.push_back("done");
+        EXPECT_EQ(peer.Lines(), expected);
+    }
+    // The number message that came through did its work; the refused ones changed nothing here.
+    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(800));
+    EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 0u);
+    ::DestroyWindow(notify);
+
+    ui::StopPublishingWindows();
+    if (oldRuntime != nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+TEST_F(MainWindowTest, TheLibraryAddressCarriesTheEncodedIdentityWhenThereIsAnAgentCode) {
+    const CString start = UrlConfig::Global().KtvLstURL;
+    struct Case {
+        const char* name;
+        const char* ini;  // PPID.ini beside the executable; null: none
+        std::wstring query;
+    };
+    const std::wstring version = L"6.2.0.1";
+    const Case cases[] = {
+        {"no PPID.ini", nullptr, L""},
+        {"an empty code", "[myID]\nCODE=\n", L""},
+        {"a code", "[myID]\nCODE=a&b c\n",
+         L"?agentcode=a%26b%20c&mac=00-1A-2B-3C-4D-5E&version=" + version + L"&hd=WD%201%3D2"},
+    };
+    for (const Case& c : cases) {
+        UrlConfig::Global().KtvLstURL = L"https://library.test/list";
+        std::error_code ignored;
+        fs::remove(m_app.bin() / "PPID.ini", ignored);
+        if (c.ini != nullptr) testing_support::WriteFileBytes(m_app.bin() / "PPID.ini", c.ini);
+        CVexaDlg& dlg = Open();
+        EXPECT_EQ(dlg.GetLibraryAddress(), CString((L"https://library.test/list" + c.query).c_str()))
+            << c.name;
+        EXPECT_EQ(macText, CString(L"00-1A-2B-3C-4D-5E")) << c.name;
+        EXPECT_EQ(diskId, CString(L"WD 1=2")) << c.name;
+        dlg.DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+    }
+    UrlConfig::Global().KtvLstURL = start;
+}
+
+TEST_F(MainWindowTest, TheAdvertisementRecordIsAdoptedTrimmedAndFreed) {
+    CVexaDlg& dlg = Open();
+    dlg.SendMessage(mainwnd::WM_USER_AD_RECORD, 0, 0);
+    EXPECT_EQ(dlg.GetAdRecord(), nullptr) << "a null record is ignored";
+    // The leak checker of the test run finds a record that is not freed.
+    auto* sent = new AdRecord{1, 2, CString(L"  ad.swf \t"), CString(L" https://ad.test/ ")};
+    ASSERT_TRUE(dlg.PostMessage(mainwnd::WM_USER_AD_RECORD, reinterpret_cast<WPARAM>(sent), 0));
+    Pump();
+    const AdRecord* kept = dlg.GetAdRecord();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, sent);
+    EXPECT_EQ(kept->on, 1);
+    EXPECT_EQ(kept->type, 2);
+    EXPECT_EQ(kept->file, CString(L"ad.swf"));
+    EXPECT_EQ(kept->address, CString(L"https://ad.test/"));
+    dlg.SendMessage(mainwnd::WM_USER_AD_RECORD, 0, 0);
+    EXPECT_EQ(dlg.GetAdRecord(), kept) << "nor does a later null record take the kept one away";
+}
+
+TEST_F(MainWindowTest, TheSignShowTipFollowsThePointerOverTheShownButtonAndLayoutRequestsAreEaten) {
+    CVexaDlg& dlg = Open();
+    auto MoveOver = [&](bool onButton) {
+        CRect button;
+        dlg.GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
+        dlg.ClientToScreen(&button);
+        // The bottom counts 5 pixels further than the button reaches.
+        const POINT at =
+            onButton ? POINT{button.left + 1, button.bottom + 4} : POINT{button.left - 1, button.top};
+        ui::headless::MouseMove(at.x, at.y);
+        MSG msg{};
+        msg.hwnd = dlg.m_hWnd;
+        msg.message = WM_MOUSEMOVE;
+        msg.pt = at;
+        EXPECT_FALSE(dlg.PreTranslateMessage(&msg));
+    };
+    struct Case {
+        const char* name;
+        WPARAM on;
+        bool onButton;
+        bool buttonShown;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"switched on, pointer on the button", 1, true, true, "show"},
+        {"switched on, pointer beside it", 1, false, true, "hide"},
+        {"switched off, pointer on the button", 0, true, false, "hide"},
+    };
+    for (const Case& c : cases) {
+        dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, c.on,
+                        reinterpret_cast<LPARAM>(new CString(L"https://sign.test/")));
+        EXPECT_EQ(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW) != FALSE, c.buttonShown) << c.name;
+        m_neighbours.tips.clear();
+        MoveOver(c.onButton);
+        EXPECT_EQ(m_neighbours.tips, std::vector<std::string>{c.tip}) << c.name;
+    }
+    EXPECT_EQ(dlg.GetSignShowAddress(), CString(L"https://sign.test/"));
+
+    MSG request{};
+    request.hwnd = dlg.m_hWnd;
+    request.message = WM_INPUTLANGCHANGEREQUEST;
+    EXPECT_TRUE(dlg.PreTranslateMessage(&request)) << "a keyboard-layout request is handled here";
+}
+
+TEST_F(MainWindowTest, EachMenuCommandReachesItsNeighbourOrOpensOnlyAConfiguredWebAddress) {
+    UrlConfig& urls = UrlConfig::Global();
+    const UrlConfig saved = urls;
+    std::vector<std::string> opened;
+    shell::SetAddressOpener([&](const CString& address) {
+        opened.push_back(address.ToUtf8());
+        return true;
+    });
+    CVexaDlg& dlg = Open();
+    // Every service address is set to the case's; each command reads only its own.
+    struct Case {
+        const char* name;
+        UINT command;
+        const wchar_t* address;
+        bool micAgreed;
+        bool fullMode;
+        std::vector<std::string> commands, opened;
+    };
+    const Case cases[] = {
+        {"settings", ID_MAIN_SETTINGS, L"", false, false, {"settings"}, {}},
+        {"camera in compact mode", ID_MAIN_CAMERA_ADJUST, L"", false, false, {"camera list"}, {}},
+        // In full mode the tab bar window shows the camera page; there is none here.
+        {"camera in full mode", ID_MAIN_CAMERA_ADJUST, L"", false, true, {}, {}},
+        {"audio, the user keeps what plays", ID_MAIN_AUDIO_ADJUST, L"", false, false, {"mic setup 1"}, {}},
+        {"audio, the user stops it", ID_MAIN_AUDIO_ADJUST, L"", true, false, {"mic setup 1", "settings"}, {}},
+        {"compact mode", ID_MAIN_COMPACT_MODE, L"", false, false, {"toggle mode"}, {}},
+        {"mini home page", ID_MAIN_MINI_HOME, L"", false, false, {"mini page 0"}, {}},
+        {"online upgrade", ID_MAIN_UPGRADE, L"", false, false, {"upgrade"}, {}},
+        {"self-check", ID_MAIN_AUTO_CHECK, L"", false, false, {"self-check"}, {}},
+        {"help page", ID_MAIN_HELP, L"https://svc.test/a", false, false, {"help https://svc.test/a"}, {}},
+        {"help without a service", ID_MAIN_HELP, L"", false, false, {}, {}},
+        {"help, not a web address", ID_MAIN_HELP, L"file:///etc/passwd", false, false, {}, {}},
+        {"feedback", ID_MAIN_FEEDBACK, L"https://svc.test/a", false, false, {}, {"https://svc.test/a"}},
+        {"feedback without a service", ID_MAIN_FEEDBACK, L"", false, false, {}, {}},
+        {"missing song",
+         ID_MAIN_MISSING_SONG,
+         L"https://svc.test/a",
+         false,
+         false,
+         {},
+         {"https://svc.test/a"}},
+        {"missing song, not a web address", ID_MAIN_MISSING_SONG, L"javascript:x", false, false, {}, {}},
+        {"show", ID_MAIN_SHOW, L"", false, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        urls.HelpURL = c.address;
+        urls.InviteURL = c.address;
+        urls.LostMusicURL = c.address;
+        m_neighbours.micSetupAgreed = c.micAgreed;
+        rightMenuShown = c.fullMode ? 1 : 0;
+        m_neighbours.commands.clear();
+        opened.clear();
+        dlg.ShowWindow(SW_HIDE);
+        dlg.SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_FALSE(Pump()) << c.name;
+        EXPECT_EQ(m_neighbours.commands, c.commands) << c.name;
+        EXPECT_EQ(opened, c.opened) << c.name;
+        EXPECT_EQ(dlg.IsWindowVisible() != FALSE, c.command == ID_MAIN_SHOW) << c.name;
+    }
+    // F1 is the help command too.
+    urls.HelpURL = L"https://svc.test/f1";
+    m_neighbours.commands.clear();
+    MSG key{};
+    key.hwnd = dlg.m_hWnd;
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_F1;
+    EXPECT_TRUE(dlg.PreTranslateMessage(&key));
+    EXPECT_EQ(m_neighbours.commands, std::vector<std::string>{"help https://svc.test/f1"});
+    shell::SetAddressOpener(nullptr);
+    urls = saved;
+}
+
+}  // namespace
