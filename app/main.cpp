@@ -16,6 +16,7 @@
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowMessages.h"
+#include "shell/MainWindowSeam.h"
 #include "shell/VexaVirtualCameraApp.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     std::thread watcher([&stopSignals, &exiting, uiThread]() {
         int received = 0;
         if (sigwait(&stopSignals, &received) != 0) received = 0;
-        if (!exiting.load()) PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
+        if (exiting.load()) return;
+        main_window::NoteStopSignal(received);
+        PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
     });
 
     // The command line as the application object reads it: the arguments joined by single blanks.

@@ -1,49 +1,58 @@
 #include "shell/MainWindowSeam.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
-#include "core/Logger.h"
 #include "core/Paths.h"
-#include "platform/ui/MessageQueue.h"
-#include "shell/FrameLoop.h"
+#include "core/StartValues.h"
+#include "platform/base/TextConv.h"
+#include "shell/ProcessKiller.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/VexaDlg.h"
+#include "shell/VexaVirtualCameraApp.h"
 
 namespace {
 
-std::unique_ptr<CFrameLoop> g_frameLoop;
+// What the main window asks of the application object: its name and command line, the start values, and
+// the process killer it loaded.
+class CApplicationNeighbours : public IShellNeighbours {
+public:
+    CString GetAppName() override {
+        CWinApp* app = AfxGetApp();
+        return app != nullptr && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName
+                                                              : IShellNeighbours::GetAppName();
+    }
+    CString GetCommandLineText() override {
+        auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp());
+        return app != nullptr ? app->m_lpCmdLine : CString();
+    }
+    BOOL IsVistaOrLater() override { return isVistaOrLater != 0; }
+    bool StartSoundTest() override { return startSoundTest != 0; }
+    unsigned GetInstalledVersion() override { return installedVersion; }
+    void KillProcess(const CString& name) override { CProcessKiller::Global().Kill(name.ToUtf8().c_str()); }
+};
+
+std::unique_ptr<CApplicationNeighbours> g_neighbours;
+std::atomic<int> g_stopSignal{0};
 
 }  // namespace
 
 namespace main_window {
 
 CWnd* Create() {
-    g_frameLoop = std::make_unique<CFrameLoop>();
-    return nullptr;
+    g_neighbours = std::make_unique<CApplicationNeighbours>();
+    CVexaDlg::SetNeighbours(g_neighbours.get());
+    return CVexaDlg::Instance();
 }
 
 void RunModal() {
-    if (g_frameLoop) {
-        const CString binFolder = GetModuleDir();
-        if (g_frameLoop->Start(binFolder)) {
-            std::printf(
-                "VexaVirtualCamera: frames of 480 x 360 every %u ms to the virtual camera; watch them with "
-                "%s\n",
-                CFrameLoop::kTickMs, (binFolder + L"/VirtualCameraReader").ToUtf8().c_str());
-        } else {
-            LOG_AT(LOG_ERROR, "The frame loop could not start.");
-            g_frameLoop.reset();
-        }
-    }
-    std::printf("VexaVirtualCamera: no main window or audio yet; running until SIGINT or SIGTERM\n");
+    std::printf("VexaVirtualCamera: frames of 480 x 360 to the virtual camera; watch them with %s\n",
+                (GetModuleDir() + L"/VirtualCameraReader").ToUtf8().c_str());
+    std::printf("VexaVirtualCamera: main window up; running until SIGINT or SIGTERM\n");
     std::fflush(stdout);
-
-    MSG msg{};
-    BOOL got = 0;
-    while ((got = GetMessage(&msg, nullptr, 0, 0)) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    const int reason = got == 0 ? static_cast<int>(msg.wParam) : 0;
+    (void)CVexaDlg::Instance()->DoModal();
+    const int reason = g_stopSignal.load();
     if (reason != 0) {
         std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
     } else {
@@ -52,9 +61,14 @@ void RunModal() {
     std::fflush(stdout);
 }
 
+void NoteStopSignal(int signal) {
+    g_stopSignal.store(signal);
+}
+
 void Release() {
-    if (g_frameLoop) g_frameLoop->Stop();
-    g_frameLoop.reset();
+    if (CVexaDlg::Exists()) CVexaDlg::Release();
+    CVexaDlg::SetNeighbours(nullptr);
+    g_neighbours.reset();
 }
 
 }  // namespace main_window

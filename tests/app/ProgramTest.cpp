@@ -441,10 +441,12 @@ std::string WindowTitle(Display* display, Window window) {
     return title;
 }
 
-TEST(Program, ShowsItsPreviewOnADisplayAndStopsWhenItIsClosed) {
+// On a display the main window comes near 8 % / 6 % of the screen; the window manager's close hides it to
+// the tray (closing minimises by default) and the program runs on until it is told to stop.
+TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
     if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     testing_support::XvfbServer server;
-    ASSERT_TRUE(server.Start()) << server.Failure();
+    ASSERT_TRUE(server.Start("1024x768x24")) << server.Failure();
     Display* peer = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(peer, nullptr);
     const Window root = DefaultRootWindow(peer);
@@ -462,29 +464,44 @@ TEST(Program, ShowsItsPreviewOnADisplayAndStopsWhenItIsClosed) {
         EXPECT_NE(program.Output().find("preview window on the X display"), std::string::npos)
             << program.Output();
 
-        Window preview = 0;
-        while (!preview) {
+        Window shown = 0;
+        while (!shown) {
             XEvent event;
             XNextEvent(peer, &event);
-            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window) == "ZAQOVI")
-                preview = event.xmap.window;
+            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window).rfind("QOVI", 0) == 0)
+                shown = event.xmap.window;
         }
+        // It starts off the screen and comes on once its first-run guide reported closed.
         XWindowAttributes attributes{};
-        ASSERT_TRUE(XGetWindowAttributes(peer, preview, &attributes));
-        EXPECT_EQ(attributes.width, 480);
-        EXPECT_EQ(attributes.height, 360);
+        ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
+        while (attributes.x < 0) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == shown) {
+                ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
+            }
+        }
+        EXPECT_NEAR(attributes.x, 1024 * 8 / 100, 8);
+        EXPECT_NEAR(attributes.y, 768 * 6 / 100, 8);
+        EXPECT_GT(attributes.width, 480) << "the preview and the panel beside it";
 
         // What a window manager sends when the user closes the window.
         XEvent close{};
         close.xclient.type = ClientMessage;
-        close.xclient.window = preview;
+        close.xclient.window = shown;
         close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
         close.xclient.format = 32;
         close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
-        XSendEvent(peer, preview, False, NoEventMask, &close);
+        XSendEvent(peer, shown, False, NoEventMask, &close);
         XFlush(peer);
-        ASSERT_TRUE(program.WaitForOutput("stopping (window closed)")) << program.Output();
-        EXPECT_EQ(program.StopWith(0), 0u) << program.Output();
+        bool hidden = false;
+        while (!hidden) {
+            XEvent event;
+            XNextEvent(peer, &event);
+            hidden = event.type == UnmapNotify && event.xunmap.window == shown;
+        }
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+        EXPECT_NE(program.Output().find("stopping (signal 15)"), std::string::npos) << program.Output();
         EXPECT_NE(program.Output().find("saving settings"), std::string::npos);
     }
     XCloseDisplay(peer);

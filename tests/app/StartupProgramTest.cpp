@@ -372,12 +372,14 @@ std::string WindowTitle(Display* display, Window window) {
     return title;
 }
 
-// The title of the window the run shows first: the frame loop's preview until the main window is wired to
-// the start-up's seam.
-constexpr char kFirstWindowTitle[] = "ZAQOVI";
+// The main window's caption starts with the product's name (the version follows).
+bool IsMainWindowTitle(const std::string& title) {
+    return title.rfind("QOVI", 0) == 0;
+}
 
-// On a display of its own: the program maps its window, frames reach the virtual camera's reader while it is
-// shown, and the window manager's close stops the program cleanly with its settings saved.
+// On a display of its own: the program maps its main window, frames reach the virtual camera's reader while
+// it is shown, and with closing set to quit without asking, the window manager's close stops the program
+// cleanly with its settings saved.
 TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenClosed) {
     if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     testing_support::XvfbServer server;
@@ -389,6 +391,8 @@ TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenCl
 
     AppFolder app;
     TempDir temp;
+    fs::create_directories(UserIni(app).parent_path());
+    WriteFileBytes(UserIni(app), "[General]\nClose2Minimize=0\nCloseOpenDlg=0\n");
     setenv("DISPLAY", server.Display().c_str(), 1);
     {
         ProgramRun run(app, temp, "display");
@@ -398,7 +402,7 @@ TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenCl
         while (!shown) {
             XEvent event;
             XNextEvent(peer, &event);
-            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window) == kFirstWindowTitle)
+            if (event.type == MapNotify && IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
                 shown = event.xmap.window;
         }
 
