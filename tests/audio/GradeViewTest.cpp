@@ -90,43 +90,43 @@ InkBounds Ink(const Frame& f) {
 
 // A song's pitch data built in the test: rows of notes and words, the pointers fixed once all are added.
 struct PitchData {
-    struct RowSpec {
+    struct RowPlan {
         std::uint32_t start, end;
         std::vector<GradeNote> notes;
         std::vector<std::u16string> words;  // spread evenly over the row
     };
-    std::vector<RowSpec> specs;
+    std::vector<RowPlan> plans;
     std::vector<std::vector<GradeNote>> notes;
     std::vector<std::vector<GradeWord>> words;
     std::vector<GradeRow> rows;
     SongGradeData data{};
 
-    explicit PitchData(std::vector<RowSpec> rowSpecs) : specs(std::move(rowSpecs)) {
+    explicit PitchData(std::vector<RowPlan> rowPlans) : plans(std::move(rowPlans)) {
         float low = 1e9f, high = -1e9f;
-        for (const RowSpec& spec : specs) {
-            notes.push_back(spec.notes);
+        for (const RowPlan& plan : plans) {
+            notes.push_back(plan.notes);
             std::vector<GradeWord> ws;
-            const auto count = static_cast<std::uint32_t>(spec.words.size());
+            const auto count = static_cast<std::uint32_t>(plan.words.size());
             for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t span = (spec.end - spec.start) / count;
-                ws.push_back(GradeWord{spec.start + i * span, spec.start + (i + 1) * span,
-                                       spec.words[i].c_str(),
-                                       static_cast<std::int32_t>(spec.words[i].size())});
+                const std::uint32_t span = (plan.end - plan.start) / count;
+                ws.push_back(GradeWord{plan.start + i * span, plan.start + (i + 1) * span,
+                                       plan.words[i].c_str(),
+                                       static_cast<std::int32_t>(plan.words[i].size())});
             }
             words.push_back(std::move(ws));
-            for (const GradeNote& n : spec.notes) {
+            for (const GradeNote& n : plan.notes) {
                 low = std::min(low, n.pitch);
                 high = std::max(high, n.pitch);
             }
         }
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            rows.push_back(GradeRow{specs[i].start, specs[i].end, words[i].data(),
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            rows.push_back(GradeRow{plans[i].start, plans[i].end, words[i].data(),
                                     static_cast<std::int32_t>(words[i].size()), notes[i].data(),
                                     static_cast<std::int32_t>(notes[i].size())});
         data = SongGradeData{high,
                              low,
-                             specs.front().start,
-                             specs.back().end,
+                             plans.front().start,
+                             plans.back().end,
                              0,
                              rows.data(),
                              static_cast<std::int32_t>(rows.size())};
