@@ -33,10 +33,12 @@
 #include "video/DriverHandOff.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/app/X11WindowTitle.h"
 
 namespace {
+
+using apptest::IsMainWindowTitle;
+using apptest::WindowTitle;
 
 namespace fs = std::filesystem;
 using testing_support::AppFolder;
@@ -423,24 +425,6 @@ TEST(Program, RunsHeadlessWhenItsDisplayCannotBeOpened) {
     EXPECT_EQ(program.StopWith(SIGINT), 0u) << program.Output();
 }
 
-// The window's _NET_WM_NAME, or an empty text.
-std::string WindowTitle(Display* display, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), items);
-        XFree(data);
-    }
-    return title;
-}
-
 // On a display the main window comes near 8 % / 6 % of the screen; the window manager's close hides it to
 // the tray (closing minimises by default) and the program runs on until it is told to stop.
 TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
@@ -468,7 +452,7 @@ TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
         while (!shown) {
             XEvent event;
             XNextEvent(peer, &event);
-            if (event.type == MapNotify && WindowTitle(peer, event.xmap.window).rfind("QOVI", 0) == 0)
+            if (event.type == MapNotify && IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
                 shown = event.xmap.window;
         }
         // It starts off the screen and comes on once its first-run guide reported closed.

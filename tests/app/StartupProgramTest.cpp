@@ -34,10 +34,12 @@
 #include "tests/common/XvfbServer.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/app/X11WindowTitle.h"
 
 namespace {
+
+using apptest::IsMainWindowTitle;
+using apptest::WindowTitle;
 
 namespace fs = std::filesystem;
 using testing_support::AppFolder;
@@ -352,29 +354,6 @@ TEST(StartupProgram, AsksTheServiceForTheDecoderVersionUnlessTheChecksAreSkipped
         EXPECT_EQ(service.RequestCount(), c.requests) << c.name;
         EXPECT_EQ(run.StopWith(SIGTERM), 0u) << c.name;
     }
-}
-
-// The window's _NET_WM_NAME, or an empty text.
-std::string WindowTitle(Display* display, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), items);
-        XFree(data);
-    }
-    return title;
-}
-
-// The main window's caption starts with the product's name (the version follows).
-bool IsMainWindowTitle(const std::string& title) {
-    return title.rfind("QOVI", 0) == 0;
 }
 
 // On a display of its own: the program maps its main window, frames reach the virtual camera's reader while
