@@ -119,6 +119,7 @@ BOOL CRenderDlg::OnInitDialog() {
     CreateControlButtons();
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
+    ApplySkinLayouts(skinFile);
 
     LoadHookModule();
 
@@ -161,7 +162,7 @@ BOOL CRenderDlg::DestroyWindow() {
 
 void CRenderDlg::OnTimer(UINT_PTR id) {
     if (id == kFrameTimerId) {
-        if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
+        RenderNeighbours::Get().OnFrameTimer(m_hWnd);
         return;
     }
     if (id == kSecondsTimerId) {

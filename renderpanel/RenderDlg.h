@@ -146,6 +146,8 @@ private:
     ~CRenderDlg() override;
 
     void CreateControlButtons();
+    // Places the preview and the band's controls where the skin file says (RenderDlgLayout.cpp).
+    void ApplySkinLayouts(const CString& skinFile);
     bool OnSongPage();
     void SetPlayLength(const CString& text);
     void SetSongInfo(const CString& text);

@@ -5,6 +5,7 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
+#include "video/FrameOutput.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ int IRenderNeighbours::GetRecordSeconds() {
 
 void IRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+void IRenderNeighbours::OnFrameTimer(HWND /*panel*/) {
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {

@@ -97,6 +97,10 @@ public:
     virtual void SetHostPipRect(const RECT& /*rect*/) {}
     // The decoder download page.
     virtual CString GetDownloadDecoderUrl() { return CString(); }
+
+    // The panel's frame timer fired (on panel): runs the frame output's tick when it exists. The program's
+    // frame loop replaces it to keep the ticks on their deadlines and to report the delivery to the driver.
+    virtual void OnFrameTimer(HWND panel);
 };
 
 // The installed implementation (never null: the defaults above until one is installed). Installing null

@@ -69,7 +69,7 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_TIMER:
-            if (wParam == kTickTimerId && loop != nullptr) loop->OnTickTimer();
+            if (wParam == kTickTimerId && loop != nullptr) loop->OnTickTimer(hwnd, kTickTimerId);
             return 0;
         case WM_USER_PREVIEW_FRAME: {
             VideoFrameRef frame = AdoptFrameRef(wParam);
@@ -103,14 +103,18 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void CFrameLoop::OnTickTimer() {
+void CFrameLoop::OnPanelTimer(HWND panel, UINT_PTR timerId) {
+    if (m_started) OnTickTimer(panel, timerId);
+}
+
+void CFrameLoop::OnTickTimer(HWND window, UINT_PTR timerId) {
     if (m_pacer.TakeTick(GetTickCount64()) && CFrameOutput::Exists()) {
         CFrameOutput::Instance()->Tick();
         ReportDelivery();
     }
     // A timer counts its period from when it fired; armed for what is left until the next deadline, the
     // ticks keep to their deadlines however long this one took or however late it came.
-    (void)SetTimer(m_preview, kTickTimerId, m_pacer.DelayToNext(GetTickCount64()), nullptr);
+    (void)SetTimer(window, timerId, m_pacer.DelayToNext(GetTickCount64()), nullptr);
 }
 
 void CFrameLoop::ReportDelivery() {
@@ -216,7 +220,7 @@ void CFrameLoop::StartStillSource(const CString& binFolder) {
     (void)center->SetActive(SOURCE_IMAGE);
 }
 
-bool CFrameLoop::Start(const CString& binFolder, HWND parent, const RECT* place) {
+void CFrameLoop::StartPipeline(const CString& binFolder) {
     Stop();
     m_started = true;
     // Before the frame output exists: it reads the default picture once.
@@ -228,24 +232,28 @@ bool CFrameLoop::Start(const CString& binFolder, HWND parent, const RECT* place)
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
     StartStillSource(binFolder);
+}
 
+void CFrameLoop::StartForPanel(const CString& binFolder) {
+    StartPipeline(binFolder);
+    // Without the still-image module nothing above made the frame output; the panel's preview needs it.
+    (void)CFrameOutput::Instance();
+    m_pacer.Start(GetTickCount64());
+}
+
+bool CFrameLoop::Start(const CString& binFolder) {
+    StartPipeline(binFolder);
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = &CFrameLoop::PreviewProc;
     windowClass.lpszClassName = kPreviewClass;
     m_classRegistered = RegisterClass(&windowClass) != 0;
-    if (parent != nullptr) {
-        const RECT at = place != nullptr ? *place : RECT{0, 0, kPreviewWidth, kPreviewHeight};
-        m_preview = CreateWindowEx(0, kPreviewClass, L"", WS_CHILD | WS_CLIPSIBLINGS, at.left, at.top,
-                                   at.right - at.left, at.bottom - at.top, parent, nullptr, nullptr, nullptr);
-    } else {
-        constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        // The frame's client area is the preview's size.
-        RECT window{0, 0, kPreviewWidth, kPreviewHeight};
-        (void)AdjustWindowRectEx(&window, kStyle, FALSE, 0);
-        m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   window.right - window.left, window.bottom - window.top, nullptr, nullptr,
-                                   nullptr, nullptr);
-    }
+    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    // The frame's client area is the preview's size.
+    RECT window{0, 0, kPreviewWidth, kPreviewHeight};
+    (void)AdjustWindowRectEx(&window, kStyle, FALSE, 0);
+    m_preview = CreateWindowEx(0, kPreviewClass, product::kName, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               window.right - window.left, window.bottom - window.top, nullptr, nullptr,
+                               nullptr, nullptr);
     if (m_preview == nullptr) {
         Stop();
         return false;

@@ -1,12 +1,14 @@
 // The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
 // 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
 // it the active source and the frame output's source module, installs the frame effect passes (with the
-// general-effect pool and the effect modules), and gives the frame output a small top-level preview window
-// (titled with the product name, 480 x 360) that shows each preview frame and arms the timer whose ticks run
-// CFrameOutput::Tick, every 42 ms on deadlines counted from the start (a late tick does not move the next
-// one, and missed deadlines are not made up). Closing the window posts WM_QUIT (wParam 0), which ends the
-// caller's loop as a stop signal does. When the driver's frame mapping cannot take the pictures, a line on
-// standard output says that no frames are delivered and why, and another says when they are again. The
+// general-effect pool and the effect modules). Run on its own (Start) it gives the frame output a small
+// top-level preview window (titled with the product name, 480 x 360) that shows each preview frame and arms
+// the timer whose ticks run CFrameOutput::Tick; closing that window posts WM_QUIT (wParam 0), which ends the
+// caller's loop as a stop signal does. Under the main window (StartForPanel) the render panel shows the
+// frames and its frame timer drives the ticks through OnPanelTimer; the loop has no window of its own. Either
+// way the ticks come every 42 ms on deadlines counted from the start (a late tick does not move the next one,
+// and missed deadlines are not made up), and when the driver's frame mapping cannot take the pictures, a line
+// on standard output says that no frames are delivered and why, and another says when they are again. The
 // caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
@@ -32,9 +34,14 @@ public:
     CFrameLoop& operator=(const CFrameLoop&) = delete;
 
     // Pictures are read from binFolder. False when the preview window or its timer could not be made (the
-    // loop is then stopped again). With a parent the preview is a child window of it at place (the main
-    // window's render-panel stand-in) instead of a top-level window.
-    bool Start(const CString& binFolder, HWND parent = nullptr, const RECT* place = nullptr);
+    // loop is then stopped again).
+    bool Start(const CString& binFolder);
+    // The same pipeline without a preview window or timer: the render panel attaches its preview to the
+    // frame output and calls OnPanelTimer from its frame timer. The first deadline is one period from now.
+    void StartForPanel(const CString& binFolder);
+    // The render panel's frame timer (timerId on panel) fired: the tick when its deadline has come, then the
+    // timer re-armed for the next deadline.
+    void OnPanelTimer(HWND panel, UINT_PTR timerId);
     // Timer off, frame output released, preview window destroyed (dropping the frames still queued to it),
     // source registry released, passes uninstalled. Safe to call twice.
     void Stop();
@@ -68,8 +75,11 @@ private:
     void PaintPreview(HWND hwnd);
     // After a tick: a console line when the delivery to the driver changed since the last report.
     void ReportDelivery();
-    // The tick timer fired: runs the tick when its deadline has come and re-arms the timer for the next one.
-    void OnTickTimer();
+    // Starts everything but the preview window and the timer.
+    void StartPipeline(const CString& binFolder);
+    // A tick timer (timerId on window) fired: runs the tick when its deadline has come and re-arms the timer
+    // for the next one.
+    void OnTickTimer(HWND window, UINT_PTR timerId);
 
     CFramePasses m_passes;
     CEffectModulePasses m_modules;

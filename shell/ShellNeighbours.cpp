@@ -9,6 +9,7 @@
 #include "online/ScrollLinkMgr.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "renderpanel/RenderDlg.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/VexaAboutDlg.h"
@@ -32,16 +33,23 @@ bool IShellNeighbours::RunHidden(const CString& path) {
 }
 
 HWND IShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
+    IShellNeighbours::DestroyRenderPanel();
     m_frameLoop = std::make_unique<CFrameLoop>();
-    if (!m_frameLoop->Start(GetModuleDir(), mainWnd, &place)) {
-        LOG_AT(LOG_ERROR, "The preview could not start.");
-        m_frameLoop.reset();
+    m_frameLoop->StartForPanel(GetModuleDir());
+    CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place);
+    if (panel == nullptr) {
+        LOG_AT(LOG_ERROR, "The render panel could not be made.");
+        IShellNeighbours::DestroyRenderPanel();
         return nullptr;
     }
-    return m_frameLoop->PreviewWindow();
+    return panel->m_hWnd;
 }
 
 void IShellNeighbours::DestroyRenderPanel() {
+    if (CRenderDlg::Exists()) {
+        CRenderDlg::Instance()->DestroyWindow();
+        CRenderDlg::Release();
+    }
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
 }

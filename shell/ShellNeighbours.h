@@ -4,8 +4,8 @@
 // library, the start-up values and the process killer of the application object, and the steps of the
 // shut-down that belong to other subsystems. Each is a call on one interface whose defaults are the stand-ins
 // the program runs with until the named part lands: absent windows, calls that do nothing, a Warning line
-// where the user asked for something that is not there, and the frame loop's preview as the render panel.
-// The main window installs the default unless a test installs its own. UI thread.
+// where the user asked for something that is not there. The render panel is the real one, over the frame
+// loop's pipeline. The main window installs the default unless a test installs its own. UI thread.
 #pragma once
 
 #include <memory>
@@ -36,11 +36,14 @@ public:
     // Runs a program hidden; false when it did not start.
     virtual bool RunHidden(const CString& path);
 
-    // The render panel: the frame loop's preview as a child at the given place, with the still picture and
-    // the 42 ms tick. Null when it could not start.
+    // The render panel (CRenderDlg) as a child at the given place, over the frame loop's pipeline (the still
+    // picture, the frame passes and the frame output), whose ticks its frame timer drives. Null when the
+    // panel could not be made (the pipeline is then stopped again).
     virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place);
+    // The panel first (it lets go of the frame output), then the pipeline.
     virtual void DestroyRenderPanel();
-    // Asks the user to stop what plays before the microphone set-up; the stand-in has nothing playing.
+    // The panel's calls the main window makes; stand-ins until the panel has them. Asks the user to stop what
+    // plays before the microphone set-up; the stand-in has nothing playing.
     virtual bool OpenMicSetup(int /*ask*/) { return false; }
     virtual void SetKtvListButtonState(int /*state*/) {}
     virtual void ToggleKtvList() {}
@@ -67,6 +70,11 @@ public:
     virtual void RunUpdater() {}
     virtual void OnlineUpgrade() {}
     virtual void StartAdNotify(HWND /*mainWnd*/) {}
+    // The advertisement effect the preview shows: shown or not, its link kind (0 none, 1 the song-list
+    // browser, 2 the web browser) and its address.
+    virtual bool IsAdShown() { return false; }
+    virtual int GetAdLinkKind() { return 0; }
+    virtual CString GetAdLinkUrl() { return CString(); }
     virtual void ShowMiniPage(int /*delay*/) {}
     virtual void OnSignShow() {}
     virtual void RemoveAdEffect() {}
@@ -99,7 +107,7 @@ public:
     virtual void ReleaseImageEffects() {}
     virtual void ReleaseThumbsAndPools();
 
-    // The preview stand-in, while it runs.
+    // The render panel's pipeline, while it runs.
     CFrameLoop* FrameLoop() { return m_frameLoop.get(); }
 
 private:

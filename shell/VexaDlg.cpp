@@ -33,11 +33,13 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/RenderNeighbours.h"
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellRenderNeighbours.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
@@ -262,6 +264,8 @@ BOOL CVexaDlg::OnInitDialog() {
     const RECT panelPlace{panelLeft, panelTop,
                           panelLeft + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Width", 0),
                           panelTop + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", 0)};
+    m_renderNeighbours = std::make_unique<CShellRenderNeighbours>(*this, Neighbours());
+    RenderNeighbours::Install(m_renderNeighbours.get());
     m_renderPanel = Neighbours().CreateRenderPanel(m_hWnd, panelPlace);
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
@@ -440,6 +444,8 @@ BOOL CVexaDlg::DestroyWindow() {
     // The frame loop reads the main window as its shell until its tick stops.
     n.DestroyRenderPanel();
     m_renderPanel = nullptr;
+    RenderNeighbours::Install(nullptr);
+    m_renderNeighbours.reset();
     FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
     EffectNeighbours::Install(nullptr);
     n.ReleaseFrameOutput();

@@ -23,6 +23,7 @@
 #include "skin/ScrollLink.h"
 
 class CTrayIcon;
+class CShellRenderNeighbours;
 
 class IShellNeighbours;
 
@@ -221,6 +222,8 @@ private:
     HANDLE m_quitEvent = nullptr;
     HICON m_icon = nullptr;
     HWND m_renderPanel = nullptr;
+    // What the render panel asks of this window; installed while the panel lives.
+    std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
     HWND m_tabBar = nullptr;
     int m_minWidth = 482;
     int m_minHeight = 642;

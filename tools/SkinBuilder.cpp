@@ -126,6 +126,10 @@ public:
         const image::ImageView view{m_pixels.data(), m_w, m_h, 3, static_cast<std::size_t>(m_w) * 3, false};
         return image::SaveBmp(path.string(), view, 24).ok();
     }
+    bool SavePng(const std::filesystem::path& path) const {
+        const image::ImageView view{m_pixels.data(), m_w, m_h, 3, static_cast<std::size_t>(m_w) * 3, false};
+        return image::SavePng(path.string(), view, false).ok();
+    }
 
 private:
     int m_w, m_h;
@@ -141,6 +145,11 @@ public:
         const auto path = m_root / name;
         std::filesystem::create_directories(path.parent_path());
         if (!canvas.Save(path)) Fail(path);
+    }
+    void Png(const std::string& name, const Canvas& canvas) {
+        const auto path = m_root / name;
+        std::filesystem::create_directories(path.parent_path());
+        if (!canvas.SavePng(path)) Fail(path);
     }
     void Text(const std::string& name, const std::string& text) {
         const auto path = m_root / name;
@@ -654,7 +663,8 @@ Canvas UrlThumb() {
     c.Shape(
         [](double x, double y) {
             const double r = std::hypot(x - kThumbW / 2.0, y - kThumbH / 2.0);
-            return r <= 14 && (r >= 12 || std::abs(x - kThumbW / 2.0) < 1.2 || std::abs(y - kThumbH / 2.0) < 1.2);
+            return r <= 14 &&
+                   (r >= 12 || std::abs(x - kThumbW / 2.0) < 1.2 || std::abs(y - kThumbH / 2.0) < 1.2);
         },
         palette::kAccent);
     return c;
@@ -680,7 +690,8 @@ Canvas MissingThumb() {
     c.Shape(
         [](double x, double y) {
             const double dx = x - kThumbW / 2.0, dy = y - kThumbH / 2.0;
-            return std::abs(dx) <= 13 && std::abs(dy) <= 13 && (std::abs(dx - dy) < 2.5 || std::abs(dx + dy) < 2.5);
+            return std::abs(dx) <= 13 && std::abs(dy) <= 13 &&
+                   (std::abs(dx - dy) < 2.5 || std::abs(dx + dy) < 2.5);
         },
         palette::kClose);
     return c;
@@ -688,11 +699,12 @@ Canvas MissingThumb() {
 
 // The effect pages of the right-hand panel: a flat page background (no caption band, the panel frames the
 // page) and the places of the lists and the bottom row, in pixels from the page's edges.
-std::string LayoutSection(const std::string& name, int left, int top, int right, int bottom, int width, int height,
-                          const std::string& align) {
+std::string LayoutSection(const std::string& name, int left, int top, int right, int bottom, int width,
+                          int height, const std::string& align) {
     return "[" + name + "]\nLeft=" + std::to_string(left) + "\nTop=" + std::to_string(top) +
            "\nRight=" + std::to_string(right) + "\nBottom=" + std::to_string(bottom) +
-           "\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\nAlign=" + align + "\n\n";
+           "\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\nAlign=" + align +
+           "\n\n";
 }
 
 // The pages' lists and labels are filled with this grey, so the page takes it too.
@@ -1081,11 +1093,12 @@ void WriteMixerDialog(Writer& out) {
 
 namespace mainwindow {
 constexpr int kWidth = 504;  // the window, frame included
-constexpr int kHeight = 474;
+constexpr int kHeight = 546;
 constexpr int kPreviewLeft = 8;
 constexpr int kPreviewTop = 62;
+// The render panel: the preview and the band of its control bar below it.
 constexpr int kPreviewWidth = 480;
-constexpr int kPreviewHeight = 360;
+constexpr int kPreviewHeight = 432;
 constexpr int kLoginWidth = 60;
 constexpr int kLoginHeight = 20;
 }  // namespace mainwindow
@@ -1186,6 +1199,345 @@ std::string MicTipIni() {
            BackgroundSection();
 }
 
+// ---- the render panel (RenderDlgRes): the band under the preview with the control bar, the progress
+// slider, the song line and the two volume sliders; the preview's close button for the advertisement and
+// its picture-in-picture float buttons ----
+
+namespace renderpanel {
+constexpr int kWidth = 480;
+constexpr int kPreviewHeight = 360;
+constexpr int kHeight = 432;  // the preview and the band below it
+constexpr int kButtonW = 24;
+constexpr int kButtonH = 22;
+constexpr int kButtonTop = 382;
+constexpr int kFloatW = 24;
+constexpr int kFloatH = 20;
+constexpr int kAdClose = 16;
+// The band takes the colour the song line's label paints behind its text, so the line sits in it.
+constexpr Rgb kBand{28, 139, 203};
+}  // namespace renderpanel
+
+// A glyph centred in a renderpanel button cell.
+using CellGlyph = std::function<void(Canvas&, int cx, int cy, Rgb ink)>;
+
+void Triangle(Canvas& c, int cx, int cy, int half, bool right, Rgb ink) {
+    // A triangle of height 2 * half + 1 pointing right or left, its tip at cx +- half.
+    for (int i = 0; i <= 2 * half; ++i) {
+        const int length = half + 1 - std::abs(i - half);
+        const int x = right ? cx - half / 2 : cx + half / 2 - length + 1;
+        c.Fill(x, cy - half + i, length, 1, ink);
+    }
+}
+
+void Slash(Canvas& c, int cx, int cy, Rgb ink) {
+    for (int i = -7; i <= 7; ++i) c.Fill(cx + i, cy - i, 2, 1, ink);
+}
+
+void CameraBody(Canvas& c, int cx, int cy, Rgb ink, Rgb face) {
+    c.Fill(cx - 7, cy - 4, 14, 9, ink);
+    c.Fill(cx - 3, cy - 6, 6, 2, ink);
+    c.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy - 0.5) <= 3.2; }, face);
+    c.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy - 0.5) <= 1.6; }, ink);
+}
+
+void VideoCamera(Canvas& c, int cx, int cy, Rgb ink) {
+    c.Fill(cx - 8, cy - 4, 11, 9, ink);
+    for (int i = 0; i < 4; ++i) c.Fill(cx + 4 + i, cy - 1 - i, 1, 3 + 2 * i, ink);
+}
+
+void Screen(Canvas& c, int cx, int cy, Rgb ink) {
+    c.Frame(cx - 8, cy - 6, 16, 11, ink);
+    c.Frame(cx - 7, cy - 5, 14, 9, ink);
+    c.Fill(cx - 1, cy + 5, 2, 2, ink);
+    c.Fill(cx - 4, cy + 7, 8, 1, ink);
+}
+
+void Microphone(Canvas& c, int cx, int cy, Rgb ink) {
+    c.Shape(
+        [&](double x, double y) { return std::hypot(x - cx, y - std::clamp(y, cy - 5.0, cy - 1.0)) <= 2.6; },
+        ink);
+    c.Shape(
+        [&](double x, double y) {
+            const double r = std::hypot(x - cx, y - (cy - 1.0));
+            return y >= cy - 1.0 && r >= 4.0 && r <= 5.2;
+        },
+        ink);
+    c.Fill(cx - 1, cy + 4, 2, 3, ink);
+    c.Fill(cx - 3, cy + 7, 6, 1, ink);
+}
+
+void Speaker(Canvas& c, int cx, int cy, Rgb ink) {
+    c.Fill(cx - 7, cy - 2, 4, 5, ink);
+    for (int i = 0; i < 5; ++i) c.Fill(cx - 3 + i, cy - 2 - i, 1, 5 + 2 * i, ink);
+    c.Fill(cx + 4, cy - 2, 1, 5, ink);
+    c.Fill(cx + 6, cy - 4, 1, 9, ink);
+}
+
+struct PanelButton {
+    const char* key;
+    int x;
+    std::vector<CellGlyph> states;  // one glyph per state
+};
+
+// The five looks (normal, pressed, disabled, hover, inactive) of a state on the band; a second or third
+// state is drawn lit, as a button that is switched on.
+Canvas PanelButtonStrip(const std::vector<CellGlyph>& states) {
+    using namespace renderpanel;
+    Canvas c(5 * kButtonW, static_cast<int>(states.size()) * kButtonH, kBand);
+    const Rgb lit = Mix(kBand, palette::kAccentDark, 0.7);
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const int y = static_cast<int>(s) * kButtonH;
+        const Rgb base = s == 0 ? kBand : lit;
+        const struct {
+            Rgb face, ink;
+        } looks[5] = {{base, palette::kWhite},
+                      {Mix(base, palette::kBlack, 0.25), palette::kWhite},
+                      {base, Mix(base, palette::kWhite, 0.4)},
+                      {Mix(base, palette::kWhite, 0.22), palette::kWhite},
+                      {base, Mix(base, palette::kWhite, 0.75)}};
+        for (int look = 0; look < 5; ++look) {
+            const int x = look * kButtonW;
+            c.Fill(x, y, kButtonW, kButtonH, looks[look].face);
+            // Rounded corners: the corner pixels take the band's colour.
+            for (int cx : {x, x + kButtonW - 1})
+                for (int cy : {y, y + kButtonH - 1}) c.Set(cx, cy, kBand);
+            states[s](c, x + kButtonW / 2, y + kButtonH / 2, looks[look].ink);
+        }
+    }
+    return c;
+}
+
+std::vector<PanelButton> PanelButtons() {
+    using namespace renderpanel;
+    const CellGlyph photo = [](Canvas& c, int cx, int cy, Rgb ink) {
+        CameraBody(c, cx, cy, ink, Mix(kBand, palette::kBlack, 0.1));
+    };
+    const CellGlyph camera = [](Canvas& c, int cx, int cy, Rgb ink) { VideoCamera(c, cx, cy, ink); };
+    const CellGlyph record = [](Canvas& c, int cx, int cy, Rgb) {
+        c.Shape([&](double x, double y) { return std::hypot(x - cx, y - cy) <= 5.5; }, palette::kClose);
+    };
+    const CellGlyph recordStop = [](Canvas& c, int cx, int cy, Rgb) {
+        c.Fill(cx - 4, cy - 4, 9, 9, palette::kClose);
+    };
+    const CellGlyph play = [](Canvas& c, int cx, int cy, Rgb ink) { Triangle(c, cx + 1, cy, 6, true, ink); };
+    const CellGlyph pause = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Fill(cx - 4, cy - 5, 3, 11, ink);
+        c.Fill(cx + 2, cy - 5, 3, 11, ink);
+    };
+    const CellGlyph last = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Fill(cx - 6, cy - 5, 2, 11, ink);
+        Triangle(c, cx + 1, cy, 5, false, ink);
+    };
+    const CellGlyph next = [](Canvas& c, int cx, int cy, Rgb ink) {
+        Triangle(c, cx - 1, cy, 5, true, ink);
+        c.Fill(cx + 5, cy - 5, 2, 11, ink);
+    };
+    const CellGlyph stop = [](Canvas& c, int cx, int cy, Rgb ink) { c.Fill(cx - 4, cy - 4, 9, 9, ink); };
+    const CellGlyph lyric = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Fill(cx - 7, cy - 5, 14, 2, ink);
+        c.Fill(cx - 7, cy - 1, 10, 2, ink);
+        c.Fill(cx - 7, cy + 3, 12, 2, ink);
+    };
+    const CellGlyph balance = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Shape([&](double x, double y) { return std::hypot(x - (cx - 4), y - (cy + 3)) <= 2.6; }, ink);
+        c.Shape([&](double x, double y) { return std::hypot(x - (cx + 4), y - (cy + 1)) <= 2.6; }, ink);
+        c.Fill(cx - 2, cy - 6, 1, 9, ink);
+        c.Fill(cx + 6, cy - 7, 1, 8, ink);
+        c.Fill(cx - 2, cy - 7, 9, 2, ink);
+    };
+    const CellGlyph list = [](Canvas& c, int cx, int cy, Rgb ink) {
+        for (int row = 0; row < 3; ++row) {
+            c.Fill(cx - 7, cy - 5 + row * 4, 2, 2, ink);
+            c.Fill(cx - 3, cy - 5 + row * 4, 10, 2, ink);
+        }
+    };
+    const CellGlyph panel = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Frame(cx - 8, cy - 6, 16, 12, ink);
+        c.Fill(cx + 2, cy - 6, 1, 12, ink);
+        Triangle(c, cx - 2, cy, 3, true, ink);
+    };
+    const CellGlyph mic = [](Canvas& c, int cx, int cy, Rgb ink) { Microphone(c, cx, cy - 1, ink); };
+    const CellGlyph micOff = [](Canvas& c, int cx, int cy, Rgb ink) {
+        Microphone(c, cx, cy - 1, ink);
+        Slash(c, cx, cy, palette::kClose);
+    };
+    const CellGlyph speaker = [](Canvas& c, int cx, int cy, Rgb ink) { Speaker(c, cx, cy, ink); };
+    const CellGlyph speakerOff = [](Canvas& c, int cx, int cy, Rgb ink) {
+        Speaker(c, cx, cy, ink);
+        Slash(c, cx, cy, palette::kClose);
+    };
+    const CellGlyph voice = [](Canvas& c, int cx, int cy, Rgb ink) {
+        const int heights[] = {4, 8, 12, 8, 4};
+        for (int i = 0; i < 5; ++i) c.Fill(cx - 7 + i * 3, cy - heights[i] / 2, 2, heights[i], ink);
+    };
+    const CellGlyph screenRecord = [](Canvas& c, int cx, int cy, Rgb ink) {
+        Screen(c, cx, cy, ink);
+        c.Shape([&](double x, double y) { return std::hypot(x - cx, y - (cy - 0.5)) <= 2.5; },
+                palette::kClose);
+    };
+    const CellGlyph screenShot = [](Canvas& c, int cx, int cy, Rgb ink) {
+        Screen(c, cx, cy, ink);
+        c.Fill(cx - 3, cy - 3, 6, 5, ink);
+    };
+    const CellGlyph hostPip = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Frame(cx - 8, cy - 6, 16, 12, ink);
+        c.Fill(cx + 1, cy - 4, 5, 4, ink);
+    };
+    const CellGlyph scene = [](Canvas& c, int cx, int cy, Rgb ink) {
+        c.Fill(cx - 6, cy, 13, 1, ink);
+        c.Fill(cx, cy - 6, 1, 13, ink);
+        for (int i = -3; i <= 3; ++i) {
+            c.Set(cx + i, cy + i, ink);
+            c.Set(cx + i, cy - i, ink);
+        }
+        c.Fill(cx - 1, cy - 1, 3, 3, ink);
+    };
+    // Three groups: picture and capture, the player, then sound, lyrics and the panels.
+    int x = 4;
+    const auto at = [&x](int gapAfter) {
+        const int here = x;
+        x += kButtonW + gapAfter;
+        return here;
+    };
+    std::vector<PanelButton> buttons;
+    buttons.push_back({"BT_GRABFRAME", at(2), {photo}});
+    buttons.push_back({"BT_CAMERA", at(2), {camera, camera}});
+    buttons.push_back({"BT_RECORD", at(2), {record, recordStop}});
+    buttons.push_back({"BT_VSCAP", at(2), {screenRecord, screenRecord}});
+    buttons.push_back({"BT_VSCAPFAST", at(2), {screenShot, screenShot}});
+    buttons.push_back({"BT_HOSTPIP", at(2), {hostPip}});
+    buttons.push_back({"BT_SCENEEFFECT", at(7), {scene}});
+    buttons.push_back({"BT_PLAY", at(2), {play, pause}});
+    buttons.push_back({"BT_STOP", at(2), {stop}});
+    buttons.push_back({"BT_LAST", at(2), {last}});
+    buttons.push_back({"BT_NEXT", at(2), {next}});
+    buttons.push_back({"BT_BALANCE", at(7), {balance, balance, balance}});
+    buttons.push_back({"BT_PHONE", at(2), {mic, micOff}});
+    buttons.push_back({"BT_WAVE", at(2), {speaker, speakerOff}});
+    buttons.push_back({"BT_VOICELINE", at(2), {voice}});
+    buttons.push_back({"BT_LYRIC", at(2), {lyric, lyric}});
+    buttons.push_back({"BT_KTVLIST", at(2), {list, list}});
+    buttons.push_back({"BT_KTVLISTB", at(0), {panel, panel}});
+    return buttons;
+}
+
+// The band's sliders: the track across the middle of the thumb's breadth, on the band.
+Canvas BandSliderTrack(bool filled) {
+    using namespace measure;
+    Canvas c(kTrackLength, kThumbShort, renderpanel::kBand);
+    const int across = (kThumbShort - kTrack) / 2;
+    c.Fill(0, across, kTrackLength, kTrack,
+           filled ? palette::kWhite : Mix(renderpanel::kBand, palette::kAccentDark, 0.8));
+    return c;
+}
+
+Canvas BandSliderThumb(bool down) {
+    using namespace measure;
+    Canvas c(kThumbLong, kThumbShort, renderpanel::kBand);
+    c.Shape([](double x, double y) { return std::hypot(x - kThumbLong / 2.0, y - kThumbShort / 2.0) <= 5.5; },
+            down ? palette::kAccentLight : palette::kWhite);
+    c.Shape(
+        [](double x, double y) {
+            const double r = std::hypot(x - kThumbLong / 2.0, y - kThumbShort / 2.0);
+            return r > 4.6 && r <= 5.5;
+        },
+        palette::kAccentDark);
+    return c;
+}
+
+// The preview's float buttons over the video: swap the pictures (0, hover 2), grow the inset (1, hover 3)
+// and shrink it (4, hover 5), white marks on a dark grey that reads on any picture.
+Canvas FloatButton(int index) {
+    using namespace renderpanel;
+    const bool hover = index == 2 || index == 3 || index == 5;
+    const Rgb face = hover ? Mix(palette::kAccent, palette::kBlack, 0.1) : Rgb{64, 68, 76};
+    Canvas c(kFloatW, kFloatH, face);
+    c.Frame(0, 0, kFloatW, kFloatH, Mix(face, palette::kWhite, 0.35));
+    const Rgb ink = palette::kWhite;
+    const int cx = kFloatW / 2, cy = kFloatH / 2;
+    if (index == 0 || index == 2) {
+        c.Fill(cx - 6, cy - 3, 11, 1, ink);
+        Triangle(c, cx + 4, cy - 3, 2, true, ink);
+        c.Fill(cx - 5, cy + 3, 11, 1, ink);
+        Triangle(c, cx - 4, cy + 3, 2, false, ink);
+    } else {
+        const bool grow = index == 1 || index == 3;
+        c.Frame(cx - 7, cy - 6, 14, 12, ink);
+        const int inner = grow ? 5 : 3;
+        c.Fill(cx + 5 - inner * 2, cy - 4, inner * 2, inner + 1, ink);
+    }
+    return c;
+}
+
+// The close button of the advertisement over the preview.
+Canvas AdCloseButton() {
+    using namespace renderpanel;
+    Canvas c(kAdClose, kAdClose, Rgb{64, 68, 76});
+    c.Frame(0, 0, kAdClose, kAdClose, palette::kWhite);
+    c.Shape(
+        [](double x, double y) {
+            const double dx = x - kAdClose / 2.0, dy = y - kAdClose / 2.0;
+            return std::abs(dx) <= 4 && std::abs(dy) <= 4 &&
+                   (std::abs(dx - dy) < 1.2 || std::abs(dx + dy) < 1.2);
+        },
+        palette::kWhite);
+    return c;
+}
+
+std::string RenderDlgIni() {
+    using namespace renderpanel;
+    std::string ini =
+        "; The render panel: the band under the preview, the control bar's buttons and the places of the "
+        "preview, the progress slider, the song line, the play time and the two volume sliders.\n\n"
+        "[BackGround]\nBackground=Band.bmp\n\n";
+    ini += Place("RenderWndPosition", "LT", 0, 0, 0, 0, kWidth, kPreviewHeight);
+    ini += Place("SL_PLAYPROGRESS", "LT", 4, 366, 0, 0, kWidth - 8, measure::kThumbShort);
+    ini += Place("ST_SONGINFO", "LT", 6, 410, 0, 0, 196, 16);
+    ini += Place("ST_PLAYLEN", "LT", 206, 410, 0, 0, 44, 16);
+    ini += Place("SL_MICVOL", "LT", 258, 412, 0, 0, 100, measure::kThumbShort);
+    ini += Place("SL_WAVEVOL", "LT", 372, 412, 0, 0, 100, measure::kThumbShort);
+    for (const PanelButton& button : PanelButtons()) {
+        ini += std::string("[") + button.key + "]\nResource=" + button.key +
+               ".bmp\nStatCnt=" + std::to_string(button.states.size()) + "\nx=" + std::to_string(button.x) +
+               "\ny=" + std::to_string(kButtonTop) + "\nWidth=" + std::to_string(kButtonW) +
+               "\nHeight=" + std::to_string(kButtonH) + "\nHasText=0\nHasLanguage=0\nAlign=LT\n\n";
+    }
+    return ini;
+}
+
+// A volume slider's own skin: the band's track and thumb.
+std::string BandSliderIni(const std::string& what) {
+    return "; The " + what +
+           " volume slider: the band's track and thumb.\n\n[SliderCtrl]\nSliderCtrlBmp1=BandSliderTrack.bmp\n"
+           "SliderCtrlBmp2=BandSliderFill.bmp\nSliderThumbNormalBmp=BandSliderThumb.bmp\n"
+           "SliderThumbDownBmp=BandSliderThumbDown.bmp\nSliderCtrlStart=" +
+           std::to_string(measure::kTrackCap) + "\nSliderCtrlEnd=" + std::to_string(measure::kTrackCap) +
+           "\n";
+}
+
+void WriteRenderPanel(Writer& out) {
+    const std::string folder = "RenderDlgRes/";
+    out.Picture(folder + "Band.bmp", Canvas(16, 16, renderpanel::kBand));
+    for (const PanelButton& button : PanelButtons())
+        out.Picture(folder + button.key + ".bmp", PanelButtonStrip(button.states));
+    out.Picture(folder + "BandSliderTrack.bmp", BandSliderTrack(false));
+    out.Picture(folder + "BandSliderFill.bmp", BandSliderTrack(true));
+    out.Picture(folder + "BandSliderThumb.bmp", BandSliderThumb(false));
+    out.Picture(folder + "BandSliderThumbDown.bmp", BandSliderThumb(true));
+    // The panel's own skin file. The panel is a child without a frame, and it binds its progress slider
+    // itself while the volume sliders read their own files: a slider skin here would let the skin base take
+    // the sliders over first.
+    const std::string skin =
+        "; The render panel: a child window without a frame of its own; its band and buttons are in "
+        "RenderDlgSkin.ini, its volume sliders in MicSliderSkin.ini and WaveSliderSkin.ini.\n";
+    out.Text(folder + "skin.ini", skin);
+    out.Text(folder + "RenderDlgSkin.ini", RenderDlgIni());
+    out.Text(folder + "MicSliderSkin.ini", BandSliderIni("microphone"));
+    out.Text(folder + "WaveSliderSkin.ini", BandSliderIni("accompaniment"));
+    out.Png(folder + "flashclose.png", AdCloseButton());
+    for (int i = 0; i < 6; ++i) out.Png(folder + "HostFloatBtn" + std::to_string(i) + ".png", FloatButton(i));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1277,5 +1629,6 @@ int main(int argc, char** argv) {
     out.Picture(mainDlg + "Login2.bmp", LoginPicture(true));
     out.Text(mainDlg + "skin.ini", SkinIni());
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
+    WriteRenderPanel(out);
     return out.ok() ? 0 : 1;
 }

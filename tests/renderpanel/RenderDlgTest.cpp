@@ -755,7 +755,7 @@ TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
     const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
     std::filesystem::create_directories(dir);
     UpdateWindow(m_panel->m_hWnd);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanel.png").string()));
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanelTestSkin.png").string()));
 
     m_panel->DestroyWindow();
     CRenderDlg::Release();

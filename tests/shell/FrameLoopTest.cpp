@@ -2,7 +2,8 @@
 // start however late the timer fires, and the preview window takes the frames and shows them (packed rows of
 // any width, a short frame shown as black); closing the window asks the program to stop; the pictures of the
 // program folder feed the default picture and, through the still-image module, source 1; a folder without
-// them still runs; Stop leaves no frame output, window, registry or resource behind.
+// them still runs; Stop leaves no frame output, window, registry or resource behind. Under the render panel
+// the loop has no window and the panel's timer drives the ticks on the same deadlines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,12 @@
 #include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowStyles.h"
 #include "shell/FrameLoop.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/TestSupport.h"
@@ -219,6 +223,60 @@ TEST_F(FrameLoopTest, RunsWithoutThePictures) {
     EXPECT_EQ(RunTicks(loop, 3), 3u);
     loop.Stop();
     EXPECT_FALSE(CFrameOutput::Exists());
+}
+
+// Under the render panel the loop makes no window and arms no timer of its own; the frame output exists (for
+// the panel's preview) even without the still-image module, and the panel's timer runs the ticks, each
+// re-armed for what is left until its deadline. Stop releases what it made, and a timer that fires after the
+// stop does nothing.
+LRESULT PanelStandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (message == WM_TIMER && loop != nullptr) {
+        loop->OnPanelTimer(hwnd, wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(FrameLoopTest, UnderThePanelTheLoopHasNoWindowAndTicksOnThePanelsTimer) {
+    testing_support::TempDir empty;
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = PanelStandInProc;
+    windowClass.lpszClassName = L"FrameLoopTestPanel";
+    RegisterClass(&windowClass);
+    const HWND panel = CreateWindowEx(0, L"FrameLoopTestPanel", L"", WS_POPUP, 0, 0, 480, 360, nullptr,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    CFrameLoop loop;
+    SetWindowLongPtr(panel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&loop));
+    loop.StartForPanel(CString(empty.path().string().c_str()));
+    EXPECT_EQ(loop.PreviewWindow(), nullptr);
+    EXPECT_TRUE(CFrameOutput::Exists());
+    const std::uint64_t start = GetTickCount64();
+    ASSERT_NE(SetTimer(panel, 6, CFrameLoop::kTickMs, nullptr), 0u);
+
+    // The UI thread is held 100 ms past the second deadline: one tick then, and the next on its deadline.
+    const struct {
+        std::uint64_t advance;
+        std::uint64_t ticks;
+    } steps[] = {{42, 1}, {142, 2}, {25, 2}, {1, 3}, {42, 4}};
+    for (const auto& step : steps) {
+        sys::Clock::Advance(step.advance);
+        Pump();
+        SCOPED_TRACE(GetTickCount64() - start);
+        EXPECT_EQ(loop.Pacer().Ticks(), step.ticks);
+    }
+    EXPECT_EQ(loop.Pacer().MissedDeadlines(), 2u);
+
+    loop.Stop();
+    EXPECT_FALSE(CFrameOutput::Exists());
+    EXPECT_FALSE(CSourceAgentCenter::Exists());
+    sys::Clock::Advance(CFrameLoop::kTickMs);
+    Pump();
+    EXPECT_EQ(loop.Pacer().Ticks(), 4u);
+    EXPECT_FALSE(CFrameOutput::Exists()) << "a late timer makes no frame output again";
+    DestroyWindow(panel);
+    UnregisterClass(L"FrameLoopTestPanel", nullptr);
 }
 
 // A still picture that is missing and one that is there but does not decode are told apart in the log, by the

@@ -1,5 +1,6 @@
 // The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
-// the skin's size with the preview stand-in at "LeftWndPosition" (and comes back on screen by itself when the
+// the skin's size with the render panel at "LeftWndPosition", whose frame timer keeps the frame loop's ticks
+// on their deadlines and whose questions the main window answers (and comes back on screen by itself when the
 // first-run guide is absent), both menus hold their commands in order, the close paths (minimise to the
 // tray, the prompt cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data,
 // the soft-mixing query, the Flash requests without a library, docking at 19 and 20 pixels, the protect
@@ -32,6 +33,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/RemoteWindows.h"
@@ -44,8 +46,11 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
 #include "shell/AdRecord.h"
 #include "shell/CloseVirtualCameraDlg.h"
+#include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
@@ -289,17 +294,27 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_EQ(window.right - window.left, SkinReadInt(skinIni.GetString(), L"Background", L"Width", 0));
     EXPECT_EQ(window.bottom - window.top, SkinReadInt(skinIni.GetString(), L"Background", L"Height", 0));
 
-    // The preview stand-in sits at "LeftWndPosition" and the main window answers for the frame loop.
+    // The render panel fills "LeftWndPosition", the main window answers for the frame loop and for the
+    // panel, and the panel answers for the frame output.
     const HWND panel = dlg.GetRenderPanel();
     ASSERT_TRUE(IsWindow(panel));
+    ASSERT_TRUE(CRenderDlg::Exists());
+    EXPECT_EQ(panel, CRenderDlg::Instance()->m_hWnd);
     EXPECT_EQ(GetParent(panel), dlg.m_hWnd);
+    EXPECT_TRUE(IsWindowVisible(panel));
     RECT place{};
     GetWindowRect(panel, &place);
     POINT origin{0, 0};
     ClientToScreen(dlg.m_hWnd, &origin);
     EXPECT_EQ(place.left - origin.x, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Left", -1));
     EXPECT_EQ(place.top - origin.y, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Top", -1));
+    EXPECT_EQ(place.right - place.left, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Width", -1));
+    EXPECT_EQ(place.bottom - place.top, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", -1));
     EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
+    EXPECT_EQ(&FrameNeighbours::RenderPanel(), static_cast<IFrameRenderPanel*>(CRenderDlg::Instance()));
+    EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), dlg.m_hWnd);
+    ASSERT_NE(m_neighbours.FrameLoop(), nullptr);
+    EXPECT_EQ(m_neighbours.FrameLoop()->PreviewWindow(), nullptr) << "the panel's preview shows the frames";
 
     // The logo line, the login label and the scrolling link lie inside the client area, clear of the preview.
     RECT client{};
@@ -318,9 +333,61 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
         EXPECT_FALSE(overlap.IntersectRect(item, preview)) << id;
     }
 
-    // A few ticks bring the still picture into the preview before the render.
+    // A few ticks of the panel's frame timer bring the still picture into its preview before the render.
     for (int i = 0; i < 4; ++i) Advance(42);
+    EXPECT_FALSE(CRenderDlg::Instance()->Preview().GetFrame().IsEmpty());
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (RenderDir() / "MainWindow.png").string()));
+}
+
+// The panel's frame timer runs the frame loop's tick on deadlines counted from the start: the clock moves in
+// 5 ms steps, and a period counted from each late timer would give a tick per 45 ms instead of 42.
+TEST_F(MainWindowTest, ThePanelsFrameTimerKeepsTheTicksOnTheirDeadlines) {
+    Open();
+    CFrameLoop* loop = m_neighbours.FrameLoop();
+    ASSERT_NE(loop, nullptr);
+    // What opening the window took on the clock is not counted.
+    const std::uint64_t firstDeadline = loop->Pacer().NextDeadline();
+    const std::uint64_t ticksBefore = loop->Pacer().Ticks();
+    const std::uint64_t missedBefore = loop->Pacer().MissedDeadlines();
+    for (int t = 0; t < 4200; t += 5) Advance(5);
+    EXPECT_EQ(loop->Pacer().MissedDeadlines(), missedBefore);
+    EXPECT_LT(GetTickCount64() - loop->Pacer().LastDeadline(), CFrameLoop::kTickMs)
+        << "the last deadline served";
+    EXPECT_EQ(loop->Pacer().Ticks() - ticksBefore,
+              (loop->Pacer().LastDeadline() - firstDeadline) / CFrameLoop::kTickMs + 1)
+        << "one tick per deadline";
+    EXPECT_GE(loop->Pacer().Ticks() - ticksBefore, 4200u / CFrameLoop::kTickMs - 1);
+}
+
+// What the panel and its preview ask of the main window: its handle, the skinned maximise, the message box
+// over it (logged headless), the feature marks, web addresses through the service opener (http and https
+// only), the decoder page, and no right-hand panel until it is built. Gone with the window.
+TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
+    CVexaDlg& dlg = Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    EXPECT_EQ(n.GetMainWnd(), dlg.m_hWnd);
+    EXPECT_FALSE(n.RightPanelExists());
+    EXPECT_FALSE(n.IsAdShown());
+    EXPECT_EQ(n.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
+
+    std::vector<CString> opened;
+    shell::SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
+        n.OpenInBrowser(address);
+    shell::SetAddressOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
+    EXPECT_TRUE(shell::IsWebAddress(n.GetDownloadDecoderUrl())) << n.GetDownloadDecoderUrl().ToUtf8();
+
+    n.MaximiseMainWnd();
+    EXPECT_TRUE(dlg.IsZoomed());
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), nullptr);
+    EXPECT_FALSE(CRenderDlg::Exists());
+    EXPECT_EQ(m_neighbours.FrameLoop(), nullptr);
 }
 
 TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {

@@ -1,0 +1,39 @@
+// CShellRenderNeighbours: what the render panel and its preview ask of the main window, answered by the main
+// window, which installs it (RenderNeighbours::Install) before it makes the panel and removes it after the
+// panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
+// marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
+// the service's (http and https only), the decoder page from the address configuration, and the panel's
+// frame timer handed to the frame loop, which keeps the ticks on their deadlines. The right-hand panel's
+// calls keep their "absent" defaults until that panel is built. UI thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "renderpanel/RenderNeighbours.h"
+
+class CVexaDlg;
+class IShellNeighbours;
+
+class CShellRenderNeighbours : public IRenderNeighbours {
+public:
+    // Both are borrowed and outlive this object.
+    CShellRenderNeighbours(CVexaDlg& mainWnd, IShellNeighbours& shell) : m_main(mainWnd), m_shell(shell) {}
+
+    HWND GetMainWnd() override;
+    void MaximiseMainWnd() override;
+    bool IsAdShown() override;
+    int GetAdLinkKind() override;
+    CString GetAdLinkUrl() override;
+    void RemoveAdEffect() override;
+    void OpenInBrowser(const CString& url) override;
+    int ShowMessageBox(const CString& text, const CString& caption, UINT type) override;
+    void MarkFeatureUsed(int feature) override;
+    // The one place that says whether the right-hand panel is there; absent until it is built.
+    bool RightPanelExists() override { return false; }
+    CString GetDownloadDecoderUrl() override;
+    void OnFrameTimer(HWND panel) override;
+
+private:
+    CVexaDlg& m_main;
+    IShellNeighbours& m_shell;
+};
