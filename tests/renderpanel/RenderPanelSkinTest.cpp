@@ -26,6 +26,7 @@
 #include "skin/SkinFile.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/SourceAgentCenter.h"
 
@@ -38,6 +39,13 @@ struct SongPage : IRenderNeighbours {
     bool RightPanelExists() override { return true; }
     int GetRightPage() override { return 65382; }
     CString GetSongTitle() override { return L"月亮代表我的心 邓丽君"; }
+    // For the preview's own pictures: the host double frame, an advertisement and a recording clock.
+    bool HostFrameExists() override { return hostFrame; }
+    bool IsAdShown() override { return adShown; }
+    int GetRecordSeconds() override { return seconds; }
+    bool hostFrame = false;
+    bool adShown = false;
+    int seconds = 0;
 };
 
 class RenderPanelSkinTest : public uitest::UiTest {
@@ -55,6 +63,7 @@ protected:
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {
+        hostPipActive.store(0);
         if (CRenderDlg::Exists()) {
             CRenderDlg::Instance()->DestroyWindow();
             CRenderDlg::Release();
@@ -174,6 +183,25 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     const fs::path dir(VEXA_SKIN_RENDER_DIR);
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanel.png").string()));
+
+    // The preview with the recording clock, the advertisement's close button and, under the mouse, the host
+    // picture-in-picture's float buttons, all from the built pictures.
+    m_songPage.hostFrame = true;
+    m_songPage.adShown = true;
+    m_songPage.seconds = 3725;
+    hostPipActive.store(1);
+    CStaticEx& preview = m_panel->Preview();
+    preview.SetRegionRect(220, 1, 480, 196, 1.0f);
+    ::SendMessage(preview.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(400, 100));
+    ASSERT_TRUE(preview.IsMouseOverRegion());
+    const CRect swap = preview.GetSwapButtonRect(), resize = preview.GetResizeButtonRect();
+    EXPECT_EQ(swap.Width(), 24);
+    EXPECT_EQ(swap.Height(), 20);
+    EXPECT_EQ(resize.left, swap.right) << "side by side";
+    EXPECT_TRUE(preview.GetRegionRect().PtInRect(swap.TopLeft()));
+    UpdateWindow(preview.m_hWnd);
+    EXPECT_FALSE(preview.GetAdCloseRect().IsRectEmpty()) << "the close button's picture was found";
+    EXPECT_TRUE(ui::headless::SaveWindowPng(preview.m_hWnd, (dir / "PreviewFloatButtons.png").string()));
 }
 
 }  // namespace
