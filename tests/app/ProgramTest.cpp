@@ -2,8 +2,8 @@
 // settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
 // again cleanly with the named objects and the socket of the dead run reclaimed. Readers of the virtual
 // camera that come and go, each at its own size, all get frames; a stale frame mapping too small for them is
-// reported on the console until a usable one is there. With a display (a private Xvfb) it shows its preview
-// window, and closing that window stops it cleanly.
+// reported on the console until a usable one is there. With a display (a private Xvfb) it shows its main
+// window with the render panel, whose close hides it until the program is told to stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
