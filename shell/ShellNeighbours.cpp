@@ -13,6 +13,7 @@
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/VexaAboutDlg.h"
+#include "video/MySourceVSCapDll.h"
 
 IShellNeighbours::IShellNeighbours() = default;
 IShellNeighbours::~IShellNeighbours() = default;
@@ -46,6 +47,8 @@ HWND IShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
 }
 
 void IShellNeighbours::DestroyRenderPanel() {
+    // The screen capture's panel lives in the render panel, and a window goes before its module's code.
+    if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
     if (CRenderDlg::Exists()) {
         CRenderDlg::Instance()->DestroyWindow();
         CRenderDlg::Release();

@@ -1,5 +1,7 @@
 #include "shell/ShellRenderNeighbours.h"
 
+#include "core/UserSettings.h"
+#include "effects/EffectModuleWrappers.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/WindowMessages.h"
 #include "renderpanel/RenderDlg.h"
@@ -8,6 +10,7 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameNeighbours.h"
+#include "video/MySourceVSCapDll.h"
 
 HWND CShellRenderNeighbours::GetMainWnd() {
     return m_main.m_hWnd;
@@ -57,4 +60,55 @@ void CShellRenderNeighbours::OnFrameTimer(HWND panel) {
         loop->OnPanelTimer(panel, CRenderDlg::kFrameTimerId);
     else
         IRenderNeighbours::OnFrameTimer(panel);
+}
+
+bool CShellRenderNeighbours::HostFrameExists() {
+    return CMyHostDoubleFrameDll::Exists() != 0;
+}
+
+bool CShellRenderNeighbours::CaptureModuleExists() {
+    return CMySourceVSCapDll::Exists() != 0;
+}
+
+void CShellRenderNeighbours::CreateCaptureModule() {
+    // The wrapper loads the module as it is made; a missing module was reported there.
+    (void)CMySourceVSCapDll::Instance();
+}
+
+void CShellRenderNeighbours::SendCaptureUserFolder() {
+    // Only a logged-in user has a folder of their own for the captures.
+    UserSettings* settings = UserSettings::Instance();
+    if (!CaptureModuleExists() || !settings->IsLoggedIn()) return;
+    CMySourceVSCapDll::Instance()->SetUserName(CString(L"Users\\") + settings->GetUserNameCopy());
+}
+
+void CShellRenderNeighbours::CaptureOnKeyStart(const CString& keyText, int packedCode) {
+    if (!CaptureModuleExists()) return;
+    const auto onKeyStart = CMySourceVSCapDll::Instance()->GetExports().onKeyStart;
+    if (onKeyStart != nullptr) onKeyStart(keyText.GetString(), packedCode);
+}
+
+void CShellRenderNeighbours::StartCapture() {
+    if (!CaptureModuleExists()) return;
+    const auto start = CMySourceVSCapDll::Instance()->GetExports().startCapture;
+    if (start != nullptr) start();
+}
+
+void CShellRenderNeighbours::FastCapture() {
+    if (!CaptureModuleExists()) return;
+    const auto fast = CMySourceVSCapDll::Instance()->GetExports().fastCapture;
+    if (fast != nullptr) fast();
+}
+
+void CShellRenderNeighbours::StopCapture() {
+    if (!CaptureModuleExists()) return;
+    // A module that cannot start has nothing to stop.
+    const CMySourceVSCapDll::Exports& exports = CMySourceVSCapDll::Instance()->GetExports();
+    if (exports.stopCapture != nullptr && exports.startCapture != nullptr) exports.stopCapture();
+}
+
+bool CShellRenderNeighbours::IsScreenCaptureRecording() {
+    if (!CaptureModuleExists()) return false;
+    const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().isRecording;
+    return isRecording != nullptr && isRecording() != 0;
 }

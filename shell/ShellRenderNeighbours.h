@@ -3,8 +3,9 @@
 // panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
 // marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
 // the service's (http and https only), the decoder page from the address configuration, and the panel's
-// frame timer handed to the frame loop, which keeps the ticks on their deadlines. The right-hand panel's
-// calls keep their "absent" defaults until that panel is built. UI thread.
+// frame timer handed to the frame loop, which keeps the ticks on their deadlines, and the screen-capture and
+// host double-frame modules through their wrappers. The right-hand panel's calls keep their "absent" defaults
+// until that panel is built. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -32,6 +33,18 @@ public:
     bool RightPanelExists() override { return false; }
     CString GetDownloadDecoderUrl() override;
     void OnFrameTimer(HWND panel) override;
+    // The host double-frame module's wrapper.
+    bool HostFrameExists() override;
+    // The screen-capture module's wrapper (made on request, released with the panel) and its exports, each
+    // called only when the module has it.
+    bool CaptureModuleExists() override;
+    void CreateCaptureModule() override;
+    void SendCaptureUserFolder() override;
+    void CaptureOnKeyStart(const CString& keyText, int packedCode) override;
+    void StartCapture() override;
+    void FastCapture() override;
+    void StopCapture() override;
+    bool IsScreenCaptureRecording() override;
 
 private:
     CVexaDlg& m_main;

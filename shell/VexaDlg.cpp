@@ -143,6 +143,9 @@ CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
 
 CVexaDlg::~CVexaDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    // A window that went without DestroyWindow must not leave the panel asking a deleted object.
+    if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
+        RenderNeighbours::Install(nullptr);
     m_tray.reset();
     m_trayMenu.reset();
     // Queued Flash players are closed in the order they were given up.

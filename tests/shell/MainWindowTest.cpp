@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -60,6 +61,7 @@
 #include "skin/SkinFile.h"
 #include "tests/common/TestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/MySourceVSCapDll.h"
 
 extern char** environ;
 
@@ -388,6 +390,39 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), nullptr);
     EXPECT_FALSE(CRenderDlg::Exists());
     EXPECT_EQ(m_neighbours.FrameLoop(), nullptr);
+}
+
+// The screen-capture module is made when the panel asks for it and goes with the panel; until then the
+// capture calls make nothing. Without a display a capture cannot start, so none is reported running.
+TEST_F(MainWindowTest, ReachesTheScreenCaptureModuleOnlyOnceThePanelMadeIt) {
+    CVexaDlg& dlg = Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    EXPECT_FALSE(n.HostFrameExists());
+    n.SendCaptureUserFolder();
+    n.CaptureOnKeyStart(L"F9", 120 << 16);
+    n.StartCapture();
+    n.FastCapture();
+    n.StopCapture();
+    EXPECT_FALSE(n.IsScreenCaptureRecording());
+    EXPECT_FALSE(n.CaptureModuleExists()) << "none of the calls made the module";
+
+    n.CreateCaptureModule();
+    ASSERT_TRUE(n.CaptureModuleExists());
+    EXPECT_EQ(CMySourceVSCapDll::Instance()->Init(), 1) << "the program folder's module";
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> savedDisplay =
+        display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+    setenv("DISPLAY", ":4093", 1);  // no server listens there
+    n.StartCapture();
+    EXPECT_FALSE(n.IsScreenCaptureRecording());
+    n.StopCapture();
+    if (savedDisplay)
+        setenv("DISPLAY", savedDisplay->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+
+    dlg.DestroyWindow();
+    EXPECT_FALSE(CMySourceVSCapDll::Exists()) << "released with the panel";
 }
 
 TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
