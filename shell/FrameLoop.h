@@ -1,15 +1,15 @@
-// The frame loop as the program runs it until the main window exists: registers the default picture (bitmap
-// 149, from bin/DefaultPicture149.png), starts the still-image module (source 1) on bin/still.jpg and makes
-// it the active source and the frame output's source module, installs the frame effect passes (with the
-// general-effect pool and the effect modules). Run on its own (Start) it gives the frame output a small
-// top-level preview window (titled with the product name, 480 x 360) that shows each preview frame and arms
-// the timer whose ticks run CFrameOutput::Tick; closing that window posts WM_QUIT (wParam 0), which ends the
-// caller's loop as a stop signal does. Under the main window (StartForPanel) the render panel shows the
-// frames and its frame timer drives the ticks through OnPanelTimer; the loop has no window of its own. Either
-// way the ticks come every 42 ms on deadlines counted from the start (a late tick does not move the next one,
-// and missed deadlines are not made up), and when the driver's frame mapping cannot take the pictures, a line
-// on standard output says that no frames are delivered and why, and another says when they are again. The
-// caller pumps the UI thread's messages. UI thread only.
+// The program's frame loop: registers the default picture (bitmap 149, from bin/DefaultPicture149.png),
+// starts the still-image module (source 1) on bin/still.jpg and makes it the active source and the frame
+// output's source module, installs the frame effect passes (with the general-effect pool and the effect
+// modules). Run on its own (Start) it gives the frame output a small top-level preview window (titled with
+// the product name, 480 x 360) that shows each preview frame and arms the timer whose ticks run
+// CFrameOutput::Tick; closing that window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop
+// signal does. Under the main window (StartForPanel) the render panel shows the frames and its frame timer
+// drives the ticks through OnPanelTimer; the loop has no window of its own. Either way the ticks come every
+// 42 ms on deadlines counted from the start (a late tick does not move the next one, and missed deadlines are
+// not made up), and when the driver's frame mapping cannot take the pictures, a line on standard output says
+// that no frames are delivered and why, and another says when they are again. The caller pumps the UI
+// thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
