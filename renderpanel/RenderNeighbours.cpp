@@ -1,5 +1,6 @@
 #include "renderpanel/RenderNeighbours.h"
 
+#include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RenderDlg.h"
 
 #include "platform/sys/ShellOpen.h"
@@ -38,6 +39,23 @@ int IRenderNeighbours::GetRecordSeconds() {
 
 void IRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+void IRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
+    if (CRenderDlg::Exists()) {
+        CRenderDlg::Instance()->ShowPhotoDialog(frame);
+    } else {
+        CPhotoDlg dialog(frame, nullptr);
+        (void)dialog.DoModal();
+    }
+}
+
+bool IRenderNeighbours::IsRecording() {
+    return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
+}
+
+void IRenderNeighbours::StopRecording() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {
