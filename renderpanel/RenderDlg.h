@@ -249,7 +249,6 @@ private:
     CString m_recordFilePath;
     CString m_recordNamePrefix;
     DWORD m_recordStartTick = 0;
-    bool m_recordClockRunning = false;
     std::unique_ptr<CRecordVideoPromptDlg> m_recordPrompt;
     RecordAudioListener m_recordAudio{*this};
     // The soft-mix output part the listener is registered with (null when it is not).

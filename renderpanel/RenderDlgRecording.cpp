@@ -141,7 +141,6 @@ void CRenderDlg::StartRecording() {
     }
     m_elapsedSeconds = 0;
     m_recordStartTick = GetTickCount();
-    m_recordClockRunning = true;
     (void)SetTimer(kRecordClockTimerId, kRecordClockMs, nullptr);
 }
 
@@ -168,7 +167,6 @@ void CRenderDlg::StopRecording() {
     EnableButton(ID_BT_VSCAPFAST, TRUE);
     ReleaseWriter();
     KillTimer(kRecordClockTimerId);
-    m_recordClockRunning = false;
     const bool songLoaded = m_playerState != 0 && m_playerState != kStopped;
     ShowRecordPrompt(m_recordFilePath, songLoaded ? m_recordNamePrefix : CString());
 }
@@ -180,7 +178,6 @@ void CRenderDlg::AbortRecording() {
     EnableButton(ID_BT_VSCAPFAST, TRUE);
     ReleaseWriter();
     KillTimer(kRecordClockTimerId);
-    m_recordClockRunning = false;
     // The button stays on: the user's next press stops, finds no writer and prompts for the partial file.
     (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(807), LoadResString(637), 0);
 }
@@ -210,7 +207,6 @@ void CRenderDlg::OnSoftMixOutput(int, int, const BYTE* data, int size) {
 LRESULT CRenderDlg::OnRecordError(WPARAM, LPARAM) {
     if (GetButtonState(ID_BT_RECORD) == 0) return 0;
     KillTimer(kRecordClockTimerId);
-    m_recordClockRunning = false;
     SetButtonState(ID_BT_RECORD, 0);
     // With the button off nothing else would end the recording: the writer and the sound listener go too,
     // and the file written so far stays where it is.

@@ -4,10 +4,12 @@
 // and the photo button's request. The dialog is rendered for review.
 #include <cstring>
 
+#include "interfaces/ISourceModule.h"
 #include "interfaces/PictureRecord.h"
 #include "platform/base/TextConv.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/mfc/CListCtrl.h"
+#include "platform/sys/Module.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
@@ -180,6 +182,33 @@ TEST_F(PhotoDlgTest, OverwritingWritesTheNewPictureThenRemovesTheOldThumbnail) {
     EXPECT_FALSE(outcome.stayedOpen);
     EXPECT_TRUE(IsJpeg(m_photos / "合影.jpg")) << "the new picture";
     EXPECT_FALSE(fs::exists(m_photos / "PicThumb" / "合影.jpg")) << "the slide show writes a new thumbnail";
+}
+
+TEST_F(PhotoDlgTest, TheSlideShowModuleWritesTheNewThumbnailOfAnOverwrittenPhoto) {
+    // The program folder's slide-show module with its panel, as the right-hand panel holds it.
+    const HMODULE module = LoadLibrary(CString((m_app.bin() / "SourceLantern/Brisel.so").string().c_str()));
+    ASSERT_NE(module, nullptr);
+    using GetInterface = ISourceModule* (*)();
+    auto get = reinterpret_cast<GetInterface>(GetProcAddress(module, "GetSourceLanternInterface"));
+    ASSERT_NE(get, nullptr);
+    ISourceModule* source = get();
+    ASSERT_NE(source, nullptr);
+    m_spy.slideShowPanel = source->CreatePanel(m_main);
+    ASSERT_TRUE(IsWindow(m_spy.slideShowPanel));
+
+    testing_support::WriteFileBytes(m_photos / "合影.jpg", "old photo");
+    testing_support::WriteFileBytes(m_photos / "PicThumb" / "合影.jpg", "old thumb");
+    m_spy.answers = {6};
+    EXPECT_FALSE(Save(L"合影").stayedOpen);
+    EXPECT_TRUE(IsJpeg(m_photos / "合影.jpg"));
+    image::Picture thumb;
+    EXPECT_TRUE(image::Load((m_photos / "PicThumb" / "合影.jpg").string(), thumb).ok())
+        << "the old thumbnail went before the module wrote the new one";
+    EXPECT_EQ(thumb.format, image::ImageFormat::Jpeg);
+
+    m_spy.slideShowPanel = nullptr;
+    source->Release();
+    FreeLibrary(module);
 }
 
 TEST_F(PhotoDlgTest, AFailedWriteKeepsTheOldPhotoAndItsThumbnail) {

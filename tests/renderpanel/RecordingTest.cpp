@@ -76,6 +76,8 @@ protected:
         CString defaultName;
         ULONGLONG size = 0;
     };
+    // A recording of one second of the sine at rate and fifteen frames, read back.
+    void RecordOneSecond(int rate);
     PromptSeen RunPrompt() {
         PromptSeen seen;
         CRecordVideoPromptDlg::SetAutoAnswer([&](CRecordVideoPromptDlg& dlg) {
@@ -92,11 +94,29 @@ protected:
 };
 
 TEST_F(RecordingTest, RecordsTheFedFramesAndTheSoftMixSineIntoAnAsfFile) {
+    for (const int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        RecordOneSecond(rate);
+        // A fresh second for the next recording's name.
+        sys::Clock::Advance(1000);
+        m_spy.features.clear();
+        m_spy.sourceTabPresses = 0;
+    }
+}
+
+void RecordingTest::RecordOneSecond(int rate) {
     FakeBase base;
-    // One second of sound at 48 kHz in blocks of 20 ms, a 440 Hz sine.
-    SineSoftMixOutput output(48000, 440.0, 50, 960);
+    // One second of sound in blocks of 20 ms, a 440 Hz sine.
+    SineSoftMixOutput output(rate, 440.0, 50, rate / 50);
     partBase.store(&base);
     partSoftMixOutput.store(&output);
+    // The parts are the test's: gone with it.
+    struct Unset {
+        ~Unset() {
+            partSoftMixOutput.store(nullptr);
+            partBase.store(nullptr);
+        }
+    } unset;
 
     const std::string name = ExpectedRecordName();
     PressRecord();
@@ -150,11 +170,11 @@ TEST_F(RecordingTest, RecordsTheFedFramesAndTheSoftMixSineIntoAnAsfFile) {
     const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->codec, AV_CODEC_ID_WMAV2);
-    int rate = 0;
-    const std::vector<float> samples = DecodeFirstChannel(file.string(), &rate);
-    EXPECT_EQ(rate, 48000);
-    EXPECT_NEAR(double(samples.size()), 48000.0, 48000.0 * 0.1) << "about one second of sound";
-    EXPECT_NEAR(MeasuredFrequency(samples, rate), 440.0, 10.0);
+    int decodedRate = 0;
+    const std::vector<float> samples = DecodeFirstChannel(file.string(), &decodedRate);
+    EXPECT_EQ(decodedRate, rate);
+    EXPECT_NEAR(double(samples.size()), double(rate), rate * 0.1) << "about one second of sound";
+    EXPECT_NEAR(MeasuredFrequency(samples, decodedRate), 440.0, 10.0);
 
     image::Picture thumb;
     EXPECT_TRUE(image::Load(file.string() + ".jpg", thumb).ok());
@@ -164,23 +184,29 @@ TEST_F(RecordingTest, RecordsTheFedFramesAndTheSoftMixSineIntoAnAsfFile) {
 }
 
 TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListener) {
-    FakeBase base;
-    base.running = false;
-    SineSoftMixOutput output(44100, 440.0, 10, 882);
-    partBase.store(&base);
-    partSoftMixOutput.store(&output);
-    PressRecord();
-    ASSERT_EQ(RecordState(), 1);
-    const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
-    Ticks(6);
-    PressRecord();
-    EXPECT_EQ(output.starts.load(), 0);
-    EXPECT_EQ(output.stops.load(), 0);
-    (void)RunPrompt();
-    const auto back = testing_support::ReadMediaBack(file.string());
-    ASSERT_TRUE(back.opened);
-    EXPECT_NE(back.First(AVMEDIA_TYPE_VIDEO), nullptr);
-    EXPECT_EQ(back.First(AVMEDIA_TYPE_AUDIO), nullptr);
+    for (const bool basePresent : {false, true}) {
+        SCOPED_TRACE(basePresent ? "the base part stopped" : "no base part");
+        FakeBase base;
+        base.running = false;
+        SineSoftMixOutput output(44100, 440.0, 10, 882);
+        partBase.store(basePresent ? &base : nullptr);
+        partSoftMixOutput.store(&output);
+        PressRecord();
+        ASSERT_EQ(RecordState(), 1);
+        const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
+        Ticks(6);
+        PressRecord();
+        EXPECT_EQ(output.starts.load(), 0);
+        EXPECT_EQ(output.stops.load(), 0);
+        (void)RunPrompt();
+        partSoftMixOutput.store(nullptr);
+        partBase.store(nullptr);
+        const auto back = testing_support::ReadMediaBack(file.string());
+        ASSERT_TRUE(back.opened);
+        EXPECT_NE(back.First(AVMEDIA_TYPE_VIDEO), nullptr);
+        EXPECT_EQ(back.First(AVMEDIA_TYPE_AUDIO), nullptr);
+        sys::Clock::Advance(1000);
+    }
 }
 
 TEST_F(RecordingTest, TheListenerGoesEvenWhenTheBasePartStoppedDuringTheRecording) {
@@ -194,6 +220,20 @@ TEST_F(RecordingTest, TheListenerGoesEvenWhenTheBasePartStoppedDuringTheRecordin
     PressRecord();
     EXPECT_EQ(output.stops.load(), 1) << "removed whenever it was registered";
     (void)RunPrompt();
+}
+
+TEST_F(RecordingTest, DestroyingThePanelWhileTheSoundMixDeliversTakesTheListenerOffFirst) {
+    FakeBase base;
+    SineSoftMixOutput output(48000, 440.0, -1, 960);
+    partBase.store(&base);
+    partSoftMixOutput.store(&output);
+    PressRecord();
+    ASSERT_EQ(RecordState(), 1);
+    ASSERT_TRUE(output.WaitSent(5));
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    EXPECT_EQ(output.stops.load(), 1);
+    EXPECT_FALSE(CMyVideoWriterDll::Exists());
 }
 
 TEST_F(RecordingTest, APromptForAMissingFileSwitchesTheTabButBuildsNothing) {

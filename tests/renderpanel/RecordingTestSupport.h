@@ -110,7 +110,8 @@ public:
 };
 
 // The soft-mix output: on StartOutput a thread of its own delivers `blocks` blocks of a stereo 16-bit sine
-// and then sets `delivered`. StopOutput returns only once no call to the listener runs or will run.
+// (without end for a negative count) and then sets `delivered`. StopOutput returns only once no call to the
+// listener runs or will run.
 class SineSoftMixOutput final : public IPartSoftMixOutput {
 public:
     SineSoftMixOutput(int rate, double frequency, int blocks, int blockFrames)
@@ -145,6 +146,11 @@ public:
     void SetWriteListener(IWriteSoftMixDataListener*) override {}
     void RemoveWriteListener() override {}
 
+    // Waits (real time, bounded) until count blocks went out.
+    bool WaitSent(int count) {
+        for (int i = 0; i < 1000000 && blocksSent.load() < count; ++i) std::this_thread::yield();
+        return blocksSent.load() >= count;
+    }
     // Waits (real time, bounded) until every block went out.
     bool WaitDelivered() {
         for (int i = 0; i < 10000 && !delivered.load(); ++i) std::this_thread::yield();
@@ -164,7 +170,7 @@ private:
     void Deliver() {
         std::vector<std::int16_t> block(std::size_t(m_blockFrames) * 2);
         std::int64_t frame = 0;
-        for (int b = 0; b < m_blocks; ++b) {
+        for (int b = 0; m_blocks < 0 || b < m_blocks; ++b) {
             for (int i = 0; i < m_blockFrames; ++i, ++frame) {
                 const double t = double(frame) / m_rate;
                 const auto sample =
