@@ -282,6 +282,30 @@ TEST_F(PhotoDlgTest, ThePhotoButtonAsksForAPhotoAndTheNeighboursShowTheDialog) {
     EXPECT_TRUE(fs::is_empty(m_photos / "PicThumb"));
 }
 
+TEST_F(PhotoDlgTest, WithTheDefaultNeighbourThePhotoButtonBringsTheNextTicksFrameIntoTheDialog) {
+    RecordingNeighbours::Install(nullptr);
+    (void)CFrameOutput::Instance()->AttachRenderWnd(m_panel->Preview().m_hWnd);
+    int shown = 0;
+    CPhotoDlg::SetAutoAnswer([&](CPhotoDlg& dlg) {
+        ++shown;
+        uitest::Pump();
+        int width = 0, height = 0;
+        dlg.PhotoView().GetFrameSize(width, height);
+        EXPECT_EQ(width, 480);
+        EXPECT_EQ(height, 360);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_CLOSE, BN_CLICKED), 0);
+    });
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(ID_BT_GRABFRAME, BN_CLICKED), 0);
+    uitest::Pump();
+    EXPECT_EQ(shown, 0) << "the photo waits for the next tick";
+    CFrameOutput::Instance()->Tick();
+    uitest::Pump();
+    EXPECT_EQ(shown, 1);
+    CFrameOutput::Instance()->Tick();
+    uitest::Pump();
+    EXPECT_EQ(shown, 1) << "one photo per press";
+}
+
 TEST_F(PhotoDlgTest, ThePhotoDialogRendersInsideItsClientArea) {
     ui::headless::SetScreenSize(1024, 768);
     CPhotoDlg::SetAutoAnswer([](CPhotoDlg& dlg) {
