@@ -426,6 +426,12 @@ TEST_F(RecordingFailureTest, TheMixerPageIsClosedOnlyWhenTheUserAgrees) {
     EXPECT_TRUE(CMyVideoWriterDll::Exists());
 }
 
+TEST_F(RecordingTest, TheDisableMessageTurnsTheRecordButtonOff) {
+    EXPECT_TRUE(m_panel->GetButton(ID_BT_RECORD)->IsWindowEnabled());
+    m_panel->SendMessage(WM_USER_DISABLE_RECORD, 0, 0);
+    EXPECT_FALSE(m_panel->GetButton(ID_BT_RECORD)->IsWindowEnabled());
+}
+
 TEST_F(RecordingFailureTest, WithoutTheRightHandPanelNothingStarts) {
     UseWriter(VEXA_RECORDING_FAKE_WRITER);
     SetResults(0, 0);
