@@ -15,6 +15,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -99,6 +100,12 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_VSCAPFAST, &CRenderDlg::OnBtnVscapFast)
             .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
             .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
+            .Command(ID_BT_GRABFRAME, &CRenderDlg::OnBtnGrabFrame)
+            .Command(ID_BT_RECORD, &CRenderDlg::OnBtnRecord)
+            .Message(WM_USER_RECORD_ERROR, &CRenderDlg::OnRecordError)
+            .Message(WM_USER_STOP_RECORDING, &CRenderDlg::OnStopRecordingMsg)
+            .Message(WM_USER_DISABLE_RECORD, &CRenderDlg::OnRecordButtonOff)
+            .Message(WM_USER_SHOW_RECORD_PROMPT, &CRenderDlg::RunRecordPrompt)
             .Build();
     return table;
 }
@@ -149,6 +156,8 @@ BOOL CRenderDlg::DestroyWindow() {
         KillTimer(kFrameTimerId);
         KillTimer(kSecondsTimerId);
     }
+    ReleaseWriter();
+    if (m_hWnd != nullptr) KillTimer(kRecordClockTimerId);
     UnloadHookModule();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
@@ -167,6 +176,10 @@ void CRenderDlg::OnTimer(UINT_PTR id) {
     }
     if (id == kSecondsTimerId) {
         ++m_elapsedSeconds;
+        return;
+    }
+    if (id == kRecordClockTimerId) {
+        OnRecordClock();
         return;
     }
     CBmpBkDlg::OnTimer(id);

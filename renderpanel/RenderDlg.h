@@ -5,10 +5,12 @@
 // (CreateRenderPanel) that lives until exit. UI thread only.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
+#include "interfaces/ISoftMixOutputListener.h"
 #include "platform/mfc/CSliderCtrl.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
@@ -55,6 +57,17 @@ constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;
 constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
 constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
 constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
+
+// Recording: a module reports a failed recording, a stop request, the pending prompt's turn (the right-hand
+// panel sends it once its recordings list is shown), and the record button's disabling.
+constexpr UINT WM_USER_RECORD_ERROR = WM_USER + 9;
+constexpr UINT WM_USER_DISABLE_RECORD = WM_USER + 17;
+constexpr UINT WM_USER_SHOW_RECORD_PROMPT = WM_USER + 25;
+constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
+
+class CMyVideoWriterDll;
+class CRecordVideoPromptDlg;
+class IPartSoftMixOutput;
 
 // The song's length and position in seconds.
 struct SongLengthInfo {
@@ -190,6 +203,60 @@ private:
     RECT m_hostPipRect{};
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";
+
+    // ---- Recording and photos (RenderDlgRecording.cpp) ----
+public:
+    static constexpr UINT_PTR kRecordClockTimerId = 4;
+    static constexpr UINT kRecordClockMs = 1000;
+    // A recording stops once it has run this long.
+    static constexpr DWORD kRecordLimitMs = 10u * 3'600'000u;
+
+    void OnBtnRecord();
+    void OnBtnGrabFrame();
+    void StartRecording();
+    void StopRecording();
+    void AbortRecording() override;
+    bool IsRecording();
+    void ShowRecordPrompt(const CString& path, const CString& namePrefix) override;
+    // The sound mix's blocks while recording (the delivery thread).
+    void OnSoftMixOutput(int first, int second, const BYTE* data, int size);
+    // The photo dialog for a grabbed frame, placed beside the right-hand panel; modal.
+    void ShowPhotoDialog(const VideoFrameRef& frame);
+    const CString& GetRecordFilePath() const { return m_recordFilePath; }
+    void SetRecordNamePrefix(const CString& prefix) { m_recordNamePrefix = prefix; }
+    CRecordVideoPromptDlg* GetRecordPrompt() const { return m_recordPrompt.get(); }
+
+private:
+    // The panel's slot for the sound module's mixed output.
+    class RecordAudioListener final : public ISoftMixOutputListener {
+    public:
+        explicit RecordAudioListener(CRenderDlg& panel) : m_panel(panel) {}
+        void OnSoftMixOutput(int first, int second, const BYTE* data, int size) override {
+            m_panel.OnSoftMixOutput(first, second, data, size);
+        }
+
+    private:
+        CRenderDlg& m_panel;
+    };
+
+    void OnRecordClock();
+    // Removes the output listener when it was registered, then stops, closes and releases the writer.
+    void ReleaseWriter();
+    void FailStart(const CString& text, const char* logLine);
+    LRESULT OnRecordError(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopRecordingMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRecordButtonOff(WPARAM wParam, LPARAM lParam);
+    LRESULT RunRecordPrompt(WPARAM wParam, LPARAM lParam);
+
+    CString m_recordFilePath;
+    CString m_recordNamePrefix;
+    DWORD m_recordStartTick = 0;
+    std::unique_ptr<CRecordVideoPromptDlg> m_recordPrompt;
+    RecordAudioListener m_recordAudio{*this};
+    // The soft-mix output part the listener is registered with (null when it is not).
+    IPartSoftMixOutput* m_listenedOutput = nullptr;
+    // The writer the sound mix's blocks go to, read on the delivery thread.
+    std::atomic<CMyVideoWriterDll*> m_audioWriter{nullptr};
 };
 
 // Creates the render panel as a child of the main window at place (the main window's "LeftWndPosition") and

@@ -1,5 +1,6 @@
 #include "renderpanel/RenderNeighbours.h"
 
+#include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RenderDlg.h"
 
 #include "platform/sys/ShellOpen.h"
@@ -43,6 +44,23 @@ void IRenderNeighbours::MoveHostPip(int wasSmall) {
 
 void IRenderNeighbours::OnFrameTimer(HWND /*panel*/) {
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
+}
+
+void IRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
+    if (CRenderDlg::Exists()) {
+        CRenderDlg::Instance()->ShowPhotoDialog(frame);
+    } else {
+        CPhotoDlg dialog(frame, nullptr);
+        (void)dialog.DoModal();
+    }
+}
+
+bool IRenderNeighbours::IsRecording() {
+    return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
+}
+
+void IRenderNeighbours::StopRecording() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {

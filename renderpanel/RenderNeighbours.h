@@ -47,7 +47,7 @@ public:
     virtual void MoveHostPip(int wasSmall);
 
     // The photo dialog for a grabbed frame; modal, returns when it is closed.
-    virtual void ShowPhotoDialog(const VideoFrameRef& /*frame*/) {}
+    virtual void ShowPhotoDialog(const VideoFrameRef& frame);
 
     // The skinned message box over the main window.
     virtual int ShowMessageBox(const CString& text, const CString& caption, UINT type);
@@ -74,8 +74,8 @@ public:
     // The main window's feature marks.
     virtual void MarkFeatureUsed(int /*feature*/) {}
     // The recording (its state and stop) and the screen capture (running, and its button's action).
-    virtual bool IsRecording() { return false; }
-    virtual void StopRecording() {}
+    virtual bool IsRecording();
+    virtual void StopRecording();
     virtual bool IsScreenCaptureRecording() { return false; }
     virtual void StopScreenCapture() {}
     // The right-hand panel's channel switch for the song (song task 3).

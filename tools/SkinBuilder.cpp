@@ -1538,6 +1538,27 @@ void WriteRenderPanel(Writer& out) {
     for (int i = 0; i < 6; ++i) out.Png(folder + "HostFloatBtn" + std::to_string(i) + ".png", FloatButton(i));
 }
 
+// The recording prompt's file: its size, background bands; caption buttons from skin.ini.
+std::string RecordVideoPromptIni() {
+    std::string background = BackgroundSection();
+    background.insert(background.find('\n') + 1, "MinWidth=340\nMinHeight=180\n");
+    return "; The recording prompt: its size and background bands; caption buttons from skin.ini.\n\n" +
+           background;
+}
+
+// The media player notice's file: background bands and the places of its close button and two texts.
+std::string MediaPlayerNoticeIni() {
+    return "; The media player notice: background bands, the close button and the two texts.\n\n" +
+           BackgroundSection() + LayoutSection("INSTALL_ST", 60, 44, 0, 0, 290, 18, "LT") +
+           LayoutSection("METHOD_ST", 60, 72, 0, 0, 300, 150, "LT") +
+           LayoutSection("CANCE_BT", 0, 0, 16, 14, 70, 24, "RB");
+}
+
+void WriteRecordingDialogs(Writer& out) {
+    out.Text("GeneralRes/RecordVideoPromptDlgSkin.ini", RecordVideoPromptIni());
+    out.Text("GeneralRes/MedPlMsgDlgSkin.ini", MediaPlayerNoticeIni());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1604,6 +1625,7 @@ int main(int argc, char** argv) {
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
+    WriteRecordingDialogs(out);
     // The main window's folder holds its own frame skin, so that its look can differ from the dialogs'.
     const std::string mainDlg = "MainDlgRes/";
     out.Picture(mainDlg + "FrameTop.bmp", FrameBand());

@@ -233,7 +233,9 @@ void CFrameOutput::FeedRecorder() {
     if (!m_recording || !recorder.HasPutVideoData()) return;
     FillPreviewBuffer();
     if (recorder.PutVideoData(m_previewBuffer.data(), kPreviewLength) == -1) {
+        // The abort releases the writer, and with it the recorder this step holds.
         FrameNeighbours::RenderPanel().AbortRecording();
+        return;
     }
     if (recorder.IsThumbWritten()) return;
     if (recorder.TakeFrameCounter() <= 2) return;

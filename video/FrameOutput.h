@@ -76,6 +76,9 @@ public:
 
     // For the wrappers and tests.
     CDriverHandOff& HandOff() { return m_handOff; }
+    // The tick's recorder step on its own (the benchmark's reference): the preview-sized picture to the
+    // recorder while recording, and the thumbnail.
+    void FeedRecorder();
     int GetFadeState() const { return m_fadeState; }
     const std::vector<BYTE>& GetSourceBuffer() const { return m_sourceBuffer; }
 
@@ -93,7 +96,6 @@ private:
     // SourceBuffer at 480 x 360 into PreviewBuffer.
     void FillPreviewBuffer();
     void DeliverToDriver(int width, int height);
-    void FeedRecorder();
     BITMAPINFO TickHeader(int width, int height) const;
 
     std::vector<BYTE> m_previewBuffer;

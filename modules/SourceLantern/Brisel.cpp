@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "modules/SourceLantern/PictureRecord.h"
+#include "interfaces/PictureRecord.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/SourceModuleBase.h"

@@ -21,7 +21,7 @@
 
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/ISourceModule.h"
-#include "modules/SourceLantern/PictureRecord.h"
+#include "interfaces/PictureRecord.h"
 #include "platform/base/TextConv.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/ui/WindowMessages.h"
+#include "platform/base/WinTypes.h"
 
 namespace modules {
 
-constexpr UINT WM_USER_ADD_PICTURE = WM_USER + 32;
+// WM_USER + 32.
+constexpr UINT WM_USER_ADD_PICTURE = 0x0400 + 32;
 constexpr int kRecordTextUnits = 260;
 
 struct PictureRecord {
