@@ -99,14 +99,35 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_VSCAPFAST, &CRenderDlg::OnBtnVscapFast)
             .CommandRange(65290, 65294, &CRenderDlg::OnChannelCommand)
             .CommandRange(1, 13, &CRenderDlg::OnKeyShift)
+            .Message(WM_USER_HOTKEYS_CHANGED, &CRenderDlg::OnHotKeysChanged)
+            .Message(WM_USER_MIXER_OPEN_PROMPT, &CRenderDlg::OnMixerOpenPrompt)
+            .Message(WM_USER_DESKTOP_LYRICS, &CRenderDlg::OnDesktopLyrics)
+            .Message(WM_USER_CLOSE_DESKTOP_LYRICS, &CRenderDlg::OnCloseDesktopLyrics)
+            .Command(ID_BT_CAMERA, &CRenderDlg::OnBtnCamera)
+            .Command(ID_BT_PHONE, &CRenderDlg::OnBtnPhone)
+            .Command(ID_BT_WAVE, &CRenderDlg::OnBtnWave)
+            .Command(ID_BT_LYRIC, &CRenderDlg::OnBtnLyric)
+            .Command(ID_BT_KTVLIST, &CRenderDlg::OnBtnKtvList)
+            .Command(ID_BT_KTVLISTB, &CRenderDlg::OnBtnKtvListB)
+            .Command(ID_BT_HOSTPIP, &CRenderDlg::OnBtnHostPip)
+            .Command(ID_BT_VOICELINE, &CRenderDlg::OnBtnVoiceLine)
+            .Command(ID_BT_SCENEEFFECT, &CRenderDlg::OnBtnSceneEffect)
+            .Command(ID_AUDIO_ADJUST, &CRenderDlg::OnAudioAdjust)
+            .Notify(NM_RELEASEDCAPTURE, IDC_PLAY_PROGRESS, &CRenderDlg::OnProgressReleased)
+            .Notify(NM_RELEASEDCAPTURE, IDC_MIC_VOLUME, &CRenderDlg::OnMicVolumeReleased)
+            .Notify(NM_RELEASEDCAPTURE, IDC_WAVE_VOLUME, &CRenderDlg::OnWaveVolumeReleased)
             .Build();
     return table;
 }
 
 BOOL CRenderDlg::OnInitDialog() {
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
+    // The two labels are the panel's own marquees; bound first, the skinned base leaves them alone.
+    (void)m_songInfo.SubclassDlgItem(IDC_SONG_INFO, this);
+    (void)m_playLength.SubclassDlgItem(IDC_PLAY_LENGTH, this);
     CBmpBkDlg::OnInitDialog();
     LoadBackground(skinFile);
+    SetUpVolumes();
 
     (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
@@ -120,7 +141,20 @@ BOOL CRenderDlg::OnInitDialog() {
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
 
+    if (m_tooltip.Create(this)) {
+        if (CSkinButton* phone = GetButton(ID_BT_PHONE)) (void)m_tooltip.AddTool(phone, L"");
+        m_tooltip.Activate(TRUE);
+    }
+
     LoadHookModule();
+
+    // The device selection comes with the sound settings; until then the sliders start from the parts.
+    InitVolumeSliders();
+    (void)RefreshMicButton();
+    BuildKeyShiftMenu();
+    BuildVoiceMenu();
+    SetUpLabels();
+    InstallAudioNeighbours();
 
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
     m_installed = true;
@@ -141,14 +175,13 @@ void CRenderDlg::CreateControlButtons() {
     }
 }
 
-void CRenderDlg::SetLanguageTexts() {}
-
 BOOL CRenderDlg::DestroyWindow() {
     if (m_hWnd != nullptr) {
         KillTimer(kFrameTimerId);
         KillTimer(kSecondsTimerId);
     }
     UnloadHookModule();
+    ShutDownSoundParts();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
         m_installed = false;
@@ -186,6 +219,8 @@ void CRenderDlg::GetTrackButtonState(int* state, int* enabled) {
 
 void CRenderDlg::SetTrackButtonState(int state) {
     SetButtonState(ID_BT_BALANCE, state);
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (right.RightPanelExists()) right.PauseSong(state == 1 ? 0 : 1);
 }
 
 // ---- The player mirror
@@ -198,12 +233,12 @@ bool CRenderDlg::OnSongPage() {
 
 void CRenderDlg::SetPlayLength(const CString& text) {
     m_playLengthText = text;
-    SetDlgItemText(IDC_PLAY_LENGTH, text);
+    if (m_playLength.m_hWnd != nullptr) m_playLength.SetText(text);
 }
 
 void CRenderDlg::SetSongInfo(const CString& text) {
     m_songInfoText = text;
-    SetDlgItemText(IDC_SONG_INFO, text);
+    if (m_songInfo.m_hWnd != nullptr) m_songInfo.SetText(text);
 }
 
 int CRenderDlg::GetProgressMax() {
@@ -224,6 +259,7 @@ LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
     if (wParam == 1) {
         EnableButton(ID_BT_STOP, TRUE);
         SetButtonState(ID_BT_PLAY, 1);
+        m_songInfo.StartScroll();
     }
     if (m_playerState == kPaused) SetButtonState(ID_BT_PLAY, 1);
     m_playerState = kPlaying;
@@ -261,6 +297,7 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     EnableButton(ID_BT_STOP, FALSE);
     SetButtonState(ID_BT_PLAY, 0);
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
+    m_songInfo.StopScroll();
     if (wParam == 2) right.PlaySelectedSong();
     return 0;
 }
@@ -268,6 +305,7 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
 LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
     if (!RenderNeighbours::Get().RightPanelExists()) return 1;
     if (!OnSongPage()) return 0;
+    m_songInfo.StopScroll();
     SetButtonState(ID_BT_PLAY, 0);
     m_playerState = kPaused;
     return 0;
@@ -405,6 +443,8 @@ void CRenderDlg::OnBtnStop() {
 
 void CRenderDlg::OnBtnBalance() {
     m_trackButtonState = GetButtonState(ID_BT_BALANCE);
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (right.RightPanelExists()) right.PauseSong(m_trackButtonState == 1 ? 0 : 1);
 }
 
 bool CRenderDlg::ConfirmStopAll(int) {

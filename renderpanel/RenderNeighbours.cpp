@@ -1,9 +1,9 @@
 #include "renderpanel/RenderNeighbours.h"
 
-#include "renderpanel/RenderDlg.h"
-
+#include "audioui/MicDialogs.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/RenderDlg.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -38,6 +38,10 @@ int IRenderNeighbours::GetRecordSeconds() {
 
 void IRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+void IRenderNeighbours::RunMicSetup() {
+    (void)OpenMicSetup();
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {

@@ -22,7 +22,12 @@ void CMenuEx::ChangeToOwnerDraw(CMenu* menu) {
         const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
         const UINT id = menu->GetMenuItemID(static_cast<int>(i));
         item->id = id;
-        menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(item.get()));
+        // An item that opens a sub-menu keeps it: converted as a plain item, the sub-menu would be destroyed.
+        if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i)))
+            menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP,
+                             reinterpret_cast<UINT_PTR>(sub->m_hMenu), reinterpret_cast<LPCWSTR>(item.get()));
+        else
+            menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(item.get()));
         menu->EnableMenuItem(i, MF_BYPOSITION | (state & (MF_GRAYED | MF_DISABLED)));
         if (id != 0)
             m_totalHeight += static_cast<int>(m_itemHeight);
