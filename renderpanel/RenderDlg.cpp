@@ -122,9 +122,12 @@ const CMessageTable& CRenderDlg::MessageTable() {
 
 BOOL CRenderDlg::OnInitDialog() {
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
-    // The two labels are the panel's own marquees; bound first, the skinned base leaves them alone.
+    // The two labels are the panel's own marquees and the volume sliders have skins of their own; bound
+    // first, the skinned base leaves them alone.
     (void)m_songInfo.SubclassDlgItem(IDC_SONG_INFO, this);
     (void)m_playLength.SubclassDlgItem(IDC_PLAY_LENGTH, this);
+    (void)m_micVolume.SubclassDlgItem(IDC_MIC_VOLUME, this);
+    (void)m_waveVolume.SubclassDlgItem(IDC_WAVE_VOLUME, this);
     CBmpBkDlg::OnInitDialog();
     LoadBackground(skinFile);
     SetUpVolumes();

@@ -163,8 +163,9 @@ public:
     CMenuEx* GetKeyShiftMenu() const { return m_keyShiftMenu.get(); }
     // The voice menu's channel items enabled as for a press of 65390 now.
     void PrepareVoiceMenu();
-    CSkinSlider* GetMicSlider() const;
-    CSkinSlider* GetWaveSlider() const;
+    CSkinSlider* GetMicSlider();
+    CSkinSlider* GetWaveSlider();
+    // The skinned base's wrapper of the progress slider; null when the dialog's skin has no slider look.
     CSkinSlider* GetProgressSlider() const;
     // The microphone button's own tooltip text (a failure to switch the microphone).
     const CString& GetMicTip() const { return m_micTip; }
@@ -264,6 +265,8 @@ private:
 
     CStaticScroll m_songInfo;
     CStaticScroll m_playLength;
+    CSkinSlider m_micVolume;
+    CSkinSlider m_waveVolume;
     CToolTipCtrl m_tooltip;
     int m_tooltipEvents = 0;
     CString m_micTip;

@@ -255,8 +255,8 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     if (result != nullptr) *result = 0;
     IRenderNeighbours& right = RenderNeighbours::Get();
     CSkinSlider* slider = GetProgressSlider();
-    if (slider == nullptr || slider->IsDragging() || right.IsSongLoaded()) return;
-    if (right.RightPanelExists()) right.SeekSong(slider->GetPos());
+    if ((slider != nullptr && slider->IsDragging()) || right.IsSongLoaded()) return;
+    if (right.RightPanelExists()) right.SeekSong(GetProgressPos());
 }
 
 // ---- Hot keys

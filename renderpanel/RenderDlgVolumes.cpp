@@ -37,12 +37,12 @@ CSkinSlider* SliderOf(const CRenderDlg& panel, UINT id) {
 
 }  // namespace
 
-CSkinSlider* CRenderDlg::GetMicSlider() const {
-    return SliderOf(*this, IDC_MIC_VOLUME);
+CSkinSlider* CRenderDlg::GetMicSlider() {
+    return m_micVolume.m_hWnd != nullptr ? &m_micVolume : nullptr;
 }
 
-CSkinSlider* CRenderDlg::GetWaveSlider() const {
-    return SliderOf(*this, IDC_WAVE_VOLUME);
+CSkinSlider* CRenderDlg::GetWaveSlider() {
+    return m_waveVolume.m_hWnd != nullptr ? &m_waveVolume : nullptr;
 }
 
 CSkinSlider* CRenderDlg::GetProgressSlider() const {
@@ -54,7 +54,7 @@ CSkinSlider* CRenderDlg::GetProgressSlider() const {
 
 void CRenderDlg::SetUpVolumes() {
     const CString folder = GetSkinFolder() + L"/RenderDlgRes/";
-    // A slider whose skin is missing keeps the dialog skin's look.
+    // A slider whose skin is missing is left undrawn; it still keeps and reports its position.
     if (CSkinSlider* mic = GetMicSlider()) (void)mic->LoadSkin(folder + L"MicSliderSkin.ini");
     if (CSkinSlider* wave = GetWaveSlider()) (void)wave->LoadSkin(folder + L"WaveSliderSkin.ini");
 }

@@ -1,6 +1,8 @@
 #include "renderpanel/RenderNeighbours.h"
 
 #include "audioui/MicDialogs.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
@@ -38,6 +40,23 @@ int IRenderNeighbours::GetRecordSeconds() {
 
 void IRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+bool IRenderNeighbours::SongPlayerExists() {
+    return partPlayerBase.load() != nullptr;
+}
+
+bool IRenderNeighbours::IsKeyShiftOn() {
+    IPartPlayerBase* player = partPlayerBase.load();
+    return player != nullptr && player->IsKeyShiftOn();
+}
+
+void IRenderNeighbours::SwitchKeyShift(bool on) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
+}
+
+void IRenderNeighbours::SetKeyShift(float semitones) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
 }
 
 void IRenderNeighbours::RunMicSetup() {

@@ -81,10 +81,11 @@ public:
     // The right-hand panel's channel switch for the song (song task 3).
     virtual void PostTrackSwitch(int /*value*/) {}
     // The song player part's key shift.
-    virtual bool SongPlayerExists() { return false; }
-    virtual bool IsKeyShiftOn() { return false; }
-    virtual void SwitchKeyShift(bool /*on*/) {}
-    virtual void SetKeyShift(float /*semitones*/) {}
+    // The defaults ask the sound module's song player part when it is there.
+    virtual bool SongPlayerExists();
+    virtual bool IsKeyShiftOn();
+    virtual void SwitchKeyShift(bool on);
+    virtual void SetKeyShift(float semitones);
     // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
     virtual bool CaptureModuleExists() { return false; }
     virtual void CreateCaptureModule() {}
