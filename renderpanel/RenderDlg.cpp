@@ -15,6 +15,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -103,6 +104,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Message(WM_USER_MIXER_OPEN_PROMPT, &CRenderDlg::OnMixerOpenPrompt)
             .Message(WM_USER_DESKTOP_LYRICS, &CRenderDlg::OnDesktopLyrics)
             .Message(WM_USER_CLOSE_DESKTOP_LYRICS, &CRenderDlg::OnCloseDesktopLyrics)
+            .Message(WM_USER_SHOW_CAMERA_PAGE, &CRenderDlg::OnShowCameraPage)
             .Command(ID_BT_CAMERA, &CRenderDlg::OnBtnCamera)
             .Command(ID_BT_PHONE, &CRenderDlg::OnBtnPhone)
             .Command(ID_BT_WAVE, &CRenderDlg::OnBtnWave)
@@ -263,8 +265,12 @@ LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
         EnableButton(ID_BT_STOP, TRUE);
         SetButtonState(ID_BT_PLAY, 1);
         m_songInfo.StartScroll();
+        right.SetToolbarPlayButton(1);
     }
-    if (m_playerState == kPaused) SetButtonState(ID_BT_PLAY, 1);
+    if (m_playerState == kPaused) {
+        SetButtonState(ID_BT_PLAY, 1);
+        right.SetToolbarPlayButton(1);
+    }
     m_playerState = kPlaying;
     right.MarkFeatureUsed(17);
     return 0;
@@ -300,6 +306,7 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     EnableButton(ID_BT_STOP, FALSE);
     SetButtonState(ID_BT_PLAY, 0);
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
+    right.SetToolbarPlayButton(0);
     m_songInfo.StopScroll();
     if (wParam == 2) right.PlaySelectedSong();
     return 0;
@@ -311,6 +318,7 @@ LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
     m_songInfo.StopScroll();
     SetButtonState(ID_BT_PLAY, 0);
     m_playerState = kPaused;
+    RenderNeighbours::Get().SetToolbarPlayButton(0);
     return 0;
 }
 
@@ -354,7 +362,9 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    EnableButton(ID_BT_PLAY, TRUE);
+    // A song of the "#roziVUV" kind keeps its own play control.
+    if (roziVuvSong.load() == 0) EnableButton(ID_BT_PLAY, TRUE);
+    RenderNeighbours::Get().EnableToolbarRecordButton(lParam != 1);
     return 0;
 }
 
@@ -406,6 +416,7 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
         if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(TRUE);
         if (keepTrackOff == 0) EnableButton(ID_BT_BALANCE, TRUE);
     }
+    RenderNeighbours::Get().EnableToolbarRecordButton(enable != 0);
 }
 
 // ---- Buttons
@@ -439,6 +450,10 @@ void CRenderDlg::OnBtnNext() {
 
 void CRenderDlg::OnBtnStop() {
     IRenderNeighbours& right = RenderNeighbours::Get();
+    if (roziVuvSong.load() != 0) {
+        EnableButton(ID_BT_PLAY, TRUE);
+        roziVuvStopRequested.store(1);
+    }
     if (!right.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
     right.StopSong();
@@ -448,6 +463,7 @@ void CRenderDlg::OnBtnBalance() {
     m_trackButtonState = GetButtonState(ID_BT_BALANCE);
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (right.RightPanelExists()) right.PauseSong(m_trackButtonState == 1 ? 0 : 1);
+    right.SetToolbarTrackButton(m_trackButtonState);
 }
 
 bool CRenderDlg::ConfirmStopAll(int) {

@@ -65,6 +65,7 @@ using renderpanel::WM_USER_MIXER_OPEN_PROMPT;
 using renderpanel::WM_USER_PLAY_ERROR;
 using renderpanel::WM_USER_PLAY_STATE;
 using renderpanel::WM_USER_PROGRESS_RESET;
+using renderpanel::WM_USER_SHOW_CAMERA_PAGE;
 using renderpanel::WM_USER_SONG_LENGTH;
 using renderpanel::WM_USER_SONG_OPENING;
 using renderpanel::WM_USER_SONG_PAUSED;
@@ -259,6 +260,7 @@ private:
     LRESULT OnMixerOpenPrompt(WPARAM wParam, LPARAM lParam);
     LRESULT OnDesktopLyrics(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseDesktopLyrics(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowCameraPage(WPARAM wParam, LPARAM lParam);
     // The panel as the audio settings page's and the sound test's neighbour.
     void InstallAudioNeighbours();
     void UninstallAudioNeighbours();

@@ -16,6 +16,7 @@
 #include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "video/MySourceCameraDll.h"
 
 namespace {
 
@@ -196,6 +197,16 @@ LRESULT CRenderDlg::OnDesktopLyrics(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+LRESULT CRenderDlg::OnShowCameraPage(WPARAM, LPARAM) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.RightPanelExists()) return 0;
+    n.SendSelectCameraPage(1);
+    const bool running =
+        CMySourceCameraDll::Exists() != 0 && CMySourceCameraDll::Instance()->IsRunning() != 0;
+    SetButtonState(ID_BT_CAMERA, running ? 1 : 0);
+    return 0;
+}
+
 LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
     IRenderNeighbours& n = RenderNeighbours::Get();
     if (n.DesktopLyricsExists()) n.DestroyDesktopLyrics();
@@ -256,6 +267,11 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     CSkinSlider* slider = GetProgressSlider();
     if ((slider != nullptr && slider->IsDragging()) || right.IsSongLoaded()) return;
+    if (roziVuvSong.load() != 0) {
+        // Such a song cannot be sought: the thumb goes back to where the song plays.
+        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.GetSongPosition());
+        return;
+    }
     if (right.RightPanelExists()) right.SeekSong(GetProgressPos());
 }
 

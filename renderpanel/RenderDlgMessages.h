@@ -28,6 +28,8 @@ constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
 constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
 constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
 constexpr UINT WM_USER_DESKTOP_LYRICS = WM_USER + 21;  // wParam 1 create, 0 hidden
+// The camera's page is wanted on the right-hand panel; the camera button follows the camera.
+constexpr UINT WM_USER_SHOW_CAMERA_PAGE = WM_USER + 22;
 // Sent by the mixer before it plays or records: 1 when the open audio settings page may not be closed.
 constexpr UINT WM_USER_MIXER_OPEN_PROMPT = WM_USER + 24;
 constexpr UINT WM_USER_CLOSE_POPUP = WM_USER + 25;  // sent

@@ -144,6 +144,13 @@ public:
     virtual void ShowSettingsDialog() {}
     // The microphone set-up dialog, modal over the desktop.
     virtual void RunMicSetup();
+    // The right-hand panel's camera page, sent (wParam 1 shows it).
+    virtual void SendSelectCameraPage(int /*wParam*/) {}
+    // The lyric toolbar, when it exists: its play button's state, its track button's state and whether its
+    // record button (65379) is enabled.
+    virtual void SetToolbarPlayButton(int /*state*/) {}
+    virtual void SetToolbarTrackButton(int /*state*/) {}
+    virtual void EnableToolbarRecordButton(bool /*enable*/) {}
 };
 
 // The installed implementation (never null: the defaults above until one is installed). Installing null

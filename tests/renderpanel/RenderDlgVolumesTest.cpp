@@ -112,6 +112,7 @@ struct FakeNeighbours : IRenderNeighbours {
     void Log(std::string call) { calls.push_back(std::move(call)); }
 
     bool RightPanelExists() override { return rightPanel; }
+    int GetRightPage() override { return page; }
     int GetMediaPlayState() override { return mediaState; }
     void StopMedia() override { Log("StopMedia"); }
     bool IsRecording() override { return recording; }
@@ -177,6 +178,14 @@ struct FakeNeighbours : IRenderNeighbours {
     void ShowSettingsDialog() override { Log("ShowSettingsDialog"); }
     void RunMicSetup() override { Log("RunMicSetup"); }
     bool IsScreenCaptureRecording() override { return false; }
+    void SendSelectCameraPage(int wParam) override { Log("SendSelectCameraPage " + std::to_string(wParam)); }
+    void SetToolbarPlayButton(int state) override { Log("ToolbarPlay " + std::to_string(state)); }
+    void SetToolbarTrackButton(int state) override { Log("ToolbarTrack " + std::to_string(state)); }
+    void EnableToolbarRecordButton(bool on) override {
+        Log(std::string("ToolbarRecord ") + (on ? "1" : "0"));
+    }
+    int GetSongPosition() override { return songPosition; }
+    void PauseSong(int on) override { Log("PauseSong " + std::to_string(on)); }
 
     std::vector<std::string> calls;
     std::vector<CString> boxes;
@@ -195,6 +204,8 @@ struct FakeNeighbours : IRenderNeighbours {
     bool sceneEffectVisible = false;
     HWND settings = nullptr;
     int settingsTab = 0;
+    int songPosition = 0;
+    int page = 0;
 };
 
 void SavePicture(const std::filesystem::path& file, int width, int height, std::uint32_t colour) {
@@ -269,6 +280,8 @@ protected:
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_PHONE), nullptr) << "the control bar's skin was read";
+        // The start's own calls (the player buttons locked) are not the tests' business.
+        m_fake.calls.clear();
     }
     void Close() {
         if (!CRenderDlg::Exists()) return;
@@ -774,6 +787,69 @@ TEST_F(RenderDlgVolumesTest, LanguageTextsAndLabelsAndTheRender) {
     uitest::Pump();
     UpdateWindow(m_panel->m_hWnd);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanelVolumes.png").string()));
+}
+
+TEST_F(RenderDlgVolumesTest, ThePlayerMirrorReachesTheLyricToolbar) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<std::string> calls;
+    } steps[] = {
+        {"unlocked", WM_USER_ENABLE_PLAYER_BUTTONS, 1, 0, {"ToolbarRecord 1"}},
+        {"started", WM_USER_SONG_STARTED, 1, 0, {"ToolbarPlay 1", "MarkFeatureUsed 17"}},
+        {"paused", WM_USER_SONG_PAUSED, 0, 0, {"ToolbarPlay 0"}},
+        {"resumed", WM_USER_SONG_STARTED, 0, 0, {"ToolbarPlay 1", "MarkFeatureUsed 17"}},
+        {"two tracks", WM_USER_PLAY_STATE, 0, 1, {"ToolbarRecord 0"}},
+        {"vocal track", WM_USER_PLAY_STATE, 0, 2, {"PauseSong 1", "ToolbarTrack 0", "ToolbarRecord 1"}},
+        {"stopped", WM_USER_SONG_STOPPED, 0, 0, {"ToolbarPlay 0"}},
+        {"locked", WM_USER_ENABLE_PLAYER_BUTTONS, 0, 0, {"ToolbarRecord 0"}},
+    };
+    m_fake.page = 65382;
+    for (const auto& st : steps) {
+        m_fake.calls.clear();
+        SendMessage(m_panel->m_hWnd, st.message, st.wParam, st.lParam);
+        EXPECT_EQ(m_fake.calls, st.calls) << st.name;
+    }
+    // The track button itself: pressed (1) switches the vocal track off, else on.
+    m_panel->SetButtonState(ID_BT_BALANCE, 1);
+    m_fake.calls.clear();
+    Command(ID_BT_BALANCE);
+    EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"PauseSong 0", "ToolbarTrack 1"}));
+}
+
+TEST_F(RenderDlgVolumesTest, ASongThatCannotBeSoughtKeepsItsOwnControls) {
+    roziVuvSong.store(1);
+    SendMessage(m_panel->m_hWnd, WM_USER_PLAY_STATE, 0, 0);
+    EXPECT_FALSE(Enabled(ID_BT_PLAY)) << "the play button stays off";
+    // The thumb goes back to the playing position instead of seeking.
+    const HWND progress = GetDlgItem(m_panel->m_hWnd, IDC_PLAY_PROGRESS);
+    SendMessage(progress, TBM_SETPOS, TRUE, 70);
+    m_fake.songPosition = 12;
+    m_fake.calls.clear();
+    NMHDR header{progress, IDC_PLAY_PROGRESS, NM_RELEASEDCAPTURE};
+    SendMessage(m_panel->m_hWnd, WM_NOTIFY, IDC_PLAY_PROGRESS, reinterpret_cast<LPARAM>(&header));
+    EXPECT_TRUE(m_fake.calls.empty());
+    EXPECT_EQ(m_panel->GetProgressPos(), 12);
+    // Stop asks the song to end and gives the play button back.
+    Command(ID_BT_STOP);
+    EXPECT_EQ(roziVuvStopRequested.load(), 1);
+    EXPECT_TRUE(Enabled(ID_BT_PLAY));
+    EXPECT_EQ(m_fake.calls, std::vector<std::string>{"StopSong"});
+}
+
+TEST_F(RenderDlgVolumesTest, TheCameraPageMessageShowsThePageAndTheCamerasState) {
+    m_panel->SetButtonState(ID_BT_CAMERA, 1);
+    EXPECT_EQ(SendMessage(m_panel->m_hWnd, WM_USER_SHOW_CAMERA_PAGE, 0, 0), 0);
+    EXPECT_EQ(m_fake.calls, std::vector<std::string>{"SendSelectCameraPage 1"});
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_CAMERA), 0) << "no camera runs";
+    m_fake.rightPanel = false;
+    m_fake.calls.clear();
+    m_panel->SetButtonState(ID_BT_CAMERA, 1);
+    SendMessage(m_panel->m_hWnd, WM_USER_SHOW_CAMERA_PAGE, 0, 0);
+    EXPECT_TRUE(m_fake.calls.empty());
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_CAMERA), 1);
 }
 
 }  // namespace
