@@ -145,6 +145,15 @@ BOOL CRenderDlg::OnInitDialog() {
     CreateControlButtons();
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
+    // The skin places the preview, the sliders and the labels; a control whose section is missing stays
+    // where the template put it.
+    AddLayout(skinFile, L"RenderWndPosition", &m_preview, TRUE);
+    AddLayout(skinFile, L"SL_PLAYPROGRESS", m_progress.m_hWnd != nullptr ? &m_progress : nullptr, FALSE);
+    AddLayout(skinFile, L"SL_MICVOL", GetMicSlider(), FALSE);
+    AddLayout(skinFile, L"SL_WAVEVOL", GetWaveSlider(), FALSE);
+    AddLayout(skinFile, L"ST_SONGINFO", m_songInfo.m_hWnd != nullptr ? &m_songInfo : nullptr, TRUE);
+    AddLayout(skinFile, L"ST_PLAYLEN", m_playLength.m_hWnd != nullptr ? &m_playLength : nullptr, TRUE);
+    ApplyLayouts();
 
     if (m_tooltip.Create(this)) {
         if (CSkinButton* phone = GetButton(ID_BT_PHONE)) (void)m_tooltip.AddTool(phone, L"");

@@ -852,4 +852,22 @@ TEST_F(RenderDlgVolumesTest, TheCameraPageMessageShowsThePageAndTheCamerasState)
     EXPECT_EQ(m_panel->GetButtonState(ID_BT_CAMERA), 1);
 }
 
+TEST_F(RenderDlgVolumesTest, TheSkinPlacesTheLabelsAndSlidersAndAMissingSectionKeepsTheTemplatesPlace) {
+    CRect before;
+    m_panel->PlayLengthLabel().GetWindowRect(&before);
+    m_panel->ScreenToClient(&before);
+    Close();
+    const std::filesystem::path ini = m_app.root() / "SkinFile" / "RenderDlgRes" / "RenderDlgSkin.ini";
+    const std::string layout = "[ST_SONGINFO]\nLeft=4\nTop=402\nWidth=200\nHeight=14\nAlign=LT\n\n";
+    testing_support::WriteFileBytes(ini, testing_support::ReadFileBytes(ini) + layout);
+    Open();
+    CRect info, length;
+    m_panel->SongInfoLabel().GetWindowRect(&info);
+    m_panel->ScreenToClient(&info);
+    EXPECT_EQ(info, CRect(4, 402, 204, 416));
+    m_panel->PlayLengthLabel().GetWindowRect(&length);
+    m_panel->ScreenToClient(&length);
+    EXPECT_EQ(length, before);
+}
+
 }  // namespace
