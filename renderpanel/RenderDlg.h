@@ -261,6 +261,7 @@ private:
     LRESULT OnDesktopLyrics(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseDesktopLyrics(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowCameraPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowMicTip(WPARAM wParam, LPARAM lParam);
     // The panel as the audio settings page's and the sound test's neighbour.
     void InstallAudioNeighbours();
     void UninstallAudioNeighbours();

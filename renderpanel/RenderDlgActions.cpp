@@ -207,6 +207,11 @@ LRESULT CRenderDlg::OnShowCameraPage(WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CRenderDlg::OnShowMicTip(WPARAM, LPARAM) {
+    RenderNeighbours::Get().ShowMicTip();
+    return 0;
+}
+
 LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
     IRenderNeighbours& n = RenderNeighbours::Get();
     if (n.DesktopLyricsExists()) n.DestroyDesktopLyrics();

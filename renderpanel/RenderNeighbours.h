@@ -144,6 +144,8 @@ public:
     virtual void ShowSettingsDialog() {}
     // The microphone set-up dialog, modal over the desktop.
     virtual void RunMicSetup();
+    // The tip that asks for a microphone, modal over the desktop.
+    virtual void ShowMicTip() {}
     // The right-hand panel's camera page, sent (wParam 1 shows it).
     virtual void SendSelectCameraPage(int /*wParam*/) {}
     // The lyric toolbar, when it exists: its play button's state, its track button's state and whether its

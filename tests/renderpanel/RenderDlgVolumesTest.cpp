@@ -178,6 +178,7 @@ struct FakeNeighbours : IRenderNeighbours {
     void ShowSettingsDialog() override { Log("ShowSettingsDialog"); }
     void RunMicSetup() override { Log("RunMicSetup"); }
     bool IsScreenCaptureRecording() override { return false; }
+    void ShowMicTip() override { Log("ShowMicTip"); }
     void SendSelectCameraPage(int wParam) override { Log("SendSelectCameraPage " + std::to_string(wParam)); }
     void SetToolbarPlayButton(int state) override { Log("ToolbarPlay " + std::to_string(state)); }
     void SetToolbarTrackButton(int state) override { Log("ToolbarTrack " + std::to_string(state)); }
@@ -759,9 +760,10 @@ TEST_F(RenderDlgVolumesTest, ThePanelIsTheAudioPagesAndTheSoundTestsNeighbourWhi
     test->RunSoftMixTest(false);
     EXPECT_FALSE(test->IsSoundTestRunning());
     test->Post(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
+    test->Post(renderpanel::WM_USER_SHOW_MIC_TIP, 0, 0);
     m_fake.lyrics = true;
     uitest::Pump();
-    EXPECT_EQ(TakeCalls(m_fake.calls), std::vector<std::string>{"DestroyDesktopLyrics"})
+    EXPECT_EQ(TakeCalls(m_fake.calls), (std::vector<std::string>{"DestroyDesktopLyrics", "ShowMicTip"}))
         << "posted to the panel";
 
     Close();
