@@ -16,6 +16,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/RecordPromptDlg.h"
+#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -106,14 +107,40 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Message(WM_USER_STOP_RECORDING, &CRenderDlg::OnStopRecordingMsg)
             .Message(WM_USER_DISABLE_RECORD, &CRenderDlg::OnRecordButtonOff)
             .Message(WM_USER_SHOW_RECORD_PROMPT, &CRenderDlg::RunRecordPrompt)
+            .Message(WM_USER_HOTKEYS_CHANGED, &CRenderDlg::OnHotKeysChanged)
+            .Message(WM_USER_MIXER_OPEN_PROMPT, &CRenderDlg::OnMixerOpenPrompt)
+            .Message(WM_USER_DESKTOP_LYRICS, &CRenderDlg::OnDesktopLyrics)
+            .Message(WM_USER_CLOSE_DESKTOP_LYRICS, &CRenderDlg::OnCloseDesktopLyrics)
+            .Message(WM_USER_SHOW_CAMERA_PAGE, &CRenderDlg::OnShowCameraPage)
+            .Message(renderpanel::WM_USER_SHOW_MIC_TIP, &CRenderDlg::OnShowMicTip)
+            .Command(ID_BT_CAMERA, &CRenderDlg::OnBtnCamera)
+            .Command(ID_BT_PHONE, &CRenderDlg::OnBtnPhone)
+            .Command(ID_BT_WAVE, &CRenderDlg::OnBtnWave)
+            .Command(ID_BT_LYRIC, &CRenderDlg::OnBtnLyric)
+            .Command(ID_BT_KTVLIST, &CRenderDlg::OnBtnKtvList)
+            .Command(ID_BT_KTVLISTB, &CRenderDlg::OnBtnKtvListB)
+            .Command(ID_BT_HOSTPIP, &CRenderDlg::OnBtnHostPip)
+            .Command(ID_BT_VOICELINE, &CRenderDlg::OnBtnVoiceLine)
+            .Command(ID_BT_SCENEEFFECT, &CRenderDlg::OnBtnSceneEffect)
+            .Command(ID_AUDIO_ADJUST, &CRenderDlg::OnAudioAdjust)
+            .Notify(NM_RELEASEDCAPTURE, IDC_PLAY_PROGRESS, &CRenderDlg::OnProgressReleased)
+            .Notify(NM_RELEASEDCAPTURE, IDC_MIC_VOLUME, &CRenderDlg::OnMicVolumeReleased)
+            .Notify(NM_RELEASEDCAPTURE, IDC_WAVE_VOLUME, &CRenderDlg::OnWaveVolumeReleased)
             .Build();
     return table;
 }
 
 BOOL CRenderDlg::OnInitDialog() {
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
+    // The two labels are the panel's own marquees and the volume sliders have skins of their own; bound
+    // first, the skinned base leaves them alone.
+    (void)m_songInfo.SubclassDlgItem(IDC_SONG_INFO, this);
+    (void)m_playLength.SubclassDlgItem(IDC_PLAY_LENGTH, this);
+    (void)m_micVolume.SubclassDlgItem(IDC_MIC_VOLUME, this);
+    (void)m_waveVolume.SubclassDlgItem(IDC_WAVE_VOLUME, this);
     CBmpBkDlg::OnInitDialog();
     LoadBackground(skinFile);
+    SetUpVolumes();
 
     (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
@@ -126,9 +153,30 @@ BOOL CRenderDlg::OnInitDialog() {
     CreateControlButtons();
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
-    ApplySkinLayouts(skinFile);
+    // The skin places the preview, the sliders and the labels; a control whose section is missing stays
+    // where the template put it.
+    AddLayout(skinFile, L"RenderWndPosition", &m_preview, TRUE);
+    AddLayout(skinFile, L"SL_PLAYPROGRESS", m_progress.m_hWnd != nullptr ? &m_progress : nullptr, FALSE);
+    AddLayout(skinFile, L"SL_MICVOL", GetMicSlider(), FALSE);
+    AddLayout(skinFile, L"SL_WAVEVOL", GetWaveSlider(), FALSE);
+    AddLayout(skinFile, L"ST_SONGINFO", m_songInfo.m_hWnd != nullptr ? &m_songInfo : nullptr, TRUE);
+    AddLayout(skinFile, L"ST_PLAYLEN", m_playLength.m_hWnd != nullptr ? &m_playLength : nullptr, TRUE);
+    ApplyLayouts();
+
+    if (m_tooltip.Create(this)) {
+        if (CSkinButton* phone = GetButton(ID_BT_PHONE)) (void)m_tooltip.AddTool(phone, L"");
+        m_tooltip.Activate(TRUE);
+    }
 
     LoadHookModule();
+
+    // The device selection comes with the sound settings; until then the sliders start from the parts.
+    InitVolumeSliders();
+    (void)RefreshMicButton();
+    BuildKeyShiftMenu();
+    BuildVoiceMenu();
+    SetUpLabels();
+    InstallAudioNeighbours();
 
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
     m_installed = true;
@@ -149,8 +197,6 @@ void CRenderDlg::CreateControlButtons() {
     }
 }
 
-void CRenderDlg::SetLanguageTexts() {}
-
 BOOL CRenderDlg::DestroyWindow() {
     if (m_hWnd != nullptr) {
         KillTimer(kFrameTimerId);
@@ -159,6 +205,7 @@ BOOL CRenderDlg::DestroyWindow() {
     ReleaseWriter();
     if (m_hWnd != nullptr) KillTimer(kRecordClockTimerId);
     UnloadHookModule();
+    ShutDownSoundParts();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
         m_installed = false;
@@ -200,6 +247,8 @@ void CRenderDlg::GetTrackButtonState(int* state, int* enabled) {
 
 void CRenderDlg::SetTrackButtonState(int state) {
     SetButtonState(ID_BT_BALANCE, state);
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (right.RightPanelExists()) right.PauseSong(state == 1 ? 0 : 1);
 }
 
 // ---- The player mirror
@@ -212,12 +261,12 @@ bool CRenderDlg::OnSongPage() {
 
 void CRenderDlg::SetPlayLength(const CString& text) {
     m_playLengthText = text;
-    SetDlgItemText(IDC_PLAY_LENGTH, text);
+    if (m_playLength.m_hWnd != nullptr) m_playLength.SetText(text);
 }
 
 void CRenderDlg::SetSongInfo(const CString& text) {
     m_songInfoText = text;
-    SetDlgItemText(IDC_SONG_INFO, text);
+    if (m_songInfo.m_hWnd != nullptr) m_songInfo.SetText(text);
 }
 
 int CRenderDlg::GetProgressMax() {
@@ -238,8 +287,13 @@ LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
     if (wParam == 1) {
         EnableButton(ID_BT_STOP, TRUE);
         SetButtonState(ID_BT_PLAY, 1);
+        m_songInfo.StartScroll();
+        right.SetToolbarPlayButton(1);
     }
-    if (m_playerState == kPaused) SetButtonState(ID_BT_PLAY, 1);
+    if (m_playerState == kPaused) {
+        SetButtonState(ID_BT_PLAY, 1);
+        right.SetToolbarPlayButton(1);
+    }
     m_playerState = kPlaying;
     right.MarkFeatureUsed(17);
     return 0;
@@ -275,6 +329,8 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     EnableButton(ID_BT_STOP, FALSE);
     SetButtonState(ID_BT_PLAY, 0);
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
+    right.SetToolbarPlayButton(0);
+    m_songInfo.StopScroll();
     if (wParam == 2) right.PlaySelectedSong();
     return 0;
 }
@@ -282,8 +338,10 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
 LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
     if (!RenderNeighbours::Get().RightPanelExists()) return 1;
     if (!OnSongPage()) return 0;
+    m_songInfo.StopScroll();
     SetButtonState(ID_BT_PLAY, 0);
     m_playerState = kPaused;
+    RenderNeighbours::Get().SetToolbarPlayButton(0);
     return 0;
 }
 
@@ -327,7 +385,9 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    EnableButton(ID_BT_PLAY, TRUE);
+    // A song of the "#roziVUV" kind keeps its own play control.
+    if (roziVuvSong.load() == 0) EnableButton(ID_BT_PLAY, TRUE);
+    RenderNeighbours::Get().EnableToolbarRecordButton(lParam != 1);
     return 0;
 }
 
@@ -379,6 +439,7 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
         if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(TRUE);
         if (keepTrackOff == 0) EnableButton(ID_BT_BALANCE, TRUE);
     }
+    RenderNeighbours::Get().EnableToolbarRecordButton(enable != 0);
 }
 
 // ---- Buttons
@@ -412,6 +473,10 @@ void CRenderDlg::OnBtnNext() {
 
 void CRenderDlg::OnBtnStop() {
     IRenderNeighbours& right = RenderNeighbours::Get();
+    if (roziVuvSong.load() != 0) {
+        EnableButton(ID_BT_PLAY, TRUE);
+        roziVuvStopRequested.store(1);
+    }
     if (!right.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
     right.StopSong();
@@ -419,6 +484,9 @@ void CRenderDlg::OnBtnStop() {
 
 void CRenderDlg::OnBtnBalance() {
     m_trackButtonState = GetButtonState(ID_BT_BALANCE);
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    if (right.RightPanelExists()) right.PauseSong(m_trackButtonState == 1 ? 0 : 1);
+    right.SetToolbarTrackButton(m_trackButtonState);
 }
 
 bool CRenderDlg::ConfirmStopAll(int) {

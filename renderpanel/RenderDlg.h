@@ -12,14 +12,21 @@
 #include "interfaces/IFrameNeighbours.h"
 #include "interfaces/ISoftMixOutputListener.h"
 #include "platform/mfc/CSliderCtrl.h"
+#include "platform/mfc/CToolTipCtrl.h"
+#include "renderpanel/RenderDlgMessages.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
+#include "skin/MenuEx.h"
+#include "skin/SkinSlider.h"
+#include "skin/StaticScroll.h"
 
 constexpr UINT IDD_RENDER_PANEL = 136;
 constexpr UINT IDC_PREVIEW = 1024;
 constexpr UINT IDC_PLAY_PROGRESS = 1231;
 constexpr UINT IDC_SONG_INFO = 1262;
 constexpr UINT IDC_PLAY_LENGTH = 1261;
+constexpr UINT IDC_MIC_VOLUME = 1225;
+constexpr UINT IDC_WAVE_VOLUME = 1230;
 
 // The control bar's buttons.
 constexpr int ID_BT_GRABFRAME = 65377;
@@ -41,28 +48,38 @@ constexpr int ID_BT_VSCAPFAST = 65392;
 constexpr int ID_BT_HOSTPIP = 65393;
 constexpr int ID_BT_SCENEEFFECT = 65394;
 
-// The song player's messages to the panel.
-constexpr UINT WM_USER_SONG_STARTED = WM_USER + 1;
-constexpr UINT WM_USER_SONG_OPENING = WM_USER + 2;
-constexpr UINT WM_USER_SONG_STOPPED = WM_USER + 3;
-constexpr UINT WM_USER_SONG_PAUSED = WM_USER + 4;
-constexpr UINT WM_USER_ENABLE_PLAYER_BUTTONS = WM_USER + 6;
-constexpr UINT WM_USER_ENABLE_SOURCE_BUTTON = WM_USER + 7;
-constexpr UINT WM_USER_PLAY_STATE = WM_USER + 8;
-constexpr UINT WM_USER_PROGRESS_RESET = WM_USER + 10;
-// wParam: a heap SongLengthInfo the handler frees; post it with PostSongLength.
-constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;
-constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;
-// The screen capture: ended by itself, its clock started (lParam 1) or stopped, paused or resumed.
-constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
-constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
-constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
+// The voice menu: the song's channels, the audio settings and (commands 1 to 13) the key shift.
+constexpr int ID_VOICE_STEREO = 65290;
+constexpr int ID_VOICE_LEFT = 65291;
+constexpr int ID_VOICE_RIGHT = 65292;
+constexpr int ID_AUDIO_ADJUST = 65282;
+
+// The song player's and the other windows' messages to the panel, named as the shell names them.
+using renderpanel::WM_USER_CAPTURE_CLOCK;
+using renderpanel::WM_USER_CAPTURE_CLOCK_PAUSE;
+using renderpanel::WM_USER_CAPTURE_ENDED;
+using renderpanel::WM_USER_CLOSE_DESKTOP_LYRICS;
+using renderpanel::WM_USER_DESKTOP_LYRICS;
+using renderpanel::WM_USER_ENABLE_PLAYER_BUTTONS;
+using renderpanel::WM_USER_ENABLE_SOURCE_BUTTON;
+using renderpanel::WM_USER_HOTKEYS_CHANGED;
+using renderpanel::WM_USER_MIXER_OPEN_PROMPT;
+using renderpanel::WM_USER_PLAY_ERROR;
+using renderpanel::WM_USER_PLAY_STATE;
+using renderpanel::WM_USER_PROGRESS_RESET;
+using renderpanel::WM_USER_SHOW_CAMERA_PAGE;
+using renderpanel::WM_USER_SONG_LENGTH;
+using renderpanel::WM_USER_SONG_OPENING;
+using renderpanel::WM_USER_SONG_PAUSED;
+using renderpanel::WM_USER_SONG_STARTED;
+using renderpanel::WM_USER_SONG_STOPPED;
 
 // Recording: a module reports a failed recording, a stop request, the pending prompt's turn (the right-hand
-// panel sends it once its recordings list is shown), and the record button's disabling.
+// panel sends it once its recordings list is shown: the other windows' WM_USER_CLOSE_POPUP), and the record
+// button's disabling.
 constexpr UINT WM_USER_RECORD_ERROR = WM_USER + 9;
 constexpr UINT WM_USER_DISABLE_RECORD = WM_USER + 17;
-constexpr UINT WM_USER_SHOW_RECORD_PROMPT = WM_USER + 25;
+constexpr UINT WM_USER_SHOW_RECORD_PROMPT = renderpanel::WM_USER_CLOSE_POPUP;
 constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
 
 class CMyVideoWriterDll;
@@ -148,6 +165,48 @@ public:
     const CString& GetSongInfoText() const { return m_songInfoText; }
     const CString& GetPlayLengthText() const { return m_playLengthText; }
 
+    // ---- Volumes, voice menus, host picture-in-picture and the rest of the control bar
+    // (RenderDlgVolumes.cpp, RenderDlgActions.cpp).
+    // The sliders from the sound parts: the microphone 0..1000 (50 without the mixer), the song 0..100.
+    void InitVolumeSliders();
+    // Mirrors the microphone's mute in its button and slider; true when the microphone is on.
+    bool RefreshMicButton();
+    void BuildKeyShiftMenu();
+    void BuildVoiceMenu();
+    void UpdateKeyShiftMenu();
+    CMenuEx* GetVoiceMenu() const { return m_voiceMenu.get(); }
+    CMenuEx* GetKeyShiftMenu() const { return m_keyShiftMenu.get(); }
+    // The voice menu's channel items enabled as for a press of 65390 now.
+    void PrepareVoiceMenu();
+    CSkinSlider* GetMicSlider();
+    CSkinSlider* GetWaveSlider();
+    // The skinned base's wrapper of the progress slider; null when the dialog's skin has no slider look.
+    CSkinSlider* GetProgressSlider() const;
+    // The microphone button's own tooltip text (a failure to switch the microphone).
+    const CString& GetMicTip() const { return m_micTip; }
+    CStaticScroll& SongInfoLabel() { return m_songInfo; }
+    CStaticScroll& PlayLengthLabel() { return m_playLength; }
+
+    void OnBtnPhone();
+    void OnBtnWave();
+    void OnBtnVoiceLine();
+    void OnBtnHostPip();
+    void OnBtnCamera();
+    void OnBtnLyric();
+    void OnBtnKtvList();
+    void OnBtnKtvListB();
+    void OnBtnSceneEffect();
+    void OnAudioAdjust();
+    // Shows or hides the right-hand menu panel and turns 65386 and 65387 over.
+    void ToggleKtvList();
+    void SetKtvListButtonState(int state);
+    // mode 1: true unless the user refuses to stop what runs; otherwise the microphone set-up, true.
+    bool OpenMicSetup(int mode);
+    // Before the sound test: stops the recording, the song, the media file and the screen capture, and
+    // closes the settings window.
+    void StopAll();
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     static const CMessageTable& MessageTable();
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
@@ -159,8 +218,6 @@ private:
     ~CRenderDlg() override;
 
     void CreateControlButtons();
-    // Places the preview and the band's controls where the skin file says (RenderDlgLayout.cpp).
-    void ApplySkinLayouts(const CString& skinFile);
     bool OnSongPage();
     void SetPlayLength(const CString& text);
     void SetSongInfo(const CString& text);
@@ -257,6 +314,34 @@ private:
     IPartSoftMixOutput* m_listenedOutput = nullptr;
     // The writer the sound mix's blocks go to, read on the delivery thread.
     std::atomic<CMyVideoWriterDll*> m_audioWriter{nullptr};
+    // ---- Volumes, voice menus and the rest of the control bar.
+    void SetUpLabels();
+    void SetKtvListTip(UINT text);
+    void SetUpVolumes();
+    void ShutDownSoundParts();
+    void SetMicTip(const CString& text);
+    void OnMicVolumeReleased(NMHDR* header, LRESULT* result);
+    void OnWaveVolumeReleased(NMHDR* header, LRESULT* result);
+    void OnProgressReleased(NMHDR* header, LRESULT* result);
+    LRESULT OnHotKeysChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMixerOpenPrompt(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDesktopLyrics(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseDesktopLyrics(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowCameraPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowMicTip(WPARAM wParam, LPARAM lParam);
+    // The panel as the audio settings page's and the sound test's neighbour.
+    void InstallAudioNeighbours();
+    void UninstallAudioNeighbours();
+
+    CStaticScroll m_songInfo;
+    CStaticScroll m_playLength;
+    CSkinSlider m_micVolume;
+    CSkinSlider m_waveVolume;
+    CToolTipCtrl m_tooltip;
+    int m_tooltipEvents = 0;
+    CString m_micTip;
+    std::unique_ptr<CMenuEx> m_keyShiftMenu;
+    std::unique_ptr<CMenuEx> m_voiceMenu;
 };
 
 // Creates the render panel as a child of the main window at place (the main window's "LeftWndPosition") and

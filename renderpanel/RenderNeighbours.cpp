@@ -1,10 +1,12 @@
 #include "renderpanel/RenderNeighbours.h"
 
-#include "renderpanel/PhotoDlg.h"
-#include "renderpanel/RenderDlg.h"
-
+#include "audioui/MicDialogs.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PhotoDlg.h"
+#include "renderpanel/RenderDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameOutput.h"
 
@@ -61,6 +63,27 @@ bool IRenderNeighbours::IsRecording() {
 
 void IRenderNeighbours::StopRecording() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
+}
+
+bool IRenderNeighbours::SongPlayerExists() {
+    return partPlayerBase.load() != nullptr;
+}
+
+bool IRenderNeighbours::IsKeyShiftOn() {
+    IPartPlayerBase* player = partPlayerBase.load();
+    return player != nullptr && player->IsKeyShiftOn();
+}
+
+void IRenderNeighbours::SwitchKeyShift(bool on) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
+}
+
+void IRenderNeighbours::SetKeyShift(float semitones) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
+}
+
+void IRenderNeighbours::RunMicSetup() {
+    (void)OpenMicSetup();
 }
 
 IRenderNeighbours& RenderNeighbours::Get() {

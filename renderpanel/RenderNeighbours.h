@@ -81,10 +81,11 @@ public:
     // The right-hand panel's channel switch for the song (song task 3).
     virtual void PostTrackSwitch(int /*value*/) {}
     // The song player part's key shift.
-    virtual bool SongPlayerExists() { return false; }
-    virtual bool IsKeyShiftOn() { return false; }
-    virtual void SwitchKeyShift(bool /*on*/) {}
-    virtual void SetKeyShift(float /*semitones*/) {}
+    // The defaults ask the sound module's song player part when it is there.
+    virtual bool SongPlayerExists();
+    virtual bool IsKeyShiftOn();
+    virtual void SwitchKeyShift(bool on);
+    virtual void SetKeyShift(float semitones);
     // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
     virtual bool CaptureModuleExists() { return false; }
     virtual void CreateCaptureModule() {}
@@ -101,6 +102,60 @@ public:
     // The panel's frame timer fired (on panel): runs the frame output's tick when it exists. The program's
     // frame loop replaces it to keep the ticks on their deadlines and to report the delivery to the driver.
     virtual void OnFrameTimer(HWND panel);
+    // ---- The rest of the control bar's neighbours.
+    // The main window's advertisement is switched off for good (a photo, the camera, a capture began).
+    virtual void DisableAd() {}
+    // The right-hand panel's camera page (posted, wParam as WM_USER_SELECT_CAMERA_PAGE takes it) and its
+    // source switch (sent, wParam the source).
+    virtual void PostSelectCameraPage(int /*wParam*/) {}
+    virtual void SendSwitchSource(int /*wParam*/) {}
+    // The right-hand panel's effect choices are cleared (host picture-in-picture takes the picture).
+    virtual void ClearSelectedEffects() {}
+    // The host double-frame module's wrapper: made when absent, true when its module is loaded; deleted.
+    virtual bool CreateHostFrame() { return false; }
+    virtual void DeleteHostFrame() {}
+    // The song is loading (a seek waits), and a seek to seconds.
+    virtual bool IsSongLoaded() { return false; }
+    virtual void SeekSong(int /*seconds*/) {}
+    // The right-hand panel's song-task switch of the vocal track (song task 2, on or off).
+    virtual void PauseSong(int /*on*/) {}
+    // The desktop lyrics window, the right-hand panel's lyrics-hidden flag and its song timer.
+    virtual bool DesktopLyricsExists() { return false; }
+    virtual void CreateDesktopLyrics() {}
+    virtual void DestroyDesktopLyrics() {}
+    virtual void SetLyricsHidden(bool /*hidden*/) {}
+    virtual void SetSongTimer(int /*on*/) {}
+    // The right-hand menu panel: shown or not, its show and hide, its docking, a command posted to it, and
+    // the main window's mode menu item that follows it.
+    virtual bool IsRightMenuShown() { return false; }
+    virtual void ShowRightMenu(bool /*show*/) {}
+    virtual void DockRightMenu() {}
+    virtual void PostRightMenuCommand(int /*id*/) {}
+    virtual void UpdateModeMenuItem() {}
+    // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
+    virtual bool SceneEffectExists() { return false; }
+    virtual bool IsSceneEffectVisible() { return false; }
+    virtual void ShowSceneEffectDocked() {}
+    virtual void CreateSceneEffect() {}
+    virtual void DestroySceneEffect() {}
+    // The settings dialog: its window (null while there is none), its current tab, its show and hide around
+    // a stop, its end, and its opening on the audio page.
+    virtual HWND GetSettingsWnd() { return nullptr; }
+    virtual int GetSettingsTab() { return 0; }
+    virtual void ShowSettingsWnd(bool /*show*/) {}
+    virtual void CloseSettingsDialog() {}
+    virtual void ShowSettingsDialog() {}
+    // The microphone set-up dialog, modal over the desktop.
+    virtual void RunMicSetup();
+    // The tip that asks for a microphone, modal over the desktop.
+    virtual void ShowMicTip() {}
+    // The right-hand panel's camera page, sent (wParam 1 shows it).
+    virtual void SendSelectCameraPage(int /*wParam*/) {}
+    // The lyric toolbar, when it exists: its play button's state, its track button's state and whether its
+    // record button (65379) is enabled.
+    virtual void SetToolbarPlayButton(int /*state*/) {}
+    virtual void SetToolbarTrackButton(int /*state*/) {}
+    virtual void EnableToolbarRecordButton(bool /*enable*/) {}
 };
 
 // The installed implementation (never null: the defaults above until one is installed). Installing null

@@ -22,7 +22,12 @@ void CMenuEx::ChangeToOwnerDraw(CMenu* menu) {
         const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
         const UINT id = menu->GetMenuItemID(static_cast<int>(i));
         item->id = id;
-        menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(item.get()));
+        // An item that opens a sub-menu keeps it: converted as a plain item, the sub-menu would be destroyed.
+        if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i)))
+            menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP,
+                             reinterpret_cast<UINT_PTR>(sub->m_hMenu), reinterpret_cast<LPCWSTR>(item.get()));
+        else
+            menu->ModifyMenu(i, MF_BYPOSITION | MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(item.get()));
         menu->EnableMenuItem(i, MF_BYPOSITION | (state & (MF_GRAYED | MF_DISABLED)));
         if (id != 0)
             m_totalHeight += static_cast<int>(m_itemHeight);
@@ -66,6 +71,31 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {
         DeleteObject(pen);
         return;
     }
+    // The check mark and a sub-menu's arrow sit at the right end, clear of the text.
+    const bool checked = (drawItem->itemState & ODS_CHECKED) != 0;
+    const bool opensMenu = item != nullptr && item->id == static_cast<UINT>(-1);
+    if (checked || opensMenu) {
+        HBRUSH mark = CreateSolidBrush(grayed ? kDisabledText : kText);
+        const int midY = (rc.top + rc.bottom) / 2;
+        if (checked) {
+            for (int i = 0; i < 3; ++i) {
+                const RECT a{rc.right - 16 + i, midY - 1 + i, rc.right - 15 + i, midY + 2 + i};
+                FillRect(dc, &a, mark);
+            }
+            for (int i = 0; i < 5; ++i) {
+                const RECT b{rc.right - 13 + i, midY + 1 - i, rc.right - 12 + i, midY + 4 - i};
+                FillRect(dc, &b, mark);
+            }
+        }
+        if (opensMenu) {
+            for (int i = 0; i < 4; ++i) {
+                const RECT column{rc.right - 7 + i, midY - 4 + i, rc.right - 6 + i, midY + 5 - i};
+                FillRect(dc, &column, mark);
+            }
+        }
+        DeleteObject(mark);
+    }
+
     HGDIOBJ oldFont = m_font != nullptr ? SelectObject(dc, m_font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     RECT textRect = rc;

@@ -254,8 +254,9 @@ TEST_F(RenderDlgTest, SongLengthOnAndOffTheSongPages) {
         const wchar_t* info;
     } cases[] = {
         {"song page", true, 65383, 0, 245, 12, L"Song Singer"},
-        {"another page", true, 65390, 0, 100, 0, L""},
-        {"no right panel", false, 65383, 1, 100, 0, L""},
+        // Off the song pages the label keeps the panel's greeting.
+        {"another page", true, 65390, 0, 100, 0, L"美声美色，畅享视听新体验！"},
+        {"no right panel", false, 65383, 1, 100, 0, L"美声美色，畅享视听新体验！"},
     };
     for (const auto& c : cases) {
         m_panel->DestroyWindow();

@@ -162,4 +162,52 @@ TEST_F(MenuExTest, DisabledItemIsNeverHighlighted) {
     DeleteDC(dc);
 }
 
+TEST(MenuExMarks, CheckedItemsAndSubMenusAreMarkedAtTheRightAndTheSubMenuIsKept) {
+    CMenuEx sub(kWidth, kHeight, 30);
+    ASSERT_TRUE(sub.CreatePopupMenu());
+    sub.AppendMenu(MF_STRING, 21, L"0");
+    CMenuEx menu(kWidth, kHeight, 30);
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 11, L"on");
+    menu.AppendMenu(MF_STRING, 12, L"off");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.m_hMenu), L"more");
+    menu.ChangeToOwnerDraw(&menu);
+    ASSERT_NE(menu.GetSubMenu(2), nullptr) << "the conversion keeps the sub-menu";
+    EXPECT_EQ(menu.GetSubMenu(2)->m_hMenu, sub.m_hMenu);
+
+    HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, 20);
+    DeleteDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // Ink in the right-hand 20 pixels of each item drawn alone.
+    const auto inkAtRight = [&](UINT position, UINT state) {
+        MENUITEMINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_DATA;
+        EXPECT_TRUE(menu.GetMenuItemInfo(position, &info, TRUE));
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_MENU;
+        dis.itemID = menu.GetMenuItemID(static_cast<int>(position));
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = state;
+        dis.hDC = dc;
+        dis.rcItem = RECT{0, 0, kWidth, 20};
+        dis.itemData = info.dwItemData;
+        menu.DrawItem(&dis);
+        int ink = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = kWidth - 20; x < kWidth; ++x) ink += GetPixel(dc, x, y) == CMenuEx::kText ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkAtRight(0, ODS_CHECKED), 5) << "checked";
+    EXPECT_EQ(inkAtRight(1, 0), 0) << "plain";
+    EXPECT_GT(inkAtRight(2, 0), 5) << "opens a sub-menu";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    // The sub-menu hangs in the menu: it is taken out before each object ends its own.
+    menu.RemoveMenu(2, MF_BYPOSITION);
+}
+
 }  // namespace

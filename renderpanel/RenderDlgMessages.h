@@ -1,6 +1,6 @@
 // The messages the render panel (CRenderDlg) receives from other windows, by name and value, and the list of
-// them that other processes may send it. The panel is built later; its window registers this list for its
-// class. Any thread.
+// them that other processes may send it. The panel and the shell both read the names from here; the panel's
+// window registers the list for its class. Any thread.
 #pragma once
 
 #include <array>
@@ -17,11 +17,22 @@ constexpr UINT WM_USER_SONG_PAUSED = WM_USER + 4;
 constexpr UINT WM_USER_ENABLE_PLAYER_BUTTONS = WM_USER + 6;  // wParam 1 enable, 0 disable
 constexpr UINT WM_USER_ENABLE_SOURCE_BUTTON = WM_USER + 7;   // wParam 1 enables button 65378
 constexpr UINT WM_USER_PLAY_STATE = WM_USER + 8;             // lParam 0 to 3
-constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;           // wParam heap array of two doubles
+constexpr UINT WM_USER_PROGRESS_RESET = WM_USER + 10;
+// wParam: a heap SongLengthInfo the handler frees; post it with PostSongLength (RenderDlg.h).
+constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;
+constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;  // wParam the error code
 constexpr UINT WM_USER_SHOW_MIC_TIP = WM_USER + 14;
 constexpr UINT WM_USER_MIC_SETUP = WM_USER + 15;
+// The screen capture: ended by itself, its clock started (lParam 1) or stopped, paused or resumed.
+constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
+constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
+constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
 constexpr UINT WM_USER_DESKTOP_LYRICS = WM_USER + 21;  // wParam 1 create, 0 hidden
-constexpr UINT WM_USER_CLOSE_POPUP = WM_USER + 25;     // sent
+// The camera's page is wanted on the right-hand panel; the camera button follows the camera.
+constexpr UINT WM_USER_SHOW_CAMERA_PAGE = WM_USER + 22;
+// Sent by the mixer before it plays or records: 1 when the open audio settings page may not be closed.
+constexpr UINT WM_USER_MIXER_OPEN_PROMPT = WM_USER + 24;
+constexpr UINT WM_USER_CLOSE_POPUP = WM_USER + 25;  // sent
 constexpr UINT WM_USER_HOTKEYS_CHANGED = WM_USER + 26;
 constexpr UINT WM_USER_CLOSE_DESKTOP_LYRICS = WM_USER + 1991;
 // The preview control's private messages (video/PreviewMessages.h holds the frame messages themselves).

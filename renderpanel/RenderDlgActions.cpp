@@ -1,0 +1,367 @@
+// The render panel's remaining control-bar actions (camera, desktop lyrics, the song-list and right-hand
+// panel switches, scene effects, audio settings), its labels and language texts, the progress slider's seek,
+// the confirmations around the microphone set-up, the sound test and the mixer, and the panel's part as the
+// audio settings page's and the sound test's neighbour.
+#include <vector>
+
+#include "audioui/MicDialogs.h"
+#include "audioui/MixerNeighbours.h"
+#include "audioui/SoundTestNeighbours.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
+#include "renderpanel/PanelState.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "video/MySourceCameraDll.h"
+
+namespace {
+
+constexpr UINT kYesNoQuestion = 36;
+constexpr int kAnswerYes = 6;
+// The settings dialog's audio page.
+constexpr int kAudioSettingsTab = 65378;
+// Commands the right-hand menu panel takes after the list buttons: its song list and its first page.
+constexpr int kRightMenuSongList = 65379;
+constexpr int kRightMenuFirstPage = 65377;
+
+// The labels' look: white on the bar's blue, the song information scrolling back and forth.
+constexpr COLORREF kLabelBackground = 0xCB8B1C;
+constexpr COLORREF kSongInfoText = 0xF5F5F5;
+constexpr COLORREF kPlayLengthText = 0xF3E8E6;
+constexpr int kSongInfoInterval = 50;
+
+struct TipEntry {
+    int id;
+    const wchar_t* key;
+    UINT tip;
+    UINT secondTip;  // 0 for a push button
+};
+
+// The buttons the language refresh registers again, with the refreshed texts.
+constexpr TipEntry kLanguageButtons[] = {
+    {ID_BT_GRABFRAME, L"BT_GRABFRAME", 551, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
+    {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
+    {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
+    {ID_BT_STOP, L"BT_STOP", 607, 0},           {ID_BT_LYRIC, L"BT_LYRIC", 808, 0},
+    {ID_BT_BALANCE, L"BT_BALANCE", 747, 0},     {ID_BT_KTVLIST, L"BT_KTVLIST", 1022, 0},
+    {ID_BT_KTVLISTB, L"BT_KTVLISTB", 1023, 0},  {ID_BT_PHONE, L"BT_PHONE", 797, 798},
+    {ID_BT_WAVE, L"BT_WAVE", 891, 890},         {ID_BT_VOICELINE, L"BT_VOICELINE", 804, 0},
+    {ID_BT_VSCAP, L"BT_VSCAP", 814, 0},         {ID_BT_VSCAPFAST, L"BT_VSCAPFAST", 738, 0},
+    {ID_BT_HOSTPIP, L"BT_HOSTPIP", 946, 0},
+};
+
+LOGFONTW LabelFont() {
+    LOGFONTW font{};
+    font.lfHeight = 12;
+    font.lfWeight = 400;
+    font.lfCharSet = DEFAULT_CHARSET;
+    const wchar_t face[] = L"宋体";
+    for (std::size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i) font.lfFaceName[i] = face[i];
+    return font;
+}
+
+// The panel as the audio settings page sees it. The voice settings' push and the equaliser texts come with
+// the panel's sound settings; until then they answer as the page's null neighbour does.
+class PanelMixerNeighbours final : public IMixerNeighbours {
+public:
+    bool RenderPanelExists() override { return CRenderDlg::Exists() != 0; }
+    void SoftWareMixInit() override {}
+    void DoEQSettings(std::vector<CString>&) override {}
+    void ShowMicInputTip(CWnd* parent) override { (void)MicInputTipOpener().OpenMicInputTip(parent); }
+    HWND MainWindow() override { return RenderNeighbours::Get().GetMainWnd(); }
+};
+
+// The panel as the sound test and the microphone dialogs see it.
+class PanelSoundTest final : public ISoundTestRenderPanel {
+public:
+    explicit PanelSoundTest(CRenderDlg* panel) : m_panel(panel) {}
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (m_panel->m_hWnd != nullptr) ::PostMessage(m_panel->m_hWnd, message, wParam, lParam);
+    }
+    bool IsSoundTestRunning() override { return soundTestRecording.load() != 0; }
+    void SetSoundTestRunning(bool running) override { soundTestRecording.store(running ? 1 : 0); }
+    void StopAll() override { m_panel->StopAll(); }
+    // The recording of the mix and its playback come with the panel's sound settings; the flags already
+    // follow the test so that the dialog sees one test at a time.
+    void DeleteSoftMixTestFile() override {
+        if (soundTestRecording.load() == 0) soundTestRecording.store(1);
+    }
+    void RunSoftMixTest(bool run) override {
+        if (run) return;
+        soundTestStopAll.store(0);
+        soundTestRecording.store(0);
+    }
+
+private:
+    CRenderDlg* m_panel;
+};
+
+PanelMixerNeighbours g_mixerNeighbours;
+std::unique_ptr<PanelSoundTest> g_soundTest;
+
+}  // namespace
+
+// ---- Labels and language
+// ---------------------------------------------------------------------------------------
+
+void CRenderDlg::SetUpLabels() {
+    const LOGFONTW font = LabelFont();
+    if (m_songInfo.m_hWnd != nullptr) {
+        m_songInfo.SetTextFont(&font);
+        m_songInfo.SetTextColor(kSongInfoText);
+        m_songInfo.SetBkColor(kLabelBackground);
+        m_songInfo.SetScrollMode(1);
+        m_songInfo.SetInterval(kSongInfoInterval);
+        SetSongInfo(L"美声美色，畅享视听新体验！");
+    }
+    if (m_playLength.m_hWnd != nullptr) {
+        m_playLength.SetTextFont(&font);
+        m_playLength.SetTextColor(kPlayLengthText);
+        m_playLength.SetBkColor(kLabelBackground);
+        SetPlayLength(L"00:00");
+    }
+    // The list buttons start as the user left the right-hand panel.
+    if (UserSettings::Instance()->GetDisplayTips() != 0) {
+        SetButtonState(ID_BT_KTVLISTB, 1);
+        SetButtonState(ID_BT_KTVLIST, 0);
+        SetKtvListTip(1024);
+    } else {
+        SetButtonState(ID_BT_KTVLIST, 1);
+        SetKtvListTip(1022);
+    }
+}
+
+void CRenderDlg::SetKtvListTip(UINT text) {
+    const CString tip = LoadResString(text);
+    (void)AddButton(ID_BT_KTVLIST, L"BT_KTVLIST", tip);
+    if (CSkinButton* button = GetButton(ID_BT_KTVLIST)) {
+        CStringArray tips;
+        tips.Add(tip);
+        button->SetToolTips(tips, TRUE);
+    }
+}
+
+void CRenderDlg::SetLanguageTexts() {
+    for (const TipEntry& button : kLanguageButtons) {
+        if (button.secondTip != 0) {
+            CStringArray tips;
+            tips.Add(LoadResString(button.tip));
+            tips.Add(LoadResString(button.secondTip));
+            (void)AddButtonWithTips(button.id, button.key, tips);
+        } else {
+            (void)AddButton(button.id, button.key, LoadResString(button.tip));
+        }
+    }
+    LoadButtonTexts(GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini");
+}
+
+// ---- Buttons
+// ---------------------------------------------------------------------------------------------------
+
+void CRenderDlg::OnBtnCamera() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.RightPanelExists()) return;
+    n.DisableAd();
+    n.PostSelectCameraPage(GetButtonState(ID_BT_CAMERA));
+    n.MarkFeatureUsed(0);
+}
+
+void CRenderDlg::OnBtnLyric() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.DesktopLyricsExists() || !n.RightPanelExists()) {
+        n.SetLyricsHidden(true);
+        SetButtonState(ID_BT_LYRIC, 0);
+        return;
+    }
+    n.SetLyricsHidden(false);
+    n.CreateDesktopLyrics();
+    n.SetSongTimer(1);
+    n.MarkFeatureUsed(18);
+    SetButtonState(ID_BT_LYRIC, 1);
+}
+
+LRESULT CRenderDlg::OnDesktopLyrics(WPARAM wParam, LPARAM) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const bool exists = n.DesktopLyricsExists();
+    if (wParam == 1 && !exists) {
+        n.SetLyricsHidden(false);
+        n.CreateDesktopLyrics();
+        n.SetSongTimer(1);
+    } else if (wParam == 0 && exists) {
+        n.SetLyricsHidden(true);
+    }
+    return 0;
+}
+
+LRESULT CRenderDlg::OnShowCameraPage(WPARAM, LPARAM) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.RightPanelExists()) return 0;
+    n.SendSelectCameraPage(1);
+    const bool running =
+        CMySourceCameraDll::Exists() != 0 && CMySourceCameraDll::Instance()->IsRunning() != 0;
+    SetButtonState(ID_BT_CAMERA, running ? 1 : 0);
+    return 0;
+}
+
+LRESULT CRenderDlg::OnShowMicTip(WPARAM, LPARAM) {
+    RenderNeighbours::Get().ShowMicTip();
+    return 0;
+}
+
+LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.DesktopLyricsExists()) n.DestroyDesktopLyrics();
+    return 0;
+}
+
+void CRenderDlg::ToggleKtvList() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRightMenuShown()) {
+        n.ShowRightMenu(false);
+        SetButtonState(ID_BT_KTVLIST, 0);
+        SetButtonState(ID_BT_KTVLISTB, 1);
+        SetKtvListTip(1024);
+    } else {
+        n.ShowRightMenu(true);
+        n.DockRightMenu();
+        SetButtonState(ID_BT_KTVLIST, 1);
+        SetButtonState(ID_BT_KTVLISTB, 0);
+        SetKtvListTip(1022);
+    }
+    n.UpdateModeMenuItem();
+}
+
+void CRenderDlg::OnBtnKtvList() {
+    ToggleKtvList();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuSongList);
+}
+
+void CRenderDlg::OnBtnKtvListB() {
+    ToggleKtvList();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuFirstPage);
+}
+
+void CRenderDlg::SetKtvListButtonState(int state) {
+    EnableButton(ID_BT_KTVLIST, state != 0 ? TRUE : FALSE);
+}
+
+void CRenderDlg::OnBtnSceneEffect() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (!n.SceneEffectExists())
+        n.CreateSceneEffect();
+    else if (!n.IsSceneEffectVisible())
+        n.ShowSceneEffectDocked();
+}
+
+void CRenderDlg::OnAudioAdjust() {
+    if (ConfirmStopAll(0)) return;
+    RenderNeighbours::Get().ShowSettingsDialog();
+}
+
+// ---- Seek
+// ------------------------------------------------------------------------------------------------------
+
+void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
+    if (result != nullptr) *result = 0;
+    IRenderNeighbours& right = RenderNeighbours::Get();
+    CSkinSlider* slider = GetProgressSlider();
+    if ((slider != nullptr && slider->IsDragging()) || right.IsSongLoaded()) return;
+    if (roziVuvSong.load() != 0) {
+        // Such a song cannot be sought: the thumb goes back to where the song plays.
+        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.GetSongPosition());
+        return;
+    }
+    if (right.RightPanelExists()) right.SeekSong(GetProgressPos());
+}
+
+// ---- Hot keys
+// --------------------------------------------------------------------------------------------------
+
+LRESULT CRenderDlg::OnHotKeysChanged(WPARAM wParam, LPARAM) {
+    // The settings window suspends the hot keys (1) while a key is being chosen and resumes them (3).
+    if (wParam == 1 || wParam == 3) ::PostMessage(m_hWnd, KeyStartMessage(), wParam, 0);
+    return 0;
+}
+
+// ---- Confirmations
+// ---------------------------------------------------------------------------------------------
+
+bool CRenderDlg::OpenMicSetup(int mode) {
+    if (mode == 1) return !ConfirmStopAll(0);
+    RenderNeighbours::Get().RunMicSetup();
+    return true;
+}
+
+void CRenderDlg::StopAll() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.IsRecording()) {
+        SetButtonState(ID_BT_RECORD, 0);
+        n.StopRecording();
+    }
+    if (m_playerState == kPaused || m_playerState == kPlaying) OnBtnStop();
+    const int media = n.GetMediaPlayState();
+    if (media == 2 || media == 3) n.StopMedia();
+    if (n.IsScreenCaptureRecording()) {
+        SetButtonState(ID_BT_VSCAP, 0);
+        OnBtnVscap();
+    }
+    const HWND settings = n.GetSettingsWnd();
+    if (settings != nullptr && ::IsWindowVisible(settings)) n.CloseSettingsDialog();
+    soundTestStopAll.store(1);
+}
+
+LRESULT CRenderDlg::OnMixerOpenPrompt(WPARAM, LPARAM) {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const HWND settings = n.GetSettingsWnd();
+    if (settings == nullptr || !::IsWindowVisible(settings) || n.GetSettingsTab() != kAudioSettingsTab)
+        return 0;
+    const int answer = n.ShowMessageBox(L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
+                                        LoadResString(638), kYesNoQuestion);
+    if (answer != kAnswerYes) return 1;
+    n.CloseSettingsDialog();
+    return 0;
+}
+
+// ---- The panel as a neighbour, and its end
+// ------------------------------------------------------------------
+
+void CRenderDlg::InstallAudioNeighbours() {
+    mixerpage::InstallNeighbours(&g_mixerNeighbours);
+    g_soundTest = std::make_unique<PanelSoundTest>(this);
+    SoundTestNeighbours::InstallRenderPanel(g_soundTest.get());
+}
+
+void CRenderDlg::UninstallAudioNeighbours() {
+    // Only the panel's own entries go; another owner's stay.
+    if (&mixerpage::Neighbours() == &g_mixerNeighbours) mixerpage::InstallNeighbours(nullptr);
+    if (g_soundTest != nullptr && SoundTestNeighbours::RenderPanel() == g_soundTest.get())
+        SoundTestNeighbours::InstallRenderPanel(nullptr);
+    g_soundTest.reset();
+}
+
+void CRenderDlg::ShutDownSoundParts() {
+    UninstallAudioNeighbours();
+    if (m_hWnd != nullptr) m_songInfo.StopScroll();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (n.HostFrameExists()) n.DeleteHostFrame();
+    // The key-shift menu hangs in the voice menu: it is taken out first so that each menu ends once.
+    if (m_voiceMenu != nullptr && m_voiceMenu->m_hMenu != nullptr && m_keyShiftMenu != nullptr) {
+        const UINT count = m_voiceMenu->GetMenuItemCount();
+        for (UINT i = 0; i < count; ++i) {
+            CMenu* sub = m_voiceMenu->GetSubMenu(static_cast<int>(i));
+            if (sub != nullptr && sub->m_hMenu == m_keyShiftMenu->m_hMenu) {
+                m_voiceMenu->RemoveMenu(i, MF_BYPOSITION);
+                break;
+            }
+        }
+    }
+    m_voiceMenu.reset();
+    m_keyShiftMenu.reset();
+    if (n.SceneEffectExists()) n.DestroySceneEffect();
+}

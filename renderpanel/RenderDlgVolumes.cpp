@@ -1,0 +1,258 @@
+// The render panel's volume sliders and mute buttons, its voice and key-shift menus and the host
+// picture-in-picture switch.
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "coreui/InterfaceFont.h"
+#include "interfaces/IPartMixer.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "renderpanel/PanelState.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+#include "video/MySourceVSCapDll.h"
+#include "video/SourceAgentCenter.h"
+
+namespace {
+
+constexpr UINT kMicTipCantOpen = 971;
+constexpr UINT kMicTipCantClose = 972;
+// Mouse events the microphone button's failure tip stays for.
+constexpr int kTipEvents = 9;
+
+// The key shift's items, command 13 ("6#", three semitones up) down to 1 ("6b").
+constexpr const wchar_t* kKeyShiftLabels[] = {L"6#", L"5#", L"4#", L"3#", L"2#", L"1#", L"0",
+                                              L"1b", L"2b", L"3b", L"4b", L"5b", L"6b"};
+
+CSkinSlider* SliderOf(const CRenderDlg& panel, UINT id) {
+    if (panel.m_hWnd == nullptr) return nullptr;
+    return dynamic_cast<CSkinSlider*>(panel.GetWrapper(::GetDlgItem(panel.m_hWnd, static_cast<int>(id))));
+}
+
+}  // namespace
+
+CSkinSlider* CRenderDlg::GetMicSlider() {
+    return m_micVolume.m_hWnd != nullptr ? &m_micVolume : nullptr;
+}
+
+CSkinSlider* CRenderDlg::GetWaveSlider() {
+    return m_waveVolume.m_hWnd != nullptr ? &m_waveVolume : nullptr;
+}
+
+CSkinSlider* CRenderDlg::GetProgressSlider() const {
+    return SliderOf(*this, IDC_PLAY_PROGRESS);
+}
+
+// ---- Volumes
+// ---------------------------------------------------------------------------------------------------
+
+void CRenderDlg::SetUpVolumes() {
+    const CString folder = GetSkinFolder() + L"/RenderDlgRes/";
+    // A slider whose skin is missing is left undrawn; it still keeps and reports its position.
+    if (CSkinSlider* mic = GetMicSlider()) (void)mic->LoadSkin(folder + L"MicSliderSkin.ini");
+    if (CSkinSlider* wave = GetWaveSlider()) (void)wave->LoadSkin(folder + L"WaveSliderSkin.ini");
+}
+
+void CRenderDlg::InitVolumeSliders() {
+    if (CSkinSlider* mic = GetMicSlider()) {
+        mic->SetRange(0, 1000, TRUE);
+        int position = 50;
+        if (IPartMixer* mixer = partMixer.load()) {
+            float volume = micVolume.load();
+            mixer->GetMicVolume(&volume);
+            micVolume.store(volume);
+            position = static_cast<int>(volume * 1000.0f);
+        }
+        mic->SetPos(position);
+    }
+    if (CSkinSlider* wave = GetWaveSlider()) {
+        wave->SetRange(0, 100, TRUE);
+        if (IPartPlayerBase* player = partPlayerBase.load()) {
+            float volume = songVolume.load();
+            player->GetVolume(&volume);
+            songVolume.store(volume);
+        }
+        wave->SetPos(static_cast<int>(songVolume.load() * 100.0f));
+    }
+}
+
+void CRenderDlg::OnMicVolumeReleased(NMHDR*, LRESULT* result) {
+    if (result != nullptr) *result = 0;
+    CSkinSlider* slider = GetMicSlider();
+    if (slider == nullptr || slider->IsDragging()) return;
+    const float volume = static_cast<float>(slider->GetPos()) / 1000.0f;
+    micVolume.store(volume);
+    if (IPartMixer* mixer = partMixer.load()) mixer->SetMicVolume(volume);
+}
+
+void CRenderDlg::OnWaveVolumeReleased(NMHDR*, LRESULT* result) {
+    if (result != nullptr) *result = 0;
+    CSkinSlider* slider = GetWaveSlider();
+    if (slider == nullptr || slider->IsDragging()) return;
+    const float volume = static_cast<float>(slider->GetPos()) / 100.0f;
+    songVolume.store(volume);
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetVolume(volume);
+}
+
+void CRenderDlg::OnBtnWave() {
+    const bool muted = GetButtonState(ID_BT_WAVE) == 1;
+    if (IPartPlayerBase* player = partPlayerBase.load()) {
+        // Unmuting restores the volume last set with the slider, not full volume.
+        player->SetVolume(muted ? 0.0f : songVolume.load());
+        songMute.store(muted ? 1 : 0);
+    }
+    if (CSkinSlider* wave = GetWaveSlider()) wave->EnableWindow(muted ? FALSE : TRUE);
+}
+
+void CRenderDlg::SetMicTip(const CString& text) {
+    m_micTip = text;
+    if (m_tooltip.m_hWnd == nullptr) return;
+    if (CSkinButton* phone = GetButton(ID_BT_PHONE)) m_tooltip.UpdateTipText(text, phone);
+}
+
+void CRenderDlg::OnBtnPhone() {
+    IPartMixer* mixer = partMixer.load();
+    if (mixer == nullptr) return;
+    bool muted = false;
+    if (!mixer->GetMicMute(&muted)) {
+        SetButtonState(ID_BT_PHONE, 0);
+        SetMicTip(LoadResString(kMicTipCantClose));
+        return;
+    }
+    const bool wantOff = GetButtonState(ID_BT_PHONE) == 1;
+    if (wantOff && !muted) {
+        if (!mixer->SetMicMute(true)) SetMicTip(LoadResString(kMicTipCantClose));
+    } else if (!wantOff && muted) {
+        if (!mixer->SetMicMute(false)) SetMicTip(LoadResString(kMicTipCantOpen));
+    }
+    (void)RefreshMicButton();
+}
+
+bool CRenderDlg::RefreshMicButton() {
+    IPartMixer* mixer = partMixer.load();
+    bool muted = false;
+    if (mixer == nullptr || !mixer->GetMicMute(&muted)) return false;
+    SetButtonState(ID_BT_PHONE, muted ? 1 : 0);
+    if (CSkinSlider* mic = GetMicSlider()) mic->EnableWindow(muted ? FALSE : TRUE);
+    return !muted;
+}
+
+BOOL CRenderDlg::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr &&
+        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)) {
+        if (m_tooltip.m_hWnd != nullptr) m_tooltip.RelayEvent(msg);
+        // A failure shown on the microphone button stays for a few mouse events, then the tip is empty.
+        if (++m_tooltipEvents > kTipEvents) {
+            m_tooltipEvents = 0;
+            if (!m_micTip.IsEmpty()) SetMicTip(CString());
+        }
+    }
+    return CBmpBkDlg::PreTranslateMessage(msg);
+}
+
+// ---- Menus
+// -----------------------------------------------------------------------------------------------------
+
+void CRenderDlg::BuildKeyShiftMenu() {
+    m_keyShiftMenu = std::make_unique<CMenuEx>(60, 20, 30);
+    if (!m_keyShiftMenu->CreatePopupMenu()) return;
+    UINT id = 13;
+    for (const wchar_t* label : kKeyShiftLabels) {
+        m_keyShiftMenu->AppendMenu(MF_STRING, id, label);
+        m_keyShiftMenu->SetImageIndex(13 - id, static_cast<int>(13 - id));
+        --id;
+    }
+    m_keyShiftMenu->SetFont(GetInterfaceGdiFont());
+    m_keyShiftMenu->ChangeToOwnerDraw(m_keyShiftMenu.get());
+}
+
+void CRenderDlg::BuildVoiceMenu() {
+    m_voiceMenu = std::make_unique<CMenuEx>(90, 20, 30);
+    if (!m_voiceMenu->CreatePopupMenu()) return;
+    m_voiceMenu->AppendMenu(MF_STRING, ID_VOICE_STEREO, LoadResString(811).GetString());
+    m_voiceMenu->AppendMenu(MF_STRING, ID_VOICE_LEFT, LoadResString(809).GetString());
+    m_voiceMenu->AppendMenu(MF_STRING, ID_VOICE_RIGHT, LoadResString(810).GetString());
+    m_voiceMenu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+    m_voiceMenu->AppendMenu(MF_STRING, ID_AUDIO_ADJUST, LoadResString(516).GetString());
+    if (m_keyShiftMenu != nullptr && m_keyShiftMenu->m_hMenu != nullptr)
+        m_voiceMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(m_keyShiftMenu->m_hMenu),
+                                LoadResString(739).GetString());
+    for (UINT i = 0; i < 3; ++i) m_voiceMenu->SetImageIndex(i, static_cast<int>(i));
+    m_voiceMenu->SetFont(GetInterfaceGdiFont());
+    m_voiceMenu->ChangeToOwnerDraw(m_voiceMenu.get());
+}
+
+void CRenderDlg::UpdateKeyShiftMenu() {
+    if (m_keyShiftMenu == nullptr || m_keyShiftMenu->m_hMenu == nullptr) return;
+    for (UINT id = 1; id <= 13; ++id) {
+        m_keyShiftMenu->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
+        m_keyShiftMenu->CheckMenuItem(
+            id, MF_BYCOMMAND | (static_cast<int>(id) == m_keyShiftId ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+void CRenderDlg::PrepareVoiceMenu() {
+    if (m_voiceMenu == nullptr || m_voiceMenu->m_hMenu == nullptr) return;
+    // The channels can be chosen while a song with two tracks plays or a media file plays.
+    const bool channels = m_stopFlag != 0 || RenderNeighbours::Get().GetMediaPlayState() == 3;
+    for (int id = ID_VOICE_STEREO; id <= ID_VOICE_RIGHT; ++id) {
+        const UINT item = static_cast<UINT>(id);
+        m_voiceMenu->EnableMenuItem(item, MF_BYCOMMAND | (channels ? MF_ENABLED : MF_GRAYED));
+        m_voiceMenu->CheckMenuItem(
+            item, MF_BYCOMMAND | (channels && id - ID_VOICE_STEREO == m_channel ? MF_CHECKED : MF_UNCHECKED));
+    }
+    UpdateKeyShiftMenu();
+}
+
+void CRenderDlg::OnBtnVoiceLine() {
+    PrepareVoiceMenu();
+    if (m_voiceMenu == nullptr || m_voiceMenu->m_hMenu == nullptr) return;
+    CRect button;
+    GetButtonRect(ID_BT_VOICELINE, &button);
+    POINT corner{button.left, button.bottom};
+    ::ClientToScreen(m_hWnd, &corner);
+    (void)m_voiceMenu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, corner.x, corner.y, this);
+}
+
+// ---- Host picture-in-picture
+// -----------------------------------------------------------------------------------
+
+void CRenderDlg::OnBtnHostPip() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    if (hostPipPending.load() == 0) {
+        if (hostPipActive.load() != 0) return;
+        if (!n.CreateHostFrame()) {
+            n.DeleteHostFrame();
+            return;
+        }
+        n.ClearSelectedEffects();
+        int width = 480, height = 360;
+        if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
+        LayoutHostPip(width, height);
+        hostPipActive.store(1);
+        hostPipSwitchedSource.store(1);
+        // The camera is the small picture: another source becomes the large one.
+        if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA) n.SendSwitchSource(1);
+        hostPipPending.store(1);
+        return;
+    }
+    if (hostPipActive.load() == 0) return;
+    if (n.HostFrameExists()) n.DeleteHostFrame();
+    if (hostPipSwapped.load() != 0) {
+        if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
+        n.SendSwitchSource(GetButtonState(ID_BT_CAMERA) != 1 ? 1 : 0);
+    } else if (GetButtonState(ID_BT_CAMERA) == 1) {
+        n.PostSelectCameraPage(0);
+        SetButtonState(ID_BT_CAMERA, 0);
+    }
+    hostPipActive.store(0);
+    hostPipSwitchedSource.store(0);
+    hostPipSwapped.store(0);
+    hostPipPending.store(0);
+}
