@@ -15,6 +15,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -111,6 +112,7 @@ BOOL CRenderDlg::OnInitDialog() {
     (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
+    (void)CMediaControlDlg::CreateInPanel(this, skinFile);
 
     if (HWND progress = ::GetDlgItem(m_hWnd, IDC_PLAY_PROGRESS)) {
         m_progress.Attach(progress);
@@ -149,6 +151,7 @@ BOOL CRenderDlg::DestroyWindow() {
         KillTimer(kSecondsTimerId);
     }
     UnloadHookModule();
+    CMediaControlDlg::DeleteBar();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
         m_installed = false;
@@ -169,6 +172,10 @@ void CRenderDlg::OnTimer(UINT_PTR id) {
         return;
     }
     CBmpBkDlg::OnTimer(id);
+}
+
+bool CRenderDlg::IsOutputMirrored() {
+    return CMediaControlDlg::IsBarMirrored();
 }
 
 void CRenderDlg::SetCaptureButtons(int record, int fast) {
