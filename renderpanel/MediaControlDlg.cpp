@@ -8,13 +8,13 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "interfaces/SoundParts.h"
+#include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "skin/BitmapSlider.h"
 #include "skin/SkinButton.h"
 #include "video/MySourcePlayerDll.h"
 
@@ -29,6 +29,22 @@ constexpr WPARAM kMediaPlayerSource = 3;
 
 constexpr COLORREF kTimeTextColour = 0xC8C8C8;
 constexpr COLORREF kTimeBackColour = 0x342413;
+
+// The sliders through the trackbar's messages, which a skinned slider answers from its own position, so
+// that the bar works the same when the skin gave the sliders no pictures and they stayed plain.
+int SliderPos(HWND slider) {
+    return slider != nullptr ? static_cast<int>(::SendMessage(slider, TBM_GETPOS, 0, 0)) : 0;
+}
+
+void SetSliderPos(HWND slider, int pos) {
+    if (slider != nullptr) (void)::SendMessage(slider, TBM_SETPOS, TRUE, pos);
+}
+
+// The player's seconds as the slider's whole seconds; a value the player could not tell (negative, not a
+// number, beyond any length) counts as 0.
+int WholeSeconds(double seconds) {
+    return seconds >= 0.0 && seconds < 2147483647.0 ? static_cast<int>(seconds) : 0;
+}
 
 }  // namespace
 
@@ -95,15 +111,16 @@ BOOL CMediaControlDlg::OnInitDialog() {
     AddButton(ID_BT_MEDIASTOP, L"BT_MEDIASTOP", L"停止");
 
     IPartPlayerAdv* player = partPlayerAdv.load();
-    if (CBitmapSlider* volume = Slider(IDC_MEDIA_VOLUME)) {
-        volume->SetRange(0, 100);
-        if (player != nullptr) {
-            float value = mediaBarVolume.load();
-            player->GetMediaVolume(&value);
-            mediaBarVolume.store(value);
-        }
-        volume->SetPos(static_cast<int>(std::lround(mediaBarVolume.load() * 100.0f)));
+    if (HWND volume = Slider(IDC_MEDIA_VOLUME)) {
+        (void)::SendMessage(volume, TBM_SETRANGEMIN, FALSE, 0);
+        (void)::SendMessage(volume, TBM_SETRANGEMAX, TRUE, 100);
     }
+    if (player != nullptr) {
+        float value = mediaBarVolume.load();
+        player->GetMediaVolume(&value);
+        mediaBarVolume.store(value);
+    }
+    SetSliderPos(Slider(IDC_MEDIA_VOLUME), static_cast<int>(std::lround(mediaBarVolume.load() * 100.0f)));
 
     CreateButtons(this, skinFile);
     ApplyLayouts();
@@ -147,24 +164,21 @@ void CMediaControlDlg::OnStatus(int status, int value) {
                             static_cast<LPARAM>(value));
 }
 
-CBitmapSlider* CMediaControlDlg::Slider(UINT id) {
-    if (m_hWnd == nullptr) return nullptr;
-    return dynamic_cast<CBitmapSlider*>(GetWrapper(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+HWND CMediaControlDlg::Slider(UINT id) const {
+    return m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, static_cast<int>(id)) : nullptr;
 }
 
-int CMediaControlDlg::GetProgressPos() {
-    CBitmapSlider* slider = Slider(IDC_MEDIA_PROGRESS);
-    return slider != nullptr ? slider->GetPos() : 0;
+int CMediaControlDlg::GetProgressPos() const {
+    return SliderPos(Slider(IDC_MEDIA_PROGRESS));
 }
 
-int CMediaControlDlg::GetProgressMax() {
-    CBitmapSlider* slider = Slider(IDC_MEDIA_PROGRESS);
-    return slider != nullptr ? slider->GetRangeMax() : 0;
+int CMediaControlDlg::GetProgressMax() const {
+    HWND slider = Slider(IDC_MEDIA_PROGRESS);
+    return slider != nullptr ? static_cast<int>(::SendMessage(slider, TBM_GETRANGEMAX, 0, 0)) : 0;
 }
 
-int CMediaControlDlg::GetVolumePos() {
-    CBitmapSlider* slider = Slider(IDC_MEDIA_VOLUME);
-    return slider != nullptr ? slider->GetPos() : 0;
+int CMediaControlDlg::GetVolumePos() const {
+    return SliderPos(Slider(IDC_MEDIA_VOLUME));
 }
 
 bool CMediaControlDlg::OnMediaPage() {
@@ -235,8 +249,8 @@ LRESULT CMediaControlDlg::OnMediaPosition(WPARAM, LPARAM) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return 1;
     if (!OnMediaPage()) return 0;
-    const int seconds = static_cast<int>(right.GetMediaPosition());
-    if (CBitmapSlider* progress = Slider(IDC_MEDIA_PROGRESS)) progress->SetPos(seconds);
+    const int seconds = WholeSeconds(right.GetMediaPosition());
+    SetSliderPos(Slider(IDC_MEDIA_PROGRESS), seconds);
     SetTimeText(right.FormatMediaLength(seconds));
     SetButtonState(ID_BT_MEDIAPLAY, 1);
     right.MarkFeatureUsed(16);
@@ -248,7 +262,7 @@ LRESULT CMediaControlDlg::OnMediaStopped(WPARAM wParam, LPARAM) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return 1;
     SetButtonState(ID_BT_MEDIAPLAY, 0);
-    if (CBitmapSlider* progress = Slider(IDC_MEDIA_PROGRESS)) progress->SetPos(0);
+    SetSliderPos(Slider(IDC_MEDIA_PROGRESS), 0);
     SetTimeText(L"00:00");
     m_mediaState = kStopped;
     if (wParam == 2) right.PlayNextVideo();
@@ -264,7 +278,7 @@ LRESULT CMediaControlDlg::OnMediaPaused(WPARAM, LPARAM) {
 }
 
 LRESULT CMediaControlDlg::OnMediaReset(WPARAM, LPARAM) {
-    if (CBitmapSlider* progress = Slider(IDC_MEDIA_PROGRESS)) progress->SetPos(0);
+    SetSliderPos(Slider(IDC_MEDIA_PROGRESS), 0);
     SetTimeText(L"00:00");
     m_mediaState = kEnded;
     return 0;
@@ -275,9 +289,10 @@ LRESULT CMediaControlDlg::OnMediaLength(WPARAM wParam, LPARAM) {
     const std::unique_ptr<MediaLengthInfo> info = ui::AdoptPayload<MediaLengthInfo>(wParam);
     if (!RenderNeighbours::Get().RightPanelExists()) return 1;
     if (info == nullptr || !OnMediaPage() || m_mediaState == kPaused) return 0;
-    if (CBitmapSlider* progress = Slider(IDC_MEDIA_PROGRESS)) {
-        progress->SetRange(0, static_cast<int>(info->length), TRUE);
-        progress->SetPos(static_cast<int>(info->position));
+    if (HWND progress = Slider(IDC_MEDIA_PROGRESS)) {
+        (void)::SendMessage(progress, TBM_SETRANGEMIN, FALSE, 0);
+        (void)::SendMessage(progress, TBM_SETRANGEMAX, TRUE, WholeSeconds(info->length));
+        SetSliderPos(progress, WholeSeconds(info->position));
     }
     SetTimeText(L"00:00");
     return 0;

@@ -16,8 +16,6 @@
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticScroll.h"
 
-class CBitmapSlider;
-
 constexpr UINT IDD_MEDIA_CONTROL = 351;
 constexpr UINT IDC_MEDIA_PROGRESS = 1441;
 constexpr UINT IDC_MEDIA_TIME = 1442;
@@ -80,9 +78,9 @@ public:
     // For the tests and the owner: the running progress timer (0 when none), the sliders' positions and range
     // end, and the time label's text.
     UINT_PTR GetProgressTimer() const { return m_progressTimer; }
-    int GetProgressPos();
-    int GetProgressMax();
-    int GetVolumePos();
+    int GetProgressPos() const;
+    int GetProgressMax() const;
+    int GetVolumePos() const;
     const CString& GetTimeText() const { return m_timeLabel.GetText(); }
 
 protected:
@@ -95,7 +93,7 @@ private:
     CMediaControlDlg();
     ~CMediaControlDlg() override;
 
-    CBitmapSlider* Slider(UINT id);
+    HWND Slider(UINT id) const;
     bool OnMediaPage();
     void SetTimeText(const CString& text);
     void KillProgressTimer();
