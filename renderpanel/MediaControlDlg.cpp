@@ -212,6 +212,7 @@ LRESULT CMediaControlDlg::OnPlayerStatus(WPARAM wParam, LPARAM) {
                 (void)PostMediaLength(m_hWnd, player->GetMediaLength(), player->GetMediaPosition());
             m_mediaState = kPlaying;
             if (m_progressTimer == 0) m_progressTimer = SetTimer(kProgressTimerId, kProgressTimerMs, nullptr);
+            // With no song playing or paused the media file's sound joins the mix, as after a song's stop.
             const int song = RenderNeighbours::Get().GetSongPlayState();
             if ((song == 0 || song == 1) && player != nullptr) player->SetSongIdle(true);
             break;
