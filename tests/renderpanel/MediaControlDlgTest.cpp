@@ -28,6 +28,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/skin/SkinUiFixture.h"
+#include "video/FrameNeighbours.h"
 
 namespace {
 
@@ -547,6 +548,7 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     EXPECT_FALSE(panel->IsOutputMirrored());
     SendMessage(bar->m_hWnd, WM_COMMAND, ID_MEDIA_MIRROR, 0);
     EXPECT_TRUE(panel->IsOutputMirrored());
+    EXPECT_TRUE(FrameNeighbours::RenderPanel().IsOutputMirrored()) << "what the frame tick reads";
     panel->DestroyWindow();
     EXPECT_EQ(CMediaControlDlg::Exists(), 0);
     EXPECT_FALSE(panel->IsOutputMirrored());
