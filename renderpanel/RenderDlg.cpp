@@ -17,6 +17,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/PanelState.h"
+#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -145,6 +146,7 @@ BOOL CRenderDlg::OnInitDialog() {
     (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
+    (void)CMediaControlDlg::CreateInPanel(this, skinFile);
 
     if (HWND progress = ::GetDlgItem(m_hWnd, IDC_PLAY_PROGRESS)) {
         m_progress.Attach(progress);
@@ -205,6 +207,7 @@ BOOL CRenderDlg::DestroyWindow() {
     ReleaseWriter();
     if (m_hWnd != nullptr) KillTimer(kRecordClockTimerId);
     UnloadHookModule();
+    CMediaControlDlg::DeleteBar();
     ShutDownSoundParts();
     if (m_installed) {
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
@@ -230,6 +233,10 @@ void CRenderDlg::OnTimer(UINT_PTR id) {
         return;
     }
     CBmpBkDlg::OnTimer(id);
+}
+
+bool CRenderDlg::IsOutputMirrored() {
+    return CMediaControlDlg::IsBarMirrored();
 }
 
 void CRenderDlg::SetCaptureButtons(int record, int fast) {

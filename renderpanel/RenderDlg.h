@@ -111,7 +111,7 @@ public:
     void SetLanguageTexts() override;
 
     // IFrameRenderPanel.
-    bool IsOutputMirrored() override { return false; }
+    bool IsOutputMirrored() override;
     HWND GetRenderPanelWnd() override { return m_hWnd; }
     void SetCaptureButtons(int record, int fast) override;
 

@@ -36,6 +36,14 @@ CString IRenderNeighbours::FormatSongLength(int seconds) {
     return text;
 }
 
+CString IRenderNeighbours::FormatMediaLength(int seconds) {
+    return FormatSongLength(seconds);
+}
+
+int IRenderNeighbours::GetSongPlayState() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetPlayState() : 0;
+}
+
 int IRenderNeighbours::GetRecordSeconds() {
     return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
 }

@@ -71,6 +71,20 @@ public:
     // The media player's state (2 paused, 3 playing) and its stop.
     virtual int GetMediaPlayState() { return 0; }
     virtual void StopMedia() {}
+    // The media-player source as the media control bar drives it: the panel's window (it takes
+    // WM_USER_SWITCH_SOURCE), the song player's state (the render panel's, 0 without it), the media file's
+    // position in seconds and its text, resume (when the player refuses, the media is stopped), pause, play
+    // or stop the selected video, the next video of the list, the number of items in the list shown, a seek.
+    virtual HWND GetRightPanelWnd() { return nullptr; }
+    virtual int GetSongPlayState();
+    virtual double GetMediaPosition() { return 0; }
+    virtual CString FormatMediaLength(int seconds);
+    virtual void ResumeMedia() {}
+    virtual void PauseMedia() {}
+    virtual void PlayOrStopVideo() {}
+    virtual void PlayNextVideo() {}
+    virtual int GetCurrentListCount() { return 0; }
+    virtual void SeekMedia(int /*seconds*/) {}
     // The main window's feature marks.
     virtual void MarkFeatureUsed(int /*feature*/) {}
     // The recording (its state and stop) and the screen capture (running, and its button's action).

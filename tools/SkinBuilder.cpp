@@ -1491,6 +1491,8 @@ std::string RenderDlgIni() {
         "preview, the progress slider, the song line, the play time and the two volume sliders.\n\n"
         "[BackGround]\nBackground=Band.bmp\n\n";
     ini += Place("RenderWndPosition", "LT", 0, 0, 0, 0, kWidth, kPreviewHeight);
+    // The media control bar lies over the preview's lower edge, where a player's controls are looked for.
+    ini += Place("MedioCtrlWndPosition", "LT", 0, kPreviewHeight - 28, 0, 0, kWidth, 28);
     ini += Place("SL_PLAYPROGRESS", "LT", 4, 366, 0, 0, kWidth - 8, measure::kThumbShort);
     ini += Place("ST_SONGINFO", "LT", 6, 410, 0, 0, 196, 16);
     ini += Place("ST_PLAYLEN", "LT", 206, 410, 0, 0, 44, 16);
@@ -1559,6 +1561,158 @@ void WriteRecordingDialogs(Writer& out) {
     out.Text("GeneralRes/MedPlMsgDlgSkin.ini", MediaPlayerNoticeIni());
 }
 
+
+// ---- the media control bar inside the render panel (RenderDlgRes): a dark band under the picture with light
+// glyph buttons, two thin sliders and the playing time in the colours the bar gives its label ----
+
+namespace mediabar {
+constexpr Rgb kBand{19, 36, 52};  // the time label's background, so the label sits flush on the band
+constexpr Rgb kBandEdge{44, 70, 98};
+constexpr Rgb kInk{200, 210, 225};
+constexpr Rgb kInkDisabled{80, 92, 108};
+constexpr Rgb kHover{32, 58, 86};
+constexpr Rgb kTrack{52, 72, 96};
+constexpr Rgb kTrackEdge{70, 92, 118};
+constexpr Rgb kFillEdge{100, 160, 220};
+constexpr int kHeight = 28;
+constexpr int kButton = 22;
+constexpr int kSlider = 12;  // slider height, thumb included
+constexpr int kKnobWidth = 10;
+constexpr int kTrackH = 4;
+constexpr int kTrackLength = 40;
+constexpr int kTrackCap = 4;
+}  // namespace mediabar
+
+Canvas MediaBarBack() {
+    using namespace mediabar;
+    Canvas c(16, kHeight, kBand);
+    c.Fill(0, 0, 16, 1, kBandEdge);
+    return c;
+}
+
+void MediaPlayGlyph(Canvas& c, int x, int y, Rgb ink) {
+    using namespace mediabar;
+    c.Shape(
+        [&](double px, double py) {
+            const double lx = px - x - 8, ly = py - y - kButton / 2.0;
+            return lx >= 0 && lx <= 8 && std::abs(ly) <= (8 - lx) * 0.7;
+        },
+        ink);
+}
+
+void MediaPauseGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 7, y + 6, 3, 10, ink);
+    c.Fill(x + 12, y + 6, 3, 10, ink);
+}
+
+void MediaStopGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 7, y + 7, 8, 8, ink);
+}
+
+void SpeakerGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 4, y + 9, 3, 4, ink);
+    for (int i = 0; i < 4; ++i) c.Fill(x + 7 + i, y + 9 - i, 1, 4 + 2 * i, ink);
+}
+
+void MediaSoundGlyph(Canvas& c, int x, int y, Rgb ink) {
+    SpeakerGlyph(c, x, y, ink);
+    c.Fill(x + 13, y + 9, 1, 4, ink);
+    c.Fill(x + 15, y + 7, 1, 8, ink);
+    c.Fill(x + 17, y + 5, 1, 12, ink);
+}
+
+void MediaMutedGlyph(Canvas& c, int x, int y, Rgb ink) {
+    SpeakerGlyph(c, x, y, ink);
+    for (int i = 0; i < 5; ++i) {
+        c.Set(x + 13 + i, y + 9 + i, ink);
+        c.Set(x + 17 - i, y + 9 + i, ink);
+    }
+}
+
+// One state per glyph, five looks each (normal, pressed, disabled, hover, inactive), on the band.
+Canvas MediaButtonStrip(const std::vector<Glyph>& states) {
+    using namespace mediabar;
+    Canvas c(5 * kButton, static_cast<int>(states.size()) * kButton, kBand);
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const int y = static_cast<int>(s) * kButton;
+        for (int look = 0; look < 5; ++look) {
+            const int x = look * kButton;
+            Rgb ink = kInk;
+            if (look == 1) {
+                c.Fill(x + 1, y + 1, kButton - 2, kButton - 2, palette::kAccent);
+                ink = palette::kWhite;
+            } else if (look == 2) {
+                ink = kInkDisabled;
+            } else if (look == 3) {
+                c.Fill(x + 1, y + 1, kButton - 2, kButton - 2, kHover);
+                ink = palette::kWhite;
+            }
+            states[s](c, x, y, ink);
+        }
+    }
+    return c;
+}
+
+Canvas MediaSliderTrack(bool filled) {
+    using namespace mediabar;
+    Canvas c(kTrackLength, kSlider, kBand);
+    const int top = (kSlider - kTrackH) / 2;
+    c.Fill(0, top, kTrackLength, kTrackH, filled ? palette::kAccent : kTrack);
+    c.Fill(0, top, kTrackLength, 1, filled ? kFillEdge : kTrackEdge);
+    return c;
+}
+
+Canvas MediaSliderThumb(bool down) {
+    using namespace mediabar;
+    Canvas c(kKnobWidth, kSlider, kBand);
+    c.Gradient(1, 0, kKnobWidth - 2, kSlider, down ? palette::kAccentLight : palette::kWhite,
+               down ? palette::kAccent : kInk);
+    c.Frame(1, 0, kKnobWidth - 2, kSlider, down ? palette::kAccentDark : kTrackEdge);
+    return c;
+}
+
+std::string MediaBarIni() {
+    using namespace mediabar;
+    std::string ini =
+        "; The media control bar: its band, its three buttons and the places of its sliders and time.\n\n"
+        "[BackGround]\nBackground=MediaBarBack.bmp\n\n";
+    const int top = (kHeight - kButton) / 2;
+    ini += PageButtonSection("BT_MEDIAPLAY", "MediaPlay.bmp", 2, 4, top, kButton, kButton, false);
+    ini += PageButtonSection("BT_MEDIASTOP", "MediaStop.bmp", 1, 28, top, kButton, kButton, false);
+    std::string wave =
+        PageButtonSection("BT_MEDIAWAVE", "MediaWave.bmp", 2, 100, top, kButton, kButton, false);
+    wave.replace(wave.find("Align=LT"), 8, "Align=RT");
+    ini += wave;
+    const int sliderTop = (kHeight - kSlider) / 2;
+    ini += LayoutSection("SL_MEDIAPLAYPROGRESS", 56, sliderTop, 162, 0, 0, kSlider, "LTX");
+    ini += LayoutSection("ST_MEDIAPLAYLEN", 0, (kHeight - 16) / 2, 104, 0, 52, 16, "RT");
+    ini += LayoutSection("SL_MEDIAWAVEVOLUME", 0, sliderTop, 8, 0, 66, kSlider, "RT");
+    return ini;
+}
+
+// The bar's controls' own file: the sliders drawn for the dark band.
+std::string MediaBarControlsIni() {
+    using namespace mediabar;
+    return "; The media control bar's sliders, drawn for its dark band.\n\n"
+           "[SliderCtrl]\nSliderCtrlBmp1=MediaSliderTrack.bmp\nSliderCtrlBmp2=MediaSliderFill.bmp\n"
+           "SliderThumbNormalBmp=MediaSliderThumb.bmp\nSliderThumbDownBmp=MediaSliderThumbDown.bmp\n"
+           "SliderCtrlStart=" +
+           std::to_string(kTrackCap) + "\nSliderCtrlEnd=" + std::to_string(kTrackCap) + "\n\n";
+}
+
+void WriteMediaBarSkin(Writer& out) {
+    const std::string folder = "RenderDlgRes/";
+    out.Picture(folder + "MediaBarBack.bmp", MediaBarBack());
+    out.Picture(folder + "MediaPlay.bmp", MediaButtonStrip({MediaPlayGlyph, MediaPauseGlyph}));
+    out.Picture(folder + "MediaStop.bmp", MediaButtonStrip({MediaStopGlyph}));
+    out.Picture(folder + "MediaWave.bmp", MediaButtonStrip({MediaSoundGlyph, MediaMutedGlyph}));
+    out.Picture(folder + "MediaSliderTrack.bmp", MediaSliderTrack(false));
+    out.Picture(folder + "MediaSliderFill.bmp", MediaSliderTrack(true));
+    out.Picture(folder + "MediaSliderThumb.bmp", MediaSliderThumb(false));
+    out.Picture(folder + "MediaSliderThumbDown.bmp", MediaSliderThumb(true));
+    out.Text(folder + "MediaCtrlDlgSkin.ini", MediaBarIni());
+    out.Text(folder + "skinMediaCtrl.ini", MediaBarControlsIni());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1652,5 +1806,6 @@ int main(int argc, char** argv) {
     out.Text(mainDlg + "skin.ini", SkinIni());
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
     WriteRenderPanel(out);
+    WriteMediaBarSkin(out);
     return out.ok() ? 0 : 1;
 }
