@@ -54,7 +54,7 @@ public:
     CFoldersTreeCtrl();
     ~CFoldersTreeCtrl() override;
 
-    static CWnd* CreateObject() { return new CFoldersTreeCtrl(); }
+    static std::unique_ptr<CFoldersTreeCtrl> CreateObject() { return std::make_unique<CFoldersTreeCtrl>(); }
 
     // The picture list, then the root with its first level, expanded. Places default to the environment's.
     void Initialize();

@@ -228,7 +228,11 @@ BOOL CGuideManualDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
         return TRUE;
     }
-    return CBmpBkDlg::OnSetCursor(wnd, hitTest, message);
+    if (CBmpBkDlg::OnSetCursor(wnd, hitTest, message)) return TRUE;
+    // The dialog class names no cursor of its own, so the hand would stay after leaving a hot spot.
+    if (hitTest != HTCLIENT) return FALSE;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
 }
 
 void CGuideManualDlg::OnLButtonUp(UINT flags, CPoint point) {

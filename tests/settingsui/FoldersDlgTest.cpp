@@ -236,6 +236,10 @@ TEST_F(FoldersDlgTest, CancelAndAnUnchangedOkLeaveTheCallersText) {
         },
         IDCANCEL);
     EXPECT_EQ(cancelled.code, IDCANCEL);
+    // Without a user and without a scripted answer the picker cancels itself.
+    CFoldersDlg::SetAutoAnswer(nullptr);
+    CFoldersDlg unanswered(nullptr, initial);
+    EXPECT_EQ(unanswered.DoModal(), IDCANCEL);
 
     struct Case {
         const char* name;
@@ -259,6 +263,24 @@ TEST_F(FoldersDlgTest, CancelAndAnUnchangedOkLeaveTheCallersText) {
         });
         EXPECT_EQ(ok.code, IDOK);
         EXPECT_EQ(ok.path, c.initial);
+    }
+}
+
+TEST_F(FoldersDlgTest, ANameMayHoldAnyCharacterTheFileSystemAllows) {
+    // Characters another system refuses in names, a colon past the second place among them.
+    const std::string names[] = {"a:b*c?d", "quote\"less<more>", "pipe|back\\slash", " lead and trail ",
+                                 "歌曲"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path folder = m_desktopDir / name / "inner";
+        fs::create_directories(folder);
+        const Outcome outcome = Run(Text(m_desktopDir), [&](CFoldersDlg& dlg) {
+            CFoldersTreeCtrl& tree = dlg.GetTree();
+            ASSERT_TRUE(tree.SelectPath(Text(folder)));
+            EXPECT_EQ(dlg.GetFolderPath().ToUtf8(), folder.string());
+            EXPECT_EQ(tree.GetItemText(tree.GetParentItem(tree.GetSelectedItem())).ToUtf8(), name);
+        });
+        EXPECT_EQ(outcome.path.ToUtf8(), folder.string());
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "settingsui/GuideManualDlg.h"
@@ -131,6 +133,19 @@ TEST_F(GuideManualDlgTest, ClicksOutsideTheHotSpotsAndSystemCommandsChangeNothin
         EXPECT_FALSE(guide.IsIconic()) << command;
     }
     EXPECT_TRUE(closes.empty());
+    // The hand shows over a hot spot only.
+    struct CursorCase {
+        CPoint point;
+        bool hand;
+    };
+    for (const CursorCase& c :
+         {CursorCase{kNext, true}, CursorCase{kClose, true}, CursorCase{{280, 180}, false}}) {
+        CPoint screen = c.point;
+        guide.ClientToScreen(&screen);
+        ui::headless::MouseMove(screen.x, screen.y);
+        uitest::Pump();
+        EXPECT_EQ(::GetCursor() == ::LoadCursor(nullptr, IDC_HAND), c.hand) << c.point.x << "," << c.point.y;
+    }
     // The first page's second hot spot closes the guide at once.
     ClickAt(guide, CPoint(522, 10));
     EXPECT_EQ(closes, std::vector<BOOL>{FALSE});
