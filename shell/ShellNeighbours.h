@@ -54,7 +54,7 @@ public:
     virtual void DestroyTabBar() {}
     virtual void AddToMySongs(const CString& text, int flag);
 
-    // The settings dialog: absent.
+    // The settings dialog and the first-run guide: absent.
     virtual HWND ShowSettingsDialog() { return nullptr; }
     virtual HWND GetSettingsWnd() { return nullptr; }
     virtual void DestroySettingsDialog() {}
