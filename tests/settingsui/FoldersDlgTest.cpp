@@ -1,7 +1,7 @@
 // The folder picker on a temporary home and desktop (the XDG variables pointed there): the way to the initial
 // folder opens expanded and selected; hidden folders are listed and the trash never is; the computer keeps
 // the result; Cancel and an unchanged OK; a path longer than the old 260-byte buffer comes back whole; a link
-// that leads back up expands one level per expansion; the order of the children; the media mount points; a
+// that leads back up expands one level per click; the order of the children; the media mount points; a
 // render of the picker with an expanded path.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
 #include "settingsui/FoldersDlg.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -63,6 +64,26 @@ HTREEITEM ChildByText(CFoldersTreeCtrl& tree, HTREEITEM item, const std::string&
     for (HTREEITEM child = tree.GetChildItem(item); child != nullptr; child = tree.GetNextSiblingItem(child))
         if (tree.GetItemText(child).ToUtf8() == text) return child;
     return nullptr;
+}
+
+// Clicks an item's expand button with the mouse, as the user does.
+void ClickExpandButton(CFoldersTreeCtrl& tree, HTREEITEM item) {
+    tree.EnsureVisible(item);
+    uitest::Pump();
+    CRect row;
+    ASSERT_TRUE(tree.GetItemRect(item, &row, FALSE));
+    const int middle = (row.top + row.bottom) / 2;
+    for (int x = row.left; x < row.right; ++x) {
+        UINT flags = 0;
+        if (tree.HitTest(CPoint(x, middle), &flags) != item || !(flags & TVHT_ONITEMBUTTON)) continue;
+        CPoint screen(x + 3, middle);
+        tree.ClientToScreen(&screen);
+        ui::headless::MouseMove(screen.x, screen.y);
+        ui::headless::Click();
+        uitest::Pump();
+        return;
+    }
+    FAIL() << "the item shows no expand button";
 }
 
 bool IsExpanded(CFoldersTreeCtrl& tree, HTREEITEM item) {
@@ -303,7 +324,7 @@ TEST_F(FoldersDlgTest, APathLongerThanTheOldBufferComesBackWhole) {
     EXPECT_EQ(outcome.path.ToUtf8(), deep.string());
 }
 
-TEST_F(FoldersDlgTest, ALinkLoopExpandsOneLevelPerExpansion) {
+TEST_F(FoldersDlgTest, ALinkLoopExpandsOneLevelPerClick) {
     MakeFolders({"Desktop/Loop/Inner"});
     fs::create_directory_symlink("..", m_desktopDir / "Loop/Inner/back");
     Run(Text(m_desktopDir / "Loop/Inner"), [&](CFoldersDlg& dlg) {
@@ -316,14 +337,14 @@ TEST_F(FoldersDlgTest, ALinkLoopExpandsOneLevelPerExpansion) {
             // The folder's children are filled only by its expansion, one level at a time.
             EXPECT_EQ(tree.GetChildItem(inner), nullptr);
             EXPECT_TRUE(tree.ItemHasChildren(inner));
-            tree.Expand(inner, TVE_EXPAND);
+            ClickExpandButton(tree, inner);
             EXPECT_TRUE(IsExpanded(tree, inner));
             const HTREEITEM back = ChildByText(tree, inner, "back");
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(tree.GetItemState(back, TVIS_OVERLAYMASK), INDEXTOOVERLAYMASK(2));
             EXPECT_EQ(tree.GetChildItem(back), nullptr);
             // Through the link the path grows and is kept as the user walked it.
-            tree.Expand(back, TVE_EXPAND);
+            ClickExpandButton(tree, back);
             inner = ChildByText(tree, back, "Inner");
             ASSERT_NE(inner, nullptr);
             path += "/back/Inner";
