@@ -455,7 +455,10 @@ CString CFoldersTreeCtrl::GetSelectedPath() const {
         return CString();
     // A usable path is an absolute path of a folder; any character a name may hold is allowed.
     if (record->path.empty() || record->path[0] != '/' || !IsFolder(record->path)) return CString();
-    return CString(record->path);
+    // A name that is not UTF-8 would come back as another path: such a folder cannot be chosen.
+    const CString path(record->path);
+    if (path.ToUtf8() != record->path) return CString();
+    return path;
 }
 
 void CFoldersTreeCtrl::FreeItemData(FolderItemData* record) {

@@ -214,7 +214,7 @@ TEST_F(FoldersDlgTest, HiddenFoldersAreListedTheTrashAndFilesAreNot) {
 }
 
 TEST_F(FoldersDlgTest, TheComputerAndUnusableItemsKeepTheResult) {
-    MakeFolders({"Desktop/Work"});
+    MakeFolders({"Desktop/Work", "Desktop/bad\xff\xfename"});
     const CString initial = Text(m_desktopDir / "Work");
     const Outcome outcome = Run(initial, [&](CFoldersDlg& dlg) {
         CFoldersTreeCtrl& tree = dlg.GetTree();
@@ -231,6 +231,15 @@ TEST_F(FoldersDlgTest, TheComputerAndUnusableItemsKeepTheResult) {
         ASSERT_NE(work, nullptr);
         fs::remove(m_desktopDir / "Work");
         tree.SelectItem(work);
+        EXPECT_EQ(dlg.GetFolderPath(), initial);
+        // A name that is not UTF-8 cannot be handed on as text without naming another folder.
+        const HTREEITEM root = tree.GetRootItem();
+        HTREEITEM bad = nullptr;
+        for (HTREEITEM child = tree.GetChildItem(root); child != nullptr;
+             child = tree.GetNextSiblingItem(child))
+            if (tree.GetRecord(child)->path.find('\xff') != std::string::npos) bad = child;
+        ASSERT_NE(bad, nullptr);
+        tree.SelectItem(bad);
         EXPECT_EQ(dlg.GetFolderPath(), initial);
         // The root gives the desktop folder; the computer's first drive the file system's root.
         tree.SelectItem(tree.GetRootItem());
