@@ -427,7 +427,8 @@ BOOL CFoldersTreeCtrl::SelectPath(const CString& path) {
         // The computer opens only when the folder lies outside the root's own folders.
         if (best == nullptr && computer != nullptr) {
             ExpandItem(computer, TVE_EXPAND);
-            for (HTREEITEM drive = GetChildItem(computer); drive != nullptr; drive = GetNextSiblingItem(drive))
+            for (HTREEITEM drive = GetChildItem(computer); drive != nullptr;
+                 drive = GetNextSiblingItem(drive))
                 consider(drive);
         }
         // Every step goes to a deeper item (a drive of the computer is reached from the root only), so the
