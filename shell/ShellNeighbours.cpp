@@ -9,10 +9,13 @@
 #include "online/ScrollLinkMgr.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
+#include "settingsui/GuideManualDlg.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/VexaAboutDlg.h"
+#include "shell/VexaDlg.h"
 #include "video/MySourceVSCapDll.h"
 
 IShellNeighbours::IShellNeighbours() = default;
@@ -55,6 +58,25 @@ void IShellNeighbours::DestroyRenderPanel() {
     }
     if (m_frameLoop) m_frameLoop->Stop();
     m_frameLoop.reset();
+}
+
+bool IShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
+    CGuideManualDlg* guide = CGuideManualDlg::Instance();
+    guide->SetPlacement(place.left, place.top);
+    guide->SetClosedHandler([](BOOL keep) {
+        if (CVexaDlg::Exists()) CVexaDlg::Instance()->OnGuideClosed(keep);
+    });
+    if (!guide->Create(IDD_GUIDE_MANUAL, CWnd::FromHandle(owner))) {
+        LOG_AT(LOG_ERROR, "The first-run guide could not be made.");
+        CGuideManualDlg::Release();
+        return false;
+    }
+    guide->ShowWindow(SW_SHOW);
+    return true;
+}
+
+void IShellNeighbours::ReleaseGuide() {
+    CGuideManualDlg::Release();
 }
 
 void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {

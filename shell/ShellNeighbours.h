@@ -61,9 +61,10 @@ public:
     virtual HWND ShowSettingsDialog() { return nullptr; }
     virtual HWND GetSettingsWnd() { return nullptr; }
     virtual void DestroySettingsDialog() {}
-    // False when there is no guide; the main window then closes it itself, so it never stays off screen.
-    virtual bool CreateGuide(HWND /*owner*/, const RECT& /*place*/) { return false; }
-    virtual void ReleaseGuide() {}
+    // The first-run guide at the place's top-left, shown, telling the main window when it closes. False when
+    // there is no guide; the main window then closes it itself, so it never stays off screen.
+    virtual bool CreateGuide(HWND owner, const RECT& place);
+    virtual void ReleaseGuide();
 
     // Configuration check, notices and advertisements, login, usage statistics and self-check: no-ops.
     virtual void StartConfigCheck(HWND /*mainWnd*/) {}

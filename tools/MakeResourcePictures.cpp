@@ -2,8 +2,9 @@
 // the sound test's guide, a singer at a microphone; 393 and 396 the loading spinners; 1538 a running bar), the
 // application icon 5, the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the
 // windows load with their greys mapped to the system's 3D colours (220 the menu images, 356 the settings
-// separator, 359, 364, 427 and 428 the search box frame, 360 and 363 the song panel's lines). Simple shapes;
-// run by hand, the output files are kept in res/pictures and the build compiles them in.
+// separator, 359, 364, 427 and 428 the search box frame, 360 and 363 the song panel's lines, 1450 the folder
+// picker's pictures). Simple shapes; run by hand, the output files are kept in res/pictures and the build
+// compiles them in.
 //   MakeResourcePictures <output folder>
 #include <algorithm>
 #include <array>
@@ -433,6 +434,51 @@ Bitmap8 MenuImages() {
     return b;
 }
 
+// The folder picker's eight 16 x 16 pictures on white (its transparent colour): a folder, an open folder,
+// the desktop (a screen), the computer (a screen on a stand), a drive, the home folder (a house), then the
+// overlays drawn over a picture's lower left corner: shared (a hand-like bar) and link (an arrow).
+Bitmap8 FolderImages() {
+    constexpr int kSide = 16;
+    Bitmap8 b(kSide * 8, kSide, kBmpWhite);
+    auto rect = [&](int image, int x0, int y0, int x1, int y1, Shade fill, Shade edge) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                b.Set(image * kSide + x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
+    };
+    // Folder: a tab on top of a body.
+    rect(0, 1, 3, 6, 5, kBmpAccent, kBmpAccentDark);
+    rect(0, 1, 5, 14, 13, kBmpAccent, kBmpAccentDark);
+    // Open folder: the body with a lighter front leaf.
+    rect(1, 1, 3, 6, 5, kBmpAccent, kBmpAccentDark);
+    rect(1, 1, 5, 14, 13, kBmpAccent, kBmpAccentDark);
+    rect(1, 3, 8, 15, 13, kBmpLight, kBmpAccentDark);
+    // Desktop: a screen.
+    rect(2, 1, 2, 14, 11, kBmpAccent, kBmpAccentDark);
+    rect(2, 5, 12, 10, 13, kBmpFace, kBmpShadow);
+    // Computer: a screen on a stand with a base.
+    rect(3, 2, 1, 13, 9, kBmpLight, kBmpShadow);
+    rect(3, 4, 3, 11, 7, kBmpAccent, kBmpAccentDark);
+    rect(3, 7, 10, 8, 11, kBmpShadow, kBmpShadow);
+    rect(3, 3, 12, 12, 14, kBmpFace, kBmpShadow);
+    // Drive: a flat box with a light.
+    rect(4, 1, 5, 14, 11, kBmpFace, kBmpShadow);
+    rect(4, 11, 8, 12, 9, kBmpAccent, kBmpAccent);
+    // Home: a roof over a house with a door.
+    for (int y = 1; y <= 7; ++y)
+        for (int x = 8 - y; x <= 7 + y; ++x)
+            b.Set(5 * kSide + x, y, y == 7 || x == 8 - y || x == 7 + y ? kBmpAccentDark : kBmpAccent);
+    rect(5, 3, 8, 12, 14, kBmpLight, kBmpShadow);
+    rect(5, 7, 10, 9, 14, kBmpAccent, kBmpAccentDark);
+    // Shared: a bar under the corner.
+    rect(6, 0, 12, 7, 15, kBmpAccent, kBmpAccentDark);
+    // Link: a white box with an arrow pointing up and right.
+    rect(7, 0, 9, 6, 15, kBmpLight, kBmpShadow);
+    for (int i = 0; i < 4; ++i) b.Set(7 * kSide + 1 + i, 14 - i, kBmpAccentDark);
+    for (int x = 2; x <= 5; ++x) b.Set(7 * kSide + x, 11, kBmpAccentDark);
+    for (int y = 11; y <= 13; ++y) b.Set(7 * kSide + 5, y, kBmpAccentDark);
+    return b;
+}
+
 bool Write(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -468,6 +514,7 @@ int main(int argc, char** argv) {
         {"SearchTop364.bmp", BmpFile(FrameEdge(false, 200, kBmpShadow))},
         {"SearchBottom427.bmp", BmpFile(FrameEdge(false, 200, kBmpLight))},
         {"SearchLeft428.bmp", BmpFile(FrameEdge(true, 22, kBmpShadow))},
+        {"FolderImages1450.bmp", BmpFile(FolderImages())},
     };
     for (const auto& file : files) {
         if (!Write(folder + "/" + file.name, file.data)) {

@@ -1,8 +1,9 @@
 // Draws the program's default skin and writes it into a skin folder: the ini files the skinned toolkit reads
 // and every picture they name (the frame pieces and their outline masks, the client background bands, the
 // push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key, and
-// the sound test's and microphone dialogs' own files with the play button and the microphone picture). All
-// pictures come from one palette and one set of measures, so the look stays coherent when a measure changes.
+// the sound test's and microphone dialogs' own files with the play button and the microphone picture, and the
+// first-run guide's pages). All pictures come from one palette and one set of measures, so the look stays
+// coherent when a measure changes.
 // Run by the build:
 //   SkinBuilder <skin folder>
 #include <algorithm>
@@ -121,6 +122,10 @@ public:
         for (int y = 0; y < m_h; ++y)
             for (int x = 0; x < m_w; ++x)
                 if (inside(x + 0.5, y + 0.5)) Set(x, y, c);
+    }
+    // The pixels, blue-green-red rows from the top.
+    image::ImageView View() const {
+        return image::ImageView{m_pixels.data(), m_w, m_h, 3, static_cast<std::size_t>(m_w) * 3, false};
     }
     bool Save(const std::filesystem::path& path) const {
         const image::ImageView view{m_pixels.data(), m_w, m_h, 3, static_cast<std::size_t>(m_w) * 3, false};
@@ -1713,6 +1718,168 @@ void WriteMediaBarSkin(Writer& out) {
     out.Text(folder + "MediaCtrlDlgSkin.ini", MediaBarIni());
     out.Text(folder + "skinMediaCtrl.ini", MediaBarControlsIni());
 }
+
+// ---- the first-run guide (GuideRes): three pages over the main window's look, each with a "next" button at
+// the bottom right and a close cross at the top right, where Dialog.ini puts the hot spots ----
+
+namespace guide {
+constexpr int kWidth = 560;
+constexpr int kHeight = 360;
+constexpr int kNextX = 440, kNextY = 306, kNextW = 100, kNextH = 34;
+constexpr int kCloseX = 522, kCloseY = 10, kCloseSide = 28;
+constexpr int kPages = 3;
+}  // namespace guide
+
+void RoundBox(Canvas& c, int x, int y, int w, int h, double radius, Rgb fill) {
+    c.Shape(
+        [=](double px, double py) {
+            const double cx = std::clamp(px, x + radius, x + w - radius);
+            const double cy = std::clamp(py, y + radius, y + h - radius);
+            return px >= x && px <= x + w && py >= y && py <= y + h && std::hypot(px - cx, py - cy) <= radius;
+        },
+        fill);
+}
+
+// A stroke from (x0, y0) to (x1, y1), `width` pixels thick.
+void Stroke(Canvas& c, double x0, double y0, double x1, double y1, double width, Rgb ink) {
+    c.Shape(
+        [=](double px, double py) {
+            const double dx = x1 - x0, dy = y1 - y0;
+            const double t = std::clamp(((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            return std::hypot(px - (x0 + t * dx), py - (y0 + t * dy)) <= width / 2;
+        },
+        ink);
+}
+
+// The main window in small: caption, the preview with a person before the camera, the panel of effect cards.
+void GuideWindowSketch(Canvas& c, int x, int y, int w, int h) {
+    using namespace palette;
+    RoundBox(c, x - 2, y - 2, w + 4, h + 4, 6, kBorder);
+    c.Fill(x, y, w, h, kSurface);
+    c.Gradient(x, y, w, 22, kAccent, kAccentDark);
+    const int previewW = w * 62 / 100;
+    c.Gradient(x + 8, y + 30, previewW, h - 38, Mix(kAccentLight, kWhite, 0.3), kAccentLight);
+    const double cx = x + 8 + previewW / 2.0;
+    c.Disc(cx, y + 30 + (h - 38) * 0.38, (h - 38) * 0.14, Mix(kAccent, kWhite, 0.35));
+    c.Shape(
+        [=](double px, double py) {
+            const double top = y + 30 + (h - 38) * 0.58;
+            return py >= top && py <= y + h - 8 && std::abs(px - cx) <= (py - top) * 0.9 + (h - 38) * 0.12;
+        },
+        Mix(kAccent, kWhite, 0.35));
+    const int panelX = x + 16 + previewW;
+    const int panelW = w - previewW - 24;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 2; ++col)
+            RoundBox(c, panelX + col * (panelW / 2), y + 30 + row * ((h - 38) / 4), panelW / 2 - 6,
+                     (h - 38) / 4 - 6, 3, Mix(kAmber, kSurface, 0.25 + 0.15 * ((row + col) % 3)));
+}
+
+// A ring drawn around the part a page explains.
+void GuideRing(Canvas& c, double cx, double cy, double rx, double ry, Rgb ink) {
+    c.Shape(
+        [=](double px, double py) {
+            const double d = std::hypot((px - cx) / rx, (py - cy) / ry);
+            return d >= 1.0 && d <= 1.0 + 4.0 / std::min(rx, ry);
+        },
+        ink);
+}
+
+Canvas GuidePage(int page) {
+    using namespace palette;
+    using namespace guide;
+    Canvas c(kWidth, kHeight, kSurface);
+    c.Gradient(0, 0, kWidth, kHeight, Mix(kAccentLight, kWhite, 0.5), kSurface);
+    c.Frame(0, 0, kWidth, kHeight, kBorder);
+    // The lesson of the page.
+    if (page == 0) {
+        GuideWindowSketch(c, 60, 60, 360, 220);
+        GuideRing(c, 60 + 8 + 360 * 0.31, 60 + 30 + 182 * 0.5, 130, 100, kAmber);
+    } else if (page == 1) {
+        GuideWindowSketch(c, 60, 60, 360, 220);
+        GuideRing(c, 60 + 360 * 0.81, 60 + 30 + 182 * 0.5, 62, 106, kAmber);
+        Stroke(c, 470, 110, 376, 152, 5, kAmber);
+        Stroke(c, 376, 152, 396, 133, 5, kAmber);
+        Stroke(c, 376, 152, 402, 158, 5, kAmber);
+    } else {
+        // The microphone and two notes: singing along.
+        c.Disc(200, 120, 40, kAccent);
+        c.Fill(160, 120, 80, 50, kAccent);
+        c.Disc(200, 170, 40, kAccent);
+        // The holder: the lower half of a ring round the head.
+        c.Shape(
+            [](double px, double py) {
+                const double d = std::hypot((px - 200) / 56, (py - 160) / 56);
+                return py >= 160 && d >= 1.0 && d <= 1.1;
+            },
+            kAccentDark);
+        c.Fill(194, 212, 12, 50, kAccentDark);
+        RoundBox(c, 150, 258, 100, 14, 6, kAccentDark);
+        for (const int nx : {330, 390}) {
+            c.Disc(nx, 200, 16, kAmber);
+            c.Fill(nx + 12, 110, 5, 92, kAmber);
+        }
+        c.Fill(342, 106, 65, 10, kAmber);
+    }
+    // Where the reader stands: one dot per page, the current one filled.
+    for (int i = 0; i < kPages; ++i) {
+        const double dx = kWidth / 2.0 + (i - 1) * 22;
+        c.Disc(dx, kHeight - 28, 6, i == page ? kAccent : kBorder);
+    }
+    // The "next" button (a tick on the last page) and the close cross.
+    RoundBox(c, kNextX, kNextY, kNextW, kNextH, 8, kAccent);
+    if (page < kPages - 1) {
+        const double mid = kNextY + kNextH / 2.0;
+        Stroke(c, kNextX + 34, mid, kNextX + 64, mid, 4, kWhite);
+        Stroke(c, kNextX + 54, mid - 9, kNextX + 64, mid, 4, kWhite);
+        Stroke(c, kNextX + 54, mid + 9, kNextX + 64, mid, 4, kWhite);
+    } else {
+        Stroke(c, kNextX + 38, kNextY + 17, kNextX + 47, kNextY + 25, 4, kWhite);
+        Stroke(c, kNextX + 47, kNextY + 25, kNextX + 63, kNextY + 9, 4, kWhite);
+    }
+    c.Disc(kCloseX + kCloseSide / 2.0, kCloseY + kCloseSide / 2.0, kCloseSide / 2.0,
+           Mix(kClose, kWhite, 0.1));
+    Stroke(c, kCloseX + 9, kCloseY + 9, kCloseX + 19, kCloseY + 19, 3, kWhite);
+    Stroke(c, kCloseX + 19, kCloseY + 9, kCloseX + 9, kCloseY + 19, 3, kWhite);
+    return c;
+}
+
+std::string GuideIni() {
+    using namespace guide;
+    std::string ini =
+        "; The first-run guide: its size, the background a page shows without its picture, and the pages "
+        "with "
+        "their\n; hot spots (first: next page, second: close).\n\n";
+    ini += "[Background]\nMinWidth=" + std::to_string(kWidth) + "\nMinHeight=" + std::to_string(kHeight) +
+           "\nBackground=GuideBackground.bmp\n\n";
+    ini += "[Count]\nPicCount=" + std::to_string(kPages) + "\n\n";
+    const char* pictures[kPages] = {"Guide1.png", "Guide2.jpg", "Guide3.bmp"};
+    for (int i = 0; i < kPages; ++i) {
+        ini += "[Path" + std::to_string(i + 1) + "]\nPic=" + pictures[i] + "\nx=" + std::to_string(kNextX) +
+               "\ny=" + std::to_string(kNextY) + "\nwidth=" + std::to_string(kNextW) +
+               "\nHeight=" + std::to_string(kNextH) + "\nx2=" + std::to_string(kCloseX) +
+               "\ny2=" + std::to_string(kCloseY) + "\nWidth2=" + std::to_string(kCloseSide) +
+               "\nHeight2=" + std::to_string(kCloseSide) + "\n\n";
+    }
+    return ini;
+}
+
+// The pages in three formats, as a skin maker may mix them: PNG, JPEG and BMP.
+bool WriteGuide(Writer& out, const std::filesystem::path& root) {
+    const std::string folder = "GuideRes/";
+    out.Text(folder + "Dialog.ini", GuideIni());
+    Canvas background(guide::kWidth, guide::kHeight, palette::kSurface);
+    background.Gradient(0, 0, guide::kWidth, guide::kHeight, Mix(palette::kAccentLight, palette::kWhite, 0.5),
+                        palette::kSurface);
+    background.Frame(0, 0, guide::kWidth, guide::kHeight, palette::kBorder);
+    out.Picture(folder + "GuideBackground.bmp", background);
+    std::filesystem::create_directories(root / folder);
+    bool ok = image::SavePng((root / folder / "Guide1.png").string(), GuidePage(0).View(), false).ok();
+    ok = image::SaveJpeg((root / folder / "Guide2.jpg").string(), GuidePage(1).View(), 90).ok() && ok;
+    out.Picture(folder + "Guide3.bmp", GuidePage(2));
+    if (!ok) std::fprintf(stderr, "SkinBuilder: cannot write the guide's pictures\n");
+    return ok;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1807,5 +1974,6 @@ int main(int argc, char** argv) {
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
-    return out.ok() ? 0 : 1;
+    const bool guideWritten = WriteGuide(out, argv[1]);
+    return out.ok() && guideWritten ? 0 : 1;
 }

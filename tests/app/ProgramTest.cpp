@@ -448,16 +448,39 @@ TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
         EXPECT_NE(program.Output().find("preview window on the X display"), std::string::npos)
             << program.Output();
 
+        // The main window, and the first-run guide (the default skin's 560 x 360 pages) that it shows.
         Window shown = 0;
-        while (!shown) {
+        Window guide = 0;
+        while (!shown || !guide) {
             XEvent event;
             XNextEvent(peer, &event);
-            if (event.type == MapNotify && IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
+            if (event.type != MapNotify) continue;
+            XWindowAttributes mapped{};
+            if (IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
                 shown = event.xmap.window;
+            else if (XGetWindowAttributes(peer, event.xmap.window, &mapped) && mapped.width == 560 &&
+                     mapped.height == 360)
+                guide = event.xmap.window;
         }
-        // It starts off the screen and comes on once its first-run guide reported closed.
+        // It starts off the screen and comes on once its first-run guide reported closed: the user turns the
+        // guide's two pages and closes the last one.
         XWindowAttributes attributes{};
         ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
+        EXPECT_LT(attributes.x, 0);
+        for (const auto& [x, y] : {std::pair{490, 323}, std::pair{490, 323}, std::pair{536, 24}}) {
+            for (const int type : {ButtonPress, ButtonRelease}) {
+                XEvent click{};
+                click.xbutton.type = type;
+                click.xbutton.window = guide;
+                click.xbutton.root = root;
+                click.xbutton.x = x;
+                click.xbutton.y = y;
+                click.xbutton.button = Button1;
+                click.xbutton.same_screen = True;
+                XSendEvent(peer, guide, False, NoEventMask, &click);
+            }
+        }
+        XFlush(peer);
         while (attributes.x < 0) {
             XEvent event;
             XNextEvent(peer, &event);

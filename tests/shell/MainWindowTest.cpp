@@ -1,10 +1,11 @@
 // The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
 // the skin's size with the render panel at "LeftWndPosition", whose frame timer keeps the frame loop's ticks
 // on their deadlines and whose questions the main window answers (and comes back on screen by itself when the
-// first-run guide is absent), both menus hold their commands in order, the close paths (minimise to the
-// tray, the prompt cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data,
-// the soft-mixing query, the Flash requests without a library, docking at 19 and 20 pixels, the protect
-// timer's 300th tick and the shut-down order. The window and both menus are saved as PNG renders.
+// first-run guide is absent; the real guide brings it to its place when closed, or at once without pages),
+// both menus hold their commands in order, the close paths (minimise to the tray, the prompt cancelled or
+// accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing query, the
+// Flash requests without a library, docking at 19 and 20 pixels, the protect timer's 300th tick and the
+// shut-down order. The window and both menus are saved as PNG renders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,12 +16,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
@@ -49,6 +52,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "settingsui/GuideManualDlg.h"
 #include "shell/AdRecord.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
@@ -162,7 +166,13 @@ public:
     void ReleaseVideoSources() override { calls.push_back("video sources"); }
     // The tray icon goes between these two steps.
     void ReleaseGuide() override {
+        IShellNeighbours::ReleaseGuide();
         calls.push_back(ui::TrayIcons().empty() ? "guide, no tray icon" : "guide");
+    }
+    // The first-run guide only where a test asks for the real one.
+    bool realGuide = false;
+    bool CreateGuide(HWND owner, const RECT& place) override {
+        return realGuide && IShellNeighbours::CreateGuide(owner, place);
     }
     void SetEffectPoolsClosing() override {
         IShellNeighbours::SetEffectPoolsClosing();
@@ -434,6 +444,55 @@ TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
     EXPECT_GE(window.top, 0);
     EXPECT_EQ(UserSettings::Instance()->GetDisplayTips(), 1);
     EXPECT_EQ(miniPageSuppressed.load(), 1);
+}
+
+// The real guide over the default skin: the main window waits off the screen until the guide's last page is
+// closed, then takes the place the guide stood at, once, and the tips setting is saved.
+TEST_F(MainWindowTest, TheFirstRunGuideBringsTheMainWindowToItsPlaceWhenItCloses) {
+    m_neighbours.realGuide = true;
+    UserSettings::Instance()->SetDisplayTips(0);
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CGuideManualDlg::Exists());
+    CGuideManualDlg& guide = *CGuideManualDlg::Instance();
+    ASSERT_TRUE(::IsWindowVisible(guide.m_hWnd));
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    EXPECT_LT(window.left, 0);
+    EXPECT_LT(window.top, 0);
+    const CRect place = guide.GetPlacement();
+    // Next, next, and the last page's close cross (where the default skin draws them).
+    for (const POINT spot : {POINT{490, 323}, POINT{490, 323}, POINT{536, 24}}) {
+        POINT screen = spot;
+        ::ClientToScreen(guide.m_hWnd, &screen);
+        ui::headless::MouseMove(screen.x, screen.y);
+        ui::headless::Click();
+        Pump();
+    }
+    EXPECT_TRUE(guide.IsClosed());
+    EXPECT_FALSE(::IsWindowVisible(guide.m_hWnd));
+    dlg.GetWindowRect(&window);
+    EXPECT_EQ(window.left, place.left);
+    EXPECT_EQ(window.top, place.top);
+    int saved = 0;
+    CIniFile(UserSettings::GetExecutableIniPath()).ReadInt(L"General", L"DisplayTips", saved);
+    EXPECT_EQ(saved, 1);
+}
+
+// A guide file without pages: nothing could close the guide, so it closes itself once the main window's
+// initialisation is over, and the main window comes to its place.
+TEST_F(MainWindowTest, AGuideWithoutPagesLetsTheMainWindowComeToItsPlace) {
+    std::ofstream(m_app.root() / "SkinFile/GuideRes/Dialog.ini")
+        << "[Background]\nMinWidth=300\nMinHeight=200\n\n[Count]\nPicCount=0\n";
+    m_neighbours.realGuide = true;
+    UserSettings::Instance()->SetDisplayTips(0);
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CGuideManualDlg::Exists());
+    EXPECT_TRUE(CGuideManualDlg::Instance()->IsClosed());
+    RECT window{};
+    dlg.GetWindowRect(&window);
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    EXPECT_EQ(window.left, CGuideManualDlg::Instance()->GetPlacement().left);
 }
 
 TEST_F(MainWindowTest, BothMenusHoldTheirCommandsInOrderAndAreRendered) {
