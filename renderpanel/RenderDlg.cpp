@@ -92,6 +92,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Command(ID_BT_STOP, &CRenderDlg::OnBtnStop)
             .Command(ID_BT_BALANCE, &CRenderDlg::OnBtnBalance)
             .RegisteredMessage(L"WM_USER_KEYSTART_MSG", &CRenderDlg::OnKeyStartMsg)
+            .Message(WM_USER_HOTKEYS_CHANGED, &CRenderDlg::OnHotKeysChanged)
             .Message(WM_USER_CAPTURE_ENDED, &CRenderDlg::OnScreenCaptureEnded)
             .Message(WM_USER_CAPTURE_CLOCK, &CRenderDlg::OnCaptureClock)
             .Message(WM_USER_CAPTURE_CLOCK_PAUSE, &CRenderDlg::OnCaptureClockPause)

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
 #include "platform/mfc/CSliderCtrl.h"
+#include "platform/ui/GlobalKeys.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
 
@@ -55,6 +57,9 @@ constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;
 constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
 constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
 constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
+// From the hot-key settings page: wParam 1 suspends the hot keys while it captures keys, 3 resumes them with
+// the stored combinations.
+constexpr UINT WM_USER_HOTKEYS_CHANGED = WM_USER + 26;
 
 // The song's length and position in seconds.
 struct SongLengthInfo {
@@ -117,6 +122,8 @@ public:
     bool AreHotKeysSuspended() const { return m_hotKeysSuspended != 0; }
     // The registered message the hook module posts.
     static UINT KeyStartMessage();
+    // The combinations the stored hot-key texts and values name, as the global keys watch them.
+    static std::vector<ui::KeyCombination> StoredHotKeys();
 
     void OnBtnVscap();
     void OnBtnVscapFast();
@@ -161,6 +168,7 @@ private:
     LRESULT OnSongLength(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayError(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyStartMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHotKeysChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnScreenCaptureEnded(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureClock(WPARAM wParam, LPARAM lParam);
     LRESULT OnCaptureClockPause(WPARAM wParam, LPARAM lParam);
