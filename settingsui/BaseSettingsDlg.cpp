@@ -121,13 +121,10 @@ const CMessageTable& CBaseSettingsDlg::MessageTable() {
 
 BOOL CBaseSettingsDlg::OnInitDialog() {
     const CString ini = PageSkinIni();
-    CBmpBkDlg::OnInitDialog();
-    LoadBackground(ini);
-
+    // The link, the headings and the lines are bound before the skin wraps the remaining children.
     m_helpLink.SubclassDlgItem(kHelpLink, this);
     // The page opens the link itself, so that only a web address reaches the browser.
     m_helpLink.m_notifyParent = TRUE;
-    m_helpUrl = settingspages::Neighbours().HelpLinkUrl();
     m_savePathHeading.SubclassDlgItem(kSavePathHeading, this);
     m_closeHeading.SubclassDlgItem(kCloseHeading, this);
     m_renameHeading.SubclassDlgItem(kRenameHeading, this);
@@ -136,11 +133,16 @@ BOOL CBaseSettingsDlg::OnInitDialog() {
         m_lines[i].SubclassDlgItem(static_cast<UINT>(lineIds[i]), this);
         m_lines[i].SetBitmapPath(GetSkinFolder() + L"/SettingsDlgRes/BaseSettingsLine.bmp");
     }
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(ini);
+    m_helpUrl = settingspages::Neighbours().HelpLinkUrl();
     SetLanguageTexts();
 
     for (const PageButton& button : kButtons) AddButton(button.id, button.section, L"", FALSE);
     CreateButtons(this, ini);
-    for (const LayoutEntry& entry : kLayouts) AddLayout(ini, entry.section, GetDlgItem(entry.id), TRUE);
+    // The link draws its text without a background of its own, so the page's background stays under it.
+    for (const LayoutEntry& entry : kLayouts)
+        AddLayout(ini, entry.section, GetDlgItem(entry.id), entry.id == kHelpLink ? FALSE : TRUE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
 
