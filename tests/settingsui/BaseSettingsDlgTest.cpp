@@ -255,6 +255,21 @@ TEST(BaseSettingsOpeners, RefuseAnythingButAnExistingFolderOrAWebAddress) {
     }
 }
 
+// The link's click reaches the page, which hands the browser only a web address from the configuration.
+TEST_F(BaseSettingsDlgTest, TheHelpLinkOpensOnlyAWebAddress) {
+    neighbours.helpUrl = CString(L"file:///etc/passwd");
+    CBaseSettingsDlg& page = OpenPage();
+    ::SendMessage(page.m_hWnd, WM_USER_LINK_CLICKED, 0, 0);
+    std::string log;
+    const std::filesystem::path folder(CLogger::Instance()->GetLogFolder().ToUtf8());
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".log") log += testing_support::ReadFileBytes(entry.path());
+    EXPECT_NE(log.find("The help link is not a web address, not opened: file:///etc/passwd"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(BaseSettingsDlgTest, Renders) {
     CBaseSettingsDlg& page = OpenPage();
     PumpInput();
