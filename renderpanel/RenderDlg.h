@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
@@ -14,6 +15,7 @@
 #include "platform/mfc/CSliderCtrl.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "renderpanel/RenderDlgMessages.h"
+#include "platform/ui/GlobalKeys.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MenuEx.h"
@@ -147,6 +149,8 @@ public:
     bool AreHotKeysSuspended() const { return m_hotKeysSuspended != 0; }
     // The registered message the hook module posts.
     static UINT KeyStartMessage();
+    // The combinations the stored hot-key texts and values name, as the global keys watch them.
+    static std::vector<ui::KeyCombination> StoredHotKeys();
 
     void OnBtnVscap();
     void OnBtnVscapFast();

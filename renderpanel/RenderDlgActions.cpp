@@ -283,12 +283,6 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
 // ---- Hot keys
 // --------------------------------------------------------------------------------------------------
 
-LRESULT CRenderDlg::OnHotKeysChanged(WPARAM wParam, LPARAM) {
-    // The settings window suspends the hot keys (1) while a key is being chosen and resumes them (3).
-    if (wParam == 1 || wParam == 3) ::PostMessage(m_hWnd, KeyStartMessage(), wParam, 0);
-    return 0;
-}
-
 // ---- Confirmations
 // ---------------------------------------------------------------------------------------------
 

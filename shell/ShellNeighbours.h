@@ -57,10 +57,12 @@ public:
     virtual void DestroyTabBar() {}
     virtual void AddToMySongs(const CString& text, int flag);
 
-    // The settings dialog and the first-run guide: absent.
-    virtual HWND ShowSettingsDialog() { return nullptr; }
-    virtual HWND GetSettingsWnd() { return nullptr; }
-    virtual void DestroySettingsDialog() {}
+    // The settings window (shell/SettingsOpener.cpp): made on first use with the desktop as parent and shown,
+    // or, when it exists, hidden and shown again, which brings it forward; its window. Destroying it takes
+    // every page with it and releases the window object.
+    virtual HWND ShowSettingsDialog();
+    virtual HWND GetSettingsWnd();
+    virtual void DestroySettingsDialog();
     // The first-run guide at the place's top-left, shown, telling the main window when it closes. False when
     // there is no guide; the main window then closes it itself, so it never stays off screen.
     virtual bool CreateGuide(HWND owner, const RECT& place);

@@ -1880,6 +1880,144 @@ bool WriteGuide(Writer& out, const std::filesystem::path& root) {
     if (!ok) std::fprintf(stderr, "SkinBuilder: cannot write the guide's pictures\n");
     return ok;
 }
+
+// ---- the settings window and its basic and hot-key pages (SettingsDlgRes) ----
+
+namespace settingswindow {
+constexpr int kTabLeft = 12;
+constexpr int kTabTop = 44;
+constexpr int kTabW = 116;
+constexpr int kTabH = 30;
+constexpr int kTabStep = 36;
+constexpr int kSubTabIndent = 12;
+constexpr int kPageLeft = 140;
+constexpr int kPageTop = 38;
+constexpr int kPageW = 440;
+constexpr int kPageH = 414;
+constexpr int kEditW = 180;  // the hot-key fields
+constexpr int kEditH = 22;
+}  // namespace settingswindow
+
+// A place in pixels from the parent's left and top edges.
+std::string TopLeft(const std::string& section, int x, int y, int w, int h) {
+    return Place(section, "LT", x, y, 0, 0, w, h);
+}
+
+// The window: the general background bands, the tab column on the left and the page area beside it. The
+// lyric sub-tabs sit last and indented under their group, so hiding them leaves no gap.
+std::string SettingsDlgIni() {
+    using namespace settingswindow;
+    std::string ini =
+        "; The settings window: background, tab buttons, the page area and the hidden buttons.\n\n";
+    // The window and its pages take the grey the labels are filled with, so a label shows no box.
+    std::string background = BackgroundSection();
+    background.replace(background.find("Background=Background.bmp"), 25, "Background=PageBackground.bmp");
+    ini += background;
+    const struct {
+        const char* section;
+        int row;
+        bool sub;
+    } tabs[] = {
+        {"BT_BASESETTINGS", 0, false},  {"BT_AUDIOSETTINGS", 1, false}, {"BT_SETSHORTCUT", 2, false},
+        {"BT_LYRICSETTINGS", 3, false}, {"BT_WINDOWLRCSET", 4, true},   {"BT_DESKLRCSET", 5, true},
+    };
+    for (const auto& tab : tabs) {
+        const int indent = tab.sub ? kSubTabIndent : 0;
+        ini += PageButtonSection(tab.section, "SettingsTab.bmp", 1, kTabLeft + indent,
+                                 kTabTop + tab.row * kTabStep, kTabW - indent, kTabH, true);
+    }
+    ini += TopLeft("SettingsWndPosition", kPageLeft, kPageTop, kPageW, kPageH);
+    ini += Place("BT_IDOK", "RB", 0, 0, 96, 16, 72, 26);
+    ini += Place("BT_IDCANCEL", "RB", 0, 0, 16, 16, 72, 26);
+    return ini;
+}
+
+std::string BaseSettingsDlgIni() {
+    std::string ini =
+        "; The basic settings page: background, its eight buttons and the place of every control.\n\n";
+    ini += PageBackgroundSection();
+    const char* rows[4][4] = {
+        {"STATIC_TIP_PICDIR", "EDIT_MYPHOTOPATH", "BT_OPENPICDIR", "BT_BROWSEPIC"},
+        {"STATIC_TIP_VIDEODIR", "EDIT_MYVIDEOPATH", "BT_OPENVIDEODIR", "BT_BROWSEVIDEO"},
+        {"STATIC_TIP_SONGDIR", "EDIT_MYSONGPATH", "BT_OPENSONGDIR", "BT_BROWSESONG"},
+        {"STATIC_TIP_LYRICDIR", "EDIT_MYLYRICPATH", "BT_OPENLYRICDIR", "BT_BROWSELYRIC"},
+    };
+    ini += TopLeft("STATIC_TIP_SAVEPATH", 12, 8, 80, 16);
+    ini += TopLeft("BMP_SPEARATIONLINE", 96, 15, 332, 2);
+    for (int r = 0; r < 4; ++r) {
+        const int y = 32 + r * 32;
+        ini += TopLeft(rows[r][0], 24, y + 4, 64, 16);
+        ini += TopLeft(rows[r][1], 92, y, 180, 24);
+        ini += PageButtonSection(rows[r][2], "BaseSettingsButton.bmp", 1, 280, y, 76, 24, true);
+        ini += PageButtonSection(rows[r][3], "BaseSettingsButton.bmp", 1, 362, y, 56, 24, true);
+    }
+    ini += TopLeft("STATIC_TIP_CLOSESET", 12, 170, 80, 16);
+    ini += TopLeft("BMP_CLOSENLINE", 96, 177, 332, 2);
+    ini += TopLeft("RADIO_MINMIZE", 24, 194, 220, 18);
+    ini += TopLeft("RADIO_CLOSE", 24, 218, 220, 18);
+    ini += TopLeft("STATIC_TIP_CHQOVINM", 12, 250, 96, 16);
+    ini += TopLeft("BMP_CHANGENAMENLINE", 112, 257, 316, 2);
+    ini += TopLeft("STATIC_TIP_INNEWNM", 24, 278, 100, 16);
+    ini += TopLeft("EDIT_CAMERANM", 128, 274, 220, 24);
+    ini += TopLeft("STATIC_TIP_WHYCHNM", 24, 306, 400, 16);
+    ini += TopLeft("STATIC_LINKQQVIDEO", 24, 330, 160, 16);
+    ini += Place("IDOK", "RB", 0, 0, 96, 12, 72, 26);
+    ini += Place("IDCANCEL", "RB", 0, 0, 16, 12, 72, 26);
+    return ini;
+}
+
+// The hot-key page: two fields, each in a frame of four pieces one pixel outside it.
+std::string SetShortCutDlgIni() {
+    using namespace settingswindow;
+    std::string ini =
+        "; The hot-key page: background, the two fields with their frames, the three buttons.\n\n";
+    ini += PageBackgroundSection();
+    const struct {
+        const char* label;
+        const char* edit;
+        const char* suffix;
+        int y;
+    } fields[] = {
+        {"RECORD_CUT_STATIC", "RECOD_CUT_EDIT", "RS", 40},
+        {"EXIT_FULLSCREEN_STATIC", "EXIT_FULLSCREEN_EDIT", "FS", 84},
+    };
+    for (const auto& f : fields) {
+        const int x = 140;
+        ini += TopLeft(f.label, 40, f.y + 3, 92, 16);
+        ini += TopLeft(f.edit, x, f.y, kEditW, kEditH);
+        const std::string suffix = f.suffix;
+        ini += TopLeft("BMPETTOP_" + suffix, x - 1, f.y - 1, kEditW + 2, 1);
+        ini += TopLeft("BMPETBOTTOM_" + suffix, x - 1, f.y + kEditH, kEditW + 2, 1);
+        ini += TopLeft("BMPETLEFT_" + suffix, x - 1, f.y, 1, kEditH);
+        ini += TopLeft("BMPETRIGHT_" + suffix, x + kEditW, f.y, 1, kEditH);
+    }
+    ini += Place("DEFAULT_BT", "RB", 0, 0, 176, 12, 84, 26);
+    ini += Place("IDOK_BT", "RB", 0, 0, 96, 12, 72, 26);
+    ini += Place("IDCANCEL_BT", "RB", 0, 0, 16, 12, 72, 26);
+    return ini;
+}
+
+void WriteSettingsDialog(Writer& out) {
+    using namespace settingswindow;
+    const std::string folder = "SettingsDlgRes/";
+    out.Picture(folder + "CaptionBand.bmp", CaptionBand());
+    out.Picture(folder + "BottomBand.bmp", BottomBand());
+    out.Picture(folder + "EdgeLeft.bmp", SideEdge(true));
+    out.Picture(folder + "EdgeRight.bmp", SideEdge(false));
+    out.Picture(folder + "PageBackground.bmp", Canvas(16, 16, kPageSurface));
+    out.Picture(folder + "SettingsTab.bmp", PageButtonStrip(kTabW, kTabH, {NoGlyph}));
+    out.Picture(folder + "BaseSettingsButton.bmp", PageButtonStrip(76, 24, {NoGlyph}));
+    out.Picture(folder + "BaseSettingsLine.bmp", SectionLine(332));
+    // The hot-key fields' frame pieces, each as long as the side it draws.
+    out.Picture(folder + "EDITTOP.bmp", Canvas(kEditW + 2, 1, palette::kBorder));
+    out.Picture(folder + "EDITBOTTOM.bmp", Canvas(kEditW + 2, 1, palette::kBorder));
+    out.Picture(folder + "EDITLEFT.bmp", Canvas(1, kEditH, palette::kBorder));
+    out.Picture(folder + "EDITRIGHT.BMP", Canvas(1, kEditH, palette::kBorder));
+    out.Text(folder + "SettingsDlgSkin.ini", SettingsDlgIni());
+    out.Text(folder + "BaseSettingsDlgSkin.ini", BaseSettingsDlgIni());
+    out.Text(folder + "SetShortCutDlgSkin.ini", SetShortCutDlgIni());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1943,6 +2081,7 @@ int main(int argc, char** argv) {
     out.Picture(general + "Microphone.bmp", MicrophonePicture());
     out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());
     out.Text(general + "MictipDlg.txt", MicTipIni());
+    WriteSettingsDialog(out);
     out.Picture("Images/IconExclamation.bmp", ExclamationIcon());
     out.Picture("Images/IconQuestion.bmp", QuestionIcon());
     out.Picture("Images/IconInformation.bmp", InformationIcon());
