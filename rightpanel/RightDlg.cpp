@@ -207,9 +207,7 @@ BOOL CRightDlg::OnInitDialog() {
     // Other processes may send only the messages whose parameters are numbers.
     (void)ui::AcceptMessagesFromOutside(kRightPanelClass, rightpanel::kAcceptedFromOutside.data(),
                                         rightpanel::kAcceptedFromOutside.size());
-    CBmpBkDlg::OnInitDialog();
     const CString ini = PanelSkinFile();
-    LoadBackground(ini);
 
     struct ListOf {
         CSkinListCtrl* list;
@@ -226,16 +224,21 @@ BOOL CRightDlg::OnInitDialog() {
         {&m_songList, IDC_SONG_LIST, L"LV_KTVLIST", L"KtvLstSkin.ini"},
         {&m_playlists, IDC_PLAYLISTS, L"LV_CLASSLIST", L"ListClassKtvSkin.ini"},
     };
-    for (const ListOf& entry : lists) {
-        if (!entry.list->SubclassDlgItem(static_cast<UINT>(entry.id), this)) continue;
-        entry.list->LoadSkin(GeneralRes(entry.skin));
-        entry.list->CreateScrollBars(kListCorner);
-    }
-    if (m_specialTypes.m_hWnd != nullptr) m_specialTypes.ShowScrollBars(FALSE);
+    for (const ListOf& entry : lists) (void)entry.list->SubclassDlgItem(static_cast<UINT>(entry.id), this);
     m_songList.SetTextOffset(0, 3);
     (void)m_searchBox.SubclassDlgItem(IDC_SEARCH_BOX, this);
     const int linkIds[3] = {IDC_LINK_LIBRARY, IDC_LINK_LIBRARY2, IDC_LINK_ADDMUSIC};
     for (std::size_t i = 0; i < m_links.size(); ++i) (void)m_links[i].SubclassDlgItem(linkIds[i], this);
+
+    // The skinned dialog wraps the controls that nobody subclassed, so ours are subclassed first.
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(ini);
+    for (const ListOf& entry : lists) {
+        if (entry.list->m_hWnd == nullptr) continue;
+        entry.list->LoadSkin(GeneralRes(entry.skin));
+        entry.list->CreateScrollBars(kListCorner);
+    }
+    if (m_specialTypes.m_hWnd != nullptr) m_specialTypes.ShowScrollBars(FALSE);
 
     const int frames[4][2] = {
         {IDC_SEARCH_LINE, 359}, {IDC_SEARCH_TOP, 364}, {IDC_SEARCH_LEFT, 428}, {IDC_SEARCH_BOTTOM, 427}};
@@ -388,7 +391,8 @@ void CRightDlg::RefreshModeControls() {
         EnableButton(ID_SEARCH_CLEAR, !text.IsEmpty() && text != LoadResString(994) ? TRUE : FALSE);
     }
     UpdateEmptySongListHint();
-    CSkinDialog::ShowWindow(SW_SHOW);
+    // The library window fills the body in its mode; showing the panel there would cover it.
+    if (m_nMode != PANEL_MODE_LIBRARY) CSkinDialog::ShowWindow(SW_SHOW);
 }
 
 void CRightDlg::UpdateEmptySongListHint() {
@@ -554,10 +558,11 @@ void CRightDlg::OnClickEffectType(NMHDR* header, LRESULT* result) {
     *result = 0;
     const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
     if (row < 0 || row >= m_effectTypes.GetItemCount()) return;
-    auto* page = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL));
+    CSkinDialog* page = RightNeighbours::Get().FindPage(PAGE_GENERAL);
     if (page == nullptr) return;
     m_nGeneralCategory = static_cast<int>(reinterpret_cast<std::intptr_t>(m_effectTypes.GetItemData(row)));
-    (void)page->ShowCategory(m_nGeneralCategory);
+    if (auto* general = dynamic_cast<CGeneralEffectDlg*>(page))
+        (void)general->ShowCategory(m_nGeneralCategory);
 }
 
 void CRightDlg::OnClickSpecialType(NMHDR* header, LRESULT* result) {

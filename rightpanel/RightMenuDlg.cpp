@@ -122,11 +122,12 @@ BOOL CRightMenuDlg::OnInitDialog() {
     (void)ui::AcceptMessagesFromOutside(kRightMenuClass, tabbar::kAcceptedFromOutside.data(),
                                         tabbar::kAcceptedFromOutside.size());
     (void)::SetWindowRgn(m_hWnd, CreateRoundRectRgn(0, 0, kWidth, kHeight + 1, 5, 5), TRUE);
+    // The skinned dialog wraps the controls that nobody subclassed, so ours are subclassed first.
+    (void)m_noticeLink.SubclassDlgItem(IDC_RMENU_NOTICE, this);
+    (void)m_countBadge.SubclassDlgItem(IDC_RMENU_COUNT, this);
     CBmpBkDlg::OnInitDialog();
     const CString ini = MenuSkinFile();
     LoadBackground(ini);
-    (void)m_noticeLink.SubclassDlgItem(IDC_RMENU_NOTICE, this);
-    (void)m_countBadge.SubclassDlgItem(IDC_RMENU_COUNT, this);
     const int lines[2][2] = {{IDC_RMENU_LINE, IDB_LINE_VERTICAL},
                              {IDC_RMENU_LINEBOTTOM, IDB_LINE_HORIZONTAL}};
     for (const auto& line : lines) {
@@ -344,6 +345,11 @@ void CRightMenuDlg::UpdateSongCount() {
 
 void CRightMenuDlg::InitNoticeLink() {
     const UrlConfig& urls = UrlConfig::Global();
+    // The link never opens an address itself: a click comes here, and only an http(s) address reaches the
+    // browser, whatever the downloaded configuration holds.
+    m_noticeLink.m_openOnClick = FALSE;
+    m_noticeLink.m_notifyParent = FALSE;
+    m_noticeWay = -1;
     if (m_noticeLink.m_hWnd == nullptr) return;
     if (urls.UpdateNotic.IsEmpty()) {
         m_noticeLink.ShowWindow(SW_HIDE);
@@ -355,24 +361,22 @@ void CRightMenuDlg::InitNoticeLink() {
     const LOGFONTW font = SongFont();
     m_noticeLink.CreateLinkFont(&font);
     m_noticeLink.m_underline = FALSE;
-    m_noticeWay = urls.Way;
-    // The link never opens an address itself: a click comes here, and only an http(s) address reaches the
-    // browser, whatever the downloaded configuration holds.
-    m_noticeLink.m_openOnClick = FALSE;
-    m_noticeLink.m_notifyParent = FALSE;
-    if (urls.Way == 1 || (urls.Way == 0 && urls.UpdateNoticUrl.GetLength() > 5))
+    if (urls.Way == 1 || (urls.Way == 0 && urls.UpdateNoticUrl.GetLength() > 5)) {
+        m_noticeWay = urls.Way;
         m_noticeLink.m_notifyParent = TRUE;
+    }
 }
 
 LRESULT CRightMenuDlg::OnNoticeLinkClicked(WPARAM, LPARAM) {
     const CString& url = UrlConfig::Global().UpdateNoticUrl;
-    if (url.GetLength() <= 5) return 1;
+    // The address comes from a downloaded file: only a web address is followed.
+    if (url.GetLength() <= 5 || !IsWebAddress(url)) return 1;
     IRightNeighbours& n = RightNeighbours::Get();
     if (m_noticeWay == 0) {
         n.OpenInBrowser(url);
         return 0;
     }
-    if (n.GetLibraryWindow() == nullptr) return 1;
+    if (m_noticeWay != 1 || n.GetLibraryWindow() == nullptr) return 1;
     n.LibraryNavigate(url);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "rightpanel/RightNeighbours.h"
 
+#include <cwchar>
 #include <map>
+#include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
