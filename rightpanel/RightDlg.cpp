@@ -323,30 +323,49 @@ BOOL CRightDlg::OnInitDialog() {
 }
 
 void CRightDlg::RegisterButtons() {
-    const CString ini = PanelSkinFile();
-    // Our skin draws no words into its pictures, so the tabs and source buttons carry their names as texts.
-    AddButton(ID_EFFECT_TAB_GENERAL, L"BT_GENERALEFFECT", L"常规特效");
-    AddButton(ID_EFFECT_TAB_SPECIAL, L"BT_SPECIALEFFECT", L"特殊特效");
-    AddButton(ID_EFFECT_TAB_COLOUR, L"BT_SETCOLOR", L"色彩调节");
-    AddButton(ID_EFFECT_TAB_BEAUTY, L"BT_MASKEFFECT", L"美颜");
-    AddButton(ID_EFFECT_TAB_TEXT, L"BT_TEXTEFFECT", L"文字特效");
-    AddButton(ID_SOURCE_MEDIA, L"BT_MEDIAPLAY", L"媒体文件");
-    AddButton(ID_SOURCE_PICTURES, L"BT_PICVIEW", L"图片幻灯");
-    AddButton(ID_SOURCE_CAMERA, L"BT_CAMSETUP", L"摄像头");
-    AddButton(ID_MODE_LOOP_BUTTON, L"BTN_MODELOOP", L"循环播放");
-    AddButton(ID_MODE_RANDOM_BUTTON, L"BTN_MODERANDOM", L"随机播放");
-    AddButton(ID_MODE_LOOPONE_BUTTON, L"BTN_MODELOOPONE", L"单曲循环");
-    AddButton(ID_MODE_INTURN_BUTTON, L"BTN_MODEINTURN", L"顺序播放");
-    AddButton(ID_CLEAR_PLAYLIST, L"BTN_CLEARMUSIC", L"清空");
-    AddButton(ID_DECORATION, L"BT_STATIC", L"已选特效");
-    AddButton(ID_ADD_LOCAL_SONGS, L"BTN_LOCAL_MUSIC", LoadResString(806));
-    AddButton(ID_ADD_PLAYLIST, L"BTN_ADDCLASS", L"新建歌单");
-    AddButton(ID_DECORATION3, L"BT_STATIC3", L"");
-    AddButton(ID_SONG_UP, L"BT_UP", LoadResString(785));
-    AddButton(ID_SONG_DOWN, L"BT_DOWN", LoadResString(786));
-    AddButton(ID_SEARCH_CLEAR, L"BT_SEARCHCLEAR", L"");
-    AddButton(ID_SEARCH_NEXT, L"BT_KTVSEARCHE", L"");
-    CreateButtons(this, ini);
+    struct Entry {
+        int id;
+        const wchar_t* section;
+        UINT tip;  // a string-table tip, or 0
+        const wchar_t* text;
+    };
+    static constexpr Entry kButtons[] = {
+        {ID_EFFECT_TAB_GENERAL, L"BT_GENERALEFFECT", 0, L"常规特效"},
+        {ID_EFFECT_TAB_SPECIAL, L"BT_SPECIALEFFECT", 0, L"特殊特效"},
+        {ID_EFFECT_TAB_COLOUR, L"BT_SETCOLOR", 0, L"色彩调节"},
+        {ID_EFFECT_TAB_BEAUTY, L"BT_MASKEFFECT", 0, L"美颜"},
+        {ID_EFFECT_TAB_TEXT, L"BT_TEXTEFFECT", 0, L"文字特效"},
+        {ID_SOURCE_MEDIA, L"BT_MEDIAPLAY", 0, L"媒体文件"},
+        {ID_SOURCE_PICTURES, L"BT_PICVIEW", 0, L"图片幻灯"},
+        {ID_SOURCE_CAMERA, L"BT_CAMSETUP", 0, L"摄像头"},
+        {ID_MODE_LOOP_BUTTON, L"BTN_MODELOOP", 774, nullptr},
+        {ID_MODE_RANDOM_BUTTON, L"BTN_MODERANDOM", 775, nullptr},
+        {ID_MODE_LOOPONE_BUTTON, L"BTN_MODELOOPONE", 776, nullptr},
+        {ID_MODE_INTURN_BUTTON, L"BTN_MODEINTURN", 773, nullptr},
+        {ID_CLEAR_PLAYLIST, L"BTN_CLEARMUSIC", 624, nullptr},
+        {ID_DECORATION, L"BT_STATIC", 0, L"已选特效"},
+        {ID_ADD_LOCAL_SONGS, L"BTN_LOCAL_MUSIC", 806, nullptr},
+        {ID_ADD_PLAYLIST, L"BTN_ADDCLASS", 0, L"新建歌单"},
+        {ID_DECORATION3, L"BT_STATIC3", 0, nullptr},
+        {ID_SONG_UP, L"BT_UP", 785, nullptr},
+        {ID_SONG_DOWN, L"BT_DOWN", 786, nullptr},
+        {ID_SEARCH_CLEAR, L"BT_SEARCHCLEAR", 0, nullptr},
+        {ID_SEARCH_NEXT, L"BT_KTVSEARCHE", 0, nullptr},
+    };
+    for (const Entry& entry : kButtons) {
+        const CString tip = entry.tip != 0 ? LoadResString(entry.tip) : CString();
+        AddButton(entry.id, entry.section, tip.GetString());
+    }
+    CreateButtons(this, PanelSkinFile());
+    // Our skin draws no words into its pictures: the buttons show their names (or tips) as window texts.
+    for (const Entry& entry : kButtons) {
+        CSkinButton* button = GetButton(entry.id);
+        if (button == nullptr) continue;
+        if (entry.text != nullptr)
+            button->SetWindowText(entry.text);
+        else if (entry.tip != 0)
+            button->SetWindowText(LoadResString(entry.tip));
+    }
 }
 
 void CRightDlg::CreatePlayModeMenu() {
@@ -709,6 +728,8 @@ void CRightDlg::OnPlayModeButton(UINT) {
 }
 
 void CRightDlg::OnPaint() {
+    // The background first: painted after it, the frame line is not covered by it.
+    CBmpBkDlg::OnPaint();
     CRect client;
     GetClientRect(&client);
     if (m_nMode == PANEL_MODE_EFFECTS) {
@@ -730,7 +751,6 @@ void CRightDlg::OnPaint() {
     } else {
         m_paintFlag = true;
     }
-    CBmpBkDlg::OnPaint();
 }
 
 BOOL CRightDlg::OnEraseBkgnd(CDC* dc) {

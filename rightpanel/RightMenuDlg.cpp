@@ -176,16 +176,22 @@ BOOL CRightMenuDlg::OnInitDialog() {
 }
 
 void CRightMenuDlg::CreateTabButtons() {
-    // Our skin draws no words into its pictures, so the tabs carry their names as button texts.
-    AddButton(ID_TAB_GOBACK, L"BT_GOBACK", L"后退");
-    AddButton(ID_TAB_UPDATEWEB, L"BT_UPDATEWEB", L"刷新");
-    AddButton(ID_TAB_LIBRARY, L"BT_KTVLNK", L"在线乐库");
-    AddButton(ID_TAB_MYMUSIC, L"BT_MYMUSIC", L"我的歌曲");
-    AddButton(ID_TAB_EFFECTS, L"BT_EFFECT", L"特效");
-    AddButton(ID_TAB_SOURCES, L"BT_SOURCE", L"视频源");
-    AddButton(ID_TAB_CLOSE, L"BT_RIGHTCLOSE", L"关闭");
-    AddButton(ID_TAB_FEEDBACK, L"BT_FEEDBACK", L"意见反馈");
+    struct Tab {
+        int id;
+        const wchar_t* section;
+        const wchar_t* text;
+    };
+    static constexpr Tab kTabs[] = {
+        {ID_TAB_GOBACK, L"BT_GOBACK", L"后退"},      {ID_TAB_UPDATEWEB, L"BT_UPDATEWEB", L"刷新"},
+        {ID_TAB_LIBRARY, L"BT_KTVLNK", L"在线乐库"}, {ID_TAB_MYMUSIC, L"BT_MYMUSIC", L"我的歌曲"},
+        {ID_TAB_EFFECTS, L"BT_EFFECT", L"视频特效"}, {ID_TAB_SOURCES, L"BT_SOURCE", L"视频源"},
+        {ID_TAB_CLOSE, L"BT_RIGHTCLOSE", L"关闭"},   {ID_TAB_FEEDBACK, L"BT_FEEDBACK", L"意见反馈"},
+    };
+    for (const Tab& tab : kTabs) AddButton(tab.id, tab.section, tab.id == ID_TAB_FEEDBACK ? tab.text : L"");
     CreateButtons(this, MenuSkinFile());
+    // Our skin draws no words into its pictures, so the tabs carry their names as window texts.
+    for (const Tab& tab : kTabs)
+        if (CSkinButton* button = GetButton(tab.id)) button->SetWindowText(tab.text);
 }
 
 void CRightMenuDlg::EnableTabButtons(int current) {

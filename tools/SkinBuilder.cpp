@@ -1273,7 +1273,7 @@ std::string RightMenuIni() {
     ini += Button("BT_FEEDBACK", "RightMenuFeedback.bmp", 6, 642 - kFootBand + 2, 72, 22, true);
     ini += At("STATIC_LINE", 0, kTopBand, 1, 562);
     ini += At("STATIC_LINEBOTTOM", 0, 642 - kFootBand - 1, 575, 1);
-    ini += At("STATIC_MUSICCOUNT", 4 + 4 * kTabW + 6 - 24, 1, 24, 14);
+    ini += At("STATIC_MUSICCOUNT", 4 + 4 * (kTabW + 2) + 2, 11, 24, 14);
     ini += At("ST_IE", 86, 642 - kFootBand + 5, 300, 16);
     ini += At("ST_KANDRO", 392, 642 - kFootBand + 2, 178, 22);
     return ini;
@@ -1296,8 +1296,9 @@ std::string RightPanelIni() {
     ini += At("LV_SPECIALEFCTYPE", kColumnX, 8 + 2 * kEffectTabH, kColumnW, typeList - 6 + 11);
     ini += At("LV_SELEFCLIST", kColumnX + 1, 307, kColumnW - 2, kPanelH - 34 - 307);
     const char* effectButtons[4] = {"BTN_EFCMDF", "BTN_REDETECT", "BTN_DEL", "BTN_CLEAR"};
-    for (int i = 0; i < 4; ++i) ini += At(effectButtons[i], kColumnX + i * 43, kPanelH - 29, 41, 22);
-    ini += At("ChildWindowPosition", 4, 4, kColumnX - 12, kPanelH - 8);
+    // The four buttons below the selected effects are wider than the column; they reach left under the page.
+    for (int i = 0; i < 4; ++i) ini += At(effectButtons[i], kPanelW - 9 - 4 * 58 + 2 + i * 58, kPanelH - 29, 56, 22);
+    ini += At("ChildWindowPosition", 4, 4, kColumnX - 12, kPanelH - 36);
     const std::string source = "RightSourceButton.bmp";
     ini += Button("BT_MEDIAPLAY", source, 8, 8, 120, 30, true);
     ini += Button("BT_PICVIEW", source, 132, 8, 120, 30, true);

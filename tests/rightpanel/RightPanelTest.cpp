@@ -38,6 +38,11 @@ public:
     }
     void SetLanguageTexts() override {}
     CString GetSkinFile() override { return GetSkinFolder() + L"/GeneralRes/skin.ini"; }
+    BOOL OnInitDialog() override {
+        CBmpBkDlg::OnInitDialog();
+        LoadBackground(GetSkinFolder() + L"/RightDlgRes/MaskEffectDlgSkin.ini");
+        return TRUE;
+    }
 };
 
 // The test pages, by id; the text page may hold text.
