@@ -1,6 +1,7 @@
 #include "rightpanel/RightDlg.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/Logger.h"
 #include "core/Paths.h"
@@ -8,6 +9,7 @@
 #include "core/StringTable.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/GeneralEffectDlg.h"
+#include "effectpanels/PanelNeighbours.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
@@ -79,6 +81,26 @@ constexpr int kPlayModeButtons[] = {ID_MODE_INTURN_BUTTON, ID_MODE_LOOP_BUTTON, 
 constexpr int kEffectPagesInReleaseOrder[] = {PAGE_GENERAL, PAGE_MASK,         PAGE_TEXT,
                                               PAGE_COLOUR,  PAGE_DIGIMAGE,     PAGE_DOUBLEIMAGE,
                                               PAGE_XRAY,    PAGE_MULTICHANNEL, PAGE_BEAUTY};
+
+// The panel as the effect pages see it: their calls go to the panel's members.
+class PageLink : public IEffectPanel {
+public:
+    explicit PageLink(CRightDlg& panel) : m_panel(panel) {}
+    HWND GetPanelWindow() override { return m_panel.m_hWnd; }
+    void AddSelectedEffect(int kind, const CString& path, const CString& name) override {
+        m_panel.AddSelectedEffect(kind, path, name);
+    }
+    void RemoveSelectedEffect(const CString& path) override { m_panel.RemoveSelectedEffect(path); }
+    void EnableSpecialEffect(int kind) override { m_panel.EnableSpecialEffect(kind); }
+    // The category's blending belongs to the selected effects, which are not wired in yet.
+    void SetEffectTransparency(int, int) override {}
+    int GetVideoSource() override { return m_panel.GetVideoSource(); }
+    std::vector<EffectEntry>& GetUsageList() override { return m_usage; }
+
+private:
+    CRightDlg& m_panel;
+    std::vector<EffectEntry> m_usage;
+};
 
 }  // namespace
 
@@ -181,6 +203,7 @@ CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
 
 CRightDlg::~CRightDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     for (HBITMAP& bitmap : m_frameBitmaps) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);
         bitmap = nullptr;
@@ -233,6 +256,8 @@ BOOL CRightDlg::OnInitDialog() {
     // The skinned dialog wraps the controls that nobody subclassed, so ours are subclassed first.
     CBmpBkDlg::OnInitDialog();
     LoadBackground(ini);
+    m_pageLink = std::make_unique<PageLink>(*this);
+    PanelNeighbours::Install(m_pageLink.get());
     for (const ListOf& entry : lists) {
         if (entry.list->m_hWnd == nullptr) continue;
         entry.list->LoadSkin(GeneralRes(entry.skin));
@@ -789,5 +814,7 @@ BOOL CRightDlg::DestroyWindow() {
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
     n.ReleaseSoundTest();
+    if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
+    m_pageLink.reset();
     return CBmpBkDlg::DestroyWindow();
 }

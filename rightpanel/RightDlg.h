@@ -23,6 +23,7 @@
 #include "skin/SkinListCtrlEx.h"
 #include "skin/StaticLink.h"
 
+class IEffectPanel;
 class VideoFrameRef;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
@@ -232,4 +233,6 @@ private:
     std::array<HBITMAP, 4> m_frameBitmaps{};
     std::unique_ptr<CMenuEx> m_playModeMenu;
     CImageList m_menuImages;
+    // What the effect pages reach as their panel (PanelNeighbours) while this window lives.
+    std::unique_ptr<IEffectPanel> m_pageLink;
 };

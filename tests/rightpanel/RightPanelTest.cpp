@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/StartValues.h"
+#include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricMgr.h"
 #include "online/UrlConfig.h"
@@ -720,6 +721,18 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
                                WM_USER_SONG_DL_STATE_FIRST, WM_USER_SWITCH_SOURCE})
         EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
     EXPECT_EQ(Panel().GetVideoSource(), ID_SOURCE_STILL);
+}
+
+TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
+    CRightMenuDlg& bar = Open();
+    IEffectPanel& pages = PanelNeighbours::Panel();
+    EXPECT_EQ(pages.GetPanelWindow(), Panel().m_hWnd);
+    EXPECT_EQ(pages.GetVideoSource(), ID_SOURCE_STILL);
+    pages.AddSelectedEffect(7, L"/masks/a.efc", L"a");
+    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    bar.DestroyWindow();
+    CRightMenuDlg::Release();
+    EXPECT_EQ(&PanelNeighbours::Panel(), &PanelNeighbours::Recorder());
 }
 
 TEST_F(RightPanelTest, RendersOfTheTabBarInEachMode) {
