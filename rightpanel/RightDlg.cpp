@@ -10,6 +10,7 @@
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "lyrics/LyricMgr.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
@@ -143,7 +144,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SONG_DL_STATE_FIRST + 2, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnHeapTextMessage)
-            .Message(WM_USER_LYRIC_FOUND, &CRightDlg::OnHeapTextMessage)
+            .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnHeapTextMessage)
             .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnHeapTextMessage)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnSourceMessage)
             .Message(WM_USER_OPEN_MEDIA_SOURCE, &CRightDlg::OnSourceMessage)
@@ -628,10 +629,7 @@ void CRightDlg::OnClickSpecialType(NMHDR* header, LRESULT* result) {
         auto* page = dynamic_cast<CGeneralEffectDlg*>(n.FindPage(PAGE_GENERAL));
         if (page != nullptr) (void)page->ShowCategory(GENERAL_CATEGORY_SPECIAL);
     } else if (item == 5) {
-        if (!m_effectsRestored) {
-            m_effectsRestored = true;
-            m_selectedListFilled = true;
-        }
+        RestoreSelectedEffectsOnce();
         choose(PAGE_MASK);
     }
 }
@@ -788,13 +786,17 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     return brush;
 }
 
+void CRightDlg::RestoreSelectedEffectsOnce() {
+    if (m_effectsRestored) return;
+    m_effectsRestored = true;
+    InitSelectedEffectList();
+    RestoreSelectedEffects();
+    m_selectedListFilled = true;
+}
+
 void CRightDlg::OnTimer(UINT_PTR id) {
     if (id == kTimerRestoreEffects) {
-        // The first tick restores the selected effects once (their part fills the list).
-        if (!m_effectsRestored) {
-            m_effectsRestored = true;
-            m_selectedListFilled = true;
-        }
+        RestoreSelectedEffectsOnce();
         return;
     }
     CBmpBkDlg::OnTimer(id);
@@ -803,6 +805,7 @@ void CRightDlg::OnTimer(UINT_PTR id) {
 BOOL CRightDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     IRightNeighbours& n = RightNeighbours::Get();
+    SaveSelectedEffects();
     KillTimer(kTimerRestoreEffects);
     n.ShutDownSongParts();
     for (CSkinListCtrl* list :
@@ -813,6 +816,10 @@ BOOL CRightDlg::DestroyWindow() {
     m_playModeMenu.reset();
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
+    if (CLyricMgr::Exists()) {
+        CLyricMgr::Instance()->Stop();
+        CLyricMgr::Release();
+    }
     n.ReleaseSoundTest();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     m_pageLink.reset();

@@ -127,6 +127,9 @@ public:
     void EnableSpecialEffect(int kind);
     void DisableSpecialEffect(int kind);
     void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height);
+    void InitSelectedEffectList();
+    void RestoreSelectedEffects();
+    void SaveSelectedEffects();
 
     // What tests and neighbours read.
     int GetMode() const { return m_nMode; }
@@ -164,6 +167,7 @@ private:
     void PlaceEffectTabs(int tab);
     void EffectTab(int tab, int page, int typeList, bool special);
     void EnterMyMusic();
+    void RestoreSelectedEffectsOnce();
     void UpdateEmptySongListHint();
     void ApplyPlayMode(int command);
     void ShowControl(int id, bool show);

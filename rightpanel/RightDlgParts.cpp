@@ -21,6 +21,12 @@ void CRightDlg::DisableSpecialEffect(int) {}
 
 void CRightDlg::DrawOverlayOnFrame(VideoFrameRef&, int, int) {}
 
+void CRightDlg::InitSelectedEffectList() {}
+
+void CRightDlg::RestoreSelectedEffects() {}
+
+void CRightDlg::SaveSelectedEffects() {}
+
 LRESULT CRightDlg::OnSourceMessage(WPARAM, LPARAM) {
     return 0;
 }
