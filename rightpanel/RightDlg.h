@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/mfc/CButton.h"
@@ -130,6 +131,8 @@ public:
     void InitSelectedEffectList();
     void RestoreSelectedEffects();
     void SaveSelectedEffects();
+    // The id of the mask on the selected row of the selected effects; 0 without one.
+    std::uint64_t GetSelectedMaskId();
 
     // What tests and neighbours read.
     int GetMode() const { return m_nMode; }

@@ -4,6 +4,7 @@
 // sender hands over leaks.
 #include <memory>
 
+#include "effectpanels/EfcMdfDlg.h"
 #include "platform/ui/MessagePayload.h"
 #include "rightpanel/RightDlg.h"
 
@@ -27,6 +28,10 @@ void CRightDlg::RestoreSelectedEffects() {}
 
 void CRightDlg::SaveSelectedEffects() {}
 
+std::uint64_t CRightDlg::GetSelectedMaskId() {
+    return 0;
+}
+
 LRESULT CRightDlg::OnSourceMessage(WPARAM, LPARAM) {
     return 0;
 }
@@ -48,7 +53,14 @@ LRESULT CRightDlg::OnAnswerZero(WPARAM, LPARAM) {
 
 void CRightDlg::OnSourceButton(UINT) {}
 
-void CRightDlg::OnSelectedEffectCommand(UINT) {}
+void CRightDlg::OnSelectedEffectCommand(UINT id) {
+    // The edit button opens the mask editor for the selected mask; the other buttons are the list's own.
+    if (id != IDC_EFFECT_EDIT) return;
+    const std::uint64_t mask = GetSelectedMaskId();
+    if (mask == 0) return;
+    CEfcMdfDlg editor(mask, this);
+    (void)editor.DoModal();
+}
 
 void CRightDlg::OnSongCommand(UINT) {}
 
