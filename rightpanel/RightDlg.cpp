@@ -236,17 +236,16 @@ BOOL CRightDlg::OnInitDialog() {
     struct ListOf {
         CSkinListCtrl* list;
         int id;
-        const wchar_t* layout;
         const wchar_t* skin;
     };
     const ListOf lists[] = {
-        {&m_effectTypes, IDC_EFFECT_TYPES, L"LV_EFCTYPE", L"EffectListSkin.ini"},
-        {&m_specialTypes, IDC_SPECIAL_TYPES, L"LV_SPECIALEFCTYPE", L"EffectListSkin.ini"},
-        {&m_selectedList, IDC_SELECTED_EFFECTS, L"LV_SELEFCLIST", L"SelectedListSkin.ini"},
-        {&m_videoTypes, IDC_VIDEO_TYPES, L"LV_VIDEOTYPE", L"SourceListSkin.ini"},
-        {&m_pictureTypes, IDC_PICTURE_TYPES, L"LV_PICTYPE", L"SourceListSkin.ini"},
-        {&m_songList, IDC_SONG_LIST, L"LV_KTVLIST", L"KtvLstSkin.ini"},
-        {&m_playlists, IDC_PLAYLISTS, L"LV_CLASSLIST", L"ListClassKtvSkin.ini"},
+        {&m_effectTypes, IDC_EFFECT_TYPES, L"EffectListSkin.ini"},
+        {&m_specialTypes, IDC_SPECIAL_TYPES, L"EffectListSkin.ini"},
+        {&m_selectedList, IDC_SELECTED_EFFECTS, L"SelectedListSkin.ini"},
+        {&m_videoTypes, IDC_VIDEO_TYPES, L"SourceListSkin.ini"},
+        {&m_pictureTypes, IDC_PICTURE_TYPES, L"SourceListSkin.ini"},
+        {&m_songList, IDC_SONG_LIST, L"KtvLstSkin.ini"},
+        {&m_playlists, IDC_PLAYLISTS, L"ListClassKtvSkin.ini"},
     };
     for (const ListOf& entry : lists) (void)entry.list->SubclassDlgItem(static_cast<UINT>(entry.id), this);
     m_songList.SetTextOffset(0, 3);
@@ -314,7 +313,6 @@ BOOL CRightDlg::OnInitDialog() {
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
 
-    ShowControl(IDC_EFFECT_EDIT, true);
     if (CWnd* edit = GetDlgItem(IDC_EFFECT_EDIT)) edit->EnableWindow(FALSE);
     if (CWnd* redetect = GetDlgItem(IDC_EFFECT_REDETECT)) redetect->EnableWindow(FALSE);
     int x = 0, y = 0, width = 0, height = 0;

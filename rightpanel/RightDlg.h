@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/mfc/CButton.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
 #include "rightpanel/RightDlgMessages.h"
