@@ -90,6 +90,7 @@ struct SpyNeighbours : IRightNeighbours {
     void LoadSongLists() override { calls.push_back("load songs"); }
     void ReinitPageModule(int id) override { reinits.push_back(id); }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
+    void OnBtnKtvListB() override { calls.push_back("song-list button"); }
 
     int myMusicSongs = 0;
     HWND library = nullptr;
@@ -338,6 +339,22 @@ TEST_F(RightPanelTest, UpdateRefreshesTheLibraryRecountsMyMusicAndDoesNothingEls
                   c.tab == ID_TAB_LIBRARY ? std::vector<std::string>{"back"} : std::vector<std::string>{})
             << c.tab;
     }
+}
+
+TEST_F(RightPanelTest, CloseFeedbackAndTheCameraCommandReachTheirWindows) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_CLOSE);
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"song-list button"});
+    uitest::Recorder::Get().Clear();
+    bar.SendMessage(WM_COMMAND, ID_TAB_FEEDBACK, 0);
+    uitest::Pump();
+    const auto commands = ParentCalls(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].first, static_cast<WPARAM>(ID_MAIN_FEEDBACK_COMMAND));
+    // The main window's camera command opens the sources tab by hand.
+    bar.SendMessage(WM_COMMAND, tabbar::ID_SHOW_CAMERA_SOURCE, 0);
+    EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_SOURCES);
+    EXPECT_TRUE(TakePosted(Panel().m_hWnd, rightpanel::WM_USER_MODE_SOURCES));
 }
 
 TEST_F(RightPanelTest, TheWindowIsARoundedRectangle) {
