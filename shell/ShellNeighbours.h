@@ -52,9 +52,9 @@ public:
     virtual void ReleaseVideoSources() {}
     virtual void ReleaseFrameOutput() {}
 
-    // The tab bar window with the right-hand panel inside: absent.
-    virtual HWND CreateTabBar(HWND /*owner*/) { return nullptr; }
-    virtual void DestroyTabBar() {}
+    // The tab bar window with the right-hand panel inside, made hidden and owned by the main window.
+    virtual HWND CreateTabBar(HWND owner);
+    virtual void DestroyTabBar();
     virtual void AddToMySongs(const CString& text, int flag);
 
     // The settings window (shell/SettingsOpener.cpp): made on first use with the desktop as parent and shown,

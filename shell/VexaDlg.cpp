@@ -34,6 +34,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/RightDlg.h"
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
@@ -978,12 +979,27 @@ LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CBmpBkDlg::WindowProc(message, wParam, lParam);
 }
 
+// The right-hand panel answers these once its window exists; before that the preview stand-in does.
+namespace {
+CRightDlg* LivePanel() {
+    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
+}
+}  // namespace
+
 int CVexaDlg::GetVideoSource() {
+    if (CRightDlg* panel = LivePanel()) return panel->GetVideoSource();
     CFrameLoop* loop = Neighbours().FrameLoop();
     return loop != nullptr ? loop->PanelSource() : 0;
 }
 
-void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef&, int, int) {}
+void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) {
+    if (CRightDlg* panel = LivePanel()) panel->DrawOverlayOnFrame(frame, width, height);
+}
+
+HWND CVexaDlg::GetRightPanelWnd() {
+    CRightDlg* panel = LivePanel();
+    return panel != nullptr ? panel->m_hWnd : nullptr;
+}
 
 int CVexaDlg::ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) {
     if (!CMessageBoxEx::HasAutoAnswer() && !ui::CurrentBackend().IsInteractive())

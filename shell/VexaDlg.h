@@ -105,7 +105,7 @@ public:
     int GetVideoSource() override;
     void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
     HWND GetMainWnd() override { return m_hWnd; }
-    HWND GetRightPanelWnd() override { return nullptr; }
+    HWND GetRightPanelWnd() override;
     int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
     HWND GetMainWindow() override { return m_hWnd; }
     void MarkFeatureUsed(int kind) override;

@@ -1,5 +1,6 @@
 // Draws the program's own pictures once, for the resource folder: the default picture (bitmap 149, 480 x 360,
-// a calm gradient with the product name) and the still picture the still source shows at first start. Run by
+// a calm gradient with the product name), the still picture the still source shows at first start and the
+// logo drawn on idle frames. Run by
 // hand; its output files are kept in res/ and the build only copies them.
 //   MakeDefaultPictures <output folder>
 #include <cmath>
@@ -88,6 +89,35 @@ bool MakeStillPicture(const std::string& path) {
     return Save(bitmap, path, true);
 }
 
+// The logo the right-hand panel draws at the bottom-right corner of idle frames: a lens and the name on a
+// translucent plate, 120 x 40, with its alpha kept.
+bool MakeLogo(const std::string& path) {
+    constexpr int kLogoWidth = 120;
+    constexpr int kLogoHeight = 40;
+    Bitmap bitmap(kLogoWidth, kLogoHeight, PixelFormat32bppARGB);
+    Graphics g(&bitmap);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    g.Clear(Color(0, 0, 0, 0));
+    SolidBrush plate(Color(96, 12, 18, 34));
+    g.FillRectangle(&plate, 0, 0, kLogoWidth, kLogoHeight);
+    DrawLens(g, 20, 20, 14, 90);
+    Font font(L"Liberation Sans", 17, FontStyleBold, UnitPixel);
+    StringFormat format;
+    format.SetLineAlignment(StringAlignmentCenter);
+    SolidBrush ink(Color(235, 240, 250));
+    g.DrawString(L"Vexa", -1, &font, RectF(40, 0, REAL(kLogoWidth - 44), REAL(kLogoHeight)), &format, &ink);
+    BitmapData data;
+    const Rect all(0, 0, kLogoWidth, kLogoHeight);
+    if (bitmap.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return false;
+    image::ImageView view =
+        image::ImageView::Bgra(static_cast<const std::uint8_t*>(data.Scan0), kLogoWidth, kLogoHeight);
+    view.stride = std::size_t(data.Stride);
+    const bool saved = bool(image::SavePng(path, view, true));
+    bitmap.UnlockBits(&data);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +130,8 @@ int main(int argc, char** argv) {
     GdiplusStartup(&token, &input, nullptr);
     const std::string folder = argv[1];
     const bool ok =
-        MakeDefaultPicture(folder + "/DefaultPicture149.png") && MakeStillPicture(folder + "/still.jpg");
+        MakeDefaultPicture(folder + "/DefaultPicture149.png") && MakeStillPicture(folder + "/still.jpg") &&
+        MakeLogo(folder + "/LOGO.png");
     GdiplusShutdown(token);
     if (!ok) {
         std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());

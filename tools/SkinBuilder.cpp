@@ -2018,6 +2018,216 @@ void WriteSettingsDialog(Writer& out) {
     out.Text(folder + "SetShortCutDlgSkin.ini", SetShortCutDlgIni());
 }
 
+
+// ---- the right-hand panel and its tab bar (RightDlgRes, and the panel's list skins in GeneralRes) ----
+
+namespace rightside {
+
+// The tab bar window: 576 x 642, a 37-pixel band with the tabs, the body below, a 26-pixel band at the foot.
+constexpr int kBarWidth = 576;
+constexpr int kTopBand = 37;
+constexpr int kFootBand = 26;
+constexpr int kTabW = 84;
+constexpr int kTabH = 30;
+// The panel: 573 x 579; the effect tabs form a column on its right, the pages fill its left.
+constexpr int kPanelW = 573;
+constexpr int kPanelH = 579;
+constexpr int kColumnX = kPanelW - 179;
+constexpr int kColumnW = 170;
+constexpr int kEffectTabH = 30;
+constexpr int kTypeRow = 18;
+
+Canvas TopBand() {
+    Canvas c(measure::kBandWidth, kTopBand, palette::kAccent);
+    c.Gradient(0, 0, measure::kBandWidth, kTopBand, Mix(palette::kAccent, palette::kWhite, 0.12), palette::kAccent);
+    c.Fill(0, kTopBand - 1, measure::kBandWidth, 1, palette::kAccentDark);
+    return c;
+}
+
+Canvas FootBand() {
+    Canvas c(measure::kBandWidth, kFootBand, palette::kSurfaceEdge);
+    c.Fill(0, 0, measure::kBandWidth, 1, palette::kBorder);
+    return c;
+}
+
+// A tab on the band: the band's colours when idle, a raised light face when chosen (the disabled look).
+Canvas TabStrip(int w, int h) {
+    Canvas c(5 * w, h, palette::kAccent);
+    const Look looks[5] = {
+        {Mix(palette::kAccent, palette::kWhite, 0.08), palette::kAccent},
+        {palette::kAccentDark, palette::kAccentDark},
+        {palette::kSurface, palette::kSurface},
+        {Mix(palette::kAccent, palette::kWhite, 0.25), Mix(palette::kAccent, palette::kWhite, 0.4)},
+        {palette::kAccent, palette::kAccent},
+    };
+    for (int look = 0; look < 5; ++look) {
+        const int x = look * w;
+        c.Gradient(x, 0, w, h, looks[look].face, Mix(looks[look].face, palette::kAccentDark, 0.15));
+        c.Frame(x, 0, w, h, looks[look].edge);
+    }
+    return c;
+}
+
+// The badge behind the my-music count: an amber pill on the band.
+Canvas CountBadge() {
+    constexpr int w = 24, h = 14;
+    Canvas c(w, h, palette::kAccent);
+    c.Shape(
+        [](double x, double y) {
+            const double cx = std::clamp(x, 7.0, w - 7.0);
+            return std::hypot(x - cx, y - h / 2.0) <= 6.5;
+        },
+        Mix(palette::kAmber, palette::kClose, 0.5));
+    return c;
+}
+
+std::string Button(const std::string& name, const std::string& picture, int x, int y, int w, int h, bool text) {
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=1\nx=" + std::to_string(x) + "\ny=" +
+           std::to_string(y) + "\nWidth=" + std::to_string(w) + "\nHeight=" + std::to_string(h) +
+           "\nHasText=" + (text ? "1" : "0") + "\nHasLanguage=0\nAlign=LT\n\n";
+}
+
+std::string At(const std::string& name, int x, int y, int w, int h) {
+    return Place(name, "LT", x, y, 0, 0, w, h);
+}
+
+std::string RightMenuIni() {
+    std::string ini =
+        "; The tab bar window: its bands, the tabs along the top, the feedback button, notice link and count.\n\n"
+        "[BackGround]\nTopBmp=RightMenuTop.bmp\nTopLeftWidth=4\nTopRightWidth=4\nBottomBmp=RightMenuFoot.bmp\n"
+        "BottomLeftWidth=4\nBottomRightWidth=4\nBackground=RightPanelBack.bmp\n\n";
+    ini += Button("BT_EFFECT", "RightMenuTab.bmp", 4, 4, kTabW, kTabH, true);
+    ini += Button("BT_SOURCE", "RightMenuTab.bmp", 4 + kTabW + 2, 4, kTabW, kTabH, true);
+    ini += Button("BT_KTVLNK", "RightMenuTab.bmp", 4 + 2 * (kTabW + 2), 4, kTabW, kTabH, true);
+    ini += Button("BT_MYMUSIC", "RightMenuTab.bmp", 4 + 3 * (kTabW + 2), 4, kTabW, kTabH, true);
+    ini += Button("BT_GOBACK", "RightMenuSmall.bmp", kBarWidth - 150, 7, 48, 24, true);
+    ini += Button("BT_UPDATEWEB", "RightMenuSmall.bmp", kBarWidth - 98, 7, 48, 24, true);
+    ini += Button("BT_RIGHTCLOSE", "RightMenuSmall.bmp", kBarWidth - 46, 7, 40, 24, true);
+    ini += Button("BT_FEEDBACK", "RightMenuFeedback.bmp", 6, 642 - kFootBand + 2, 72, 22, true);
+    ini += At("STATIC_LINE", 0, kTopBand, 1, 562);
+    ini += At("STATIC_LINEBOTTOM", 0, 642 - kFootBand - 1, 575, 1);
+    ini += At("STATIC_MUSICCOUNT", 4 + 4 * (kTabW + 2) + 2, 11, 24, 14);
+    ini += At("ST_IE", 86, 642 - kFootBand + 5, 300, 16);
+    ini += At("ST_KANDRO", 392, 642 - kFootBand + 2, 178, 22);
+    return ini;
+}
+
+std::string RightPanelIni() {
+    std::string ini =
+        "; The right-hand panel: the effect tabs and their type lists, the selected effects, the source buttons,\n"
+        "; the my-music controls and the place of the hosted pages.\n\n[BackGround]\nBackground=RightPanelBack.bmp\n\n";
+    const std::string tab = "RightEffectTab.bmp";
+    ini += Button("BT_GENERALEFFECT", tab, kColumnX, 8, kColumnW, kEffectTabH, true);
+    ini += Button("BT_SPECIALEFFECT", tab, kColumnX, 8 + kEffectTabH, kColumnW, kEffectTabH, true);
+    ini += Button("BT_SETCOLOR", tab, kColumnX, 8 + 2 * kEffectTabH, kColumnW, kEffectTabH, true);
+    ini += Button("BT_MASKEFFECT", tab, kColumnX, 8 + 3 * kEffectTabH, kColumnW, kEffectTabH, true);
+    ini += Button("BT_TEXTEFFECT", tab, kColumnX, 8 + 4 * kEffectTabH, kColumnW, kEffectTabH, true);
+    ini += Button("BT_STATIC", "RightHeading.bmp", kColumnX, 280, kColumnW, 24, true);
+    // List 1218 shows five rows with room to spare; list 1225 below the special tab is L + 11 high.
+    const int typeList = 6 * kTypeRow + 6;
+    ini += At("LV_EFCTYPE", kColumnX, 8 + kEffectTabH, kColumnW, typeList);
+    ini += At("LV_SPECIALEFCTYPE", kColumnX, 8 + 2 * kEffectTabH, kColumnW, typeList - 6 + 11);
+    ini += At("LV_SELEFCLIST", kColumnX + 1, 307, kColumnW - 2, kPanelH - 34 - 307);
+    const char* effectButtons[4] = {"BTN_EFCMDF", "BTN_REDETECT", "BTN_DEL", "BTN_CLEAR"};
+    // The four buttons below the selected effects are wider than the column; they reach left under the page.
+    for (int i = 0; i < 4; ++i) ini += At(effectButtons[i], kPanelW - 9 - 4 * 58 + 2 + i * 58, kPanelH - 29, 56, 22);
+    ini += At("ChildWindowPosition", 4, 4, kColumnX - 12, kPanelH - 36);
+    const std::string source = "RightSourceButton.bmp";
+    ini += Button("BT_MEDIAPLAY", source, 8, 8, 120, 30, true);
+    ini += Button("BT_PICVIEW", source, 132, 8, 120, 30, true);
+    ini += Button("BT_CAMSETUP", source, 256, 8, 120, 30, true);
+    ini += At("LV_VIDEOTYPE", 8, 42, 170, 6 * kTypeRow + 6);
+    ini += At("LV_PICTYPE", 8, 42, 170, 6 * kTypeRow + 6);
+    // My music: the search box in its frame pictures, playlists left, songs right, the row of buttons below.
+    ini += At("EDIT_INPUTSEARCH", 13, 9, 198, 20);
+    ini += At("STATIC_EDITTOP", 12, 8, 200, 1);
+    ini += At("STATIC_EDITBOTTOM", 12, 30, 200, 1);
+    ini += At("STATIC_EDITLEFT", 12, 8, 1, 22);
+    ini += At("STATIC_LINE", 211, 8, 1, 22);
+    const std::string small = "RightSmallButton.bmp";
+    ini += Button("BT_SEARCHCLEAR", "RightSearchClear.bmp", 190, 11, 18, 18, false);
+    ini += Button("BT_KTVSEARCHE", "RightSearchNext.bmp", 216, 8, 24, 23, false);
+    ini += At("LV_CLASSLIST", 8, 40, 130, 480);
+    ini += At("LV_KTVLIST", 144, 40, kPanelW - 152, 480);
+    ini += At("STATIC_MUMUSICTEXT", 160, 200, 390, 18);
+    ini += At("STATIC_SEARCHTEXT", 160, 200, 390, 18);
+    ini += At("STATIC_LINKTOKTV", 220, 228, 76, 16);
+    ini += At("STATIC_LINKTOKTV2", 220, 228, 76, 16);
+    ini += At("STATIC_OR", 302, 228, 16, 16);
+    ini += At("STATIC_LINKADDMUSIC", 324, 228, 90, 16);
+    const int row = kPanelH - 32;
+    ini += Button("BTN_LOCAL_MUSIC", small, 8, row, 100, 24, true);
+    ini += Button("BTN_ADDCLASS", small, 112, row, 80, 24, true);
+    ini += Button("BT_STATIC3", "RightSeparator.bmp", 198, row + 2, 2, 20, false);
+    ini += Button("BTN_CLEARMUSIC", small, 384, row, 40, 24, true);
+    for (const char* mode : {"BTN_MODELOOP", "BTN_MODERANDOM", "BTN_MODELOOPONE", "BTN_MODEINTURN"})
+        ini += Button(mode, small, 428, row, 68, 24, true);
+    ini += Button("BT_UP", small, 500, row, 32, 24, true);
+    ini += Button("BT_DOWN", small, 536, row, 32, 24, true);
+    return ini;
+}
+
+// The panel's lists: one text column of rows in the skin's colours, the given row height.
+std::string ListSkinIni(const std::string& what, int rowHeight) {
+    return "; " + what + "\n\n[ListCtrl]\nItemHeight=" + std::to_string(rowHeight) +
+           "\nTopSpace=2\nItemBackColor1=" + ColorRef(palette::kWhite) +
+           "\nItemBackColor2=" + ColorRef(palette::kWhite) + "\nItemHilightColor=" + ColorRef(palette::kAccent) +
+           "\nItemSpliterColor=" + ColorRef(palette::kSurfaceEdge) + "\nTextColor=" + ColorRef(palette::kText) +
+           "\nSelectedTextColor=" + ColorRef(palette::kWhite) +
+           "\nPlayingTextColor=" + ColorRef(Mix(palette::kAmber, palette::kBlack, 0.25)) +
+           "\nProgress1=ListProgressEmpty.bmp\nProgress2=ListProgressFull.bmp\nProgressLeft=4\nProgressRight=4"
+           "\nSandGlass=SandGlass.bmp\nSandGlassWidth=10\nScrollBar=ListScrollBar.bmp\n\n";
+}
+
+Canvas HeadingPicture(int w, int h) {
+    Canvas c(5 * w, h, palette::kSurface);
+    for (int look = 0; look < 5; ++look) {
+        c.Fill(look * w, h - 2, w, 1, palette::kAccent);
+        c.Fill(look * w, h - 1, w, 1, palette::kAccentLight);
+    }
+    return c;
+}
+
+Canvas SeparatorPicture(int w, int h) {
+    Canvas c(5 * w, h, palette::kSurface);
+    for (int look = 0; look < 5; ++look) c.Fill(look * w, 0, 1, h, palette::kBorder);
+    return c;
+}
+
+void Write(Writer& out) {
+    const std::string folder = "RightDlgRes/";
+    out.Picture(folder + "RightMenuTop.bmp", TopBand());
+    out.Picture(folder + "RightMenuFoot.bmp", FootBand());
+    out.Picture(folder + "RightPanelBack.bmp", Canvas(16, 16, palette::kSurface));
+    out.Picture(folder + "RightMenuTab.bmp", TabStrip(kTabW, kTabH));
+    out.Picture(folder + "RightMenuSmall.bmp", TabStrip(48, 24));
+    out.Picture(folder + "RightMenuFeedback.bmp", PageButtonStrip(72, 22, {NoGlyph}));
+    out.Picture(folder + "RightMenuCount.bmp", CountBadge());
+    out.Picture(folder + "RightEffectTab.bmp", PageButtonStrip(kColumnW, kEffectTabH, {NoGlyph}));
+    out.Picture(folder + "RightHeading.bmp", HeadingPicture(kColumnW, 24));
+    out.Picture(folder + "RightSourceButton.bmp", PageButtonStrip(120, 30, {NoGlyph}));
+    out.Picture(folder + "RightSmallButton.bmp", PageButtonStrip(100, 24, {NoGlyph}));
+    const Glyph cross = [](Canvas& c, int x, int y, Rgb ink) {
+        for (int i = 0; i < 8; ++i) {
+            c.Set(x + 5 + i, y + 5 + i, ink);
+            c.Set(x + 12 - i, y + 5 + i, ink);
+        }
+    };
+    out.Picture(folder + "RightSearchClear.bmp", PageButtonStrip(18, 18, {cross}));
+    out.Picture(folder + "RightSearchNext.bmp", PageButtonStrip(24, 23, {ArrowGlyph(24, 23, false)}));
+    out.Picture(folder + "RightSeparator.bmp", SeparatorPicture(2, 20));
+    out.Text(folder + "RightMenuDlgSkin.ini", RightMenuIni());
+    out.Text(folder + "RightDlgSkin.ini", RightPanelIni());
+    const std::string general = "GeneralRes/";
+    out.Text(general + "EffectListSkin.ini", ListSkinIni("The effect type lists of the right-hand panel.", kTypeRow));
+    out.Text(general + "SelectedListSkin.ini", ListSkinIni("The selected effects of the right-hand panel.", 22));
+    out.Text(general + "SourceListSkin.ini", ListSkinIni("The source type lists of the right-hand panel.", kTypeRow));
+    out.Text(general + "KtvLstSkin.ini", ListSkinIni("The song list of the right-hand panel.", 24));
+    out.Text(general + "ListClassKtvSkin.ini", ListSkinIni("The playlists of the right-hand panel.", 24));
+}
+
+}  // namespace rightside
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -2113,6 +2323,7 @@ int main(int argc, char** argv) {
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
+    rightside::Write(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
 }

@@ -126,12 +126,16 @@ public:
     MachineIdentity identity{CString(L"00-1A-2B-3C-4D-5E"), CString(L"WD 1=2")};
     std::vector<std::string> tips;
     HWND tabBar = nullptr;
+    // The program's own tab bar with the right-hand panel in place of the test's plain window.
+    bool realTabBar = false;
     bool protectStarts = true;
 
     HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override {
         return IShellNeighbours::CreateRenderPanel(mainWnd, place);
     }
-    HWND CreateTabBar(HWND) override { return tabBar; }
+    HWND CreateTabBar(HWND owner) override {
+        return realTabBar ? IShellNeighbours::CreateTabBar(owner) : tabBar;
+    }
     void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
     void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
     int RunClosePrompt() override {
@@ -196,7 +200,10 @@ public:
         calls.push_back("sound modules");
     }
     void DestroySettingsDialog() override { calls.push_back("settings dialog"); }
-    void DestroyTabBar() override { calls.push_back("tab bar"); }
+    void DestroyTabBar() override {
+        calls.push_back("tab bar");
+        if (realTabBar) IShellNeighbours::DestroyTabBar();
+    }
     void DestroyRenderPanel() override {
         IShellNeighbours::DestroyRenderPanel();
         calls.push_back("render panel");
@@ -828,6 +835,58 @@ TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
         EXPECT_EQ(dlg.IsTabBarDocked(), c.docked) << c.offset;
         EXPECT_EQ(now.left, c.docked ? main.right : main.right + c.offset) << c.offset;
     }
+}
+
+// Runs the steps queued for it when its message arrives: input queued from inside a modal loop.
+std::function<void()> g_scriptSteps;
+LRESULT ScriptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP && g_scriptSteps) {
+        g_scriptSteps();
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsBodyUndocksIt) {
+    m_neighbours.realTabBar = true;
+    CVexaDlg& dlg = Open();
+    const HWND bar = dlg.GetTabBar();
+    ASSERT_NE(bar, nullptr);
+    Advance(30);
+    ASSERT_TRUE(dlg.IsTabBarDocked());
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT main{}, docked{};
+    dlg.GetWindowRect(&main);
+    ::GetWindowRect(bar, &docked);
+    EXPECT_EQ(docked.left, main.right);
+    EXPECT_EQ(docked.right - docked.left, kTabBarWidth);
+    // The panel inside answers for the main window once it exists: the still image until a source is chosen.
+    const HWND panel = dlg.GetRightPanelWnd();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(::GetParent(panel), bar);
+    EXPECT_EQ(dlg.GetVideoSource(), 65385);
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ScriptProc;
+    wc.lpszClassName = L"MainWindowTestScript";
+    RegisterClass(&wc);
+    const HWND script = CreateWindowEx(0, L"MainWindowTestScript", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                       nullptr, nullptr, nullptr);
+    const POINT start{docked.left + 400, docked.top + 300};
+    g_scriptSteps = [start] {
+        ui::headless::MouseMove(start.x + 60, start.y + 40);
+        ui::headless::MouseUp(ui::headless::Button::Left);
+    };
+    ui::headless::MouseMove(start.x, start.y);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    PostMessage(script, WM_APP, 0, 0);
+    Pump();
+    g_scriptSteps = nullptr;
+    ::DestroyWindow(script);
+    RECT moved{};
+    ::GetWindowRect(bar, &moved);
+    EXPECT_EQ(moved.left, docked.left + 60);
+    EXPECT_FALSE(dlg.IsTabBarDocked());
 }
 
 TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTick) {

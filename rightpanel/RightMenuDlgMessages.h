@@ -1,5 +1,5 @@
 // The messages the tab bar window (CRightMenuDlg) receives, by name and value, and the list of them that
-// other processes may send it. The window is built later; it registers this list for its class. Any thread.
+// other processes may send it, which the window registers for its own class. Any thread.
 #pragma once
 
 #include <array>

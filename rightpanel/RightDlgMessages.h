@@ -1,5 +1,5 @@
 // The messages the right-hand panel (CRightDlg) receives, by name and value, and the list of them that other
-// processes may send it. The panel is built later; its window registers this list for its class. Any thread.
+// processes may send it, which the panel registers for its own window class. Any thread.
 #pragma once
 
 #include <array>
@@ -21,7 +21,7 @@ constexpr UINT WM_USER_MEDIA_PLAY_ROW = WM_USER + 9;           // lParam a list 
 constexpr UINT WM_USER_MEDIA_PLAY_MODE = WM_USER + 10;         // lParam play mode 65281 to 65285
 constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list control
 constexpr UINT WM_USER_SHOW_EFFECT_PREVIEW = WM_USER + 12;     // wParam page address
-constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam an object to delete
+constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam a heap window object to delete
 constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
 constexpr UINT WM_USER_PLAYER_STATUS = WM_USER + 15;           // status, argument
 constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;    // sent; result 1 keeps playing off

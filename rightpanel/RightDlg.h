@@ -1,0 +1,244 @@
+// CRightDlg: the right-hand panel inside the tab bar window (template 138, skin
+// RightDlgRes/RightDlgSkin.ini). It has four modes, set only by the tab bar's messages: effects (a column of
+// five tabs opens one effect page at a time beside the selected-effects list), sources (three buttons choose
+// the video source and show the source module's panel), online library (the panel hides behind the library
+// window) and my music (song lists, playlists and the search box). This file holds the frame the panel's
+// parts share: its controls and members, the modes, the effect tabs and their type lists, page hosting (pages
+// come from RightNeighbours), the play modes, painting, the shut-down order and the whole message map.
+// Entries whose parts are not built answer 0 and free any heap parameter. A single instance (Instance,
+// Release, Exists) whose window the tab bar creates. UI thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/mfc/CEdit.h"
+#include "platform/mfc/CImageList.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "skin/BmpBkDlg.h"
+#include "skin/EditListCtrl.h"
+#include "skin/MenuEx.h"
+#include "skin/SkinListCtrl.h"
+#include "skin/SkinListCtrlEx.h"
+#include "skin/StaticLink.h"
+
+class IEffectPanel;
+class VideoFrameRef;
+
+constexpr UINT IDD_RIGHT_PANEL = 138;
+constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
+
+// Modes (the tab bar's tab ids).
+constexpr int PANEL_MODE_EFFECTS = 65377;
+constexpr int PANEL_MODE_SOURCES = 65378;
+constexpr int PANEL_MODE_LIBRARY = 65379;
+constexpr int PANEL_MODE_MYMUSIC = 65380;
+
+// Controls of template 138.
+constexpr int IDC_EFFECT_TYPES = 1218;
+constexpr int IDC_NO_TYPE_LIST = 1219;
+constexpr int IDC_SELECTED_EFFECTS = 1221;
+constexpr int IDC_SPECIAL_TYPES = 1225;
+constexpr int IDC_VIDEO_TYPES = 1223;
+constexpr int IDC_PICTURE_TYPES = 1224;
+constexpr int IDC_SONG_LIST = 1220;
+constexpr int IDC_PLAYLISTS = 5000;
+constexpr int IDC_EFFECT_EDIT = 1154;
+constexpr int IDC_EFFECT_REDETECT = 1160;
+constexpr int IDC_EFFECT_DELETE = 1156;
+constexpr int IDC_EFFECT_CLEAR = 1157;
+constexpr int IDC_SEARCH_BOX = 1428;
+constexpr int IDC_EMPTY_HINT = 1443;
+constexpr int IDC_SEARCH_HINT = 1536;
+constexpr int IDC_OR_TEXT = 1455;
+constexpr int IDC_LINK_LIBRARY = 1444;
+constexpr int IDC_LINK_LIBRARY2 = 1537;
+constexpr int IDC_LINK_ADDMUSIC = 1445;
+constexpr int IDC_SEARCH_LINE = 1434;
+constexpr int IDC_SEARCH_TOP = 1435;
+constexpr int IDC_SEARCH_LEFT = 1436;
+constexpr int IDC_SEARCH_BOTTOM = 1437;
+constexpr int IDC_DROP_GIF = 1558;
+constexpr int IDC_DROP_HINT = 1559;
+
+// Skin buttons: effect tabs, source buttons, play modes and the my-music row.
+constexpr int ID_EFFECT_TAB_GENERAL = 65377;
+constexpr int ID_EFFECT_TAB_SPECIAL = 65378;
+constexpr int ID_EFFECT_TAB_TEXT = 65379;
+constexpr int ID_EFFECT_TAB_COLOUR = 65380;
+constexpr int ID_EFFECT_TAB_BEAUTY = 65381;
+constexpr int ID_SOURCE_MEDIA = 65382;
+constexpr int ID_SOURCE_CAMERA = 65383;
+constexpr int ID_SOURCE_PICTURES = 65384;
+constexpr int ID_SOURCE_STILL = 65385;
+constexpr int ID_MODE_LOOP_BUTTON = 65386;
+constexpr int ID_MODE_RANDOM_BUTTON = 65387;
+constexpr int ID_MODE_LOOPONE_BUTTON = 65388;
+constexpr int ID_MODE_INTURN_BUTTON = 65389;
+constexpr int ID_ADD_PLAYLIST = 65390;
+constexpr int ID_DECORATION = 65391;
+constexpr int ID_ADD_LOCAL_SONGS = 65392;
+constexpr int ID_SONG_UP = 65393;
+constexpr int ID_SONG_DOWN = 65394;
+constexpr int ID_CLEAR_PLAYLIST = 65395;
+constexpr int ID_DECORATION3 = 65397;
+constexpr int ID_SEARCH_NEXT = 65398;
+constexpr int ID_SEARCH_CLEAR = 65399;
+// The play-mode menu.
+constexpr int ID_PLAY_INTURN = 65281;
+constexpr int ID_PLAY_LOOP = 65282;
+constexpr int ID_PLAY_RANDOM = 65283;
+constexpr int ID_PLAY_LOOPONE = 65284;
+
+// The panel's timer whose first tick restores the selected effects.
+constexpr UINT_PTR kTimerRestoreEffects = 403;
+
+class CRightDlg : public CBmpBkDlg {
+public:
+    static CRightDlg* Instance();
+    static void Release();
+    static BOOL Exists();
+
+    CRightDlg();
+    ~CRightDlg() override;
+
+    BOOL DestroyWindow() override;
+    BOOL OnInitDialog() override;
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override;
+
+    void RefreshModeControls();
+    void ShowPage(int pageId);
+    void HidePage(int pageId);
+    void ReleaseEffectPages(int keep);
+    void HideSourcePage(int sourcePage);
+    void ReleaseSourcePanels(int keep);
+    void MarkEffectTab(int commandId);
+    void MarkSourceTab(int commandId);
+    static bool IsSceneCategory(int category) { return category >= 100 && category <= 108; }
+
+    // The members the panel's other parts give callers (bodies in RightDlgParts.cpp). Until those parts are
+    // wired in, they answer as an empty panel does: the still image as the source, nothing selected, nothing
+    // drawn.
+    int GetVideoSource();
+    void AddSelectedEffect(int kind, const CString& path, const CString& name);
+    void RemoveSelectedEffect(const CString& path);
+    void EnableSpecialEffect(int kind);
+    void DisableSpecialEffect(int kind);
+    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height);
+    void InitSelectedEffectList();
+    void RestoreSelectedEffects();
+    void SaveSelectedEffects();
+    // The id of the mask on the selected row of the selected effects; 0 without one.
+    std::uint64_t GetSelectedMaskId();
+
+    // What tests and neighbours read.
+    int GetMode() const { return m_nMode; }
+    int GetEffectPage() const { return m_nEffectPage; }
+    int GetSpecialPage() const { return m_nSpecialPage; }
+    int GetShownPage() const { return m_nShownPage; }
+    int GetTypeList() const { return m_nTypeList; }
+    bool IsSpecialTab() const { return m_bSpecialTab; }
+    int GetGeneralCategory() const { return m_nGeneralCategory; }
+    void SetGeneralCategory(int category) { m_nGeneralCategory = category; }
+    int GetPlayMode() const { return m_nPlayMode; }
+    int GetSourcePage() const { return m_nSourcePage; }
+    CSkinListCtrl& GetEffectTypeList() { return m_effectTypes; }
+    CSkinListCtrl& GetSpecialTypeList() { return m_specialTypes; }
+    CSkinListCtrl& GetSelectedList() { return m_selectedList; }
+    CEdit& GetSearchBox() { return m_searchBox; }
+    CMenuEx* GetPlayModeMenu() const { return m_playModeMenu.get(); }
+    const RECT& GetTabGeometry() const { return m_tab; }
+    int GetTypeListHeight() const { return m_typeListHeight; }
+
+protected:
+    static const CMessageTable& MessageTable();
+    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
+    void OnTimer(UINT_PTR id) override;
+
+private:
+    void RegisterButtons();
+    void CreatePlayModeMenu();
+    void FillEffectTypeList();
+    void FillSpecialTypeList();
+    void SelectRow(CSkinListCtrl& list, int row);
+    void PlaceEffectTabs(int tab);
+    void EffectTab(int tab, int page, int typeList, bool special);
+    void EnterMyMusic();
+    void RestoreSelectedEffectsOnce();
+    void UpdateEmptySongListHint();
+    void ApplyPlayMode(int command);
+    void ShowControl(int id, bool show);
+    void ShowButtonOf(int id, bool show);
+
+    // Mode messages and the tabs.
+    LRESULT OnModeEffects(WPARAM, LPARAM);
+    LRESULT OnModeSources(WPARAM, LPARAM);
+    LRESULT OnModeLibrary(WPARAM, LPARAM);
+    LRESULT OnModeMyMusic(WPARAM, LPARAM);
+    void OnTabGeneral();
+    void OnTabSpecial();
+    void OnTabColour();
+    void OnTabBeauty();
+    void OnTabText();
+    void OnClickEffectType(NMHDR* header, LRESULT* result);
+    void OnClickSpecialType(NMHDR* header, LRESULT* result);
+    void OnPlayModeInTurn() { ApplyPlayMode(ID_PLAY_INTURN); }
+    void OnPlayModeLoop() { ApplyPlayMode(ID_PLAY_LOOP); }
+    void OnPlayModeRandom() { ApplyPlayMode(ID_PLAY_RANDOM); }
+    void OnPlayModeLoopOne() { ApplyPlayMode(ID_PLAY_LOOPONE); }
+    void OnPlayModeButton(UINT id);
+
+    // Entries of the parts not built yet (RightDlgParts.cpp): they answer 0, and those whose parameter is
+    // heap data take it and free it.
+    LRESULT OnSourceMessage(WPARAM, LPARAM);
+    LRESULT OnHeapTextMessage(WPARAM, LPARAM);
+    LRESULT OnDeleteObject(WPARAM, LPARAM);
+    LRESULT OnAnswerZero(WPARAM, LPARAM);
+    void OnSourceButton(UINT id);
+    void OnSelectedEffectCommand(UINT id);
+    void OnSongCommand(UINT id);
+    void OnSearchTextChanged();
+    void OnSelectedEffectNotify(NMHDR* header, LRESULT* result);
+    void OnNotifyZero(NMHDR* header, LRESULT* result);
+
+    // Members shared by the panel's parts.
+    int m_nMode = 0;
+    int m_nEffectPage = 133;
+    int m_nSpecialPage = 272;
+    int m_nShownPage = 0;
+    int m_nTypeList = 0;
+    bool m_bSpecialTab = false;
+    int m_nGeneralCategory = 0;
+    int m_nSourcePage = 0;
+    int m_nSourceList = 0;
+    int m_nSourceCmd = ID_SOURCE_STILL;
+    int m_nSourceId = 5;
+    int m_nPlayMode = ID_PLAY_LOOP;
+    bool m_bProtectAd = true;
+    RECT m_tab{};  // x, y, width, height of tab 65377 (right and bottom hold width and height)
+    int m_typeListHeight = 0;
+    int m_sourceListHeight = 0;
+    bool m_effectTypesFilled = false;
+    bool m_specialTypesFilled = false;
+    bool m_selectedListFilled = false;
+    bool m_paintFlag = true;
+    bool m_searchRectSet = false;
+    bool m_myMusicEntered = false;
+    bool m_effectsRestored = false;
+
+    CSkinListCtrl m_effectTypes, m_specialTypes, m_selectedList, m_videoTypes, m_pictureTypes;
+    CSkinListCtrlEx m_songList;
+    CEditListCtrl m_playlists;
+    CEdit m_searchBox;
+    std::array<CStaticLink, 3> m_links;
+    std::array<HBITMAP, 4> m_frameBitmaps{};
+    std::unique_ptr<CMenuEx> m_playModeMenu;
+    CImageList m_menuImages;
+    // What the effect pages reach as their panel (PanelNeighbours) while this window lives.
+    std::unique_ptr<IEffectPanel> m_pageLink;
+};

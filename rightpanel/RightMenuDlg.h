@@ -1,0 +1,113 @@
+// CRightMenuDlg: the borderless window on the right of the main window (template 232, 576 x 642). Its tab bar
+// (effects, sources, online library, my music, back, refresh, close) chooses what the body shows: the
+// right-hand panel CRightDlg or the online library window; along the bottom run the feedback button, the
+// notice link and the badge with the number of my-music songs. The tabs tell the panel its mode by posted
+// messages. A single instance (Instance, Release, Exists), created hidden by the main window, docked and
+// shown by it; the library, partner strip and lyric search windows are reached through RightNeighbours. UI
+// thread.
+#pragma once
+
+#include "rightpanel/RightMenuDlgMessages.h"
+#include "skin/BitmapStatic.h"
+#include "skin/BmpBkDlg.h"
+#include "skin/StaticLink.h"
+
+constexpr UINT IDD_RIGHT_MENU = 232;
+constexpr wchar_t kRightMenuClass[] = L"VexaRightMenu";
+
+// The tab bar's controls and buttons.
+constexpr int IDC_RMENU_LINE = 1434;
+constexpr int IDC_RMENU_LINEBOTTOM = 1435;
+constexpr int IDC_RMENU_COUNT = 1436;
+constexpr int IDC_RMENU_NOTICE = 1470;
+constexpr int ID_TAB_EFFECTS = 65377;
+constexpr int ID_TAB_SOURCES = 65378;
+constexpr int ID_TAB_LIBRARY = 65379;
+constexpr int ID_TAB_MYMUSIC = 65380;
+constexpr int ID_TAB_UPDATEWEB = 65381;
+constexpr int ID_TAB_GOBACK = 65382;
+constexpr int ID_TAB_CLOSE = 65383;
+constexpr int ID_TAB_FEEDBACK = 65385;
+// The feedback command of the main window.
+constexpr int ID_MAIN_FEEDBACK_COMMAND = 65285;
+// To the owner when the window moved (it re-checks the docking).
+constexpr UINT WM_USER_RIGHTMENU_MOVED_TO_OWNER = WM_USER + 112;
+
+// The body rectangle the panel and the library window fill, in client pixels.
+constexpr RECT kRightMenuBody = {1, 37, 574, 616};
+
+class CRightMenuDlg : public CBmpBkDlg {
+public:
+    static CRightMenuDlg* Instance(CWnd* pParent = nullptr);
+    static void Release();
+    static BOOL Exists();
+
+    explicit CRightMenuDlg(CWnd* pParent);
+    ~CRightMenuDlg() override;
+
+    BOOL DestroyWindow() override;
+    BOOL OnInitDialog() override;
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override {}
+
+    // The tabs (also called by other windows).
+    void OnBtnEffect();
+    void OnBtnSource();
+    void OnBtnKtvLink();
+    void ShowSourcePage();
+    void IncreaseSongCount(int value);
+    void DecreaseSongCount(int value);
+    void ResetSongCount();
+    void UpdateSongCount();
+
+    // Set by the render panel before it presses the effect tab: open the beauty page.
+    int beautyRequest = 0;
+
+    // What tests and neighbours read.
+    int GetCurrentTab() const { return m_currentTab; }
+    int GetSongCount() const { return m_songCount; }
+    int GetSourcePageChoice() const { return m_sourcePageChoice; }
+    CBitmapStatic& GetCountBadge() { return m_countBadge; }
+    CStaticLink& GetNoticeLink() { return m_noticeLink; }
+    const CString& GetBadgeText() const { return m_badgeText; }
+    int GetBadgeTextX() const { return m_badgeTextX; }
+    // Clears the process-wide "effect tab pressed before" flag (tests start from a fresh program).
+    static void ForgetEffectTabPressed();
+
+protected:
+    static const CMessageTable& MessageTable();
+    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
+    LRESULT OnNcHitTest(CPoint point) override;
+    void OnMove(int x, int y) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
+
+private:
+    void CreateTabButtons();
+    void EnableTabButtons(int current);
+    void InitNoticeLink();
+    void ShowPanel(bool show);
+    void HideLibrary();
+    void PostToPanel(UINT message);
+    void SendCommandToPanel(int command);
+
+    void OnBtnGoBack();
+    void OnBtnUpdateWeb();
+    void OnBtnRightClose();
+    void OnBtnFeedback();
+    void OnShowCameraSource();
+    LRESULT OnNoticeLinkClicked(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseLyricSearch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenLyricSearch(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLyricSearchCurrent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPressSourceTab(WPARAM wParam, LPARAM lParam);
+
+    int m_currentTab = 0;
+    int m_songCount = 0;
+    CStaticLink m_noticeLink;
+    CBitmapStatic m_countBadge;
+    int m_sourceTabByMessage = 0;
+    int m_sourcePageChoice = 0;
+    int m_noticeWay = -1;
+    CString m_badgeText;
+    int m_badgeTextX = 8;
+};

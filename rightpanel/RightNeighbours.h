@@ -1,0 +1,102 @@
+// What the right-hand panel and its tab bar need of windows and services that are built elsewhere or sit
+// above them: the effect pages they host (by page id), the source modules' panels, the song store and lyric
+// style, the online library window, the partner web strip, the lyric search window, the render panel's
+// song-list button and the browser. Each call's default is the stand-in the program runs with until its part
+// lands: the general (133) and mask (175) pages are the effect panels' own, every other page is absent (no
+// page is made and nothing is reported), the windows are absent and the calls do nothing. The owner of a real
+// part installs it; tests register their own pages. UI thread.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+class CWnd;
+class CSkinDialog;
+
+// The effect page ids, which are also their dialog templates.
+constexpr int PAGE_GENERAL = 133;
+constexpr int PAGE_MASK = 175;
+constexpr int PAGE_TEXT = 210;
+constexpr int PAGE_COLOUR = 242;
+constexpr int PAGE_DIGIMAGE = 243;
+constexpr int PAGE_DOUBLEIMAGE = 252;
+constexpr int PAGE_XRAY = 272;
+constexpr int PAGE_BEAUTY = 280;
+constexpr int PAGE_MULTICHANNEL = 314;
+
+// One page's singleton: the page object when it exists, the object made (its window not yet created) and
+// its release (which destroys the window). holdsText tells whether the text page holds text.
+struct EffectPageSlot {
+    std::function<CSkinDialog*()> find;
+    std::function<CSkinDialog*(CWnd* parent)> make;
+    std::function<void()> release;
+    std::function<bool()> holdsText;
+};
+
+class IRightNeighbours {
+public:
+    virtual ~IRightNeighbours() = default;
+
+    // Effect pages, through the registered slots (RightNeighbours::RegisterPage).
+    virtual CSkinDialog* FindPage(int id);
+    virtual CSkinDialog* MakePage(int id, CWnd* parent);
+    virtual void ReleasePage(int id);
+    virtual bool PageHoldsText(int id);
+    // The colour page's filter dialog, destroyed before the page goes.
+    virtual void ReleaseFilterDialog() {}
+    // A background-replacement page (243, 252, 272, 314) was made: its module starts again at the output
+    // size.
+    virtual void ReinitPageModule(int /*pageId*/) {}
+
+    // The source modules' panels: 135 slide show, 146 camera, 265 media player.
+    virtual void HideSourcePanel(int /*sourcePage*/) {}
+    virtual void ReleaseSourcePanels(int /*keep*/) {}
+
+    // Songs, lyrics and playback.
+    virtual void RefreshLyricStyle() {}
+    virtual void LoadSongLists() {}
+    virtual int GetSongStoreCount() { return 0; }
+    // Songs of the my-music list whose state is 1, 2, 5 or 6.
+    virtual int CountMyMusicSongs() { return 0; }
+    virtual void OpenLibraryIfNoSongs() {}
+    // The shut-down of the song parts: lists saved, play counts, the lyric manager and the playback worker.
+    virtual void ShutDownSongParts() {}
+    // The sound test dialog, released with the panel.
+    virtual void ReleaseSoundTest();
+    // The current song exists and its quality value is 0.
+    virtual bool HasCurrentSong() { return false; }
+
+    // The online library window, child of the tab bar at the body rectangle.
+    virtual HWND GetLibraryWindow() { return nullptr; }
+    virtual HWND CreateLibraryWindow(HWND /*parent*/, const RECT& /*body*/) { return nullptr; }
+    virtual void DestroyLibraryWindow() {}
+    virtual void LibraryGoBack() {}
+    virtual void LibraryRefresh() {}
+    virtual void LibraryNavigate(const CString& /*url*/) {}
+    // The partner web strip at its layout rectangle; hidden until its page loaded.
+    virtual HWND CreatePartnerStrip(HWND /*parent*/, const CString& /*url*/) { return nullptr; }
+    virtual void DestroyPartnerStrip() {}
+    // The lyric search window: absent; the request is freed by the caller.
+    virtual bool LyricSearchExists() { return false; }
+    virtual void CloseLyricSearch() {}
+
+    // The render panel's song-list button, which hides the tab bar; the process's quit event.
+    virtual void OnBtnKtvListB() {}
+    virtual void SetQuitEvent() {}
+    // Opens an http or https address in the desktop's browser.
+    virtual void OpenInBrowser(const CString& url);
+};
+
+struct RightNeighbours {
+    static IRightNeighbours& Get();
+    // Null restores the stand-ins; the installer keeps ownership.
+    static void Install(IRightNeighbours* neighbours);
+    // Replaces one page's slot (an empty slot makes the page absent); ResetPages restores the defaults.
+    static void RegisterPage(int id, EffectPageSlot slot);
+    static void ResetPages();
+};
+
+// True for an address the browser may open: http:// or https:// followed by something.
+bool IsWebAddress(const CString& url);

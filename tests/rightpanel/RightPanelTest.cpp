@@ -1,0 +1,776 @@
+// The tab bar window with the right-hand panel inside, headless, on the program folder's default skin and
+// templates, with test pages registered for the effect pages that other parts build and a spy for the
+// panel's other neighbours: the modes' visibility, the effect tabs' positions and type lists, page hosting,
+// the search box's rectangle and the play-mode button; the tab bar's badge, tabs, source-tab message,
+// update button, notice link, region and drag; the heap messages freed and refused from other processes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/StartValues.h"
+#include "effectpanels/PanelNeighbours.h"
+#include "effects/LoadThumbMgr.h"
+#include "lyrics/LyricMgr.h"
+#include "online/UrlConfig.h"
+#include "platform/controls/ListView.h"
+#include "platform/gdi/Regions.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/RemoteInternals.h"
+#include "platform/ui/WindowRegion.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "tests/effectpanels/EffectPanelTestSupport.h"
+
+namespace {
+
+using paneltest::fs::path;
+
+// A page that another part builds, made from a plain template with the page's id.
+class TestPage : public CBmpBkDlg {
+public:
+    TestPage(UINT id, CWnd* parent) : CBmpBkDlg(id, parent) {}
+    ~TestPage() override {
+        if (m_hWnd != nullptr) DestroyWindow();
+    }
+    void SetLanguageTexts() override {}
+    CString GetSkinFile() override { return GetSkinFolder() + L"/GeneralRes/skin.ini"; }
+    BOOL OnInitDialog() override {
+        CBmpBkDlg::OnInitDialog();
+        LoadBackground(GetSkinFolder() + L"/RightDlgRes/MaskEffectDlgSkin.ini");
+        return TRUE;
+    }
+};
+
+// The test pages, by id; the text page may hold text.
+struct TestPages {
+    std::map<int, std::unique_ptr<TestPage>> pages;
+    std::map<int, int> made;
+    bool textHeld = false;
+
+    void Register(int id) {
+        EffectPageSlot slot;
+        slot.find = [this, id]() -> CSkinDialog* {
+            const auto found = pages.find(id);
+            return found == pages.end() ? nullptr : found->second.get();
+        };
+        slot.make = [this, id](CWnd* parent) -> CSkinDialog* {
+            auto& page = pages[id];
+            if (!page) {
+                page = std::make_unique<TestPage>(static_cast<UINT>(id), parent);
+                ++made[id];
+            }
+            return page.get();
+        };
+        slot.release = [this, id] { pages.erase(id); };
+        slot.holdsText = [this] { return textHeld; };
+        RightNeighbours::RegisterPage(id, std::move(slot));
+    }
+    bool Exists(int id) const { return pages.count(id) != 0; }
+    bool Visible(int id) const {
+        const auto found = pages.find(id);
+        return found != pages.end() && found->second->m_hWnd != nullptr &&
+               (GetWindowLong(found->second->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+};
+
+struct SpyNeighbours : IRightNeighbours {
+    int CountMyMusicSongs() override {
+        calls.push_back("count");
+        return myMusicSongs;
+    }
+    void LibraryRefresh() override { calls.push_back("refresh"); }
+    void LibraryGoBack() override { calls.push_back("back"); }
+    void LibraryNavigate(const CString& url) override { navigated.push_back(url); }
+    HWND GetLibraryWindow() override { return library; }
+    void LoadSongLists() override { calls.push_back("load songs"); }
+    void ReinitPageModule(int id) override { reinits.push_back(id); }
+    void OpenInBrowser(const CString& url) override { opened.push_back(url); }
+    void OnBtnKtvListB() override { calls.push_back("song-list button"); }
+
+    int myMusicSongs = 0;
+    HWND library = nullptr;
+    std::vector<std::string> calls;
+    std::vector<CString> navigated, opened;
+    std::vector<int> reinits;
+};
+
+constexpr int kTestPageIds[] = {PAGE_TEXT, PAGE_COLOUR, PAGE_DIGIMAGE,    PAGE_DOUBLEIMAGE,
+                                PAGE_XRAY, PAGE_BEAUTY, PAGE_MULTICHANNEL};
+
+class RightPanelTest : public paneltest::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        CRightMenuDlg::ForgetEffectTabPressed();
+        startKtvMode = 0;
+        UrlConfig::Global() = UrlConfig();
+        RightNeighbours::ResetPages();
+        RightNeighbours::Install(&m_spy);
+        for (const int id : kTestPageIds) {
+            std::string error;
+            const std::string text =
+                std::to_string(id) +
+                " DIALOGEX 0, 0, 200, 210\nSTYLE DS_SETFONT | WS_CHILD\nFONT 9, \"宋体\"\n"
+                "BEGIN\nEND\n";
+            ASSERT_TRUE(RegisterDialogTemplates(text, "test pages", &error)) << error;
+            m_pages.Register(id);
+        }
+        // The general page asks the thumbnail loader for its lists.
+        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+    }
+    void TearDown() override {
+        if (CRightMenuDlg::Exists()) {
+            CRightMenuDlg::Instance()->DestroyWindow();
+            CRightMenuDlg::Release();
+        }
+        if (CRightDlg::Exists()) CRightDlg::Release();
+        uitest::Pump();
+        CLoadThumbMgr::Release();
+        RightNeighbours::ResetPages();
+        RightNeighbours::Install(nullptr);
+        m_pages.pages.clear();
+        UrlConfig::Global() = UrlConfig();
+        startKtvMode = 0;
+        PanelTest::TearDown();
+    }
+
+    CRightMenuDlg& Open() {
+        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
+        EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
+        bar->MoveWindow(500, 0, 576, 642);
+        bar->ShowWindow(SW_SHOW);
+        uitest::Pump();
+        return *bar;
+    }
+    CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    void Press(CWnd& wnd, int id) {
+        wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+        uitest::Pump();
+    }
+    bool Shown(int id) {
+        const HWND control = ::GetDlgItem(Panel().m_hWnd, id);
+        return control != nullptr && (GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    bool Enabled(CMyButsDlg& owner, int id) {
+        CSkinButton* button = owner.GetButton(id);
+        return button != nullptr && IsWindowEnabled(button->m_hWnd);
+    }
+    int ButtonY(int id) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(Panel().GetButtonPos(id, &x, &y)) << id;
+        return y;
+    }
+    void ClickRow(CSkinListCtrl& list, int row) {
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = list.m_hWnd;
+        click.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
+        click.hdr.code = NM_CLICK;
+        click.iItem = row;
+        Panel().SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        uitest::Pump();
+    }
+    std::vector<int> SelectedRows(CSkinListCtrl& list) {
+        std::vector<int> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if ((list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0) rows.push_back(i);
+        return rows;
+    }
+    // Takes the posted message of the panel's queue, if there is one.
+    bool TakePosted(HWND hwnd, UINT message) {
+        MSG msg{};
+        return PeekMessage(&msg, hwnd, message, message, PM_REMOVE) != FALSE;
+    }
+    void Render(CWnd& wnd, const std::string& name) {
+        wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        uitest::Pump();
+        const path dir(VEXA_SKIN_RENDER_DIR);
+        paneltest::fs::create_directories(dir);
+        EXPECT_TRUE(ui::headless::SaveWindowPng(wnd.m_hWnd, (dir / name).string())) << name;
+    }
+
+    SpyNeighbours m_spy;
+    TestPages m_pages;
+};
+
+// ---- the tab bar ----
+
+TEST_F(RightPanelTest, TheLibraryTabIsFirstAndMyMusicWithTheKtvSwitch) {
+    for (const bool ktv : {false, true}) {
+        startKtvMode = ktv ? 1 : 0;
+        CRightMenuDlg& bar = Open();
+        EXPECT_EQ(bar.GetCurrentTab(), ktv ? ID_TAB_MYMUSIC : ID_TAB_LIBRARY) << ktv;
+        EXPECT_FALSE(Enabled(bar, bar.GetCurrentTab())) << ktv;
+        EXPECT_EQ(Panel().GetMode(), ktv ? PANEL_MODE_MYMUSIC : PANEL_MODE_LIBRARY) << ktv;
+        // The panel sits in the body rectangle and hides behind the library.
+        CRect rect;
+        Panel().GetWindowRect(&rect);
+        bar.ScreenToClient(&rect);
+        EXPECT_EQ(rect, CRect(kRightMenuBody)) << ktv;
+        EXPECT_EQ(IsWindowVisible(Panel().m_hWnd) != FALSE, ktv) << ktv;
+        // The switch is used once.
+        EXPECT_EQ(startKtvMode, 0) << ktv;
+        bar.DestroyWindow();
+        CRightMenuDlg::Release();
+        EXPECT_FALSE(CRightDlg::Exists()) << ktv;
+    }
+}
+
+TEST_F(RightPanelTest, TheBadgeShowsTheCountAtItsOffsetAndHidesAtZeroOrBelow) {
+    CRightMenuDlg& bar = Open();
+    struct Case {
+        const char* name;
+        int set;  // value given to IncreaseSongCount (0 adds one)
+        int count;
+        const wchar_t* text;
+        int x;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nine", 9, 9, L"9", 8, true},           {"ten", 10, 10, L"10", 5, true},
+        {"ninety-nine", 99, 99, L"99", 5, true}, {"hundred", 100, 100, L"99+", 5, true},
+        {"more", 250, 250, L"99+", 5, true},     {"negative", -4, 0, nullptr, 0, false},
+        {"one more", 0, 1, L"1", 8, true},
+    };
+    for (const Case& c : cases) {
+        bar.IncreaseSongCount(c.set);
+        EXPECT_EQ(bar.GetSongCount(), c.count) << c.name;
+        EXPECT_EQ((bar.GetCountBadge().GetStyle() & WS_VISIBLE) != 0, c.shown) << c.name;
+        if (c.text != nullptr) {
+            EXPECT_EQ(bar.GetBadgeText(), CString(c.text)) << c.name;
+            EXPECT_EQ(bar.GetBadgeTextX(), c.x) << c.name;
+        }
+    }
+    // Decreasing from one hides the badge; below zero stays zero.
+    bar.DecreaseSongCount(0);
+    EXPECT_EQ(bar.GetSongCount(), 0);
+    EXPECT_EQ(bar.GetCountBadge().GetStyle() & WS_VISIBLE, 0u);
+    bar.DecreaseSongCount(0);
+    EXPECT_EQ(bar.GetSongCount(), 0);
+    bar.DecreaseSongCount(12);
+    EXPECT_EQ(bar.GetBadgeText(), CString(L"12"));
+    bar.ResetSongCount();
+    EXPECT_EQ(bar.GetSongCount(), 0);
+    EXPECT_EQ(bar.GetCountBadge().GetStyle() & WS_VISIBLE, 0u);
+}
+
+TEST_F(RightPanelTest, TheEffectTabOpensTheGeneralPageOnceAndTheBeautyPageOnRequest) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    EXPECT_EQ(Panel().GetMode(), PANEL_MODE_EFFECTS);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_GENERAL);
+    EXPECT_EQ(Panel().GetShownPage(), PAGE_GENERAL);
+    EXPECT_FALSE(Enabled(bar, ID_TAB_EFFECTS));
+    // The second press, on the current tab, sends the panel nothing: the colour page chosen since stays.
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    Press(bar, ID_TAB_EFFECTS);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_COLOUR);
+    // A pending beauty request opens the beauty page whether the tab is current or not, once.
+    bar.beautyRequest = 1;
+    Press(bar, ID_TAB_EFFECTS);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_BEAUTY);
+    EXPECT_EQ(bar.beautyRequest, 0);
+    Press(bar, ID_TAB_SOURCES);
+    Press(Panel(), ID_EFFECT_TAB_TEXT);
+    bar.beautyRequest = 1;
+    Press(bar, ID_TAB_EFFECTS);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_BEAUTY);
+    EXPECT_EQ(bar.beautyRequest, 0);
+}
+
+TEST_F(RightPanelTest, TheSourceTabMessageChoosesThePageEvenOnTheCurrentTab) {
+    CRightMenuDlg& bar = Open();
+    const HWND panel = Panel().m_hWnd;
+    struct Case {
+        WPARAM wParam;
+        UINT posted;
+        int choice;
+    };
+    const Case cases[] = {
+        {0, rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 1},     {1, rightpanel::WM_USER_OPEN_SLIDESHOW_SOURCE, 0},
+        {2, rightpanel::WM_USER_OPEN_SLIDESHOW_SOURCE, 0}, {0, rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 1},
+        {7, rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bar.SendMessage(tabbar::WM_USER_PRESS_SOURCE_TAB, c.wParam, 0), 0) << c.wParam;
+        EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_SOURCES) << c.wParam;
+        EXPECT_EQ(bar.GetSourcePageChoice(), c.choice) << c.wParam;
+        EXPECT_TRUE(TakePosted(panel, c.posted)) << c.wParam;
+        // Pressed by message, the tab does not also ask for the sources mode.
+        EXPECT_FALSE(TakePosted(panel, rightpanel::WM_USER_MODE_SOURCES)) << c.wParam;
+        uitest::Pump();
+    }
+    // Pressed by hand it does.
+    Press(bar, ID_TAB_EFFECTS);
+    bar.SendMessage(WM_COMMAND, ID_TAB_SOURCES, 0);
+    EXPECT_TRUE(TakePosted(panel, rightpanel::WM_USER_MODE_SOURCES));
+    EXPECT_FALSE(TakePosted(panel, rightpanel::WM_USER_OPEN_SLIDESHOW_SOURCE));
+}
+
+TEST_F(RightPanelTest, UpdateRefreshesTheLibraryRecountsMyMusicAndDoesNothingElsewhere) {
+    CRightMenuDlg& bar = Open();
+    struct Case {
+        int tab;
+        std::vector<std::string> calls;
+        int count;
+    };
+    m_spy.myMusicSongs = 12;
+    const Case cases[] = {
+        {ID_TAB_LIBRARY, {"refresh"}, 0},
+        {ID_TAB_MYMUSIC, {"count"}, 12},
+        {ID_TAB_EFFECTS, {}, 0},
+        {ID_TAB_SOURCES, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Press(bar, c.tab);
+        bar.ResetSongCount();
+        m_spy.calls.clear();
+        Press(bar, ID_TAB_UPDATEWEB);
+        EXPECT_EQ(m_spy.calls, c.calls) << c.tab;
+        EXPECT_EQ(bar.GetSongCount(), c.count) << c.tab;
+        // Back acts on the library tab only.
+        m_spy.calls.clear();
+        Press(bar, ID_TAB_GOBACK);
+        EXPECT_EQ(m_spy.calls,
+                  c.tab == ID_TAB_LIBRARY ? std::vector<std::string>{"back"} : std::vector<std::string>{})
+            << c.tab;
+    }
+}
+
+TEST_F(RightPanelTest, CloseFeedbackAndTheCameraCommandReachTheirWindows) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_CLOSE);
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"song-list button"});
+    uitest::Recorder::Get().Clear();
+    bar.SendMessage(WM_COMMAND, ID_TAB_FEEDBACK, 0);
+    uitest::Pump();
+    const auto commands = ParentCalls(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].first, static_cast<WPARAM>(ID_MAIN_FEEDBACK_COMMAND));
+    // The main window's camera command opens the sources tab by hand.
+    bar.SendMessage(WM_COMMAND, tabbar::ID_SHOW_CAMERA_SOURCE, 0);
+    EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_SOURCES);
+    EXPECT_TRUE(TakePosted(Panel().m_hWnd, rightpanel::WM_USER_MODE_SOURCES));
+}
+
+TEST_F(RightPanelTest, TheWindowIsARoundedRectangle) {
+    CRightMenuDlg& bar = Open();
+    const HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(bar.m_hWnd, region), ERROR);
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {{0, 0, false},  {575, 0, false},   {0, 642, false},  {575, 642, false},
+                          {288, 0, true}, {0, 320, true},    {575, 320, true}, {288, 642, true},
+                          {3, 3, true},   {576, 320, false}, {288, 643, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PtInRegion(region, c.x, c.y) != FALSE, c.inside) << c.x << "," << c.y;
+    DeleteObject(region);
+}
+
+TEST_F(RightPanelTest, ADragByTheClientAreaMovesTheWindowAndTellsTheOwner) {
+    CRightMenuDlg& bar = Open();
+    // A point of the body between the controls drags the window; a control keeps its own hit test.
+    POINT empty{400, 300};
+    bar.ClientToScreen(&empty);
+    EXPECT_EQ(bar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(empty.x, empty.y)), HTCAPTION);
+    uitest::Recorder::Get().Clear();
+    ui::headless::MouseMove(empty.x, empty.y);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    // The rest of the drag is queued from inside the move loop the press starts.
+    constexpr UINT kScript = WM_APP + 7;
+    uitest::Recorder::Get().On(m_parent, kScript, [empty](HWND, WPARAM, LPARAM) -> LRESULT {
+        ui::headless::MouseMove(empty.x - 40, empty.y + 25);
+        ui::headless::MouseUp(ui::headless::Button::Left);
+        return 0;
+    });
+    PostMessage(m_parent, kScript, 0, 0);
+    uitest::Pump();
+    CRect rect;
+    bar.GetWindowRect(&rect);
+    EXPECT_EQ(rect.TopLeft(), CPoint(460, 25));
+    EXPECT_FALSE(ParentCalls(WM_USER_RIGHTMENU_MOVED_TO_OWNER).empty());
+    // Hidden, a move tells nobody.
+    bar.ShowWindow(SW_HIDE);
+    uitest::Recorder::Get().Clear();
+    bar.MoveWindow(10, 10, 576, 642);
+    uitest::Pump();
+    EXPECT_TRUE(ParentCalls(WM_USER_RIGHTMENU_MOVED_TO_OWNER).empty());
+}
+
+TEST_F(RightPanelTest, TheNoticeLinkFollowsOnlyWebAddresses) {
+    struct Case {
+        const char* name;
+        const wchar_t* notice;
+        const wchar_t* url;
+        int way;
+        bool shown;
+        LRESULT clicked;
+        bool opened;
+        bool navigated;
+    };
+    const Case cases[] = {
+        {"no notice", L"", L"https://example.com/n", 0, false, 1, false, false},
+        {"browser", L"新版本", L"https://example.com/n", 0, true, 0, true, false},
+        {"five characters", L"新版本", L"http:", 0, true, 1, false, false},
+        {"a file", L"新版本", L"file:///etc/passwd", 0, true, 1, false, false},
+        {"a program", L"新版本", L"/usr/bin/xterm -e sh", 0, true, 1, false, false},
+        {"library", L"新版本", L"http://example.com/k", 1, true, 0, false, true},
+        {"other way", L"新版本", L"http://example.com/k", 2, true, 1, false, false},
+    };
+    m_spy.library = m_parent;
+    for (const Case& c : cases) {
+        UrlConfig::Global().UpdateNotic = c.notice;
+        UrlConfig::Global().UpdateNoticUrl = c.url;
+        UrlConfig::Global().Way = c.way;
+        m_spy.opened.clear();
+        m_spy.navigated.clear();
+        CRightMenuDlg& bar = Open();
+        EXPECT_EQ((bar.GetNoticeLink().GetStyle() & WS_VISIBLE) != 0, c.shown) << c.name;
+        EXPECT_FALSE(bar.GetNoticeLink().m_openOnClick) << c.name;
+        if (c.way != 2) {
+            EXPECT_EQ(bar.SendMessage(WM_USER_LINK_CLICKED, 0, 0), c.clicked) << c.name;
+        }
+        EXPECT_EQ(m_spy.opened.size(), c.opened ? 1u : 0u) << c.name;
+        EXPECT_EQ(m_spy.navigated.size(), c.navigated ? 1u : 0u) << c.name;
+        if (c.way == 2) {
+            EXPECT_FALSE(bar.GetNoticeLink().m_notifyParent) << c.name;
+        }
+        bar.DestroyWindow();
+        CRightMenuDlg::Release();
+    }
+}
+
+TEST_F(RightPanelTest, ALyricSearchRequestIsFreedAndANullOneIgnored) {
+    CRightMenuDlg& bar = Open();
+    EXPECT_EQ(bar.SendMessage(tabbar::WM_USER_OPEN_LYRIC_SEARCH, 0, 0), 1);
+    auto request = std::make_unique<LyricSearchRequest>();
+    request->title = L"歌";
+    EXPECT_EQ(ui::PostOwnedWParam(bar.m_hWnd, tabbar::WM_USER_OPEN_LYRIC_SEARCH, std::move(request)),
+              nullptr);
+    uitest::Pump();
+    EXPECT_EQ(bar.SendMessage(tabbar::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0), 0);
+}
+
+// ---- the panel ----
+
+TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
+    CRightMenuDlg& bar = Open();
+    const std::vector<int> effects = {IDC_SELECTED_EFFECTS, IDC_EFFECT_EDIT,     IDC_EFFECT_DELETE,
+                                      IDC_EFFECT_CLEAR,     IDC_EFFECT_REDETECT, IDC_EFFECT_TYPES};
+    const std::vector<int> effectButtons = {ID_EFFECT_TAB_GENERAL, ID_EFFECT_TAB_COLOUR, ID_EFFECT_TAB_BEAUTY,
+                                            ID_EFFECT_TAB_SPECIAL, ID_EFFECT_TAB_TEXT,   ID_DECORATION};
+    const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
+    const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
+                                      IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
+                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT};
+    const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
+                                             ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
+                                             ID_SEARCH_CLEAR};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_PICTURE_TYPES,
+                                    IDC_SONG_LIST,     IDC_SEARCH_HINT, IDC_LINK_LIBRARY2};
+    struct Case {
+        const char* name;
+        int tab;
+        int mode;
+        bool effects, sources, myMusic;
+    };
+    const Case cases[] = {
+        {"effects", ID_TAB_EFFECTS, PANEL_MODE_EFFECTS, true, false, false},
+        {"sources", ID_TAB_SOURCES, PANEL_MODE_SOURCES, false, true, false},
+        {"my music", ID_TAB_MYMUSIC, PANEL_MODE_MYMUSIC, false, false, true},
+        {"library", ID_TAB_LIBRARY, PANEL_MODE_LIBRARY, false, false, false},
+        {"effects again", ID_TAB_EFFECTS, PANEL_MODE_EFFECTS, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Press(bar, c.tab);
+        EXPECT_EQ(Panel().GetMode(), c.mode) << c.name;
+        for (const int id : effects) EXPECT_EQ(Shown(id), c.effects) << c.name << " " << id;
+        for (const int id : effectButtons)
+            EXPECT_EQ(Panel().IsButtonVisible(id) != FALSE, c.effects) << c.name << " " << id;
+        for (const int id : sourceButtons)
+            EXPECT_EQ(Panel().IsButtonVisible(id) != FALSE, c.sources) << c.name << " " << id;
+        for (const int id : myMusic) EXPECT_EQ(Shown(id), c.myMusic) << c.name << " " << id;
+        for (const int id : myMusicButtons)
+            EXPECT_EQ(Panel().IsButtonVisible(id) != FALSE, c.myMusic) << c.name << " " << id;
+        for (const int id : never) EXPECT_FALSE(Shown(id)) << c.name << " " << id;
+        EXPECT_EQ(IsWindowVisible(Panel().m_hWnd) != FALSE, c.mode != PANEL_MODE_LIBRARY) << c.name;
+        // In my music exactly one play-mode button shows: the loop button of the default mode.
+        int playButtons = 0;
+        for (int id = ID_MODE_LOOP_BUTTON; id <= ID_MODE_INTURN_BUTTON; ++id)
+            playButtons += Panel().IsButtonVisible(id) ? 1 : 0;
+        EXPECT_EQ(playButtons, c.myMusic ? 1 : 0) << c.name;
+        if (c.myMusic) {
+            EXPECT_TRUE(Panel().IsButtonVisible(ID_MODE_LOOP_BUTTON)) << c.name;
+        }
+    }
+}
+
+TEST_F(RightPanelTest, EveryPlayModeShowsItsOwnButtonOnly) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    const int modes[4][2] = {{ID_PLAY_INTURN, ID_MODE_INTURN_BUTTON},
+                             {ID_PLAY_RANDOM, ID_MODE_RANDOM_BUTTON},
+                             {ID_PLAY_LOOPONE, ID_MODE_LOOPONE_BUTTON},
+                             {ID_PLAY_LOOP, ID_MODE_LOOP_BUTTON}};
+    for (const auto& mode : modes) {
+        Press(Panel(), mode[0]);
+        EXPECT_EQ(Panel().GetPlayMode(), mode[0]);
+        for (int id = ID_MODE_LOOP_BUTTON; id <= ID_MODE_INTURN_BUTTON; ++id)
+            EXPECT_EQ(Panel().IsButtonVisible(id) != FALSE, id == mode[1]) << mode[0] << " " << id;
+        EXPECT_EQ(GetMenuState(Panel().GetPlayModeMenu()->GetSafeHmenu(), static_cast<UINT>(mode[0]),
+                               MF_BYCOMMAND) &
+                      MF_CHECKED,
+                  static_cast<UINT>(MF_CHECKED));
+    }
+    // The mode is re-applied on entering my music again.
+    Press(Panel(), ID_PLAY_RANDOM);
+    Press(bar, ID_TAB_EFFECTS);
+    Press(bar, ID_TAB_MYMUSIC);
+    EXPECT_TRUE(Panel().IsButtonVisible(ID_MODE_RANDOM_BUTTON));
+    EXPECT_FALSE(Panel().IsButtonVisible(ID_MODE_LOOP_BUTTON));
+}
+
+TEST_F(RightPanelTest, TheSearchBoxRectangleIsSetOnTheFirstMyMusicOnly) {
+    CRightMenuDlg& bar = Open();
+    CEdit& box = Panel().GetSearchBox();
+    CRect client;
+    box.GetClientRect(&client);
+    Press(bar, ID_TAB_MYMUSIC);
+    CRect rect;
+    box.GetRect(&rect);
+    EXPECT_EQ(rect, CRect(client.left + 3, client.top + 5, client.right + 3, client.bottom + 5));
+    const CRect other(1, 1, 20, 10);
+    box.SetRect(&other);
+    Press(bar, ID_TAB_EFFECTS);
+    Press(bar, ID_TAB_MYMUSIC);
+    box.GetRect(&rect);
+    EXPECT_EQ(rect, other);
+    // The song lists are loaded on the first entry only.
+    int loads = 0;
+    for (const std::string& call : m_spy.calls) loads += call == "load songs" ? 1 : 0;
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(RightPanelTest, TheEffectTabsMoveTheColumnAndChooseTheirPageAndList) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    const RECT tab = Panel().GetTabGeometry();
+    const int y = tab.top, h = tab.bottom, l = Panel().GetTypeListHeight();
+    ASSERT_GT(h, 0);
+    ASSERT_GT(l, 0);
+    struct Case {
+        const char* name;
+        int tab;
+        int page;
+        int special, colour, beauty, text;
+        int typeList;
+    };
+    const Case cases[] = {
+        {"general", ID_EFFECT_TAB_GENERAL, PAGE_GENERAL, y + h + l, y + 2 * h + l, y + 3 * h + l,
+         y + 4 * h + l, IDC_EFFECT_TYPES},
+        {"special", ID_EFFECT_TAB_SPECIAL, PAGE_XRAY, y + h, y + 2 * h + l + 11, y + 3 * h + l + 11,
+         y + 4 * h + l + 11, IDC_SPECIAL_TYPES},
+        {"colour", ID_EFFECT_TAB_COLOUR, PAGE_COLOUR, y + h, y + 2 * h, y + 3 * h, y + 4 * h, 0},
+        {"beauty", ID_EFFECT_TAB_BEAUTY, PAGE_BEAUTY, y + h, y + 2 * h, y + 3 * h, y + 4 * h,
+         IDC_NO_TYPE_LIST},
+        {"text", ID_EFFECT_TAB_TEXT, PAGE_TEXT, y + h, y + 2 * h, y + 3 * h, y + 4 * h, 0},
+    };
+    for (const Case& c : cases) {
+        Press(Panel(), c.tab);
+        EXPECT_EQ(ButtonY(ID_EFFECT_TAB_GENERAL), y) << c.name;
+        EXPECT_EQ(ButtonY(ID_EFFECT_TAB_SPECIAL), c.special) << c.name;
+        EXPECT_EQ(ButtonY(ID_EFFECT_TAB_COLOUR), c.colour) << c.name;
+        EXPECT_EQ(ButtonY(ID_EFFECT_TAB_BEAUTY), c.beauty) << c.name;
+        EXPECT_EQ(ButtonY(ID_EFFECT_TAB_TEXT), c.text) << c.name;
+        EXPECT_EQ(Panel().GetTypeList(), c.typeList) << c.name;
+        EXPECT_EQ(Panel().GetEffectPage(), c.page) << c.name;
+        EXPECT_EQ(Shown(IDC_EFFECT_TYPES), c.typeList == IDC_EFFECT_TYPES) << c.name;
+        EXPECT_EQ(Shown(IDC_SPECIAL_TYPES), c.typeList == IDC_SPECIAL_TYPES) << c.name;
+        for (const int id : {ID_EFFECT_TAB_GENERAL, ID_EFFECT_TAB_SPECIAL, ID_EFFECT_TAB_COLOUR,
+                             ID_EFFECT_TAB_BEAUTY, ID_EFFECT_TAB_TEXT})
+            EXPECT_EQ(Enabled(Panel(), id), id != c.tab) << c.name << " " << id;
+    }
+}
+
+TEST_F(RightPanelTest, TheTypeListsHoldTheirRowsWithTheIndexAsItemData) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_SPECIAL);
+    const CString indent = L"         ";
+    const std::vector<CString> general = {L"动画效果", L"边框效果", L"挂件效果", L"灯光效果", L"精品推荐"};
+    const std::vector<CString> special = {L"X光叠加", L"多人通道", L"画中画",
+                                          L"抠像",    L"智能特效", L"魔法面具"};
+    struct Case {
+        CSkinListCtrl* list;
+        const std::vector<CString>* names;
+    };
+    for (const Case& c :
+         {Case{&Panel().GetEffectTypeList(), &general}, Case{&Panel().GetSpecialTypeList(), &special}}) {
+        ASSERT_EQ(c.list->GetItemCount(), static_cast<int>(c.names->size()));
+        for (int row = 0; row < c.list->GetItemCount(); ++row) {
+            EXPECT_EQ(c.list->GetItemText(row, 0), indent + (*c.names)[static_cast<std::size_t>(row)]) << row;
+            EXPECT_EQ(reinterpret_cast<std::intptr_t>(c.list->GetItemData(row)), row) << row;
+        }
+    }
+}
+
+TEST_F(RightPanelTest, TheSpecialRowsChooseTheirPagesAndTheSmartRowKeepsTheGeneralPage) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_SPECIAL);
+    CSkinListCtrl& list = Panel().GetSpecialTypeList();
+    struct Case {
+        int row;
+        int page;
+    };
+    const Case cases[] = {{0, PAGE_XRAY}, {1, PAGE_MULTICHANNEL}, {2, PAGE_DOUBLEIMAGE}, {3, PAGE_DIGIMAGE}};
+    for (const Case& c : cases) {
+        ClickRow(list, c.row);
+        EXPECT_EQ(Panel().GetEffectPage(), c.page) << c.row;
+        EXPECT_EQ(Panel().GetSpecialPage(), c.page) << c.row;
+        EXPECT_TRUE(m_pages.Visible(c.page)) << c.row;
+        EXPECT_EQ(SelectedRows(list), std::vector<int>{c.row}) << c.row;
+        // One page at a time.
+        for (const int id : kTestPageIds) EXPECT_EQ(m_pages.Exists(id), id == c.page) << c.row << " " << id;
+    }
+    // Each background-replacement page started its module when it was made, and only then.
+    EXPECT_EQ(m_spy.reinits,
+              (std::vector<int>{PAGE_XRAY, PAGE_MULTICHANNEL, PAGE_DOUBLEIMAGE, PAGE_DIGIMAGE}));
+    ClickRow(list, 3);
+    EXPECT_EQ(m_spy.reinits.size(), 4u);
+    // Smart effects without the general page open it; with it open the stored page stays.
+    ClickRow(list, 4);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_GENERAL);
+    EXPECT_FALSE(m_pages.Exists(PAGE_DIGIMAGE));
+    Press(Panel(), ID_EFFECT_TAB_SPECIAL);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_GENERAL);
+    ClickRow(list, 4);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_GENERAL);
+}
+
+TEST_F(RightPanelTest, TheGeneralTabSelectsTheRowOfTheLastCategory) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    CSkinListCtrl& list = Panel().GetEffectTypeList();
+    ClickRow(list, 3);
+    EXPECT_EQ(Panel().GetGeneralCategory(), 3);
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    Press(Panel(), ID_EFFECT_TAB_GENERAL);
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{3});
+    EXPECT_EQ(list.GetItemText(3, 0).Trim(), CString(L"灯光效果"));
+    // Categories 5 and 6 (from a selected effect) show on the page; the list keeps its selection.
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    Panel().SetGeneralCategory(5);
+    Press(Panel(), ID_EFFECT_TAB_GENERAL);
+    EXPECT_EQ(Panel().GetGeneralCategory(), 5);
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{3});
+    Render(Panel(), "RightPanelGeneralTab.png");
+}
+
+TEST_F(RightPanelTest, TheTextPageStaysHiddenWhileItHoldsTextAndEveryOtherPageGoes) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_TEXT);
+    ASSERT_TRUE(m_pages.Visible(PAGE_TEXT));
+    m_pages.textHeld = true;
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    EXPECT_TRUE(m_pages.Exists(PAGE_TEXT));
+    EXPECT_FALSE(m_pages.Visible(PAGE_TEXT));
+    EXPECT_TRUE(m_pages.Visible(PAGE_COLOUR));
+    // Back on the text tab the same page shows again.
+    Press(Panel(), ID_EFFECT_TAB_TEXT);
+    EXPECT_EQ(m_pages.made[PAGE_TEXT], 1);
+    EXPECT_TRUE(m_pages.Visible(PAGE_TEXT));
+    // My music releases every page but the text page that holds text.
+    Press(Panel(), ID_EFFECT_TAB_BEAUTY);
+    Press(bar, ID_TAB_MYMUSIC);
+    EXPECT_FALSE(m_pages.Exists(PAGE_BEAUTY));
+    EXPECT_TRUE(m_pages.Exists(PAGE_TEXT));
+    // Without text it goes too.
+    m_pages.textHeld = false;
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    EXPECT_FALSE(m_pages.Exists(PAGE_TEXT));
+}
+
+TEST_F(RightPanelTest, APageThatIsNotBuiltLeavesThePanelWithoutAPage) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    RightNeighbours::RegisterPage(PAGE_COLOUR, EffectPageSlot{});
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    EXPECT_EQ(Panel().GetEffectPage(), PAGE_COLOUR);
+    EXPECT_EQ(Panel().GetTypeList(), 0);
+    for (const int id : kTestPageIds) EXPECT_FALSE(m_pages.Exists(id)) << id;
+    EXPECT_EQ(RightNeighbours::Get().FindPage(PAGE_GENERAL), nullptr);
+}
+
+TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
+    CRightMenuDlg& bar = Open();
+    const HWND panel = Panel().m_hWnd;
+    using namespace rightpanel;
+    const UINT heapTexts[] = {WM_USER_PLAYLIST_EDITED, WM_USER_EXCHANGE_LOGIN_DONE, WM_USER_SEARCH_PICK,
+                              rightpanel::WM_USER_LYRIC_FOUND, WM_USER_LYRIC_RELINK};
+    for (const UINT message : heapTexts) {
+        EXPECT_EQ(ui::PostOwnedWParam(panel, message, std::make_unique<CString>(L"a heap text")), nullptr)
+            << message;
+        EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
+    }
+    EXPECT_EQ(ui::PostOwnedWParam(panel, WM_USER_DELETE_OBJECT, std::make_unique<CWnd>()), nullptr);
+    uitest::Pump();
+    const UINT pointers[] = {WM_USER_DELETE_OBJECT,      WM_USER_MEDIA_PLAY_ROW,
+                             WM_USER_MEDIA_LISTS,        WM_USER_SET_WAIT_PICTURE,
+                             WM_USER_OPEN_EFFECT_SOURCE, WM_USER_SHOW_EFFECT_PREVIEW,
+                             WM_USER_EFFECT_DOWNLOAD,    WM_USER_ROWS_DRAGGED};
+    for (const UINT message : pointers)
+        EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
+    for (const UINT message : kAcceptedFromOutside)
+        EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
+    EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_OPEN_LYRIC_SEARCH));
+    EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_PRESS_SOURCE_TAB));
+    // The entries of the parts not built yet answer 0.
+    for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
+                               WM_USER_SONG_DL_STATE_FIRST, WM_USER_SWITCH_SOURCE})
+        EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
+    EXPECT_EQ(Panel().GetVideoSource(), ID_SOURCE_STILL);
+}
+
+TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
+    CRightMenuDlg& bar = Open();
+    IEffectPanel& pages = PanelNeighbours::Panel();
+    EXPECT_EQ(pages.GetPanelWindow(), Panel().m_hWnd);
+    EXPECT_EQ(pages.GetVideoSource(), ID_SOURCE_STILL);
+    pages.AddSelectedEffect(7, L"/masks/a.efc", L"a");
+    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    bar.DestroyWindow();
+    CRightMenuDlg::Release();
+    EXPECT_EQ(&PanelNeighbours::Panel(), &PanelNeighbours::Recorder());
+}
+
+TEST_F(RightPanelTest, RendersOfTheTabBarInEachMode) {
+    CRightMenuDlg& bar = Open();
+    bar.IncreaseSongCount(12);
+    struct Case {
+        int tab;
+        const char* file;
+    };
+    const Case cases[] = {{ID_TAB_LIBRARY, "RightMenuLibrary.png"},
+                          {ID_TAB_EFFECTS, "RightMenuEffects.png"},
+                          {ID_TAB_SOURCES, "RightMenuSources.png"},
+                          {ID_TAB_MYMUSIC, "RightMenuMyMusic.png"}};
+    for (const Case& c : cases) {
+        Press(bar, c.tab);
+        if (c.tab == ID_TAB_MYMUSIC) bar.IncreaseSongCount(12);
+        Render(bar, c.file);
+    }
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_SPECIAL);
+    Render(bar, "RightMenuEffectsSpecial.png");
+}
+
+}  // namespace
