@@ -11,6 +11,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/DialogDefs.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 #include "rightpanel/SpecialEffects.h"
 #include "video/FrameOutput.h"
@@ -433,10 +434,18 @@ void CSelectedEffects::OnBtnRedetectFace() {
 
 void CSelectedEffects::StartDelayedRemoval(std::uint64_t id) {
     HANDLE cancel = m_cancel;
-    m_removals.emplace_back([cancel, id] {
-        // The wait ends early only when the panel goes; the pools may be gone by then.
-        if (WaitForSingleObject(cancel, kOneShotMs) == WAIT_TIMEOUT)
-            (void)MaskEffectPool::Instance()->Remove(id);
+    // The deadline is fixed now, on the adding thread, however late the removal thread starts to wait.
+    const std::uint64_t deadline = sys::Clock::NowMs() + kOneShotMs;
+    m_removals.emplace_back([cancel, id, deadline] {
+        for (;;) {
+            const std::uint64_t now = sys::Clock::NowMs();
+            if (now >= deadline) {
+                (void)MaskEffectPool::Instance()->Remove(id);
+                return;
+            }
+            // Cancelled when the panel goes; the pools may be gone soon after.
+            if (WaitForSingleObject(cancel, DWORD(deadline - now)) == WAIT_OBJECT_0) return;
+        }
     });
 }
 
