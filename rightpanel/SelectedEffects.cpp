@@ -261,8 +261,9 @@ void CSelectedEffects::EnforceEffectLimit(int kind) {
 bool CSelectedEffects::StopEffect(const EffectEntry& entry) {
     if (entry.Type == EFFECT_KIND_MASK) return MaskEffectPool::Instance()->Remove(MaskIdOf(entry)) != 0;
     if (entry.Type == EFFECT_KIND_SPECIAL) {
-        const int special = SpecialKindOfName(entry.File);
-        if (special >= 1 && special <= SPECIAL_MULTI_CHANNEL) m_specials.DisableSpecialEffect(special);
+        // Any special kind's name: a restored text row is kept as a named special.
+        if (const int special = SpecialKindOfName(entry.File); special != 0)
+            m_specials.DisableSpecialEffect(special);
         return true;
     }
     if (const int special = SpecialKindOfRow(entry.Type); special != 0) {

@@ -426,3 +426,21 @@ TEST(SelectedEffectPages, EachKindOpensItsPage) {
         EXPECT_EQ(choice.generalCategory, c.category) << c.kind << " " << CString(c.file).ToUtf8();
     }
 }
+
+TEST_F(SelectedEffectsTest, ANamedSpecialRowSwitchesOffTheKindItsNameGives) {
+    // The text effect may be saved as a named special; deleting that row switches the text off.
+    const CString text = SpecialEffectName(SPECIAL_TEXT);
+    UserSettings::Instance()->AddEffect({EFFECT_KIND_SPECIAL, 0, 0, text, text});
+    m_effects->RestoreSelectedEffects();
+    ASSERT_EQ(Shown(), std::vector<std::wstring>{text.GetString()});
+    EXPECT_EQ(UserSettings::Instance()->GetTextEffectOn(), 1);
+    m_effects->RemoveSelectedEffect(text);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(UserSettings::Instance()->GetTextEffectOn(), 0);
+    EXPECT_EQ(m_host.textHiddenBox.back(), true);
+    // A named special whose name is no kind's is deleted without switching anything.
+    ASSERT_EQ(Add(EFFECT_KIND_SPECIAL, CString(L"unknown"), CString(L"unknown")), TRUE);
+    const std::size_t switches = m_host.pageControls.size() + m_host.textHiddenBox.size();
+    EXPECT_TRUE(m_effects->DeleteSelectedEffectAt(0));
+    EXPECT_EQ(m_host.pageControls.size() + m_host.textHiddenBox.size(), switches);
+}
