@@ -12,7 +12,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-class CListCtrl;
+class CSkinListCtrl;
 
 // The panel's modes, as the tab bar switches them.
 constexpr int RIGHT_MODE_EFFECTS = 65377;
@@ -43,8 +43,9 @@ public:
     // --- The panel itself ---
     // The panel's window: the parts send their own messages to it. Null while it has none.
     virtual HWND GetPanelWnd() { return nullptr; }
-    // A list of the panel (1221, 1223, 1224); null while it does not exist.
-    virtual CListCtrl* GetList(int /*id*/) { return nullptr; }
+    // A skinned list of the panel (1221, 1223, 1224); null while it does not exist. Rows go through the
+    // skinned list's own members, which keep the row's cells and its data.
+    virtual CSkinListCtrl* GetList(int /*id*/) { return nullptr; }
     // Enables or disables one of the panel's push buttons (1154, 1160).
     virtual void EnableControl(int /*id*/, bool /*enable*/) {}
     virtual int GetMode() { return RIGHT_MODE_EFFECTS; }

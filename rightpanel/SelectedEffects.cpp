@@ -9,11 +9,11 @@
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
 #include "platform/controls/ListView.h"
-#include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 #include "rightpanel/SpecialEffects.h"
+#include "skin/SkinListCtrl.h"
 #include "video/FrameOutput.h"
 
 namespace {
@@ -120,7 +120,7 @@ CSelectedEffects::~CSelectedEffects() {
     if (m_cancel != nullptr) CloseHandle(m_cancel);
 }
 
-CListCtrl* CSelectedEffects::List() const {
+CSkinListCtrl* CSelectedEffects::List() const {
     return m_host.GetList(IDC_SELECTED_EFFECTS);
 }
 
@@ -140,9 +140,9 @@ void CSelectedEffects::CountDown(int kind) {
 }
 
 const EffectEntry* CSelectedEffects::GetEntry(int row) const {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr || row < 0 || row >= list->GetItemCount()) return nullptr;
-    const auto* entry = reinterpret_cast<const EffectEntry*>(list->GetItemData(row));
+    const auto* entry = static_cast<const EffectEntry*>(list->GetItemData(row));
     // Only entries made here are trusted.
     const bool ours =
         std::any_of(m_entries.begin(), m_entries.end(),
@@ -155,7 +155,7 @@ void CSelectedEffects::FreeEntry(const EffectEntry* entry) {
 }
 
 void CSelectedEffects::InitSelectedEffectList() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr || list->GetColumnWidth(0) > 0) return;
     CRect client;
     list->GetClientRect(&client);
@@ -171,7 +171,7 @@ void CSelectedEffects::InitAndRestoreOnce() {
 
 int CSelectedEffects::InsertRow(int kind, const CString& file, const CString& displayName,
                                 std::uint64_t maskId) {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return -1;
     auto entry = std::make_unique<EffectEntry>();
     entry->Type = kind;
@@ -179,9 +179,12 @@ int CSelectedEffects::InsertRow(int kind, const CString& file, const CString& di
     entry->HID = int(std::uint32_t(maskId >> 32));
     entry->File = file;
     entry->DisplayName = displayName;
-    const int row = list->InsertItem(LVIF_TEXT | LVIF_PARAM, 0, CString(kRowIndent) + displayName, 0, 0, 0,
-                                     reinterpret_cast<LPARAM>(entry.get()));
+    const int row = list->InsertItem(0, (CString(kRowIndent) + displayName).GetString());
     if (row < 0) return -1;
+    if (!list->SetItemData(row, entry.get())) {
+        (void)list->DeleteItem(row);
+        return -1;
+    }
     m_entries.push_back(std::move(entry));
     return row;
 }
@@ -196,7 +199,7 @@ BOOL CSelectedEffects::AddSelectedEffect(int kind, const CString& file, const CS
         m_host.SetAdEffectDisabled(1);
         m_host.RemoveAdEffect();
     }
-    if (CListCtrl* list = List()) {
+    if (CSkinListCtrl* list = List()) {
         const int selected = list->GetNextItem(-1, LVNI_SELECTED);
         const EffectEntry* entry = GetEntry(selected);
         if (entry != nullptr && entry->File == file && entry->Type == kind) return FALSE;
@@ -228,7 +231,7 @@ BOOL CSelectedEffects::AddSelectedEffect(int kind, const CString& file, const CS
         if (Counter(kind) != 0) return FALSE;
         ++Counter(kind);
         if (kind == EFFECT_KIND_TEXT) {
-            CListCtrl* list = List();
+            CSkinListCtrl* list = List();
             m_host.AddTextPreviewItem((list != nullptr ? list->GetItemCount() : 0) + 2);
         }
     } else {
@@ -247,7 +250,7 @@ void CSelectedEffects::EnforceEffectLimit(int kind) {
     if (!IsSelectedEffectKind(kind)) return;
     const bool fires = (kind == EFFECT_KIND_MASK && Counter(kind) > 4) ||
                        ((kind <= EFFECT_KIND_HOST || kind == EFFECT_KIND_SPECIAL) && Counter(kind) > 0);
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (!fires || list == nullptr) return;
     for (int row = list->GetItemCount() - 1; row >= 0; --row) {
         const EffectEntry* entry = GetEntry(row);
@@ -274,7 +277,7 @@ bool CSelectedEffects::StopEffect(const EffectEntry& entry) {
 }
 
 bool CSelectedEffects::DeleteSelectedEffectAt(int row) {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     const EffectEntry* entry = GetEntry(row);
     if (list == nullptr || entry == nullptr || !StopEffect(*entry)) {
         LOG_AT(LOG_ERROR, "Delete effect error.");
@@ -288,7 +291,7 @@ bool CSelectedEffects::DeleteSelectedEffectAt(int row) {
 }
 
 void CSelectedEffects::DeleteAllSelectedEffects() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return;
     const int rows = list->GetItemCount();
     for (int i = 0; i < rows; ++i) {
@@ -298,7 +301,7 @@ void CSelectedEffects::DeleteAllSelectedEffects() {
 }
 
 void CSelectedEffects::ClearSelectedEffects() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return;
     const int rows = list->GetItemCount();
     for (int row = 0; row < list->GetItemCount();) {
@@ -323,7 +326,7 @@ void CSelectedEffects::ClearSelectedEffects() {
 }
 
 void CSelectedEffects::RemoveSelectedEffect(const CString& name) {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         const EffectEntry* entry = GetEntry(row);
@@ -338,7 +341,7 @@ void CSelectedEffects::RemoveSelectedEffect(const CString& name) {
 
 int CSelectedEffects::SetEffectTransparency(int kind, BOOL on) {
     if (kind == EFFECT_KIND_MASK) return 0;
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return 0;
     int result = 0;
     for (int row = list->GetItemCount() - 1; row >= 0; --row) {
@@ -353,7 +356,7 @@ int CSelectedEffects::SetEffectTransparency(int kind, BOOL on) {
 void CSelectedEffects::SaveSelectedEffects() {
     UserSettings* settings = UserSettings::Instance();
     settings->RemoveAllEffects();
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         if (const EffectEntry* entry = GetEntry(row)) settings->AddEffect(*entry);
@@ -398,7 +401,7 @@ void CSelectedEffects::OnDblClickSelectedEffect(int row) {
 }
 
 void CSelectedEffects::OnBtnEditEffect() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr) return;
     const EffectEntry* entry = GetEntry(list->GetNextItem(-1, LVNI_SELECTED));
     if (entry == nullptr) return;
@@ -410,7 +413,7 @@ void CSelectedEffects::OnBtnEditEffect() {
 }
 
 void CSelectedEffects::OnBtnDeleteEffect() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     const int selected = list != nullptr ? list->GetNextItem(-1, LVNI_SELECTED) : -1;
     if (selected < 0) {
         (void)m_host.ShowMessageBox(LoadResString(IDS_SELECT_EFFECT_FIRST), LoadResString(IDS_NOTICE_CAPTION),
@@ -421,7 +424,7 @@ void CSelectedEffects::OnBtnDeleteEffect() {
 }
 
 void CSelectedEffects::OnBtnClearEffects() {
-    CListCtrl* list = List();
+    CSkinListCtrl* list = List();
     if (list == nullptr || list->GetItemCount() == 0) return;
     if (m_host.ShowMessageBox(LoadResString(IDS_CLEAR_ALL_EFFECTS), LoadResString(IDS_NOTICE_CAPTION),
                               MB_YESNO_QUESTION) == IDYES) {

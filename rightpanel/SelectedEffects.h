@@ -16,7 +16,7 @@
 #include "platform/base/WinTypes.h"
 #include "rightpanel/RightPanelHost.h"
 
-class CListCtrl;
+class CSkinListCtrl;
 class CSpecialEffects;
 
 // Selected-effect kinds (the Type of a row).
@@ -85,7 +85,7 @@ public:
     const EffectEntry* GetEntry(int row) const;
 
 private:
-    CListCtrl* List() const;
+    CSkinListCtrl* List() const;
     unsigned& Counter(int kind);
     void CountDown(int kind);
     int InsertRow(int kind, const CString& file, const CString& displayName, std::uint64_t maskId);

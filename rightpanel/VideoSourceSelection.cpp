@@ -5,10 +5,10 @@
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/controls/ListView.h"
-#include "platform/mfc/CListCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"
 #include "rightpanel/RightPanelHost.h"
+#include "skin/SkinListCtrl.h"
 #include "video/FrameOutput.h"
 #include "video/MySourceCameraDll.h"
 #include "video/MySourceImageDll.h"
@@ -123,7 +123,7 @@ void CVideoSourceSelection::OnBtnPictureSource() {
 }
 
 void CVideoSourceSelection::FillTypeList(int listId, UINT namesId, bool& filled) {
-    CListCtrl* list = m_host.GetList(listId);
+    CSkinListCtrl* list = m_host.GetList(listId);
     if (filled || list == nullptr) return;
     filled = true;
     CRect client;
@@ -357,7 +357,7 @@ LRESULT CVideoSourceSelection::OnSetWaitPicture(const CString* path) {
 }
 
 bool CVideoSourceSelection::ChooseSecondRow(int listId) {
-    CListCtrl* list = m_host.GetList(listId);
+    CSkinListCtrl* list = m_host.GetList(listId);
     if (list == nullptr || list->GetItemCount() < 2) return false;
     if ((list->GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED) != 0) return false;
     if (listId == IDC_MEDIA_TYPES) {

@@ -1,6 +1,6 @@
 // The right panel's parts under test: a host that records what the parts ask of the panel and its neighbours
 // and answers message boxes with a set answer, and a fixture that gives it a parent window with the panel's
-// three lists (1221, 1223, 1224) on a driven clock. Test thread only.
+// three skinned lists (1221, 1223, 1224) on a driven clock. Test thread only.
 #pragma once
 
 #include <map>
@@ -12,11 +12,11 @@
 #include "core/UserSettings.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ListView.h"
-#include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/DialogDefs.h"
 #include "platform/sys/Clock.h"
 #include "rightpanel/RightPanelHost.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "skin/SkinListCtrl.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace parts_test {
@@ -30,7 +30,7 @@ struct Box {
 class TestHost : public IRightPanelHost {
 public:
     HWND GetPanelWnd() override { return panel; }
-    CListCtrl* GetList(int id) override {
+    CSkinListCtrl* GetList(int id) override {
         auto it = lists.find(id);
         return it != lists.end() ? it->second : nullptr;
     }
@@ -75,7 +75,7 @@ public:
 
     // Answers and state the parts read.
     HWND panel = nullptr;
-    std::map<int, CListCtrl*> lists;
+    std::map<int, CSkinListCtrl*> lists;
     int mode = RIGHT_MODE_EFFECTS;
     int videoSource = 65385;
     CVideoSourceSelection* sources = nullptr;
@@ -124,8 +124,9 @@ protected:
         ASSERT_TRUE(m_panel.CreateEx(0, uitest::kClassName, L"panel", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200,
                                      600, nullptr, nullptr));
         for (int id : {IDC_SELECTED_EFFECTS, IDC_MEDIA_TYPES, IDC_PICTURE_TYPES}) {
-            auto list = std::make_unique<CListCtrl>();
-            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER,
+            auto list = std::make_unique<CSkinListCtrl>();
+            ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
+                                         LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
                                      RECT{0, 0, 170, 150}, &m_panel, UINT(id)));
             m_host.lists[id] = list.get();
             m_lists.push_back(std::move(list));
@@ -139,11 +140,11 @@ protected:
         uitest::UiTest::TearDown();
         sys::Clock::SetReal();
     }
-    CListCtrl& List(int id) { return *m_host.lists[id]; }
+    CSkinListCtrl& List(int id) { return *m_host.lists[id]; }
     // The row texts of a list without their indent, top row first.
     std::vector<std::wstring> Rows(int id) {
         std::vector<std::wstring> rows;
-        CListCtrl& list = List(id);
+        CSkinListCtrl& list = List(id);
         for (int i = 0; i < list.GetItemCount(); ++i) {
             std::wstring text = list.GetItemText(i, 0).GetString();
             text.erase(0, text.find_first_not_of(L' '));
@@ -152,13 +153,13 @@ protected:
         return rows;
     }
     void Select(int id, int row) {
-        CListCtrl& list = List(id);
+        CSkinListCtrl& list = List(id);
         for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
         if (row >= 0) list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
 
     CWnd m_panel;
-    std::vector<std::unique_ptr<CListCtrl>> m_lists;
+    std::vector<std::unique_ptr<CSkinListCtrl>> m_lists;
     TestHost m_host;
 };
 
