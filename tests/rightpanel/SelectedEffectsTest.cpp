@@ -444,3 +444,15 @@ TEST_F(SelectedEffectsTest, ANamedSpecialRowSwitchesOffTheKindItsNameGives) {
     EXPECT_TRUE(m_effects->DeleteSelectedEffectAt(0));
     EXPECT_EQ(m_host.pageControls.size() + m_host.textHiddenBox.size(), switches);
 }
+
+TEST_F(SelectedEffectsTest, TransparencyReachesTheGeneralEffectsOfOneKindButNeverMasks) {
+    const CString light = Effect("light");
+    ASSERT_EQ(AddMask(kBigId), TRUE);
+    EXPECT_EQ(m_effects->SetEffectTransparency(3, TRUE), 0) << "no row of that kind";
+    ASSERT_EQ(Add(3, light, L"light"), TRUE);
+    EXPECT_EQ(m_effects->SetEffectTransparency(3, TRUE), 1);
+    EXPECT_EQ(m_effects->SetEffectTransparency(EFFECT_KIND_MASK, TRUE), 0);
+    // A row whose effect the pool no longer runs answers 0.
+    ASSERT_EQ(GeneralEffectPool::Instance()->Remove(light), 1);
+    EXPECT_EQ(m_effects->SetEffectTransparency(3, FALSE), 0);
+}

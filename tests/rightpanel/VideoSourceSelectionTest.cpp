@@ -408,3 +408,19 @@ TEST_F(SourcesTest, AtShutDownTheSlideShowAndCameraPanelsAreLetGo) {
     EXPECT_EQ(CMySourceCameraDll::Instance()->GetPanel(), nullptr);
     EXPECT_TRUE(m_host.layout.empty());
 }
+
+TEST_F(SourcesTest, AMissingStillImageModuleStartsNothing) {
+    fs::remove(m_app->bin() / "SourceImage" / "Quarn.so");
+    m_sources->SelectInitialSource(false);
+    EXPECT_EQ(m_shell.boxes.size(), 1u) << "the wrapper's warning";
+    EXPECT_EQ(Active(), SOURCE_NONE);
+    EXPECT_EQ(m_sources->GetVideoSource(), 65385);
+    EXPECT_EQ(CFrameOutput::Instance()->GetSourceModule(), nullptr);
+    // The switch itself happened: the id moved, and the next switch stops nothing that is missing.
+    EXPECT_EQ(m_sources->GetSourceId(), SOURCE_IMAGE);
+    m_sources->OnSwitchSource(SOURCE_LANTERN);
+    EXPECT_EQ(Active(), SOURCE_LANTERN);
+    const CString picture = Picture("p.png", 1, 1, 1);
+    EXPECT_EQ(m_sources->OnSetWaitPicture(&picture), 0);
+    EXPECT_EQ(m_sources->GetWaitPicture(), picture);
+}
