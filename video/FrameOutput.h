@@ -71,6 +71,10 @@ public:
     int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }
     void SetRecording(int recording) { m_recording = recording; }
     int GetOutputEnabled() const { return m_outputEnabled; }
+    // Whether the camera is closed, as the right panel last said when it opened or closed it; 1 until the
+    // camera is first opened.
+    void SetCameraOff(int off) { m_cameraOff.store(off != 0 ? 1 : 0, std::memory_order_relaxed); }
+    int GetCameraOff() const { return m_cameraOff.load(std::memory_order_relaxed); }
 
     void Tick();
 
@@ -124,4 +128,5 @@ private:
     int m_fadeState = 0;
     int m_fadeMode = 1;
     int m_secondSourceId = 1;
+    std::atomic<int> m_cameraOff{1};
 };

@@ -29,6 +29,8 @@ public:
     ISourceModule* GetSourceModule() const { return m_object; }
     // The module's panel where the wrapper keeps it.
     HWND GetPanel() const { return m_panel; }
+    // The right panel let the module's panel go (the module closed it); the wrapper no longer offers it.
+    void ForgetPanel() { m_panel = nullptr; }
     int IsLoaded() const { return m_loaded; }
     // The object's running query; 0 without an object.
     int IsRunning();
