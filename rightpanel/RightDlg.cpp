@@ -21,7 +21,11 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
+#include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SpecialEffects.h"
+#include "rightpanel/VideoSourceSelection.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -93,8 +97,9 @@ public:
     }
     void RemoveSelectedEffect(const CString& path) override { m_panel.RemoveSelectedEffect(path); }
     void EnableSpecialEffect(int kind) override { m_panel.EnableSpecialEffect(kind); }
-    // The category's blending belongs to the selected effects, which are not wired in yet.
-    void SetEffectTransparency(int, int) override {}
+    void SetEffectTransparency(int kind, int on) override {
+        (void)m_panel.SetEffectTransparency(kind, on != 0 ? TRUE : FALSE);
+    }
     int GetVideoSource() override { return m_panel.GetVideoSource(); }
     std::vector<EffectEntry>& GetUsageList() override { return m_usage; }
 
@@ -109,8 +114,8 @@ const CMessageTable& CRightDlg::MessageTable() {
     using namespace rightpanel;
     static const CMessageTable table =
         CMessageTable::Builder<CRightDlg>(&CBmpBkDlg::MessageTable())
-            .Message(WM_USER_SELECT_CAMERA_PAGE, &CRightDlg::OnSourceMessage)
-            .Message(WM_USER_SELECT_SLIDESHOW_PAGE, &CRightDlg::OnSourceMessage)
+            .Message(WM_USER_SELECT_CAMERA_PAGE, &CRightDlg::OnSelectCameraPage)
+            .Message(WM_USER_SELECT_SLIDESHOW_PAGE, &CRightDlg::OnSelectSlideShowPage)
             .Message(WM_USER_MODE_EFFECTS, &CRightDlg::OnModeEffects)
             .Message(WM_USER_MODE_SOURCES, &CRightDlg::OnModeSources)
             .Message(WM_USER_MODE_LIBRARY, &CRightDlg::OnModeLibrary)
@@ -126,8 +131,8 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSourceMessage)
-            .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSourceMessage)
+            .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSwitchSource)
+            .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSetWaitPicture)
             .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnHeapTextMessage)
             .Message(WM_USER_PANEL_UNUSED_100, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnAnswerZero)
@@ -146,9 +151,9 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnHeapTextMessage)
             .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnHeapTextMessage)
             .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnHeapTextMessage)
-            .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnSourceMessage)
-            .Message(WM_USER_OPEN_MEDIA_SOURCE, &CRightDlg::OnSourceMessage)
-            .Message(WM_USER_OPEN_SLIDESHOW_SOURCE, &CRightDlg::OnSourceMessage)
+            .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)
+            .Message(WM_USER_OPEN_MEDIA_SOURCE, &CRightDlg::OnOpenMediaSource)
+            .Message(WM_USER_OPEN_SLIDESHOW_SOURCE, &CRightDlg::OnOpenSlideShowSource)
             .Command(ID_EFFECT_TAB_GENERAL, &CRightDlg::OnTabGeneral)
             .Command(ID_EFFECT_TAB_SPECIAL, &CRightDlg::OnTabSpecial)
             .Command(ID_EFFECT_TAB_COLOUR, &CRightDlg::OnTabColour)
@@ -172,8 +177,8 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Notify(NM_CLICK, IDC_SPECIAL_TYPES, &CRightDlg::OnClickSpecialType)
             .Notify(NM_CLICK, IDC_SELECTED_EFFECTS, &CRightDlg::OnSelectedEffectNotify)
             .Notify(NM_DBLCLK, IDC_SELECTED_EFFECTS, &CRightDlg::OnSelectedEffectNotify)
-            .Notify(NM_CLICK, IDC_VIDEO_TYPES, &CRightDlg::OnNotifyZero)
-            .Notify(NM_CLICK, IDC_PICTURE_TYPES, &CRightDlg::OnNotifyZero)
+            .Notify(NM_CLICK, IDC_VIDEO_TYPES, &CRightDlg::OnClickMediaType)
+            .Notify(NM_CLICK, IDC_PICTURE_TYPES, &CRightDlg::OnClickPictureType)
             .Notify(NM_DBLCLK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
             .Notify(NM_CLICK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
             .Notify(NM_RCLICK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
@@ -197,6 +202,13 @@ BOOL CRightDlg::Exists() {
 }
 
 CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
+    IRightPanelHost& host = *this;
+    m_specialEffects = std::make_unique<CSpecialEffects>(host);
+    m_selectedEffects = std::make_unique<CSelectedEffects>(host, *m_specialEffects);
+    m_sources = std::make_unique<CVideoSourceSelection>(host);
+    m_overlay = std::make_unique<CFrameOverlay>(&host);
+    (void)m_overlay->LoadLogo(DefaultLogoPath());
+    m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
     if (!RegisterDialogClassAs(kRightPanelClass))
         LOG_AT(LOG_ERROR, "The right-hand panel's class is missing.");
@@ -204,6 +216,8 @@ CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
 
 CRightDlg::~CRightDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    for (auto& wrapper : m_childWrappers) (void)wrapper.second->Detach();
+    m_childWrappers.clear();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     for (HBITMAP& bitmap : m_frameBitmaps) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);
@@ -340,6 +354,7 @@ BOOL CRightDlg::OnInitDialog() {
 
     OnPlayModeLoop();
     m_nMode = PANEL_MODE_EFFECTS;
+    SelectInitialSource();
     SetTimer(kTimerRestoreEffects, 2000, nullptr);
     if (m_searchBox.m_hWnd != nullptr) m_searchBox.SetWindowText(LoadResString(994));
     RefreshModeControls();
@@ -423,8 +438,9 @@ void CRightDlg::RefreshModeControls() {
     for (const int id : kEffectsControls) ShowControl(id, effects);
     for (const int id : kEffectsButtons) ShowButtonOf(id, effects);
     for (const int id : kSourceButtons) ShowButtonOf(id, sources);
-    ShowControl(IDC_VIDEO_TYPES, sources && m_nSourcePage != 146 && m_nSourceList == IDC_VIDEO_TYPES);
-    ShowControl(IDC_PICTURE_TYPES, sources && m_nSourcePage != 146 && m_nSourceList == IDC_PICTURE_TYPES);
+    const int sourcePage = m_sources->GetSourcePage(), sourceList = m_sources->GetSourceList();
+    ShowControl(IDC_VIDEO_TYPES, sources && sourcePage != 146 && sourceList == IDC_VIDEO_TYPES);
+    ShowControl(IDC_PICTURE_TYPES, sources && sourcePage != 146 && sourceList == IDC_PICTURE_TYPES);
     for (const int id : kMyMusicControls) ShowControl(id, myMusic);
     for (const int id : kMyMusicButtons) ShowButtonOf(id, myMusic);
     ShowButtonOf(ID_DECORATION3, myMusic);
@@ -457,9 +473,19 @@ LRESULT CRightDlg::OnModeEffects(WPARAM, LPARAM) {
 
 LRESULT CRightDlg::OnModeSources(WPARAM, LPARAM) {
     m_nMode = PANEL_MODE_SOURCES;
-    // The source pages belong to the video-source part; until it is wired in, the mode shows its buttons.
-    HideSourcePage(m_nSourcePage);
     ReleaseEffectPages(0);
+    // The last source page comes back; the slide show's is the first one.
+    switch (m_sources->GetSourcePage()) {
+        case SOURCE_PAGE_CAMERA:
+            m_sources->OnBtnCamera();
+            break;
+        case SOURCE_PAGE_MEDIA:
+            m_sources->OnBtnMediaSource();
+            break;
+        default:
+            m_sources->OnBtnPictureSource();
+            break;
+    }
     RefreshModeControls();
     return 0;
 }
@@ -486,7 +512,7 @@ LRESULT CRightDlg::OnModeMyMusic(WPARAM, LPARAM) {
 void CRightDlg::EnterMyMusic() {
     IRightNeighbours& n = RightNeighbours::Get();
     n.RefreshLyricStyle();
-    HideSourcePage(m_nSourcePage);
+    HideSourcePage(m_sources->GetSourcePage());
     ReleaseEffectPages(0);
     RefreshModeControls();
     if (!m_myMusicEntered) {
@@ -627,14 +653,14 @@ void CRightDlg::OnClickSpecialType(NMHDR* header, LRESULT* result) {
         auto* page = dynamic_cast<CGeneralEffectDlg*>(n.FindPage(PAGE_GENERAL));
         if (page != nullptr) (void)page->ShowCategory(GENERAL_CATEGORY_SPECIAL);
     } else if (item == 5) {
-        RestoreSelectedEffectsOnce();
+        m_selectedEffects->InitAndRestoreOnce();
         choose(PAGE_MASK);
     }
 }
 
 void CRightDlg::ShowPage(int pageId) {
     IRightNeighbours& n = RightNeighbours::Get();
-    HideSourcePage(m_nSourcePage);
+    HideSourcePage(m_sources->GetSourcePage());
     ReleaseEffectPages(pageId);
     CSkinDialog* page = n.FindPage(pageId);
     bool made = false;
@@ -710,11 +736,11 @@ void CRightDlg::ReleaseEffectPages(int keep) {
 }
 
 void CRightDlg::HideSourcePage(int sourcePage) {
-    if (sourcePage != 0) RightNeighbours::Get().HideSourcePanel(sourcePage);
+    m_sources->HideSourcePage(sourcePage);
 }
 
 void CRightDlg::ReleaseSourcePanels(int keep) {
-    RightNeighbours::Get().ReleaseSourcePanels(keep);
+    m_sources->ReleaseSourcePanels(keep);
 }
 
 void CRightDlg::ApplyPlayMode(int command) {
@@ -784,17 +810,10 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     return brush;
 }
 
-void CRightDlg::RestoreSelectedEffectsOnce() {
-    if (m_effectsRestored) return;
-    m_effectsRestored = true;
-    InitSelectedEffectList();
-    RestoreSelectedEffects();
-    m_selectedListFilled = true;
-}
-
 void CRightDlg::OnTimer(UINT_PTR id) {
     if (id == kTimerRestoreEffects) {
-        RestoreSelectedEffectsOnce();
+        m_selectedEffects->InitAndRestoreOnce();
+        m_selectedListFilled = true;
         return;
     }
     CBmpBkDlg::OnTimer(id);
@@ -804,6 +823,8 @@ BOOL CRightDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     IRightNeighbours& n = RightNeighbours::Get();
     SaveSelectedEffects();
+    // The one-shot masks' removals must not outlive the pools they remove from.
+    m_selectedEffects->CancelDelayedRemovals();
     KillTimer(kTimerRestoreEffects);
     n.ShutDownSongParts();
     for (CSkinListCtrl* list :

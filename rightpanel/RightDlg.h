@@ -11,11 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
 #include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightPanelHost.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/EditListCtrl.h"
 #include "skin/MenuEx.h"
@@ -25,6 +27,10 @@
 
 class IEffectPanel;
 class VideoFrameRef;
+class CSpecialEffects;
+class CSelectedEffects;
+class CVideoSourceSelection;
+class CFrameOverlay;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -38,10 +44,9 @@ constexpr int PANEL_MODE_MYMUSIC = 65380;
 // Controls of template 138.
 constexpr int IDC_EFFECT_TYPES = 1218;
 constexpr int IDC_NO_TYPE_LIST = 1219;
-constexpr int IDC_SELECTED_EFFECTS = 1221;
+// 1221 (IDC_SELECTED_EFFECTS) and 1224 (IDC_PICTURE_TYPES) come with RightPanelHost.h, which the parts share.
 constexpr int IDC_SPECIAL_TYPES = 1225;
 constexpr int IDC_VIDEO_TYPES = 1223;
-constexpr int IDC_PICTURE_TYPES = 1224;
 constexpr int IDC_SONG_LIST = 1220;
 constexpr int IDC_PLAYLISTS = 5000;
 constexpr int IDC_EFFECT_EDIT = 1154;
@@ -94,7 +99,9 @@ constexpr int ID_PLAY_LOOPONE = 65284;
 // The panel's timer whose first tick restores the selected effects.
 constexpr UINT_PTR kTimerRestoreEffects = 403;
 
-class CRightDlg : public CBmpBkDlg {
+// The panel hosts its parts (video sources, selected and special effects, the logo overlay) and answers what
+// they ask of it through IRightPanelHost; the parts are its own, made with it and gone with it.
+class CRightDlg : public CBmpBkDlg, private IRightPanelHost {
 public:
     static CRightDlg* Instance();
     static void Release();
@@ -108,42 +115,56 @@ public:
     CString GetSkinFile() override;
     void SetLanguageTexts() override;
 
-    void RefreshModeControls();
+    void RefreshModeControls() override;
     void ShowPage(int pageId);
-    void HidePage(int pageId);
+    void HidePage(int pageId) override;
     void ReleaseEffectPages(int keep);
     void HideSourcePage(int sourcePage);
     void ReleaseSourcePanels(int keep);
     void MarkEffectTab(int commandId);
-    void MarkSourceTab(int commandId);
+    void MarkSourceTab(int commandId) override;
     static bool IsSceneCategory(int category) { return category >= 100 && category <= 108; }
 
-    // The members the panel's other parts give callers (bodies in RightDlgParts.cpp). Until those parts are
-    // wired in, they answer as an empty panel does: the still image as the source, nothing selected, nothing
-    // drawn.
-    int GetVideoSource();
+    // The members the panel's parts give callers (bodies in RightDlgParts.cpp).
+    int GetVideoSource() override;
+    // Once, at start: the camera with the "-v" switch, else the still image.
+    void SelectInitialSource();
+    void ShowSourcePage(int page, int show);
     void AddSelectedEffect(int kind, const CString& path, const CString& name);
     void RemoveSelectedEffect(const CString& path);
     void EnableSpecialEffect(int kind);
     void DisableSpecialEffect(int kind);
     void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height);
+    int SetEffectTransparency(int kind, BOOL on);
+    void ClearSelectedEffects();
+    void EnforceEffectLimit(int kind);
+    bool DeleteSelectedEffectAt(int row);
+    void DeleteAllSelectedEffects();
     void InitSelectedEffectList();
     void RestoreSelectedEffects();
     void SaveSelectedEffects();
-    // The id of the mask on the selected row of the selected effects; 0 without one.
-    std::uint64_t GetSelectedMaskId();
+    unsigned GetEffectCount(int kind) const;
+    bool GetProtectAd() const;
+    void SetProtectAd(bool protect);
 
     // What tests and neighbours read.
     int GetMode() const { return m_nMode; }
+    int GetMode() override { return m_nMode; }
     int GetEffectPage() const { return m_nEffectPage; }
     int GetSpecialPage() const { return m_nSpecialPage; }
     int GetShownPage() const { return m_nShownPage; }
+    int GetShownPage() override { return m_nShownPage; }
     int GetTypeList() const { return m_nTypeList; }
     bool IsSpecialTab() const { return m_bSpecialTab; }
     int GetGeneralCategory() const { return m_nGeneralCategory; }
     void SetGeneralCategory(int category) { m_nGeneralCategory = category; }
     int GetPlayMode() const { return m_nPlayMode; }
-    int GetSourcePage() const { return m_nSourcePage; }
+    int GetSourcePage() const;
+    int GetSourceList() const;
+    int GetSourceId() const;
+    CSelectedEffects& SelectedEffects() { return *m_selectedEffects; }
+    CVideoSourceSelection& Sources() { return *m_sources; }
+    CFrameOverlay& Overlay() { return *m_overlay; }
     CSkinListCtrl& GetEffectTypeList() { return m_effectTypes; }
     CSkinListCtrl& GetSpecialTypeList() { return m_specialTypes; }
     CSkinListCtrl& GetSelectedList() { return m_selectedList; }
@@ -169,7 +190,6 @@ private:
     void PlaceEffectTabs(int tab);
     void EffectTab(int tab, int page, int typeList, bool special);
     void EnterMyMusic();
-    void RestoreSelectedEffectsOnce();
     void UpdateEmptySongListHint();
     void ApplyPlayMode(int command);
     void ShowControl(int id, bool show);
@@ -193,9 +213,40 @@ private:
     void OnPlayModeLoopOne() { ApplyPlayMode(ID_PLAY_LOOPONE); }
     void OnPlayModeButton(UINT id);
 
-    // Entries of the parts not built yet (RightDlgParts.cpp): they answer 0, and those whose parameter is
-    // heap data take it and free it.
-    LRESULT OnSourceMessage(WPARAM, LPARAM);
+    // IRightPanelHost: what the parts ask of the panel (RightDlgParts.cpp).
+    HWND GetPanelWnd() override { return m_hWnd; }
+    CSkinListCtrl* GetList(int id) override;
+    void EnableControl(int id, bool enable) override;
+    void SetMode(int mode) override { m_nMode = mode; }
+    int ShowMessageBox(const CString& text, const CString& caption, UINT type) override;
+    void InvalidatePanel() override { Invalidate(); }
+    void AddChildLayout(HWND child) override;
+    void RemoveChildLayout(HWND child) override;
+    void ApplyLayouts() override { CBmpBkDlg::ApplyLayouts(); }
+    void MovePictureSourceButton(int extra) override;
+    int GetMediaTypeListHeight() override { return m_sourceListHeight; }
+    bool IsAppClosing() override;
+    void EnableRenderButtons() override;
+    bool IsScreenCaptureRunning() override;
+    bool IsHostPipOn() override;
+    void EnableRenderSourceButton() override;
+    void CloseRenderPopup() override;
+    void AddTextPreviewItem(int order) override;
+    void EnableSpecialPageControls(int kind, bool enable) override;
+    void OpenEffectPage(const EffectPageChoice& choice) override;
+    void EditMask(std::uint64_t id) override;
+
+    // The source and selected-effect entries of the message map, forwarded to the parts; entries of the parts
+    // not built yet answer 0, and those whose parameter is heap data take it and free it.
+    LRESULT OnSelectCameraPage(WPARAM, LPARAM);
+    LRESULT OnSelectSlideShowPage(WPARAM, LPARAM);
+    LRESULT OnSwitchSource(WPARAM, LPARAM);
+    LRESULT OnSetWaitPicture(WPARAM, LPARAM);
+    LRESULT OnOpenMediaSource(WPARAM, LPARAM);
+    LRESULT OnOpenSlideShowSource(WPARAM, LPARAM);
+    LRESULT OnExternalEffectUsed(WPARAM, LPARAM);
+    void OnClickMediaType(NMHDR* header, LRESULT* result);
+    void OnClickPictureType(NMHDR* header, LRESULT* result);
     LRESULT OnHeapTextMessage(WPARAM, LPARAM);
     LRESULT OnDeleteObject(WPARAM, LPARAM);
     LRESULT OnAnswerZero(WPARAM, LPARAM);
@@ -214,12 +265,7 @@ private:
     int m_nTypeList = 0;
     bool m_bSpecialTab = false;
     int m_nGeneralCategory = 0;
-    int m_nSourcePage = 0;
-    int m_nSourceList = 0;
-    int m_nSourceCmd = ID_SOURCE_STILL;
-    int m_nSourceId = 5;
     int m_nPlayMode = ID_PLAY_LOOP;
-    bool m_bProtectAd = true;
     RECT m_tab{};  // x, y, width, height of tab 65377 (right and bottom hold width and height)
     int m_typeListHeight = 0;
     int m_sourceListHeight = 0;
@@ -229,7 +275,6 @@ private:
     bool m_paintFlag = true;
     bool m_searchRectSet = false;
     bool m_myMusicEntered = false;
-    bool m_effectsRestored = false;
 
     CSkinListCtrl m_effectTypes, m_specialTypes, m_selectedList, m_videoTypes, m_pictureTypes;
     CSkinListCtrlEx m_songList;
@@ -241,4 +286,13 @@ private:
     CImageList m_menuImages;
     // What the effect pages reach as their panel (PanelNeighbours) while this window lives.
     std::unique_ptr<IEffectPanel> m_pageLink;
+    // Window objects for source-module panels in the layout that came without one (detached, never
+    // destroyed).
+    std::map<HWND, std::unique_ptr<CWnd>> m_childWrappers;
+    // The parts, after the lists they fill so that they go first; the selected effects hold a reference to
+    // the special effects, which therefore go last.
+    std::unique_ptr<CSpecialEffects> m_specialEffects;
+    std::unique_ptr<CSelectedEffects> m_selectedEffects;
+    std::unique_ptr<CVideoSourceSelection> m_sources;
+    std::unique_ptr<CFrameOverlay> m_overlay;
 };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/StartValues.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricMgr.h"
@@ -21,10 +23,16 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/WindowRegion.h"
+#include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SpecialEffects.h"
+#include "rightpanel/VideoSourceSelection.h"
+#include "skin/MessageBoxEx.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "video/VideoFrame.h"
 
 namespace {
 
@@ -472,8 +480,8 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
                                              ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
                                              ID_SEARCH_CLEAR};
-    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_PICTURE_TYPES,
-                                    IDC_SONG_LIST,     IDC_SEARCH_HINT, IDC_LINK_LIBRARY2};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_SONG_LIST, IDC_SEARCH_HINT,
+                                    IDC_LINK_LIBRARY2};
     struct Case {
         const char* name;
         int tab;
@@ -499,6 +507,8 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
         for (const int id : myMusicButtons)
             EXPECT_EQ(Panel().IsButtonVisible(id) != FALSE, c.myMusic) << c.name << " " << id;
         for (const int id : never) EXPECT_FALSE(Shown(id)) << c.name << " " << id;
+        // The sources mode opens on the slide show's page, whose type list shows with it.
+        EXPECT_EQ(Shown(IDC_PICTURE_TYPES), c.sources) << c.name;
         EXPECT_EQ(IsWindowVisible(Panel().m_hWnd) != FALSE, c.mode != PANEL_MODE_LIBRARY) << c.name;
         // In my music exactly one play-mode button shows: the loop button of the default mode.
         int playButtons = 0;
@@ -771,6 +781,221 @@ TEST_F(RightPanelTest, RendersOfTheTabBarInEachMode) {
     Press(bar, ID_TAB_EFFECTS);
     Press(Panel(), ID_EFFECT_TAB_SPECIAL);
     Render(bar, "RightMenuEffectsSpecial.png");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the panel's parts: sources, selected and special effects, the overlay ----
+
+// The texts of the selected-effects list, top row first.
+std::vector<std::wstring> ListTexts(CSkinListCtrl& list) {
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        std::wstring text = list.GetItemText(i, 0).GetString();
+        text.erase(0, text.find_first_not_of(L' '));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+void NotifyRow(CRightDlg& panel, int listId, UINT code, int row) {
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = ::GetDlgItem(panel.m_hWnd, listId);
+    click.hdr.idFrom = static_cast<UINT_PTR>(listId);
+    click.hdr.code = code;
+    click.iItem = row;
+    panel.SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+    uitest::Pump();
+}
+
+TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
+    Open();
+    CRightDlg& panel = Panel();
+    EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL) << "without -v the still image is the first source";
+    EXPECT_EQ(panel.Sources().GetWaitPicture(), GetRootPath() + L"waitvideo/蓝色乐章.jpg");
+
+    // The sources mode opens the slide show's page the first time, and the buttons choose their pages.
+    panel.SendMessage(rightpanel::WM_USER_MODE_SOURCES, 0, 0);
+    uitest::Pump();
+    EXPECT_EQ(panel.GetSourcePage(), SOURCE_PAGE_SLIDESHOW);
+    EXPECT_EQ(panel.GetSourceList(), IDC_PICTURE_TYPES);
+    EXPECT_TRUE(Shown(IDC_PICTURE_TYPES));
+    EXPECT_FALSE(Shown(IDC_VIDEO_TYPES));
+    struct Case {
+        int button;
+        int page;
+        int list;
+    } const cases[] = {
+        {ID_SOURCE_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
+        {ID_SOURCE_PICTURES, SOURCE_PAGE_SLIDESHOW, IDC_PICTURE_TYPES},
+        {ID_SOURCE_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
+    };
+    for (const Case& c : cases) {
+        Press(panel, c.button);
+        EXPECT_EQ(panel.GetSourcePage(), c.page) << c.button;
+        EXPECT_EQ(panel.GetSourceList(), c.list) << c.button;
+        EXPECT_TRUE(Shown(c.list)) << c.button;
+        for (const int id : {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA})
+            EXPECT_EQ(Enabled(panel, id), id != c.button) << c.button << " " << id;
+        EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL) << "a source page does not switch the source";
+    }
+    // Leaving for the effects and coming back shows the last source page again.
+    panel.SendMessage(rightpanel::WM_USER_MODE_EFFECTS, 0, 0);
+    panel.SendMessage(rightpanel::WM_USER_MODE_SOURCES, 0, 0);
+    uitest::Pump();
+    EXPECT_EQ(panel.GetSourcePage(), SOURCE_PAGE_MEDIA);
+
+    // A click on a type list's row reaches the part; a click outside the rows is ignored.
+    Press(panel, ID_SOURCE_PICTURES);
+    NotifyRow(panel, IDC_PICTURE_TYPES, NM_CLICK, 1);
+    EXPECT_EQ(panel.Sources().GetPictureTypeRow(), 1);
+    NotifyRow(panel, IDC_PICTURE_TYPES, NM_CLICK, -1);
+    EXPECT_EQ(panel.Sources().GetPictureTypeRow(), 1);
+    Press(panel, ID_SOURCE_MEDIA);
+    NotifyRow(panel, IDC_VIDEO_TYPES, NM_CLICK, 1);
+    EXPECT_EQ(panel.Sources().GetMediaTypeRow(), 1);
+
+    // The wait picture comes as a heap string the panel frees; a null one changes nothing.
+    EXPECT_EQ(ui::PostOwnedWParam(panel.m_hWnd, rightpanel::WM_USER_SET_WAIT_PICTURE,
+                                  std::make_unique<CString>(L"/pictures/wait.png")),
+              nullptr);
+    uitest::Pump();
+    EXPECT_EQ(panel.Sources().GetWaitPicture(), CString(L"/pictures/wait.png"));
+    EXPECT_EQ(panel.SendMessage(rightpanel::WM_USER_SET_WAIT_PICTURE, 0, 0), 0);
+    EXPECT_EQ(panel.Sources().GetWaitPicture(), CString(L"/pictures/wait.png"));
+
+    // Without a camera device the camera source falls back to the still image.
+    EXPECT_EQ(panel.SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, 0, 0), 0);
+    EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL);
+}
+
+TEST_F(RightPanelTest, AnEffectPageAddsAndRemovesSelectedEffectsInThePanelsList) {
+    Open();
+    CRightDlg& panel = Panel();
+    panel.SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+    IEffectPanel& pages = PanelNeighbours::Panel();
+    const CString flip = SpecialEffectName(SPECIAL_HORIZONTAL_FLIP);
+    const CString colour = SpecialEffectName(SPECIAL_COLOR_TEMPLATE);
+    pages.AddSelectedEffect(EFFECT_KIND_HFLIP, flip, flip);
+    pages.AddSelectedEffect(EFFECT_KIND_COLOR, colour, colour);
+    EXPECT_EQ(ListTexts(panel.GetSelectedList()),
+              (std::vector<std::wstring>{colour.GetString(), flip.GetString()}));
+    EXPECT_EQ(panel.GetEffectCount(EFFECT_KIND_HFLIP), 1u);
+    // A second flip is refused: its kind is listed once.
+    pages.AddSelectedEffect(EFFECT_KIND_HFLIP, flip, flip);
+    EXPECT_EQ(panel.GetSelectedList().GetItemCount(), 2);
+
+    // A double-click opens the row's page through the panel's own tabs.
+    struct Case {
+        int row;
+        int page;
+        bool specialTab;
+    } const cases[] = {{0, PAGE_COLOUR, false}, {1, PAGE_GENERAL, true}};
+    for (const Case& c : cases) {
+        NotifyRow(panel, IDC_SELECTED_EFFECTS, NM_DBLCLK, c.row);
+        EXPECT_EQ(panel.GetEffectPage(), c.page) << c.row;
+        EXPECT_EQ(panel.IsSpecialTab(), c.specialTab) << c.row;
+    }
+
+    Render(panel, "RightPanelSelectedEffects.png");
+
+    pages.RemoveSelectedEffect(flip);
+    EXPECT_EQ(ListTexts(panel.GetSelectedList()), (std::vector<std::wstring>{colour.GetString()}));
+    EXPECT_EQ(panel.GetEffectCount(EFFECT_KIND_HFLIP), 0u);
+
+    // The delete button asks for a row first, then deletes the selected one.
+    AnswerBoxes(IDOK);
+    Press(panel, IDC_EFFECT_DELETE);
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts[0], LoadResString(641));
+    EXPECT_EQ(panel.GetSelectedList().GetItemCount(), 1);
+    (void)panel.GetSelectedList().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Press(panel, IDC_EFFECT_DELETE);
+    EXPECT_EQ(panel.GetSelectedList().GetItemCount(), 0);
+    EXPECT_EQ(panel.GetEffectCount(EFFECT_KIND_COLOR), 0u);
+}
+
+TEST_F(RightPanelTest, ACameraOnlySpecialEffectIsRefusedWithoutTheCamera) {
+    Open();
+    AnswerBoxes(IDOK);
+    const bool before = UserSettings::Instance()->GetEffects().empty();
+    PanelNeighbours::Panel().EnableSpecialEffect(SPECIAL_DIG_IMAGE);
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts[0], LoadResString(990));
+    EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 0);
+    EXPECT_EQ(UserSettings::Instance()->GetEffects().empty(), before);
+    // A kind that needs no camera is switched on without a word.
+    PanelNeighbours::Panel().EnableSpecialEffect(SPECIAL_MIRROR);
+    EXPECT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(UserSettings::Instance()->GetEnableMirror(), 1);
+}
+
+TEST_F(RightPanelTest, TheListIsSavedAtShutDownAndRestoredAtTheNextStart) {
+    UserSettings::Instance()->RemoveAllEffects();
+    CRightMenuDlg& bar = Open();
+    Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+    const CString hflip = SpecialEffectName(SPECIAL_HORIZONTAL_FLIP);
+    const CString vflip = SpecialEffectName(SPECIAL_VERTICAL_FLIP);
+    const CString colour = SpecialEffectName(SPECIAL_COLOR_TEMPLATE);
+    Panel().AddSelectedEffect(EFFECT_KIND_HFLIP, hflip, hflip);
+    Panel().AddSelectedEffect(EFFECT_KIND_COLOR, colour, colour);
+    Panel().AddSelectedEffect(EFFECT_KIND_VFLIP, vflip, vflip);
+    bar.DestroyWindow();
+    CRightMenuDlg::Release();
+    if (CRightDlg::Exists()) CRightDlg::Release();
+    uitest::Pump();
+
+    const std::vector<EffectEntry>& saved = UserSettings::Instance()->GetEffects();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0].File, vflip) << "the top row is Effect1";
+    EXPECT_EQ(saved[1].File, colour);
+    EXPECT_EQ(saved[2].File, hflip);
+
+    Open();
+    EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 0) << "the list waits for the timer's first tick";
+    Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+    // The colour template does not come back by itself. Effect1 is entered first and each row enters at the
+    // top, so the rows come back in reverse.
+    EXPECT_EQ(ListTexts(Panel().GetSelectedList()),
+              (std::vector<std::wstring>{hflip.GetString(), vflip.GetString()}));
+    // Later ticks restore nothing twice.
+    Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+    EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 2);
+}
+
+TEST_F(RightPanelTest, ThePanelsOverlayStampsTheLogoOnPackedFrames) {
+    Open();
+    CFrameOverlay& overlay = Panel().Overlay();
+    std::vector<std::uint8_t> red(48 * 48 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i + 2] = 255;
+        red[i + 3] = 255;
+    }
+    overlay.SetLogo(48, 48, red);
+    // Widths whose packed rows are not a multiple of four bytes: a padded row would run past the frame.
+    struct Case {
+        int width;
+        int height;
+    } const cases[] = {{642, 360}, {481, 361}};
+    for (const Case& c : cases) {
+        const std::size_t size = std::size_t(c.width) * std::size_t(c.height) * 3;
+        std::vector<BYTE> pixels(size, 40);
+        BITMAPINFO header{};
+        header.bmiHeader.biWidth = c.width;
+        header.bmiHeader.biHeight = c.height;
+        header.bmiHeader.biBitCount = 24;
+        VideoFrameRef frame(new VideoFrame(false));
+        frame->SetHeader(header).SetData(pixels.data()).SetDataSize(DWORD(size));
+        Panel().DrawOverlayOnFrame(frame, c.width, c.height);
+        // Rows are bottom-up: the bottom-right pixel is the last of the first row.
+        const std::size_t bottomRight = std::size_t(c.width - 1) * 3;
+        EXPECT_EQ(pixels[bottomRight + 2], 255) << c.width;
+        EXPECT_EQ(pixels[bottomRight], 0) << c.width;
+        EXPECT_EQ(pixels[size - 1], 40) << c.width << ": the top-right corner keeps the frame";
+        EXPECT_EQ(pixels[0], 40) << c.width << ": the bottom-left corner keeps the frame";
+    }
 }
 
 }  // namespace
