@@ -872,7 +872,8 @@ TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
 }
 
 TEST_F(RightPanelTest, AnEffectPageAddsAndRemovesSelectedEffectsInThePanelsList) {
-    Open();
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
     CRightDlg& panel = Panel();
     panel.SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
     IEffectPanel& pages = PanelNeighbours::Panel();
@@ -887,6 +888,8 @@ TEST_F(RightPanelTest, AnEffectPageAddsAndRemovesSelectedEffectsInThePanelsList)
     pages.AddSelectedEffect(EFFECT_KIND_HFLIP, flip, flip);
     EXPECT_EQ(panel.GetSelectedList().GetItemCount(), 2);
 
+    Render(bar, "RightPanelSelectedEffects.png");
+
     // A double-click opens the row's page through the panel's own tabs.
     struct Case {
         int row;
@@ -898,8 +901,6 @@ TEST_F(RightPanelTest, AnEffectPageAddsAndRemovesSelectedEffectsInThePanelsList)
         EXPECT_EQ(panel.GetEffectPage(), c.page) << c.row;
         EXPECT_EQ(panel.IsSpecialTab(), c.specialTab) << c.row;
     }
-
-    Render(panel, "RightPanelSelectedEffects.png");
 
     pages.RemoveSelectedEffect(flip);
     EXPECT_EQ(ListTexts(panel.GetSelectedList()), (std::vector<std::wstring>{colour.GetString()}));

@@ -52,6 +52,8 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/FrameOverlay.h"
+#include "rightpanel/RightDlg.h"
 #include "settingsui/GuideManualDlg.h"
 #include "shell/AdRecord.h"
 #include "shell/CloseVirtualCameraDlg.h"
@@ -66,6 +68,7 @@
 #include "tests/common/TestSupport.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
+#include "video/VideoFrame.h"
 
 extern char** environ;
 
@@ -887,6 +890,35 @@ TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsBod
     ::GetWindowRect(bar, &moved);
     EXPECT_EQ(moved.left, docked.left + 60);
     EXPECT_FALSE(dlg.IsTabBarDocked());
+}
+
+TEST_F(MainWindowTest, TheFrameTickDrawsThePanelsLogoThroughTheMainWindow) {
+    m_neighbours.realTabBar = true;
+    CVexaDlg& dlg = Open();
+    Advance(30);
+    ASSERT_NE(dlg.GetRightPanelWnd(), nullptr);
+    std::vector<std::uint8_t> red(48 * 48 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i + 2] = 255;
+        red[i + 3] = 255;
+    }
+    CRightDlg::Instance()->Overlay().SetLogo(48, 48, red);
+    // A width whose packed rows are not a multiple of four bytes, as the frame loop hands them over.
+    const int width = 642, height = 360;
+    const std::size_t size = std::size_t(width) * height * 3;
+    std::vector<BYTE> pixels(size, 40);
+    BITMAPINFO header{};
+    header.bmiHeader.biWidth = width;
+    header.bmiHeader.biHeight = height;
+    header.bmiHeader.biBitCount = 24;
+    VideoFrameRef frame(new VideoFrame(false));
+    frame->SetHeader(header).SetData(pixels.data()).SetDataSize(DWORD(size));
+    IFrameShell& shell = dlg;
+    shell.DrawOverlayOnFrame(frame, width, height);
+    const std::size_t bottomRight = std::size_t(width - 1) * 3;
+    EXPECT_EQ(pixels[bottomRight + 2], 255);
+    EXPECT_EQ(pixels[0], 40) << "the bottom-left corner keeps the frame";
+    EXPECT_EQ(pixels[size - 1], 40) << "the top-right corner keeps the frame";
 }
 
 TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTick) {
