@@ -49,6 +49,22 @@ HWND IShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
     return panel->m_hWnd;
 }
 
+bool IShellNeighbours::OpenMicSetup(int ask) {
+    return CRenderDlg::Exists() && CRenderDlg::Instance()->OpenMicSetup(ask);
+}
+
+void IShellNeighbours::SetKtvListButtonState(int state) {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->SetKtvListButtonState(state);
+}
+
+void IShellNeighbours::ToggleKtvList() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->ToggleKtvList();
+}
+
+void IShellNeighbours::OnBtnKtvListB() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->OnBtnKtvListB();
+}
+
 void IShellNeighbours::DestroyRenderPanel() {
     // The screen capture's panel lives in the render panel, and a window goes before its module's code.
     if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();

@@ -42,12 +42,14 @@ public:
     virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place);
     // The panel first (it lets go of the frame output), then the pipeline.
     virtual void DestroyRenderPanel();
-    // The panel's calls the main window makes; stand-ins until the panel has them. Asks the user to stop what
-    // plays before the microphone set-up; the stand-in has nothing playing.
-    virtual bool OpenMicSetup(int /*ask*/) { return false; }
-    virtual void SetKtvListButtonState(int /*state*/) {}
-    virtual void ToggleKtvList() {}
-    virtual void OnBtnKtvListB() {}
+    // The panel's calls the main window makes, answered by the render panel while it exists: asks the user
+    // to stop what plays before the microphone set-up (true when the set-up may go on; false without the
+    // panel), the song-list button's enabled state, the full and compact modes, and the song-list button of
+    // the tab bar's close.
+    virtual bool OpenMicSetup(int ask);
+    virtual void SetKtvListButtonState(int state);
+    virtual void ToggleKtvList();
+    virtual void OnBtnKtvListB();
     virtual void CloseDesktopLyrics() {}
     virtual void ReleaseVideoSources() {}
     virtual void ReleaseFrameOutput() {}

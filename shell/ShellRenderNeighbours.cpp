@@ -1,16 +1,33 @@
 #include "shell/ShellRenderNeighbours.h"
 
+#include "audioui/MicInputTipOpener.h"
 #include "core/UserSettings.h"
 #include "effects/EffectModuleWrappers.h"
 #include "online/UrlConfig.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
+
+namespace {
+
+// The right-hand panel while its window lives; null before the tab bar made it and after it went.
+CRightDlg* LiveRightPanel() {
+    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
+}
+
+}  // namespace
 
 HWND CShellRenderNeighbours::GetMainWnd() {
     return m_main.m_hWnd;
@@ -111,4 +128,97 @@ bool CShellRenderNeighbours::IsScreenCaptureRecording() {
     if (!CaptureModuleExists()) return false;
     const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().isRecording;
     return isRecording != nullptr && isRecording() != 0;
+}
+
+bool CShellRenderNeighbours::RightPanelExists() {
+    return LiveRightPanel() != nullptr;
+}
+
+int CShellRenderNeighbours::GetRightPage() {
+    CRightDlg* panel = LiveRightPanel();
+    return panel != nullptr ? panel->GetVideoSource() : 0;
+}
+
+HWND CShellRenderNeighbours::GetRightPanelWnd() {
+    CRightDlg* panel = LiveRightPanel();
+    return panel != nullptr ? panel->m_hWnd : nullptr;
+}
+
+void CShellRenderNeighbours::PostSelectCameraPage(int wParam) {
+    if (HWND panel = GetRightPanelWnd())
+        (void)::PostMessage(panel, rightpanel::WM_USER_SELECT_CAMERA_PAGE, static_cast<WPARAM>(wParam), 0);
+}
+
+void CShellRenderNeighbours::SendSelectCameraPage(int wParam) {
+    if (HWND panel = GetRightPanelWnd())
+        (void)::SendMessage(panel, rightpanel::WM_USER_SELECT_CAMERA_PAGE, static_cast<WPARAM>(wParam), 0);
+}
+
+void CShellRenderNeighbours::SendSwitchSource(int wParam) {
+    if (HWND panel = GetRightPanelWnd())
+        (void)::SendMessage(panel, rightpanel::WM_USER_SWITCH_SOURCE, static_cast<WPARAM>(wParam), 0);
+}
+
+bool CShellRenderNeighbours::IsRightMenuShown() {
+    return rightMenuShown.load() != 0;
+}
+
+void CShellRenderNeighbours::ShowRightMenu(bool show) {
+    rightMenuShown = show ? 1 : 0;
+    if (!show) {
+        m_main.DockRightMenu(false);
+        return;
+    }
+    // The docking places the window on its first showing; a window hidden since then is shown here.
+    m_main.DockRightMenu(true);
+    const HWND bar = m_main.GetTabBar();
+    if (bar != nullptr) ::ShowWindow(bar, SW_SHOW);
+}
+
+void CShellRenderNeighbours::DockRightMenu() {
+    m_main.DockRightMenu(true);
+}
+
+void CShellRenderNeighbours::PostRightMenuCommand(int id) {
+    const HWND bar = m_main.GetTabBar();
+    if (bar != nullptr) (void)::PostMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+void CShellRenderNeighbours::UpdateModeMenuItem() {
+    m_main.UpdateModeMenuItem();
+}
+
+HWND CShellRenderNeighbours::GetSettingsWnd() {
+    return m_shell.GetSettingsWnd();
+}
+
+int CShellRenderNeighbours::GetSettingsTab() {
+    if (CSettingsDlg::Exists() == 0 || CSettingsDlg::Instance()->m_hWnd == nullptr) return 0;
+    return CSettingsDlg::Instance()->GetCurrentTab();
+}
+
+void CShellRenderNeighbours::ShowSettingsWnd(bool show) {
+    const HWND settings = GetSettingsWnd();
+    if (settings != nullptr) ::ShowWindow(settings, show ? SW_SHOW : SW_HIDE);
+}
+
+void CShellRenderNeighbours::CloseSettingsDialog() {
+    m_shell.DestroySettingsDialog();
+}
+
+void CShellRenderNeighbours::ShowSettingsDialog() {
+    // The main window opens it on the audio page.
+    m_main.ShowSettingsDialog();
+}
+
+bool CShellRenderNeighbours::CreateHostFrame() {
+    return CMyHostDoubleFrameDll::Instance()->IsLoaded() != 0;
+}
+
+void CShellRenderNeighbours::DeleteHostFrame() {
+    CMyHostDoubleFrameDll::Release();
+}
+
+void CShellRenderNeighbours::ShowMicTip() {
+    (void)MicInputTipOpener().OpenMicInputTip(CWnd::FromHandle(::GetDesktopWindow()));
 }

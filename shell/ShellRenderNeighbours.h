@@ -4,8 +4,11 @@
 // marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
 // the service's (http and https only), the decoder page from the address configuration, and the panel's
 // frame timer handed to the frame loop, which keeps the ticks on their deadlines, and the screen-capture and
-// host double-frame modules through their wrappers. The right-hand panel's calls keep their "absent" defaults
-// until that panel is built. UI thread.
+// host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window) answers
+// whether it is there, its window and current source page, and takes the camera-page and source-switch
+// messages; the tab bar window is shown, hidden, docked and given commands through the main window; the
+// settings window is found, shown, hidden, closed and opened on its audio page through the shell's
+// neighbours. The song and media calls keep their "absent" defaults until the panel has them. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -29,8 +32,32 @@ public:
     void OpenInBrowser(const CString& url) override;
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override;
     void MarkFeatureUsed(int feature) override;
-    // The one place that says whether the right-hand panel is there; absent until it is built.
-    bool RightPanelExists() override { return false; }
+    // The right-hand panel is there once the tab bar window made its window.
+    bool RightPanelExists() override;
+    // Its current page: the command id of the source it shows (65382 media file to 65385 still image).
+    int GetRightPage() override;
+    HWND GetRightPanelWnd() override;
+    void PostSelectCameraPage(int wParam) override;
+    void SendSelectCameraPage(int wParam) override;
+    void SendSwitchSource(int wParam) override;
+    // The tab bar window: shown or not, its show and hide, its docking at the main window, a command posted
+    // to it, and the main window's mode menu item.
+    bool IsRightMenuShown() override;
+    void ShowRightMenu(bool show) override;
+    void DockRightMenu() override;
+    void PostRightMenuCommand(int id) override;
+    void UpdateModeMenuItem() override;
+    // The settings window.
+    HWND GetSettingsWnd() override;
+    int GetSettingsTab() override;
+    void ShowSettingsWnd(bool show) override;
+    void CloseSettingsDialog() override;
+    void ShowSettingsDialog() override;
+    // The host double-frame module's wrapper, made and deleted.
+    bool CreateHostFrame() override;
+    void DeleteHostFrame() override;
+    // The microphone tip, modal over the desktop.
+    void ShowMicTip() override;
     CString GetDownloadDecoderUrl() override;
     void OnFrameTimer(HWND panel) override;
     // The host double-frame module's wrapper.

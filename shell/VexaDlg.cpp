@@ -33,6 +33,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "shell/DialogLook.h"
@@ -40,6 +41,7 @@
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
@@ -147,6 +149,8 @@ CVexaDlg::~CVexaDlg() {
     // A window that went without DestroyWindow must not leave the panel asking a deleted object.
     if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
         RenderNeighbours::Install(nullptr);
+    if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
+        RecordingNeighbours::Install(nullptr);
     m_tray.reset();
     m_trayMenu.reset();
     // Queued Flash players are closed in the order they were given up.
@@ -270,6 +274,8 @@ BOOL CVexaDlg::OnInitDialog() {
                           panelTop + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", 0)};
     m_renderNeighbours = std::make_unique<CShellRenderNeighbours>(*this, Neighbours());
     RenderNeighbours::Install(m_renderNeighbours.get());
+    m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, Neighbours());
+    RecordingNeighbours::Install(m_recordingNeighbours.get());
     m_renderPanel = Neighbours().CreateRenderPanel(m_hWnd, panelPlace);
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
@@ -450,6 +456,9 @@ BOOL CVexaDlg::DestroyWindow() {
     m_renderPanel = nullptr;
     RenderNeighbours::Install(nullptr);
     m_renderNeighbours.reset();
+    if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
+        RecordingNeighbours::Install(nullptr);
+    m_recordingNeighbours.reset();
     FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
     EffectNeighbours::Install(nullptr);
     n.ReleaseFrameOutput();

@@ -24,6 +24,7 @@
 
 class CTrayIcon;
 class CShellRenderNeighbours;
+class CShellRecordingNeighbours;
 
 class IShellNeighbours;
 
@@ -224,6 +225,9 @@ private:
     HWND m_renderPanel = nullptr;
     // What the render panel asks of this window; installed while the panel lives.
     std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
+    // What the panel's recording, its prompt and the photo dialog ask of the windows around them; installed
+    // while this window lives.
+    std::unique_ptr<CShellRecordingNeighbours> m_recordingNeighbours;
     HWND m_tabBar = nullptr;
     int m_minWidth = 482;
     int m_minHeight = 642;

@@ -1,0 +1,383 @@
+// The main window's answers to the render panel, its media bar and its recording, against the real windows
+// made headless: the main window with its render panel, the tab bar window with the right-hand panel inside,
+// and the settings window. Messages the answers send or post are seen by spies put in front of the receiving
+// windows' procedures; the calls the right-hand panel cannot answer yet keep their "absent" defaults.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/UserSettings.h"
+#include "coreui/InterfaceFont.h"
+#include "effects/EffectModuleWrappers.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UserFonts.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
+#include "renderpanel/RecordingNeighbours.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightMenuDlgMessages.h"
+#include "settingsui/SettingsDlg.h"
+#include "settingsui/SettingsNeighbours.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/ShellRecordingNeighbours.h"
+#include "shell/VexaDlg.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+bool g_tipShown = false;
+
+bool Pump() {
+    bool quit = false;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return quit;
+}
+
+// A spy in front of a window's procedure: it writes down the messages of the kinds it watches and passes
+// every message on.
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    bool operator==(const Seen&) const = default;
+};
+
+class Spy {
+public:
+    Spy(HWND window, std::vector<UINT> watched) : m_window(window), m_watched(std::move(watched)) {
+        Spies()[window] = this;
+        m_previous = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Spy::Proc)));
+    }
+    ~Spy() {
+        if (::IsWindow(m_window))
+            (void)::SetWindowLongPtr(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        Spies().erase(m_window);
+    }
+    Spy(const Spy&) = delete;
+    Spy& operator=(const Spy&) = delete;
+
+    std::vector<Seen> seen;
+
+private:
+    static std::map<HWND, Spy*>& Spies() {
+        static std::map<HWND, Spy*> spies;
+        return spies;
+    }
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        Spy* spy = Spies().at(hwnd);
+        for (UINT watched : spy->m_watched)
+            if (watched == message) spy->seen.push_back(Seen{message, wParam});
+        return ::CallWindowProc(spy->m_previous, hwnd, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    std::vector<UINT> m_watched;
+    WNDPROC m_previous = nullptr;
+};
+
+// The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
+class WiringNeighbours : public IShellNeighbours {
+public:
+    bool realTabBar = true;
+    HWND CreateTabBar(HWND owner) override {
+        return realTabBar ? IShellNeighbours::CreateTabBar(owner) : nullptr;
+    }
+    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool RunHidden(const CString&) override { return false; }
+};
+
+class ShellNeighboursWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::Clock::SetDriven(1'700'000'000'000);
+        (void)ui::RegisterStandardControls();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        if (GetInterfaceFont() == nullptr) {
+            ASSERT_EQ(AddPrivateFontFile((m_app.bin() / "xFont/simsun.ttc").wstring().c_str(), 0, 12), 1);
+        }
+        UserSettings::Instance()->SetDisplayTips(1);
+        CRightMenuDlg::ForgetEffectTabPressed();
+        CVexaDlg::SetNeighbours(&m_neighbours);
+        CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
+    }
+    void TearDown() override {
+        if (CVexaDlg::Exists()) {
+            CVexaDlg::Instance()->DestroyWindow();
+            CVexaDlg::Release();
+        }
+        Pump();
+        CMyHostDoubleFrameDll::Release();
+        settingspages::InstallNeighbours(nullptr);
+        CVexaDlg::SetNeighbours(nullptr);
+        CVexaDlg::SetFlarixPath(CString());
+        UserSettings::Release();
+        ui::headless::ResetInput();
+        ui::DestroyThreadMessageQueue();
+        sys::Clock::SetReal();
+    }
+    CVexaDlg& Open() {
+        CVexaDlg* dlg = CVexaDlg::Instance();
+        EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
+        dlg->ShowWindow(SW_SHOW);
+        Pump();
+        return *dlg;
+    }
+    static void Advance(DWORD ms) {
+        sys::Clock::Advance(ms);
+        Pump();
+    }
+
+    testing_support::AppFolder m_app;
+    WiringNeighbours m_neighbours;
+};
+
+TEST_F(ShellNeighboursWiringTest, WithoutTheTabBarTheRightHandPanelIsAbsentAndNothingIsSent) {
+    m_neighbours.realTabBar = false;
+    Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    EXPECT_FALSE(n.RightPanelExists());
+    EXPECT_EQ(n.GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(n.GetRightPage(), 0);
+    // None of these may reach a window that is not there.
+    n.PostSelectCameraPage(1);
+    n.SendSelectCameraPage(1);
+    n.SendSwitchSource(1);
+    n.PostRightMenuCommand(65377);
+    Pump();
+    EXPECT_FALSE(CRightDlg::Exists());
+}
+
+TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCameraPageAndSourceMessages) {
+    CVexaDlg& dlg = Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    ASSERT_TRUE(n.RightPanelExists());
+    const HWND panel = n.GetRightPanelWnd();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, dlg.GetRightPanelWnd());
+    EXPECT_EQ(::GetParent(panel), dlg.GetTabBar());
+    // The page the render panel and the media bar test is the panel's source: the still image at start.
+    EXPECT_EQ(n.GetRightPage(), 65385);
+
+    Spy spy(panel, {rightpanel::WM_USER_SELECT_CAMERA_PAGE, rightpanel::WM_USER_SWITCH_SOURCE});
+    n.SendSelectCameraPage(1);
+    n.PostSelectCameraPage(0);
+    n.SendSwitchSource(1);
+    // The sent ones arrive at once, the posted one only when the queue is handled.
+    EXPECT_EQ(spy.seen, (std::vector<Seen>{{rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},
+                                           {rightpanel::WM_USER_SWITCH_SOURCE, 1}}));
+    Pump();
+    ASSERT_EQ(spy.seen.size(), 3u);
+    EXPECT_EQ(spy.seen[2], (Seen{rightpanel::WM_USER_SELECT_CAMERA_PAGE, 0}));
+
+    // The song and media calls the panel does not have yet answer as absent.
+    EXPECT_EQ(n.GetSongPosition(), 0);
+    EXPECT_EQ(n.GetSongTitle(), CString());
+    EXPECT_FALSE(n.IsSongLoaded());
+    EXPECT_EQ(n.GetMediaPlayState(), 0);
+    EXPECT_EQ(n.GetMediaPosition(), 0);
+    EXPECT_EQ(n.GetCurrentListCount(), 0);
+
+    // Once the tab bar went, the panel is absent again.
+    m_neighbours.DestroyTabBar();
+    EXPECT_FALSE(n.RightPanelExists());
+    EXPECT_EQ(n.GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(n.GetRightPage(), 0);
+}
+
+// The render panel's song-list buttons and the main window's compact-mode command show and hide the tab bar
+// through the answers: hidden and not shown, then shown again docked at the main window's right edge, and the
+// list button's command reaches the tab bar.
+TEST_F(ShellNeighboursWiringTest, TheRenderPanelsSongListButtonsShowHideAndDockTheTabBar) {
+    CVexaDlg& dlg = Open();
+    const HWND bar = dlg.GetTabBar();
+    ASSERT_NE(bar, nullptr);
+    Advance(30);
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    ASSERT_TRUE(n.IsRightMenuShown());
+    ASSERT_TRUE(::IsWindowVisible(bar));
+    CRenderDlg* panel = CRenderDlg::Instance();
+    CSkinButton* listButton = panel->GetButton(ID_BT_KTVLIST);
+    ASSERT_NE(listButton, nullptr);
+    EXPECT_TRUE(listButton->IsWindowEnabled()) << "the docking timer enabled it through the main window";
+
+    // The main window's compact mode goes through the render panel's toggle.
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_COMPACT_MODE, 0);
+    EXPECT_FALSE(n.IsRightMenuShown());
+    EXPECT_FALSE(::IsWindowVisible(bar));
+    EXPECT_EQ(panel->GetButtonState(ID_BT_KTVLISTB), 1);
+
+    Spy spy(bar, {WM_COMMAND});
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_COMPACT_MODE, 0);
+    EXPECT_TRUE(n.IsRightMenuShown());
+    EXPECT_TRUE(::IsWindowVisible(bar));
+    RECT main{}, docked{};
+    dlg.GetWindowRect(&main);
+    ::GetWindowRect(bar, &docked);
+    EXPECT_EQ(docked.left, main.right);
+    EXPECT_EQ(docked.top, main.top);
+    EXPECT_TRUE(spy.seen.empty()) << "the toggle alone gives the tab bar no command";
+
+    // The list button hides it; pressed again it shows it and opens the song list's tab.
+    panel->SendMessage(WM_COMMAND, ID_BT_KTVLIST, 0);
+    EXPECT_FALSE(::IsWindowVisible(bar));
+    panel->SendMessage(WM_COMMAND, ID_BT_KTVLIST, 0);
+    EXPECT_TRUE(::IsWindowVisible(bar));
+    Pump();
+    EXPECT_EQ(spy.seen, (std::vector<Seen>{{WM_COMMAND, static_cast<WPARAM>(ID_TAB_LIBRARY)}}));
+
+    // The main window's own call switches the button off and on.
+    m_neighbours.SetKtvListButtonState(0);
+    EXPECT_FALSE(listButton->IsWindowEnabled());
+    m_neighbours.SetKtvListButtonState(1);
+    EXPECT_TRUE(listButton->IsWindowEnabled());
+}
+
+// The settings window for the render panel and the recording: opened on its audio page, found, hidden and
+// shown around a stop, and closed (window and object) by either neighbour.
+TEST_F(ShellNeighboursWiringTest, TheSettingsWindowIsOpenedOnItsAudioPageFoundHiddenAndClosed) {
+    Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRecordingNeighbours& rec = RecordingNeighbours::Get();
+    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
+    EXPECT_EQ(n.GetSettingsTab(), 0);
+    EXPECT_FALSE(rec.IsMixerPageShown());
+    n.ShowSettingsWnd(true);  // nothing to show
+    n.CloseSettingsDialog();  // nothing to close
+    EXPECT_EQ(CSettingsDlg::Exists(), 0);
+
+    n.ShowSettingsDialog();
+    Pump();
+    ASSERT_EQ(CSettingsDlg::Exists(), 1);
+    const HWND settings = n.GetSettingsWnd();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings, CSettingsDlg::Instance()->m_hWnd);
+    EXPECT_EQ(n.GetSettingsTab(), settingsid::kAudioTab);
+    EXPECT_TRUE(rec.IsMixerPageShown());
+
+    n.ShowSettingsWnd(false);
+    EXPECT_FALSE(::IsWindowVisible(settings));
+    EXPECT_FALSE(rec.IsMixerPageShown()) << "a hidden window shows no page";
+    n.ShowSettingsWnd(true);
+    EXPECT_TRUE(::IsWindowVisible(settings));
+
+    // Another page is not the mixer.
+    ::SendMessage(settings, WM_COMMAND, settingsid::kBaseTab, 0);
+    EXPECT_EQ(n.GetSettingsTab(), settingsid::kBaseTab);
+    EXPECT_FALSE(rec.IsMixerPageShown());
+
+    n.CloseSettingsDialog();
+    EXPECT_EQ(CSettingsDlg::Exists(), 0);
+    EXPECT_FALSE(::IsWindow(settings));
+    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
+
+    n.ShowSettingsDialog();
+    Pump();
+    ASSERT_TRUE(rec.IsMixerPageShown());
+    rec.CloseSettingsWindow();
+    EXPECT_EQ(CSettingsDlg::Exists(), 0);
+    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
+}
+
+// The main window's audio command asks the render panel first: with nothing playing it agrees and the
+// settings window opens on its audio page. Without a panel the neighbours' answer is no.
+TEST_F(ShellNeighboursWiringTest, TheMicrophoneSetUpAsksTheRenderPanelWhileItExists) {
+    IShellNeighbours alone;
+    EXPECT_FALSE(alone.OpenMicSetup(1));
+    alone.SetKtvListButtonState(1);
+    alone.ToggleKtvList();
+    alone.OnBtnKtvListB();
+    EXPECT_FALSE(CRenderDlg::Exists());
+
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRenderDlg::Exists());
+    EXPECT_TRUE(m_neighbours.OpenMicSetup(1));
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_AUDIO_ADJUST, 0);
+    Pump();
+    ASSERT_EQ(CSettingsDlg::Exists(), 1);
+    EXPECT_EQ(CSettingsDlg::Instance()->GetCurrentTab(), settingsid::kAudioTab);
+}
+
+// The host double-frame wrapper is made from the program folder's module and deleted again; the microphone
+// tip runs modally over the desktop until it is closed.
+TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTipRunsModally) {
+    Open();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    ASSERT_FALSE(n.HostFrameExists());
+    EXPECT_TRUE(n.CreateHostFrame()) << "the program folder's module loads";
+    EXPECT_TRUE(n.HostFrameExists());
+    EXPECT_TRUE(n.CreateHostFrame()) << "a second call keeps the one wrapper";
+    n.DeleteHostFrame();
+    EXPECT_FALSE(n.HostFrameExists());
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_APP) {
+            // The tip that names both mixing modes (its headings 1398 and 1399) is the active window.
+            const HWND tip = ::GetActiveWindow();
+            g_tipShown =
+                tip != nullptr && ::GetDlgItem(tip, 1398) != nullptr && ::GetDlgItem(tip, 1399) != nullptr;
+            if (tip != nullptr) ::SendMessage(tip, WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = L"WiringTestTipCloser";
+    RegisterClass(&wc);
+    const HWND closer = CreateWindowEx(0, L"WiringTestTipCloser", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                       nullptr, nullptr);
+    g_tipShown = false;
+    ::PostMessage(closer, WM_APP, 0, 0);
+    n.ShowMicTip();  // returns only once the tip is closed
+    EXPECT_TRUE(g_tipShown);
+    ::DestroyWindow(closer);
+}
+
+// The recording's prompt: the tab bar opens the media-file page (where the recordings are listed) and the
+// prompt message reaches the render panel; the recording's neighbours are the main window's while it lives.
+TEST_F(ShellNeighboursWiringTest, TheRecordingPromptGoesThroughTheTabBarsSourceTabToTheRenderPanel) {
+    CVexaDlg& dlg = Open();
+    ASSERT_NE(dynamic_cast<CShellRecordingNeighbours*>(&RecordingNeighbours::Get()), nullptr);
+    const HWND bar = dlg.GetTabBar();
+    const HWND renderPanel = dlg.GetRenderPanel();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(renderPanel, nullptr);
+
+    Spy barSpy(bar, {tabbar::WM_USER_PRESS_SOURCE_TAB});
+    Spy panelSpy(renderPanel, {WM_USER_SHOW_RECORD_PROMPT});
+    RecordingNeighbours::Get().PressSourceTab(renderPanel);
+    EXPECT_EQ(barSpy.seen, (std::vector<Seen>{{tabbar::WM_USER_PRESS_SOURCE_TAB, 0}}));
+    EXPECT_EQ(CRightMenuDlg::Instance()->GetCurrentTab(), ID_TAB_SOURCES);
+    EXPECT_EQ(CRightMenuDlg::Instance()->GetSourcePageChoice(), 1) << "the media-file page";
+    Pump();
+    ASSERT_FALSE(panelSpy.seen.empty());
+    EXPECT_EQ(panelSpy.seen.front(), (Seen{WM_USER_SHOW_RECORD_PROMPT, 0}));
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(dynamic_cast<CShellRecordingNeighbours*>(&RecordingNeighbours::Get()), nullptr);
+}
+
+}  // namespace
