@@ -159,6 +159,10 @@ void CShellRenderNeighbours::SendSwitchSource(int wParam) {
         (void)::SendMessage(panel, rightpanel::WM_USER_SWITCH_SOURCE, static_cast<WPARAM>(wParam), 0);
 }
 
+void CShellRenderNeighbours::ClearSelectedEffects() {
+    if (CRightDlg* panel = LiveRightPanel()) panel->ClearSelectedEffects();
+}
+
 bool CShellRenderNeighbours::IsRightMenuShown() {
     return rightMenuShown.load() != 0;
 }

@@ -40,6 +40,7 @@ public:
     void PostSelectCameraPage(int wParam) override;
     void SendSelectCameraPage(int wParam) override;
     void SendSwitchSource(int wParam) override;
+    void ClearSelectedEffects() override;
     // The tab bar window: shown or not, its show and hide, its docking at the main window, a command posted
     // to it, and the main window's mode menu item.
     bool IsRightMenuShown() override;
