@@ -1079,7 +1079,8 @@ std::string MixerDialogIni() {
 
 void WriteMixerDialog(Writer& out) {
     const std::string folder = "SettingsDlgRes/";
-    out.Picture(folder + "Background.bmp", Background());
+    // The grey of the settings window's other pages, which the page's check box is filled with too.
+    out.Picture(folder + "Background.bmp", Canvas(16, 16, kPageSurface));
     out.Picture(folder + "MixerHelp.bmp", PageButtonStrip(22, 22, {HelpGlyph}));
     out.Picture(folder + "MixerAdvanced.bmp",
                 PageButtonStrip(96, 22, {ArrowGlyph(96, 22, false), ArrowGlyph(96, 22, true)}));
