@@ -133,8 +133,9 @@ const CMessageTable& CRenderDlg::MessageTable() {
 
 BOOL CRenderDlg::OnInitDialog() {
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
-    // The two labels are the panel's own marquees and the volume sliders have skins of their own; bound
+    // The two labels are the panel's own marquees and the three sliders have skins of their own; bound
     // first, the skinned base leaves them alone.
+    (void)m_progress.SubclassDlgItem(IDC_PLAY_PROGRESS, this);
     (void)m_songInfo.SubclassDlgItem(IDC_SONG_INFO, this);
     (void)m_playLength.SubclassDlgItem(IDC_PLAY_LENGTH, this);
     (void)m_micVolume.SubclassDlgItem(IDC_MIC_VOLUME, this);
@@ -148,10 +149,7 @@ BOOL CRenderDlg::OnInitDialog() {
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
     (void)CMediaControlDlg::CreateInPanel(this, skinFile);
 
-    if (HWND progress = ::GetDlgItem(m_hWnd, IDC_PLAY_PROGRESS)) {
-        m_progress.Attach(progress);
-        m_progress.SetRange(0, 100);
-    }
+    if (m_progress.m_hWnd != nullptr) m_progress.SetRange(0, 100);
     CreateControlButtons();
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
@@ -215,7 +213,6 @@ BOOL CRenderDlg::DestroyWindow() {
     }
     if (CFrameOutput::Exists() && m_preview.m_hWnd != nullptr)
         (void)CFrameOutput::Instance()->AttachRenderWnd(nullptr);
-    if (m_progress.m_hWnd != nullptr) m_progress.Detach();
     return CBmpBkDlg::DestroyWindow();
 }
 
