@@ -169,6 +169,8 @@ BOOL CRenderDlg::OnInitDialog() {
     }
 
     LoadHookModule();
+    // The stored combinations are owned from the start, not only once the hot-key page has been closed.
+    (void)ui::WatchGlobalKeys(StoredHotKeys());
 
     // The device selection comes with the sound settings; until then the sliders start from the parts.
     InitVolumeSliders();

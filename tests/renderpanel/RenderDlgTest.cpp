@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
@@ -649,6 +651,33 @@ TEST_F(RenderDlgHotKeyTest, KeysOnTheDisplayReachThePanelThroughTheHookModule) {
     EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
     ASSERT_EQ(m_spy.keys.size(), 3u) << "Ctrl, then Shift with Ctrl held, then S";
     EXPECT_EQ(m_spy.keys[1].second >> 16, 16 + 17);
+}
+
+// A display that records what the global keys ask it to own.
+struct SpyKeySource : ui::GlobalKeySource {
+    explicit SpyKeySource(std::vector<std::vector<ui::KeyCombination>>* owned) : owned(owned) {}
+    std::vector<ui::KeyCombination> Own(const std::vector<ui::KeyCombination>& combinations) override {
+        owned->push_back(combinations);
+        return {};
+    }
+    std::vector<std::vector<ui::KeyCombination>>* owned;
+};
+
+TEST_F(RenderDlgHotKeyTest, TheStoredCombinationsAreOwnedFromThePanelsStart) {
+    std::vector<std::vector<ui::KeyCombination>> owned;
+    (void)ui::WatchGlobalKeys({});
+    ui::SetGlobalKeySource(std::make_unique<SpyKeySource>(&owned));
+    // A fresh panel with the fixture's stored keys; the hot-key page is never opened.
+    CRenderDlg::Instance()->DestroyWindow();
+    CRenderDlg::Release();
+    owned.clear();
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    ASSERT_NE(m_panel, nullptr);
+    const std::vector<ui::KeyCombination> expected = {{'S', MOD_CONTROL | MOD_SHIFT}, {VK_ESCAPE, 0}};
+    ASSERT_FALSE(owned.empty()) << "nothing owned at the start";
+    EXPECT_EQ(owned.back(), expected);
+    (void)ui::WatchGlobalKeys({});
+    ui::SetGlobalKeySource(nullptr);
 }
 
 TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
