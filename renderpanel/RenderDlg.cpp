@@ -495,34 +495,48 @@ void CRenderDlg::OnBtnBalance() {
     right.SetToolbarTrackButton(m_trackButtonState);
 }
 
-bool CRenderDlg::ConfirmStopAll(int) {
+bool CRenderDlg::ConfirmStopAll(int useSettingsParent) {
     IRenderNeighbours& n = RenderNeighbours::Get();
     const CString caption = LoadResString(638);
     const auto ask = [&](UINT text) {
-        return n.ShowMessageBox(LoadResString(text), caption, kYesNoQuestion) == kAnswerYes;
+        const CString question = LoadResString(text);
+        const HWND settings = useSettingsParent == 1 ? n.GetSettingsWnd() : nullptr;
+        const int answer = settings != nullptr
+                               ? n.ShowMessageBoxOver(settings, question, caption, kYesNoQuestion)
+                               : n.ShowMessageBox(question, caption, kYesNoQuestion);
+        return answer == kAnswerYes;
+    };
+    // A stop may raise a window of its own (the recording's save prompt); a visible settings window steps
+    // aside for it and comes back unless the stop closed it.
+    const auto stopAside = [&](const auto& stop) {
+        const HWND settings = n.GetSettingsWnd();
+        const bool shown = settings != nullptr && ::IsWindowVisible(settings);
+        if (shown) n.ShowSettingsWnd(false);
+        stop();
+        if (shown && n.GetSettingsWnd() == settings && ::IsWindow(settings)) n.ShowSettingsWnd(true);
     };
     bool stopped = false;
     if (n.IsRecording()) {
         if (!ask(844)) return true;
         SetButtonState(ID_BT_RECORD, 0);
-        n.StopRecording();
+        stopAside([&] { n.StopRecording(); });
         stopped = true;
     }
     const int media = n.GetMediaPlayState();
     if (media == 2 || media == 3) {
         if (!stopped && !ask(1013)) return true;
-        n.StopMedia();
+        stopAside([&] { n.StopMedia(); });
         stopped = true;
     }
     if (m_playerState == kPaused || m_playerState == kPlaying) {
         if (!stopped && !ask(1013)) return true;
-        OnBtnStop();
+        stopAside([&] { OnBtnStop(); });
         stopped = true;
     }
     if (n.IsScreenCaptureRecording()) {
         if (!stopped && !ask(1009)) return true;
         SetButtonState(ID_BT_VSCAP, 0);
-        n.StopScreenCapture();
+        stopAside([&] { n.StopScreenCapture(); });
     }
     return false;
 }

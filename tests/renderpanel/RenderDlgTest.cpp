@@ -23,6 +23,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
@@ -87,6 +88,15 @@ struct SpyRightPanel : IRenderNeighbours {
         if (!answers.empty()) answers.erase(answers.begin());
         return answer;
     }
+    int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type) override {
+        boxParents.push_back(parent);
+        return ShowMessageBox(text, caption, type);
+    }
+    HWND GetSettingsWnd() override { return settingsWnd; }
+    void ShowSettingsWnd(bool show) override {
+        calls.push_back(show ? "show settings" : "hide settings");
+        ShowWindow(settingsWnd, show ? SW_SHOW : SW_HIDE);
+    }
 
     bool exists = true;
     int page = 65382;
@@ -97,6 +107,8 @@ struct SpyRightPanel : IRenderNeighbours {
     std::vector<std::string> calls;
     std::vector<CString> boxes, captions, opened;
     std::vector<UINT> types;
+    std::vector<HWND> boxParents;
+    HWND settingsWnd = nullptr;
     std::vector<int> answers;
     std::vector<int> trackSwitches;
     bool songPlayer = true;
@@ -413,6 +425,54 @@ TEST_F(RenderDlgTest, ConfirmStopAllAnsweredNoAtEachStepLeavesTheRestRunning) {
     m_spy.boxes.clear();
     EXPECT_FALSE(m_panel->ConfirmStopAll(0)) << "nothing running";
     EXPECT_TRUE(m_spy.boxes.empty());
+}
+
+TEST_F(RenderDlgTest, ConfirmStopAllAsksOverTheSettingsWindowAndMovesItAsideForEachStop) {
+    m_spy.settingsWnd = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+    const int kYes = 6;
+    const struct {
+        const char* name;
+        int useSettingsParent;
+        HWND parent;  // the box asked over the settings window, or null for the ordinary box
+    } cases[] = {
+        {"settings parent", 1, m_spy.settingsWnd},
+        {"panel parent", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        Unlock();
+        Send(WM_USER_SONG_STARTED, 1);
+        m_spy.recording = m_spy.capturing = true;
+        m_spy.mediaState = 3;
+        m_spy.calls.clear();
+        m_spy.boxes.clear();
+        m_spy.boxParents.clear();
+        m_spy.answers = {kYes};
+        EXPECT_FALSE(m_panel->ConfirmStopAll(c.useSettingsParent)) << c.name;
+        EXPECT_EQ(m_spy.boxes.size(), 1u) << c.name;
+        if (c.parent != nullptr) {
+            EXPECT_EQ(m_spy.boxParents, std::vector<HWND>{c.parent}) << c.name;
+        } else {
+            EXPECT_TRUE(m_spy.boxParents.empty()) << c.name;
+        }
+        const std::vector<std::string> expected = {"hide settings", "stop recording", "show settings",
+                                                   "hide settings", "stop media",     "show settings",
+                                                   "hide settings", "stop",           "show settings",
+                                                   "hide settings", "stop capture",   "show settings"};
+        EXPECT_EQ(m_spy.calls, expected) << c.name;
+        EXPECT_TRUE(IsWindowVisible(m_spy.settingsWnd)) << c.name;
+        Send(WM_USER_SONG_STOPPED, 0);
+    }
+    // A hidden settings window is left hidden.
+    ShowWindow(m_spy.settingsWnd, SW_HIDE);
+    m_spy.recording = true;
+    m_spy.calls.clear();
+    m_spy.answers = {kYes};
+    EXPECT_FALSE(m_panel->ConfirmStopAll(1));
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"stop recording"});
+    EXPECT_FALSE(IsWindowVisible(m_spy.settingsWnd));
+    DestroyWindow(m_spy.settingsWnd);
+    m_spy.settingsWnd = nullptr;
 }
 
 TEST_F(RenderDlgTest, KeyShiftSevenSwitchesOffAndOthersShiftByHalfSteps) {
