@@ -133,8 +133,9 @@ const CMessageTable& CRenderDlg::MessageTable() {
 
 BOOL CRenderDlg::OnInitDialog() {
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
-    // The two labels are the panel's own marquees and the volume sliders have skins of their own; bound
+    // The two labels are the panel's own marquees and the three sliders have skins of their own; bound
     // first, the skinned base leaves them alone.
+    (void)m_progress.SubclassDlgItem(IDC_PLAY_PROGRESS, this);
     (void)m_songInfo.SubclassDlgItem(IDC_SONG_INFO, this);
     (void)m_playLength.SubclassDlgItem(IDC_PLAY_LENGTH, this);
     (void)m_micVolume.SubclassDlgItem(IDC_MIC_VOLUME, this);
@@ -148,10 +149,7 @@ BOOL CRenderDlg::OnInitDialog() {
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
     (void)CMediaControlDlg::CreateInPanel(this, skinFile);
 
-    if (HWND progress = ::GetDlgItem(m_hWnd, IDC_PLAY_PROGRESS)) {
-        m_progress.Attach(progress);
-        m_progress.SetRange(0, 100);
-    }
+    if (m_progress.m_hWnd != nullptr) m_progress.SetRange(0, 100);
     CreateControlButtons();
     CreateButtons(this, skinFile);
     EnablePlayerButtons(0, 0);
@@ -171,6 +169,8 @@ BOOL CRenderDlg::OnInitDialog() {
     }
 
     LoadHookModule();
+    // The stored combinations are owned from the start, not only once the hot-key page has been closed.
+    (void)ui::WatchGlobalKeys(StoredHotKeys());
 
     // The device selection comes with the sound settings; until then the sliders start from the parts.
     InitVolumeSliders();
@@ -215,7 +215,6 @@ BOOL CRenderDlg::DestroyWindow() {
     }
     if (CFrameOutput::Exists() && m_preview.m_hWnd != nullptr)
         (void)CFrameOutput::Instance()->AttachRenderWnd(nullptr);
-    if (m_progress.m_hWnd != nullptr) m_progress.Detach();
     return CBmpBkDlg::DestroyWindow();
 }
 
@@ -496,34 +495,48 @@ void CRenderDlg::OnBtnBalance() {
     right.SetToolbarTrackButton(m_trackButtonState);
 }
 
-bool CRenderDlg::ConfirmStopAll(int) {
+bool CRenderDlg::ConfirmStopAll(int useSettingsParent) {
     IRenderNeighbours& n = RenderNeighbours::Get();
     const CString caption = LoadResString(638);
     const auto ask = [&](UINT text) {
-        return n.ShowMessageBox(LoadResString(text), caption, kYesNoQuestion) == kAnswerYes;
+        const CString question = LoadResString(text);
+        const HWND settings = useSettingsParent == 1 ? n.GetSettingsWnd() : nullptr;
+        const int answer = settings != nullptr
+                               ? n.ShowMessageBoxOver(settings, question, caption, kYesNoQuestion)
+                               : n.ShowMessageBox(question, caption, kYesNoQuestion);
+        return answer == kAnswerYes;
+    };
+    // A stop may raise a window of its own (the recording's save prompt); a visible settings window steps
+    // aside for it and comes back unless the stop closed it.
+    const auto stopAside = [&](const auto& stop) {
+        const HWND settings = n.GetSettingsWnd();
+        const bool shown = settings != nullptr && ::IsWindowVisible(settings);
+        if (shown) n.ShowSettingsWnd(false);
+        stop();
+        if (shown && n.GetSettingsWnd() == settings && ::IsWindow(settings)) n.ShowSettingsWnd(true);
     };
     bool stopped = false;
     if (n.IsRecording()) {
         if (!ask(844)) return true;
         SetButtonState(ID_BT_RECORD, 0);
-        n.StopRecording();
+        stopAside([&] { n.StopRecording(); });
         stopped = true;
     }
     const int media = n.GetMediaPlayState();
     if (media == 2 || media == 3) {
         if (!stopped && !ask(1013)) return true;
-        n.StopMedia();
+        stopAside([&] { n.StopMedia(); });
         stopped = true;
     }
     if (m_playerState == kPaused || m_playerState == kPlaying) {
         if (!stopped && !ask(1013)) return true;
-        OnBtnStop();
+        stopAside([&] { OnBtnStop(); });
         stopped = true;
     }
     if (n.IsScreenCaptureRecording()) {
         if (!stopped && !ask(1009)) return true;
         SetButtonState(ID_BT_VSCAP, 0);
-        n.StopScreenCapture();
+        stopAside([&] { n.StopScreenCapture(); });
     }
     return false;
 }

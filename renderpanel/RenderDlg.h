@@ -12,7 +12,6 @@
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
 #include "interfaces/ISoftMixOutputListener.h"
-#include "platform/mfc/CSliderCtrl.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "renderpanel/RenderDlgMessages.h"
 #include "platform/ui/GlobalKeys.h"
@@ -184,8 +183,8 @@ public:
     void PrepareVoiceMenu();
     CSkinSlider* GetMicSlider();
     CSkinSlider* GetWaveSlider();
-    // The skinned base's wrapper of the progress slider; null when the dialog's skin has no slider look.
-    CSkinSlider* GetProgressSlider() const;
+    // The progress slider, drawn from the panel's ProgressSliderSkin.ini.
+    CSkinSlider* GetProgressSlider();
     // The microphone button's own tooltip text (a failure to switch the microphone).
     const CString& GetMicTip() const { return m_micTip; }
     CStaticScroll& SongInfoLabel() { return m_songInfo; }
@@ -249,7 +248,7 @@ private:
     int m_sideIsLeft = 0;
     int m_trackMode = 0;
     CStaticEx m_preview;
-    CSliderCtrl m_progress;
+    CSkinSlider m_progress;
     int m_playerState = kStopped;
     int m_playerButtonsLocked = 1;
     int m_stopFlag = 0;

@@ -30,11 +30,6 @@ constexpr int kTipEvents = 9;
 constexpr const wchar_t* kKeyShiftLabels[] = {L"6#", L"5#", L"4#", L"3#", L"2#", L"1#", L"0",
                                               L"1b", L"2b", L"3b", L"4b", L"5b", L"6b"};
 
-CSkinSlider* SliderOf(const CRenderDlg& panel, UINT id) {
-    if (panel.m_hWnd == nullptr) return nullptr;
-    return dynamic_cast<CSkinSlider*>(panel.GetWrapper(::GetDlgItem(panel.m_hWnd, static_cast<int>(id))));
-}
-
 }  // namespace
 
 CSkinSlider* CRenderDlg::GetMicSlider() {
@@ -45,8 +40,8 @@ CSkinSlider* CRenderDlg::GetWaveSlider() {
     return m_waveVolume.m_hWnd != nullptr ? &m_waveVolume : nullptr;
 }
 
-CSkinSlider* CRenderDlg::GetProgressSlider() const {
-    return SliderOf(*this, IDC_PLAY_PROGRESS);
+CSkinSlider* CRenderDlg::GetProgressSlider() {
+    return m_progress.m_hWnd != nullptr ? &m_progress : nullptr;
 }
 
 // ---- Volumes
@@ -57,6 +52,8 @@ void CRenderDlg::SetUpVolumes() {
     // A slider whose skin is missing is left undrawn; it still keeps and reports its position.
     if (CSkinSlider* mic = GetMicSlider()) (void)mic->LoadSkin(folder + L"MicSliderSkin.ini");
     if (CSkinSlider* wave = GetWaveSlider()) (void)wave->LoadSkin(folder + L"WaveSliderSkin.ini");
+    if (CSkinSlider* progress = GetProgressSlider())
+        (void)progress->LoadSkin(folder + L"ProgressSliderSkin.ini");
 }
 
 void CRenderDlg::InitVolumeSliders() {

@@ -4,6 +4,7 @@
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
 #include "platform/sys/ShellOpen.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RenderDlg.h"
@@ -28,6 +29,13 @@ void IRenderNeighbours::OpenInBrowser(const CString& url) {
 
 int IRenderNeighbours::ShowMessageBox(const CString& text, const CString& caption, UINT type) {
     return CMessageBoxEx::Show(GetMainWnd(), text, caption, type);
+}
+
+int IRenderNeighbours::ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption,
+                                          UINT type) {
+    if (parent == nullptr || (!CMessageBoxEx::HasAutoAnswer() && !ui::CurrentBackend().IsInteractive()))
+        return ShowMessageBox(text, caption, type);
+    return CMessageBoxEx::Show(parent, text, caption, type);
 }
 
 CString IRenderNeighbours::FormatSongLength(int seconds) {

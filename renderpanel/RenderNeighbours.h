@@ -51,6 +51,9 @@ public:
 
     // The skinned message box over the main window.
     virtual int ShowMessageBox(const CString& text, const CString& caption, UINT type);
+    // The skinned message box over another top-level window (the settings window); null means the main
+    // window. Headless with nobody to answer the box, it goes the way of ShowMessageBox.
+    virtual int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type);
 
     // The right-hand panel, which drives the song player; the render panel mirrors its state.
     virtual bool RightPanelExists() { return false; }

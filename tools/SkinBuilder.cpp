@@ -1079,7 +1079,8 @@ std::string MixerDialogIni() {
 
 void WriteMixerDialog(Writer& out) {
     const std::string folder = "SettingsDlgRes/";
-    out.Picture(folder + "Background.bmp", Background());
+    // The grey of the settings window's other pages, which the page's check box is filled with too.
+    out.Picture(folder + "Background.bmp", Canvas(16, 16, kPageSurface));
     out.Picture(folder + "MixerHelp.bmp", PageButtonStrip(22, 22, {HelpGlyph}));
     out.Picture(folder + "MixerAdvanced.bmp",
                 PageButtonStrip(96, 22, {ArrowGlyph(96, 22, false), ArrowGlyph(96, 22, true)}));
@@ -1512,10 +1513,10 @@ std::string RenderDlgIni() {
     return ini;
 }
 
-// A volume slider's own skin: the band's track and thumb.
+// A slider's own skin: the band's track and thumb.
 std::string BandSliderIni(const std::string& what) {
     return "; The " + what +
-           " volume slider: the band's track and thumb.\n\n[SliderCtrl]\nSliderCtrlBmp1=BandSliderTrack.bmp\n"
+           " slider: the band's track and thumb.\n\n[SliderCtrl]\nSliderCtrlBmp1=BandSliderTrack.bmp\n"
            "SliderCtrlBmp2=BandSliderFill.bmp\nSliderThumbNormalBmp=BandSliderThumb.bmp\n"
            "SliderThumbDownBmp=BandSliderThumbDown.bmp\nSliderCtrlStart=" +
            std::to_string(measure::kTrackCap) + "\nSliderCtrlEnd=" + std::to_string(measure::kTrackCap) +
@@ -1531,16 +1532,17 @@ void WriteRenderPanel(Writer& out) {
     out.Picture(folder + "BandSliderFill.bmp", BandSliderTrack(true));
     out.Picture(folder + "BandSliderThumb.bmp", BandSliderThumb(false));
     out.Picture(folder + "BandSliderThumbDown.bmp", BandSliderThumb(true));
-    // The panel's own skin file. The panel is a child without a frame, and it binds its progress slider
-    // itself while the volume sliders read their own files: a slider skin here would let the skin base take
-    // the sliders over first.
+    // The panel's own skin file. The panel is a child without a frame, and its three sliders read their own
+    // files: a slider skin here would let the skin base take the sliders over first.
     const std::string skin =
         "; The render panel: a child window without a frame of its own; its band and buttons are in "
-        "RenderDlgSkin.ini, its volume sliders in MicSliderSkin.ini and WaveSliderSkin.ini.\n";
+        "RenderDlgSkin.ini, its sliders in ProgressSliderSkin.ini, MicSliderSkin.ini and "
+        "WaveSliderSkin.ini.\n";
     out.Text(folder + "skin.ini", skin);
     out.Text(folder + "RenderDlgSkin.ini", RenderDlgIni());
-    out.Text(folder + "MicSliderSkin.ini", BandSliderIni("microphone"));
-    out.Text(folder + "WaveSliderSkin.ini", BandSliderIni("accompaniment"));
+    out.Text(folder + "MicSliderSkin.ini", BandSliderIni("microphone volume"));
+    out.Text(folder + "WaveSliderSkin.ini", BandSliderIni("accompaniment volume"));
+    out.Text(folder + "ProgressSliderSkin.ini", BandSliderIni("song progress"));
     out.Png(folder + "flashclose.png", AdCloseButton());
     for (int i = 0; i < 6; ++i) out.Png(folder + "HostFloatBtn" + std::to_string(i) + ".png", FloatButton(i));
 }

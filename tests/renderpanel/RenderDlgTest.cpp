@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
@@ -85,6 +88,15 @@ struct SpyRightPanel : IRenderNeighbours {
         if (!answers.empty()) answers.erase(answers.begin());
         return answer;
     }
+    int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type) override {
+        boxParents.push_back(parent);
+        return ShowMessageBox(text, caption, type);
+    }
+    HWND GetSettingsWnd() override { return settingsWnd; }
+    void ShowSettingsWnd(bool show) override {
+        calls.push_back(show ? "show settings" : "hide settings");
+        ShowWindow(settingsWnd, show ? SW_SHOW : SW_HIDE);
+    }
 
     bool exists = true;
     int page = 65382;
@@ -95,6 +107,8 @@ struct SpyRightPanel : IRenderNeighbours {
     std::vector<std::string> calls;
     std::vector<CString> boxes, captions, opened;
     std::vector<UINT> types;
+    std::vector<HWND> boxParents;
+    HWND settingsWnd = nullptr;
     std::vector<int> answers;
     std::vector<int> trackSwitches;
     bool songPlayer = true;
@@ -413,6 +427,54 @@ TEST_F(RenderDlgTest, ConfirmStopAllAnsweredNoAtEachStepLeavesTheRestRunning) {
     EXPECT_TRUE(m_spy.boxes.empty());
 }
 
+TEST_F(RenderDlgTest, ConfirmStopAllAsksOverTheSettingsWindowAndMovesItAsideForEachStop) {
+    m_spy.settingsWnd = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+    const int kYes = 6;
+    const struct {
+        const char* name;
+        int useSettingsParent;
+        HWND parent;  // the box asked over the settings window, or null for the ordinary box
+    } cases[] = {
+        {"settings parent", 1, m_spy.settingsWnd},
+        {"panel parent", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        Unlock();
+        Send(WM_USER_SONG_STARTED, 1);
+        m_spy.recording = m_spy.capturing = true;
+        m_spy.mediaState = 3;
+        m_spy.calls.clear();
+        m_spy.boxes.clear();
+        m_spy.boxParents.clear();
+        m_spy.answers = {kYes};
+        EXPECT_FALSE(m_panel->ConfirmStopAll(c.useSettingsParent)) << c.name;
+        EXPECT_EQ(m_spy.boxes.size(), 1u) << c.name;
+        if (c.parent != nullptr) {
+            EXPECT_EQ(m_spy.boxParents, std::vector<HWND>{c.parent}) << c.name;
+        } else {
+            EXPECT_TRUE(m_spy.boxParents.empty()) << c.name;
+        }
+        const std::vector<std::string> expected = {"hide settings", "stop recording", "show settings",
+                                                   "hide settings", "stop media",     "show settings",
+                                                   "hide settings", "stop",           "show settings",
+                                                   "hide settings", "stop capture",   "show settings"};
+        EXPECT_EQ(m_spy.calls, expected) << c.name;
+        EXPECT_TRUE(IsWindowVisible(m_spy.settingsWnd)) << c.name;
+        Send(WM_USER_SONG_STOPPED, 0);
+    }
+    // A hidden settings window is left hidden.
+    ShowWindow(m_spy.settingsWnd, SW_HIDE);
+    m_spy.recording = true;
+    m_spy.calls.clear();
+    m_spy.answers = {kYes};
+    EXPECT_FALSE(m_panel->ConfirmStopAll(1));
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"stop recording"});
+    EXPECT_FALSE(IsWindowVisible(m_spy.settingsWnd));
+    DestroyWindow(m_spy.settingsWnd);
+    m_spy.settingsWnd = nullptr;
+}
+
 TEST_F(RenderDlgTest, KeyShiftSevenSwitchesOffAndOthersShiftByHalfSteps) {
     const struct {
         UINT id;
@@ -649,6 +711,33 @@ TEST_F(RenderDlgHotKeyTest, KeysOnTheDisplayReachThePanelThroughTheHookModule) {
     EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
     ASSERT_EQ(m_spy.keys.size(), 3u) << "Ctrl, then Shift with Ctrl held, then S";
     EXPECT_EQ(m_spy.keys[1].second >> 16, 16 + 17);
+}
+
+// A display that records what the global keys ask it to own.
+struct SpyKeySource : ui::GlobalKeySource {
+    explicit SpyKeySource(std::vector<std::vector<ui::KeyCombination>>* owned) : owned(owned) {}
+    std::vector<ui::KeyCombination> Own(const std::vector<ui::KeyCombination>& combinations) override {
+        owned->push_back(combinations);
+        return {};
+    }
+    std::vector<std::vector<ui::KeyCombination>>* owned;
+};
+
+TEST_F(RenderDlgHotKeyTest, TheStoredCombinationsAreOwnedFromThePanelsStart) {
+    std::vector<std::vector<ui::KeyCombination>> owned;
+    (void)ui::WatchGlobalKeys({});
+    ui::SetGlobalKeySource(std::make_unique<SpyKeySource>(&owned));
+    // A fresh panel with the fixture's stored keys; the hot-key page is never opened.
+    CRenderDlg::Instance()->DestroyWindow();
+    CRenderDlg::Release();
+    owned.clear();
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    ASSERT_NE(m_panel, nullptr);
+    const std::vector<ui::KeyCombination> expected = {{'S', MOD_CONTROL | MOD_SHIFT}, {VK_ESCAPE, 0}};
+    ASSERT_FALSE(owned.empty()) << "nothing owned at the start";
+    EXPECT_EQ(owned.back(), expected);
+    (void)ui::WatchGlobalKeys({});
+    ui::SetGlobalKeySource(nullptr);
 }
 
 TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {

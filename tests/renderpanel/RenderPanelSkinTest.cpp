@@ -1,6 +1,6 @@
 // The render panel with the skin the build draws (SkinBuilder): every button of the control bar and every
 // control of the band comes from it, lies inside the panel below the preview and clear of the others; the
-// volume sliders' and the preview's own pictures are there and decode; the panel is rendered as PNG with a
+// sliders' and the preview's own pictures are there and decode; the panel is rendered as PNG with a
 // frame in its preview and a song on its line.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFile.h"
+#include "skin/SkinSlider.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -127,7 +128,7 @@ TEST_F(RenderPanelSkinTest, EveryControlSitsInsideThePanelBelowThePreviewAndClea
 // The volume sliders' skins name pictures of the panel's folder; the preview's float buttons are six
 // pictures of one size and its advertisement close button one more.
 TEST_F(RenderPanelSkinTest, TheSlidersAndThePreviewFindTheirPictures) {
-    for (const char* ini : {"MicSliderSkin.ini", "WaveSliderSkin.ini"}) {
+    for (const char* ini : {"ProgressSliderSkin.ini", "MicSliderSkin.ini", "WaveSliderSkin.ini"}) {
         const CString file((Folder() / ini).string().c_str());
         for (const wchar_t* key :
              {L"SliderCtrlBmp1", L"SliderCtrlBmp2", L"SliderThumbNormalBmp", L"SliderThumbDownBmp"}) {
@@ -137,6 +138,14 @@ TEST_F(RenderPanelSkinTest, TheSlidersAndThePreviewFindTheirPictures) {
             EXPECT_TRUE(image::Load((Folder() / picture.ToUtf8()).string(), loaded))
                 << ini << " " << picture.ToUtf8();
         }
+    }
+    // The panel draws all three from them, the progress slider too, rather than as a plain trackbar.
+    const std::pair<const char*, CSkinSlider*> sliders[] = {{"progress", m_panel->GetProgressSlider()},
+                                                            {"microphone", m_panel->GetMicSlider()},
+                                                            {"accompaniment", m_panel->GetWaveSlider()}};
+    for (const auto& [name, slider] : sliders) {
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_GT(slider->GetTrack().Width(), 0) << name << ": its track picture was loaded";
     }
     image::Picture first;
     ASSERT_TRUE(image::Load((Folder() / "HostFloatBtn0.png").string(), first));
