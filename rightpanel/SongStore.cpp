@@ -14,6 +14,7 @@
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Files.h"
+#include "rightpanel/SongAdding.h"
 #include "rightpanel/SongRecord.h"
 #include "rightpanel/SongStoreHost.h"
 
@@ -21,7 +22,15 @@ namespace {
 
 constexpr UINT IDS_PROMPT = 637;
 constexpr UINT IDS_PLAYLIST_HAS_SONGS = 1015;
+constexpr UINT IDS_WARNING = 638;
+constexpr UINT IDS_PLAYLIST_FULL = 996;
 constexpr int IDYES_ANSWER = 6;
+constexpr UINT MB_ICONINFORMATION_TYPE = 64;
+constexpr int kMaxRunningDownloads = 3;
+// 此歌曲已添加到【我的歌曲】列表，请勿重复下载！
+constexpr wchar_t kDuplicateSong[] =
+    L"\x6B64\x6B4C\x66F2\x5DF2\x6DFB\x52A0\x5230\x3010\x6211\x7684\x6B4C\x66F2\x3011\x5217\x8868\xFF0C"
+    L"\x8BF7\x52FF\x91CD\x590D\x4E0B\x8F7D\xFF01";
 // A line of the names file is read up to this many bytes; the rest of a longer line is dropped.
 constexpr std::size_t kMaxNameLineBytes = 1023;
 
@@ -321,4 +330,59 @@ std::vector<std::pair<int, CString>> CSongStore::MoveToMenuItems() const {
         if (!SameName(m_playlists[i], m_currentPlaylist)) items.emplace_back(i + 1, m_playlists[i]);
     }
     return items;
+}
+
+CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
+    if (int(SongsOf(m_currentPlaylist).size()) >= kMaxSongsPerPlaylist) {
+        m_host->ShowMessage(LoadResString(IDS_PLAYLIST_FULL), LoadResString(IDS_PROMPT), 0);
+        return AddResult::Full;
+    }
+    const bool local = kind == 1;
+    std::unique_ptr<SongInfo> song;
+    if (local) {
+        if (!PathFileExists(text) || PathIsDirectory(text)) return AddResult::Ignored;
+        song = std::make_unique<SongInfo>(MakeLocalSong(text, m_currentPlaylist));
+    } else {
+        auto parsed = ParseTaggedSong(text, m_currentPlaylist);
+        if (!parsed) return AddResult::Ignored;
+        // Both list files are read before the first library song is stored, so that saving keeps them.
+        if (!m_ready) LoadSongLists();
+        song = std::make_unique<SongInfo>(*parsed);
+    }
+    if (FindDuplicateSong(*this, *song) >= 0) {
+        m_host->ShowMessage(kDuplicateSong, LoadResString(IDS_WARNING), MB_ICONINFORMATION_TYPE);
+        return AddResult::Duplicate;
+    }
+    const int key = AddSong(std::move(song));
+    if (!local) {
+        SaveSongLists();
+        m_host->AddPendingDownload();
+        if (m_downloads < kMaxRunningDownloads && m_host->StartSongDownload(key)) ++m_downloads;
+    }
+    if (SongsOf(m_currentPlaylist).size() == 1) m_host->EnablePlayerButtons(int(m_songs.size()), local);
+    return AddResult::Added;
+}
+
+int CSongStore::AddLocalFiles(const std::vector<CString>& paths) {
+    int added = 0;
+    for (const CString& path : paths) {
+        if (int(SongsOf(m_currentPlaylist).size()) >= kMaxSongsPerPlaylist) {
+            m_host->ShowMessage(LoadResString(IDS_PLAYLIST_FULL), LoadResString(IDS_PROMPT), 0);
+            return added;
+        }
+        if (AddToMySongs(path, 1) == AddResult::Added) ++added;
+    }
+    SaveSongLists();
+    m_host->ShowPlaylist(m_currentPlaylist);
+    return added;
+}
+
+int CSongStore::AddDroppedFiles(const std::vector<CString>& paths, bool onSongList, bool myMusicShown) {
+    if (!onSongList) return 0;
+    int added = 0;
+    for (const CString& path : paths) {
+        if (myMusicShown && IsAcceptedAudioFile(path) && AddToMySongs(path, 1) == AddResult::Added) ++added;
+    }
+    m_host->ShowPlaylist(m_currentPlaylist);
+    return added;
 }

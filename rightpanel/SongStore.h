@@ -70,6 +70,24 @@ public:
     int GetCurrentSongKey() const { return m_currentSong; }
     SongInfo* GetCurrentSong();
 
+    // --- Adding songs (to the current playlist) ---
+    enum class AddResult { Added, Ignored, Duplicate, Full };
+    // kind 1: text is the path of a local file; any other kind: a tagged library text. Local songs are not
+    // saved here (the callers save); a library song is stored, saved, counted as pending and its download
+    // started while fewer than three run. A full playlist and a duplicate song give their messages.
+    AddResult AddToMySongs(const CString& text, int kind);
+    // The files chosen in the add-local-songs dialog, in order; at the limit its message is shown and the
+    // rest is left, unsaved until the next save. Otherwise the lists are saved. Returns how many were added.
+    int AddLocalFiles(const std::vector<CString>& paths);
+    // Dropped files: only when dropped on the song list and while the page shows the user's songs, the
+    // accepted audio files are added (whole paths, any length). Nothing is saved here.
+    int AddDroppedFiles(const std::vector<CString>& paths, bool onSongList, bool myMusicShown);
+    // A download ended, freeing its slot.
+    void DownloadEnded() {
+        if (m_downloads > 0) --m_downloads;
+    }
+    int GetDownloadCount() const { return m_downloads; }
+
     // --- Playlists ---
     const std::vector<CString>& GetPlaylists() const { return m_playlists; }
     const CString& GetCurrentPlaylist() const { return m_currentPlaylist; }
@@ -108,6 +126,7 @@ private:
     std::vector<CString> m_playlists;
     CString m_currentPlaylist = kDefaultPlaylist;
     int m_selected = 0;
+    int m_downloads = 0;
     bool m_loaded = false;
     bool m_ready = false;
 };

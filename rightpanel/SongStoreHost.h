@@ -21,6 +21,15 @@ public:
     virtual void PlaylistsChanged() {}
     // True while the render panel plays a song.
     virtual bool IsSongPlaying() { return false; }
+    // An information box (the 200-song limit, a duplicate song); nobody is asked without a panel.
+    virtual void ShowMessage(const CString& /*text*/, const CString& /*caption*/, UINT /*type*/) {}
+    // Starts the download of a stored library song (its key); false when it could not start, and the song
+    // waits in state 2.
+    virtual bool StartSongDownload(int /*key*/) { return false; }
+    // The pending-download badge of the menu bar goes up by one.
+    virtual void AddPendingDownload() {}
+    // The song list received its first row: the render panel's player buttons come on.
+    virtual void EnablePlayerButtons(int /*storeCount*/, bool /*local*/) {}
     // Starts the next song of the shown playlist after the current row (the first when there is none).
     virtual void PlayNextSong() {}
 };

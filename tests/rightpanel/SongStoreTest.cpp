@@ -14,6 +14,7 @@
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
+#include "rightpanel/SongAdding.h"
 #include "rightpanel/SongRecord.h"
 #include "rightpanel/SongStore.h"
 #include "rightpanel/SongStoreHost.h"
@@ -64,6 +65,17 @@ public:
     void ClearSongList() override { ++cleared; }
     bool IsSongPlaying() override { return playing; }
     void PlayNextSong() override { ++playNext; }
+    void ShowMessage(const CString& text, const CString& caption, UINT type) override {
+        messages.push_back(text);
+        captions.push_back(caption);
+        types.push_back(type);
+    }
+    bool StartSongDownload(int key) override {
+        started.push_back(key);
+        return true;
+    }
+    void AddPendingDownload() override { ++pending; }
+    void EnablePlayerButtons(int count, bool local) override { enabled.emplace_back(count, local); }
 
     int answer = 7;
     bool playing = false;
@@ -72,6 +84,11 @@ public:
     std::vector<CString> shown;
     int cleared = 0;
     int playNext = 0;
+    std::vector<CString> messages;
+    std::vector<UINT> types;
+    std::vector<int> started;
+    int pending = 0;
+    std::vector<std::pair<int, bool>> enabled;
 };
 
 // A program folder <temp>/app/bin with the settings loaded from it, the download folders in the temporary
@@ -602,6 +619,100 @@ TEST_F(PlaylistTest, MoveToMenuListsEveryOtherPlaylist) {
     m_store.SelectPlaylist(1);
     const std::vector<std::pair<int, CString>> want = {{1, kDefault}, {3, Numbered(2)}};
     EXPECT_EQ(m_store.MoveToMenuItems(), want);
+}
+
+// --- Adding songs ---
+
+CString Tagged(int n, const wchar_t* tag = L"#VexaMTV") {
+    CString text;
+    text.Format(L"%s;http://h/d/s%d.mkv;http://h/d/s%d.ksc;Song %d;Singer;x;2", tag, n, n, n);
+    return text;
+}
+
+TEST_F(PlaylistTest, LibrarySongsAreSavedCountedAndStartedThreeAtATime) {
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_EQ(m_store.AddToMySongs(Tagged(n), 0), CSongStore::AddResult::Added) << n;
+    }
+    EXPECT_EQ(m_host.pending, 10);
+    EXPECT_EQ(m_host.started, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m_store.GetDownloadCount(), 3);
+    ASSERT_EQ(m_host.enabled.size(), 1u) << "only the first row turns the player buttons on";
+    EXPECT_EQ(m_host.enabled[0], std::make_pair(1, false));
+    m_store.DownloadEnded();
+    EXPECT_EQ(m_store.AddToMySongs(Tagged(10), 0), CSongStore::AddResult::Added);
+    EXPECT_EQ(m_host.started.back(), 10);
+
+    // The list file holds them, waiting.
+    CKtvLstFile check;
+    ASSERT_EQ(check.Load(CString((UserFolder() / "HistoryKtvLst.dat").c_str())), 1);
+    ASSERT_EQ(check.GetCount(), 11);
+    EXPECT_EQ(check.GetEntries()[0].m_state, SONG_STATE_WAITING);
+
+    // The same song again, into another playlist, is refused with its message.
+    ASSERT_TRUE(m_store.NewPlaylist());
+    EXPECT_EQ(m_store.AddToMySongs(Tagged(4), 0), CSongStore::AddResult::Duplicate);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.captions.back(), LoadResString(638));
+    EXPECT_EQ(m_host.types.back(), 64u);
+    EXPECT_EQ(m_store.GetSongs().size(), 11u);
+    EXPECT_EQ(m_store.AddToMySongs(L"#VexaMTV;a;b;c;d", 0), CSongStore::AddResult::Ignored);
+}
+
+TEST_F(SongStoreTest, ALibrarySongBeforeThePageIsShownKeepsTheSavedLists) {
+    WriteSongList(UserFolder() / "HistoryKtvLst.dat", {LibrarySong(L"Old", L"Rock")});
+    fs::create_directories(UserFolder());
+    testing_support::WriteFileBytes(UserFolder() / "KtvClass.dat", "x\r\nRock\r\n");
+    CSongStore store;
+    EXPECT_EQ(store.AddToMySongs(Tagged(1), 0), CSongStore::AddResult::Added);
+    CKtvLstFile check;
+    ASSERT_EQ(check.Load(CString((UserFolder() / "HistoryKtvLst.dat").c_str())), 1);
+    EXPECT_EQ(check.GetCount(), 2);
+    store.InitMySongs();
+    EXPECT_EQ(store.GetPlaylists().size(), 2u);
+    EXPECT_EQ(store.GetSongs().size(), 2u) << "the lists are read once";
+}
+
+TEST_F(PlaylistTest, ChoosingThreeFilesWith199SongsAddsOneAndSavesNothingThen) {
+    for (int n = 0; n < 199; ++n) {
+        SongInfo song = LibrarySong(L"S", kDefaultPlaylist);
+        song.name.Format(L"S%d", n);
+        Add(song.name.GetString(), kDefaultPlaylist);
+    }
+    ASSERT_TRUE(m_store.SaveSongLists());
+    const std::string saved = ReadBytes(UserFolder() / "HistoryKtvLst.dat");
+    std::vector<CString> chosen;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        testing_support::WriteFileBytes(m_temp.path() / name, "x");
+        chosen.emplace_back((m_temp.path() / name).c_str());
+    }
+    EXPECT_EQ(m_store.AddLocalFiles(chosen), 1);
+    EXPECT_EQ(m_store.SongsOf(kDefault).size(), 200u);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(m_host.messages[0], LoadResString(996));
+    EXPECT_EQ(ReadBytes(UserFolder() / "HistoryKtvLst.dat"), saved);
+}
+
+TEST_F(PlaylistTest, DroppedFiles) {
+    const fs::path folder = m_temp.path() / std::string(300, 'd').substr(0, 200) / std::string(100, 'e');
+    fs::create_directories(folder);
+    std::vector<CString> dropped;
+    for (const char* name : {"one.MP3", "two.flac", "notes.txt", "missing.mp3"}) {
+        if (std::string(name) != "missing.mp3") testing_support::WriteFileBytes(folder / name, "x");
+        dropped.emplace_back((folder / name).c_str());
+    }
+    ASSERT_GT(dropped[0].GetLength(), 260) << "long paths are taken whole";
+    struct Case {
+        bool onList;
+        bool myMusic;
+        int added;
+    };
+    for (const Case c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 2}}) {
+        EXPECT_EQ(m_store.AddDroppedFiles(dropped, c.onList, c.myMusic), c.added) << c.onList << c.myMusic;
+    }
+    EXPECT_EQ(m_store.GetSongs().size(), 2u);
+    EXPECT_EQ(m_store.GetSong(0)->media, dropped[0]);
+    EXPECT_EQ(m_host.enabled, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_FALSE(fs::exists(UserFolder() / "HistoryKtvLst.dat")) << "a drop saves nothing";
 }
 
 }  // namespace
