@@ -39,10 +39,11 @@ bool SameName(const CString& a, const CString& b) {
 }
 
 // folder + "/" + name, or the entry of folder whose name equals name without case when the exact one does not
-// exist; the name is never changed.
+// exist; the name is never changed. Empty without a folder (settings not loaded), never a file at the root.
 CString FindNoCase(const CString& folder, const wchar_t* name) {
+    if (folder.IsEmpty()) return CString();
     const CString exact = folder + L"/" + name;
-    if (folder.IsEmpty() || PathFileExists(exact)) return exact;
+    if (PathFileExists(exact)) return exact;
     std::error_code error;
     for (std::filesystem::directory_iterator it(std::filesystem::path(folder.ToUtf8()), error), end;
          !error && it != end; it.increment(error)) {
@@ -155,8 +156,11 @@ bool CSongStore::SaveSongLists() {
     file->Clear();
     for (auto& [key, song] : m_songs) AddSongEntry(*file, *song);
     const CString path = SongListPath();
-    CreateFolderTree(GetParentFolder(path));
-    const bool saved = file->Save(path) == 1;
+    bool saved = false;
+    if (!path.IsEmpty()) {
+        CreateFolderTree(GetParentFolder(path));
+        saved = file->Save(path) == 1;
+    }
     file->Clear();
     SavePlaylistNames();
     return saved;

@@ -437,6 +437,17 @@ TEST_F(SongStoreTest, ChangeOfUserReadsTheNewUsersFilesAndLeavesTheOldOnes) {
     EXPECT_EQ(ReadBytes(UserFolder() / "HistoryKtvLst.dat"), before);
 }
 
+TEST_F(SongStoreTest, WithoutLoadedSettingsNothingIsWritten) {
+    // Settings that were never read name no list; the store must not fall back to a file at the root.
+    UserSettings::Release();
+    CSongStore store;
+    store.InitMySongs();
+    store.AddSong(std::make_unique<SongInfo>(LibrarySong(L"A", kDefaultPlaylist)));
+    EXPECT_TRUE(CSongStore::SongListPath().IsEmpty());
+    EXPECT_FALSE(store.SaveSongLists());
+    EXPECT_EQ(store.GetSongs().size(), 1u);
+}
+
 // --- Songs and the current song ---
 
 TEST_F(SongStoreTest, CurrentSongFollowsItsRecordAndIsClearedWhenItGoes) {
