@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/Logger.h"
+#include "core/StringTable.h"
+#include "lyrics/SongInfo.h"
 #include "platform/base/TextConv.h"
 
 namespace {
@@ -21,6 +23,10 @@ bool IsAsciiAlnum(wchar_t ch) {
 
 std::filesystem::path ToPath(const CString& text) {
     return std::filesystem::path(text.ToUtf8());
+}
+
+std::filesystem::path GetParentOf(const CString& path) {
+    return ToPath(path).lexically_normal().parent_path();
 }
 
 }  // namespace
@@ -109,6 +115,33 @@ CString JoinInsideFolder(const CString& folder, const CString& component) {
     if (!joined.IsEmpty() && joined[joined.GetLength() - 1] != L'/') joined += L'/';
     joined += name;
     return IsPathInsideFolder(joined, folder) ? joined : CString();
+}
+
+CString SongQualityWord(int quality) {
+    switch (quality) {
+        case SONG_QUALITY_HD:
+            return LoadResString(868);
+        case SONG_QUALITY_SCORING:
+            return LoadResString(937);
+        case SONG_QUALITY_SUPER_A:
+        case SONG_QUALITY_SUPER_B:
+            return LoadResString(730);
+        default:
+            return CString();
+    }
+}
+
+CString MakeSongFileName(const CString& folder, const CString& name, const CString& singer, int quality,
+                         const CString& ext) {
+    CString file = MakeFileNameComponent(name) + L"_" + MakeFileNameComponent(singer);
+    const CString word = SongQualityWord(quality);
+    if (!word.IsEmpty()) file += L"(" + MakeFileNameComponent(word) + L")";
+    file += L"." + MakeFileNameComponent(ext);
+    const CString joined = JoinInsideFolder(folder, file);
+    // Inside the folder is not enough: the download, the deletion and the player all expect the file
+    // directly in it.
+    if (joined.IsEmpty() || GetParentOf(joined) != GetParentOf(folder + L"/x")) return CString();
+    return joined;
 }
 
 bool WriteFileReplacing(const CString& path, const std::vector<BYTE>& bytes) {

@@ -40,6 +40,17 @@ bool IsPathInsideFolder(const CString& path, const CString& folder);
 // folder + "/" + component; empty when the component is refused or the result would lie outside folder.
 CString JoinInsideFolder(const CString& folder, const CString& component);
 
+// The file-name word of a song quality: "高清" for 2, "评分" for 3, "超清" for 5 and 6 (from the string
+// table); empty for every other quality, which puts no word into a file name.
+CString SongQualityWord(int quality);
+
+// The one file, directly in folder, that holds a song's media or lyric: "<name>_<singer>.<ext>", or
+// "<name>_<singer>(<quality word>).<ext>" for the qualities that have a word. Name, singer and extension each
+// go through MakeFileNameComponent, so "/" and "\" in them stay inside the name; the folder is taken as it
+// is. Empty when the result would not lie directly in folder.
+CString MakeSongFileName(const CString& folder, const CString& name, const CString& singer, int quality,
+                         const CString& ext);
+
 // Writes bytes to path by way of "<path>.tmp" renamed over the target, so that a failure leaves the old file
 // as it was and no partial one. False (after an Error log line) on failure.
 [[nodiscard]] bool WriteFileReplacing(const CString& path, const std::vector<BYTE>& bytes);

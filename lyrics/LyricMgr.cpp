@@ -362,25 +362,8 @@ void CLyricMgr::LoadSongLyric(const CString& command, HWND owner) {
 void CLyricMgr::DownloadSongLyric(const SongInfo& song, HWND /*owner*/) {
     const CString& url = song.lyric;
     const CString ext = ExtensionFromUrl(url, LyricKindExtension(LyricKindFromPath(url)));
-    UINT qualityText = 0;
-    switch (song.quality) {
-        case SONG_QUALITY_HD:
-            qualityText = IDS_QUALITY_HD;
-            break;
-        case SONG_QUALITY_SCORING:
-            qualityText = IDS_QUALITY_SCORING;
-            break;
-        case SONG_QUALITY_SUPER_A:
-        case SONG_QUALITY_SUPER_B:
-            qualityText = IDS_QUALITY_SUPER;
-            break;
-        default:
-            break;
-    }
-    CString name = MakeFileNameComponent(song.name) + L"_" + MakeFileNameComponent(song.singer);
-    if (qualityText != 0) name += L"(" + LoadResString(qualityText) + L")";
-    const CString localPath =
-        JoinInsideFolder(UserSettings::Instance()->GetDownloadLyricPath(), name + L"." + ext);
+    const CString localPath = MakeSongFileName(UserSettings::Instance()->GetDownloadLyricPath(), song.name,
+                                               song.singer, song.quality, ext);
     if (localPath.IsEmpty()) {
         LOG_AT(LOG_ERROR, "DownloadSongLyric: no usable file name for %s", Narrow(song.name).c_str());
         return;

@@ -27,4 +27,8 @@ struct SongInfo {
     // The associated-lyric field: the saved lyric location while a local lyric is linked, a lyric the user
     // attached, "Second" after a failed automatic lookup, empty otherwise.
     CString localPath;
+    // 1 when the singer's vocal is on the left channel; stored in the list file's first number.
+    int leftVocal = 0;
+    // Plays counted since start; never saved.
+    int playCount = 0;
 };
