@@ -1,10 +1,18 @@
 #include "desklyrics/DesktopLyrics.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "core/Logger.h"
+#include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "desklyrics/SongText.h"
+#include "platform/base/Geometry.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/ui/LayeredWindow.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
@@ -90,6 +98,7 @@ BOOL CDesktopLyrics::OnInitDialog() {
     m_painter.SetDoubleLine(m_geometry.doubleLine != 0);
     m_painter.SetAlpha(m_alpha);
     m_painter.SetLocked(m_locked);
+    LoadLockImages();
     if (!m_painter.ResetBackBuffers(m_geometry.width, m_geometry.height))
         LOG_AT(LOG_ERROR, "The desktop lyrics' back buffers could not be made.");
     m_settingsSaved = false;
@@ -116,11 +125,146 @@ BOOL CDesktopLyrics::DestroyWindow() {
         SaveSettings();
         m_settingsSaved = true;
     }
+    if (m_hWnd != nullptr) {
+        StopTimer(m_hoverTimer);
+        StopTimer(m_lockTimer);
+    }
+    m_painter.SetLockImages(nullptr, nullptr);
+    m_lockImages[0].reset();
+    m_lockImages[1].reset();
     if (m_gdiplusToken != 0) {
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;
     }
     return CDialog::DestroyWindow();
+}
+
+void CDesktopLyrics::LoadLockImages() {
+    for (int i = 0; i < 2; ++i) {
+        const CString path =
+            GetSkinFolder() + L"/DeskRes/lock" + CString(std::to_wstring(i).c_str()) + L".png";
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::path(std::wstring(path)), ec)) continue;
+        auto image = std::make_unique<Gdiplus::Bitmap>(path.GetString());
+        if (image->GetLastStatus() == Gdiplus::Ok) m_lockImages[i] = std::move(image);
+    }
+    m_painter.SetLockImages(m_lockImages[0].get(), m_lockImages[1].get());
+}
+
+RECT CDesktopLyrics::LockIconRect() const {
+    if (!m_lockImages[0]) return RECT{};
+    const int w = static_cast<int>(m_lockImages[0]->GetWidth());
+    const int h = static_cast<int>(m_lockImages[0]->GetHeight());
+    return RECT{m_geometry.width - w - 5, 1, m_geometry.width - 5, h + 1};
+}
+
+void CDesktopLyrics::StopTimer(UINT_PTR& timer) {
+    if (timer != 0) KillTimer(timer);
+    timer = 0;
+}
+
+void CDesktopLyrics::OnMouseMove(UINT flags, CPoint point) {
+    StopTimer(m_hoverTimer);
+    if (m_trackArmed) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_HOVER | TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = 10;
+        TrackMouseEvent(&track);
+        m_trackArmed = false;
+    }
+    if (!m_mouseInside) {
+        m_mouseInside = true;
+        m_hover = true;
+        m_hoverChanged = true;
+    }
+    if (!m_locked) {
+        SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+        if (flags == MK_LBUTTON) {
+            // The system drags the window as by its caption; afterwards it is kept on the work area.
+            SendMessage(WM_SYSCOMMAND, 0xF012, 0);
+            RECT r{};
+            GetWindowRect(&r);
+            m_geometry.left = r.left;
+            m_geometry.top = r.top;
+            ClampAndMove(1);
+        }
+    } else {
+        StopTimer(m_lockTimer);
+        const RECT icon = LockIconRect();
+        const bool onIcon = CRect(icon).PtInRect(point);
+        const int state = onIcon ? desklyrics::kLockIconHot : desklyrics::kLockIconIdle;
+        if (onIcon) SetCursor(LoadCursor(nullptr, IDC_HAND));
+        if (state != m_lockIconState) {
+            m_lockIconState = state;
+            m_dirty = true;
+        }
+        m_painter.SetLockIconState(m_lockIconState);
+    }
+    CDialog::OnMouseMove(flags, point);
+}
+
+void CDesktopLyrics::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_locked) {
+        SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+    } else {
+        const RECT icon = LockIconRect();
+        if (CRect(icon).PtInRect(point)) Unlock();
+    }
+    CDialog::OnLButtonDown(flags, point);
+}
+
+void CDesktopLyrics::OnMouseLeave() {
+    m_trackArmed = true;
+    m_mouseInside = false;
+    if (m_menuOpen) {
+        m_hover = true;
+        m_hoverChanged = true;
+        return;
+    }
+    if (!m_locked) {
+        if (m_hoverTimer == 0) m_hoverTimer = SetTimer(kHoverTimer, kHoverTimerMs, nullptr);
+    } else {
+        m_lockIconState = desklyrics::kLockIconIdle;
+        m_painter.SetLockIconState(m_lockIconState);
+        m_dirty = true;
+        m_lockTimer = SetTimer(kLockTimer, kLockTimerMs, nullptr);
+    }
+}
+
+void CDesktopLyrics::OnTimer(UINT_PTR id) {
+    if (id == kHoverTimer) {
+        // Without the toolbar the watched area is the window itself.
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        RECT r{};
+        GetWindowRect(&r);
+        if (!CRect(r).PtInRect(cursor)) {
+            m_hover = false;
+            StopTimer(m_hoverTimer);
+        }
+        return;
+    }
+    if (id == kLockTimer) {
+        StopTimer(m_lockTimer);
+        m_lockIconState = desklyrics::kLockIconNone;
+        m_painter.SetLockIconState(m_lockIconState);
+        m_dirty = true;
+        return;
+    }
+    CDialog::OnTimer(id);
+}
+
+void CDesktopLyrics::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (m_geometry.doubleLine != 0) m_geometry.doubleLine = 1;
+    desklyrics::TrackSizes(m_geometry.doubleLine, WorkArea().right, info->ptMinTrackSize,
+                           info->ptMaxTrackSize);
+}
+
+void CDesktopLyrics::OnExitSizeMove() {
+    if (m_hoverTimer == 0) m_hoverTimer = SetTimer(kHoverTimer, kHoverTimerMs, nullptr);
+    m_fontsStale = true;
 }
 
 void CDesktopLyrics::ClampAndMove(int /*showToolbar*/) {

@@ -27,6 +27,11 @@ public:
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
 
+    static constexpr UINT_PTR kHoverTimer = 10;
+    static constexpr UINT kHoverTimerMs = 70;
+    static constexpr UINT_PTR kLockTimer = 11;
+    static constexpr UINT kLockTimerMs = 3000;
+
     // Drawing entry points; each ends with the layered picture and returns whether it was taken.
     BOOL DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress, int lineIndex,
                    int hasNext, int plain, int lyricSource);
@@ -48,14 +53,32 @@ public:
     bool IsLocked() const { return m_locked; }
     bool IsHover() const { return m_hover; }
 
+    int LockIconState() const { return m_lockIconState; }
+    bool IsMenuOpen() const { return m_menuOpen; }
+    // While the context menu runs the window keeps its hover when the mouse leaves.
+    void SetMenuOpen(bool open) { m_menuOpen = open; }
+    // The lock icon's rectangle in client coordinates (empty without the lock image).
+    RECT LockIconRect() const;
+
     const desklyrics::DeskGeometry& Geometry() const { return m_geometry; }
     const std::wstring& Title() const { return m_title; }
     const std::wstring& Singer() const { return m_singer; }
     const std::wstring& FirstLine() const { return m_firstLine; }
     const desklyrics::CDeskLyricPainter& Painter() const { return m_painter; }
 
+protected:
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
+    void OnExitSizeMove() override;
+
 private:
     CDesktopLyrics();
+
+    void LoadLockImages();
+    void StopTimer(UINT_PTR& timer);
 
     void LoadInitialLayout();
     void SaveSettings();
@@ -80,6 +103,13 @@ private:
     float m_countdownUnit = 0;
     ULONG_PTR m_gdiplusToken = 0;
     bool m_settingsSaved = false;
+    bool m_trackArmed = true;
+    bool m_mouseInside = false;
+    bool m_menuOpen = false;
+    int m_lockIconState = desklyrics::kLockIconNone;
+    UINT_PTR m_hoverTimer = 0;
+    UINT_PTR m_lockTimer = 0;
+    std::unique_ptr<Gdiplus::Bitmap> m_lockImages[2];
 };
 
 namespace desklyrics {
