@@ -7,8 +7,10 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "desklyrics/DeskLyricMenu.h"
 #include "desklyrics/SongText.h"
 #include "platform/base/Geometry.h"
+#include "platform/mfc/CMenu.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/ui/LayeredWindow.h"
 #include "platform/ui/Mouse.h"
@@ -265,6 +267,29 @@ void CDesktopLyrics::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CDesktopLyrics::OnExitSizeMove() {
     if (m_hoverTimer == 0) m_hoverTimer = SetTimer(kHoverTimer, kHoverTimerMs, nullptr);
     m_fontsStale = true;
+}
+
+void CDesktopLyrics::OnContextMenu(CWnd* /*wnd*/, CPoint point) {
+    if (m_locked) return;
+    CMenu menu;
+    if (!menu.LoadMenu(desklyrics::IDR_DESK_LYRIC_MENU)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    desklyrics::PrepareMenu(*popup, m_geometry.doubleLine != 0);
+    m_menuOpen = true;
+    const UINT id = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, m_hWnd, nullptr));
+    m_menuOpen = false;
+    if (id != 0) {
+        desklyrics::RunMenuCommand(id, *this);
+        return;
+    }
+    PostMessage(WM_CANCELMODE, 0, 0);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT r{};
+    GetWindowRect(&r);
+    if (!CRect(r).PtInRect(cursor)) m_hover = false;
 }
 
 void CDesktopLyrics::ClampAndMove(int /*showToolbar*/) {

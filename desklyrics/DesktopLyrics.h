@@ -73,6 +73,7 @@ protected:
     void OnTimer(UINT_PTR id) override;
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnExitSizeMove() override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
 
 private:
     CDesktopLyrics();
