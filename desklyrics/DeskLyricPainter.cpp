@@ -38,6 +38,15 @@ const Color kOutline(64, 64, 64);
 
 }  // namespace
 
+void AddCapsule(Gdiplus::GraphicsPath& path, float x, float y, float w, float h) {
+    const float wide = std::max(w, h);
+    path.AddLine(x + h / 2, y, x + wide - h / 2, y);
+    path.AddArc(Gdiplus::RectF(x + wide - h, y, h, h), 270, 180);
+    path.AddLine(x + wide - h / 2, y + h, x + h / 2, y + h);
+    path.AddArc(Gdiplus::RectF(x, y, h, h), 90, 180);
+    path.CloseFigure();
+}
+
 const ColourTemplate& GetColourTemplate(int index) {
     return kTemplates[(index >= 0 && index < kColourTemplateCount) ? index : 0];
 }
@@ -379,6 +388,41 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
     HoverPanel(false);
     DrawOutlinedText(g2, t, title, m_mainFont.get(), m_unsung1.get(), m_outline.get());
     DrawOutlinedText(g2, s, singer, m_mainFont.get(), m_unsung2.get(), m_outline.get());
+}
+
+void CDeskLyricPainter::DrawPitchBars(const std::vector<Gdiplus::RectF>& bars) {
+    if (!m_buffers[1].graphics) return;
+    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    g.SetClip(Clip());
+    const Gdiplus::Pen outline(m_outline.get(), 1.5f);
+    const Gdiplus::Pen edge(m_unsung1.get(), 2.0f);
+    for (const Gdiplus::RectF& b : bars) {
+        Gdiplus::GraphicsPath inner;
+        AddCapsule(inner, b.X, b.Y, b.Width, b.Height);
+        g.DrawPath(&outline, &inner);
+        Gdiplus::GraphicsPath outer;
+        AddCapsule(outer, b.X - 1, b.Y - 1, b.Width + 2, b.Height + 2);
+        g.DrawPath(&edge, &outer);
+    }
+    g.ResetClip();
+}
+
+void CDeskLyricPainter::DrawSungBars(const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY,
+                                     float ballSize) {
+    if (!m_buffers[1].graphics) return;
+    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    g.SetClip(Clip());
+    const Gdiplus::Pen outline(m_outline.get(), 1.0f);
+    for (const Gdiplus::RectF& b : sung) {
+        if (b.Width <= b.Height) continue;
+        Gdiplus::GraphicsPath path;
+        AddCapsule(path, b.X, b.Y, b.Width, b.Height);
+        g.FillPath(m_sung1.get(), &path);
+        g.DrawPath(&outline, &path);
+    }
+    g.FillEllipse(m_sung1.get(), ballX, ballY, ballSize, ballSize);
+    g.DrawEllipse(&outline, ballX, ballY, ballSize, ballSize);
+    g.ResetClip();
 }
 
 void CDeskLyricPainter::ResetScroll() {

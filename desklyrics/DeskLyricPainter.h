@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/Gdi.h"
@@ -35,6 +36,9 @@ struct ColourTemplate {
 };
 // The template table; an index outside 0..8 reads template 0.
 const ColourTemplate& GetColourTemplate(int index);
+
+// A capsule (a bar with round ends) added to the path: radius h / 2, at least as wide as it is high.
+void AddCapsule(Gdiplus::GraphicsPath& path, float x, float y, float w, float h);
 
 // A text's box: the measured left offset and width, the ink top and height.
 struct TextBox {
@@ -106,6 +110,11 @@ public:
                       bool& repaint);
     void DrawKaraokeLine(const wchar_t* line, const wchar_t* next, float progress, int lineIndex,
                          bool hasNext, bool& repaint);
+    // The scoring view on buffer 2: the note bars as capsules outlined in the outline and unsung 1 colours,
+    // and the sung bars with the ball filled with sung 1 (only bars wider than their height show as sung).
+    // The sung bars and the ball move every tick, so a caller keeps buffer 2 clean by drawing them on a copy.
+    void DrawPitchBars(const std::vector<Gdiplus::RectF>& bars);
+    void DrawSungBars(const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY, float ballSize);
     // Forgets the scrolling of the current line (a new song).
     void ResetScroll();
     int ScrollOffset() const { return m_scroll; }

@@ -390,3 +390,23 @@ TEST(DeskLyricRenders, EveryTemplateInBothModesMidLine) {
                        "desklyrics-template" + std::to_string(t) + (doubleLine ? "-two" : "-one") + ".png");
         }
 }
+
+// ---- the scoring view's bars ----
+
+TEST(DeskLyricScoringDraw, BarsAreOutlinedAndSungBarsFilled) {
+    CDeskLyricPainter p;
+    Prepare(p, true);
+    bool repaint = true;
+    Karaoke(p, kLine, kNext, 0.4f, 1, true, repaint);
+    const std::vector<Gdiplus::RectF> bars = {{60, 12, 150, 8}, {230, 20, 120, 8}, {370, 8, 150, 8}};
+    p.DrawPitchBars(bars);
+    // Inside a bar nothing is filled until it is sung.
+    EXPECT_EQ(A(p.Pixel(1, 300, 24)), 0);
+    const std::vector<Gdiplus::RectF> sung = {{60, 12, 150, 8}, {230, 20, 60, 8}, {290, 20, 6, 8}};
+    p.DrawSungBars(sung, 290, 20, 8);
+    EXPECT_TRUE(IsOpaque(p.Pixel(1, 130, 16), kYellow)) << "a sung bar's middle";
+    EXPECT_TRUE(IsOpaque(p.Pixel(1, 260, 24), kYellow)) << "the part of the second bar sung";
+    EXPECT_EQ(A(p.Pixel(1, 320, 24)), 0) << "the rest of the second bar";
+    EXPECT_GT(A(p.Pixel(1, 300, 20)), 0) << "its outline";
+    SaveRender(p, "desklyrics-scoring-row.png");
+}
