@@ -425,6 +425,31 @@ void CDeskLyricPainter::DrawSungBars(const std::vector<Gdiplus::RectF>& sung, fl
     g.ResetClip();
 }
 
+float CDeskLyricPainter::DrawRowScore(int score, int counter, float x, float y) {
+    if (!m_buffers[1].graphics) return 0;
+    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    const std::wstring text = std::to_wstring(score);
+    const BYTE alpha = static_cast<BYTE>(255 - ((counter % 255) + 255) % 255);
+    const float size = m_fontSize * 0.6f;
+    const Gdiplus::FontFamily family(m_face.c_str());
+    Gdiplus::GraphicsPath measure;
+    measure.AddString(text.c_str(), static_cast<INT>(text.size()), &family, m_fontStyle, size,
+                      Gdiplus::PointF(0, 0), nullptr);
+    Gdiplus::RectF box;
+    measure.GetBounds(&box);
+    const float left = std::max(5.0f, x - 50 - box.Width);
+    Gdiplus::GraphicsPath path;
+    path.AddString(text.c_str(), static_cast<INT>(text.size()), &family, m_fontStyle, size,
+                   Gdiplus::PointF(left, y), nullptr);
+    Gdiplus::Pen pen(Color(alpha, 64, 64, 64), 2.0f);
+    pen.SetLineJoin(Gdiplus::LineJoinRound);
+    g.DrawPath(&pen, &path);
+    Gdiplus::LinearGradientBrush fill(Gdiplus::PointF(0, y), Gdiplus::PointF(0, y + box.Height),
+                                      Color(alpha, 255, 255, 64), Color(alpha, 255, 128, 0));
+    g.FillPath(&fill, &path);
+    return left;
+}
+
 void CDeskLyricPainter::ResetScroll() {
     m_scrollIndex = -1;
     m_scroll = 0;

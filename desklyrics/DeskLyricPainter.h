@@ -115,6 +115,10 @@ public:
     // The sung bars and the ball move every tick, so a caller keeps buffer 2 clean by drawing them on a copy.
     void DrawPitchBars(const std::vector<Gdiplus::RectF>& bars);
     void DrawSungBars(const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY, float ballSize);
+    // The finished row's score on buffer 2, fading with the counter (alpha 255 - counter mod 255): outlined
+    // with round joins and filled with a yellow to orange gradient, ending 50 pixels left of x (at least at
+    // 5), its top at y. Returns the text's left edge.
+    float DrawRowScore(int score, int counter, float x, float y);
     // Forgets the scrolling of the current line (a new song).
     void ResetScroll();
     int ScrollOffset() const { return m_scroll; }

@@ -410,3 +410,24 @@ TEST(DeskLyricScoringDraw, BarsAreOutlinedAndSungBarsFilled) {
     EXPECT_GT(A(p.Pixel(1, 300, 20)), 0) << "its outline";
     SaveRender(p, "desklyrics-scoring-row.png");
 }
+
+TEST(DeskLyricScoringDraw, RowScoreFadesWithTheCounter) {
+    struct Case {
+        int counter;
+        int alpha;
+    } cases[] = {{0, 255}, {127, 128}, {255, 255}, {264, 246}, {240, 15}};
+    for (const Case& c : cases) {
+        CDeskLyricPainter p;
+        Prepare(p, true);
+        const float left = p.DrawRowScore(880, c.counter, 300, 10);
+        EXPECT_LT(left, 250.0f) << "ends 50 pixels left of x";
+        EXPECT_GE(left, 5.0f);
+        // Where the fill lies over the outline both compose: a + a x (255 - a) / 255.
+        const int composed = c.alpha + c.alpha * (255 - c.alpha) / 255;
+        EXPECT_NEAR(MaxAlpha(p), composed, 1) << c.counter;
+        if (c.counter == 0) SaveRender(p, "desklyrics-row-score.png");
+    }
+    CDeskLyricPainter p;
+    Prepare(p, true);
+    EXPECT_FLOAT_EQ(p.DrawRowScore(880, 0, 20, 10), 5.0f) << "kept inside the window";
+}
