@@ -9,13 +9,13 @@ using Gdiplus::Color;
 
 namespace {
 
-GradientSpec Solid(Color c) {
+GradientColours Solid(Color c) {
     return {c, c, false, c};
 }
-GradientSpec Ramp(Color a, Color b) {
+GradientColours Ramp(Color a, Color b) {
     return {a, b, false, a};
 }
-GradientSpec Blend(Color a, Color mid, Color b) {
+GradientColours Blend(Color a, Color mid, Color b) {
     return {a, b, true, mid};
 }
 
@@ -139,16 +139,16 @@ Color CDeskLyricPainter::WithAlpha(const Color& c) const {
     return Color(static_cast<BYTE>(m_alpha), c.GetR(), c.GetG(), c.GetB());
 }
 
-std::unique_ptr<Gdiplus::Brush> CDeskLyricPainter::MakeBrush(const GradientSpec& spec, float y,
+std::unique_ptr<Gdiplus::Brush> CDeskLyricPainter::MakeBrush(const GradientColours& colours, float y,
                                                              float h) const {
-    if (spec.from == spec.to && !spec.blend)
-        return std::make_unique<Gdiplus::SolidBrush>(WithAlpha(spec.from));
+    if (colours.from == colours.to && !colours.blend)
+        return std::make_unique<Gdiplus::SolidBrush>(WithAlpha(colours.from));
     auto brush = std::make_unique<Gdiplus::LinearGradientBrush>(
-        Gdiplus::PointF(0, y), Gdiplus::PointF(0, y + h), WithAlpha(spec.from), WithAlpha(spec.to));
-    if (spec.blend) {
-        const Color colours[3] = {WithAlpha(spec.from), WithAlpha(spec.mid), WithAlpha(spec.to)};
+        Gdiplus::PointF(0, y), Gdiplus::PointF(0, y + h), WithAlpha(colours.from), WithAlpha(colours.to));
+    if (colours.blend) {
+        const Color stops[3] = {WithAlpha(colours.from), WithAlpha(colours.mid), WithAlpha(colours.to)};
         const Gdiplus::REAL positions[3] = {0.0f, 0.5f, 1.0f};
-        brush->SetInterpolationColors(colours, positions, 3);
+        brush->SetInterpolationColors(stops, positions, 3);
     }
     return brush;
 }

@@ -24,15 +24,15 @@ constexpr int kLockIconHot = 7;
 
 // The colours of a template: each row brush runs from `from` at the text's top to `to` at its bottom; with a
 // blend, `mid` stands half way.
-struct GradientSpec {
+struct GradientColours {
     Gdiplus::Color from;
     Gdiplus::Color to;
     bool blend = false;
     Gdiplus::Color mid;
 };
 struct ColourTemplate {
-    GradientSpec sung;
-    GradientSpec unsung;
+    GradientColours sung;
+    GradientColours unsung;
 };
 // The template table; an index outside 0..8 reads template 0.
 const ColourTemplate& GetColourTemplate(int index);
@@ -156,7 +156,7 @@ private:
     void DrawLockIcon(Gdiplus::Graphics& g);
     void HoverPanel(bool bothBuffers);
     void ResetForRepaint(bool& repaint);
-    std::unique_ptr<Gdiplus::Brush> MakeBrush(const GradientSpec& spec, float y, float h) const;
+    std::unique_ptr<Gdiplus::Brush> MakeBrush(const GradientColours& colours, float y, float h) const;
     Gdiplus::Color WithAlpha(const Gdiplus::Color& c) const;
     float UpperRowY(float h) const;
     float LowerRowY(float h) const;
