@@ -2021,6 +2021,31 @@ void WriteSettingsDialog(Writer& out) {
 }
 
 
+// ---- the desktop lyrics' lock icon (DeskRes): a padlock on a dark tile, normal and hovered ----
+
+Canvas DeskLockIcon(bool hovered) {
+    constexpr int kSize = 20;
+    const Rgb tile = hovered ? Rgb{70, 76, 88} : Rgb{40, 44, 52};
+    const Rgb metal = hovered ? palette::kWhite : palette::kInactive;
+    Canvas c(kSize, kSize, tile);
+    c.Frame(0, 0, kSize, kSize, hovered ? palette::kAccentLight : palette::kInactiveDark);
+    // The shackle: a ring above the body, open inside.
+    c.Shape(
+        [](double x, double y) {
+            const double r = std::hypot(x - 10.0, y - 8.5);
+            return y < 10 && r >= 3 && r <= 5;
+        },
+        metal);
+    c.Fill(5, 10, 10, 7, metal);
+    c.Fill(9, 12, 2, 3, tile);
+    return c;
+}
+
+void WriteDeskLyricsSkin(Writer& out) {
+    out.Png("DeskRes/lock0.png", DeskLockIcon(false));
+    out.Png("DeskRes/lock1.png", DeskLockIcon(true));
+}
+
 // ---- the right-hand panel and its tab bar (RightDlgRes, and the panel's list skins in GeneralRes) ----
 
 namespace rightside {
@@ -2326,6 +2351,7 @@ int main(int argc, char** argv) {
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
     rightside::Write(out);
+    WriteDeskLyricsSkin(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
 }

@@ -1,0 +1,426 @@
+#include "desklyrics/DesktopLyrics.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/UserSettings.h"
+#include "desklyrics/DeskLyricMenu.h"
+#include "desklyrics/SongText.h"
+#include "platform/base/Geometry.h"
+#include "platform/mfc/CMenu.h"
+#include "platform/mfc/DialogWindow.h"
+#include "platform/ui/LayeredWindow.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowStyles.h"
+
+namespace {
+
+constexpr wchar_t kDeskLyricsClass[] = L"CDeskLyrics";
+constexpr wchar_t kSlogan[] = L"美声美色 畅享视听新体验";
+constexpr wchar_t kDefaultFace[] = L"黑体";
+
+CDesktopLyrics* g_instance = nullptr;
+
+}  // namespace
+
+CDesktopLyrics* CDesktopLyrics::Instance() {
+    if (g_instance == nullptr) g_instance = new CDesktopLyrics();
+    return g_instance;
+}
+
+bool CDesktopLyrics::Exists() {
+    return g_instance != nullptr;
+}
+
+void CDesktopLyrics::Release() {
+    CDesktopLyrics* instance = g_instance;
+    g_instance = nullptr;
+    delete instance;
+}
+
+CDesktopLyrics::CDesktopLyrics() : CDialog(IDD_DESKTOP_LYRICS, nullptr) {
+    if (!RegisterDialogClassAs(kDeskLyricsClass)) LOG_AT(LOG_ERROR, "The desktop lyrics' class is missing.");
+}
+
+CDesktopLyrics::~CDesktopLyrics() {
+    if (m_hWnd != nullptr) DestroyWindow();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+RECT CDesktopLyrics::WorkArea() const {
+    RECT work{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0)) work = RECT{0, 0, 1024, 728};
+    return work;
+}
+
+void CDesktopLyrics::LoadInitialLayout() {
+    UserSettings& s = *UserSettings::Instance();
+    if (s.GetDeskInit() == 0) {
+        m_geometry.doubleLine = s.GetDeskIsDoubleLine() != 0 ? 1 : 0;
+        m_locked = s.GetDeskLocked() != 0;
+        m_geometry.width = s.GetDeskWndWidth();
+        m_geometry.height = s.GetDeskWndHeight();
+        m_painter.SetColourTemplate(s.GetDeskColorStyle());
+        m_fontStyle = s.GetDeskFontStyle();
+        m_geometry.left = s.GetDeskWndPosX();
+        m_geometry.top = s.GetDeskWndPosY();
+        m_alpha = s.GetDeskAlpha();
+        m_face = desklyrics::CutToUtf16Units(s.GetDeskFamilyName().GetString(), 63);
+    } else {
+        const RECT work = WorkArea();
+        m_geometry = desklyrics::FirstUseGeometry(work.right, work.bottom);
+        m_painter.SetColourTemplate(1);
+        m_fontStyle = 1;
+        m_locked = false;
+        m_alpha = 255;
+        m_face = kDefaultFace;
+    }
+    m_currentRow = -999;
+    m_hover = m_locked;
+    m_dirty = true;
+    m_hoverChanged = true;
+    m_fontsStale = true;
+}
+
+BOOL CDesktopLyrics::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok) m_gdiplusToken = 0;
+    LoadInitialLayout();
+    ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+    if (m_locked) ModifyStyle(WS_THICKFRAME, WS_BORDER, SWP_FRAMECHANGED);
+    SetWindowPos(&CWnd::wndTopMost, m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height,
+                 SWP_SHOWWINDOW);
+    m_painter.SetDoubleLine(m_geometry.doubleLine != 0);
+    m_painter.SetAlpha(m_alpha);
+    m_painter.SetLocked(m_locked);
+    LoadLockImages();
+    if (!m_painter.ResetBackBuffers(m_geometry.width, m_geometry.height))
+        LOG_AT(LOG_ERROR, "The desktop lyrics' back buffers could not be made.");
+    m_settingsSaved = false;
+    return TRUE;
+}
+
+void CDesktopLyrics::SaveSettings() {
+    UserSettings& s = *UserSettings::Instance();
+    s.SetDeskIsDoubleLine(m_geometry.doubleLine);
+    s.SetDeskLocked(m_locked ? 1 : 0);
+    s.SetDeskWndWidth(m_geometry.width);
+    s.SetDeskWndHeight(m_geometry.height);
+    s.SetDeskWndPosX(m_geometry.left);
+    s.SetDeskWndPosY(m_geometry.top);
+    s.SetDeskFontStyle(m_fontStyle);
+    s.SetDeskColorStyle(m_painter.ColourTemplateIndex());
+    s.SetDeskFamilyName(CString(m_face.c_str()));
+    s.SetDeskAlpha(m_alpha);
+    s.SaveDeskLyricSettings();
+}
+
+BOOL CDesktopLyrics::DestroyWindow() {
+    if (m_hWnd != nullptr && !m_settingsSaved) {
+        SaveSettings();
+        m_settingsSaved = true;
+    }
+    if (m_hWnd != nullptr) {
+        StopTimer(m_hoverTimer);
+        StopTimer(m_lockTimer);
+    }
+    m_painter.SetLockImages(nullptr, nullptr);
+    m_lockImages[0].reset();
+    m_lockImages[1].reset();
+    if (m_gdiplusToken != 0) {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    return CDialog::DestroyWindow();
+}
+
+void CDesktopLyrics::LoadLockImages() {
+    for (int i = 0; i < 2; ++i) {
+        const CString path =
+            GetSkinFolder() + L"/DeskRes/lock" + CString(std::to_wstring(i).c_str()) + L".png";
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::path(std::wstring(path)), ec)) continue;
+        auto image = std::make_unique<Gdiplus::Bitmap>(path.GetString());
+        if (image->GetLastStatus() == Gdiplus::Ok) m_lockImages[i] = std::move(image);
+    }
+    m_painter.SetLockImages(m_lockImages[0].get(), m_lockImages[1].get());
+}
+
+RECT CDesktopLyrics::LockIconRect() const {
+    if (!m_lockImages[0]) return RECT{};
+    const int w = static_cast<int>(m_lockImages[0]->GetWidth());
+    const int h = static_cast<int>(m_lockImages[0]->GetHeight());
+    return RECT{m_geometry.width - w - 5, 1, m_geometry.width - 5, h + 1};
+}
+
+void CDesktopLyrics::StopTimer(UINT_PTR& timer) {
+    if (timer != 0) KillTimer(timer);
+    timer = 0;
+}
+
+void CDesktopLyrics::OnMouseMove(UINT flags, CPoint point) {
+    StopTimer(m_hoverTimer);
+    if (m_trackArmed) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_HOVER | TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        track.dwHoverTime = 10;
+        TrackMouseEvent(&track);
+        m_trackArmed = false;
+    }
+    if (!m_mouseInside) {
+        m_mouseInside = true;
+        m_hover = true;
+        m_hoverChanged = true;
+    }
+    if (!m_locked) {
+        SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+        if (flags == MK_LBUTTON) {
+            // The system drags the window as by its caption; afterwards it is kept on the work area.
+            SendMessage(WM_SYSCOMMAND, 0xF012, 0);
+            RECT r{};
+            GetWindowRect(&r);
+            m_geometry.left = r.left;
+            m_geometry.top = r.top;
+            ClampAndMove(1);
+        }
+    } else {
+        StopTimer(m_lockTimer);
+        const RECT icon = LockIconRect();
+        const bool onIcon = CRect(icon).PtInRect(point);
+        const int state = onIcon ? desklyrics::kLockIconHot : desklyrics::kLockIconIdle;
+        if (onIcon) SetCursor(LoadCursor(nullptr, IDC_HAND));
+        if (state != m_lockIconState) {
+            m_lockIconState = state;
+            m_dirty = true;
+        }
+        m_painter.SetLockIconState(m_lockIconState);
+    }
+    CDialog::OnMouseMove(flags, point);
+}
+
+void CDesktopLyrics::OnLButtonDown(UINT flags, CPoint point) {
+    if (!m_locked) {
+        SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+    } else {
+        const RECT icon = LockIconRect();
+        if (CRect(icon).PtInRect(point)) Unlock();
+    }
+    CDialog::OnLButtonDown(flags, point);
+}
+
+void CDesktopLyrics::OnMouseLeave() {
+    m_trackArmed = true;
+    m_mouseInside = false;
+    if (m_menuOpen) {
+        m_hover = true;
+        m_hoverChanged = true;
+        return;
+    }
+    if (!m_locked) {
+        if (m_hoverTimer == 0) m_hoverTimer = SetTimer(kHoverTimer, kHoverTimerMs, nullptr);
+    } else {
+        m_lockIconState = desklyrics::kLockIconIdle;
+        m_painter.SetLockIconState(m_lockIconState);
+        m_dirty = true;
+        m_lockTimer = SetTimer(kLockTimer, kLockTimerMs, nullptr);
+    }
+}
+
+void CDesktopLyrics::OnTimer(UINT_PTR id) {
+    if (id == kHoverTimer) {
+        // Without the toolbar the watched area is the window itself.
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        RECT r{};
+        GetWindowRect(&r);
+        if (!CRect(r).PtInRect(cursor)) {
+            m_hover = false;
+            StopTimer(m_hoverTimer);
+        }
+        return;
+    }
+    if (id == kLockTimer) {
+        StopTimer(m_lockTimer);
+        m_lockIconState = desklyrics::kLockIconNone;
+        m_painter.SetLockIconState(m_lockIconState);
+        m_dirty = true;
+        return;
+    }
+    CDialog::OnTimer(id);
+}
+
+void CDesktopLyrics::OnGetMinMaxInfo(MINMAXINFO* info) {
+    if (m_geometry.doubleLine != 0) m_geometry.doubleLine = 1;
+    desklyrics::TrackSizes(m_geometry.doubleLine, WorkArea().right, info->ptMinTrackSize,
+                           info->ptMaxTrackSize);
+}
+
+void CDesktopLyrics::OnExitSizeMove() {
+    if (m_hoverTimer == 0) m_hoverTimer = SetTimer(kHoverTimer, kHoverTimerMs, nullptr);
+    m_fontsStale = true;
+}
+
+void CDesktopLyrics::OnContextMenu(CWnd* /*wnd*/, CPoint point) {
+    if (m_locked) return;
+    CMenu menu;
+    if (!menu.LoadMenu(desklyrics::IDR_DESK_LYRIC_MENU)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    desklyrics::PrepareMenu(*popup, m_geometry.doubleLine != 0);
+    m_menuOpen = true;
+    const UINT id = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, m_hWnd, nullptr));
+    m_menuOpen = false;
+    if (id != 0) {
+        desklyrics::RunMenuCommand(id, *this);
+        return;
+    }
+    PostMessage(WM_CANCELMODE, 0, 0);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT r{};
+    GetWindowRect(&r);
+    if (!CRect(r).PtInRect(cursor)) m_hover = false;
+}
+
+void CDesktopLyrics::ClampAndMove(int /*showToolbar*/) {
+    const RECT work = WorkArea();
+    desklyrics::ClampToWorkArea(m_geometry, work.right, work.bottom);
+    if (m_hWnd != nullptr)
+        MoveWindow(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+}
+
+void CDesktopLyrics::ToggleDoubleLine(int showToolbar) {
+    desklyrics::ToggleDoubleLine(m_geometry);
+    m_painter.SetDoubleLine(m_geometry.doubleLine != 0);
+    m_fontsStale = true;
+    ClampAndMove(showToolbar);
+}
+
+void CDesktopLyrics::ChangeFontSize(int step) {
+    desklyrics::ChangeFontSize(m_geometry, step);
+    m_fontsStale = true;
+    ClampAndMove(1);
+}
+
+void CDesktopLyrics::SetColourTemplate(int index) {
+    m_painter.SetColourTemplate(index);
+}
+
+void CDesktopLyrics::Lock() {
+    m_locked = true;
+    m_hover = true;
+    m_hoverChanged = true;
+    m_painter.SetLocked(true);
+    if (m_hWnd != nullptr) ModifyStyle(WS_THICKFRAME, WS_BORDER, SWP_FRAMECHANGED);
+}
+
+void CDesktopLyrics::Unlock() {
+    m_locked = false;
+    m_painter.SetLockIconState(desklyrics::kLockIconNone);
+    m_hover = true;
+    m_hoverChanged = true;
+    m_painter.SetLocked(false);
+    if (m_hWnd != nullptr) ModifyStyle(WS_BORDER, WS_THICKFRAME, SWP_FRAMECHANGED);
+}
+
+void CDesktopLyrics::SetSongInfo(const wchar_t* title, const wchar_t* singer, const wchar_t* firstLine,
+                                 float firstLineTime) {
+    m_title = desklyrics::CutToUtf16Units(title);
+    m_singer = desklyrics::CutToUtf16Units(singer);
+    m_firstLine = desklyrics::CutToUtf16Units(firstLine);
+    m_firstLineTime = firstLineTime;
+    m_countdownUnit = 1.0f;
+}
+
+void CDesktopLyrics::ResetSongInfo() {
+    m_title.clear();
+    m_singer.clear();
+    m_firstLineTime = 0;
+    m_currentRow = -999;
+    m_dirty = true;
+}
+
+BOOL CDesktopLyrics::ShowSlogan() {
+    return DrawLyric(kSlogan, nullptr, 0, 0, 0, 0, 1, 0);
+}
+
+BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress,
+                               int lineIndex, int hasNext, int plain, int lyricSource) {
+    if (m_hWnd == nullptr) return FALSE;
+    if (m_hover && m_hoverChanged) {
+        m_dirty = true;
+        m_hoverChanged = false;
+    }
+    m_painter.SetHover(m_hover);
+    if (m_fontsStale) {
+        m_painter.CreateFonts(static_cast<float>(m_geometry.height), m_face, m_fontStyle);
+        m_fontsStale = false;
+        m_dirty = true;
+    }
+    bool repaint = false;
+    if (m_dirty || m_painter.Width() != m_geometry.width || m_painter.Height() != m_geometry.height) {
+        m_painter.ResetBackBuffers(m_geometry.width, m_geometry.height);
+        m_dirty = false;
+        repaint = true;
+    }
+    m_painter.SetAlpha(m_alpha);
+    if (plain != 0) {
+        m_painter.DrawPlainText(line != nullptr ? line : L"", repaint);
+    } else if (time <= m_firstLineTime) {
+        m_painter.DrawSongInfo(time, m_firstLineTime, m_countdownUnit, lyricSource, m_title, m_singer,
+                               m_firstLine, repaint);
+    } else {
+        if (lineIndex != m_currentRow) {
+            m_painter.ResetBackBuffers(m_geometry.width, m_geometry.height);
+            repaint = true;
+            m_currentRow = lineIndex;
+        }
+        m_painter.DrawKaraokeLine(line, next, progress, lineIndex, hasNext != 0, repaint);
+    }
+    // The painter's brush rebuild raised its own flag for the next call.
+    if (m_painter.Dirty()) {
+        m_dirty = true;
+        m_painter.SetDirty(false);
+    }
+    RECT rect{};
+    GetWindowRect(&rect);
+    const POINT topLeft{rect.left, rect.top};
+    const SIZE size{m_geometry.width, m_geometry.height};
+    const POINT source{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return UpdateLayeredWindow(m_hWnd, nullptr, &topLeft, &size, m_painter.PictureDC(), &source, 0, &blend,
+                               ULW_ALPHA);
+}
+
+namespace desklyrics {
+
+bool Create(HWND owner) {
+    CDesktopLyrics* window = CDesktopLyrics::Instance();
+    if (window->m_hWnd != nullptr) return true;
+    if (window->Create(IDD_DESKTOP_LYRICS, owner != nullptr ? CWnd::FromHandle(owner) : nullptr) == FALSE) {
+        CDesktopLyrics::Release();
+        return false;
+    }
+    return true;
+}
+
+void Destroy() {
+    if (!CDesktopLyrics::Exists()) return;
+    CDesktopLyrics::Release();
+}
+
+bool Exists() {
+    return CDesktopLyrics::Exists();
+}
+
+}  // namespace desklyrics

@@ -1,0 +1,123 @@
+// CDesktopLyrics: the single desktop-lyrics window, a top-most layered popup whose picture is back buffer 2
+// of its painter, handed over with per-pixel alpha on every draw. The right-hand panel's song timer draws
+// it; the render panel makes and destroys it through desklyrics::Create and desklyrics::Destroy. UI thread
+// only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desklyrics/DeskLyricLayout.h"
+#include "desklyrics/DeskLyricPainter.h"
+#include "platform/gdiplus/Startup.h"
+#include "platform/mfc/CDialog.h"
+
+constexpr UINT IDD_DESKTOP_LYRICS = 386;
+
+class CDesktopLyrics : public CDialog {
+public:
+    // The single object, made (without its window) on first use.
+    static CDesktopLyrics* Instance();
+    static bool Exists();
+    // Deletes the object (its window first, which saves the style).
+    static void Release();
+
+    ~CDesktopLyrics() override;
+
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+
+    static constexpr UINT_PTR kHoverTimer = 10;
+    static constexpr UINT kHoverTimerMs = 70;
+    static constexpr UINT_PTR kLockTimer = 11;
+    static constexpr UINT kLockTimerMs = 3000;
+
+    // Drawing entry points; each ends with the layered picture and returns whether it was taken.
+    BOOL DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress, int lineIndex,
+                   int hasNext, int plain, int lyricSource);
+    BOOL ShowSlogan();
+    // Texts longer than 63 UTF-16 units are cut at a character boundary; null leaves a text empty.
+    void SetSongInfo(const wchar_t* title, const wchar_t* singer, const wchar_t* firstLine,
+                     float firstLineTime);
+    void ResetSongInfo();
+    void SetDirty(int dirty) { m_dirty = dirty != 0; }
+
+    // Style.
+    void ToggleDoubleLine(int showToolbar);
+    void ChangeFontSize(int step);
+    void SetColourTemplate(int index);
+    int GetColourTemplate() const { return m_painter.ColourTemplateIndex(); }
+    int IsDoubleLine() const { return m_geometry.doubleLine; }
+    void Lock();
+    void Unlock();
+    bool IsLocked() const { return m_locked; }
+    bool IsHover() const { return m_hover; }
+
+    int LockIconState() const { return m_lockIconState; }
+    bool IsMenuOpen() const { return m_menuOpen; }
+    // While the context menu runs the window keeps its hover when the mouse leaves.
+    void SetMenuOpen(bool open) { m_menuOpen = open; }
+    // The lock icon's rectangle in client coordinates (empty without the lock image).
+    RECT LockIconRect() const;
+
+    const desklyrics::DeskGeometry& Geometry() const { return m_geometry; }
+    const std::wstring& Title() const { return m_title; }
+    const std::wstring& Singer() const { return m_singer; }
+    const std::wstring& FirstLine() const { return m_firstLine; }
+    const desklyrics::CDeskLyricPainter& Painter() const { return m_painter; }
+
+protected:
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnGetMinMaxInfo(MINMAXINFO* info) override;
+    void OnExitSizeMove() override;
+    void OnContextMenu(CWnd* wnd, CPoint point) override;
+
+private:
+    CDesktopLyrics();
+
+    void LoadLockImages();
+    void StopTimer(UINT_PTR& timer);
+
+    void LoadInitialLayout();
+    void SaveSettings();
+    void ClampAndMove(int showToolbar);
+    RECT WorkArea() const;
+
+    desklyrics::CDeskLyricPainter m_painter;
+    desklyrics::DeskGeometry m_geometry;
+    std::wstring m_face;
+    int m_fontStyle = 1;
+    int m_alpha = 255;
+    bool m_locked = false;
+    bool m_hover = false;
+    bool m_hoverChanged = false;
+    bool m_dirty = true;
+    bool m_fontsStale = true;
+    int m_currentRow = -999;
+    std::wstring m_title;
+    std::wstring m_singer;
+    std::wstring m_firstLine;
+    float m_firstLineTime = 0;
+    float m_countdownUnit = 0;
+    ULONG_PTR m_gdiplusToken = 0;
+    bool m_settingsSaved = false;
+    bool m_trackArmed = true;
+    bool m_mouseInside = false;
+    bool m_menuOpen = false;
+    int m_lockIconState = desklyrics::kLockIconNone;
+    UINT_PTR m_hoverTimer = 0;
+    UINT_PTR m_lockTimer = 0;
+    std::unique_ptr<Gdiplus::Bitmap> m_lockImages[2];
+};
+
+namespace desklyrics {
+
+// For the render panel: makes the window (owner may be null), destroys it and says whether it exists.
+bool Create(HWND owner);
+void Destroy();
+bool Exists();
+
+}  // namespace desklyrics
