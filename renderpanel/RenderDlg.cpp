@@ -144,7 +144,7 @@ BOOL CRenderDlg::OnInitDialog() {
     LoadBackground(skinFile);
     SetUpVolumes();
 
-    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
+    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
     (void)CMediaControlDlg::CreateInPanel(this, skinFile);
