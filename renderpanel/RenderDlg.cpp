@@ -114,6 +114,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Message(WM_USER_CLOSE_DESKTOP_LYRICS, &CRenderDlg::OnCloseDesktopLyrics)
             .Message(WM_USER_SHOW_CAMERA_PAGE, &CRenderDlg::OnShowCameraPage)
             .Message(renderpanel::WM_USER_SHOW_MIC_TIP, &CRenderDlg::OnShowMicTip)
+            .Message(renderpanel::WM_USER_MIC_SETUP, &CRenderDlg::OnMicSetup)
             .Command(ID_BT_CAMERA, &CRenderDlg::OnBtnCamera)
             .Command(ID_BT_PHONE, &CRenderDlg::OnBtnPhone)
             .Command(ID_BT_WAVE, &CRenderDlg::OnBtnWave)

@@ -264,6 +264,24 @@ private:
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";
 
+    // ---- Sound settings (RenderDlgSound.cpp) ----
+public:
+    // Opens the stored capture and playback devices (the first listed for a vanished one, stored back), then
+    // the mixing mode and the voice settings. Nothing while recording or while a song plays or is paused.
+    void SelectAudioDevices();
+    // 1: software mixing; any other mode: hardware mixing.
+    void SetSoftwareMixing(int mode);
+    // The microphone mode from the software-mixing flag and every stored voice setting as the module's
+    // parameters.
+    void SoftWareMixInit();
+    // The stored preset's ten gains as texts, each sent to the module; empty unless there are exactly ten.
+    void DoEQSettings(std::vector<CString>& texts);
+    LRESULT OnMicSetup(WPARAM wParam, LPARAM lParam);
+
+private:
+    // Recording, or a song plays or is paused: the devices and the mixing mode stay as they are.
+    bool SoundSettingsLocked();
+
     // ---- Recording and photos (RenderDlgRecording.cpp) ----
 public:
     static constexpr UINT_PTR kRecordClockTimerId = 4;

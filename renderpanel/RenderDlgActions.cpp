@@ -64,13 +64,17 @@ LOGFONTW LabelFont() {
     return font;
 }
 
-// The panel as the audio settings page sees it. The voice settings' push and the equaliser texts come with
-// the panel's sound settings; until then they answer as the page's null neighbour does.
+// The panel as the audio settings page sees it.
 class PanelMixerNeighbours final : public IMixerNeighbours {
 public:
     bool RenderPanelExists() override { return CRenderDlg::Exists() != 0; }
-    void SoftWareMixInit() override {}
-    void DoEQSettings(std::vector<CString>&) override {}
+    void SoftWareMixInit() override {
+        if (CRenderDlg::Exists()) CRenderDlg::Instance()->SoftWareMixInit();
+    }
+    void DoEQSettings(std::vector<CString>& texts) override {
+        texts.clear();
+        if (CRenderDlg::Exists()) CRenderDlg::Instance()->DoEQSettings(texts);
+    }
     void ShowMicInputTip(CWnd* parent) override { (void)MicInputTipOpener().OpenMicInputTip(parent); }
     HWND MainWindow() override { return RenderNeighbours::Get().GetMainWnd(); }
 };
