@@ -22,6 +22,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/X11GlobalKeys.h"
 #include "shell/CaptureRegistrar.h"
 #include "shell/MainWindowSeam.h"
 #include "shell/PendingInstaller.h"
@@ -132,6 +133,9 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     }
     std::printf("VexaVirtualCamera: preview window %s\n",
                 display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
+    // The render panel's hot keys are pressed anywhere on the display; without the observer they come from
+    // nowhere (the Error line says why).
+    if (display == ui::DisplayChoice::X11) m_globalKeysInstalled = ui::InstallX11GlobalKeys(nullptr);
     // Other programs of the user reach the program's windows (a second start, copied data, the client audio
     // channel).
     if (!ui::PublishWindows())
@@ -168,6 +172,8 @@ int CVexaVirtualCameraApp::ExitInstance() {
         // Converters go before the module that made them.
         InstallConvertObjectCreator(nullptr);
         CInitModules::Release();
+        if (m_globalKeysInstalled) ui::RemoveX11GlobalKeys();
+        m_globalKeysInstalled = false;
         ui::CloseDisplayBackend();
     }
     // Also after an early stop: the search for the running copy may have opened connections.

@@ -35,6 +35,7 @@ private:
     ULONG_PTR m_gdiplusToken = 0;
     bool m_gdiplusStarted = false;
     bool m_handCursorLoaded = false;
+    bool m_globalKeysInstalled = false;
     // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored
     // settings with defaults.
     bool m_settingsLoaded = false;
