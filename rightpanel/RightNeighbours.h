@@ -50,10 +50,6 @@ public:
     // size.
     virtual void ReinitPageModule(int /*pageId*/) {}
 
-    // The source modules' panels: 135 slide show, 146 camera, 265 media player.
-    virtual void HideSourcePanel(int /*sourcePage*/) {}
-    virtual void ReleaseSourcePanels(int /*keep*/) {}
-
     // Songs, lyrics and playback.
     virtual void RefreshLyricStyle() {}
     virtual void LoadSongLists() {}
