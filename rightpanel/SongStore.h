@@ -87,6 +87,10 @@ public:
         if (m_downloads > 0) --m_downloads;
     }
     int GetDownloadCount() const { return m_downloads; }
+    // A download took a slot (the queue counts before it starts the download).
+    void DownloadStarted() { ++m_downloads; }
+    // Every download thread has ended: no slot is taken.
+    void ResetDownloadCount() { m_downloads = 0; }
 
     // --- Playlists ---
     const std::vector<CString>& GetPlaylists() const { return m_playlists; }
