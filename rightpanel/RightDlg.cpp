@@ -24,6 +24,7 @@
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "video/FrameNeighbours.h"
@@ -144,13 +145,13 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_DOWNLOAD_ERROR, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_DOWNLOAD_PROGRESS, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SCROLLLINK_FETCHED, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SONG_DL_STATE_FIRST, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SONG_DL_STATE_FIRST + 1, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SONG_DL_STATE_FIRST + 2, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_SONG_DL_STATE_FIRST, &CRightDlg::OnSongDownloadProgress)
+            .Message(WM_USER_SONG_DL_STATE_FIRST + 1, &CRightDlg::OnSongDownloadDone)
+            .Message(WM_USER_SONG_DL_STATE_FIRST + 2, &CRightDlg::OnSongDownloadFailed)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnHeapTextMessage)
-            .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnHeapTextMessage)
-            .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnHeapTextMessage)
+            .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnLyricFound)
+            .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnLyricRelink)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)
             .Message(WM_USER_OPEN_MEDIA_SOURCE, &CRightDlg::OnOpenMediaSource)
             .Message(WM_USER_OPEN_SLIDESHOW_SOURCE, &CRightDlg::OnOpenSlideShowSource)

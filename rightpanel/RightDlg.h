@@ -31,6 +31,9 @@ class CSpecialEffects;
 class CSelectedEffects;
 class CVideoSourceSelection;
 class CFrameOverlay;
+class CPanelSongQueue;
+class CSongStore;
+class ISongRowView;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -295,4 +298,14 @@ private:
     std::unique_ptr<CSelectedEffects> m_selectedEffects;
     std::unique_ptr<CVideoSourceSelection> m_sources;
     std::unique_ptr<CFrameOverlay> m_overlay;
+
+    // My songs: the download queue and the song downloads (SongQueuePanel.cpp). The owner of the song store
+    // attaches it once with the song list's rows; until then the download and lyric messages change nothing.
+    CPanelSongQueue& AttachSongQueue(CSongStore& store, ISongRowView* rows);
+    LRESULT OnSongDownloadProgress(WPARAM, LPARAM);
+    LRESULT OnSongDownloadDone(WPARAM, LPARAM);
+    LRESULT OnSongDownloadFailed(WPARAM, LPARAM);
+    LRESULT OnLyricFound(WPARAM, LPARAM);
+    LRESULT OnLyricRelink(WPARAM, LPARAM);
+    std::unique_ptr<CPanelSongQueue> m_songQueue;
 };

@@ -1,0 +1,66 @@
+#include "rightpanel/SongQueuePanel.h"
+
+#include <memory>
+
+#include "lyrics/LyricMgr.h"
+#include "platform/ui/MessagePayload.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "skin/MessageBoxEx.h"
+
+CPanelSongQueue::CPanelSongQueue(CSongStore& store, HWND panel, ISongRowView* rows)
+    : m_panel(panel), m_queue(store, this, rows), m_downloads(store, m_queue, panel) {}
+
+CPanelSongQueue::~CPanelSongQueue() = default;
+
+void CPanelSongQueue::ResetPendingBadge() {
+    if (CRightMenuDlg::Exists()) CRightMenuDlg::Instance()->ResetSongCount();
+}
+
+void CPanelSongQueue::RaisePendingBadge() {
+    if (CRightMenuDlg::Exists()) CRightMenuDlg::Instance()->IncreaseSongCount(0);
+}
+
+void CPanelSongQueue::LowerPendingBadge() {
+    if (CRightMenuDlg::Exists()) CRightMenuDlg::Instance()->DecreaseSongCount(0);
+}
+
+void CPanelSongQueue::PostLyricDownload(const SongInfo& song) {
+    // The lyric manager frees the copy; without a running manager there is nobody to ask.
+    if (CLyricMgr::Exists()) (void)CLyricMgr::Instance()->PostDownloadSongLyric(song, m_panel);
+}
+
+void CPanelSongQueue::ShowMessage(const CString& text, const CString& caption, UINT type) {
+    (void)CMessageBoxEx::Show(nullptr, text, caption, type);
+}
+
+// ---- the panel's entries for the queue ----
+
+CPanelSongQueue& CRightDlg::AttachSongQueue(CSongStore& store, ISongRowView* rows) {
+    if (!m_songQueue) m_songQueue = std::make_unique<CPanelSongQueue>(store, m_hWnd, rows);
+    return *m_songQueue;
+}
+
+LRESULT CRightDlg::OnSongDownloadProgress(WPARAM wParam, LPARAM lParam) {
+    return m_songQueue ? m_songQueue->Downloads().OnProgress(wParam, lParam) : 0;
+}
+
+LRESULT CRightDlg::OnSongDownloadDone(WPARAM wParam, LPARAM lParam) {
+    return m_songQueue ? m_songQueue->Downloads().OnDone(wParam, lParam) : 0;
+}
+
+LRESULT CRightDlg::OnSongDownloadFailed(WPARAM wParam, LPARAM lParam) {
+    return m_songQueue ? m_songQueue->Downloads().OnFailed(wParam, lParam) : 0;
+}
+
+LRESULT CRightDlg::OnLyricFound(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<CString> text = ui::AdoptPayload<CString>(wParam);
+    if (m_songQueue) m_songQueue->Downloads().OnLyricFound(text.release(), lParam);
+    return 0;
+}
+
+LRESULT CRightDlg::OnLyricRelink(WPARAM wParam, LPARAM lParam) {
+    std::unique_ptr<CString> text = ui::AdoptPayload<CString>(wParam);
+    if (m_songQueue) m_songQueue->Downloads().OnLyricRelink(text.release(), lParam);
+    return 0;
+}

@@ -1,0 +1,32 @@
+// CPanelSongQueue: the download queue and the song downloads of the my-songs page as the right-hand panel
+// runs them. It is the queue's host on the real neighbours: the pending badge is the menu bar's
+// (CRightMenuDlg), the lyric request goes to the lyric manager when it runs, the downloads post to the
+// panel's window, and the refusal of a song without a file is the skinned message box without an owner.
+// The panel makes it when the song store is attached and passes the download and lyric messages to it.
+// UI thread.
+#pragma once
+
+#include "rightpanel/SongDownloads.h"
+#include "rightpanel/SongQueue.h"
+
+class CPanelSongQueue : public ISongQueueHost {
+public:
+    // rows may be null (no song list yet).
+    CPanelSongQueue(CSongStore& store, HWND panel, ISongRowView* rows);
+    ~CPanelSongQueue() override;
+
+    CSongQueue& Queue() { return m_queue; }
+    CSongDownloads& Downloads() { return m_downloads; }
+
+    void ResetPendingBadge() override;
+    void RaisePendingBadge() override;
+    void LowerPendingBadge() override;
+    void PostLyricDownload(const SongInfo& song) override;
+    void StartSongDownload(int key) override { m_downloads.StartSongDownload(key); }
+    void ShowMessage(const CString& text, const CString& caption, UINT type) override;
+
+private:
+    HWND m_panel;
+    CSongQueue m_queue;
+    CSongDownloads m_downloads;
+};
