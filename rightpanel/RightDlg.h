@@ -307,5 +307,11 @@ private:
     LRESULT OnSongDownloadFailed(WPARAM, LPARAM);
     LRESULT OnLyricFound(WPARAM, LPARAM);
     LRESULT OnLyricRelink(WPARAM, LPARAM);
+    // Effect downloads the pages ask for, and their states relayed to the pages (EffectDownloadRelay.h).
+    LRESULT OnEffectDownload(WPARAM, LPARAM);
+    LRESULT OnEffectDownloadStarted(WPARAM, LPARAM);
+    LRESULT OnEffectDownloadProgress(WPARAM, LPARAM);
+    LRESULT OnEffectDownloadFinished(WPARAM, LPARAM);
+    LRESULT OnEffectDownloadFailed(WPARAM, LPARAM);
     std::unique_ptr<CPanelSongQueue> m_songQueue;
 };

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "lyrics/LyricMgr.h"
+#include "online/ResumeDownload.h"
 #include "platform/ui/MessagePayload.h"
+#include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "skin/MessageBoxEx.h"
@@ -63,4 +65,29 @@ LRESULT CRightDlg::OnLyricRelink(WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<CString> text = ui::AdoptPayload<CString>(wParam);
     if (m_songQueue) m_songQueue->Downloads().OnLyricRelink(text.release(), lParam);
     return 0;
+}
+
+LRESULT CRightDlg::OnEffectDownload(WPARAM, LPARAM lParam) {
+    // The sender keeps its record; the download runs on a copy.
+    return StartEffectDownload(reinterpret_cast<const EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadStarted(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_STARTED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadProgress(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_FINISHED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadFailed(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_FAILED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
 }
