@@ -152,6 +152,52 @@ TEST_F(DownloadsTest, ThreeRunAFourthWaitsAndEachEndStartsTheNext) {
     for (const KtvLstEntry& entry : check.GetEntries()) EXPECT_EQ(entry.m_state, SONG_STATE_READY);
 }
 
+TEST_F(DownloadsTest, ACopiedLibraryTextIsSavedWaitingThenDownloaded) {
+    const std::string body = Pattern(30000);
+    m_service.On("/copied.mkv", FakeService::Reply::Ok(body));
+    const CString text = L"#VexaMTV;" + SongUrl("/copied.mkv") + L";http://h/l/copied.ksc;Copied;Singer;x;2";
+    ASSERT_EQ(m_store.AddToMySongs(text, 0), CSongStore::AddResult::Added);
+    EXPECT_EQ(m_host.badge, 1);
+    EXPECT_EQ(m_host.lyricRequests, std::vector<CString>{L"Copied"});
+    EXPECT_EQ(m_store.GetDownloadCount(), 1);
+    {
+        CKtvLstFile saved;
+        ASSERT_EQ(saved.Load(CSongStore::SongListPath()), 1);
+        ASSERT_EQ(saved.GetCount(), 1);
+        EXPECT_EQ(saved.GetEntries()[0].m_state, SONG_STATE_WAITING) << "saved before its download started";
+    }
+    ASSERT_TRUE(PumpUntilIdle());
+    const int key = m_store.GetSongs().begin()->first;
+    EXPECT_EQ(StateOf(key), SONG_STATE_READY);
+    EXPECT_EQ(testing_support::ReadFileBytes(FileOf(key)), body);
+    EXPECT_EQ(m_host.badge, 0);
+    CKtvLstFile saved;
+    ASSERT_EQ(saved.Load(CSongStore::SongListPath()), 1);
+    EXPECT_EQ(saved.GetEntries()[0].m_state, SONG_STATE_READY);
+}
+
+TEST_F(DownloadsTest, ASongDeletedWhileItDownloadsIsLeftAloneByItsEnd) {
+    auto gate = m_service.MakeGate();
+    m_service.On("/gone.mkv", FakeService::Reply::Ok(Pattern(30000)).HoldUntil(gate));
+    m_service.On("/next.mkv", FakeService::Reply::Ok("next"));
+    const int gone = AddSong("/gone.mkv", L"Gone");
+    m_queue.StartDownload(gone);
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    // The list's deletion without files: the record goes and its slot is given back.
+    m_store.RemoveSong(gone);
+    m_store.DownloadEnded();
+    const int next = AddSong("/next.mkv", L"Next");
+    m_queue.StartDownload(next);
+    gate->Open();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(m_store.GetSong(gone), nullptr);
+    EXPECT_EQ(StateOf(next), SONG_STATE_READY);
+    EXPECT_EQ(m_store.GetDownloadCount(), 0);
+    for (const std::string& shown : m_rows.TextsOf(SongUrl("/gone.mkv"))) {
+        EXPECT_EQ(shown.rfind("已缓冲", 0), 0u) << "no row is marked ready or failed for it: " << shown;
+    }
+}
+
 TEST_F(DownloadsTest, AnExistingFileFinishesAtOnceWithoutAThread) {
     const int key = AddSong("/there.mkv", L"There");
     testing_support::WriteFileBytes(FileOf(key), "whole song");
