@@ -40,6 +40,8 @@ void CPanelSongQueue::ShowMessage(const CString& text, const CString& caption, U
 
 CPanelSongQueue& CRightDlg::AttachSongQueue(CSongStore& store, ISongRowView* rows) {
     if (!m_songQueue) m_songQueue = std::make_unique<CPanelSongQueue>(store, m_hWnd, rows);
+    // The downloads report to the window; one attached before the window existed learns it now.
+    m_songQueue->SetPanel(m_hWnd);
     return *m_songQueue;
 }
 

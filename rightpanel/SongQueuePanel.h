@@ -17,6 +17,11 @@ public:
 
     CSongQueue& Queue() { return m_queue; }
     CSongDownloads& Downloads() { return m_downloads; }
+    // The window that receives the download messages and the lyric manager's answers.
+    void SetPanel(HWND panel) {
+        m_panel = panel;
+        m_downloads.SetOwner(panel);
+    }
 
     void ResetPendingBadge() override;
     void RaisePendingBadge() override;
