@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "audio/CAudioFileWriter.h"
+#include "audio/CAudioResampler.h"
 #include "audio/CVCCommWnd.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 
-class CAudioResampler;
 class IPartSoftMixOutput;
 
 class CClientAudioFeed final : public IWriteSoftMixDataListener {
@@ -54,6 +54,8 @@ public:
     // The sound test's MP3.
     CAudioFileWriter& MixWriter() { return m_mixWriter; }
     int GetInputBlockBytes() const { return m_inBlock; }
+    // The resampler is open and the collecting buffers are there (UI thread).
+    bool HasConverter() const { return m_resampler != nullptr && m_resampler->Ratio() > 0 && m_inputRing; }
     // Blocks (input or converted) that a collecting ring refused and that were dropped; delivery thread's
     // count, read once it stopped.
     int GetDroppedBlocks() const { return m_dropped.load(); }
