@@ -20,6 +20,7 @@
 
 #include "audio/CSharedMemory.h"
 #include "audio/CVCCommWnd.h"
+#include "core/StartValues.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 #include "interfaces/SoundParts.h"
@@ -427,8 +428,12 @@ protected:
 struct SoundTestSpy : recordingtest::SpyNeighbours {
     void PlayPromptSong() override { ++prompts; }
     void PlayMediaFile(const CString& file) override { played.push_back(file); }
+    void PostSelectCameraPage(int flag) override { cameraPages.push_back(flag); }
+    void ShowSettingsDialog() override { ++settingsShown; }
     int prompts = 0;
     std::vector<CString> played;
+    std::vector<int> cameraPages;
+    int settingsShown = 0;
 };
 
 class PanelSoundTestTest : public PanelFeedTest {
@@ -546,6 +551,35 @@ TEST_F(PanelFeedTest, DestroyingThePanelWhileTheMixIsDeliveredEndsTheCallsFirst)
     m_mix->Halt();
     EXPECT_FALSE(m_mix->Deliver());
     EXPECT_FALSE(m_client.Take(VCCOMMWND_MSG_AUDIODATA).empty()) << "the feed ran until then";
+}
+
+TEST_F(PanelSoundTestTest, TheClientsRequestsReachThePanelAndItsNeighbours) {
+    const HWND channel = Feed().Channel().GetWindow();
+    ASSERT_NE(channel, nullptr);
+    UserSettings& settings = *UserSettings::Instance();
+    settings.SetMixerFirstType(1);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 1);
+    EXPECT_EQ(settings.GetMixerFirstType(), 2);
+    EXPECT_EQ(settings.GetSoftMixOn(), 1);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 0);
+    EXPECT_EQ(settings.GetMixerFirstType(), 1);
+
+    ::SendMessage(channel, VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
+    EXPECT_EQ(m_soundSpy.cameraPages, std::vector<int>{1});
+
+    // Nothing runs, so nothing is asked and the settings window opens.
+    ::SendMessage(channel, VCCOMMWND_MSG_SHOW_SETTINGS, 0, 0);
+    EXPECT_EQ(m_soundSpy.settingsShown, 1);
+    EXPECT_TRUE(m_soundSpy.boxes.empty());
+
+    // A client registering hears the sound test's start flag.
+    const BYTE before = startSoundTest;
+    startSoundTest = 1;
+    ::SendMessage(channel, VCCOMMWND_MSG_REGISTER, reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
+    startSoundTest = before;
+    const std::vector<Posted> told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].lParam, 1);
 }
 
 }  // namespace
