@@ -4,12 +4,12 @@
 // audio settings page's and the sound test's neighbour.
 #include <vector>
 
+#include "audio/CVCCommWnd.h"
 #include "audioui/MicDialogs.h"
 #include "audioui/MixerNeighbours.h"
 #include "audioui/SoundTestNeighbours.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
-#include "audio/CVCCommWnd.h"
 #include "core/UserSettings.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
