@@ -105,6 +105,8 @@ void CVCCommWnd::UnInit() {
         m_hwnd = nullptr;
         m_clients.clear();
     }
+    // A later Init starts the channel again rather than answer for mappings that are gone.
+    m_initialised = false;
     // The window procedure is not called under the channel lock.
     if (hwnd) {
         SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);

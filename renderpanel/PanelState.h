@@ -21,6 +21,9 @@ inline std::atomic<int> hostPipSwitchedSource{0};
 // The sound test: its recording of the mix runs, and the panel stopped everything for it.
 inline std::atomic<int> soundTestRecording{0};
 inline std::atomic<int> soundTestStopAll{0};
+// The sound test's step, kept by the right-hand panel that plays its songs; 3 while the test's song plays and
+// the mix is recorded.
+inline std::atomic<int> soundTestState{0};
 
 // The right-hand panel's flag for a song of the "#roziVUV" kind, which plays without the panel's play and
 // seek controls, and the stop button's request to end such a song.

@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/SoundParts.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/sys/Module.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/PanelState.h"
 #include "renderpanel/MediaControlDlg.h"
@@ -173,13 +175,16 @@ BOOL CRenderDlg::OnInitDialog() {
     // The stored combinations are owned from the start, not only once the hot-key page has been closed.
     (void)ui::WatchGlobalKeys(StoredHotKeys());
 
-    // The device selection comes with the sound settings; until then the sliders start from the parts.
-    InitVolumeSliders();
+    SelectAudioDevices();
+    // Without the audio or base part the selection ends before the sliders; they start from what is there.
+    if (partAudio.load() == nullptr || partBase.load() == nullptr) InitVolumeSliders();
     (void)RefreshMicButton();
     BuildKeyShiftMenu();
     BuildVoiceMenu();
     SetUpLabels();
     InstallAudioNeighbours();
+    StartClientFeed();
+    ApplyMixingSwitches();
 
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
     m_installed = true;
@@ -201,6 +206,7 @@ void CRenderDlg::CreateControlButtons() {
 }
 
 BOOL CRenderDlg::DestroyWindow() {
+    StopClientFeed();
     if (m_hWnd != nullptr) {
         KillTimer(kFrameTimerId);
         KillTimer(kSecondsTimerId);
@@ -221,6 +227,7 @@ BOOL CRenderDlg::DestroyWindow() {
 
 void CRenderDlg::OnTimer(UINT_PTR id) {
     if (id == kFrameTimerId) {
+        if (m_clientFeed != nullptr) m_clientFeed->SetAppClosing(FrameNeighbours::Shell().IsAppClosing());
         RenderNeighbours::Get().OnFrameTimer(m_hWnd);
         return;
     }

@@ -83,6 +83,7 @@ constexpr UINT WM_USER_DISABLE_RECORD = WM_USER + 17;
 constexpr UINT WM_USER_SHOW_RECORD_PROMPT = renderpanel::WM_USER_CLOSE_POPUP;
 constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
 
+class CClientAudioFeed;
 class CMyVideoWriterDll;
 class CRecordVideoPromptDlg;
 class IPartSoftMixOutput;
@@ -281,6 +282,31 @@ public:
 private:
     // Recording, or a song plays or is paused: the devices and the mixing mode stay as they are.
     bool SoundSettingsLocked();
+
+    // ---- The client audio feed and the sound test (RenderDlgFeed.cpp) ----
+public:
+    // Starts the client channel and the feed of the mix into it when the soft-mix output part exists.
+    void StartClientFeed();
+    // Removes the feed's listener first, then ends the channel and frees the feed's buffers.
+    void StopClientFeed();
+    // Null until the panel's initialisation made it.
+    CClientAudioFeed* GetClientFeed() const { return m_clientFeed.get(); }
+    // The sound test: its flag set and an earlier recording deleted, the first prompt played; the recording
+    // of the mix opened and closed; its playback (true) or its end (false).
+    void DeleteSoftMixTestFile();
+    void StartMixRecording();
+    void StopMixRecording();
+    void RunSoftMixTest(bool start);
+    const CString& GetSoftMixTestFile() const { return m_softMixTestFile; }
+    // The start switches: "-m" with "-s" switches software mixing on, "-m" alone hardware mixing.
+    void ApplyMixingSwitches();
+
+private:
+    // Posts to the channel's clients while it runs.
+    void PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::unique_ptr<CClientAudioFeed> m_clientFeed;
+    CString m_softMixTestFile;
 
     // ---- Recording and photos (RenderDlgRecording.cpp) ----
 public:

@@ -4,6 +4,7 @@
 // audio settings page's and the sound test's neighbour.
 #include <vector>
 
+#include "audio/CVCCommWnd.h"
 #include "audioui/MicDialogs.h"
 #include "audioui/MixerNeighbours.h"
 #include "audioui/SoundTestNeighbours.h"
@@ -89,16 +90,8 @@ public:
     bool IsSoundTestRunning() override { return soundTestRecording.load() != 0; }
     void SetSoundTestRunning(bool running) override { soundTestRecording.store(running ? 1 : 0); }
     void StopAll() override { m_panel->StopAll(); }
-    // The recording of the mix and its playback come with the panel's sound settings; the flags already
-    // follow the test so that the dialog sees one test at a time.
-    void DeleteSoftMixTestFile() override {
-        if (soundTestRecording.load() == 0) soundTestRecording.store(1);
-    }
-    void RunSoftMixTest(bool run) override {
-        if (run) return;
-        soundTestStopAll.store(0);
-        soundTestRecording.store(0);
-    }
+    void DeleteSoftMixTestFile() override { m_panel->DeleteSoftMixTestFile(); }
+    void RunSoftMixTest(bool run) override { m_panel->RunSoftMixTest(run); }
 
 private:
     CRenderDlg* m_panel;
@@ -311,6 +304,7 @@ void CRenderDlg::StopAll() {
     }
     const HWND settings = n.GetSettingsWnd();
     if (settings != nullptr && ::IsWindowVisible(settings)) n.CloseSettingsDialog();
+    PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
     soundTestStopAll.store(1);
 }
 

@@ -136,6 +136,10 @@ public:
     virtual void SeekSong(int /*seconds*/) {}
     // The right-hand panel's song-task switch of the vocal track (song task 2, on or off).
     virtual void PauseSong(int /*on*/) {}
+    // The sound test's songs: the right-hand panel plays its first prompt (the test's step 1), and a file
+    // (the test's recording) as a media item.
+    virtual void PlayPromptSong() {}
+    virtual void PlayMediaFile(const CString& /*path*/) {}
     // The desktop lyrics window, the right-hand panel's lyrics-hidden flag and its song timer.
     virtual bool DesktopLyricsExists() { return false; }
     virtual void CreateDesktopLyrics() {}

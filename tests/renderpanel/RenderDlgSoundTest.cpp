@@ -4,12 +4,14 @@
 // and the microphone set-up message, which leaves everything alone while the panel records or a song plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audioui/MixerNeighbours.h"
+#include "core/StartValues.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "interfaces/IPartAudio.h"
@@ -569,3 +571,49 @@ TEST_F(RenderDlgSoundTest, MicSetupAndDeviceSelectionWaitWhileRecordingOrASongPl
 }
 
 }  // namespace
+
+// The panel started again with the parts there from the beginning, as in the program: it opens the stored
+// devices, then the start switches set the mixing mode ("-m" with "-s" software, "-m" alone hardware, "-s"
+// alone nothing).
+TEST_F(RenderDlgSoundTest, StartOpensTheDevicesAndTheSwitchesSetTheMixingMode) {
+    struct Case {
+        BYTE ktv, soft;
+        int storedType;
+        int starts, stops;
+        int type, softMixOn;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0, 1, 0}, {0, 1, 1, 0, 0, 1, 0}, {1, 1, 1, 1, 0, 2, 1},
+        {1, 1, 2, 0, 0, 2, 1}, {1, 0, 2, 0, 1, 1, 0}, {1, 0, 1, 0, 0, 1, 0},
+    };
+    UserSettings& settings = *UserSettings::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "-m " << int(c.ktv) << " -s " << int(c.soft) << " stored type " << c.storedType);
+        CRenderDlg::Instance()->DestroyWindow();
+        CRenderDlg::Release();
+        settings.SetMicInput(L"Gone");
+        settings.SetMixerFirstType(c.storedType);
+        startKtvMode = c.ktv;
+        startSoftMixing = c.soft;
+        (void)Take();
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        startKtvMode = 0;
+        startSoftMixing = 0;
+        ASSERT_NE(m_panel, nullptr);
+        const std::vector<std::string> calls = Take();
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+                  (std::vector<std::string>{"Stop", "Open Mic A, Out A", "Start 1"}));
+        EXPECT_EQ(settings.GetMicInput(), CString(L"Mic A")) << "the vanished device gave way to the first";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartSoftMixing null -1 1"), c.starts);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "StopSoftMixing 0"), c.stops);
+        EXPECT_EQ(settings.GetMixerFirstType(), c.type);
+        EXPECT_EQ(settings.GetSoftMixOn(), c.softMixOn);
+        const auto lastMode = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
+            return call.rfind("MicMode", 0) == 0;
+        });
+        ASSERT_NE(lastMode, calls.rend());
+        EXPECT_EQ(*lastMode, "MicMode " + std::to_string(c.softMixOn));
+    }
+}

@@ -1,0 +1,107 @@
+// The render panel's client audio feed (ClientAudioFeed.h) and the sound test's recording of the mix, its
+// playback and its end, and the start switches of the mixing mode. UI thread.
+#include "audio/IClientChannelNeighbours.h"
+#include "core/StartValues.h"
+#include "core/UserSettings.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "renderpanel/ClientAudioFeed.h"
+#include "renderpanel/PanelState.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+
+namespace {
+
+// The client programs' requests as the panel answers them: its own part, the right-hand panel's camera page
+// and the settings window through the panel's neighbours, and the start flags. The right-hand menu bar and
+// the sound test's opening are not within the panel's reach and stay absent.
+class PanelChannelNeighbours final : public IClientChannelNeighbours {
+public:
+    explicit PanelChannelNeighbours(CRenderDlg& panel) : m_panel(panel) {}
+
+    bool GetSoundTestStartFlag() override { return startSoundTest != 0; }
+    void SetSoundTestStartFlag() override { startSoundTest = 1; }
+    void SetKtvStartFlag() override { startKtvMode = 1; }
+    bool HasRightPanel() override { return RenderNeighbours::Get().RightPanelExists(); }
+    void SelectCameraPage(int flag) override { RenderNeighbours::Get().PostSelectCameraPage(flag); }
+    bool HasRenderPanel() override { return m_panel.m_hWnd != nullptr; }
+    void EnableSourceButton(int flag) override {
+        ::SendMessage(m_panel.m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, static_cast<WPARAM>(flag), 0);
+    }
+    void SetSoftwareMixing(int on) override { m_panel.SetSoftwareMixing(on); }
+    // The panel's answer is true when the user refused.
+    bool ConfirmStopAll(int mode) override { return !m_panel.ConfirmStopAll(mode); }
+    void ShowSettingsDialog() override { RenderNeighbours::Get().ShowSettingsDialog(); }
+
+private:
+    CRenderDlg& m_panel;
+};
+
+std::unique_ptr<PanelChannelNeighbours> g_channelNeighbours;
+
+}  // namespace
+
+void CRenderDlg::StartClientFeed() {
+    IPartSoftMixOutput* output = partSoftMixOutput.load();
+    if (output == nullptr) return;
+    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
+    if (!m_clientFeed->Start(output)) return;
+    g_channelNeighbours = std::make_unique<PanelChannelNeighbours>(*this);
+    m_clientFeed->Channel().SetNeighbours(g_channelNeighbours.get());
+}
+
+void CRenderDlg::StopClientFeed() {
+    // The feed object stays until the panel goes: the sound test's writer lives in it.
+    if (m_clientFeed == nullptr) return;
+    m_clientFeed->Stop();
+    m_clientFeed->Channel().SetNeighbours(nullptr);
+    g_channelNeighbours.reset();
+}
+
+void CRenderDlg::PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_clientFeed != nullptr && m_clientFeed->IsReady())
+        m_clientFeed->Channel().PostToClients(message, wParam, lParam);
+}
+
+void CRenderDlg::DeleteSoftMixTestFile() {
+    if (soundTestRecording.load() != 0) return;
+    soundTestRecording.store(1);
+    if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
+    RenderNeighbours::Get().PlayPromptSong();
+}
+
+void CRenderDlg::StartMixRecording() {
+    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
+    m_softMixTestFile = MakeSoftMixFileName();
+    (void)m_clientFeed->MixWriter().OpenMp3(m_softMixTestFile);
+}
+
+void CRenderDlg::StopMixRecording() {
+    if (soundTestRecording.load() == 0) return;
+    // The writer's lock waits for a block being encoded on the delivery thread; later blocks find it closed.
+    if (m_clientFeed != nullptr) (void)m_clientFeed->MixWriter().CloseMp3();
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
+}
+
+void CRenderDlg::RunSoftMixTest(bool start) {
+    if (!RenderNeighbours::Get().RightPanelExists()) return;
+    if (start) {
+        RenderNeighbours::Get().PlayMediaFile(m_softMixTestFile);
+        return;
+    }
+    StopMixRecording();
+    PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 0);
+    if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
+    soundTestStopAll.store(0);
+    soundTestRecording.store(0);
+}
+
+void CRenderDlg::ApplyMixingSwitches() {
+    if (startKtvMode == 0) return;
+    // Without "-s" these are the hardware-mixing steps: software mixing off unless it already is, and the
+    // microphone mode that goes with it.
+    SetSoftwareMixing(startSoftMixing != 0 ? 1 : 0);
+}
