@@ -1,9 +1,11 @@
 #include "renderpanel/RenderDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "platform/controls/Trackbar.h"
+#include "platform/mfc/DialogWindow.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/sys/Module.h"
 #include "platform/ui/Keyboard.h"
@@ -12,12 +14,13 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "renderpanel/RecordPromptDlg.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/PanelState.h"
+#include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -62,7 +65,11 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
-CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {}
+CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {
+    // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
+    // of other processes' messages.
+    if (!RegisterDialogClassAs(kRenderPanelClass)) LOG_AT(LOG_ERROR, "The render panel's class is missing.");
+}
 
 CRenderDlg::~CRenderDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -133,6 +140,9 @@ const CMessageTable& CRenderDlg::MessageTable() {
 }
 
 BOOL CRenderDlg::OnInitDialog() {
+    // Other processes may send only the messages whose parameters are numbers.
+    (void)ui::AcceptMessagesFromOutside(kRenderPanelClass, renderpanel::kAcceptedFromOutside.data(),
+                                        renderpanel::kAcceptedFromOutside.size());
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
     // The two labels are the panel's own marquees and the three sliders have skins of their own; bound
     // first, the skinned base leaves them alone.
@@ -145,7 +155,8 @@ BOOL CRenderDlg::OnInitDialog() {
     LoadBackground(skinFile);
     SetUpVolumes();
 
-    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
+    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 480, 360}, this,
+                           IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
     (void)CMediaControlDlg::CreateInPanel(this, skinFile);
