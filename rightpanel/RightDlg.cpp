@@ -33,7 +33,7 @@ namespace {
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;
 constexpr COLORREF kCueText = 0xC0C0C0;
-constexpr int IDB_MENU_IMAGES = 220;
+constexpr UINT IDR_DROP_GIF = 1538;
 constexpr int kRowIndent = 9;
 
 std::unique_ptr<CRightDlg>& Slot() {
@@ -345,11 +345,7 @@ BOOL CRightDlg::OnInitDialog() {
         m_sourceListHeight = listRect.Height() - 6;
     }
 
-    CBitmap images;
-    if (m_menuImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1) &&
-        images.Attach(reinterpret_cast<HBITMAP>(
-            ::LoadImage(nullptr, MAKEINTRESOURCE(IDB_MENU_IMAGES), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS))))
-        (void)m_menuImages.Add(&images, RGB(255, 255, 255));
+    (void)CMenuEx::LoadImageStrip(m_menuImages, IDB_MENU_IMAGES);
     CreatePlayModeMenu();
 
     OnPlayModeLoop();
@@ -415,7 +411,9 @@ void CRightDlg::CreatePlayModeMenu() {
     for (const auto& item : items)
         m_playModeMenu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(item[0]),
                                    LoadResString(static_cast<UINT>(item[1])).GetString());
-    for (UINT i = 0; i < 4; ++i) m_playModeMenu->SetImageIndex(i, static_cast<int>(i));
+    // Each mode shows the ring; the mode in use, the ring with its tick.
+    for (UINT i = 0; i < 4; ++i) m_playModeMenu->SetImageIndex(i, kMenuImageRing);
+    m_playModeMenu->SetImageList(&m_menuImages);
     m_playModeMenu->SetFont(GetInterfaceGdiFont());
     m_playModeMenu->ChangeToOwnerDraw(m_playModeMenu.get());
 }

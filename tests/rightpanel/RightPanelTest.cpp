@@ -19,9 +19,13 @@
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Regions.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RemoteInternals.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
@@ -518,6 +522,44 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
         if (c.myMusic) {
             EXPECT_TRUE(Panel().IsButtonVisible(ID_MODE_LOOP_BUTTON)) << c.name;
         }
+    }
+}
+
+TEST_F(RightPanelTest, ThePlayModeMenuShowsAPictureForEachModeAndTicksTheOneInUse) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    Press(Panel(), ID_PLAY_RANDOM);
+    CMenuEx* menu = Panel().GetPlayModeMenu();
+    ASSERT_TRUE(menu->HasImageList()) << "the menu pictures were loaded";
+    // Coloured pixels in each item's picture square (inside the popup's 2-pixel frame).
+    std::vector<int> picture;
+    constexpr UINT kLook = WM_APP + 8;
+    uitest::Recorder::Get().On(m_parent, kLook, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const HWND popup = ui::PopupWindowOf(menu->m_hMenu);
+        if (popup != nullptr) {
+            UpdateWindow(popup);
+            HDC dc = GetDC(popup);
+            for (int item = 0; item < 4; ++item) {
+                int count = 0;
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 20; ++x) count += GetPixel(dc, 2 + x, 2 + item * 20 + y) != 0xFFFFFF;
+                picture.push_back(count);
+            }
+            ReleaseDC(popup, dc);
+            const path dir(VEXA_SKIN_RENDER_DIR);
+            paneltest::fs::create_directories(dir);
+            EXPECT_TRUE(ui::headless::SaveWindowPng(popup, (dir / "RightPanelPlayModeMenu.png").string()));
+        }
+        ui::headless::PressKey(VK_ESCAPE);
+        return 0;
+    });
+    PostMessage(m_parent, kLook, 0, 0);
+    Press(Panel(), ID_MODE_RANDOM_BUTTON);
+    ASSERT_EQ(picture.size(), 4u) << "the menu was shown";
+    // In turn, loop, random (in use, with its tick), loop one.
+    for (const int item : {0, 1, 3}) {
+        EXPECT_GT(picture[static_cast<size_t>(item)], 20) << item;
+        EXPECT_GT(picture[2], picture[static_cast<size_t>(item)]) << item;
     }
 }
 
