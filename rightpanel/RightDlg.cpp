@@ -266,6 +266,7 @@ BOOL CRightDlg::OnInitDialog() {
     (void)m_searchBox.SubclassDlgItem(IDC_SEARCH_BOX, this);
     const int linkIds[3] = {IDC_LINK_LIBRARY, IDC_LINK_LIBRARY2, IDC_LINK_ADDMUSIC};
     for (std::size_t i = 0; i < m_links.size(); ++i) (void)m_links[i].SubclassDlgItem(linkIds[i], this);
+    (void)m_dropGif.SubclassDlgItem(IDC_DROP_GIF, this);
 
     // The skinned dialog wraps the controls that nobody subclassed, so ours are subclassed first.
     CBmpBkDlg::OnInitDialog();
@@ -353,8 +354,20 @@ BOOL CRightDlg::OnInitDialog() {
     SelectInitialSource();
     SetTimer(kTimerRestoreEffects, 2000, nullptr);
     if (m_searchBox.m_hWnd != nullptr) m_searchBox.SetWindowText(LoadResString(994));
+    PlaceDropHint();
     RefreshModeControls();
     return TRUE;
+}
+
+void CRightDlg::PlaceDropHint() {
+    // The hint's text stays hidden; its picture plays the GIF (a still first frame where it cannot play).
+    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(275, 540, 75, 18, FALSE);
+    if (m_dropGif.m_hWnd == nullptr) return;
+    m_dropGif.MoveWindow(346, 525, 30, 18, FALSE);
+    if (m_dropGif.LoadFromResource(MAKEINTRESOURCE(IDR_DROP_GIF), L"GIF")) {
+        m_dropGif.SetBkColor(RGB(255, 255, 255));
+        (void)m_dropGif.Draw();
+    }
 }
 
 void CRightDlg::RegisterButtons() {
@@ -442,6 +455,8 @@ void CRightDlg::RefreshModeControls() {
     for (const int id : kMyMusicControls) ShowControl(id, myMusic);
     for (const int id : kMyMusicButtons) ShowButtonOf(id, myMusic);
     ShowButtonOf(ID_DECORATION3, myMusic);
+    // The drop picture goes with the songs, where files are dropped; elsewhere it would float over nothing.
+    ShowControl(IDC_DROP_GIF, myMusic);
     if (myMusic) {
         CString text;
         if (m_searchBox.m_hWnd != nullptr) m_searchBox.GetWindowText(text);
@@ -829,6 +844,7 @@ BOOL CRightDlg::DestroyWindow() {
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})
         if (list->m_hWnd != nullptr) (void)list->DeleteAllItems();
     (void)m_menuImages.DeleteImageList();
+    m_dropGif.Unload();
     if (m_playModeMenu) (void)m_playModeMenu->DestroyMenu();
     m_playModeMenu.reset();
     ReleaseEffectPages(0);

@@ -480,12 +480,12 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
     const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
                                       IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
-                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT};
+                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF};
     const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
                                              ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
                                              ID_SEARCH_CLEAR};
-    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_SONG_LIST, IDC_SEARCH_HINT,
-                                    IDC_LINK_LIBRARY2};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES,   IDC_SONG_LIST,
+                                    IDC_SEARCH_HINT,   IDC_LINK_LIBRARY2, IDC_DROP_HINT};
     struct Case {
         const char* name;
         int tab;
@@ -523,6 +523,27 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
             EXPECT_TRUE(Panel().IsButtonVisible(ID_MODE_LOOP_BUTTON)) << c.name;
         }
     }
+}
+
+TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    const CPictureEx& picture = Panel().GetDropPicture();
+    EXPECT_TRUE(picture.IsGif());
+    EXPECT_GT(picture.GetFrameCount(), 1);
+    EXPECT_TRUE(picture.IsAnimating());
+    CRect rect;
+    ::GetWindowRect(picture.m_hWnd, &rect);
+    Panel().ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(346, 525, 376, 543));
+    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &rect);
+    Panel().ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(275, 540, 350, 558));
+    EXPECT_FALSE(Shown(IDC_DROP_HINT));
+    // The animation ends with the panel's window.
+    Panel().DestroyWindow();
+    EXPECT_FALSE(picture.IsAnimating());
+    EXPECT_EQ(picture.GetFrameCount(), 0);
 }
 
 TEST_F(RightPanelTest, ThePlayModeMenuShowsAPictureForEachModeAndTicksTheOneInUse) {
