@@ -847,6 +847,7 @@ BOOL CRightDlg::DestroyWindow() {
     m_dropGif.Unload();
     if (m_playModeMenu) (void)m_playModeMenu->DestroyMenu();
     m_playModeMenu.reset();
+    m_sources->ReleaseSources();
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
     if (CLyricMgr::Exists()) {

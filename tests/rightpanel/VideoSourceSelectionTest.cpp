@@ -409,6 +409,27 @@ TEST_F(SourcesTest, AtShutDownTheSlideShowAndCameraPanelsAreLetGo) {
     EXPECT_TRUE(m_host.layout.empty());
 }
 
+TEST_F(SourcesTest, AtShutDownEveryProducerStopsBeforeTheRegistryGoes) {
+    m_sources->SelectInitialSource(false);
+    m_sources->OnBtnMediaSource();
+    ASSERT_NE(m_sources->GetMediaAgent(), nullptr);
+    CMySourceLanternDll* lantern = CMySourceLanternDll::Instance();
+    ASSERT_EQ(lantern->GetSourceModule()->Start(), 0);
+    CMySourceCameraDll* camera = CMySourceCameraDll::Instance();
+    ASSERT_EQ(camera->GetSourceModule()->Start(), 0);
+    ASSERT_TRUE(Running(*CMySourceImageDll::Instance()));
+    m_sources->ReleaseSources();
+    // A producer left running would write into its freed slot (the address sanitizer names it).
+    EXPECT_FALSE(Running(*CMySourceImageDll::Instance()));
+    EXPECT_FALSE(Running(*lantern));
+    EXPECT_FALSE(Running(*camera));
+    EXPECT_FALSE(CSourceAgentCenter::Exists());
+    EXPECT_EQ(m_sources->GetMediaAgent(), nullptr);
+    // The panels are let go after it, as the shut-down does.
+    m_sources->ReleaseSourcePanels(0);
+    EXPECT_FALSE(CSourceAgentCenter::Exists());
+}
+
 TEST_F(SourcesTest, AMissingStillImageModuleStartsNothing) {
     fs::remove(m_app->bin() / "SourceImage" / "Quarn.so");
     m_sources->SelectInitialSource(false);
