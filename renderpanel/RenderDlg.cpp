@@ -36,15 +36,8 @@ constexpr UINT kYesNoQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr UINT kInformation = 64;
 
-struct ButtonEntry {
-    int id;
-    const wchar_t* key;
-    UINT tip;
-    UINT secondTip;  // 0 for a push button
-};
-
 // The control bar, in the skin's keys.
-constexpr ButtonEntry kButtons[] = {
+constexpr ControlBarButton kButtons[] = {
     {ID_BT_GRABFRAME, L"BT_GRABFRAME", 802, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
     {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
     {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
@@ -199,14 +192,18 @@ BOOL CRenderDlg::OnInitDialog() {
 }
 
 void CRenderDlg::CreateControlButtons() {
-    for (const ButtonEntry& button : kButtons) {
+    AddControlBarButtons(kButtons);
+}
+
+void CRenderDlg::AddControlBarButtons(ControlBarButtons buttons) {
+    for (const ControlBarButton& button : buttons) {
         if (button.secondTip != 0) {
             CStringArray tips;
             tips.Add(LoadResString(button.tip));
             tips.Add(LoadResString(button.secondTip));
-            AddButtonWithTips(button.id, button.key, tips);
+            (void)AddButtonWithTips(button.id, button.key, tips);
         } else {
-            AddButton(button.id, button.key, LoadResString(button.tip));
+            (void)AddButton(button.id, button.key, LoadResString(button.tip));
         }
     }
 }

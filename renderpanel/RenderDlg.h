@@ -14,6 +14,7 @@
 #include "interfaces/ISoftMixOutputListener.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "platform/ui/GlobalKeys.h"
+#include "renderpanel/ControlBarButtons.h"
 #include "renderpanel/RenderDlgMessages.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
@@ -223,6 +224,8 @@ private:
     ~CRenderDlg() override;
 
     void CreateControlButtons();
+    // Registers the buttons of a control-bar table with their tips (two for a two-state button).
+    void AddControlBarButtons(ControlBarButtons buttons);
     bool OnSongPage();
     void SetPlayLength(const CString& text);
     void SetSongInfo(const CString& text);
