@@ -36,6 +36,28 @@ LRESULT MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return RecordingProc(hwnd, message, wParam, lParam);
 }
 
+// The item record the conversion attached to the item at position.
+ULONG_PTR ItemData(CMenuEx& menu, UINT position) {
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    EXPECT_TRUE(menu.GetMenuItemInfo(position, &info, TRUE));
+    return info.dwItemData;
+}
+
+// Draws the item at position alone into the top kWidth x 20 pixels of dc.
+void DrawAlone(CMenuEx& menu, UINT position, UINT state, UINT action, HDC dc) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_MENU;
+    dis.itemID = menu.GetMenuItemID(static_cast<int>(position));
+    dis.itemAction = action;
+    dis.itemState = state;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, kWidth, 20};
+    dis.itemData = ItemData(menu, position);
+    menu.DrawItem(&dis);
+}
+
 class MenuExTest : public UiTest {
 protected:
     void SetUp() override {
@@ -135,25 +157,13 @@ TEST_F(MenuExTest, TrackedMenuIsDrawnInTheFlatLookAndReturnsTheChoice) {
 
 TEST_F(MenuExTest, DisabledItemIsNeverHighlighted) {
     MEASUREITEMSTRUCT mis{};
-    DRAWITEMSTRUCT dis{};
     // Draw the disabled item selected into a small bitmap.
     HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, 20);
     DeleteDC(screen);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    MENUITEMINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_DATA;
-    ASSERT_TRUE(m_menu.GetMenuItemInfo(2, &info, TRUE));
-    dis.CtlType = ODT_MENU;
-    dis.itemID = 12;
-    dis.itemAction = ODA_SELECT;
-    dis.itemState = ODS_SELECTED | ODS_GRAYED;
-    dis.hDC = dc;
-    dis.rcItem = RECT{0, 0, kWidth, 20};
-    dis.itemData = info.dwItemData;
-    m_menu.DrawItem(&dis);
+    DrawAlone(m_menu, 2, ODS_SELECTED | ODS_GRAYED, ODA_SELECT, dc);
     EXPECT_EQ(GetPixel(dc, kWidth - 3, 2), CMenuEx::kBackground);
     mis.itemID = 0;
     mis.itemData = 0;
@@ -204,21 +214,7 @@ protected:
         DeleteDC(m_dc);
         UiTest::TearDown();
     }
-    void Draw(UINT position, UINT state, UINT action = ODA_DRAWENTIRE) {
-        MENUITEMINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_DATA;
-        ASSERT_TRUE(m_menu.GetMenuItemInfo(position, &info, TRUE));
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_MENU;
-        dis.itemID = m_menu.GetMenuItemID(static_cast<int>(position));
-        dis.itemAction = action;
-        dis.itemState = state;
-        dis.hDC = m_dc;
-        dis.rcItem = RECT{0, 0, kWidth, 20};
-        dis.itemData = info.dwItemData;
-        m_menu.DrawItem(&dis);
-    }
+    void Draw(UINT position, UINT state) { DrawAlone(m_menu, position, state, ODA_DRAWENTIRE, m_dc); }
     // Grey pixels (the text and the marks, smoothed or not) between the two columns; the pictures and the
     // highlight are coloured.
     int Ink(int left, int right) {
@@ -299,14 +295,10 @@ TEST_F(MenuExImagesTest, AnItemWhoseTextWouldNotFitBesideThePictureIsMeasuredWid
     narrow.ChangeToOwnerDraw(&narrow);
     std::vector<UINT> widths;
     for (UINT position = 0; position < 3; ++position) {
-        MENUITEMINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_DATA;
-        ASSERT_TRUE(narrow.GetMenuItemInfo(position, &info, TRUE));
         MEASUREITEMSTRUCT mis{};
         mis.CtlType = ODT_MENU;
         mis.itemID = narrow.GetMenuItemID(static_cast<int>(position));
-        mis.itemData = info.dwItemData;
+        mis.itemData = ItemData(narrow, position);
         narrow.MeasureItem(&mis);
         EXPECT_EQ(mis.itemHeight, kHeight) << position;
         widths.push_back(mis.itemWidth);
@@ -337,19 +329,7 @@ TEST(MenuExMarks, CheckedItemsAndSubMenusAreMarkedAtTheRightAndTheSubMenuIsKept)
     HGDIOBJ old = SelectObject(dc, bitmap);
     // Ink in the right-hand 20 pixels of each item drawn alone.
     const auto inkAtRight = [&](UINT position, UINT state) {
-        MENUITEMINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_DATA;
-        EXPECT_TRUE(menu.GetMenuItemInfo(position, &info, TRUE));
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_MENU;
-        dis.itemID = menu.GetMenuItemID(static_cast<int>(position));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = state;
-        dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, kWidth, 20};
-        dis.itemData = info.dwItemData;
-        menu.DrawItem(&dis);
+        DrawAlone(menu, position, state, ODA_DRAWENTIRE, dc);
         int ink = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = kWidth - 20; x < kWidth; ++x) ink += GetPixel(dc, x, y) == CMenuEx::kText ? 1 : 0;
