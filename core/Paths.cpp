@@ -154,6 +154,20 @@ CString GetSkinFolder() {
     return GetRootPath() + L"SkinFile";
 }
 
+bool IsPathInsideFolder(const CString& path, const CString& folder) {
+    if (path.IsEmpty() || folder.IsEmpty()) return false;
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(path.ToUtf8()).lexically_normal();
+    const fs::path base = fs::path(folder.ToUtf8()).lexically_normal();
+    if (!file.is_absolute() || !base.is_absolute()) return false;
+    for (const auto& part : file) {
+        if (part == "..") return false;
+    }
+    const fs::path relative = file.lexically_relative(base);
+    if (relative.empty() || relative == ".") return false;
+    return *relative.begin() != ".." && !relative.has_root_path();
+}
+
 CString GetParentFolder(const CString& path) {
     const int slash = path.ReverseFind(L'/');
     if (slash < 0) return CString();

@@ -18,6 +18,9 @@ CString GetRootPath();
 CString GetSkinFolder();
 // The part before the last "/" ("/" for a path directly under the root); empty when there is none.
 CString GetParentFolder(const CString& path);
+// True when path names an entry strictly below folder, both absolute and taken lexically ("." and ".."
+// resolved, no links followed); a relative path or folder is refused.
+bool IsPathInsideFolder(const CString& path, const CString& folder);
 // 1 when the folder exists or was made (with every missing parent); 0 otherwise, after an Error log line.
 int CreateFolderTree(const CString& path);
 void ForceDeleteFile(const CString& path);

@@ -99,15 +99,6 @@ bool IsFetchableUrl(const CString& url) {
     return false;
 }
 
-bool IsPathInsideFolder(const CString& path, const CString& folder) {
-    if (path.IsEmpty() || folder.IsEmpty()) return false;
-    const auto inner = ToPath(path).lexically_normal();
-    const auto outer = ToPath(folder).lexically_normal();
-    const auto relative = inner.lexically_relative(outer);
-    if (relative.empty() || relative == ".") return false;
-    return *relative.begin() != "..";
-}
-
 CString JoinInsideFolder(const CString& folder, const CString& component) {
     const CString name = MakeFileNameComponent(component);
     if (name.IsEmpty()) return CString();

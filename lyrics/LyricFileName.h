@@ -6,6 +6,8 @@
 
 #include <vector>
 
+// IsPathInsideFolder, which the callers of this header use beside it.
+#include "core/Paths.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -32,10 +34,6 @@ CString ExtensionFromUrl(const CString& url, const CString& fallback);
 
 // True for "http://" and "https://" addresses (without regard to case) with something after the scheme.
 bool IsFetchableUrl(const CString& url);
-
-// True when path, taken lexically ("." and ".." resolved, no links followed), names an entry strictly inside
-// folder.
-bool IsPathInsideFolder(const CString& path, const CString& folder);
 
 // folder + "/" + component; empty when the component is refused or the result would lie outside folder.
 CString JoinInsideFolder(const CString& folder, const CString& component);

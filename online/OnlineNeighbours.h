@@ -8,6 +8,8 @@
 
 #include <vector>
 
+// IsPathInsideFolder, which the callers of this header use beside it.
+#include "core/Paths.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -28,6 +30,3 @@ struct OnlineNeighbours {
     // Null restores the null form. The installer keeps ownership and uninstalls before it goes.
     static void Install(IOnlineNeighbours* neighbours);
 };
-
-// True when path names a file strictly below folder (after resolving "." and ".."; no ".." may remain).
-bool IsPathInsideDownloadFolder(const CString& path, const CString& folder);

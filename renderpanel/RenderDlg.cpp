@@ -1,10 +1,12 @@
 #include "renderpanel/RenderDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/Trackbar.h"
+#include "platform/mfc/DialogWindow.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/sys/Module.h"
 #include "platform/ui/Keyboard.h"
@@ -13,13 +15,14 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/ClientAudioFeed.h"
-#include "renderpanel/RecordPromptDlg.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/PanelState.h"
+#include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -35,15 +38,8 @@ constexpr UINT kYesNoQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr UINT kInformation = 64;
 
-struct ButtonEntry {
-    int id;
-    const wchar_t* key;
-    UINT tip;
-    UINT secondTip;  // 0 for a push button
-};
-
 // The control bar, in the skin's keys.
-constexpr ButtonEntry kButtons[] = {
+constexpr ControlBarButton kButtons[] = {
     {ID_BT_GRABFRAME, L"BT_GRABFRAME", 802, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
     {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
     {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
@@ -64,7 +60,11 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
-CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {}
+CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {
+    // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
+    // of other processes' messages.
+    if (!RegisterDialogClassAs(kRenderPanelClass)) LOG_AT(LOG_ERROR, "The render panel's class is missing.");
+}
 
 CRenderDlg::~CRenderDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -135,6 +135,9 @@ const CMessageTable& CRenderDlg::MessageTable() {
 }
 
 BOOL CRenderDlg::OnInitDialog() {
+    // Other processes may send only the messages whose parameters are numbers.
+    (void)ui::AcceptMessagesFromOutside(kRenderPanelClass, renderpanel::kAcceptedFromOutside.data(),
+                                        renderpanel::kAcceptedFromOutside.size());
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";
     // The two labels are the panel's own marquees and the three sliders have skins of their own; bound
     // first, the skinned base leaves them alone.
@@ -147,7 +150,8 @@ BOOL CRenderDlg::OnInitDialog() {
     LoadBackground(skinFile);
     SetUpVolumes();
 
-    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 480, 360}, this, IDC_PREVIEW);
+    (void)m_preview.Create(L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, RECT{0, 0, 480, 360}, this,
+                           IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
     (void)CMediaControlDlg::CreateInPanel(this, skinFile);
@@ -193,14 +197,18 @@ BOOL CRenderDlg::OnInitDialog() {
 }
 
 void CRenderDlg::CreateControlButtons() {
-    for (const ButtonEntry& button : kButtons) {
+    AddControlBarButtons(kButtons);
+}
+
+void CRenderDlg::AddControlBarButtons(ControlBarButtons buttons) {
+    for (const ControlBarButton& button : buttons) {
         if (button.secondTip != 0) {
             CStringArray tips;
             tips.Add(LoadResString(button.tip));
             tips.Add(LoadResString(button.secondTip));
-            AddButtonWithTips(button.id, button.key, tips);
+            (void)AddButtonWithTips(button.id, button.key, tips);
         } else {
-            AddButton(button.id, button.key, LoadResString(button.tip));
+            (void)AddButton(button.id, button.key, LoadResString(button.tip));
         }
     }
 }

@@ -13,8 +13,9 @@
 #include "interfaces/IFrameNeighbours.h"
 #include "interfaces/ISoftMixOutputListener.h"
 #include "platform/mfc/CToolTipCtrl.h"
-#include "renderpanel/RenderDlgMessages.h"
 #include "platform/ui/GlobalKeys.h"
+#include "renderpanel/ControlBarButtons.h"
+#include "renderpanel/RenderDlgMessages.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MenuEx.h"
@@ -22,6 +23,8 @@
 #include "skin/StaticScroll.h"
 
 constexpr UINT IDD_RENDER_PANEL = 136;
+// Template 136 names this class, so that messages from other processes are judged by the panel's own list.
+constexpr wchar_t kRenderPanelClass[] = L"VexaRenderPanel";
 constexpr UINT IDC_PREVIEW = 1024;
 constexpr UINT IDC_PLAY_PROGRESS = 1231;
 constexpr UINT IDC_SONG_INFO = 1262;
@@ -222,6 +225,8 @@ private:
     ~CRenderDlg() override;
 
     void CreateControlButtons();
+    // Registers the buttons of a control-bar table with their tips (two for a two-state button).
+    void AddControlBarButtons(ControlBarButtons buttons);
     bool OnSongPage();
     void SetPlayLength(const CString& text);
     void SetSongInfo(const CString& text);

@@ -35,15 +35,8 @@ constexpr COLORREF kSongInfoText = 0xF5F5F5;
 constexpr COLORREF kPlayLengthText = 0xF3E8E6;
 constexpr int kSongInfoInterval = 50;
 
-struct TipEntry {
-    int id;
-    const wchar_t* key;
-    UINT tip;
-    UINT secondTip;  // 0 for a push button
-};
-
 // The buttons the language refresh registers again, with the refreshed texts.
-constexpr TipEntry kLanguageButtons[] = {
+constexpr ControlBarButton kLanguageButtons[] = {
     {ID_BT_GRABFRAME, L"BT_GRABFRAME", 551, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
     {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
     {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
@@ -143,16 +136,7 @@ void CRenderDlg::SetKtvListTip(UINT text) {
 }
 
 void CRenderDlg::SetLanguageTexts() {
-    for (const TipEntry& button : kLanguageButtons) {
-        if (button.secondTip != 0) {
-            CStringArray tips;
-            tips.Add(LoadResString(button.tip));
-            tips.Add(LoadResString(button.secondTip));
-            (void)AddButtonWithTips(button.id, button.key, tips);
-        } else {
-            (void)AddButton(button.id, button.key, LoadResString(button.tip));
-        }
-    }
+    AddControlBarButtons(kLanguageButtons);
     LoadButtonTexts(GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini");
 }
 

@@ -156,15 +156,18 @@ BOOL CRenderDlg::PreTranslateMessage(MSG* msg) {
 // ---- Menus
 // -----------------------------------------------------------------------------------------------------
 
+// Each shift shows the ring; the one in use, the ring with its tick.
 void CRenderDlg::BuildKeyShiftMenu() {
     m_keyShiftMenu = std::make_unique<CMenuEx>(60, 20, 30);
     if (!m_keyShiftMenu->CreatePopupMenu()) return;
     UINT id = 13;
     for (const wchar_t* label : kKeyShiftLabels) {
         m_keyShiftMenu->AppendMenu(MF_STRING, id, label);
-        m_keyShiftMenu->SetImageIndex(13 - id, static_cast<int>(13 - id));
+        m_keyShiftMenu->SetImageIndex(13 - id, kMenuImageRing);
         --id;
     }
+    CImageList images;
+    if (CMenuEx::LoadImageStrip(images, IDB_MENU_IMAGES)) m_keyShiftMenu->SetImageList(&images);
     m_keyShiftMenu->SetFont(GetInterfaceGdiFont());
     m_keyShiftMenu->ChangeToOwnerDraw(m_keyShiftMenu.get());
 }
@@ -180,7 +183,10 @@ void CRenderDlg::BuildVoiceMenu() {
     if (m_keyShiftMenu != nullptr && m_keyShiftMenu->m_hMenu != nullptr)
         m_voiceMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(m_keyShiftMenu->m_hMenu),
                                 LoadResString(739).GetString());
-    for (UINT i = 0; i < 3; ++i) m_voiceMenu->SetImageIndex(i, static_cast<int>(i));
+    // The three channels show the ring; the one in use, the ring with its tick.
+    for (UINT i = 0; i < 3; ++i) m_voiceMenu->SetImageIndex(i, kMenuImageRing);
+    CImageList images;
+    if (CMenuEx::LoadImageStrip(images, IDB_MENU_IMAGES)) m_voiceMenu->SetImageList(&images);
     m_voiceMenu->SetFont(GetInterfaceGdiFont());
     m_voiceMenu->ChangeToOwnerDraw(m_voiceMenu.get());
 }

@@ -34,7 +34,7 @@ namespace {
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;
 constexpr COLORREF kCueText = 0xC0C0C0;
-constexpr int IDB_MENU_IMAGES = 220;
+constexpr UINT IDR_DROP_GIF = 1538;
 constexpr int kRowIndent = 9;
 
 std::unique_ptr<CRightDlg>& Slot() {
@@ -267,6 +267,7 @@ BOOL CRightDlg::OnInitDialog() {
     (void)m_searchBox.SubclassDlgItem(IDC_SEARCH_BOX, this);
     const int linkIds[3] = {IDC_LINK_LIBRARY, IDC_LINK_LIBRARY2, IDC_LINK_ADDMUSIC};
     for (std::size_t i = 0; i < m_links.size(); ++i) (void)m_links[i].SubclassDlgItem(linkIds[i], this);
+    (void)m_dropGif.SubclassDlgItem(IDC_DROP_GIF, this);
 
     // The skinned dialog wraps the controls that nobody subclassed, so ours are subclassed first.
     CBmpBkDlg::OnInitDialog();
@@ -346,11 +347,7 @@ BOOL CRightDlg::OnInitDialog() {
         m_sourceListHeight = listRect.Height() - 6;
     }
 
-    CBitmap images;
-    if (m_menuImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1) &&
-        images.Attach(reinterpret_cast<HBITMAP>(
-            ::LoadImage(nullptr, MAKEINTRESOURCE(IDB_MENU_IMAGES), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS))))
-        (void)m_menuImages.Add(&images, RGB(255, 255, 255));
+    (void)CMenuEx::LoadImageStrip(m_menuImages, IDB_MENU_IMAGES);
     CreatePlayModeMenu();
 
     OnPlayModeLoop();
@@ -358,8 +355,20 @@ BOOL CRightDlg::OnInitDialog() {
     SelectInitialSource();
     SetTimer(kTimerRestoreEffects, 2000, nullptr);
     if (m_searchBox.m_hWnd != nullptr) m_searchBox.SetWindowText(LoadResString(994));
+    PlaceDropHint();
     RefreshModeControls();
     return TRUE;
+}
+
+void CRightDlg::PlaceDropHint() {
+    // The hint's text stays hidden; its picture plays the GIF (a still first frame where it cannot play).
+    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(275, 540, 75, 18, FALSE);
+    if (m_dropGif.m_hWnd == nullptr) return;
+    m_dropGif.MoveWindow(346, 525, 30, 18, FALSE);
+    if (m_dropGif.LoadFromResource(MAKEINTRESOURCE(IDR_DROP_GIF), L"GIF")) {
+        m_dropGif.SetBkColor(RGB(255, 255, 255));
+        (void)m_dropGif.Draw();
+    }
 }
 
 void CRightDlg::RegisterButtons() {
@@ -416,7 +425,9 @@ void CRightDlg::CreatePlayModeMenu() {
     for (const auto& item : items)
         m_playModeMenu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(item[0]),
                                    LoadResString(static_cast<UINT>(item[1])).GetString());
-    for (UINT i = 0; i < 4; ++i) m_playModeMenu->SetImageIndex(i, static_cast<int>(i));
+    // Each mode shows the ring; the mode in use, the ring with its tick.
+    for (UINT i = 0; i < 4; ++i) m_playModeMenu->SetImageIndex(i, kMenuImageRing);
+    m_playModeMenu->SetImageList(&m_menuImages);
     m_playModeMenu->SetFont(GetInterfaceGdiFont());
     m_playModeMenu->ChangeToOwnerDraw(m_playModeMenu.get());
 }
@@ -445,6 +456,8 @@ void CRightDlg::RefreshModeControls() {
     for (const int id : kMyMusicControls) ShowControl(id, myMusic);
     for (const int id : kMyMusicButtons) ShowButtonOf(id, myMusic);
     ShowButtonOf(ID_DECORATION3, myMusic);
+    // The drop picture goes with the songs, where files are dropped; elsewhere it would float over nothing.
+    ShowControl(IDC_DROP_GIF, myMusic);
     if (myMusic) {
         CString text;
         if (m_searchBox.m_hWnd != nullptr) m_searchBox.GetWindowText(text);
@@ -832,8 +845,10 @@ BOOL CRightDlg::DestroyWindow() {
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})
         if (list->m_hWnd != nullptr) (void)list->DeleteAllItems();
     (void)m_menuImages.DeleteImageList();
+    m_dropGif.Unload();
     if (m_playModeMenu) (void)m_playModeMenu->DestroyMenu();
     m_playModeMenu.reset();
+    m_sources->ReleaseSources();
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
     if (CLyricMgr::Exists()) {

@@ -21,6 +21,7 @@
 #include "skin/BmpBkDlg.h"
 #include "skin/EditListCtrl.h"
 #include "skin/MenuEx.h"
+#include "skin/PictureEx.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinListCtrlEx.h"
 #include "skin/StaticLink.h"
@@ -173,6 +174,7 @@ public:
     CSkinListCtrl& GetSelectedList() { return m_selectedList; }
     CEdit& GetSearchBox() { return m_searchBox; }
     CMenuEx* GetPlayModeMenu() const { return m_playModeMenu.get(); }
+    const CPictureEx& GetDropPicture() const { return m_dropGif; }
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 
@@ -187,6 +189,8 @@ protected:
 private:
     void RegisterButtons();
     void CreatePlayModeMenu();
+    // Places static 1559 and picture 1558 and starts the picture's GIF.
+    void PlaceDropHint();
     void FillEffectTypeList();
     void FillSpecialTypeList();
     void SelectRow(CSkinListCtrl& list, int row);
@@ -284,6 +288,8 @@ private:
     CEditListCtrl m_playlists;
     CEdit m_searchBox;
     std::array<CStaticLink, 3> m_links;
+    // Picture 1558: the animated GIF resource 1538 on white.
+    CPictureEx m_dropGif;
     std::array<HBITMAP, 4> m_frameBitmaps{};
     std::unique_ptr<CMenuEx> m_playModeMenu;
     CImageList m_menuImages;

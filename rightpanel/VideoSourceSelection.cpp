@@ -14,6 +14,7 @@
 #include "video/MySourceImageDll.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
+#include "video/MySourceVSCapDll.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -23,6 +24,15 @@ constexpr UINT IDS_PICTURE_TYPES = 1026;
 constexpr wchar_t kTypeRowIndent[] = L"         ";
 // The panel's own message that opens (wParam 1) or closes the camera.
 constexpr UINT kSelectCameraPage = 0x0400 + 1;
+
+// Stops the module's producer when it runs.
+template <class Wrapper>
+void StopProducer() {
+    if (!Wrapper::Exists()) return;
+    Wrapper* wrapper = Wrapper::Instance();
+    ISourceModule* module = wrapper->GetSourceModule();
+    if (module != nullptr && wrapper->IsRunning() != 0) (void)module->Stop();
+}
 
 }  // namespace
 
@@ -214,6 +224,18 @@ void CVideoSourceSelection::ReleaseSourcePanels(int keep) {
             camera->ForgetPanel();
         }
     }
+}
+
+void CVideoSourceSelection::ReleaseSources() {
+    // A producer writes into its slot on its own thread; a slot freed under it would be written after free.
+    StopProducer<CMySourceImageDll>();
+    StopProducer<CMySourceCameraDll>();
+    StopProducer<CMySourceLanternDll>();
+    StopProducer<CMySourcePlayerDll>();
+    StopProducer<CMySourceVSCapDll>();
+    m_mediaAgent = nullptr;
+    m_mediaAgentMade = false;
+    CSourceAgentCenter::Release();
 }
 
 LRESULT CVideoSourceSelection::OnSelectCameraPage(WPARAM open) {

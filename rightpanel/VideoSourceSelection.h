@@ -58,6 +58,9 @@ public:
     // Shut-down: the slide-show and camera panels leave the layout, their modules are closed and the wrappers
     // forget their panels; keep is left alone.
     void ReleaseSourcePanels(int keep);
+    // Shut-down: the source registry goes. Every source module still delivering into its slot stops first
+    // (the slots go with the registry), and the media slot is forgotten.
+    void ReleaseSources();
 
     // The messages; each answers 0.
     LRESULT OnSelectCameraPage(WPARAM open);

@@ -1,6 +1,10 @@
 #include "skin/MenuEx.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/CGdiObject.h"
+#include "platform/ui/Icons.h"
 
 CMenuEx::CMenuEx(int itemWidth, UINT itemHeight, int third)
     : m_itemWidth(itemWidth), m_itemHeight(itemHeight), m_third(third) {}
@@ -8,6 +12,26 @@ CMenuEx::CMenuEx(int itemWidth, UINT itemHeight, int third)
 CMenuEx::~CMenuEx() {
     // The menu goes before the records it points at.
     DestroyMenu();
+}
+
+void CMenuEx::SetImageList(CImageList* list) {
+    m_imageList.reset();
+    if (list == nullptr) return;
+    auto copy = std::make_unique<CImageList>();
+    if (copy->Create(list)) m_imageList = std::move(copy);
+}
+
+BOOL CMenuEx::LoadImageStrip(CImageList& list, UINT bitmapId) {
+    if (list.m_hImageList != nullptr) return FALSE;
+    CBitmap strip;
+    // The greys of the pictures follow the system's 3D colours, as the panels' other pictures do.
+    if (!strip.Attach(reinterpret_cast<HBITMAP>(
+            ::LoadImage(nullptr, MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS))))
+        return FALSE;
+    if (!list.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1)) return FALSE;
+    if (list.Add(&strip, RGB(255, 255, 255)) >= 0) return TRUE;
+    (void)list.DeleteImageList();
+    return FALSE;
 }
 
 void CMenuEx::ChangeToOwnerDraw(CMenu* menu) {
@@ -42,7 +66,23 @@ void CMenuEx::MeasureItem(LPMEASUREITEMSTRUCT measureItem) {
     const auto* item = reinterpret_cast<const Item*>(measureItem->itemData);
     const bool separator = measureItem->itemID == 0 && (item == nullptr || item->text.IsEmpty());
     measureItem->itemHeight = separator ? m_itemHeight / 2 : m_itemHeight;
-    measureItem->itemWidth = static_cast<UINT>(m_itemWidth);
+    measureItem->itemWidth = static_cast<UINT>(std::max(m_itemWidth, separator ? 0 : FittingWidth(item)));
+}
+
+int CMenuEx::FittingWidth(const Item* item) const {
+    if (item == nullptr || item->text.IsEmpty()) return 0;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return 0;
+    const HGDIOBJ oldFont = m_font != nullptr ? SelectObject(dc, m_font) : nullptr;
+    SIZE extent{};
+    const bool measured = GetTextExtentPoint32W(dc, item->text.GetString(), item->text.GetLength(), &extent);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    if (!measured) return 0;
+    // The text starts after the picture's room and 5 pixels; a sub-menu's arrow needs room at the right end.
+    const int iconSpace = m_imageList != nullptr ? static_cast<int>(m_itemHeight) : 0;
+    const bool opensMenu = item->id == static_cast<UINT>(-1);
+    return iconSpace + 5 + extent.cx + (opensMenu ? kArrowRoom : 5);
 }
 
 void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {
@@ -52,15 +92,23 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {
     const RECT rc = drawItem->rcItem;
     const CString text = item != nullptr ? item->text : CString();
     const bool separator = text.IsEmpty() && drawItem->itemID == 0;
-    // No image list yet: the items keep no icon space.
-    const int iconSpace = 0;
+    // With an image list every item keeps a square of the item's height for its picture.
+    const int iconSpace = m_imageList != nullptr ? static_cast<int>(m_itemHeight) : 0;
 
     gdi::FillSolidRect(dc, rc, kBackground);
     const bool grayed = (drawItem->itemState & ODS_GRAYED) != 0;
     SetTextColor(dc, grayed ? kDisabledText : kText);
-    if (!grayed && (drawItem->itemState & ODS_SELECTED) &&
-        (drawItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && !separator)
-        gdi::FillSolidRect(dc, RECT{rc.left - 1, rc.top, rc.right + 1, rc.bottom}, kHighlight);
+    const bool highlighted = !grayed && (drawItem->itemState & ODS_SELECTED) &&
+                             (drawItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && !separator;
+    if (highlighted) gdi::FillSolidRect(dc, RECT{rc.left - 1, rc.top, rc.right + 1, rc.bottom}, kHighlight);
+    const bool checked = (drawItem->itemState & ODS_CHECKED) != 0;
+    const bool hasImage = m_imageList != nullptr && item != nullptr && item->image >= 0 && !separator;
+    if (hasImage) {
+        // The checked picture sits two places after the plain one.
+        const int inset = highlighted ? 3 : 4;
+        (void)ImageList_Draw(m_imageList->m_hImageList, checked ? item->image + 2 : item->image, dc,
+                             rc.left + inset, rc.top + inset, ILD_TRANSPARENT);
+    }
 
     if (separator) {
         HPEN pen = CreatePen(PS_SOLID, 1, kSeparator);
@@ -71,13 +119,14 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {
         DeleteObject(pen);
         return;
     }
-    // The check mark and a sub-menu's arrow sit at the right end, clear of the text.
-    const bool checked = (drawItem->itemState & ODS_CHECKED) != 0;
+    // The check mark (unless the picture shows it) and a sub-menu's arrow sit at the right end, clear of
+    // the text.
+    const bool markChecked = checked && !hasImage;
     const bool opensMenu = item != nullptr && item->id == static_cast<UINT>(-1);
-    if (checked || opensMenu) {
+    if (markChecked || opensMenu) {
         HBRUSH mark = CreateSolidBrush(grayed ? kDisabledText : kText);
         const int midY = (rc.top + rc.bottom) / 2;
-        if (checked) {
+        if (markChecked) {
             for (int i = 0; i < 3; ++i) {
                 const RECT a{rc.right - 16 + i, midY - 1 + i, rc.right - 15 + i, midY + 2 + i};
                 FillRect(dc, &a, mark);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -197,6 +198,28 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int /*grow*
 BOOL ImageList_Destroy(HIMAGELIST list) {
     if (list != nullptr && list == Drag().image) return FALSE;
     return ImageLists::Get().Remove(list) ? TRUE : FALSE;
+}
+
+HIMAGELIST ImageList_Duplicate(HIMAGELIST list) {
+    const ImageListObject* source = Find(list);
+    if (source == nullptr) return nullptr;
+    auto copy = std::make_unique<ImageListObject>();
+    copy->cx = source->cx;
+    copy->cy = source->cy;
+    copy->flags = source->flags;
+    copy->background = source->background;
+    std::copy(std::begin(source->overlays), std::end(source->overlays), std::begin(copy->overlays));
+    if (!copy->Reserve(std::max(1, source->count))) return nullptr;
+    const int width = source->cx * source->count;
+    if (width > 0) {
+        std::vector<std::uint32_t> row(static_cast<size_t>(width));
+        for (int y = 0; y < source->cy; ++y) {
+            gdi::LoadRow(source->strip->View(), 0, y, width, row.data());
+            gdi::StoreRow(copy->strip->View(), 0, y, width, row.data());
+        }
+    }
+    copy->count = source->count;
+    return ImageLists::Get().Add(std::move(copy));
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {

@@ -35,6 +35,9 @@ constexpr UINT ILD_OVERLAYMASK = 0x0F00;
 // Images are cx by cy; initial and grow are sizing hints.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
+// A new list of the same size and flags holding copies of the list's images, background and overlays; null
+// for an unknown handle.
+HIMAGELIST ImageList_Duplicate(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);

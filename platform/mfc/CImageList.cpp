@@ -10,6 +10,12 @@ BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
     return m_hImageList != nullptr;
 }
 
+BOOL CImageList::Create(CImageList* source) {
+    if (m_hImageList != nullptr || source == nullptr || source->m_hImageList == nullptr) return FALSE;
+    m_hImageList = ImageList_Duplicate(source->m_hImageList);
+    return m_hImageList != nullptr;
+}
+
 BOOL CImageList::Attach(HIMAGELIST list) {
     if (m_hImageList != nullptr || list == nullptr) return FALSE;
     m_hImageList = list;

@@ -25,6 +25,8 @@ public:
 
     // FALSE when the object already holds a list or the list cannot be made.
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    // A copy of another object's list (ImageList_Duplicate); FALSE as above, or when source holds none.
+    BOOL Create(CImageList* source);
     BOOL Attach(HIMAGELIST list);
     HIMAGELIST Detach();
     BOOL DeleteImageList();

@@ -14,6 +14,7 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundModuleManager.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ public:
 class FakeAudio;
 class FakeSoftMix;
 
-class FakeManager final : public ISoundModuleManager {
+class FakeManager final : public testing_support::NullSoundModuleManager {
 public:
     int Init() override {
         g_calls.push_back("Init");
@@ -153,7 +154,6 @@ public:
         g_calls.push_back("Release");
         delete this;
     }
-    int Reserved2() override { return 0; }
     IPartBase* GetIPartBaseFunc() override {
         g_calls.push_back("GetIPartBaseFunc");
         return &m_base;
@@ -170,21 +170,8 @@ public:
         g_calls.push_back("GetIPartPlayerAdv");
         return g_setup.players ? &m_advanced : nullptr;
     }
-    int Reserved7() override { return 0; }
-    int Reserved8() override { return 0; }
-    int Reserved9() override { return 0; }
-    int Reserved10() override { return 0; }
-    int Reserved11() override { return 0; }
-    int Reserved12() override { return 0; }
-    int Reserved13() override { return 0; }
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    int Reserved16() override { return 0; }
-    int Reserved17() override { return 0; }
-    int Reserved18() override { return 0; }
     int InitGradeModule(IAvGradeListener*, const char*) override { return 1; }
     void UninitGradeModule() override { g_calls.push_back("UninitGradeModule"); }
-    IPartGrade* GetIPartGrade() override { return nullptr; }
     int InitSoftMixOutput() override {
         g_calls.push_back("InitSoftMixOutput");
         return g_setup.initSoftMix;

@@ -16,6 +16,7 @@
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/ISoundModuleManager.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundModuleManager.h"
 
 namespace mixertest {
 
@@ -185,36 +186,6 @@ public:
 };
 
 // A manager that only has to exist: the page tests it for null and never calls it.
-class FakeManager final : public ISoundModuleManager {
-public:
-    int Init() override { return 0; }
-    void Release() override {}
-    int Reserved2() override { return 0; }
-    IPartBase* GetIPartBaseFunc() override { return nullptr; }
-    IPartAudio* GetIPartAudio() override { return nullptr; }
-    IPartPlayerBase* GetIPartPlayerBase() override { return nullptr; }
-    IPartPlayerAdv* GetIPartPlayerAdv() override { return nullptr; }
-    int Reserved7() override { return 0; }
-    int Reserved8() override { return 0; }
-    int Reserved9() override { return 0; }
-    int Reserved10() override { return 0; }
-    int Reserved11() override { return 0; }
-    int Reserved12() override { return 0; }
-    int Reserved13() override { return 0; }
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    int Reserved16() override { return 0; }
-    int Reserved17() override { return 0; }
-    int Reserved18() override { return 0; }
-    int InitGradeModule(IAvGradeListener*, const char*) override { return 0; }
-    void UninitGradeModule() override {}
-    IPartGrade* GetIPartGrade() override { return nullptr; }
-    int InitSoftMixOutput() override { return 0; }
-    void UninitSoftMixOutput() override {}
-    IPartSoftMixOutput* GetIPartSoftMixOutput() override { return nullptr; }
-    int InitMixer() override { return 0; }
-    void UninitMixer() override {}
-    IPartMixer* GetIPartMixer() override { return nullptr; }
-};
+class FakeManager final : public testing_support::NullSoundModuleManager {};
 
 }  // namespace mixertest

@@ -467,4 +467,45 @@ TEST_F(ControlClassesTest, ImageListOwnsItsHandle) {
     EXPECT_FALSE(ImageList_GetIconSize(kept, &cx, &cy));
 }
 
+TEST_F(ControlClassesTest, ACopiedImageListKeepsItsImagesWhenTheOriginalChangesOrGoes) {
+    // Two 4 x 4 images: red, then blue with a white (transparent) corner.
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 4);
+    const HBITMAP target = CreateCompatibleBitmap(screen, 4, 4);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    gdi::FillSolidRect(dc, RECT{0, 0, 4, 4}, RGB(255, 0, 0));
+    gdi::FillSolidRect(dc, RECT{4, 0, 8, 4}, RGB(0, 0, 255));
+    SetPixel(dc, 4, 0, RGB(255, 255, 255));
+    SelectObject(dc, old);
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(bitmap));
+
+    CImageList original;
+    ASSERT_TRUE(original.Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 1));
+    ASSERT_EQ(original.Add(&strip, RGB(255, 255, 255)), 0);
+    CImageList copy;
+    EXPECT_FALSE(copy.Create(nullptr));
+    CImageList empty;
+    EXPECT_FALSE(copy.Create(&empty)) << "a source without a list";
+    ASSERT_TRUE(copy.Create(&original));
+    EXPECT_NE(copy.m_hImageList, original.m_hImageList);
+    EXPECT_FALSE(copy.Create(&original)) << "the object already holds a list";
+    EXPECT_TRUE(original.Remove(-1));
+    EXPECT_TRUE(original.DeleteImageList());
+    ASSERT_EQ(copy.GetImageCount(), 2);
+
+    // The copy draws the blue image, its corner transparent over green.
+    old = SelectObject(dc, target);
+    gdi::FillSolidRect(dc, RECT{0, 0, 4, 4}, RGB(0, 255, 0));
+    EXPECT_TRUE(ImageList_Draw(copy, 1, dc, 0, 0, ILD_TRANSPARENT));
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    EXPECT_EQ(ImageList_Duplicate(nullptr), nullptr);
+}
+
 }  // namespace

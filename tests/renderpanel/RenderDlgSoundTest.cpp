@@ -17,7 +17,6 @@
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
-#include "interfaces/ISoundModuleManager.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -37,7 +37,10 @@ std::string Num(float value) {
 }
 
 // The module's audio, base and mixer parts and its manager; every call is logged as text, in order.
-class FakeModule final : public IPartAudio, public IPartBase, public IPartMixer, public ISoundModuleManager {
+class FakeModule final : public IPartAudio,
+                         public IPartBase,
+                         public IPartMixer,
+                         public testing_support::NullSoundModuleManager {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> captureNames{"Mic A", "Mic B"};
@@ -110,31 +113,11 @@ public:
     }
     void Uninit() override {}
 
-    // ISoundModuleManager: only its presence counts.
+    // The manager: its presence counts, and it hands out this object as its parts.
     int Init() override { return 0; }
     void Release() override {}
     IPartBase* GetIPartBaseFunc() override { return this; }
     IPartAudio* GetIPartAudio() override { return this; }
-    IPartPlayerBase* GetIPartPlayerBase() override { return nullptr; }
-    IPartPlayerAdv* GetIPartPlayerAdv() override { return nullptr; }
-    int Reserved9() override { return 0; }
-    int Reserved10() override { return 0; }
-    int Reserved11() override { return 0; }
-    int Reserved12() override { return 0; }
-    int Reserved13() override { return 0; }
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    int Reserved16() override { return 0; }
-    int Reserved17() override { return 0; }
-    int Reserved18() override { return 0; }
-    int InitGradeModule(IAvGradeListener*, const char*) override { return 0; }
-    void UninitGradeModule() override {}
-    IPartGrade* GetIPartGrade() override { return nullptr; }
-    int InitSoftMixOutput() override { return 0; }
-    void UninitSoftMixOutput() override {}
-    IPartSoftMixOutput* GetIPartSoftMixOutput() override { return nullptr; }
-    int InitMixer() override { return 0; }
-    void UninitMixer() override {}
     IPartMixer* GetIPartMixer() override { return this; }
 
 private:

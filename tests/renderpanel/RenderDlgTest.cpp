@@ -14,6 +14,7 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
+#include "platform/mfc/DialogWindow.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/RemoteInternals.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
@@ -294,6 +296,23 @@ TEST_F(RenderDlgTest, APostedSongLengthIsFreedWhenTheMessageIsDropped) {
     m_panel->DestroyWindow();
     uitest::Pump();
     EXPECT_FALSE(PostSongLength(panel, 100, 1)) << "freed at once when the post fails";
+}
+
+TEST_F(RenderDlgTest, OtherProcessesAreJudgedByThePanelsOwnList) {
+    // The panel has a class of its own, so its list is not the one of every other dialog.
+    wchar_t className[64] = {};
+    ASSERT_GT(GetClassName(m_panel->m_hWnd, className, 64), 0);
+    EXPECT_EQ(std::wstring(className), std::wstring(kRenderPanelClass));
+    for (const UINT message : renderpanel::kAcceptedFromOutside)
+        EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(m_panel->m_hWnd, message)) << message;
+    // The song length travels as a heap object: only this process may send it.
+    EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(m_panel->m_hWnd, WM_USER_SONG_LENGTH));
+    // Another dialog of the program takes none of the panel's messages.
+    const HWND plain =
+        CreateWindowEx(0, kDialogClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(plain, WM_USER_SONG_STARTED));
+    DestroyWindow(plain);
 }
 
 TEST_F(RenderDlgTest, PreviousAndNextAreHeldUntilTheNextSongStarts) {

@@ -449,6 +449,8 @@ TEST_F(RenderDlgVolumesTest, TheVoiceMenuHoldsTheChannelsTheSettingsAndTheKeyShi
     EXPECT_EQ(keys->GetMenuItemID(12), 1u);
     for (UINT i = 0; i < 6; ++i)
         EXPECT_NE(voice->GetMenuState(i, MF_BYPOSITION) & MF_OWNERDRAW, 0u) << "owner-drawn " << i;
+    EXPECT_TRUE(voice->HasImageList()) << "the menu pictures were loaded";
+    EXPECT_TRUE(keys->HasImageList());
 
     // The channels are offered while a two-track song or a media file plays, with the chosen one checked.
     const struct {

@@ -19,9 +19,13 @@
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Regions.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RemoteInternals.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
@@ -476,12 +480,12 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
     const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
                                       IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
-                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT};
+                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF};
     const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
                                              ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
                                              ID_SEARCH_CLEAR};
-    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_SONG_LIST, IDC_SEARCH_HINT,
-                                    IDC_LINK_LIBRARY2};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES,   IDC_SONG_LIST,
+                                    IDC_SEARCH_HINT,   IDC_LINK_LIBRARY2, IDC_DROP_HINT};
     struct Case {
         const char* name;
         int tab;
@@ -518,6 +522,65 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
         if (c.myMusic) {
             EXPECT_TRUE(Panel().IsButtonVisible(ID_MODE_LOOP_BUTTON)) << c.name;
         }
+    }
+}
+
+TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    const CPictureEx& picture = Panel().GetDropPicture();
+    EXPECT_TRUE(picture.IsGif());
+    EXPECT_GT(picture.GetFrameCount(), 1);
+    EXPECT_TRUE(picture.IsAnimating());
+    CRect rect;
+    ::GetWindowRect(picture.m_hWnd, &rect);
+    Panel().ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(346, 525, 376, 543));
+    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &rect);
+    Panel().ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(275, 540, 350, 558));
+    EXPECT_FALSE(Shown(IDC_DROP_HINT));
+    // The animation ends with the panel's window.
+    Panel().DestroyWindow();
+    EXPECT_FALSE(picture.IsAnimating());
+    EXPECT_EQ(picture.GetFrameCount(), 0);
+}
+
+TEST_F(RightPanelTest, ThePlayModeMenuShowsAPictureForEachModeAndTicksTheOneInUse) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    Press(Panel(), ID_PLAY_RANDOM);
+    CMenuEx* menu = Panel().GetPlayModeMenu();
+    ASSERT_TRUE(menu->HasImageList()) << "the menu pictures were loaded";
+    // Coloured pixels in each item's picture square (inside the popup's 2-pixel frame).
+    std::vector<int> picture;
+    constexpr UINT kLook = WM_APP + 8;
+    uitest::Recorder::Get().On(m_parent, kLook, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const HWND popup = ui::PopupWindowOf(menu->m_hMenu);
+        if (popup != nullptr) {
+            UpdateWindow(popup);
+            HDC dc = GetDC(popup);
+            for (int item = 0; item < 4; ++item) {
+                int count = 0;
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 20; ++x) count += GetPixel(dc, 2 + x, 2 + item * 20 + y) != 0xFFFFFF;
+                picture.push_back(count);
+            }
+            ReleaseDC(popup, dc);
+            const path dir(VEXA_SKIN_RENDER_DIR);
+            paneltest::fs::create_directories(dir);
+            EXPECT_TRUE(ui::headless::SaveWindowPng(popup, (dir / "RightPanelPlayModeMenu.png").string()));
+        }
+        ui::headless::PressKey(VK_ESCAPE);
+        return 0;
+    });
+    PostMessage(m_parent, kLook, 0, 0);
+    Press(Panel(), ID_MODE_RANDOM_BUTTON);
+    ASSERT_EQ(picture.size(), 4u) << "the menu was shown";
+    // In turn, loop, random (in use, with its tick), loop one.
+    for (const int item : {0, 1, 3}) {
+        EXPECT_GT(picture[static_cast<size_t>(item)], 20) << item;
+        EXPECT_GT(picture[2], picture[static_cast<size_t>(item)]) << item;
     }
 }
 

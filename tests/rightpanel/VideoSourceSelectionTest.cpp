@@ -6,6 +6,7 @@
 // shortcuts; the wait picture; the modules' user folder; the panels let go at shut-down.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,9 +15,12 @@
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageLoader.h"
 #include "platform/image/ImageView.h"
+#include "platform/image/PixelConvert.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
 #include "rightpanel/VideoSourceSelection.h"
@@ -25,10 +29,12 @@
 #include "video/DriverHandOff.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
+#include "video/FramePost.h"
 #include "video/MySourceCameraDll.h"
 #include "video/MySourceImageDll.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
+#include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -154,6 +160,77 @@ TEST_F(SourcesTest, TheStartShowsTheStillImageWhosePictureReachesTheDriver) {
         EXPECT_NEAR(pixel[1], 20, 4) << x << "," << y;
         EXPECT_NEAR(pixel[2], 30, 4) << x << "," << y;
     }
+}
+
+// The driver's side as a process of its own: the reader program reads the still picture that the frame
+// output, ticked here on the driven clock, hands off. The reader is polled between ticks, never waited on.
+// FrameReady follows the picture posted to the preview, so the output has a preview as in the program:
+// without one the frames reach the mapping but none is announced, and the reader reads none.
+TEST_F(SourcesTest, TheReaderProgramReadsTheStillPictureTheFrameOutputHandsOff) {
+    m_sources->SetWaitPicturePath(Picture("wait.png", 250, 20, 30));
+    m_sources->SelectInitialSource(false);
+    CFrameOutput* output = CFrameOutput::Instance();
+    const HWND preview = CreateWindowEx(0, uitest::kClassName, L"preview", WS_CHILD | WS_VISIBLE, 0, 0, 480,
+                                        360, m_panel.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(preview, nullptr);
+    uitest::Recorder::Get().On(preview, WM_USER_PREVIEW_FRAME, [](HWND, WPARAM w, LPARAM) -> LRESULT {
+        (void)AdoptFrameRef(w);
+        return 0;
+    });
+    output->AttachRenderWnd(preview);
+    // Past the fade-in from the default picture, so that every frame handed off is the still picture.
+    for (int i = 0; i < kFadeTicks + 4; ++i) {
+        output->Tick();
+        sys::Clock::Advance(42);
+        uitest::Pump();
+    }
+    const fs::path saved = m_dir.path() / "saved";
+    sys::ProcessStart start;
+    start.program = CString((m_app->bin() / "VirtualCameraReader").string().c_str());
+    start.arguments = {CString(L"--frames"), CString(L"3"),      CString(L"--seconds"),
+                       CString(L"60"),       CString(L"--save"), CString(saved.string().c_str())};
+    start.stdoutFile = CString((m_dir.path() / "reader.txt").string().c_str());
+    HANDLE reader = sys::StartProcess(start);
+    ASSERT_NE(reader, nullptr);
+    bool ended = false;
+    for (int i = 0; i < 200000 && !ended; ++i) {
+        output->Tick();
+        sys::Clock::Advance(42);
+        uitest::Pump();
+        ended = WaitForSingleObject(reader, 0) == WAIT_OBJECT_0;
+    }
+    if (!ended) TerminateProcess(reader, 1);
+    DWORD code = 1;
+    GetExitCodeProcess(reader, &code);
+    CloseHandle(reader);
+    output->AttachRenderWnd(nullptr);
+    DestroyWindow(preview);
+    uitest::Pump();
+    ASSERT_TRUE(ended) << testing_support::ReadFileBytes(m_dir.path() / "reader.txt");
+    EXPECT_EQ(code, 0u);
+    // The hand-off has no lock: a frame may be partly the new mapping's first, black content (torn at any
+    // byte), but no byte is anything else, and whole frames come through.
+    int frames = 0, whole = 0;
+    for (const auto& entry : fs::directory_iterator(saved)) {
+        image::Picture png;
+        ASSERT_TRUE(image::Load(entry.path().string(), png)) << entry.path();
+        std::vector<std::uint8_t> bgr;
+        ASSERT_TRUE(image::ToBgr24BottomUp(png.View(), bgr));
+        ASSERT_EQ(png.width, 480);
+        ASSERT_EQ(png.height, 360);
+        ++frames;
+        const int expected[3] = {30, 20, 250};
+        std::size_t still = 0, other = 0;
+        for (std::size_t i = 0; i < bgr.size(); ++i) {
+            const bool near = std::abs(bgr[i] - expected[i % 3]) <= 4;
+            still += near ? 1 : 0;
+            other += !near && bgr[i] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(other, 0u) << entry.path();
+        whole += still == bgr.size() ? 1 : 0;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_GE(whole, 1);
 }
 
 TEST_F(SourcesTest, TheCameraStartOpensTheCameraPageHiddenAndAsksForTheCamera) {
@@ -407,6 +484,27 @@ TEST_F(SourcesTest, AtShutDownTheSlideShowAndCameraPanelsAreLetGo) {
     m_sources->ReleaseSourcePanels(0);
     EXPECT_EQ(CMySourceCameraDll::Instance()->GetPanel(), nullptr);
     EXPECT_TRUE(m_host.layout.empty());
+}
+
+TEST_F(SourcesTest, AtShutDownEveryProducerStopsBeforeTheRegistryGoes) {
+    m_sources->SelectInitialSource(false);
+    m_sources->OnBtnMediaSource();
+    ASSERT_NE(m_sources->GetMediaAgent(), nullptr);
+    CMySourceLanternDll* lantern = CMySourceLanternDll::Instance();
+    ASSERT_EQ(lantern->GetSourceModule()->Start(), 0);
+    CMySourceCameraDll* camera = CMySourceCameraDll::Instance();
+    ASSERT_EQ(camera->GetSourceModule()->Start(), 0);
+    ASSERT_TRUE(Running(*CMySourceImageDll::Instance()));
+    m_sources->ReleaseSources();
+    // A producer left running would write into its freed slot (the address sanitizer names it).
+    EXPECT_FALSE(Running(*CMySourceImageDll::Instance()));
+    EXPECT_FALSE(Running(*lantern));
+    EXPECT_FALSE(Running(*camera));
+    EXPECT_FALSE(CSourceAgentCenter::Exists());
+    EXPECT_EQ(m_sources->GetMediaAgent(), nullptr);
+    // The panels are let go after it, as the shut-down does.
+    m_sources->ReleaseSourcePanels(0);
+    EXPECT_FALSE(CSourceAgentCenter::Exists());
 }
 
 TEST_F(SourcesTest, AMissingStillImageModuleStartsNothing) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/mfc/CGdiObject.h"
+#include "platform/mfc/CImageList.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
@@ -31,6 +34,28 @@ LRESULT MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DRAWITEM && CMenu::DispatchDrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
         return TRUE;
     return RecordingProc(hwnd, message, wParam, lParam);
+}
+
+// The item record the conversion attached to the item at position.
+ULONG_PTR ItemData(CMenuEx& menu, UINT position) {
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    EXPECT_TRUE(menu.GetMenuItemInfo(position, &info, TRUE));
+    return info.dwItemData;
+}
+
+// Draws the item at position alone into the top kWidth x 20 pixels of dc.
+void DrawAlone(CMenuEx& menu, UINT position, UINT state, UINT action, HDC dc) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_MENU;
+    dis.itemID = menu.GetMenuItemID(static_cast<int>(position));
+    dis.itemAction = action;
+    dis.itemState = state;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, kWidth, 20};
+    dis.itemData = ItemData(menu, position);
+    menu.DrawItem(&dis);
 }
 
 class MenuExTest : public UiTest {
@@ -132,25 +157,13 @@ TEST_F(MenuExTest, TrackedMenuIsDrawnInTheFlatLookAndReturnsTheChoice) {
 
 TEST_F(MenuExTest, DisabledItemIsNeverHighlighted) {
     MEASUREITEMSTRUCT mis{};
-    DRAWITEMSTRUCT dis{};
     // Draw the disabled item selected into a small bitmap.
     HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, 20);
     DeleteDC(screen);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    MENUITEMINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = MIIM_DATA;
-    ASSERT_TRUE(m_menu.GetMenuItemInfo(2, &info, TRUE));
-    dis.CtlType = ODT_MENU;
-    dis.itemID = 12;
-    dis.itemAction = ODA_SELECT;
-    dis.itemState = ODS_SELECTED | ODS_GRAYED;
-    dis.hDC = dc;
-    dis.rcItem = RECT{0, 0, kWidth, 20};
-    dis.itemData = info.dwItemData;
-    m_menu.DrawItem(&dis);
+    DrawAlone(m_menu, 2, ODS_SELECTED | ODS_GRAYED, ODA_SELECT, dc);
     EXPECT_EQ(GetPixel(dc, kWidth - 3, 2), CMenuEx::kBackground);
     mis.itemID = 0;
     mis.itemData = 0;
@@ -160,6 +173,140 @@ TEST_F(MenuExTest, DisabledItemIsNeverHighlighted) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+// A menu with pictures: four 16 x 16 images of plain colours (the last two the checked forms), an item with
+// image 0, a checked item with image 1 and an item without one, each drawn alone into a bitmap.
+class MenuExImagesTest : public UiTest {
+protected:
+    static constexpr COLORREF kColours[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200),
+                                             RGB(200, 200, 0)};
+
+    void SetUp() override {
+        UiTest::SetUp();
+        HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+        m_dc = CreateCompatibleDC(screen);
+        m_target = CreateCompatibleBitmap(screen, kWidth, 20);
+        const HBITMAP strip = CreateCompatibleBitmap(screen, 64, 16);
+        DeleteDC(screen);
+        m_old = SelectObject(m_dc, strip);
+        for (int i = 0; i < 4; ++i) gdi::FillSolidRect(m_dc, RECT{i * 16, 0, i * 16 + 16, 16}, kColours[i]);
+        SelectObject(m_dc, m_target);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.Attach(strip));
+        CImageList images;
+        ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1));
+        ASSERT_EQ(images.Add(&bitmap, RGB(255, 255, 255)), 0);
+
+        ASSERT_TRUE(m_menu.CreatePopupMenu());
+        m_menu.AppendMenu(MF_STRING, 11, L"左声道");
+        m_menu.AppendMenu(MF_STRING | MF_CHECKED, 12, L"右声道");
+        m_menu.AppendMenu(MF_STRING, 13, L"音频调节");
+        m_menu.SetImageIndex(0, 0);
+        m_menu.SetImageIndex(1, 1);
+        // The menu keeps a copy: the caller's list may go at once.
+        m_menu.SetImageList(&images);
+        m_menu.ChangeToOwnerDraw(&m_menu);
+    }
+    void TearDown() override {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_target);
+        DeleteDC(m_dc);
+        UiTest::TearDown();
+    }
+    void Draw(UINT position, UINT state) { DrawAlone(m_menu, position, state, ODA_DRAWENTIRE, m_dc); }
+    // Grey pixels (the text and the marks, smoothed or not) between the two columns; the pictures and the
+    // highlight are coloured.
+    int Ink(int left, int right) {
+        int ink = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = left; x < right; ++x) {
+                const COLORREF c = GetPixel(m_dc, x, y);
+                ink += GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) < 200 ? 1
+                                                                                                          : 0;
+            }
+        return ink;
+    }
+
+    CMenuEx m_menu{kWidth, kHeight, 30};
+    HDC m_dc = nullptr;
+    HBITMAP m_target = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+TEST_F(MenuExImagesTest, ThePictureSitsLeftOfTheTextAndMovesWithTheHighlight) {
+    ASSERT_TRUE(m_menu.HasImageList());
+    struct Case {
+        const char* name;
+        UINT position;
+        UINT state;
+        int inset;
+        COLORREF picture;
+        COLORREF around;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 4, kColours[0], CMenuEx::kBackground},
+        {"highlighted", 0, ODS_SELECTED, 3, kColours[0], CMenuEx::kHighlight},
+        {"checked shows the image two places on", 1, ODS_CHECKED, 4, kColours[3], CMenuEx::kBackground},
+        {"checked and grey", 1, ODS_CHECKED | ODS_GRAYED, 4, kColours[3], CMenuEx::kBackground},
+    };
+    for (const Case& c : cases) {
+        Draw(c.position, c.state);
+        EXPECT_EQ(GetPixel(m_dc, c.inset, c.inset), c.picture) << c.name;
+        EXPECT_EQ(GetPixel(m_dc, c.inset + 15, c.inset + 15), c.picture) << c.name;
+        EXPECT_EQ(GetPixel(m_dc, c.inset - 1, c.inset), c.around) << c.name;
+        EXPECT_EQ(GetPixel(m_dc, c.inset + 16, c.inset), c.around) << c.name;
+        // The text starts after the picture's room (the item's height) and five pixels.
+        EXPECT_EQ(Ink(0, kHeight + 5), 0) << c.name;
+    }
+    // The picture shows the tick: no second mark at the right end.
+    Draw(1, ODS_CHECKED);
+    EXPECT_EQ(Ink(kWidth - 20, kWidth), 0);
+}
+
+TEST_F(MenuExImagesTest, AnItemWithoutAPictureKeepsTheRoomAndItsCheckMark) {
+    Draw(2, 0);
+    for (int x = 0; x < static_cast<int>(kHeight); ++x)
+        EXPECT_EQ(GetPixel(m_dc, x, 10), CMenuEx::kBackground) << x;
+    EXPECT_EQ(Ink(0, kHeight + 5), 0);
+    EXPECT_GT(Ink(kHeight + 5, kWidth), 10) << "its text";
+    Draw(2, ODS_CHECKED);
+    EXPECT_GT(Ink(kWidth - 20, kWidth), 5) << "the mark at the right end";
+    // Without the list the text moves back to the left edge.
+    m_menu.SetImageList(nullptr);
+    EXPECT_FALSE(m_menu.HasImageList());
+    Draw(0, 0);
+    EXPECT_GT(Ink(0, kHeight + 5), 5);
+    EXPECT_NE(GetPixel(m_dc, 8, 8), kColours[0]);
+}
+
+TEST_F(MenuExImagesTest, AnItemWhoseTextWouldNotFitBesideThePictureIsMeasuredWider) {
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+    CMenuEx sub(40, kHeight, 30);
+    ASSERT_TRUE(sub.CreatePopupMenu());
+    sub.AppendMenu(MF_STRING, 21, L"0");
+    CMenuEx narrow(40, kHeight, 30);
+    ASSERT_TRUE(narrow.CreatePopupMenu());
+    narrow.AppendMenu(MF_STRING, 31, L"0");
+    narrow.AppendMenu(MF_STRING, 32, L"升降调设置");
+    narrow.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.m_hMenu), L"升降调设置");
+    narrow.SetImageList(&images);
+    narrow.ChangeToOwnerDraw(&narrow);
+    std::vector<UINT> widths;
+    for (UINT position = 0; position < 3; ++position) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_MENU;
+        mis.itemID = narrow.GetMenuItemID(static_cast<int>(position));
+        mis.itemData = ItemData(narrow, position);
+        narrow.MeasureItem(&mis);
+        EXPECT_EQ(mis.itemHeight, kHeight) << position;
+        widths.push_back(mis.itemWidth);
+    }
+    EXPECT_EQ(widths[0], 40u) << "a text that fits keeps the menu's width";
+    EXPECT_GT(widths[1], 40u + kHeight) << "five characters beside the picture's room";
+    EXPECT_GT(widths[2], widths[1]) << "and the arrow's room";
+    narrow.RemoveMenu(2, MF_BYPOSITION);
 }
 
 TEST(MenuExMarks, CheckedItemsAndSubMenusAreMarkedAtTheRightAndTheSubMenuIsKept) {
@@ -182,19 +329,7 @@ TEST(MenuExMarks, CheckedItemsAndSubMenusAreMarkedAtTheRightAndTheSubMenuIsKept)
     HGDIOBJ old = SelectObject(dc, bitmap);
     // Ink in the right-hand 20 pixels of each item drawn alone.
     const auto inkAtRight = [&](UINT position, UINT state) {
-        MENUITEMINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_DATA;
-        EXPECT_TRUE(menu.GetMenuItemInfo(position, &info, TRUE));
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_MENU;
-        dis.itemID = menu.GetMenuItemID(static_cast<int>(position));
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = state;
-        dis.hDC = dc;
-        dis.rcItem = RECT{0, 0, kWidth, 20};
-        dis.itemData = info.dwItemData;
-        menu.DrawItem(&dis);
+        DrawAlone(menu, position, state, ODA_DRAWENTIRE, dc);
         int ink = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = kWidth - 20; x < kWidth; ++x) ink += GetPixel(dc, x, y) == CMenuEx::kText ? 1 : 0;
