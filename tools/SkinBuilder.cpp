@@ -1568,7 +1568,6 @@ void WriteRecordingDialogs(Writer& out) {
     out.Text("GeneralRes/MedPlMsgDlgSkin.ini", MediaPlayerNoticeIni());
 }
 
-
 // ---- the self-check dialog (MainDlgRes/AutoCheck.ini): the general bands, a badge beside the overall line,
 // a dot before each of the four components, the repair buttons on the right and the prompt box below ----
 
@@ -1607,8 +1606,9 @@ Canvas CheckBadge() {
 
 std::string AutoCheckIni() {
     using namespace selfcheck;
-    std::string ini = "; The self-check: background bands, the four repair buttons and the place of every control.\n\n" +
-                      BackgroundSection();
+    std::string ini =
+        "; The self-check: background bands, the four repair buttons and the place of every control.\n\n" +
+        BackgroundSection();
     ini += LayoutSection("PICFLAG_ST", 20, 40, 0, 0, kBadge, kBadge, "LT");
     ini += LayoutSection("STATIC_AUTOCHECKRUNGING", 72, 52, 0, 0, 340, 18, "LT");
     const char* statuses[] = {"STATIC_LACKDECODERTEXT", "STATIC_LACKXFONTTEXT", "STATIC_LACKFLASHPLUGTEXT",
@@ -1619,12 +1619,14 @@ std::string AutoCheckIni() {
         ini += LayoutSection(dots[row], 24, top + 3, 0, 0, kDot, kDot, "LT");
         ini += LayoutSection(statuses[row], kStatusLeft, top, 0, 0, kStatusWidth, 18, "LT");
     }
-    ini += PageButtonSection("BT_DECODERREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop - 3, kButtonWidth, 24, true);
-    ini += PageButtonSection("BT_XFONTREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop + kRowStep - 3, kButtonWidth,
+    ini += PageButtonSection("BT_DECODERREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop - 3, kButtonWidth,
                              24, true);
-    ini += LayoutSection("FlashPlugLink", kButtonLeft, kRowTop + 2 * kRowStep, 0, 0, kButtonWidth + 6, 18, "LT");
-    ini += PageButtonSection("BT_AUDIOCOMREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop + 3 * kRowStep - 3,
+    ini += PageButtonSection("BT_XFONTREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop + kRowStep - 3,
                              kButtonWidth, 24, true);
+    ini +=
+        LayoutSection("FlashPlugLink", kButtonLeft, kRowTop + 2 * kRowStep, 0, 0, kButtonWidth + 6, 18, "LT");
+    ini += PageButtonSection("BT_AUDIOCOMREPAIR", "CheckButton.bmp", 1, kButtonLeft,
+                             kRowTop + 3 * kRowStep - 3, kButtonWidth, 24, true);
     ini += LayoutSection("CHISAUTOCHECK", 20, 254, 0, 0, 380, 18, "LT");
     ini += PageButtonSection("BT_LOGIN_QOVI", "CheckButton.bmp", 1, kButtonLeft, 251, kButtonWidth, 24, true);
     return ini;
@@ -1636,7 +1638,6 @@ void WriteSelfCheckDialog(Writer& out) {
     out.Picture("MainDlgRes/CheckButton.bmp", PageButtonStrip(selfcheck::kButtonWidth, 24, {NoGlyph}));
     out.Text("MainDlgRes/AutoCheck.ini", AutoCheckIni());
 }
-
 
 // ---- the media control bar inside the render panel (RenderDlgRes): a dark band under the picture with light
 // glyph buttons, two thin sliders and the playing time in the colours the bar gives its label ----
