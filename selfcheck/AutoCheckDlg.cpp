@@ -90,6 +90,14 @@ CAutoCheckDlg::CAutoCheckDlg(CWnd* parent)
     m_run->registrar = ProgramFormatsDecode;
 }
 
+INT_PTR CAutoCheckDlg::ShowModal(bool openedFromMenu) {
+    CAutoCheckDlg* dialog = Instance();
+    dialog->SetOpenedFromMenu(openedFromMenu);
+    const INT_PTR result = dialog->DoModal();
+    Release();
+    return result;
+}
+
 CAutoCheckDlg::~CAutoCheckDlg() {
     StopThreads();
     if (m_hWnd != nullptr) DestroyWindow();
@@ -329,7 +337,6 @@ void CAutoCheckDlg::StartPackDownload(AutoCheckTask& task) {
         StartUnpack(task);
         return;
     }
-    task.dialog = m_hWnd;
     std::shared_ptr<SelfCheckRun> run = m_run;
     std::shared_ptr<AutoCheckTask> step = TaskOf(task.kind);
     StartThread(

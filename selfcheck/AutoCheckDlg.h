@@ -56,6 +56,10 @@ public:
     explicit CAutoCheckDlg(CWnd* parent = nullptr);
     ~CAutoCheckDlg() override;
 
+    // Creates the single instance, runs it modally and releases it: the check at start (openedFromMenu
+    // false) and the main window's menu command. Returns the dialog's result.
+    static INT_PTR ShowModal(bool openedFromMenu);
+
     // Before DoModal: whether the main window exists (opened from its menu) or not (the check at start).
     void SetOpenedFromMenu(bool fromMenu) { m_fromMenu = fromMenu; }
     // Before DoModal: the run's folders, configuration address and registrar (tests point them elsewhere).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "core/Logger.h"
 #include "online/Md5Helpers.h"
@@ -67,6 +68,43 @@ CString FindChildNoCase(const CString& folder, const CString& name) {
     return folder + L"/" + name;
 }
 
+namespace {
+
+// Every child of folder named name without case, in listing order.
+std::vector<CString> ChildrenNoCase(const CString& folder, const CString& name) {
+    std::vector<CString> out;
+    std::error_code ec;
+    const CString wanted = CString(name).MakeLower();
+    for (fs::directory_iterator it(fs::path(folder.ToUtf8()), ec), end; !ec && it != end; it.increment(ec)) {
+        const CString child = CString(it->path().filename().string());
+        if (CString(child).MakeLower() == wanted) out.push_back(folder + L"/" + child);
+    }
+    return out;
+}
+
+bool FindExisting(const CString& folder, const std::vector<CString>& elements, std::size_t at,
+                  CString& found) {
+    if (at == elements.size()) {
+        std::error_code ec;
+        found = folder;
+        return fs::exists(fs::path(folder.ToUtf8()), ec);
+    }
+    for (const CString& child : ChildrenNoCase(folder, elements[at])) {
+        if (FindExisting(child, elements, at + 1, found)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CString FindPathNoCase(const CString& folder, const std::vector<CString>& elements) {
+    CString found;
+    if (FindExisting(folder, elements, 0, found)) return found;
+    CString path = folder;
+    for (const CString& element : elements) path += L"/" + element;
+    return path;
+}
+
 void WriteCodecRegLog(const CString& programFolder, const CString& text) {
     struct timeval now {};
     gettimeofday(&now, nullptr);
@@ -124,8 +162,7 @@ bool ExtractPack(AutoCheckTask& task, SelfCheckRun& run, const UnpackLimits& lim
 }
 
 bool CheckUnpackedVersion(AutoCheckTask& task, SelfCheckRun& run, const CString& folder) {
-    const CString found = FindChildNoCase(run.programFolder, folder);
-    const CString verIni = FindChildNoCase(found, L"ver.ini");
+    const CString verIni = FindPathNoCase(run.programFolder, {folder, L"ver.ini"});
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(verIni.ToUtf8()), ec)) return false;
     CString local;
@@ -146,7 +183,7 @@ bool CheckUnpackedVersion(AutoCheckTask& task, SelfCheckRun& run, const CString&
 }
 
 bool RegisterCodecs(AutoCheckTask& task, SelfCheckRun& run) {
-    const CString list = FindChildNoCase(FindChildNoCase(run.programFolder, L"Codec"), L"CodecReg.ini");
+    const CString list = FindPathNoCase(run.programFolder, {L"Codec", L"CodecReg.ini"});
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(list.ToUtf8()), ec)) {
         WriteCodecRegLog(run.programFolder, Formatted(L"strCodecRegPath == %s 错误", list));
@@ -206,7 +243,7 @@ void RunUnpackStep(AutoCheckTask& task, SelfCheckRun& run, const UnpackLimits& l
 }
 
 bool InstallXFont(const CString& programFolder, std::wstring* family) {
-    const CString font = FindChildNoCase(FindChildNoCase(programFolder, L"XFont"), kFontFile);
+    const CString font = FindPathNoCase(programFolder, {L"XFont", kFontFile});
     std::string failure;
     if (ui::InstallUserFont(font.ToUtf8(), family, &failure)) return true;
     WriteCodecRegLog(programFolder, CString(font.ToUtf8() + ": " + failure));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/CString.h"
 #include "selfcheck/AutoCheckTask.h"
@@ -20,6 +21,9 @@ struct UnpackLimits {
 
 // The child of folder whose name equals name without case (the first in listing order), else folder/name.
 CString FindChildNoCase(const CString& folder, const CString& name);
+// The first existing path below folder whose elements equal these without case ("xFont" and "XFont" may both
+// be there, only one holding the file), else the elements joined as given.
+CString FindPathNoCase(const CString& folder, const std::vector<CString>& elements);
 
 // Appends "[hh:mm:ss.mmm]:<text>" to "<log folder>/CodecRegError<yyyymmdd>.log", the log folder being the
 // child "log" of programFolder found without case. Dropped when that folder is missing. Any thread.

@@ -225,8 +225,11 @@ TEST_F(PackInstallTest, AnOlderUnpackedVersionFetchesThePackOnceMore) {
 TEST_F(PackInstallTest, TheFontPackInstallsItsFontForTheUser) {
     fs::create_directories(m_dir.path() / "font");
     const fs::path font = MakeFontWithFamily(m_dir.path() / "font", u"华文楷体", "f.ttf");
+    // The program's own fonts folder is spelt differently from the pack's.
+    fs::create_directories(m_bin / "xFont");
+    WriteFileBytes(m_bin / "xFont" / "simsun.ttc", "another font");
     AutoCheckTask& task = PackOf(
-        {{"xFont/ver.ini", "[XFont]\r\nver=1\r\n"}, {"xFont/华文楷体.ttf", ReadFileBytes(font)}}, PACK_FONT);
+        {{"XFont/ver.ini", "[XFont]\r\nver=1\r\n"}, {"XFont/华文楷体.ttf", ReadFileBytes(font)}}, PACK_FONT);
     task.ver = L"1";
     Unpack(task);
     ASSERT_EQ(Steps(), std::vector<UINT>{WM_USER_FONT_PACK_READY});
