@@ -11,6 +11,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
+#include "selfcheck/AutoCheckDlg.h"
 #include "settingsui/GuideManualDlg.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
@@ -138,6 +139,10 @@ void IShellNeighbours::ReleaseThumbsAndPools() {
 
 int IShellNeighbours::RunClosePrompt() {
     return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
+}
+
+void IShellNeighbours::RunSelfCheck(HWND /*mainWnd*/) {
+    (void)CAutoCheckDlg::ShowModal(true);
 }
 
 void IShellNeighbours::RunAboutBox() {

@@ -96,7 +96,8 @@ public:
     virtual void HideSignShowTip() {}
     // A paying member (the login's value).
     virtual bool IsVipMember() { return false; }
-    virtual void RunSelfCheck(HWND /*mainWnd*/) {}
+    // The self-check dialog, opened from the menu.
+    virtual void RunSelfCheck(HWND mainWnd);
     // The exit prompt (IDOK quits) and the about box.
     virtual int RunClosePrompt();
     virtual void RunAboutBox();

@@ -23,6 +23,7 @@
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
+#include "selfcheck/AutoCheckDlg.h"
 #include "shell/CaptureRegistrar.h"
 #include "shell/MainWindowSeam.h"
 #include "shell/PendingInstaller.h"
@@ -43,9 +44,14 @@ CString ApplicationName() {
     return name;
 }
 
-// The self-check dialog is not built yet: in its place the program goes on as after the user closed it.
-void RunSelfCheckDialog() {
-    LOG_AT(LOG_WARNING, "A component is missing; the self-check is not available yet.");
+// A component is missing: the self-check shows it and repairs what it can; the program then goes on however
+// the dialog ended. Without a display nobody could answer the dialog, so the program goes on at once.
+void RunSelfCheckDialog(bool onDisplay) {
+    if (!onDisplay) {
+        LOG_AT(LOG_WARNING, "A component is missing; without a display the self-check is not shown.");
+        return;
+    }
+    (void)CAutoCheckDlg::ShowModal(false);
 }
 
 }  // namespace
@@ -152,7 +158,7 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
 
     if (!switches.skipChecks) {
         CheckPrerequisites(SystemPrerequisiteProbe(), *settings);
-        if (NeedsSelfCheck(*settings)) RunSelfCheckDialog();
+        if (NeedsSelfCheck(*settings)) RunSelfCheckDialog(display == ui::DisplayChoice::X11);
     }
     isVistaOrLater = IsVistaOrLater() ? 1 : 0;
 

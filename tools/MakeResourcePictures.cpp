@@ -396,6 +396,24 @@ Bitmap8 Separator(int width) {
     return b;
 }
 
+// The self-check's progress bar, 576 x 6: the empty groove (white, framed in the face grey), the filled part
+// (the accent, its top and bottom rows darker) and the finished bar, the filled part with dark ends.
+Bitmap8 CheckBar(bool filled, bool finished) {
+    constexpr int kWidth = 576, kHeight = 6;
+    Bitmap8 b(kWidth, kHeight, filled ? kBmpAccent : kBmpWhite);
+    for (int x = 0; x < kWidth; ++x) {
+        b.Set(x, 0, filled ? kBmpAccentDark : kBmpFace);
+        b.Set(x, kHeight - 1, filled ? kBmpAccentDark : kBmpFace);
+    }
+    if (!filled || finished) {
+        for (int y = 0; y < kHeight; ++y) {
+            b.Set(0, y, filled ? kBmpAccentDark : kBmpFace);
+            b.Set(kWidth - 1, y, filled ? kBmpAccentDark : kBmpFace);
+        }
+    }
+    return b;
+}
+
 // One edge of the search box's sunken frame: shadow on the top and left, light on the bottom, the face grey
 // at the corners where the edges meet.
 Bitmap8 FrameEdge(bool vertical, int length, Shade shade) {
@@ -515,6 +533,9 @@ int main(int argc, char** argv) {
         {"SearchBottom427.bmp", BmpFile(FrameEdge(false, 200, kBmpLight))},
         {"SearchLeft428.bmp", BmpFile(FrameEdge(true, 22, kBmpShadow))},
         {"FolderImages1450.bmp", BmpFile(FolderImages())},
+        {"CheckBarEmpty423.bmp", BmpFile(CheckBar(false, false))},
+        {"CheckBarFilled424.bmp", BmpFile(CheckBar(true, false))},
+        {"CheckBarFull429.bmp", BmpFile(CheckBar(true, true))},
     };
     for (const auto& file : files) {
         if (!Write(folder + "/" + file.name, file.data)) {

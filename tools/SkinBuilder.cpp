@@ -1568,6 +1568,76 @@ void WriteRecordingDialogs(Writer& out) {
     out.Text("GeneralRes/MedPlMsgDlgSkin.ini", MediaPlayerNoticeIni());
 }
 
+// ---- the self-check dialog (MainDlgRes/AutoCheck.ini): the general bands, a badge beside the overall line,
+// a dot before each of the four components, the repair buttons on the right and the prompt box below ----
+
+namespace selfcheck {
+constexpr int kRowTop = 94;
+constexpr int kRowStep = 38;
+constexpr int kStatusLeft = 44;
+constexpr int kStatusWidth = 374;  // the progress bar takes the status text's place, at its width
+constexpr int kButtonLeft = 424;
+constexpr int kButtonWidth = 76;
+constexpr int kDot = 12;
+constexpr int kBadge = 40;
+}  // namespace selfcheck
+
+Canvas CheckDot() {
+    using namespace selfcheck;
+    Canvas c(kDot, kDot, palette::kSurface);
+    c.Disc(kDot / 2.0, kDot / 2.0, kDot / 2.0 - 1, palette::kAccent);
+    return c;
+}
+
+// A round badge with a tick: the check itself.
+Canvas CheckBadge() {
+    using namespace selfcheck;
+    Canvas c(kBadge, kBadge, palette::kSurface);
+    c.Disc(kBadge / 2.0, kBadge / 2.0, kBadge / 2.0 - 1, palette::kAccent);
+    c.Shape(
+        [](double x, double y) {
+            const bool shortArm = x >= 11 && x <= 18 && std::abs((y - 20) - (x - 11)) < 2.2;
+            const bool longArm = x >= 17 && x <= 30 && std::abs((y - 27) + (x - 18)) < 2.2;
+            return shortArm || longArm;
+        },
+        palette::kWhite);
+    return c;
+}
+
+std::string AutoCheckIni() {
+    using namespace selfcheck;
+    std::string ini =
+        "; The self-check: background bands, the four repair buttons and the place of every control.\n\n" +
+        BackgroundSection();
+    ini += LayoutSection("PICFLAG_ST", 20, 40, 0, 0, kBadge, kBadge, "LT");
+    ini += LayoutSection("STATIC_AUTOCHECKRUNGING", 72, 52, 0, 0, 340, 18, "LT");
+    const char* statuses[] = {"STATIC_LACKDECODERTEXT", "STATIC_LACKXFONTTEXT", "STATIC_LACKFLASHPLUGTEXT",
+                              "STATIC_LACKAUDIOCOMTEXT"};
+    const char* dots[] = {"ST_DOTDEC", "XFONTDOT_ST", "FLASHDOT_ST", "AUDIOCOMDOT_ST"};
+    for (int row = 0; row < 4; ++row) {
+        const int top = kRowTop + row * kRowStep;
+        ini += LayoutSection(dots[row], 24, top + 3, 0, 0, kDot, kDot, "LT");
+        ini += LayoutSection(statuses[row], kStatusLeft, top, 0, 0, kStatusWidth, 18, "LT");
+    }
+    ini += PageButtonSection("BT_DECODERREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop - 3, kButtonWidth,
+                             24, true);
+    ini += PageButtonSection("BT_XFONTREPAIR", "CheckButton.bmp", 1, kButtonLeft, kRowTop + kRowStep - 3,
+                             kButtonWidth, 24, true);
+    ini +=
+        LayoutSection("FlashPlugLink", kButtonLeft, kRowTop + 2 * kRowStep, 0, 0, kButtonWidth + 6, 18, "LT");
+    ini += PageButtonSection("BT_AUDIOCOMREPAIR", "CheckButton.bmp", 1, kButtonLeft,
+                             kRowTop + 3 * kRowStep - 3, kButtonWidth, 24, true);
+    ini += LayoutSection("CHISAUTOCHECK", 20, 254, 0, 0, 380, 18, "LT");
+    ini += PageButtonSection("BT_LOGIN_QOVI", "CheckButton.bmp", 1, kButtonLeft, 251, kButtonWidth, 24, true);
+    return ini;
+}
+
+void WriteSelfCheckDialog(Writer& out) {
+    out.Picture("MainDlgRes/dot.bmp", CheckDot());
+    out.Picture("MainDlgRes/test_speed.bmp", CheckBadge());
+    out.Picture("MainDlgRes/CheckButton.bmp", PageButtonStrip(selfcheck::kButtonWidth, 24, {NoGlyph}));
+    out.Text("MainDlgRes/AutoCheck.ini", AutoCheckIni());
+}
 
 // ---- the media control bar inside the render panel (RenderDlgRes): a dark band under the picture with light
 // glyph buttons, two thin sliders and the playing time in the colours the bar gives its label ----
@@ -2348,6 +2418,7 @@ int main(int argc, char** argv) {
     out.Picture(mainDlg + "Login2.bmp", LoginPicture(true));
     out.Text(mainDlg + "skin.ini", SkinIni());
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
+    WriteSelfCheckDialog(out);
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
     rightside::Write(out);

@@ -59,6 +59,15 @@ bool SplitSafe(const std::string& name, std::vector<std::string>& elements) {
     return true;
 }
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 // Writes the entry's data to a new file, counting every byte against the cap.
 bool WriteEntryData(struct archive* reader, const fs::path& file, std::uint64_t& total,
                     const ExtractLimits& limits, Failure& failure) {
@@ -135,6 +144,10 @@ bool Unpack(struct archive* reader, const fs::path& staging, const ExtractLimits
         std::vector<std::string> elements;
         if (!SplitSafe(name, elements) || (elements.empty() && archive_entry_filetype(entry) != AE_IFDIR))
             return Fail(failure, ExtractResult::UnsafeEntry, "entry \"" + name + "\" leaves the folder");
+        if (!limits.firstElement.empty() &&
+            (elements.empty() || !EqualsIgnoringAsciiCase(elements.front(), limits.firstElement)))
+            return Fail(failure, ExtractResult::UnsafeEntry,
+                        "entry \"" + name + "\" is outside the folder " + limits.firstElement);
         if (archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr)
             return Fail(failure, ExtractResult::UnsafeEntry, "entry \"" + name + "\" is a link");
         const mode_t type = archive_entry_filetype(entry);

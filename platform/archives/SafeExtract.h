@@ -17,6 +17,9 @@ struct ExtractLimits {
     std::uint64_t maxTotalBytes = 512ull << 20;
     // The largest number of entries (files and folders).
     std::uint64_t maxEntries = 100000;
+    // When not empty, the first element of every entry's name must be this folder (ASCII letters compared
+    // without case): a pack that names its own folder cannot drop files beside it.
+    std::string firstElement;
 };
 
 enum class ExtractResult {

@@ -441,6 +441,8 @@ TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
     setenv("DISPLAY", server.Display().c_str(), 1);
     AppFolder app;
     TempDir temp;
+    // On a display a missing component opens the self-check first; this user turned that prompt off.
+    testing_support::WriteFileBytes(app.bin() / "VexaVirtualCamera.ini", "[General]\nAUTOCHECK=1\n");
     {
         RunningProgram program(app, temp, "display");
         unsetenv("DISPLAY");
