@@ -271,15 +271,30 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     return TRUE;
 }
 
+// The title of a completed page is read from its document, as the host would read it: the view's own title
+// may reach this process only after the load has finished.
+void TitleRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::string* uri = static_cast<std::string*>(data);
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::string title;
+    if (value != nullptr && jsc_value_is_string(value)) {
+        gchar* text = jsc_value_to_string(value);
+        title = text != nullptr ? text : "";
+        g_free(text);
+    }
+    if (value != nullptr) g_object_unref(value);
+    if (title.size() > web::kMaxTextBytes || !web::IsValidUtf8(title)) title.clear();
+    Send({web::FrameType::NavigateComplete, {*uri, title}});
+    delete uri;
+}
+
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) return;
-    const char* uri = webkit_web_view_get_uri(view);
-    const char* title = webkit_web_view_get_title(view);
-    std::string u = uri != nullptr ? uri : "";
-    std::string t = title != nullptr ? title : "";
-    if (u.size() > web::kMaxUrlBytes || !web::IsValidUtf8(u)) u.clear();
-    if (t.size() > web::kMaxTextBytes || !web::IsValidUtf8(t)) t.clear();
-    Send({web::FrameType::NavigateComplete, {u, t}});
+    const char* raw = webkit_web_view_get_uri(view);
+    auto* uri = new std::string(raw != nullptr ? raw : "");
+    if (uri->size() > web::kMaxUrlBytes || !web::IsValidUtf8(*uri)) uri->clear();
+    webkit_web_view_evaluate_javascript(view, "String(document.title)", -1, "vexa-read", nullptr, nullptr,
+                                        TitleRead, uri);
 }
 
 gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
