@@ -160,6 +160,13 @@ void FunctionDone(GObject* source, GAsyncResult* result, gpointer data) {
     if (value != nullptr) g_object_unref(value);
 }
 
+// The plug is sized by the program's window it sits in; the view asks for the same size, so that GTK lays
+// it out over the whole plug.
+void SetSize(int width, int height) {
+    gtk_widget_set_size_request(GTK_WIDGET(g_host.view), width, height);
+    gtk_window_resize(GTK_WINDOW(g_host.plug), width, height);
+}
+
 void Handle(const web::Frame& frame) {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
@@ -167,13 +174,13 @@ void Handle(const web::Frame& frame) {
         case web::FrameType::Embed:
             if (web::ParseNumber(frame.fields[1], &a) && web::ParseNumber(frame.fields[2], &b) && a > 0 &&
                 b > 0) {
-                gtk_window_resize(GTK_WINDOW(g_host.plug), static_cast<int>(a), static_cast<int>(b));
+                SetSize(static_cast<int>(a), static_cast<int>(b));
             }
             break;
         case web::FrameType::Resize:
             if (web::ParseNumber(frame.fields[0], &a) && web::ParseNumber(frame.fields[1], &b) && a > 0 &&
                 b > 0) {
-                gtk_window_resize(GTK_WINDOW(g_host.plug), static_cast<int>(a), static_cast<int>(b));
+                SetSize(static_cast<int>(a), static_cast<int>(b));
             }
             break;
         case web::FrameType::Navigate: {
@@ -345,6 +352,12 @@ void OnWebProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointe
     gtk_main_quit();
 }
 
+// Shown only now, the plug is a child window of the program's: GTK maps it inside the program's window.
+void OnEmbedded(GtkPlug* plug, gpointer) {
+    gtk_widget_show_all(GTK_WIDGET(plug));
+    gdk_window_show(gtk_widget_get_window(GTK_WIDGET(plug)));
+}
+
 int Connect(const char* path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -411,7 +424,11 @@ int main(int argc, char** argv) {
 
     g_host.plug = gtk_plug_new(0);
     gtk_container_add(GTK_CONTAINER(g_host.plug), GTK_WIDGET(g_host.view));
-    gtk_widget_show_all(g_host.plug);
+    // The plug shows once the program has taken it in: shown before, it would be a top-level window that
+    // the taking unmaps.
+    gtk_widget_show(GTK_WIDGET(g_host.view));
+    gtk_widget_realize(g_host.plug);
+    g_signal_connect(g_host.plug, "embedded", G_CALLBACK(OnEmbedded), nullptr);
     GIOChannel* channel = g_io_channel_unix_new(g_host.fd);
     g_io_add_watch(channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, nullptr);
     Send({web::FrameType::Ready,

@@ -92,7 +92,7 @@ TEST_F(ExplorerTest, EventsArriveInThePagesOrderAndACancelStopsTheNavigation) {
     ASSERT_TRUE(explorer.HasBrowser());
     EXPECT_FALSE(explorer.ShowsNotice());
     web::FakeWebBackend& fake = *fakes.Last();
-    fake.SetPage("http://example.test/", {"首页", {{"songname", "小城故事"}}});
+    fake.SetPage("http://example.test/", {"首页", {{"songname", "第一首歌"}}});
 
     explorer.Navigate(L"http://example.test/");
     fake.QueuePageNavigation("http://example.test/next#cancel");
@@ -114,7 +114,7 @@ TEST_F(ExplorerTest, EventsArriveInThePagesOrderAndACancelStopsTheNavigation) {
 
     CString text;
     EXPECT_TRUE(explorer.GetElementText(L"songname", &text));
-    EXPECT_EQ(text, CString(L"小城故事"));
+    EXPECT_EQ(text, CString(L"第一首歌"));
     EXPECT_FALSE(explorer.GetElementText(L"nothing", &text));
     EXPECT_FALSE(explorer.GetElementText(L"", &text));
     EXPECT_TRUE(explorer.RunPageFunction(L"searchKey"));

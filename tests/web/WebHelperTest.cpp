@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/PlatformLog.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
@@ -57,9 +58,19 @@ public:
 
 const char kPageHtml[] =
     "<html><head><meta charset='utf-8'><title>歌曲页</title></head><body>"
-    "<p id='songname'>小城故事</p><input name='singer' value='x'><span name='singer'>邓丽君</span>"
+    "<p id='songname'>第一首歌</p><input name='singer' value='x'><span name='singer'>歌手甲</span>"
     "<script>function searchKey(){document.getElementById('songname').innerText='searched';}</script>"
     "</body></html>";
+
+// A song-library page as the service shows one: a coloured band on top, so that the test sees when the
+// helper's window shows inside ours.
+const char kSongsHtml[] =
+    "<html><head><meta charset='utf-8'><title>在线乐库</title><style>"
+    "body{margin:0;font-family:sans-serif;background:#ffffff}"
+    "#band{background:#2a6fdb;color:#fff;height:60px;font-size:20px;line-height:60px;padding-left:16px}"
+    "li{padding:6px 16px;border-bottom:1px solid #ddd}</style></head><body>"
+    "<div id='band'>在线乐库</div><ul style='list-style:none;margin:0;padding:0'>"
+    "<li>第一首歌 - 歌手甲</li><li>第二首歌 - 歌手甲</li><li>第三首歌 - 歌手甲</li></ul></body></html>";
 
 class WebHelperTest : public uitest::UiTest {
 protected:
@@ -83,16 +94,19 @@ protected:
                                nullptr, nullptr, nullptr);
         ASSERT_NE(m_top, nullptr);
         m_service.On("/page", testing_support::FakeService::Reply::Ok(kPageHtml, "text/html; charset=utf-8"));
-        m_service.On("/other",
-                     testing_support::FakeService::Reply::Ok(
-                         "<html><head><title>other</title></head><body>other</body></html>", "text/html; charset=utf-8"));
-        m_service.On("/song", testing_support::FakeService::Reply::Ok(
-                                  "<html><head><title>song</title></head></html>", "text/html; charset=utf-8"));
+        m_service.On("/other", testing_support::FakeService::Reply::Ok(
+                                   "<html><head><title>other</title></head><body>other</body></html>",
+                                   "text/html; charset=utf-8"));
+        m_service.On("/song",
+                     testing_support::FakeService::Reply::Ok("<html><head><title>song</title></head></html>",
+                                                             "text/html; charset=utf-8"));
         m_service.On("/jump", testing_support::FakeService::Reply::Ok(
                                   "<html><head><title>jump</title></head><body><script>"
                                   "location.href='/song#VexaMTV;http://m/a.mp3;l;name;singer;左;3';"
                                   "</script></body></html>",
                                   "text/html; charset=utf-8"));
+        m_service.On("/songs",
+                     testing_support::FakeService::Reply::Ok(kSongsHtml, "text/html; charset=utf-8"));
         m_service.On("/file.zip",
                      testing_support::FakeService::Reply::Ok(std::string(4096, 'z'), "application/zip"));
     }
@@ -155,7 +169,7 @@ TEST_F(WebHelperTest, APageLoadsWithItsTitleAndItsElementsAndFunctionAnswer) {
     EXPECT_EQ(m_explorer.GetLocationName().ToUtf8(), "歌曲页");
     CString text;
     EXPECT_TRUE(m_explorer.GetElementText(L"songname", &text));
-    EXPECT_EQ(text, CString(L"小城故事"));
+    EXPECT_EQ(text, CString(L"第一首歌"));
     EXPECT_TRUE(m_explorer.GetElementText(L"singer", &text)) << "by name when no id matches";
     EXPECT_FALSE(m_explorer.GetElementText(L"nothing\"');alert(1);//", &text));
     EXPECT_TRUE(m_explorer.RunPageFunction(L"searchKey"));
@@ -203,6 +217,28 @@ TEST_F(WebHelperTest, TheHelperEndsWithItsControlAndAKilledOneLeavesTheNotice) {
     EXPECT_FALSE(m_explorer.HasBrowser());
     ASSERT_FALSE(LogLines().empty());
     EXPECT_EQ(LogLines().back().rfind("Error ", 0), 0u) << LogLines().back();
+}
+
+// The page shows inside our window: the band's colour appears on the display where the control sits, and
+// the picture is kept for review.
+TEST_F(WebHelperTest, TheSongLibraryPageShowsInsideTheControl) {
+    Open();
+    Load("/songs");
+    const RECT band{20, 20, 21, 21};
+    std::uint32_t pixel = 0;
+    ASSERT_TRUE(PumpUntil([&] { return m_backend->ReadScreen(band, &pixel) && pixel == 0x2A6FDBu; }))
+        << std::hex << pixel;
+    std::vector<std::uint32_t> pixels(640 * 480);
+    ASSERT_TRUE(m_backend->ReadScreen(RECT{0, 0, 640, 480}, pixels.data()));
+    image::ImageView view;
+    view.pixels = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    view.width = 640;
+    view.height = 480;
+    view.bytesPerPixel = 4;
+    view.stride = 640 * 4;
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(image::SavePng((dir / "SongLibraryPage-xvfb.png").string(), view, false).ok());
 }
 
 }  // namespace
