@@ -7,6 +7,8 @@
 #include "platform/base/TextConv.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Static.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Objects.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Window.h"
@@ -38,6 +40,8 @@ bool RegisterArea(WNDPROC proc) {
         wc.style = CS_GLOBALCLASS;
         wc.lpfnWndProc = proc;
         wc.lpszClassName = kAreaClass;
+        // Where no page shows (the notice, the moment before the helper's window arrives), the area is plain.
+        wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
         registered = RegisterClass(&wc) != 0;
     });
     return registered;
@@ -131,6 +135,11 @@ void CExplorer::Resized(int width, int height) {
 LRESULT CExplorer::AreaProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<CExplorer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     if (self != nullptr) {
+        if (message == WM_CTLCOLORSTATIC) {
+            // The notice sits on the area's own plain background.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
         if (message == WM_SIZE) {
             self->Resized(LOWORD(lParam), HIWORD(lParam));
             return 0;

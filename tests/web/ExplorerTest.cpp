@@ -79,10 +79,10 @@ TEST_F(ExplorerTest, WithoutADisplayTheControlShowsTheNoticeAndWarns) {
 
     // The notice as the user sees it, kept for review; it follows the control's size.
     explorer.MoveWindow(RECT{0, 0, 240, 180});
-    UpdateWindow(m_parent);
+    RedrawWindow(m_parent, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
     std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(m_parent, (dir / "WebViewNotice.png").string()));
+    EXPECT_TRUE(ui::headless::SaveWindowPng(explorer.GetSafeHwnd(), (dir / "WebViewNotice.png").string()));
 }
 
 TEST_F(ExplorerTest, EventsArriveInThePagesOrderAndACancelStopsTheNavigation) {

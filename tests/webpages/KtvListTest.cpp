@@ -250,7 +250,7 @@ TEST_F(KtvListTest, EveryEnterRunsSearchKeyOnce) {
 
 TEST_F(KtvListTest, TheOfflineNoticeRender) {
     m_page->ShowWindow(SW_SHOW);
-    UpdateWindow(m_parent.m_hWnd);
+    RedrawWindow(m_parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "KtvListDlg-offline.png").string()));
