@@ -446,8 +446,9 @@ int main(int argc, char** argv) {
         (void)send(g_host.fd, gone.data(), gone.size(), MSG_NOSIGNAL);
         close(g_host.fd);
     }
+    // WebKit's own processes end with this one's connection; tearing the view and its context down first
+    // would only make the program wait for them.
     g_io_channel_unref(channel);
-    gtk_widget_destroy(g_host.plug);
-    g_object_unref(context);
-    return 0;
+    std::fflush(nullptr);
+    _exit(0);
 }

@@ -273,7 +273,10 @@ void HelperBackend::Stop() {
     }
     if (m_reader.joinable()) m_reader.join();
     if (m_process != nullptr) {
-        if (WaitForSingleObject(m_process, 2000) != WAIT_OBJECT_0) (void)TerminateProcess(m_process, 1);
+        if (WaitForSingleObject(m_process, 2000) != WAIT_OBJECT_0) {
+            (void)TerminateProcess(m_process, 1);
+            (void)WaitForSingleObject(m_process, 2000);
+        }
         CloseHandle(m_process);
         m_process = nullptr;
     }
