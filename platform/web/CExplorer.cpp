@@ -64,7 +64,7 @@ void SetBackendFactory(BackendFactory factory) {
     Factory() = std::move(factory);
 }
 
-const BackendFactory& InstalledBackendFactory() {
+BackendFactory InstalledBackendFactory() {
     std::lock_guard<std::mutex> lock(g_factoryLock);
     return Factory();
 }

@@ -53,6 +53,6 @@ inline constexpr UINT kBackendMessage = 0x8000 + 0x2F0;
 // restores the real choice (the helper program where a display exists).
 using BackendFactory = std::function<std::unique_ptr<IBackend>(HWND area, IBackendSink* sink)>;
 void SetBackendFactory(BackendFactory factory);
-const BackendFactory& InstalledBackendFactory();
+BackendFactory InstalledBackendFactory();
 
 }  // namespace web

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/StringTable.h"
 #include "platform/base/TextConv.h"
@@ -283,6 +286,32 @@ TEST_F(OneKeyDialogTest, WithoutTheDownloaderNothingStartsAndTheNavigationIsStil
     m_fake->DeliverAll();
     EXPECT_EQ(m_panel->LastOneKeySetup(), OneKeySetupResult::Nothing);
     EXPECT_EQ(m_fake->Calls().back(), "cancelled " + local);
+}
+
+// Without the downloader's window the downloader program of the program folder is started, from an argument
+// vector: the whole text is one argument, so that nothing in it is read by a shell.
+TEST_F(OneKeyDialogTest, WithoutItsWindowTheDownloaderProgramGetsTheTextAsOneArgument) {
+    const std::filesystem::path program = m_folder.path() / "Fetchel";
+    const std::filesystem::path args = m_folder.path() / "Fetchel.args";
+    testing_support::WriteFileBytes(program,
+                                    "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\n"
+                                    "mv \"$0.args.tmp\" \"$0.args\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string url =
+        "http://s.test/go?VexaVirtualCameraOneKeySetup=7,a b;$(touch x),http://d.test/,set up.exe,3";
+    m_fake->QueuePageNavigation(url);
+    m_fake->DeliverAll();
+    EXPECT_EQ(m_panel->LastOneKeySetup(), OneKeySetupResult::StartedProgram);
+    // The program writes its arguments and ends; its file appears whole.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(args) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(std::filesystem::exists(args));
+    const auto window = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(m_panel->m_hWnd));
+    EXPECT_EQ(testing_support::ReadFileBytes(args), "1|Vexa视频客户端更新," + std::to_string(window) +
+                                                        ",7,3,a b;$(touch x),http://d.test/set up.exe," +
+                                                        FolderPath("Download/set up.exe") + "|");
 }
 
 }  // namespace
