@@ -1,0 +1,244 @@
+// The browser control with the real helper program (bin/VexaWebHost, WebKitGTK) on a private Xvfb and the
+// local HTTP double: pages load and report their titles, navigations wait for the control's answer and a
+// cancelled one loads nothing, element reads and the fixed page function work, downloads are refused, and
+// the helper ends with its control or leaves the notice when it is killed. WebKit's sandbox runs where
+// bubblewrap can start; elsewhere the test-only switch turns it off, and the control logs a Warning for it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/PlatformLog.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/sys/ExePath.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/X11Backend.h"
+#include "platform/web/CExplorer.h"
+#include "tests/common/FakeService.h"
+#include "tests/common/XvfbServer.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+std::vector<std::string>& LogLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CaptureLog(platform_log::Level level, const char* line) {
+    LogLines().push_back(std::string(level == platform_log::Level::Warning ? "Warning " : "Error ") + line);
+}
+
+// Whether bubblewrap can make a sandbox here (stricter containers refuse it).
+bool BubblewrapStarts() {
+    return std::system("bwrap --ro-bind / / --dev /dev --proc /proc --unshare-all true >/dev/null 2>&1") == 0;
+}
+
+class Events : public IExplorerEvents {
+public:
+    void OnBeforeNavigate2(const CString& url, bool* cancel) override {
+        before.push_back(url.ToUtf8());
+        if (url.Find(L"#VexaMTV;") >= 0) *cancel = true;
+    }
+    void OnNavigateComplete2(const CString& url) override { complete.push_back(url.ToUtf8()); }
+    void OnNewWindow2(const CString&, bool* cancel) override { *cancel = true; }
+    std::vector<std::string> before;
+    std::vector<std::string> complete;
+};
+
+const char kPageHtml[] =
+    "<html><head><meta charset='utf-8'><title>歌曲页</title></head><body>"
+    "<p id='songname'>第一首歌</p><input name='singer' value='x'><span name='singer'>歌手甲</span>"
+    "<script>function searchKey(){document.getElementById('songname').innerText='searched';}</script>"
+    "</body></html>";
+
+// A song-library page as the service shows one: a coloured band on top, so that the test sees when the
+// helper's window shows inside ours.
+const char kSongsHtml[] =
+    "<html><head><meta charset='utf-8'><title>在线乐库</title><style>"
+    "body{margin:0;font-family:sans-serif;background:#ffffff}"
+    "#band{background:#2a6fdb;color:#fff;height:60px;font-size:20px;line-height:60px;padding-left:16px}"
+    "li{padding:6px 16px;border-bottom:1px solid #ddd}</style></head><body>"
+    "<div id='band'>在线乐库</div><ul style='list-style:none;margin:0;padding:0'>"
+    "<li>第一首歌 - 歌手甲</li><li>第二首歌 - 歌手甲</li><li>第三首歌 - 歌手甲</li></ul></body></html>";
+
+class WebHelperTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        if (!std::filesystem::exists(std::string(VEXA_BIN_DIR) + "/VexaWebHost")) GTEST_SKIP() << "no helper";
+        UiTest::SetUp();
+        ASSERT_TRUE(m_server.Start("800x600x24")) << m_server.Failure();
+        std::string failure;
+        auto backend = ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
+        ASSERT_NE(backend, nullptr) << failure;
+        m_backend = backend.get();
+        ui::SetBackend(std::move(backend));
+        sys::SetExecutablePathOverride(CString(std::string(VEXA_BIN_DIR) + "/VexaVirtualCamera"));
+        m_sandboxed = BubblewrapStarts();
+        if (!m_sandboxed) ::setenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS", "1", 1);
+        ::setenv("DISPLAY", m_server.Display().c_str(), 1);
+        LogLines().clear();
+        m_oldSink = platform_log::SetSink(&CaptureLog);
+        m_top = CreateWindowEx(0, uitest::kClassName, L"Web", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr, nullptr, nullptr);
+        ASSERT_NE(m_top, nullptr);
+        m_service.On("/page", testing_support::FakeService::Reply::Ok(kPageHtml, "text/html; charset=utf-8"));
+        m_service.On("/other", testing_support::FakeService::Reply::Ok(
+                                   "<html><head><title>other</title></head><body>other</body></html>",
+                                   "text/html; charset=utf-8"));
+        m_service.On("/song",
+                     testing_support::FakeService::Reply::Ok("<html><head><title>song</title></head></html>",
+                                                             "text/html; charset=utf-8"));
+        m_service.On("/jump", testing_support::FakeService::Reply::Ok(
+                                  "<html><head><title>jump</title></head><body><script>"
+                                  "location.href='/song#VexaMTV;http://m/a.mp3;l;name;singer;左;3';"
+                                  "</script></body></html>",
+                                  "text/html; charset=utf-8"));
+        m_service.On("/songs",
+                     testing_support::FakeService::Reply::Ok(kSongsHtml, "text/html; charset=utf-8"));
+        m_service.On("/file.zip",
+                     testing_support::FakeService::Reply::Ok(std::string(4096, 'z'), "application/zip"));
+    }
+    void TearDown() override {
+        if (m_backend == nullptr) return;
+        m_explorer.Destroy();
+        DestroyWindow(m_top);
+        platform_log::SetSink(m_oldSink);
+        ::unsetenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS");
+        sys::SetExecutablePathOverride(CString());
+        ui::DestroyThreadMessageQueue();
+        m_backend->Close();
+        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+        UiTest::TearDown();
+    }
+
+    // Dispatches messages until done() holds or the limit passes; done()'s last answer.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        }
+        return true;
+    }
+    void Open() {
+        ASSERT_TRUE(m_explorer.Create(m_top, RECT{0, 0, 640, 480}, 1101, &m_events));
+        ASSERT_TRUE(m_explorer.HasBrowser());
+        if (m_sandboxed) {
+            EXPECT_TRUE(LogLines().empty());
+        } else {
+            ASSERT_EQ(LogLines().size(), 1u);
+            EXPECT_EQ(LogLines()[0].rfind("Warning ", 0), 0u) << LogLines()[0];
+        }
+    }
+    void Load(const std::string& path) {
+        const std::size_t before = m_events.complete.size();
+        m_explorer.Navigate(CString(m_service.Url(path)));
+        ASSERT_TRUE(PumpUntil([&] { return m_events.complete.size() > before; })) << path;
+        EXPECT_EQ(m_events.complete.back(), m_service.Url(path));
+    }
+
+    testing_support::XvfbServer m_server;
+    ui::X11Backend* m_backend = nullptr;
+    bool m_sandboxed = false;
+    platform_log::Sink m_oldSink = nullptr;
+    HWND m_top = nullptr;
+    testing_support::FakeService m_service;
+    Events m_events;
+    CExplorer m_explorer;
+};
+
+TEST_F(WebHelperTest, APageLoadsWithItsTitleAndItsElementsAndFunctionAnswer) {
+    Open();
+    Load("/page");
+    EXPECT_EQ(m_events.before.back(), m_service.Url("/page"));
+    EXPECT_EQ(m_explorer.GetLocationName().ToUtf8(), "歌曲页");
+    CString text;
+    EXPECT_TRUE(m_explorer.GetElementText(L"songname", &text));
+    EXPECT_EQ(text, CString(L"第一首歌"));
+    EXPECT_TRUE(m_explorer.GetElementText(L"singer", &text)) << "by name when no id matches";
+    EXPECT_FALSE(m_explorer.GetElementText(L"nothing\"');alert(1);//", &text));
+    EXPECT_TRUE(m_explorer.RunPageFunction(L"searchKey"));
+    EXPECT_TRUE(m_explorer.GetElementText(L"songname", &text));
+    EXPECT_EQ(text, CString(L"searched"));
+}
+
+TEST_F(WebHelperTest, APageThatNavigatesItselfAsksFirstAndACancelLoadsNothing) {
+    Open();
+    Load("/jump");
+    ASSERT_TRUE(PumpUntil([&] {
+        return !m_events.before.empty() && m_events.before.back().find("#VexaMTV;") != std::string::npos;
+    }));
+    EXPECT_EQ(m_events.before.back(),
+              m_service.Url("/song#VexaMTV;http://m/a.mp3;l;name;singer;%E5%B7%A6;3"));
+    // The next page completes; the cancelled one never asked the service.
+    Load("/other");
+    for (const auto& request : m_service.Requests()) EXPECT_NE(request.path, "/song");
+}
+
+TEST_F(WebHelperTest, ADownloadIsRefused) {
+    Open();
+    Load("/page");
+    m_explorer.Navigate(CString(m_service.Url("/file.zip")));
+    ASSERT_TRUE(PumpUntil([&] { return m_service.RequestCount() >= 2; }));
+    Load("/other");
+    for (const std::string& url : m_events.complete) EXPECT_EQ(url.find("file.zip"), std::string::npos);
+}
+
+TEST_F(WebHelperTest, TheHelperEndsWithItsControlAndAKilledOneLeavesTheNotice) {
+    Open();
+    Load("/page");
+    const DWORD first = m_explorer.HelperProcessId();
+    ASSERT_NE(first, 0u);
+    m_explorer.Destroy();
+    EXPECT_NE(::kill(static_cast<pid_t>(first), 0), 0) << "the helper is gone with its control";
+
+    ASSERT_TRUE(m_explorer.Create(m_top, RECT{0, 0, 640, 480}, 1101, &m_events));
+    Load("/page");
+    const DWORD second = m_explorer.HelperProcessId();
+    ASSERT_NE(second, 0u);
+    LogLines().clear();
+    ASSERT_EQ(::kill(static_cast<pid_t>(second), SIGKILL), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_explorer.ShowsNotice(); }));
+    EXPECT_FALSE(m_explorer.HasBrowser());
+    ASSERT_FALSE(LogLines().empty());
+    EXPECT_EQ(LogLines().back().rfind("Error ", 0), 0u) << LogLines().back();
+}
+
+// The page shows inside our window: the band's colour appears on the display where the control sits, and
+// the picture is kept for review.
+TEST_F(WebHelperTest, TheSongLibraryPageShowsInsideTheControl) {
+    Open();
+    Load("/songs");
+    const RECT band{20, 20, 21, 21};
+    std::uint32_t pixel = 0;
+    ASSERT_TRUE(PumpUntil([&] { return m_backend->ReadScreen(band, &pixel) && pixel == 0x2A6FDBu; }))
+        << std::hex << pixel;
+    std::vector<std::uint32_t> pixels(640 * 480);
+    ASSERT_TRUE(m_backend->ReadScreen(RECT{0, 0, 640, 480}, pixels.data()));
+    image::ImageView view;
+    view.pixels = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    view.width = 640;
+    view.height = 480;
+    view.bytesPerPixel = 4;
+    view.stride = 640 * 4;
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(image::SavePng((dir / "SongLibraryPage-xvfb.png").string(), view, false).ok());
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The web view's helper program: one per browser control of the program (platform/web). It connects to the
+// socket named by --socket, shows a WebKitGTK view in a GtkPlug whose window id it reports (the program
+// embeds that window by XEmbed), and speaks the frames of platform/web/WebFrames.h. It ends when the socket
+// closes, on Quit, or when the stream breaks a rule.
+//
+// What the page may do is narrowed here: only http, https, about:blank and the program's own error page
+// load; every navigation is held until the program decides it (no answer within two seconds: cancelled);
+// downloads are cancelled; a request for a new window goes to the program; the context menu follows the
+// program's menu mode; F5 and Ctrl+O/P/N are swallowed. Nothing is exposed to page scripts, and the only
+// scripts run are the fixed element read (the name passed as a JSON string) and the fixed page functions.
+//
+// --no-sandbox-for-tests turns off WebKit's web-process sandbox, for test machines where bubblewrap cannot
+// start; the program logs a Warning whenever it asks for that.
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/web/WebFrames.h"
+
+namespace {
+
+constexpr guint kDecideTimeoutMs = 2000;
+
+struct Held {
+    WebKitPolicyDecision* decision = nullptr;
+    guint timer = 0;
+};
+
+struct Host {
+    int fd = -1;
+    GtkWidget* plug = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    std::string errorPage;  // absolute path of the program's error page
+    web::FrameReader reader;
+    std::map<std::uint64_t, Held> held;
+    std::uint64_t nextRequest = 1;
+    int menuMode = 0;
+    bool noScroll = false;
+};
+
+Host g_host;
+
+void Send(const web::Frame& frame) {
+    const std::string bytes = web::EncodeFrame(frame);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = send(g_host.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) {
+            gtk_main_quit();
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string ErrorPageUri() {
+    return "file://" + g_host.errorPage;
+}
+
+// The addresses a page may go to.
+bool MayLoad(const std::string& uri) {
+    return StartsWith(uri, "http://") || StartsWith(uri, "https://") || uri == "about:blank" ||
+           (!g_host.errorPage.empty() && uri == ErrorPageUri());
+}
+
+// A text as a JSON string literal, safe to place inside a script.
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    // U+2028 and U+2029 end lines in older script parsers.
+    for (const char* separator : {"\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        for (std::size_t at = out.find(separator); at != std::string::npos; at = out.find(separator)) {
+            out.replace(at, 3, separator[2] == '\xA8' ? "\\u2028" : "\\u2029");
+        }
+    }
+    return out + "\"";
+}
+
+void ApplyStyle() {
+    webkit_user_content_manager_remove_all_style_sheets(g_host.content);
+    if (!g_host.noScroll) return;
+    WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+        "html, body { overflow: hidden !important; } ::-webkit-scrollbar { display: none !important; }",
+        WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(g_host.content, sheet);
+    webkit_user_style_sheet_unref(sheet);
+}
+
+void Decide(std::uint64_t request, bool allow) {
+    const auto found = g_host.held.find(request);
+    if (found == g_host.held.end()) return;  // already timed out
+    Held held = found->second;
+    g_host.held.erase(found);
+    if (held.timer != 0) g_source_remove(held.timer);
+    if (allow) {
+        webkit_policy_decision_use(held.decision);
+    } else {
+        webkit_policy_decision_ignore(held.decision);
+    }
+    g_object_unref(held.decision);
+}
+
+gboolean DecideTimedOut(gpointer data) {
+    const auto request = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data));
+    const auto found = g_host.held.find(request);
+    if (found != g_host.held.end()) {
+        found->second.timer = 0;
+        Decide(request, false);  // a host that does not answer fails closed
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void ElementTextDone(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::string request = std::to_string(reinterpret_cast<std::uintptr_t>(data));
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    if (value == nullptr || !jsc_value_is_string(value)) {
+        Send({web::FrameType::ElementTextAnswer, {request, "0", ""}});
+    } else {
+        gchar* text = jsc_value_to_string(value);
+        std::string answer = text != nullptr ? text : "";
+        g_free(text);
+        if (answer.size() > web::kMaxTextBytes || !web::IsValidUtf8(answer)) answer.clear();
+        Send({web::FrameType::ElementTextAnswer, {request, "1", answer}});
+    }
+    if (value != nullptr) g_object_unref(value);
+}
+
+void FunctionDone(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::string request = std::to_string(reinterpret_cast<std::uintptr_t>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    Send({web::FrameType::FunctionDone, {request, error == nullptr ? "1" : "0"}});
+    if (error != nullptr) g_error_free(error);
+    if (value != nullptr) g_object_unref(value);
+}
+
+// The plug is sized by the program's window it sits in; the view asks for the same size, so that GTK lays
+// it out over the whole plug.
+void SetSize(int width, int height) {
+    gtk_widget_set_size_request(GTK_WIDGET(g_host.view), width, height);
+    gtk_window_resize(GTK_WINDOW(g_host.plug), width, height);
+}
+
+void Handle(const web::Frame& frame) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    switch (frame.type) {
+        case web::FrameType::Embed:
+            if (web::ParseNumber(frame.fields[1], &a) && web::ParseNumber(frame.fields[2], &b) && a > 0 &&
+                b > 0) {
+                SetSize(static_cast<int>(a), static_cast<int>(b));
+            }
+            break;
+        case web::FrameType::Resize:
+            if (web::ParseNumber(frame.fields[0], &a) && web::ParseNumber(frame.fields[1], &b) && a > 0 &&
+                b > 0) {
+                SetSize(static_cast<int>(a), static_cast<int>(b));
+            }
+            break;
+        case web::FrameType::Navigate: {
+            std::string uri = frame.fields[0];
+            if (!g_host.errorPage.empty() && uri == g_host.errorPage) uri = ErrorPageUri();
+            if (MayLoad(uri)) webkit_web_view_load_uri(g_host.view, uri.c_str());
+            break;
+        }
+        case web::FrameType::GoBack:
+            webkit_web_view_go_back(g_host.view);
+            break;
+        case web::FrameType::Refresh:
+            webkit_web_view_reload(g_host.view);
+            break;
+        case web::FrameType::Quit:
+            gtk_main_quit();
+            break;
+        case web::FrameType::Options:
+            g_host.noScroll = frame.fields[0] == "1";
+            if (web::ParseNumber(frame.fields[1], &a) && a < 5) g_host.menuMode = static_cast<int>(a);
+            ApplyStyle();
+            break;
+        case web::FrameType::ElementText:
+            if (web::ParseNumber(frame.fields[0], &a)) {
+                const std::string script =
+                    "(function(n){var e=document.getElementById(n)||document.getElementsByName(n)[0];"
+                    "return e?String(e.innerText!==undefined?e.innerText:(e.textContent||'')):null;})(" +
+                    JsonString(frame.fields[1]) + ")";
+                webkit_web_view_evaluate_javascript(
+                    g_host.view, script.c_str(), -1, "vexa-read", nullptr, nullptr, ElementTextDone,
+                    reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(a)));
+            }
+            break;
+        case web::FrameType::RunFunction:
+            // The reader has checked the name against the fixed list; the call is made from that name only.
+            if (web::ParseNumber(frame.fields[0], &a) && web::IsPageFunction(frame.fields[1])) {
+                const std::string script = frame.fields[1] + "();";
+                webkit_web_view_evaluate_javascript(
+                    g_host.view, script.c_str(), -1, nullptr, nullptr, nullptr, FunctionDone,
+                    reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(a)));
+            }
+            break;
+        case web::FrameType::Decide:
+            if (web::ParseNumber(frame.fields[0], &a)) Decide(a, frame.fields[1] == "1");
+            break;
+        default:
+            gtk_main_quit();  // the program never sends the helper's own frames
+            break;
+    }
+}
+
+gboolean OnSocket(GIOChannel*, GIOCondition condition, gpointer) {
+    char buffer[16 * 1024];
+    const ssize_t n = (condition & G_IO_IN) != 0 ? recv(g_host.fd, buffer, sizeof buffer, 0) : 0;
+    if (n <= 0 || !g_host.reader.Feed(buffer, static_cast<std::size_t>(n))) {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+    }
+    web::Frame frame;
+    while (g_host.reader.Next(&frame)) Handle(frame);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+            webkit_policy_decision_ignore(decision);  // a download: refused
+            return TRUE;
+        }
+        return FALSE;
+    }
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = raw != nullptr ? raw : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        if (uri.size() <= web::kMaxUrlBytes && web::IsValidUtf8(uri))
+            Send({web::FrameType::NewWindow, {uri}});
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (!MayLoad(uri) || uri.size() > web::kMaxUrlBytes || !web::IsValidUtf8(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    const std::uint64_t request = g_host.nextRequest++;
+    Held held;
+    held.decision = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    held.timer = g_timeout_add(kDecideTimeoutMs, DecideTimedOut,
+                               reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
+    g_host.held[request] = held;
+    Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri}});
+    return TRUE;
+}
+
+// The title of a completed page is read from its document, as the host would read it: the view's own title
+// may reach this process only after the load has finished.
+void TitleRead(GObject* source, GAsyncResult* result, gpointer data) {
+    std::string* uri = static_cast<std::string*>(data);
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+    std::string title;
+    if (value != nullptr && jsc_value_is_string(value)) {
+        gchar* text = jsc_value_to_string(value);
+        title = text != nullptr ? text : "";
+        g_free(text);
+    }
+    if (value != nullptr) g_object_unref(value);
+    if (title.size() > web::kMaxTextBytes || !web::IsValidUtf8(title)) title.clear();
+    Send({web::FrameType::NavigateComplete, {*uri, title}});
+    delete uri;
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    const char* raw = webkit_web_view_get_uri(view);
+    auto* uri = new std::string(raw != nullptr ? raw : "");
+    if (uri->size() > web::kMaxUrlBytes || !web::IsValidUtf8(*uri)) uri->clear();
+    webkit_web_view_evaluate_javascript(view, "String(document.title)", -1, "vexa-read", nullptr, nullptr,
+                                        TitleRead, uri);
+}
+
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+    switch (g_host.menuMode) {
+        case 1:
+            return TRUE;
+        case 2:
+            return webkit_hit_test_result_context_is_selection(hit) ? FALSE : TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+    const bool ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+    switch (event->keyval) {
+        case GDK_KEY_F5:
+            return TRUE;
+        case GDK_KEY_o:
+        case GDK_KEY_O:
+        case GDK_KEY_p:
+        case GDK_KEY_P:
+        case GDK_KEY_n:
+        case GDK_KEY_N:
+            return ctrl ? TRUE : FALSE;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+            Send({web::FrameType::EnterDown, {}});
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+void OnDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    webkit_download_cancel(download);
+}
+
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+    const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = raw != nullptr ? raw : "";
+    if (uri.size() <= web::kMaxUrlBytes && web::IsValidUtf8(uri)) Send({web::FrameType::NewWindow, {uri}});
+    return nullptr;
+}
+
+void OnWebProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+    std::fprintf(stderr, "VexaWebHost: the web process ended\n");
+    gtk_main_quit();
+}
+
+// Shown only now, the plug is a child window of the program's: GTK maps it inside the program's window.
+void OnEmbedded(GtkPlug* plug, gpointer) {
+    gtk_widget_show_all(GTK_WIDGET(plug));
+    gdk_window_show(gtk_widget_get_window(GTK_WIDGET(plug)));
+}
+
+int Connect(const char* path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(path) >= sizeof address.sun_path) return -1;
+    std::strcpy(address.sun_path, path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* socketPath = nullptr;
+    bool sandbox = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--socket") == 0 && i + 1 < argc) {
+            socketPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--no-sandbox-for-tests") == 0) {
+            sandbox = false;
+        } else {
+            std::fprintf(stderr, "VexaWebHost: unknown argument\n");
+            return 2;
+        }
+    }
+    if (socketPath == nullptr) {
+        std::fprintf(stderr, "usage: VexaWebHost --socket PATH [--no-sandbox-for-tests]\n");
+        return 2;
+    }
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GDK_BACKEND", "x11", 1);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "VexaWebHost: no display\n");
+        return 1;
+    }
+    g_host.fd = Connect(socketPath);
+    if (g_host.fd < 0) {
+        std::fprintf(stderr, "VexaWebHost: cannot connect\n");
+        return 1;
+    }
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string folder(self, static_cast<std::size_t>(length));
+        g_host.errorPage = folder.substr(0, folder.rfind('/')) + "/error.html";
+    }
+
+    WebKitWebContext* context = webkit_web_context_new();
+    webkit_web_context_set_sandbox_enabled(context, sandbox ? TRUE : FALSE);
+    g_signal_connect(context, "download-started", G_CALLBACK(OnDownload), nullptr);
+    g_host.content = webkit_user_content_manager_new();
+    g_host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                               "user-content-manager", g_host.content, nullptr));
+    g_signal_connect(g_host.view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+    g_signal_connect(g_host.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+    g_signal_connect(g_host.view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+    g_signal_connect(g_host.view, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+    g_signal_connect(g_host.view, "create", G_CALLBACK(OnCreate), nullptr);
+    g_signal_connect(g_host.view, "web-process-terminated", G_CALLBACK(OnWebProcessGone), nullptr);
+
+    g_host.plug = gtk_plug_new(0);
+    gtk_container_add(GTK_CONTAINER(g_host.plug), GTK_WIDGET(g_host.view));
+    // The plug shows once the program has taken it in: shown before, it would be a top-level window that
+    // the taking unmaps.
+    gtk_widget_show(GTK_WIDGET(g_host.view));
+    gtk_widget_realize(g_host.plug);
+    g_signal_connect(g_host.plug, "embedded", G_CALLBACK(OnEmbedded), nullptr);
+    GIOChannel* channel = g_io_channel_unix_new(g_host.fd);
+    g_io_add_watch(channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnSocket, nullptr);
+    Send({web::FrameType::Ready,
+          {std::to_string(static_cast<unsigned long>(gtk_plug_get_id(GTK_PLUG(g_host.plug))))}});
+    gtk_main();
+
+    for (auto& [request, held] : g_host.held) {
+        if (held.timer != 0) g_source_remove(held.timer);
+        webkit_policy_decision_ignore(held.decision);
+        g_object_unref(held.decision);
+    }
+    g_host.held.clear();
+    if (g_host.fd >= 0) {
+        const std::string gone = web::EncodeFrame({web::FrameType::Gone, {}});
+        (void)send(g_host.fd, gone.data(), gone.size(), MSG_NOSIGNAL);
+        close(g_host.fd);
+    }
+    // WebKit's own processes end with this one's connection; tearing the view and its context down first
+    // would only make the program wait for them.
+    g_io_channel_unref(channel);
+    std::fflush(nullptr);
+    _exit(0);
+}

@@ -1,0 +1,152 @@
+#include "webpages/KtvListDlg.h"
+
+#include "online/ServiceSettings.h"
+#include "online/UrlConfig.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
+
+namespace {
+
+CKtvListDlg* g_page = nullptr;
+bool g_scoreList = false;
+
+}  // namespace
+
+WebFallbackCounter& CKtvListDlg::Counter() {
+    static WebFallbackCounter counter;
+    return counter;
+}
+
+CKtvListDlg* CKtvListDlg::Instance(CWnd* parent) {
+    if (g_page == nullptr) g_page = new CKtvListDlg(parent);
+    return g_page;
+}
+
+void CKtvListDlg::Release() {
+    if (g_page == nullptr) return;
+    CKtvListDlg* page = g_page;
+    g_page = nullptr;
+    if (page->m_hWnd != nullptr) page->DestroyWindow();
+    delete page;
+}
+
+bool CKtvListDlg::Exists() {
+    return g_page != nullptr;
+}
+
+void CKtvListDlg::SetScoreListMode(bool score) {
+    g_scoreList = score;
+}
+
+CKtvListDlg::CKtvListDlg(CWnd* parent)
+    : CDialog(IDD_KTV_LIST, parent),
+      m_host(Counter(), CWebPageHost::Rules{/*emptyTitleFails=*/true, /*resetsCounter=*/true}, this),
+      m_rules(UrlConfig::Global().KtvLstURL) {}
+
+CKtvListDlg::~CKtvListDlg() {
+    m_host.Stop();
+}
+
+BOOL CKtvListDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_rules.SetHomePages(GetServiceUrl(ServiceServer::PartnerKtv, KtvListRules::kPartnerIndexPath),
+                         GetServiceUrl(ServiceServer::SongListStatistics, KtvListRules::kStatisticsPath));
+    m_homeUrl = g_scoreList ? UrlConfig::Global().KtvLstPingFenURL : UrlConfig::Global().KtvLstURL;
+    if (HWND placeholder = ::GetDlgItem(m_hWnd, IDC_KTV_LIST_BROWSER)) ::DestroyWindow(placeholder);
+    // The browser has no size until a page has loaded without error; the offline notice shows meanwhile.
+    (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_KTV_LIST_BROWSER, m_homeUrl, m_homeUrl);
+    m_laidOut = false;
+    m_loaded = true;
+    return TRUE;
+}
+
+void CKtvListDlg::PlaceBrowser() {
+    RECT rect{0, 0, 0, 0};
+    if (m_laidOut) ::GetClientRect(m_hWnd, &rect);
+    m_host.Explorer().MoveWindow(rect);
+}
+
+void CKtvListDlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    PlaceBrowser();
+}
+
+BOOL CKtvListDlg::DestroyWindow() {
+    m_host.Stop();
+    return CDialog::DestroyWindow();
+}
+
+BOOL CKtvListDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_LBUTTONDOWN && msg->hwnd != nullptr &&
+        msg->hwnd == ::GetDlgItem(m_hWnd, IDC_KTV_LIST_REFRESH)) {
+        Navigate(m_homeUrl);
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+int CKtvListDlg::Navigate(const CString& url) {
+    m_host.Explorer().Navigate(url);
+    return 0;
+}
+
+void CKtvListDlg::GoBack() {
+    if (m_rules.AtHome()) return;
+    CString current = m_host.Explorer().GetLocationURL();
+    const int hash = current.ReverseFind(L'#');
+    if (hash >= 0) current = current.Left(hash);
+    if (current == UrlConfig::Global().KtvLstURL) return;
+    if (IKtvListNeighbours* neighbours = KtvListNeighbours()) neighbours->SetGoingBack(true);
+    m_host.Explorer().GoBack();
+}
+
+void CKtvListDlg::RefreshPage() {
+    if (m_laidOut && m_loaded) {
+        m_host.Explorer().Refresh();
+        return;
+    }
+    Navigate(m_homeUrl);
+    m_loaded = true;
+}
+
+void CKtvListDlg::OnGoodPage(const CString& /*url*/) {
+    if (m_laidOut) return;
+    m_laidOut = true;
+    PlaceBrowser();
+    for (const UINT id : {IDC_KTV_LIST_REFRESH, IDC_KTV_LIST_NOTICE, IDC_KTV_LIST_RECONNECT}) {
+        if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id))) ::ShowWindow(control, SW_HIDE);
+    }
+}
+
+void CKtvListDlg::OnFailedPage(const CString& /*url*/, bool fellBack) {
+    if (fellBack) m_loaded = false;
+}
+
+void CKtvListDlg::OnBeforeNavigate(const CString& url, bool* /*cancel*/) {
+    const CString anchor = m_rules.OnBeforeNavigate(url);
+    if (anchor.IsEmpty()) return;
+    IKtvListNeighbours* neighbours = KtvListNeighbours();
+    if (neighbours == nullptr) return;
+    if (!neighbours->IsGoingBack()) neighbours->AddToMySongs(anchor, 0);
+    neighbours->SetSelectLastSong(TRUE);
+}
+
+void CKtvListDlg::OnEnterDown() {
+    (void)m_host.Explorer().RunPageFunction(L"searchKey");
+}
+
+void CKtvListDlg::OnNavigateCompleteSeen(const CString& /*url*/) {
+    if (IKtvListNeighbours* neighbours = KtvListNeighbours()) neighbours->SetGoingBack(false);
+}
+
+CKtvListDlg* MakeSongLibraryPage(CWnd* parent, const RECT& rect) {
+    CKtvListDlg* page = CKtvListDlg::Instance(parent);
+    if (page->m_hWnd == nullptr && !page->Create(IDD_KTV_LIST, parent)) {
+        CKtvListDlg::Release();
+        return nullptr;
+    }
+    page->MoveWindow(&rect);
+    page->ShowWindow(SW_HIDE);
+    return page;
+}
