@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desklyrics/DeskLyricLayout.h"
 #include "desklyrics/DeskLyricPainter.h"
+#include "desklyrics/ScoringModel.h"
 #include "platform/gdiplus/Startup.h"
 #include "platform/mfc/CDialog.h"
 
@@ -35,6 +37,10 @@ public:
     // Drawing entry points; each ends with the layered picture and returns whether it was taken.
     BOOL DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress, int lineIndex,
                    int hasNext, int plain, int lyricSource);
+    // The scoring view of a song with pitch data: row is the row being sung (the row count or more after the
+    // last row), grade the panel's copy of the last grade record (its pitch and finished row score). False
+    // without scoring data.
+    BOOL DrawScoringLyric(const SongGradeData* song, const LineGradeRecord* grade, float time, int row);
     BOOL ShowSlogan();
     // Texts longer than 63 UTF-16 units are cut at a character boundary; null leaves a text empty.
     void SetSongInfo(const wchar_t* title, const wchar_t* singer, const wchar_t* firstLine,
@@ -66,6 +72,15 @@ public:
     const std::wstring& FirstLine() const { return m_firstLine; }
     const desklyrics::CDeskLyricPainter& Painter() const { return m_painter; }
 
+    // The scoring view's state.
+    const Gdiplus::RectF& PitchArea() const { return m_pitchArea; }
+    const std::vector<Gdiplus::RectF>& Bars() const { return m_bars; }
+    const desklyrics::CPitchCursor& PitchCursor() const { return m_cursor; }
+    int RowScore() const { return m_rowScore; }
+    int FadeCounter() const { return m_fadeCounter; }
+    const std::wstring& RowText() const { return m_rowText; }
+    const std::wstring& NextRowText() const { return m_nextRowText; }
+
 protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -74,12 +89,23 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnExitSizeMove() override;
     void OnContextMenu(CWnd* wnd, CPoint point) override;
+    void OnSysCommand(UINT id, LPARAM lParam) override;
+    void OnMoving(UINT side, LPRECT rect) override;
+    void OnSizing(UINT side, LPRECT rect) override;
 
 private:
     CDesktopLyrics();
 
     void LoadLockImages();
     void StopTimer(UINT_PTR& timer);
+
+    // Steps shared by the drawing entry points: hover bookkeeping, fonts and the buffer reset; returns the
+    // repaint flag. The scoring view keeps the fonts marked stale until its row has been laid out again.
+    bool BeginDraw(bool keepFontsStale);
+    // Hands the picture in source (the window's size) to the system.
+    BOOL Present(HDC source);
+    void LayoutScoringRow(const GradeRow& row);
+    void GrowFade(float time, float end);
 
     void LoadInitialLayout();
     void SaveSettings();
@@ -111,6 +137,17 @@ private:
     UINT_PTR m_hoverTimer = 0;
     UINT_PTR m_lockTimer = 0;
     std::unique_ptr<Gdiplus::Bitmap> m_lockImages[2];
+
+    std::wstring m_rowText;
+    std::wstring m_nextRowText;
+    Gdiplus::RectF m_pitchArea;
+    std::vector<Gdiplus::RectF> m_bars;
+    desklyrics::PitchRange m_pitchRange;
+    float m_pitchTolerance = 0;
+    int m_rowScore = 0;
+    int m_fadeCounter = 0;
+    const SongGradeData* m_scoringSong = nullptr;
+    desklyrics::CPitchCursor m_cursor;
 };
 
 namespace desklyrics {
