@@ -141,7 +141,7 @@ DWORD KtvDownloadSongThread(LPVOID param) {
     const std::string target = task->targetPath.ToUtf8();
     const std::string side = target + ".cfg";
     if (!net::IsHttpUrl(url) ||
-        !IsPathInsideFolder(task->targetPath, OnlineNeighbours::Get().GetSongFolder())) {
+        !IsAbsolutePathInsideFolder(task->targetPath, OnlineNeighbours::Get().GetSongFolder())) {
         LOG_AT(LOG_ERROR, "KtvDownloadSongThread refused: %s -> %s", url.c_str(), target.c_str());
         fail();
         return 0;

@@ -60,7 +60,7 @@ void OnlineNeighbours::Install(IOnlineNeighbours* neighbours) {
     g_installed.store(neighbours);
 }
 
-bool IsPathInsideFolder(const CString& path, const CString& folder) {
+bool IsAbsolutePathInsideFolder(const CString& path, const CString& folder) {
     if (path.IsEmpty() || folder.IsEmpty()) return false;
     namespace fs = std::filesystem;
     const fs::path file = fs::path(path.ToUtf8()).lexically_normal();

@@ -30,4 +30,4 @@ struct OnlineNeighbours {
 };
 
 // True when path names a file strictly below folder (after resolving "." and ".."; no ".." may remain).
-bool IsPathInsideFolder(const CString& path, const CString& folder);
+bool IsAbsolutePathInsideFolder(const CString& path, const CString& folder);

@@ -52,7 +52,7 @@ bool IsQuitSet() {
 
 bool TargetAllowed(const CString& target) {
     for (const CString& folder : OnlineNeighbours::Get().GetEffectDownloadFolders()) {
-        if (IsPathInsideFolder(target, folder)) return true;
+        if (IsAbsolutePathInsideFolder(target, folder)) return true;
     }
     return false;
 }
