@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricMenu.h"
+#include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/SongText.h"
 #include "platform/base/Geometry.h"
 #include "platform/mfc/CMenu.h"
@@ -97,6 +98,7 @@ BOOL CDesktopLyrics::OnInitDialog() {
     if (m_locked) ModifyStyle(WS_THICKFRAME, WS_BORDER, SWP_FRAMECHANGED);
     SetWindowPos(&CWnd::wndTopMost, m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height,
                  SWP_SHOWWINDOW);
+    m_toolbar = DeskLyricNeighbours::Get().OpenToolbar(m_hWnd);
     m_painter.SetDoubleLine(m_geometry.doubleLine != 0);
     m_painter.SetAlpha(m_alpha);
     m_painter.SetLocked(m_locked);
@@ -126,6 +128,10 @@ BOOL CDesktopLyrics::DestroyWindow() {
     if (m_hWnd != nullptr && !m_settingsSaved) {
         SaveSettings();
         m_settingsSaved = true;
+    }
+    if (m_toolbar != nullptr) {
+        m_toolbar = nullptr;
+        DeskLyricNeighbours::Get().CloseToolbar();
     }
     if (m_hWnd != nullptr) {
         StopTimer(m_hoverTimer);
@@ -237,12 +243,7 @@ void CDesktopLyrics::OnMouseLeave() {
 
 void CDesktopLyrics::OnTimer(UINT_PTR id) {
     if (id == kHoverTimer) {
-        // Without the toolbar the watched area is the window itself.
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        RECT r{};
-        GetWindowRect(&r);
-        if (!CRect(r).PtInRect(cursor)) {
+        if (!CursorInWindowOrToolbar()) {
             m_hover = false;
             StopTimer(m_hoverTimer);
         }
@@ -256,6 +257,36 @@ void CDesktopLyrics::OnTimer(UINT_PTR id) {
         return;
     }
     CDialog::OnTimer(id);
+}
+
+bool CDesktopLyrics::CursorInWindowOrToolbar() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT area{};
+    GetWindowRect(&area);
+    const RECT bar = Toolbar().ScreenRect();
+    if (bar.right > bar.left && bar.bottom > bar.top) {
+        if (Toolbar().IsAbove())
+            area.top = bar.top;
+        else
+            area.bottom = bar.bottom;
+    }
+    return CRect(area).PtInRect(cursor) != FALSE;
+}
+
+void CDesktopLyrics::HoldVisible() {
+    m_hover = true;
+    m_hoverChanged = true;
+    StopTimer(m_hoverTimer);
+}
+
+void CDesktopLyrics::ReleaseHold(const POINT* screenPoint) {
+    if (screenPoint != nullptr && m_hWnd != nullptr) {
+        RECT r{};
+        GetWindowRect(&r);
+        if (CRect(r).PtInRect(*screenPoint)) return;
+    }
+    m_hover = false;
 }
 
 void CDesktopLyrics::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -285,18 +316,15 @@ void CDesktopLyrics::OnContextMenu(CWnd* /*wnd*/, CPoint point) {
         return;
     }
     PostMessage(WM_CANCELMODE, 0, 0);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    RECT r{};
-    GetWindowRect(&r);
-    if (!CRect(r).PtInRect(cursor)) m_hover = false;
+    if (!CursorInWindowOrToolbar()) m_hover = false;
 }
 
-void CDesktopLyrics::ClampAndMove(int /*showToolbar*/) {
+void CDesktopLyrics::ClampAndMove(int showToolbar) {
     const RECT work = WorkArea();
     desklyrics::ClampToWorkArea(m_geometry, work.right, work.bottom);
     if (m_hWnd != nullptr)
         MoveWindow(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, showToolbar);
 }
 
 void CDesktopLyrics::ToggleDoubleLine(int showToolbar) {
@@ -314,6 +342,12 @@ void CDesktopLyrics::ChangeFontSize(int step) {
 
 void CDesktopLyrics::SetColourTemplate(int index) {
     m_painter.SetColourTemplate(index);
+    if (m_hWnd == nullptr) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT r{};
+    GetWindowRect(&r);
+    if (!CRect(r).PtInRect(cursor)) m_hover = false;
 }
 
 void CDesktopLyrics::Lock() {
@@ -355,6 +389,8 @@ BOOL CDesktopLyrics::ShowSlogan() {
 }
 
 bool CDesktopLyrics::BeginDraw(bool keepFontsStale) {
+    // The panel must go once the hover has ended.
+    if (!m_hover && Toolbar().IsShown()) m_dirty = true;
     if (m_hover && m_hoverChanged) {
         m_dirty = true;
         m_hoverChanged = false;
@@ -387,7 +423,14 @@ BOOL CDesktopLyrics::Present(HDC source) {
     const SIZE size{m_geometry.width, m_geometry.height};
     const POINT origin{0, 0};
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return UpdateLayeredWindow(m_hWnd, nullptr, &topLeft, &size, source, &origin, 0, &blend, ULW_ALPHA);
+    const BOOL shown =
+        UpdateLayeredWindow(m_hWnd, nullptr, &topLeft, &size, source, &origin, 0, &blend, ULW_ALPHA);
+    IDeskLyricToolbar& toolbar = Toolbar();
+    if (!m_hover && toolbar.IsShown())
+        toolbar.Show(false);
+    else if (m_hover && !toolbar.IsShown() && !m_locked)
+        toolbar.Show(true);
+    return shown;
 }
 
 BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress,
@@ -510,6 +553,7 @@ void CDesktopLyrics::OnMoving(UINT side, LPRECT rect) {
     m_geometry.left = rect->left;
     m_geometry.top = rect->top;
     MoveWindow(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
 }
 
 void CDesktopLyrics::OnSizing(UINT side, LPRECT rect) {
@@ -520,6 +564,7 @@ void CDesktopLyrics::OnSizing(UINT side, LPRECT rect) {
     m_geometry.height = rect->bottom - rect->top;
     m_fontsStale = true;
     m_hover = true;
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
 }
 
 namespace desklyrics {

@@ -10,6 +10,7 @@
 
 #include "desklyrics/DeskLyricLayout.h"
 #include "desklyrics/DeskLyricPainter.h"
+#include "desklyrics/DeskLyricToolbar.h"
 #include "desklyrics/ScoringModel.h"
 #include "platform/gdiplus/Startup.h"
 #include "platform/mfc/CDialog.h"
@@ -56,6 +57,12 @@ public:
     int IsDoubleLine() const { return m_geometry.doubleLine; }
     void Lock();
     void Unlock();
+    // For the toolbar while one of its menus is open: the window counts as hovered and timer 10 stops.
+    void HoldVisible();
+    // Ends the hold: hover is cleared unless the screen point is given and lies inside the window.
+    void ReleaseHold(const POINT* screenPoint);
+    // The toolbar handed over by the neighbours, or the null form.
+    IDeskLyricToolbar& Toolbar() { return m_toolbar != nullptr ? *m_toolbar : m_nullToolbar; }
     bool IsLocked() const { return m_locked; }
     bool IsHover() const { return m_hover; }
 
@@ -107,6 +114,9 @@ private:
     void LayoutScoringRow(const GradeRow& row);
     void GrowFade(float time, float end);
 
+    // Whether the cursor lies in the window or its toolbar: the area from the toolbar's top to the window's
+    // bottom when the toolbar stands above, else from the window's top to the toolbar's bottom.
+    bool CursorInWindowOrToolbar();
     void LoadInitialLayout();
     void SaveSettings();
     void ClampAndMove(int showToolbar);
@@ -137,6 +147,8 @@ private:
     UINT_PTR m_hoverTimer = 0;
     UINT_PTR m_lockTimer = 0;
     std::unique_ptr<Gdiplus::Bitmap> m_lockImages[2];
+    IDeskLyricToolbar* m_toolbar = nullptr;
+    CNullDeskLyricToolbar m_nullToolbar;
 
     std::wstring m_rowText;
     std::wstring m_nextRowText;
