@@ -1,0 +1,206 @@
+#include "lyrictools/LyricsToolbar.h"
+
+#include "core/Paths.h"
+#include "desklyrics/DeskLyricNeighbours.h"
+#include "desklyrics/DesktopLyrics.h"
+#include "lyrics/SongInfo.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "skin/SkinFile.h"
+
+namespace lyrictools {
+
+ButtonRule ButtonRuleFor(const SongInfo* song) {
+    if (song == nullptr) return ButtonRule{};
+    switch (song->quality) {
+        case 0:  // a song from a local file: never reported
+            return ButtonRule{true, true, false, true, true};
+        case 4:
+            return ButtonRule{true, false, false, true, true};
+        case 3:  // a scoring song: the scoring view runs its own clock and lyric
+            return ButtonRule{false, false, true, false, true};
+        default:
+            return ButtonRule{true, false, true, true, true};
+    }
+}
+
+bool HasSavedLyric(const SongInfo& song) {
+    return !song.localPath.IsEmpty() && song.localPath.CompareNoCase(L"Second") != 0;
+}
+
+}  // namespace lyrictools
+
+using namespace lyrictools;
+
+const CMessageTable& CLyricsToolbar::MessageTable() {
+    static const CMessageTable table = CMessageTable::Builder<CLyricsToolbar>(&CBmpBkDlg::MessageTable())
+                                           .Command(ID_BTN_ADDFONTSIZE, &CLyricsToolbar::OnBigger)
+                                           .Command(ID_BTN_REDUCTIONFONTSIZE, &CLyricsToolbar::OnSmaller)
+                                           .Command(ID_BTN_SHAKELIGHT, &CLyricsToolbar::OnTrack)
+                                           .Command(ID_BTN_CLOSEDLG, &CLyricsToolbar::OnCloseLyrics)
+                                           .Command(ID_BTN_LOCK, &CLyricsToolbar::OnLock)
+                                           .Build();
+    return table;
+}
+
+CLyricsToolbar::CLyricsToolbar() : CBmpBkDlg(IDD_LYRICS_TOOLBAR, nullptr) {}
+
+CLyricsToolbar::~CLyricsToolbar() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+CString CLyricsToolbar::GetSkinFile() {
+    return GetSkinFolder() + L"/DeskRes/LyricsToolbar.ini";
+}
+
+BOOL CLyricsToolbar::OnInitDialog() {
+    const CString skinFile = GetSkinFile();
+    (void)m_lines[0].SubclassDlgItem(IDC_TOOLBAR_LINE1, this);
+    (void)m_lines[1].SubclassDlgItem(IDC_TOOLBAR_LINE2, this);
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(skinFile);
+    m_minWidth = SkinReadInt(skinFile, L"Background", L"MinWidth", 0);
+    m_minHeight = SkinReadInt(skinFile, L"Background", L"MinHeight", 0);
+    PlaceByLyricsWindow();
+    InitButtons();
+    PlaceDivisionLines();
+    // The system-wide "show window contents while dragging" setting is left as the user has it: it would
+    // change every program's dragging.
+    return TRUE;
+}
+
+void CLyricsToolbar::PlaceByLyricsWindow() {
+    CWnd* lyrics = GetParent();
+    RECT r{};
+    if (lyrics != nullptr) lyrics->GetWindowRect(&r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (m_lyrics.left == r.left && m_lyrics.top == r.top) return;
+    // Kept as left, top, width and height.
+    m_lyrics = RECT{r.left, r.top, width, height};
+    const int x = r.left + (width - m_minWidth) / 2;
+    int y = r.bottom;
+    m_above = m_minHeight < r.top;
+    if (m_above) y = r.top - m_minHeight;
+    SetWindowPos(nullptr, x, y, m_minWidth, m_minHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+}
+
+void CLyricsToolbar::InitButtons() {
+    const CString skinFile = GetSkinFile();
+    AddButton(ID_BTN_ADDFONTSIZE, L"BTN_ADDFONTSIZE", L"放大歌词");
+    AddButton(ID_BTN_REDUCTIONFONTSIZE, L"BTN_REDUCTIONFONTSIZE", L"缩小歌词");
+    AddButton(ID_BTN_SHAKELIGHT, L"BTN_SHAKELIGHT", L"");
+    AddButton(ID_BTN_SETTING, L"BTN_SETTING", L"设置");
+    AddButton(ID_BTN_CLOSEDLG, L"BTN_CLOSEDLG", L"关闭");
+    AddButton(ID_BTN_SETCOLOR, L"BTN_SETCOLOR", L"设置歌词颜色");
+    AddButton(ID_BTN_ADDSECONDS, L"BTN_ADDSECONDS", L"歌词前进0.5秒");
+    AddButton(ID_BTN_REDUCESECONDS, L"BTN_REDUCESECONDS", L"歌词延后0.5秒");
+    AddButton(ID_BTN_LASTSONG, L"BTN_LASTSONG", L"上一首");
+    AddButton(ID_BTN_NEXTSONG, L"BTN_NextSONG", L"下一首");
+    CStringArray playTips;
+    playTips.Add(L"播放");
+    playTips.Add(L"暂停");
+    AddButtonWithTips(ID_BTN_PLAY, L"BTN_PLAY", playTips);
+    AddButton(ID_BTN_LOG, L"BTN_LOG", L"打开主界面");
+    AddButton(ID_BTN_SEARCHLRC, L"BTN_SEARCHLRC", L"");
+    AddButton(ID_BTN_LOCK, L"BTN_LOCK", L"锁定歌词");
+    AddButton(ID_BTN_LRCWRONG, L"BTN_LRCWRONG", L"");
+    AddButton(ID_BTN_LOCALLRC, L"BTN_LOACLLRCRELEVANCE", L"");
+    CreateButtons(this, skinFile);
+
+    IDeskLyricNeighbours& n = DeskLyricNeighbours::Get();
+    SongInfo song;
+    const bool hasSong = n.GetCurrentSong(song);
+    const ButtonRule rule = ButtonRuleFor(hasSong ? &song : nullptr);
+    EnableButtons(rule.play, rule.lyricSearch, rule.lyricError, rule.timeShift, rule.prevNext);
+    SetLocalLyricButtonState(hasSong && song.quality == 0 && HasSavedLyric(song) ? 1 : 0);
+    EnableButton(ID_BTN_SHAKELIGHT, n.IsTrackButtonEnabled() ? TRUE : FALSE);
+    SetTrackButton(n.GetTrackButtonState());
+}
+
+void CLyricsToolbar::PlaceDivisionLines() {
+    const CString picture = GetSkinFolder() + L"/DeskRes/DivisionLine.bmp";
+    const int after[2] = {ID_BTN_SHAKELIGHT, ID_BTN_SETTING};
+    for (int i = 0; i < 2; ++i) {
+        if (m_lines[i].m_hWnd == nullptr) continue;
+        m_lines[i].SetBitmapPath(picture);
+        CRect button;
+        GetButtonRect(after[i], &button);
+        m_lines[i].SetWindowPos(&CWnd::wndTop, button.right + 2, 3, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    }
+}
+
+void CLyricsToolbar::MoveBeside(int left, int top, int width, int height, BOOL show) {
+    if (m_lyrics.left == left && m_lyrics.top == top && m_lyrics.right == width && m_lyrics.bottom == height)
+        return;
+    m_lyrics = RECT{left, top, width, height};
+    m_above = m_minHeight < top;
+    const int y = m_above ? top - m_minHeight : top + height;
+    if (m_hWnd == nullptr) return;
+    SetWindowPos(nullptr, left + (width - m_minWidth) / 2, y, m_minWidth, m_minHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(show != FALSE ? SW_SHOW : SW_HIDE);
+}
+
+bool CLyricsToolbar::IsShown() const {
+    return m_hWnd != nullptr && ::IsWindowVisible(m_hWnd) != FALSE;
+}
+
+void CLyricsToolbar::Show(bool show) {
+    if (m_hWnd != nullptr) ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+RECT CLyricsToolbar::ScreenRect() const {
+    RECT r{};
+    if (m_hWnd != nullptr) ::GetWindowRect(m_hWnd, &r);
+    return r;
+}
+
+void CLyricsToolbar::SetTrackButton(int state) {
+    SetButtonState(ID_BTN_SHAKELIGHT, state != 0 ? 1 : 0);
+}
+
+void CLyricsToolbar::SetPlayButtonState(int state) {
+    SetButtonState(ID_BTN_PLAY, state);
+}
+
+void CLyricsToolbar::SetLocalLyricButtonState(int state) {
+    SetButtonState(ID_BTN_LOCALLRC, state);
+}
+
+void CLyricsToolbar::EnableButtons(BOOL play, BOOL lyricSearch, BOOL lyricError, BOOL timeShift,
+                                   BOOL prevNext) {
+    EnableButton(ID_BTN_PLAY, play);
+    EnableButton(ID_BTN_ADDSECONDS, timeShift);
+    EnableButton(ID_BTN_REDUCESECONDS, timeShift);
+    EnableButton(ID_BTN_LRCWRONG, lyricError);
+    EnableButton(ID_BTN_LOCALLRC, lyricSearch);
+    EnableButton(ID_BTN_SEARCHLRC, lyricSearch);
+    EnableButton(ID_BTN_LASTSONG, prevNext);
+    EnableButton(ID_BTN_NEXTSONG, prevNext);
+}
+
+void CLyricsToolbar::OnBigger() {
+    if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->ChangeFontSize(1);
+}
+
+void CLyricsToolbar::OnSmaller() {
+    if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->ChangeFontSize(-1);
+}
+
+void CLyricsToolbar::OnTrack() {
+    // The button has taken its new state when the command arrives.
+    DeskLyricNeighbours::Get().SetTrackButtonState(GetButtonState(ID_BTN_SHAKELIGHT) != 0 ? 1 : 0);
+}
+
+void CLyricsToolbar::OnCloseLyrics() {
+    DeskLyricNeighbours::Get().RequestClose();
+}
+
+void CLyricsToolbar::OnLock() {
+    Show(false);
+    if (!CDesktopLyrics::Exists()) return;
+    CDesktopLyrics::Instance()->HoldVisible();
+    CDesktopLyrics::Instance()->Lock();
+}
