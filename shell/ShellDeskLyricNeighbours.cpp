@@ -1,6 +1,7 @@
 #include "shell/ShellDeskLyricNeighbours.h"
 
 #include "core/UserSettings.h"
+#include "lyrictools/LyricsToolbar.h"
 #include "renderpanel/RenderDlg.h"
 
 namespace {
@@ -45,4 +46,18 @@ void CShellDeskLyricNeighbours::SetTrackButtonState(int state) {
 
 CString CShellDeskLyricNeighbours::GetDownloadLyricPath() {
     return UserSettings::Instance()->GetDownloadLyricPath();
+}
+
+IDeskLyricToolbar* CShellDeskLyricNeighbours::OpenToolbar(HWND lyrics) {
+    CLyricsToolbar* toolbar = CLyricsToolbar::Instance();
+    if (toolbar->m_hWnd == nullptr &&
+        toolbar->Create(IDD_LYRICS_TOOLBAR, CWnd::FromHandle(lyrics)) == FALSE) {
+        CLyricsToolbar::Release();
+        return nullptr;
+    }
+    return toolbar;
+}
+
+void CShellDeskLyricNeighbours::CloseToolbar() {
+    CLyricsToolbar::Release();
 }

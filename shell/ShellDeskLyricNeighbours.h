@@ -18,4 +18,6 @@ public:
     bool IsTrackButtonEnabled() override;
     void SetTrackButtonState(int state) override;
     CString GetDownloadLyricPath() override;
+    IDeskLyricToolbar* OpenToolbar(HWND lyrics) override;
+    void CloseToolbar() override;
 };

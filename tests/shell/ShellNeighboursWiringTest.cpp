@@ -13,6 +13,7 @@
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effects/EffectModuleWrappers.h"
+#include "lyrictools/LyricsToolbar.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
@@ -400,6 +401,8 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     ASSERT_TRUE(n.DesktopLyricsExists());
     ASSERT_NE(CDesktopLyrics::Instance()->m_hWnd, nullptr);
     EXPECT_EQ(panel.GetButtonState(ID_BT_LYRIC), 1);
+    ASSERT_TRUE(CLyricsToolbar::Exists()) << "the toolbar beside the window";
+    EXPECT_EQ(::GetParent(CLyricsToolbar::Instance()->m_hWnd), CDesktopLyrics::Instance()->m_hWnd);
 
     IDeskLyricNeighbours& d = DeskLyricNeighbours::Get();
     panel.SetTrackButtonState(1);
@@ -417,6 +420,7 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     EXPECT_TRUE(n.DesktopLyricsExists()) << "closed only once the message comes round";
     Pump();
     EXPECT_FALSE(n.DesktopLyricsExists());
+    EXPECT_FALSE(CLyricsToolbar::Exists());
     panel.SetTrackButtonState(1);
     EXPECT_EQ(DeskLyricNeighbours::Get().GetTrackButtonState(), 0) << "the defaults again";
 
