@@ -1,9 +1,15 @@
 #include "lyrictools/LyricsToolbar.h"
 
+#include <iterator>
+
 #include "core/Paths.h"
+#include "desklyrics/DeskLyricMenu.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrics/SongInfo.h"
+#include "platform/mfc/CMenu.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
@@ -29,6 +35,13 @@ bool HasSavedLyric(const SongInfo& song) {
     return !song.localPath.IsEmpty() && song.localPath.CompareNoCase(L"Second") != 0;
 }
 
+int ColourTemplateForCommand(UINT id) {
+    static constexpr UINT kCommands[] = {32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799};
+    for (int i = 0; i < static_cast<int>(std::size(kCommands)); ++i)
+        if (kCommands[i] == id) return i;
+    return -1;
+}
+
 }  // namespace lyrictools
 
 using namespace lyrictools;
@@ -40,6 +53,8 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_SHAKELIGHT, &CLyricsToolbar::OnTrack)
                                            .Command(ID_BTN_CLOSEDLG, &CLyricsToolbar::OnCloseLyrics)
                                            .Command(ID_BTN_LOCK, &CLyricsToolbar::OnLock)
+                                           .Command(ID_BTN_SETCOLOR, &CLyricsToolbar::OnColourMenu)
+                                           .Command(ID_BTN_SETTING, &CLyricsToolbar::OnOptionsMenu)
                                            .Build();
     return table;
 }
@@ -203,4 +218,56 @@ void CLyricsToolbar::OnLock() {
     if (!CDesktopLyrics::Exists()) return;
     CDesktopLyrics::Instance()->HoldVisible();
     CDesktopLyrics::Instance()->Lock();
+}
+
+POINT CLyricsToolbar::MenuAnchor(int buttonId, UINT* flags) const {
+    CRect button;
+    GetButtonRect(buttonId, &button);
+    POINT at{button.left, m_above ? button.top : button.bottom};
+    if (m_hWnd != nullptr) ::ClientToScreen(m_hWnd, &at);
+    if (flags != nullptr) *flags = TPM_RETURNCMD | (m_above ? TPM_BOTTOMALIGN : 0u);
+    return at;
+}
+
+UINT CLyricsToolbar::TrackButtonMenu(int buttonId, UINT menuId, void (*prepare)(CMenu& popup)) {
+    CDesktopLyrics* lyrics = CDesktopLyrics::Exists() ? CDesktopLyrics::Instance() : nullptr;
+    if (lyrics != nullptr) lyrics->HoldVisible();
+    CMenu menu;
+    if (!menu.LoadMenu(menuId)) return 0;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr) return 0;
+    prepare(*popup);
+    UINT flags = 0;
+    const POINT at = MenuAnchor(buttonId, &flags);
+    const UINT id = static_cast<UINT>(popup->TrackPopupMenu(flags, at.x, at.y, m_hWnd, nullptr));
+    if (id != 0) return id;
+    PostMessage(WM_CANCELMODE, 0, 0);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (!CRect(ScreenRect()).PtInRect(cursor) && lyrics != nullptr) lyrics->ReleaseHold(&cursor);
+    return 0;
+}
+
+void CLyricsToolbar::OnColourMenu() {
+    const UINT id = TrackButtonMenu(ID_BTN_SETCOLOR, IDR_COLOUR_MENU, [](CMenu& popup) {
+        if (CDesktopLyrics::Exists())
+            popup.CheckMenuItem(static_cast<UINT>(CDesktopLyrics::Instance()->GetColourTemplate()),
+                                MF_BYPOSITION | MF_CHECKED);
+    });
+    const int colourTemplate = ColourTemplateForCommand(id);
+    if (colourTemplate >= 0 && CDesktopLyrics::Exists())
+        CDesktopLyrics::Instance()->SetColourTemplate(colourTemplate);
+}
+
+void CLyricsToolbar::OnOptionsMenu() {
+    // The options are the desktop lyrics' own context menu, prepared and carried out as there.
+    const UINT id = TrackButtonMenu(ID_BTN_SETTING, IDR_OPTIONS_MENU, [](CMenu& popup) {
+        desklyrics::PrepareMenu(popup,
+                                CDesktopLyrics::Exists() && CDesktopLyrics::Instance()->IsDoubleLine() != 0);
+    });
+    if (id == 0 || !CDesktopLyrics::Exists()) return;
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    desklyrics::RunMenuCommand(id, lyrics);
+    // The close command may have taken the window, and this toolbar, along.
+    if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->ReleaseHold(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "skin/BitmapStatic.h"
 #include "skin/BmpBkDlg.h"
 
+class CMenu;
 struct SongInfo;
 
 constexpr UINT IDD_LYRICS_TOOLBAR = 387;
@@ -49,6 +50,11 @@ ButtonRule ButtonRuleFor(const SongInfo* song);
 // (in any case).
 bool HasSavedLyric(const SongInfo& song);
 
+constexpr UINT IDR_COLOUR_MENU = 388;
+constexpr UINT IDR_OPTIONS_MENU = 389;
+// The colour template a command of the colour menu picks; -1 for any other command.
+int ColourTemplateForCommand(UINT id);
+
 }  // namespace lyrictools
 
 class CLyricsToolbar : public CBmpBkDlg, public IDeskLyricToolbar, public Singleton<CLyricsToolbar> {
@@ -71,6 +77,10 @@ public:
     void SetLocalLyricButtonState(int state);
     void EnableButtons(BOOL play, BOOL lyricSearch, BOOL lyricError, BOOL timeShift, BOOL prevNext);
 
+    // Where a button's menu opens, in screen pixels, and the flags that open it there: up from the button's
+    // top edge while the toolbar stands above the lyrics, else down from its bottom edge.
+    POINT MenuAnchor(int buttonId, UINT* flags) const;
+
     int MinWidth() const { return m_minWidth; }
     int MinHeight() const { return m_minHeight; }
 
@@ -91,6 +101,11 @@ private:
     void OnTrack();
     void OnCloseLyrics();
     void OnLock();
+    void OnColourMenu();
+    void OnOptionsMenu();
+    // Holds the desktop lyrics visible and tracks the menu's first pop-up beside the button; returns the
+    // command, or 0 when the menu was dismissed (the hold then ends unless the cursor is over the lyrics).
+    UINT TrackButtonMenu(int buttonId, UINT menuId, void (*prepare)(CMenu& popup));
 
     RECT m_lyrics{};
     int m_minWidth = 0;

@@ -5,12 +5,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -216,4 +221,74 @@ TEST_F(LyricsToolbarTest, BesideTheDesktopLyricsShownWithTheHoverAndItsButtonsAc
 
     desklyrics::Destroy();
     EXPECT_FALSE(CLyricsToolbar::Exists()) << "released with the window";
+}
+
+TEST(LyricsToolbarColours, CommandsPickTheTemplatesInTheirMenuOrder) {
+    const UINT commands[] = {32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(ColourTemplateForCommand(commands[i]), i) << commands[i];
+    EXPECT_EQ(ColourTemplateForCommand(32801), -1);
+    EXPECT_EQ(ColourTemplateForCommand(0), -1);
+}
+
+TEST_F(LyricsToolbarTest, MenusOpenUpwardsAboveTheLyricsAndDownwardsBelow) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    for (const int top : {400, 0}) {
+        bar.MoveBeside(300, top, 683, 101, TRUE);
+        UINT flags = 0;
+        const POINT at = bar.MenuAnchor(ID_BTN_SETCOLOR, &flags);
+        CRect button;
+        bar.GetButtonRect(ID_BTN_SETCOLOR, &button);
+        const RECT r = WindowRect(bar.m_hWnd);
+        EXPECT_EQ(at.x, r.left + button.left) << top;
+        EXPECT_NE(flags & TPM_RETURNCMD, 0u);
+        if (bar.IsAbove()) {
+            EXPECT_EQ(at.y, r.top + button.top);
+            EXPECT_NE(flags & TPM_BOTTOMALIGN, 0u);
+        } else {
+            EXPECT_EQ(at.y, r.top + button.bottom);
+            EXPECT_EQ(flags & TPM_BOTTOMALIGN, 0u);
+        }
+    }
+}
+
+// The colour menu chosen by keys from inside its loop: the third item is template 2; dismissed, the hold ends
+// with the cursor away from the lyrics.
+TEST_F(LyricsToolbarTest, TheColourMenuSetsTheTemplateAndADismissedMenuEndsTheHold) {
+    UserSettings::Instance()->SetDeskInit(1);
+    ASSERT_TRUE(desklyrics::Create(nullptr));
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    CLyricsToolbar& bar = *CLyricsToolbar::Instance();
+    const HWND helper = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+    constexpr UINT kKeys = WM_USER + 91;
+    std::vector<int> keys;
+    bool hovered = false;
+    uitest::Recorder::Get().On(helper, kKeys, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        hovered = lyrics.IsHover();
+        for (int key : keys) {
+            ui::headless::KeyDown(key);
+            ui::headless::KeyUp(key);
+        }
+        return 0;
+    });
+    // Hovered and drawn, the toolbar shows; then the cursor goes away from both.
+    SendMessage(lyrics.m_hWnd, WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(lyrics.ShowSlogan());
+    ASSERT_TRUE(bar.IsShown());
+    ui::headless::MouseMove(5, 5);
+    uitest::Pump();
+
+    keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+    PostMessage(helper, kKeys, 0, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SETCOLOR, 0);
+    EXPECT_TRUE(hovered) << "held visible while the menu is open";
+    EXPECT_EQ(lyrics.GetColourTemplate(), 2);
+
+    keys = {VK_ESCAPE};
+    PostMessage(helper, kKeys, 0, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SETCOLOR, 0);
+    EXPECT_TRUE(hovered);
+    EXPECT_FALSE(lyrics.IsHover()) << "dismissed with the cursor away";
+    EXPECT_EQ(lyrics.GetColourTemplate(), 2);
+    DestroyWindow(helper);
 }
