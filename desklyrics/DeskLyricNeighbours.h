@@ -9,6 +9,9 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+// The render panel's player commands the lyric toolbar gives.
+enum class DeskPlayerCommand { Previous, PlayPause, Next };
+
 class IDeskLyricNeighbours {
 public:
     virtual ~IDeskLyricNeighbours() = default;
@@ -29,6 +32,10 @@ public:
     virtual void OpenMoreSettings() {}
     // Where downloaded lyrics are kept.
     virtual CString GetDownloadLyricPath() { return CString(); }
+    // The render panel's previous, play/pause and next commands, as its own buttons give them.
+    virtual void PlayerCommand(DeskPlayerCommand /*command*/) {}
+    // Brings the main window back: restored and in front.
+    virtual void ShowMainWindow() {}
     // The lyric toolbar's window, made hidden with the desktop lyrics as its parent; null without one. The
     // pointer stays valid until CloseToolbar, which the window calls as it goes.
     virtual IDeskLyricToolbar* OpenToolbar(HWND /*lyrics*/) { return nullptr; }

@@ -54,6 +54,10 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_CLOSEDLG, &CLyricsToolbar::OnCloseLyrics)
                                            .Command(ID_BTN_LOCK, &CLyricsToolbar::OnLock)
                                            .Command(ID_BTN_SETCOLOR, &CLyricsToolbar::OnColourMenu)
+                                           .Command(ID_BTN_LASTSONG, &CLyricsToolbar::OnPrevious)
+                                           .Command(ID_BTN_PLAY, &CLyricsToolbar::OnPlay)
+                                           .Command(ID_BTN_NEXTSONG, &CLyricsToolbar::OnNext)
+                                           .Command(ID_BTN_LOG, &CLyricsToolbar::OnMainWindow)
                                            .Command(ID_BTN_SETTING, &CLyricsToolbar::OnOptionsMenu)
                                            .Build();
     return table;
@@ -211,6 +215,22 @@ void CLyricsToolbar::OnTrack() {
 
 void CLyricsToolbar::OnCloseLyrics() {
     DeskLyricNeighbours::Get().RequestClose();
+}
+
+void CLyricsToolbar::OnPrevious() {
+    DeskLyricNeighbours::Get().PlayerCommand(DeskPlayerCommand::Previous);
+}
+
+void CLyricsToolbar::OnPlay() {
+    DeskLyricNeighbours::Get().PlayerCommand(DeskPlayerCommand::PlayPause);
+}
+
+void CLyricsToolbar::OnNext() {
+    DeskLyricNeighbours::Get().PlayerCommand(DeskPlayerCommand::Next);
+}
+
+void CLyricsToolbar::OnMainWindow() {
+    DeskLyricNeighbours::Get().ShowMainWindow();
 }
 
 void CLyricsToolbar::OnLock() {

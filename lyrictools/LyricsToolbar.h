@@ -101,6 +101,10 @@ private:
     void OnTrack();
     void OnCloseLyrics();
     void OnLock();
+    void OnPrevious();
+    void OnPlay();
+    void OnNext();
+    void OnMainWindow();
     void OnColourMenu();
     void OnOptionsMenu();
     // Holds the desktop lyrics visible and tracks the menu's first pop-up beside the button; returns the

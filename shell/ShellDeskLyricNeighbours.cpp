@@ -2,6 +2,10 @@
 
 #include "core/UserSettings.h"
 #include "lyrictools/LyricsToolbar.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
 #include "renderpanel/RenderDlg.h"
 
 namespace {
@@ -46,6 +50,21 @@ void CShellDeskLyricNeighbours::SetTrackButtonState(int state) {
 
 CString CShellDeskLyricNeighbours::GetDownloadLyricPath() {
     return UserSettings::Instance()->GetDownloadLyricPath();
+}
+
+void CShellDeskLyricNeighbours::PlayerCommand(DeskPlayerCommand command) {
+    CRenderDlg* panel = LiveRenderPanel();
+    if (panel == nullptr) return;
+    const int id = command == DeskPlayerCommand::Previous ? ID_BT_LAST
+                   : command == DeskPlayerCommand::Next   ? ID_BT_NEXT
+                                                          : ID_BT_PLAY;
+    panel->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+void CShellDeskLyricNeighbours::ShowMainWindow() {
+    if (m_main == nullptr || !::IsWindow(m_main)) return;
+    ::SetForegroundWindow(m_main);
+    ::SendMessage(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 IDeskLyricToolbar* CShellDeskLyricNeighbours::OpenToolbar(HWND lyrics) {

@@ -7,9 +7,13 @@
 #pragma once
 
 #include "desklyrics/DeskLyricNeighbours.h"
+#include "platform/base/WinTypes.h"
 
 class CShellDeskLyricNeighbours : public IDeskLyricNeighbours {
 public:
+    // The main window's handle, borrowed.
+    explicit CShellDeskLyricNeighbours(HWND mainWnd) : m_main(mainWnd) {}
+
     // Posts the close message to the render panel, which destroys the window after this call has returned.
     void RequestClose() override;
     int GetLyricShowType() override;
@@ -18,6 +22,12 @@ public:
     bool IsTrackButtonEnabled() override;
     void SetTrackButtonState(int state) override;
     CString GetDownloadLyricPath() override;
+    // Posted to the render panel as its buttons' commands.
+    void PlayerCommand(DeskPlayerCommand command) override;
+    void ShowMainWindow() override;
     IDeskLyricToolbar* OpenToolbar(HWND lyrics) override;
     void CloseToolbar() override;
+
+private:
+    HWND m_main;
 };

@@ -39,7 +39,8 @@ bool CShellRenderNeighbours::DesktopLyricsExists() {
 }
 
 void CShellRenderNeighbours::CreateDesktopLyrics() {
-    if (!m_deskLyricNeighbours) m_deskLyricNeighbours = std::make_unique<CShellDeskLyricNeighbours>();
+    if (!m_deskLyricNeighbours)
+        m_deskLyricNeighbours = std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd);
     DeskLyricNeighbours::Install(m_deskLyricNeighbours.get());
     // The window sits on the desktop, owned by no window of the program.
     if (!desklyrics::Create(nullptr)) DestroyDesktopLyrics();

@@ -46,11 +46,14 @@ public:
         return bar;
     }
     void CloseToolbar() override { CLyricsToolbar::Release(); }
+    void PlayerCommand(DeskPlayerCommand command) override { commands.push_back(static_cast<int>(command)); }
+    void ShowMainWindow() override { commands.push_back(-1); }
 
     bool hasSong = false;
     SongInfo song;
     int track = 0;
     int closeRequests = 0;
+    std::vector<int> commands;
 };
 
 class LyricsToolbarTest : public skintest::SkinUiTest {
@@ -291,4 +294,15 @@ TEST_F(LyricsToolbarTest, TheColourMenuSetsTheTemplateAndADismissedMenuEndsTheHo
     EXPECT_FALSE(lyrics.IsHover()) << "dismissed with the cursor away";
     EXPECT_EQ(lyrics.GetColourTemplate(), 2);
     DestroyWindow(helper);
+}
+
+TEST_F(LyricsToolbarTest, PlayerButtonsGiveTheRenderPanelsCommandsAndTheLogoBringsTheMainWindow) {
+    m_neighbours.hasSong = true;
+    m_neighbours.song.quality = 5;
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    for (const int id : {ID_BTN_LASTSONG, ID_BTN_PLAY, ID_BTN_NEXTSONG, ID_BTN_LOG})
+        SendMessage(bar.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    EXPECT_EQ(m_neighbours.commands, (std::vector<int>{static_cast<int>(DeskPlayerCommand::Previous),
+                                                       static_cast<int>(DeskPlayerCommand::PlayPause),
+                                                       static_cast<int>(DeskPlayerCommand::Next), -1}));
 }

@@ -415,6 +415,15 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     EXPECT_EQ(UserSettings::Instance()->GetLyricShowType(), 2);
     EXPECT_EQ(d.GetLyricShowType(), 2);
     EXPECT_EQ(d.GetDownloadLyricPath(), UserSettings::Instance()->GetDownloadLyricPath());
+    {
+        // The toolbar's player buttons come to the render panel as its own buttons' commands.
+        Spy spy(panel.m_hWnd, {WM_COMMAND});
+        d.PlayerCommand(DeskPlayerCommand::Next);
+        d.PlayerCommand(DeskPlayerCommand::Previous);
+        Pump();
+        EXPECT_EQ(spy.seen, (std::vector<Seen>{{WM_COMMAND, static_cast<WPARAM>(ID_BT_NEXT)},
+                                               {WM_COMMAND, static_cast<WPARAM>(ID_BT_LAST)}}));
+    }
 
     d.RequestClose();
     EXPECT_TRUE(n.DesktopLyricsExists()) << "closed only once the message comes round";
