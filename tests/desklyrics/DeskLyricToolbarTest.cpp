@@ -201,3 +201,15 @@ TEST_F(DeskLyricToolbarTest, TheMenusTrackCommandIsMirroredOnTheToolbar) {
     EXPECT_EQ(m_neighbours.track, 1);
     EXPECT_EQ(m_neighbours.toolbar.track, 1);
 }
+
+TEST_F(DeskLyricToolbarTest, AColourChosenWithTheCursorAwayEndsTheHover) {
+    const RECT r = WindowRect();
+    for (const bool inside : {true, false}) {
+        m_w->HoldVisible();
+        ui::headless::MouseMove(r.left + 5, inside ? r.top + 5 : r.top - 100);
+        uitest::Pump();
+        m_w->SetColourTemplate(3);
+        EXPECT_EQ(m_w->GetColourTemplate(), 3);
+        EXPECT_EQ(m_w->IsHover(), inside) << inside;
+    }
+}
