@@ -36,6 +36,8 @@ public:
     virtual void PlayerCommand(DeskPlayerCommand /*command*/) {}
     // Brings the main window back: restored and in front.
     virtual void ShowMainWindow() {}
+    // The main window, which tells the outcome of a lyric report; null without one.
+    virtual HWND GetMainWnd() { return nullptr; }
     // The lyric toolbar's window, made hidden with the desktop lyrics as its parent; null without one. The
     // pointer stays valid until CloseToolbar, which the window calls as it goes.
     virtual IDeskLyricToolbar* OpenToolbar(HWND /*lyrics*/) { return nullptr; }

@@ -7,8 +7,11 @@
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrics/SongInfo.h"
+#include "online/FormText.h"
+#include "online/ServiceSettings.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
@@ -42,6 +45,38 @@ int ColourTemplateForCommand(UINT id) {
     return -1;
 }
 
+CString ReportKindForCommand(UINT id) {
+    switch (id) {
+        case 32787:
+            return L"无歌词";
+        case 32783:  // "歌词有误" reaches the service under its older name
+            return L"歌词错误";
+        case 32785:
+            return L"词曲不同步";
+        default:
+            return CString();
+    }
+}
+
+namespace {
+
+// The song's place on the song server: the media address's last folder and file name.
+CString ServerLocation(const SongInfo& song) {
+    const int last = song.media.ReverseFind(L'/');
+    if (last <= 0) return song.media;
+    const int folder = song.media.Left(last).ReverseFind(L'/');
+    return song.media.Mid(folder + 1);
+}
+
+}  // namespace
+
+CString LyricReportForm(const CString& kind, const SongInfo* song) {
+    return BuildFormText({{L"Error", kind},
+                          {L"Location", song != nullptr ? ServerLocation(*song) : CString()},
+                          {L"Song", song != nullptr ? song->name : CString()},
+                          {L"Singer", song != nullptr ? song->singer : CString()}});
+}
+
 }  // namespace lyrictools
 
 using namespace lyrictools;
@@ -54,6 +89,8 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_CLOSEDLG, &CLyricsToolbar::OnCloseLyrics)
                                            .Command(ID_BTN_LOCK, &CLyricsToolbar::OnLock)
                                            .Command(ID_BTN_SETCOLOR, &CLyricsToolbar::OnColourMenu)
+                                           .Command(ID_BTN_LRCWRONG, &CLyricsToolbar::OnReportMenu)
+                                           .Message(WM_USER_HTTP_DONE, &CLyricsToolbar::OnHttpDone)
                                            .Command(ID_BTN_LASTSONG, &CLyricsToolbar::OnPrevious)
                                            .Command(ID_BTN_PLAY, &CLyricsToolbar::OnPlay)
                                            .Command(ID_BTN_NEXTSONG, &CLyricsToolbar::OnNext)
@@ -290,4 +327,45 @@ void CLyricsToolbar::OnOptionsMenu() {
     desklyrics::RunMenuCommand(id, lyrics);
     // The close command may have taken the window, and this toolbar, along.
     if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->ReleaseHold(nullptr);
+}
+
+BOOL CLyricsToolbar::DestroyWindow() {
+    // A running report is cancelled and waited for before the window it reports to goes.
+    m_pendingReport.reset();
+    return CBmpBkDlg::DestroyWindow();
+}
+
+void CLyricsToolbar::OnReportMenu() {
+    const UINT id = TrackButtonMenu(ID_BTN_LRCWRONG, IDR_REPORT_MENU, [](CMenu&) {});
+    m_report.Empty();
+    const CString kind = ReportKindForCommand(id);
+    if (kind.IsEmpty()) return;
+    SongInfo song;
+    const bool hasSong = DeskLyricNeighbours::Get().GetCurrentSong(song);
+    SubmitLyricReport(LyricReportForm(kind, hasSong ? &song : nullptr), hasSong ? &song : nullptr);
+}
+
+void CLyricsToolbar::SubmitLyricReport(const CString& form, const SongInfo* song) {
+    m_report = form;
+    if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->ReleaseHold(nullptr);
+    if (song == nullptr || song->quality != 0) SendLyricReport();
+}
+
+void CLyricsToolbar::SendLyricReport() {
+    if (m_pendingReport != nullptr) {
+        if (m_pendingReport->IsFinished() == 0) return;
+        m_pendingReport.reset();
+    }
+    m_pendingReport = std::make_unique<HttpRequestTask>(GetServiceBase(ServiceServer::Account),
+                                                        service_path::kLyricError, m_report, m_hWnd, 1);
+    // Without a worker no message comes: the main window hears of the failure at once.
+    if (StartHttpRequest(m_pendingReport.get()) == 0) OnHttpDone(0, 0);
+}
+
+LRESULT CLyricsToolbar::OnHttpDone(WPARAM, LPARAM) {
+    if (m_pendingReport == nullptr) return 0;
+    const HWND main = DeskLyricNeighbours::Get().GetMainWnd();
+    if (main != nullptr)
+        ::PostMessage(main, WM_USER_FEEDBACK_RESULT, m_pendingReport->result == 1 ? 1 : 0, 0);
+    return 0;
 }

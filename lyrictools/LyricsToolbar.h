@@ -5,8 +5,11 @@
 // window when the desktop lyrics ask and releases it when they go. UI thread.
 #pragma once
 
+#include <memory>
+
 #include "core/Singleton.h"
 #include "desklyrics/DeskLyricToolbar.h"
+#include "online/HttpRequestTask.h"
 #include "skin/BitmapStatic.h"
 #include "skin/BmpBkDlg.h"
 
@@ -52,6 +55,13 @@ bool HasSavedLyric(const SongInfo& song);
 
 constexpr UINT IDR_COLOUR_MENU = 388;
 constexpr UINT IDR_OPTIONS_MENU = 389;
+constexpr UINT IDR_REPORT_MENU = 391;
+// To the main window after a lyric report: wParam 1 when the exchange ran to its end, else 0.
+constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;
+// The error kind a command of the report menu names; empty for any other command.
+CString ReportKindForCommand(UINT id);
+// The report's form text: Error, Location, Song and Singer, in this order.
+CString LyricReportForm(const CString& kind, const SongInfo* song);
 // The colour template a command of the colour menu picks; -1 for any other command.
 int ColourTemplateForCommand(UINT id);
 
@@ -81,6 +91,14 @@ public:
     // top edge while the toolbar stands above the lyrics, else down from its bottom edge.
     POINT MenuAnchor(int buttonId, UINT* flags) const;
 
+    // Posts the report unless one still runs (then it is dropped): a song from a local file is never
+    // reported.
+    void SubmitLyricReport(const CString& form, const SongInfo* song);
+    const CString& ReportText() const { return m_report; }
+    bool ReportPending() const { return m_pendingReport != nullptr; }
+
+    BOOL DestroyWindow() override;
+
     int MinWidth() const { return m_minWidth; }
     int MinHeight() const { return m_minHeight; }
 
@@ -106,6 +124,9 @@ private:
     void OnNext();
     void OnMainWindow();
     void OnColourMenu();
+    void OnReportMenu();
+    void SendLyricReport();
+    LRESULT OnHttpDone(WPARAM wParam, LPARAM lParam);
     void OnOptionsMenu();
     // Holds the desktop lyrics visible and tracks the menu's first pop-up beside the button; returns the
     // command, or 0 when the menu was dismissed (the hold then ends unless the cursor is over the lyrics).
@@ -116,4 +137,6 @@ private:
     int m_minHeight = 0;
     bool m_above = true;
     CBitmapStatic m_lines[2];
+    CString m_report;
+    std::unique_ptr<HttpRequestTask> m_pendingReport;
 };

@@ -25,6 +25,7 @@ public:
     // Posted to the render panel as its buttons' commands.
     void PlayerCommand(DeskPlayerCommand command) override;
     void ShowMainWindow() override;
+    HWND GetMainWnd() override { return m_main; }
     IDeskLyricToolbar* OpenToolbar(HWND lyrics) override;
     void CloseToolbar() override;
 

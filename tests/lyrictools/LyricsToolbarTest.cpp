@@ -11,13 +11,17 @@
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrictools/LyricsToolbar.h"
+#include "online/FormText.h"
+#include "platform/sys/Profile.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/FakeService.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace lyrictools;
@@ -48,12 +52,14 @@ public:
     void CloseToolbar() override { CLyricsToolbar::Release(); }
     void PlayerCommand(DeskPlayerCommand command) override { commands.push_back(static_cast<int>(command)); }
     void ShowMainWindow() override { commands.push_back(-1); }
+    HWND GetMainWnd() override { return mainWnd; }
 
     bool hasSong = false;
     SongInfo song;
     int track = 0;
     int closeRequests = 0;
     std::vector<int> commands;
+    HWND mainWnd = nullptr;
 };
 
 class LyricsToolbarTest : public skintest::SkinUiTest {
@@ -305,4 +311,78 @@ TEST_F(LyricsToolbarTest, PlayerButtonsGiveTheRenderPanelsCommandsAndTheLogoBrin
     EXPECT_EQ(m_neighbours.commands, (std::vector<int>{static_cast<int>(DeskPlayerCommand::Previous),
                                                        static_cast<int>(DeskPlayerCommand::PlayPause),
                                                        static_cast<int>(DeskPlayerCommand::Next), -1}));
+}
+
+TEST(LyricsToolbarReport, KindsAndTheFormInItsOrder) {
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32787)), L"无歌词");
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32783)), L"歌词错误") << "歌词有误 goes under its older name";
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32785)), L"词曲不同步");
+    EXPECT_TRUE(ReportKindForCommand(0).IsEmpty());
+    SongInfo song;
+    song.name = L"月亮 & 我";
+    song.singer = L"歌手";
+    song.media = L"http://songs.example/mtv/2010/song=1.mkv";
+    EXPECT_EQ(std::wstring(LyricReportForm(L"无歌词", &song)),
+              std::wstring(BuildFormText({{L"Error", L"无歌词"},
+                                          {L"Location", L"2010/song=1.mkv"},
+                                          {L"Song", L"月亮 & 我"},
+                                          {L"Singer", L"歌手"}})));
+}
+
+// The report against the local double: the form reaches the service's path, the main window hears 1 after
+// an answer and 0 after a refused connection, and a song from a local file is never reported.
+TEST_F(LyricsToolbarTest, ALyricReportReachesTheServiceAndTheMainWindowHearsTheOutcome) {
+    using testing_support::FakeService;
+    FakeService service;
+    service.On("/client/lrcError.aspx", FakeService::Reply::Ok("ok"));
+    const HWND main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+    m_neighbours.mainWnd = main;
+    std::vector<WPARAM> outcomes;
+    uitest::Recorder::Get().On(main, WM_USER_FEEDBACK_RESULT, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+        outcomes.push_back(wParam);
+        return 0;
+    });
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    SongInfo song;
+    song.quality = 5;
+    song.name = L"歌";
+    song.singer = L"人";
+    song.media = L"http://s/a/b.mkv";
+    const auto report = [&](const std::string& base, const SongInfo& which, bool answered) {
+        const CString ini = UserSettings::GetExecutableIniPath();
+        ASSERT_TRUE(WritePrivateProfileString(L"Service", L"Account", CString(base.c_str()), ini));
+        profile::FlushCache();
+        const std::size_t before = outcomes.size();
+        bar.SubmitLyricReport(LyricReportForm(ReportKindForCommand(32783), &which), &which);
+        // The worker's done message comes through the toolbar to the main window.
+        for (int i = 0; answered && i < 30 && outcomes.size() == before; ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+            uitest::Pump();
+        }
+    };
+
+    report(service.Url("/"), song, true);
+    ASSERT_EQ(outcomes, (std::vector<WPARAM>{1}));
+    ASSERT_EQ(service.Requests().size(), 1u);
+    const std::string body = service.Requests()[0].body;
+    const std::string expected = CString(LyricReportForm(L"歌词错误", &song)).ToUtf8();
+    EXPECT_EQ(body.substr(0, expected.size()), expected);
+
+    // Nothing listens on a double's port once it has gone.
+    std::string refused;
+    {
+        FakeService gone;
+        refused = gone.Url("/");
+    }
+    report(refused, song, true);
+    EXPECT_EQ(outcomes, (std::vector<WPARAM>{1, 0}));
+
+    SongInfo local = song;
+    local.quality = 0;
+    report(service.Url("/"), local, false);
+    uitest::Pump();
+    EXPECT_EQ(outcomes.size(), 2u) << "a local song is never reported";
+    EXPECT_EQ(service.Requests().size(), 1u);
+    DestroyWindow(main);
 }
