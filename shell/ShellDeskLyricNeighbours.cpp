@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "renderpanel/RenderDlg.h"
+#include "shell/MainDlgMessages.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ void CShellDeskLyricNeighbours::ShowMainWindow() {
     if (m_main == nullptr || !::IsWindow(m_main)) return;
     ::SetForegroundWindow(m_main);
     ::SendMessage(m_main, WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+void CShellDeskLyricNeighbours::OpenMoreSettings() {
+    if (m_main != nullptr && ::IsWindow(m_main)) ::PostMessage(m_main, mainwnd::WM_USER_SHOW_SETTINGS, 0, 0);
 }
 
 IDeskLyricToolbar* CShellDeskLyricNeighbours::OpenToolbar(HWND lyrics) {

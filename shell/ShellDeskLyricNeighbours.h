@@ -1,9 +1,10 @@
-// CShellDeskLyricNeighbours: what the desktop lyrics ask of the windows around them, answered from what the
-// shell has. The render panel's vocal/accompaniment button is read and set on the panel; the close request
-// reaches the render panel as its close message; the show type and the download folder come from the user
-// settings. The right-hand panel's current song and the lyric toolbar's "more settings" have no owner yet
-// and keep their "absent" defaults. Installed by the render panel's answers while the window lives. UI
-// thread.
+// CShellDeskLyricNeighbours: what the desktop lyrics and their toolbar ask of the windows around them,
+// answered from what the shell has. The render panel's vocal/accompaniment button is read and set on the
+// panel, and its previous, play and next commands are posted to it; the close request reaches the render
+// panel as its close message; "more settings" asks the main window for the settings on the desktop-lyrics
+// page; the show type and the download folder come from the user settings; the lyric toolbar is made beside
+// the window and released with it. The right-hand panel's current song has no owner yet and keeps its
+// "absent" default. Installed by the render panel's answers while the window lives. UI thread.
 #pragma once
 
 #include "desklyrics/DeskLyricNeighbours.h"
@@ -26,6 +27,7 @@ public:
     void PlayerCommand(DeskPlayerCommand command) override;
     void ShowMainWindow() override;
     HWND GetMainWnd() override { return m_main; }
+    void OpenMoreSettings() override;
     IDeskLyricToolbar* OpenToolbar(HWND lyrics) override;
     void CloseToolbar() override;
 

@@ -36,6 +36,7 @@
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
+#include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
@@ -423,6 +424,15 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
         Pump();
         EXPECT_EQ(spy.seen, (std::vector<Seen>{{WM_COMMAND, static_cast<WPARAM>(ID_BT_NEXT)},
                                                {WM_COMMAND, static_cast<WPARAM>(ID_BT_LAST)}}));
+    }
+    {
+        // "More settings" asks the main window for its settings on the desktop-lyrics page.
+        Spy spy(CVexaDlg::Instance()->m_hWnd, {mainwnd::WM_USER_SHOW_SETTINGS});
+        d.OpenMoreSettings();
+        EXPECT_TRUE(spy.seen.empty()) << "posted";
+        Pump();
+        EXPECT_EQ(spy.seen, (std::vector<Seen>{{mainwnd::WM_USER_SHOW_SETTINGS, 0}}));
+        n.CloseSettingsDialog();
     }
 
     d.RequestClose();
