@@ -34,9 +34,12 @@ void RunMenuCommand(UINT id, CDesktopLyrics& window) {
         case ID_DESK_SHOW_TYPE:
             n.SetLyricShowType(n.GetLyricShowType() == 2 ? 1 : 2);
             break;
-        case ID_DESK_TRACK:
-            n.SetTrackButtonState(n.GetTrackButtonState() == 0 ? 1 : 0);
+        case ID_DESK_TRACK: {
+            const int state = n.GetTrackButtonState() == 0 ? 1 : 0;
+            n.SetTrackButtonState(state);
+            window.Toolbar().SetTrackButton(state);
             break;
+        }
         case ID_DESK_BROWSE_LYRIC: {
             SongInfo song;
             if (n.GetCurrentSong(song)) (void)ShowLyricFile(song, song.lyric, n.GetDownloadLyricPath());

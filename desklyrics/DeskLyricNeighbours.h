@@ -1,11 +1,16 @@
 // What the desktop lyrics need of the parts built above them: the right-hand panel's current song and close
 // request, the lyric show type, the render panel's vocal/accompaniment button and the lyric toolbar. The
 // defaults stand for "absent": no song, no button, show type 1, nothing done. The shell installs its
-// implementation; the toolbar has no form of its own yet and is reached only through here. UI thread.
+// implementation and hands over the lyric toolbar. UI thread.
 #pragma once
 
+#include "desklyrics/DeskLyricToolbar.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+// The render panel's player commands the lyric toolbar gives.
+enum class DeskPlayerCommand { Previous, PlayPause, Next };
 
 class IDeskLyricNeighbours {
 public:
@@ -21,12 +26,22 @@ public:
     // The render panel's vocal/accompaniment button: its state (0 vocal) and whether it is enabled.
     virtual int GetTrackButtonState() { return 0; }
     virtual bool IsTrackButtonEnabled() { return false; }
-    // Sets the button and mirrors it on the lyric toolbar.
+    // Sets the button (the window mirrors it on its toolbar).
     virtual void SetTrackButtonState(int /*state*/) {}
     // The lyric toolbar's "more settings".
     virtual void OpenMoreSettings() {}
     // Where downloaded lyrics are kept.
     virtual CString GetDownloadLyricPath() { return CString(); }
+    // The render panel's previous, play/pause and next commands, as its own buttons give them.
+    virtual void PlayerCommand(DeskPlayerCommand /*command*/) {}
+    // Brings the main window back: restored and in front.
+    virtual void ShowMainWindow() {}
+    // The main window, which tells the outcome of a lyric report; null without one.
+    virtual HWND GetMainWnd() { return nullptr; }
+    // The lyric toolbar's window, made hidden with the desktop lyrics as its parent; null without one. The
+    // pointer stays valid until CloseToolbar, which the window calls as it goes.
+    virtual IDeskLyricToolbar* OpenToolbar(HWND /*lyrics*/) { return nullptr; }
+    virtual void CloseToolbar() {}
 };
 
 namespace DeskLyricNeighbours {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/TextConv.h"
+
 namespace desklyrics {
 
 using Gdiplus::Color;
@@ -38,6 +40,11 @@ const Color kOutline(64, 64, 64);
 
 }  // namespace
 
+std::wstring WordText(const GradeWord& word) {
+    if (word.text == nullptr || word.length <= 0) return std::wstring();
+    return text::Utf16ToWide(std::u16string_view(word.text, static_cast<std::size_t>(word.length)));
+}
+
 void AddCapsule(Gdiplus::GraphicsPath& path, float x, float y, float w, float h) {
     const float wide = std::max(w, h);
     path.AddLine(x + h / 2, y, x + wide - h / 2, y);
@@ -61,9 +68,7 @@ CDeskLyricPainter::CDeskLyricPainter() : m_framePen(Color(155, 100, 100, 100), 1
     m_outline = std::make_unique<Gdiplus::SolidBrush>(kOutline);
 }
 
-CDeskLyricPainter::~CDeskLyricPainter() {
-    for (BackBuffer& b : m_buffers) FreeBuffer(b);
-}
+CDeskLyricPainter::~CDeskLyricPainter() = default;
 
 void CDeskLyricPainter::SetLockImages(Gdiplus::Image* idle, Gdiplus::Image* hot) {
     m_lockIdle = idle;
@@ -82,57 +87,67 @@ void CDeskLyricPainter::CreateFonts(float height, const std::wstring& face, int 
         std::make_unique<Gdiplus::Font>(m_face.c_str(), m_fontSize * 0.4f, style, Gdiplus::UnitPixel);
 }
 
-void CDeskLyricPainter::FreeBuffer(BackBuffer& buffer) {
-    buffer.graphics.reset();
-    if (buffer.dc != nullptr) {
-        SelectObject(buffer.dc, buffer.oldBitmap);
-        DeleteDC(buffer.dc);
+void CDeskBuffer::Free() {
+    m_graphics.reset();
+    if (m_dc != nullptr) {
+        SelectObject(m_dc, m_oldBitmap);
+        DeleteDC(m_dc);
     }
-    if (buffer.bitmap != nullptr) DeleteObject(buffer.bitmap);
-    buffer = BackBuffer{};
+    if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+    m_dc = nullptr;
+    m_bitmap = nullptr;
+    m_oldBitmap = nullptr;
+    m_bits = nullptr;
+    m_width = 0;
+    m_height = 0;
+}
+
+bool CDeskBuffer::Reset(int width, int height) {
+    Free();
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_dc = CreateCompatibleDC(nullptr);
+    m_bitmap = m_dc != nullptr ? CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (m_dc == nullptr || m_bitmap == nullptr) {
+        Free();
+        return false;
+    }
+    m_bits = static_cast<std::uint32_t*>(bits);
+    m_width = width;
+    m_height = height;
+    m_oldBitmap = SelectObject(m_dc, m_bitmap);
+    m_graphics = std::make_unique<Gdiplus::Graphics>(m_dc);
+    m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    m_graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    m_graphics->Clear(Color(0, 255, 255, 255));
+    return true;
+}
+
+std::uint32_t CDeskBuffer::Pixel(int x, int y) const {
+    if (m_bits == nullptr || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return m_bits[static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width) +
+                  static_cast<std::size_t>(x)];
 }
 
 bool CDeskLyricPainter::ResetBackBuffers(int width, int height) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
     bool ok = true;
-    for (BackBuffer& b : m_buffers) {
-        FreeBuffer(b);
-        if (m_width == 0 || m_height == 0) {
-            ok = false;
-            continue;
-        }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = m_height;  // bottom-up
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        b.dc = CreateCompatibleDC(nullptr);
-        b.bitmap = CreateDIBSection(b.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (b.dc == nullptr || b.bitmap == nullptr) {
-            FreeBuffer(b);
-            ok = false;
-            continue;
-        }
-        b.bits = static_cast<std::uint32_t*>(bits);
-        b.oldBitmap = SelectObject(b.dc, b.bitmap);
-        b.graphics = std::make_unique<Gdiplus::Graphics>(b.dc);
-        b.graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        b.graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        b.graphics->Clear(Color(0, 255, 255, 255));
-    }
+    for (CDeskBuffer& b : m_buffers)
+        if (!b.Reset(m_width, m_height)) ok = false;
     return ok;
 }
 
 std::uint32_t CDeskLyricPainter::Pixel(int buffer, int x, int y) const {
-    if (buffer < 0 || buffer > 1 || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    const BackBuffer& b = m_buffers[static_cast<std::size_t>(buffer)];
-    if (b.bits == nullptr) return 0;
-    return b.bits[static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width) +
-                  static_cast<std::size_t>(x)];
+    if (buffer < 0 || buffer > 1) return 0;
+    return m_buffers[static_cast<std::size_t>(buffer)].Pixel(x, y);
 }
 
 Color CDeskLyricPainter::WithAlpha(const Color& c) const {
@@ -190,10 +205,10 @@ bool CDeskLyricPainter::BrushColour(int brush, Gdiplus::Color* colour) const {
 
 TextBox CDeskLyricPainter::MeasureText(const std::wstring& text, const Gdiplus::Font* font) const {
     TextBox box;
-    if (font == nullptr || m_buffers[1].graphics == nullptr) return box;
+    if (font == nullptr || m_buffers[1].Graphics() == nullptr) return box;
     const INT length = static_cast<INT>(text.size());
     Gdiplus::RectF measured;
-    m_buffers[1].graphics->MeasureString(text.c_str(), length, font, Gdiplus::PointF(0, 0), &measured);
+    m_buffers[1].Graphics()->MeasureString(text.c_str(), length, font, Gdiplus::PointF(0, 0), &measured);
     Gdiplus::GraphicsPath path;
     const Gdiplus::FontFamily family(m_face.c_str());
     path.AddString(text.c_str(), length, &family, m_fontStyle, font->GetSize(), Gdiplus::PointF(0, 0),
@@ -274,8 +289,8 @@ void CDeskLyricPainter::DrawHoverBackground(Gdiplus::Graphics& g) {
 
 void CDeskLyricPainter::HoverPanel(bool bothBuffers) {
     if (!m_hover) return;
-    if (bothBuffers && m_buffers[0].graphics) DrawHoverBackground(*m_buffers[0].graphics);
-    if (m_buffers[1].graphics) DrawHoverBackground(*m_buffers[1].graphics);
+    if (bothBuffers && m_buffers[0].Graphics()) DrawHoverBackground(*m_buffers[0].Graphics());
+    if (m_buffers[1].Graphics()) DrawHoverBackground(*m_buffers[1].Graphics());
 }
 
 void CDeskLyricPainter::ResetForRepaint(bool& repaint) {
@@ -303,18 +318,18 @@ void CDeskLyricPainter::DrawPlainText(const std::wstring& text, bool& repaint) {
         m_dirty = false;
         ResetForRepaint(repaint);
     }
-    if (!repaint || !m_buffers[1].graphics) return;
+    if (!repaint || !m_buffers[1].Graphics()) return;
     HoverPanel(false);
-    DrawOutlinedText(*m_buffers[1].graphics, box, text, m_mainFont.get(), m_unsung1.get(), m_outline.get());
+    DrawOutlinedText(*m_buffers[1].Graphics(), box, text, m_mainFont.get(), m_unsung1.get(), m_outline.get());
 }
 
 void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float countdownUnit, int source,
                                      const std::wstring& title, const std::wstring& singer,
                                      const std::wstring& firstLine, bool& repaint) {
     m_lastDots = 0;
-    if (!m_buffers[0].graphics || !m_buffers[1].graphics) return;
-    Gdiplus::Graphics& g1 = *m_buffers[0].graphics;
-    Gdiplus::Graphics& g2 = *m_buffers[1].graphics;
+    if (!m_buffers[0].Graphics() || !m_buffers[1].Graphics()) return;
+    Gdiplus::Graphics& g1 = *m_buffers[0].Graphics();
+    Gdiplus::Graphics& g2 = *m_buffers[1].Graphics();
     const Gdiplus::RectF clip = Clip();
     const float f = firstLineTime;
     if (f <= time + 7) {
@@ -347,7 +362,7 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
             }
             // The note gives way to the countdown: a strip of the same row is stretched over its left part.
             const int w = m_width;
-            StretchBlt(m_buffers[1].dc, 5, 0, static_cast<int>(w * 0.75), m_height / 2, m_buffers[1].dc,
+            StretchBlt(m_buffers[1].Dc(), 5, 0, static_cast<int>(w * 0.75), m_height / 2, m_buffers[1].Dc(),
                        static_cast<int>(w * 0.75), 0, static_cast<int>(w * 0.2), m_height / 2, SRCCOPY);
             const int count =
                 countdownUnit > 0 ? std::min(3, static_cast<int>((f - time) / countdownUnit)) : 0;
@@ -391,8 +406,8 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
 }
 
 void CDeskLyricPainter::DrawPitchBars(const std::vector<Gdiplus::RectF>& bars) {
-    if (!m_buffers[1].graphics) return;
-    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    if (!m_buffers[1].Graphics()) return;
+    Gdiplus::Graphics& g = *m_buffers[1].Graphics();
     g.SetClip(Clip());
     const Gdiplus::Pen outline(m_outline.get(), 1.5f);
     const Gdiplus::Pen edge(m_unsung1.get(), 2.0f);
@@ -409,8 +424,12 @@ void CDeskLyricPainter::DrawPitchBars(const std::vector<Gdiplus::RectF>& bars) {
 
 void CDeskLyricPainter::DrawSungBars(const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY,
                                      float ballSize) {
-    if (!m_buffers[1].graphics) return;
-    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    if (m_buffers[1].Graphics() != nullptr)
+        DrawSungBars(*m_buffers[1].Graphics(), sung, ballX, ballY, ballSize);
+}
+
+void CDeskLyricPainter::DrawSungBars(Gdiplus::Graphics& g, const std::vector<Gdiplus::RectF>& sung,
+                                     float ballX, float ballY, float ballSize) {
     g.SetClip(Clip());
     const Gdiplus::Pen outline(m_outline.get(), 1.0f);
     for (const Gdiplus::RectF& b : sung) {
@@ -425,9 +444,18 @@ void CDeskLyricPainter::DrawSungBars(const std::vector<Gdiplus::RectF>& sung, fl
     g.ResetClip();
 }
 
+void CDeskLyricPainter::DrawLeadInBall(Gdiplus::Graphics& g, float x, float y, float diameter) {
+    const Gdiplus::Pen outline(m_outline.get(), 1.0f);
+    g.FillEllipse(m_sung1.get(), x, y, diameter, diameter);
+    g.DrawEllipse(&outline, x, y, diameter, diameter);
+}
+
 float CDeskLyricPainter::DrawRowScore(int score, int counter, float x, float y) {
-    if (!m_buffers[1].graphics) return 0;
-    Gdiplus::Graphics& g = *m_buffers[1].graphics;
+    if (m_buffers[1].Graphics() == nullptr) return 0;
+    return DrawRowScore(*m_buffers[1].Graphics(), score, counter, x, y);
+}
+
+float CDeskLyricPainter::DrawRowScore(Gdiplus::Graphics& g, int score, int counter, float x, float y) {
     const std::wstring text = std::to_wstring(score);
     const BYTE alpha = static_cast<BYTE>(255 - ((counter % 255) + 255) % 255);
     const float size = m_fontSize * 0.6f;
@@ -450,6 +478,90 @@ float CDeskLyricPainter::DrawRowScore(int score, int counter, float x, float y) 
     return left;
 }
 
+Gdiplus::RectF CDeskLyricPainter::LayoutPitchArea(const std::wstring& rowText) const {
+    const TextBox box = MeasureText(rowText, m_mainFont.get());
+    const Gdiplus::RectF clip = Clip();
+    Gdiplus::RectF area;
+    area.Width = box.w * 0.9f;
+    area.X = std::max(clip.X, clip.X + (clip.Width - area.Width) / 2);
+    const float textTop = clip.Y + std::max(0.0f, (clip.Height - box.h) / 2);
+    area.Height = m_fontSize * 0.3f;
+    area.Y = clip.Y + std::max(0.0f, (textTop - area.Height - m_barHeight) / 2);
+    return area;
+}
+
+float CDeskLyricPainter::ScoringProgress(const GradeRow& row, float time) const {
+    if (row.words == nullptr || row.wordCount <= 0) return 0;
+    const float now = time * 1000.0f;
+    float total = 0;
+    float sung = 0;
+    for (int i = 0; i < row.wordCount; ++i) {
+        const GradeWord& word = row.words[i];
+        const std::wstring text = WordText(word);
+        const float w = MeasureText(text, m_mainFont.get()).w;
+        total += w;
+        if (static_cast<float>(word.start) >= now) continue;
+        if (static_cast<float>(word.end) <= now || word.end <= word.start)
+            sung += w;
+        else
+            sung += w * (now - static_cast<float>(word.start)) / static_cast<float>(word.end - word.start);
+    }
+    return total > 0 ? sung / total : 0.0f;
+}
+
+void CDeskLyricPainter::DrawScoringRow(const GradeRow& row, const std::wstring& rowText,
+                                       const std::wstring& nextText, float time,
+                                       const std::vector<Gdiplus::RectF>& bars, bool repaint) {
+    if (!m_buffers[0].Graphics() || !m_buffers[1].Graphics()) return;
+    const float progress = ScoringProgress(row, time);
+    const Gdiplus::RectF clip = Clip();
+    TextBox a = MeasureText(rowText, m_mainFont.get());
+    TextBox b = MeasureText(nextText, m_smallFont.get());
+    a.x = CentredX(a.w);
+    a.y = MiddleY(a.h);
+    b.x = CentredX(b.w);
+    const float aBottom = a.y + a.h;
+    b.y = aBottom + ((clip.Height - aBottom) - b.h) / 2;
+    BuildBrushes(a.y, 0, a.h, 0);
+    if (repaint) {
+        HoverPanel(true);
+        DrawOutlinedText(*m_buffers[0].Graphics(), a, rowText, m_mainFont.get(), m_sung1.get(),
+                         m_outline.get());
+        DrawOutlinedText(*m_buffers[1].Graphics(), a, rowText, m_mainFont.get(), m_unsung1.get(),
+                         m_outline.get());
+        if (!nextText.empty())
+            DrawOutlinedText(*m_buffers[1].Graphics(), b, nextText, m_smallFont.get(), m_unsung1.get(),
+                             m_outline.get());
+        DrawPitchBars(bars);
+    }
+    const int x = static_cast<int>(a.x);
+    const int y = static_cast<int>(a.y);
+    const int w = static_cast<int>(a.w * progress + 0.5f);
+    const int h = static_cast<int>(a.h);
+    StretchBlt(m_buffers[1].Dc(), x, y, w, h, m_buffers[0].Dc(), x, y, w, h, SRCCOPY);
+}
+
+void CDeskLyricPainter::DrawScoringInfo(const std::wstring& title, const std::wstring& singer, bool repaint) {
+    if (!m_buffers[1].Graphics()) return;
+    TextBox t = MeasureText(title, m_mainFont.get());
+    TextBox s = MeasureText(singer, m_mainFont.get());
+    t.x = CentredX(t.w);
+    t.y = UpperRowY(t.h);
+    s.x = CentredX(s.w);
+    s.y = LowerRowY(s.h);
+    BuildBrushes(t.y, s.y, t.h, s.h);
+    if (!repaint) return;
+    HoverPanel(false);
+    DrawOutlinedText(*m_buffers[1].Graphics(), t, title, m_mainFont.get(), m_unsung1.get(), m_outline.get());
+    DrawOutlinedText(*m_buffers[1].Graphics(), s, singer, m_mainFont.get(), m_unsung2.get(), m_outline.get());
+}
+
+bool CDeskLyricPainter::CopyPicture(CDeskBuffer& copy) const {
+    if (!copy.Reset(m_width, m_height) || m_buffers[1].Dc() == nullptr) return false;
+    return StretchBlt(copy.Dc(), 0, 0, m_width, m_height, m_buffers[1].Dc(), 0, 0, m_width, m_height,
+                      SRCCOPY) != FALSE;
+}
+
 void CDeskLyricPainter::ResetScroll() {
     m_scrollIndex = -1;
     m_scroll = 0;
@@ -458,7 +570,7 @@ void CDeskLyricPainter::ResetScroll() {
 
 void CDeskLyricPainter::DrawKaraokeLine(const wchar_t* line, const wchar_t* next, float progress,
                                         int lineIndex, bool hasNext, bool& repaint) {
-    if (line == nullptr || next == nullptr || !m_buffers[0].graphics || !m_buffers[1].graphics) return;
+    if (line == nullptr || next == nullptr || !m_buffers[0].Graphics() || !m_buffers[1].Graphics()) return;
     const std::wstring lineText(line);
     const std::wstring nextText(next);
     TextBox a = MeasureText(lineText, m_mainFont.get());
@@ -514,17 +626,17 @@ void CDeskLyricPainter::DrawKaraokeLine(const wchar_t* line, const wchar_t* next
 
     if (repaint) {
         HoverPanel(true);
-        DrawOutlinedText(*m_buffers[0].graphics, a, lineText, m_mainFont.get(), sung, m_outline.get());
-        DrawOutlinedText(*m_buffers[1].graphics, a, lineText, m_mainFont.get(), unsung, m_outline.get());
+        DrawOutlinedText(*m_buffers[0].Graphics(), a, lineText, m_mainFont.get(), sung, m_outline.get());
+        DrawOutlinedText(*m_buffers[1].Graphics(), a, lineText, m_mainFont.get(), unsung, m_outline.get());
         if (hasNext)
-            DrawOutlinedText(*m_buffers[1].graphics, b, nextText, m_mainFont.get(), nextBrush,
+            DrawOutlinedText(*m_buffers[1].Graphics(), b, nextText, m_mainFont.get(), nextBrush,
                              m_outline.get());
     }
     const int x = static_cast<int>(a.x);
     const int y = static_cast<int>(a.y);
     const int w = static_cast<int>(a.w * progress + 0.5f);
     const int h = static_cast<int>(a.h);
-    StretchBlt(m_buffers[1].dc, x, y, w, h, m_buffers[0].dc, x, y, w, h, SRCCOPY);
+    StretchBlt(m_buffers[1].Dc(), x, y, w, h, m_buffers[0].Dc(), x, y, w, h, SRCCOPY);
 }
 
 }  // namespace desklyrics

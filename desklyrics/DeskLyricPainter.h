@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/IPartGrade.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -37,6 +38,9 @@ struct ColourTemplate {
 // The template table; an index outside 0..8 reads template 0.
 const ColourTemplate& GetColourTemplate(int index);
 
+// A scoring word's text (empty for a null text or a length of 0 or less).
+std::wstring WordText(const GradeWord& word);
+
 // A capsule (a bar with round ends) added to the path: radius h / 2, at least as wide as it is high.
 void AddCapsule(Gdiplus::GraphicsPath& path, float x, float y, float w, float h);
 
@@ -48,6 +52,34 @@ struct TextBox {
     float y = 0;
     float w = 0;
     float h = 0;
+};
+
+// A 32-bit premultiplied bottom-up DIB section selected into its own memory DC, with an anti-aliased GDI+
+// Graphics on it. Made cleared to transparent white.
+class CDeskBuffer {
+public:
+    CDeskBuffer() = default;
+    ~CDeskBuffer() { Free(); }
+    CDeskBuffer(const CDeskBuffer&) = delete;
+    CDeskBuffer& operator=(const CDeskBuffer&) = delete;
+
+    // Frees the buffer and makes it anew; false (and nothing held) when the size is empty or the DC or the
+    // bitmap could not be made.
+    bool Reset(int width, int height);
+    void Free();
+    HDC Dc() const { return m_dc; }
+    Gdiplus::Graphics* Graphics() const { return m_graphics.get(); }
+    // Premultiplied 0xAARRGGBB with y counted from the top; 0 outside.
+    std::uint32_t Pixel(int x, int y) const;
+
+private:
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+    std::uint32_t* m_bits = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::unique_ptr<Gdiplus::Graphics> m_graphics;
 };
 
 class CDeskLyricPainter {
@@ -85,7 +117,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // Buffer 2's DC, the layered window's source.
-    HDC PictureDC() const { return m_buffers[1].dc; }
+    HDC PictureDC() const { return m_buffers[1].Dc(); }
     // A pixel of buffer 1 or 2 (index 0 or 1), premultiplied 0xAARRGGBB; 0 outside.
     std::uint32_t Pixel(int buffer, int x, int y) const;
 
@@ -115,10 +147,30 @@ public:
     // The sung bars and the ball move every tick, so a caller keeps buffer 2 clean by drawing them on a copy.
     void DrawPitchBars(const std::vector<Gdiplus::RectF>& bars);
     void DrawSungBars(const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY, float ballSize);
+    void DrawSungBars(Gdiplus::Graphics& g, const std::vector<Gdiplus::RectF>& sung, float ballX, float ballY,
+                      float ballSize);
+    // The ball that runs in before a row: a circle of the given diameter filled with sung 1.
+    void DrawLeadInBall(Gdiplus::Graphics& g, float x, float y, float diameter);
     // The finished row's score on buffer 2, fading with the counter (alpha 255 - counter mod 255): outlined
     // with round joins and filled with a yellow to orange gradient, ending 50 pixels left of x (at least at
     // 5), its top at y. Returns the text's left edge.
     float DrawRowScore(int score, int counter, float x, float y);
+    float DrawRowScore(Gdiplus::Graphics& g, int score, int counter, float x, float y);
+
+    // The strip of note bars above a row text that is centred in the window: 0.9 of the text's width,
+    // centred, font size x 0.3 high, centred in the space above the text.
+    Gdiplus::RectF LayoutPitchArea(const std::wstring& rowText) const;
+    // The sung fraction of a row by the widths of its words: words ended by the time count whole, the word
+    // being sung in proportion to its time.
+    float ScoringProgress(const GradeRow& row, float time) const;
+    // The scoring row: its text centred with its sung part, the next row in small print below it, and on
+    // repaint the note bars. The sung part is copied from buffer 1 on every call.
+    void DrawScoringRow(const GradeRow& row, const std::wstring& rowText, const std::wstring& nextText,
+                        float time, const std::vector<Gdiplus::RectF>& bars, bool repaint);
+    // Before the first scoring row: the title centred on the upper row and the singer on the lower one.
+    void DrawScoringInfo(const std::wstring& title, const std::wstring& singer, bool repaint);
+    // Makes the copy at the painter's size and copies buffer 2 onto it; false when it could not be made.
+    bool CopyPicture(CDeskBuffer& copy) const;
     // Forgets the scrolling of the current line (a new song).
     void ResetScroll();
     int ScrollOffset() const { return m_scroll; }
@@ -132,13 +184,6 @@ public:
     static std::wstring SourceNote(int source);
 
 private:
-    struct BackBuffer {
-        HDC dc = nullptr;
-        HBITMAP bitmap = nullptr;
-        HGDIOBJ oldBitmap = nullptr;
-        std::uint32_t* bits = nullptr;
-        std::unique_ptr<Gdiplus::Graphics> graphics;
-    };
     struct BrushKey {
         bool built = false;
         float h1 = 0;
@@ -148,7 +193,6 @@ private:
         int alpha = 0;
     };
 
-    void FreeBuffer(BackBuffer& buffer);
     void DrawOutlinedText(Gdiplus::Graphics& g, const TextBox& box, const std::wstring& text,
                           const Gdiplus::Font* font, const Gdiplus::Brush* fill,
                           const Gdiplus::Brush* outline);
@@ -164,7 +208,7 @@ private:
     float RightX(float w) const;
     float MiddleY(float h) const;
 
-    std::array<BackBuffer, 2> m_buffers;
+    std::array<CDeskBuffer, 2> m_buffers;
     int m_width = 0;
     int m_height = 0;
     int m_template = 0;

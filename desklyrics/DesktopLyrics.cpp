@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricMenu.h"
+#include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/SongText.h"
 #include "platform/base/Geometry.h"
 #include "platform/mfc/CMenu.h"
@@ -97,6 +98,7 @@ BOOL CDesktopLyrics::OnInitDialog() {
     if (m_locked) ModifyStyle(WS_THICKFRAME, WS_BORDER, SWP_FRAMECHANGED);
     SetWindowPos(&CWnd::wndTopMost, m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height,
                  SWP_SHOWWINDOW);
+    m_toolbar = DeskLyricNeighbours::Get().OpenToolbar(m_hWnd);
     m_painter.SetDoubleLine(m_geometry.doubleLine != 0);
     m_painter.SetAlpha(m_alpha);
     m_painter.SetLocked(m_locked);
@@ -126,6 +128,10 @@ BOOL CDesktopLyrics::DestroyWindow() {
     if (m_hWnd != nullptr && !m_settingsSaved) {
         SaveSettings();
         m_settingsSaved = true;
+    }
+    if (m_toolbar != nullptr) {
+        m_toolbar = nullptr;
+        DeskLyricNeighbours::Get().CloseToolbar();
     }
     if (m_hWnd != nullptr) {
         StopTimer(m_hoverTimer);
@@ -237,12 +243,7 @@ void CDesktopLyrics::OnMouseLeave() {
 
 void CDesktopLyrics::OnTimer(UINT_PTR id) {
     if (id == kHoverTimer) {
-        // Without the toolbar the watched area is the window itself.
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        RECT r{};
-        GetWindowRect(&r);
-        if (!CRect(r).PtInRect(cursor)) {
+        if (!CursorInWindowOrToolbar()) {
             m_hover = false;
             StopTimer(m_hoverTimer);
         }
@@ -256,6 +257,36 @@ void CDesktopLyrics::OnTimer(UINT_PTR id) {
         return;
     }
     CDialog::OnTimer(id);
+}
+
+bool CDesktopLyrics::CursorInWindowOrToolbar() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT area{};
+    GetWindowRect(&area);
+    const RECT bar = Toolbar().ScreenRect();
+    if (bar.right > bar.left && bar.bottom > bar.top) {
+        if (Toolbar().IsAbove())
+            area.top = bar.top;
+        else
+            area.bottom = bar.bottom;
+    }
+    return CRect(area).PtInRect(cursor) != FALSE;
+}
+
+void CDesktopLyrics::HoldVisible() {
+    m_hover = true;
+    m_hoverChanged = true;
+    StopTimer(m_hoverTimer);
+}
+
+void CDesktopLyrics::ReleaseHold(const POINT* screenPoint) {
+    if (screenPoint != nullptr && m_hWnd != nullptr) {
+        RECT r{};
+        GetWindowRect(&r);
+        if (CRect(r).PtInRect(*screenPoint)) return;
+    }
+    m_hover = false;
 }
 
 void CDesktopLyrics::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -285,18 +316,15 @@ void CDesktopLyrics::OnContextMenu(CWnd* /*wnd*/, CPoint point) {
         return;
     }
     PostMessage(WM_CANCELMODE, 0, 0);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    RECT r{};
-    GetWindowRect(&r);
-    if (!CRect(r).PtInRect(cursor)) m_hover = false;
+    if (!CursorInWindowOrToolbar()) m_hover = false;
 }
 
-void CDesktopLyrics::ClampAndMove(int /*showToolbar*/) {
+void CDesktopLyrics::ClampAndMove(int showToolbar) {
     const RECT work = WorkArea();
     desklyrics::ClampToWorkArea(m_geometry, work.right, work.bottom);
     if (m_hWnd != nullptr)
         MoveWindow(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, showToolbar);
 }
 
 void CDesktopLyrics::ToggleDoubleLine(int showToolbar) {
@@ -314,6 +342,12 @@ void CDesktopLyrics::ChangeFontSize(int step) {
 
 void CDesktopLyrics::SetColourTemplate(int index) {
     m_painter.SetColourTemplate(index);
+    if (m_hWnd == nullptr) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT r{};
+    GetWindowRect(&r);
+    if (!CRect(r).PtInRect(cursor)) m_hover = false;
 }
 
 void CDesktopLyrics::Lock() {
@@ -354,9 +388,9 @@ BOOL CDesktopLyrics::ShowSlogan() {
     return DrawLyric(kSlogan, nullptr, 0, 0, 0, 0, 1, 0);
 }
 
-BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress,
-                               int lineIndex, int hasNext, int plain, int lyricSource) {
-    if (m_hWnd == nullptr) return FALSE;
+bool CDesktopLyrics::BeginDraw(bool keepFontsStale) {
+    // The panel must go once the hover has ended.
+    if (!m_hover && Toolbar().IsShown()) m_dirty = true;
     if (m_hover && m_hoverChanged) {
         m_dirty = true;
         m_hoverChanged = false;
@@ -364,7 +398,7 @@ BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float t
     m_painter.SetHover(m_hover);
     if (m_fontsStale) {
         m_painter.CreateFonts(static_cast<float>(m_geometry.height), m_face, m_fontStyle);
-        m_fontsStale = false;
+        if (!keepFontsStale) m_fontsStale = false;
         m_dirty = true;
     }
     bool repaint = false;
@@ -374,6 +408,35 @@ BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float t
         repaint = true;
     }
     m_painter.SetAlpha(m_alpha);
+    return repaint;
+}
+
+BOOL CDesktopLyrics::Present(HDC source) {
+    // The painter's brush rebuild raised its own flag for the next call.
+    if (m_painter.Dirty()) {
+        m_dirty = true;
+        m_painter.SetDirty(false);
+    }
+    RECT rect{};
+    GetWindowRect(&rect);
+    const POINT topLeft{rect.left, rect.top};
+    const SIZE size{m_geometry.width, m_geometry.height};
+    const POINT origin{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BOOL shown =
+        UpdateLayeredWindow(m_hWnd, nullptr, &topLeft, &size, source, &origin, 0, &blend, ULW_ALPHA);
+    IDeskLyricToolbar& toolbar = Toolbar();
+    if (!m_hover && toolbar.IsShown())
+        toolbar.Show(false);
+    else if (m_hover && !toolbar.IsShown() && !m_locked)
+        toolbar.Show(true);
+    return shown;
+}
+
+BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress,
+                               int lineIndex, int hasNext, int plain, int lyricSource) {
+    if (m_hWnd == nullptr) return FALSE;
+    bool repaint = BeginDraw(false);
     if (plain != 0) {
         m_painter.DrawPlainText(line != nullptr ? line : L"", repaint);
     } else if (time <= m_firstLineTime) {
@@ -387,19 +450,121 @@ BOOL CDesktopLyrics::DrawLyric(const wchar_t* line, const wchar_t* next, float t
         }
         m_painter.DrawKaraokeLine(line, next, progress, lineIndex, hasNext != 0, repaint);
     }
-    // The painter's brush rebuild raised its own flag for the next call.
-    if (m_painter.Dirty()) {
-        m_dirty = true;
-        m_painter.SetDirty(false);
+    return Present(m_painter.PictureDC());
+}
+
+void CDesktopLyrics::LayoutScoringRow(const GradeRow& row) {
+    m_pitchArea = m_painter.LayoutPitchArea(m_rowText);
+    m_pitchTolerance = m_pitchArea.Height / 3;
+    if (m_scoringSong != nullptr) m_pitchRange = desklyrics::RowPitchRange(row, *m_scoringSong);
+    m_bars = desklyrics::BuildPitchBars(row, m_pitchArea, m_pitchRange, m_painter.BarHeight());
+    m_cursor.ResetRow();
+}
+
+void CDesktopLyrics::GrowFade(float time, float end) {
+    // The score holds for 0.75 s, then fades out over about half a second at 12 steps a tick.
+    if (time > end + 0.75f) m_fadeCounter += 12;
+}
+
+BOOL CDesktopLyrics::DrawScoringLyric(const SongGradeData* song, const LineGradeRecord* grade, float time,
+                                      int row) {
+    if (m_hWnd == nullptr || song == nullptr || grade == nullptr || song->rows == nullptr) return FALSE;
+    bool repaint = BeginDraw(true);
+    desklyrics::CDeskBuffer copy;
+    if (row >= 0 && row < song->rowCount) {
+        const GradeRow& current = song->rows[row];
+        if (time <= m_firstLineTime - 4) {
+            m_painter.DrawScoringInfo(m_title, m_singer, repaint);
+        } else {
+            if (row != m_currentRow || song != m_scoringSong) {
+                m_scoringSong = song;
+                m_fadeCounter = 0;
+                m_rowText.clear();
+                m_nextRowText.clear();
+                for (int i = 0; i < current.wordCount && current.words != nullptr; ++i)
+                    m_rowText += desklyrics::WordText(current.words[i]);
+                if (row + 1 < song->rowCount) {
+                    const GradeRow& next = song->rows[row + 1];
+                    for (int i = 0; i < next.wordCount && next.words != nullptr; ++i)
+                        m_nextRowText += desklyrics::WordText(next.words[i]);
+                }
+                LayoutScoringRow(current);
+                if (row > 0) m_rowScore = desklyrics::MapRowScore(*grade);
+                m_painter.ResetBackBuffers(m_geometry.width, m_geometry.height);
+                repaint = true;
+                m_currentRow = row;
+            }
+            // New fonts move the text, so the strip above it is laid out again.
+            if (m_fontsStale) LayoutScoringRow(current);
+            m_painter.DrawScoringRow(current, m_rowText, m_nextRowText, time, m_bars, repaint);
+        }
+        m_fontsStale = false;
+        if (!m_painter.CopyPicture(copy)) return FALSE;
+        if (!m_bars.empty() && copy.Graphics() != nullptr) {
+            Gdiplus::Graphics& g = *copy.Graphics();
+            const float barHeight = m_painter.BarHeight();
+            if (time * 1000.0f > static_cast<float>(current.start)) {
+                m_cursor.Track(time, current, m_pitchArea, m_bars, m_pitchRange, m_pitchTolerance,
+                               grade->sungPitch, barHeight);
+                const float ballY = m_cursor.SmoothedY();
+                m_painter.DrawSungBars(g, m_cursor.SungBars(), m_cursor.CursorX(), ballY, barHeight);
+            } else {
+                const float r = desklyrics::LeadInRatio(time, row, *song);
+                if (r > 0 && r < 1)
+                    m_painter.DrawLeadInBall(g, m_bars.front().X + (r - 1) * 50,
+                                             m_pitchArea.Y + m_pitchArea.Height, barHeight);
+            }
+            if (row > 0) {
+                const float previousEnd = static_cast<float>(song->rows[row - 1].end) / 1000.0f;
+                if (previousEnd < time && time < previousEnd + 1.25f) {
+                    GrowFade(time, previousEnd);
+                    m_painter.DrawRowScore(g, m_rowScore, m_fadeCounter, m_bars.front().X, m_pitchArea.Y);
+                }
+            }
+        }
+    } else {
+        const float lastEnd =
+            song->rowCount > 0 ? static_cast<float>(song->rows[song->rowCount - 1].end) / 1000.0f : 0.0f;
+        if (time < lastEnd + 0.1f) {
+            m_dirty = true;
+            m_fadeCounter = 0;
+            m_rowScore = desklyrics::MapRowScore(*grade);
+        }
+        // Unlike a row, the slogan has no strip to lay out: the new fonts are taken as they are.
+        m_fontsStale = false;
+        m_painter.DrawPlainText(kSlogan, repaint);
+        if (!m_painter.CopyPicture(copy)) return FALSE;
+        if (time < lastEnd + 1.25f && copy.Graphics() != nullptr) {
+            GrowFade(time, lastEnd);
+            m_painter.DrawRowScore(*copy.Graphics(), m_rowScore, m_fadeCounter,
+                                   static_cast<float>(m_geometry.width) * 0.25f, m_pitchArea.Y);
+        }
     }
-    RECT rect{};
-    GetWindowRect(&rect);
-    const POINT topLeft{rect.left, rect.top};
-    const SIZE size{m_geometry.width, m_geometry.height};
-    const POINT source{0, 0};
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return UpdateLayeredWindow(m_hWnd, nullptr, &topLeft, &size, m_painter.PictureDC(), &source, 0, &blend,
-                               ULW_ALPHA);
+    return Present(copy.Dc());
+}
+
+void CDesktopLyrics::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == SC_SIZE) StopTimer(m_hoverTimer);
+    CDialog::OnSysCommand(id, lParam);
+}
+
+void CDesktopLyrics::OnMoving(UINT side, LPRECT rect) {
+    CDialog::OnMoving(side, rect);
+    m_geometry.left = rect->left;
+    m_geometry.top = rect->top;
+    MoveWindow(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
+}
+
+void CDesktopLyrics::OnSizing(UINT side, LPRECT rect) {
+    CDialog::OnSizing(side, rect);
+    m_geometry.left = rect->left;
+    m_geometry.top = rect->top;
+    m_geometry.width = rect->right - rect->left;
+    m_geometry.height = rect->bottom - rect->top;
+    m_fontsStale = true;
+    m_hover = true;
+    Toolbar().MoveBeside(m_geometry.left, m_geometry.top, m_geometry.width, m_geometry.height, TRUE);
 }
 
 namespace desklyrics {

@@ -6,9 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desklyrics/DeskLyricLayout.h"
 #include "desklyrics/DeskLyricPainter.h"
+#include "desklyrics/DeskLyricToolbar.h"
+#include "desklyrics/ScoringModel.h"
 #include "platform/gdiplus/Startup.h"
 #include "platform/mfc/CDialog.h"
 
@@ -35,6 +38,10 @@ public:
     // Drawing entry points; each ends with the layered picture and returns whether it was taken.
     BOOL DrawLyric(const wchar_t* line, const wchar_t* next, float time, float progress, int lineIndex,
                    int hasNext, int plain, int lyricSource);
+    // The scoring view of a song with pitch data: row is the row being sung (the row count or more after the
+    // last row), grade the panel's copy of the last grade record (its pitch and finished row score). False
+    // without scoring data.
+    BOOL DrawScoringLyric(const SongGradeData* song, const LineGradeRecord* grade, float time, int row);
     BOOL ShowSlogan();
     // Texts longer than 63 UTF-16 units are cut at a character boundary; null leaves a text empty.
     void SetSongInfo(const wchar_t* title, const wchar_t* singer, const wchar_t* firstLine,
@@ -50,6 +57,12 @@ public:
     int IsDoubleLine() const { return m_geometry.doubleLine; }
     void Lock();
     void Unlock();
+    // For the toolbar while one of its menus is open: the window counts as hovered and timer 10 stops.
+    void HoldVisible();
+    // Ends the hold: hover is cleared unless the screen point is given and lies inside the window.
+    void ReleaseHold(const POINT* screenPoint);
+    // The toolbar handed over by the neighbours, or the null form.
+    IDeskLyricToolbar& Toolbar() { return m_toolbar != nullptr ? *m_toolbar : m_nullToolbar; }
     bool IsLocked() const { return m_locked; }
     bool IsHover() const { return m_hover; }
 
@@ -66,6 +79,15 @@ public:
     const std::wstring& FirstLine() const { return m_firstLine; }
     const desklyrics::CDeskLyricPainter& Painter() const { return m_painter; }
 
+    // The scoring view's state.
+    const Gdiplus::RectF& PitchArea() const { return m_pitchArea; }
+    const std::vector<Gdiplus::RectF>& Bars() const { return m_bars; }
+    const desklyrics::CPitchCursor& PitchCursor() const { return m_cursor; }
+    int RowScore() const { return m_rowScore; }
+    int FadeCounter() const { return m_fadeCounter; }
+    const std::wstring& RowText() const { return m_rowText; }
+    const std::wstring& NextRowText() const { return m_nextRowText; }
+
 protected:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -74,6 +96,9 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnExitSizeMove() override;
     void OnContextMenu(CWnd* wnd, CPoint point) override;
+    void OnSysCommand(UINT id, LPARAM lParam) override;
+    void OnMoving(UINT side, LPRECT rect) override;
+    void OnSizing(UINT side, LPRECT rect) override;
 
 private:
     CDesktopLyrics();
@@ -81,6 +106,17 @@ private:
     void LoadLockImages();
     void StopTimer(UINT_PTR& timer);
 
+    // Steps shared by the drawing entry points: hover bookkeeping, fonts and the buffer reset; returns the
+    // repaint flag. The scoring view keeps the fonts marked stale until its row has been laid out again.
+    bool BeginDraw(bool keepFontsStale);
+    // Hands the picture in source (the window's size) to the system.
+    BOOL Present(HDC source);
+    void LayoutScoringRow(const GradeRow& row);
+    void GrowFade(float time, float end);
+
+    // Whether the cursor lies in the window or its toolbar: the area from the toolbar's top to the window's
+    // bottom when the toolbar stands above, else from the window's top to the toolbar's bottom.
+    bool CursorInWindowOrToolbar();
     void LoadInitialLayout();
     void SaveSettings();
     void ClampAndMove(int showToolbar);
@@ -111,6 +147,19 @@ private:
     UINT_PTR m_hoverTimer = 0;
     UINT_PTR m_lockTimer = 0;
     std::unique_ptr<Gdiplus::Bitmap> m_lockImages[2];
+    IDeskLyricToolbar* m_toolbar = nullptr;
+    CNullDeskLyricToolbar m_nullToolbar;
+
+    std::wstring m_rowText;
+    std::wstring m_nextRowText;
+    Gdiplus::RectF m_pitchArea;
+    std::vector<Gdiplus::RectF> m_bars;
+    desklyrics::PitchRange m_pitchRange;
+    float m_pitchTolerance = 0;
+    int m_rowScore = 0;
+    int m_fadeCounter = 0;
+    const SongGradeData* m_scoringSong = nullptr;
+    desklyrics::CPitchCursor m_cursor;
 };
 
 namespace desklyrics {

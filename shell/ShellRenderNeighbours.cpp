@@ -2,6 +2,7 @@
 
 #include "audioui/MicInputTipOpener.h"
 #include "core/UserSettings.h"
+#include "desklyrics/DesktopLyrics.h"
 #include "effects/EffectModuleWrappers.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
@@ -28,6 +29,29 @@ CRightDlg* LiveRightPanel() {
 }
 
 }  // namespace
+
+CShellRenderNeighbours::~CShellRenderNeighbours() {
+    if (m_deskLyricNeighbours) DestroyDesktopLyrics();
+}
+
+bool CShellRenderNeighbours::DesktopLyricsExists() {
+    return desklyrics::Exists();
+}
+
+void CShellRenderNeighbours::CreateDesktopLyrics() {
+    if (!m_deskLyricNeighbours)
+        m_deskLyricNeighbours = std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd);
+    DeskLyricNeighbours::Install(m_deskLyricNeighbours.get());
+    // The window sits on the desktop, owned by no window of the program.
+    if (!desklyrics::Create(nullptr)) DestroyDesktopLyrics();
+}
+
+void CShellRenderNeighbours::DestroyDesktopLyrics() {
+    desklyrics::Destroy();
+    if (m_deskLyricNeighbours && &DeskLyricNeighbours::Get() == m_deskLyricNeighbours.get())
+        DeskLyricNeighbours::Install(nullptr);
+    m_deskLyricNeighbours.reset();
+}
 
 HWND CShellRenderNeighbours::GetMainWnd() {
     return m_main.m_hWnd;

@@ -11,9 +11,12 @@
 // neighbours. The song and media calls keep their "absent" defaults until the panel has them. UI thread.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "shell/ShellDeskLyricNeighbours.h"
 
 class CVexaDlg;
 class IShellNeighbours;
@@ -22,6 +25,10 @@ class CShellRenderNeighbours : public IRenderNeighbours {
 public:
     // Both are borrowed and outlive this object.
     CShellRenderNeighbours(CVexaDlg& mainWnd, IShellNeighbours& shell) : m_main(mainWnd), m_shell(shell) {}
+    // Closes the desktop lyrics this object opened, so that their neighbours never outlive it.
+    ~CShellRenderNeighbours() override;
+    CShellRenderNeighbours(const CShellRenderNeighbours&) = delete;
+    CShellRenderNeighbours& operator=(const CShellRenderNeighbours&) = delete;
 
     HWND GetMainWnd() override;
     void MaximiseMainWnd() override;
@@ -73,8 +80,13 @@ public:
     void FastCapture() override;
     void StopCapture() override;
     bool IsScreenCaptureRecording() override;
+    // The desktop lyrics window, with the shell's answers to it installed while it lives.
+    bool DesktopLyricsExists() override;
+    void CreateDesktopLyrics() override;
+    void DestroyDesktopLyrics() override;
 
 private:
     CVexaDlg& m_main;
     IShellNeighbours& m_shell;
+    std::unique_ptr<CShellDeskLyricNeighbours> m_deskLyricNeighbours;
 };

@@ -2111,9 +2111,189 @@ Canvas DeskLockIcon(bool hovered) {
     return c;
 }
 
+// ---- the lyric toolbar (DeskRes): sixteen buttons of the media bar's look on its dark band, two division
+// lines after the track and settings buttons ----
+
+namespace lyricbar {
+constexpr int kWidth = 404;
+constexpr int kHeight = 28;
+constexpr int kStep = 24;  // a button and its gap
+constexpr int kLineGap = 8;
+
+void PlusGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 6, y + 10, 10, 2, ink);
+    c.Fill(x + 10, y + 6, 2, 10, ink);
+}
+void MinusGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 6, y + 10, 10, 2, ink);
+}
+void RingGlyph(Canvas& c, int x, int y, Rgb ink, double radius) {
+    c.Shape(
+        [=](double px, double py) {
+            const double r = std::hypot(px - x - 11, py - y - 11);
+            return r >= radius - 1.6 && r <= radius;
+        },
+        ink);
+}
+void VoiceGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 9, y + 4, 4, 9, ink);
+    c.Fill(x + 7, y + 12, 8, 1, ink);
+    c.Fill(x + 10, y + 13, 2, 4, ink);
+    c.Fill(x + 7, y + 17, 8, 1, ink);
+}
+void MusicGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 12, y + 5, 2, 10, ink);
+    c.Fill(x + 12, y + 5, 5, 2, ink);
+    c.Disc(x + 10.5, y + 15.5, 2.5, ink);
+}
+void GearGlyph(Canvas& c, int x, int y, Rgb ink) {
+    RingGlyph(c, x, y, ink, 5);
+    c.Fill(x + 10, y + 3, 2, 3, ink);
+    c.Fill(x + 10, y + 16, 2, 3, ink);
+    c.Fill(x + 3, y + 10, 3, 2, ink);
+    c.Fill(x + 16, y + 10, 3, 2, ink);
+}
+void CrossGlyph(Canvas& c, int x, int y, Rgb ink) {
+    for (int i = 0; i < 9; ++i) {
+        c.Fill(x + 6 + i, y + 6 + i, 2, 1, ink);
+        c.Fill(x + 14 - i, y + 6 + i, 2, 1, ink);
+    }
+}
+void PaletteGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Disc(x + 8, y + 9, 3, Rgb{240, 200, 40});
+    c.Disc(x + 14, y + 9, 3, Rgb{80, 170, 240});
+    c.Disc(x + 11, y + 14, 3, Rgb{230, 90, 120});
+    RingGlyph(c, x, y, ink, 8.5);
+}
+void TriangleGlyph(Canvas& c, int x, int y, Rgb ink, bool right, int dx) {
+    c.Shape(
+        [=](double px, double py) {
+            const double lx = right ? px - x - dx : x + dx + 6 - px;
+            const double ly = py - y - 11;
+            return lx >= 0 && lx <= 6 && std::abs(ly) <= (6 - lx) * 0.8;
+        },
+        ink);
+}
+void EarlierGlyph(Canvas& c, int x, int y, Rgb ink) {
+    TriangleGlyph(c, x, y, ink, true, 5);
+    TriangleGlyph(c, x, y, ink, true, 11);
+}
+void LaterGlyph(Canvas& c, int x, int y, Rgb ink) {
+    TriangleGlyph(c, x, y, ink, false, 5);
+    TriangleGlyph(c, x, y, ink, false, 11);
+}
+void PreviousGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 6, y + 6, 2, 10, ink);
+    TriangleGlyph(c, x, y, ink, false, 9);
+}
+void NextGlyph(Canvas& c, int x, int y, Rgb ink) {
+    TriangleGlyph(c, x, y, ink, true, 7);
+    c.Fill(x + 14, y + 6, 2, 10, ink);
+}
+void WindowGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Frame(x + 5, y + 6, 12, 10, ink);
+    c.Fill(x + 5, y + 6, 12, 3, ink);
+}
+void SearchGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Shape(
+        [=](double px, double py) {
+            const double r = std::hypot(px - x - 9.5, py - y - 9.5);
+            return r >= 3 && r <= 4.6;
+        },
+        ink);
+    for (int i = 0; i < 4; ++i) c.Fill(x + 13 + i, y + 13 + i, 2, 2, ink);
+}
+void LockGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Shape(
+        [=](double px, double py) {
+            const double r = std::hypot(px - x - 11, py - y - 9);
+            return py < y + 10 && r >= 2.4 && r <= 4;
+        },
+        ink);
+    c.Fill(x + 6, y + 10, 10, 7, ink);
+}
+void WarningGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 10, y + 5, 2, 8, ink);
+    c.Fill(x + 10, y + 15, 2, 2, ink);
+}
+void LinkGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Frame(x + 4, y + 8, 8, 6, ink);
+    c.Frame(x + 10, y + 8, 8, 6, ink);
+}
+void LinkedGlyph(Canvas& c, int x, int y, Rgb ink) {
+    c.Fill(x + 4, y + 8, 8, 6, ink);
+    c.Frame(x + 10, y + 8, 8, 6, ink);
+}
+
+// The sixteen buttons in their order on the bar, with their glyphs; a division line follows the third and the
+// fourth.
+struct Button {
+    const char* section;
+    const char* picture;
+    std::vector<Glyph> glyphs;
+};
+
+std::vector<Button> Buttons() {
+    return {
+        {"BTN_ADDFONTSIZE", "LyricsBigger.bmp", {PlusGlyph}},
+        {"BTN_REDUCTIONFONTSIZE", "LyricsSmaller.bmp", {MinusGlyph}},
+        {"BTN_SHAKELIGHT", "LyricsTrack.bmp", {VoiceGlyph, MusicGlyph}},
+        {"BTN_SETTING", "LyricsSetting.bmp", {GearGlyph}},
+        {"BTN_SETCOLOR", "LyricsColour.bmp", {PaletteGlyph}},
+        {"BTN_ADDSECONDS", "LyricsEarlier.bmp", {EarlierGlyph}},
+        {"BTN_REDUCESECONDS", "LyricsLater.bmp", {LaterGlyph}},
+        {"BTN_LASTSONG", "LyricsPrevious.bmp", {PreviousGlyph}},
+        {"BTN_PLAY", "LyricsPlay.bmp", {MediaPlayGlyph, MediaPauseGlyph}},
+        {"BTN_NextSONG", "LyricsNext.bmp", {NextGlyph}},
+        {"BTN_SEARCHLRC", "LyricsSearch.bmp", {SearchGlyph}},
+        {"BTN_LOACLLRCRELEVANCE", "LyricsLink.bmp", {LinkGlyph, LinkedGlyph}},
+        {"BTN_LRCWRONG", "LyricsWrong.bmp", {WarningGlyph}},
+        {"BTN_LOCK", "LyricsLock.bmp", {LockGlyph}},
+        {"BTN_LOG", "LyricsMain.bmp", {WindowGlyph}},
+        {"BTN_CLOSEDLG", "LyricsClose.bmp", {CrossGlyph}},
+    };
+}
+
+int ButtonX(int index) {
+    return 6 + index * kStep + (index >= 3 ? kLineGap : 0) + (index >= 4 ? kLineGap : 0);
+}
+
+Canvas Back() {
+    Canvas c(kWidth, kHeight, mediabar::kBand);
+    c.Frame(0, 0, kWidth, kHeight, mediabar::kBandEdge);
+    return c;
+}
+
+Canvas DivisionLine() {
+    Canvas c(2, mediabar::kButton, mediabar::kBand);
+    c.Fill(0, 2, 1, mediabar::kButton - 4, mediabar::kBandEdge);
+    c.Fill(1, 2, 1, mediabar::kButton - 4, Rgb{8, 16, 24});
+    return c;
+}
+
+std::string Ini() {
+    std::string ini =
+        "; The lyric toolbar beside the desktop lyrics: its band, its size and its sixteen buttons.\n\n"
+        "[Background]\nBackground=LyricsToolbarBack.bmp\nMinWidth=" +
+        std::to_string(kWidth) + "\nMinHeight=" + std::to_string(kHeight) + "\n\n";
+    const std::vector<Button> buttons = Buttons();
+    const int top = (kHeight - mediabar::kButton) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        ini += PageButtonSection(buttons[i].section, buttons[i].picture,
+                                 static_cast<int>(buttons[i].glyphs.size()), ButtonX(static_cast<int>(i)), top,
+                                 mediabar::kButton, mediabar::kButton, false);
+    return ini;
+}
+}  // namespace lyricbar
+
 void WriteDeskLyricsSkin(Writer& out) {
     out.Png("DeskRes/lock0.png", DeskLockIcon(false));
     out.Png("DeskRes/lock1.png", DeskLockIcon(true));
+    for (const lyricbar::Button& b : lyricbar::Buttons())
+        out.Picture(std::string("DeskRes/") + b.picture, MediaButtonStrip(b.glyphs));
+    out.Picture("DeskRes/LyricsToolbarBack.bmp", lyricbar::Back());
+    out.Picture("DeskRes/DivisionLine.bmp", lyricbar::DivisionLine());
+    out.Text("DeskRes/LyricsToolbar.ini", lyricbar::Ini());
 }
 
 // ---- the right-hand panel and its tab bar (RightDlgRes, and the panel's list skins in GeneralRes) ----

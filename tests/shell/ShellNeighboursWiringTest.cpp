@@ -10,7 +10,10 @@
 
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "desklyrics/DeskLyricNeighbours.h"
+#include "desklyrics/DesktopLyrics.h"
 #include "effects/EffectModuleWrappers.h"
+#include "lyrictools/LyricsToolbar.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
@@ -33,6 +36,7 @@
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
+#include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
@@ -381,3 +385,68 @@ TEST_F(ShellNeighboursWiringTest, TheRecordingPromptGoesThroughTheTabBarsSourceT
 }
 
 }  // namespace
+
+// The render panel's lyric button opens the desktop lyrics through the main window's answers, which install
+// the shell's answers to the window while it lives: the render panel's vocal/accompaniment button is read
+// and set through them, and the window's close request comes round to the render panel, which closes it.
+TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirCloseRequestClosesThem) {
+    UserSettings::Instance()->SetDeskInit(1);
+    Open();
+    ASSERT_TRUE(CRenderDlg::Exists());
+    CRenderDlg& panel = *CRenderDlg::Instance();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    ASSERT_TRUE(n.RightPanelExists());
+    EXPECT_FALSE(n.DesktopLyricsExists());
+    panel.SendMessage(WM_COMMAND, ID_BT_LYRIC, 0);
+    Pump();
+    ASSERT_TRUE(n.DesktopLyricsExists());
+    ASSERT_NE(CDesktopLyrics::Instance()->m_hWnd, nullptr);
+    EXPECT_EQ(panel.GetButtonState(ID_BT_LYRIC), 1);
+    ASSERT_TRUE(CLyricsToolbar::Exists()) << "the toolbar beside the window";
+    EXPECT_EQ(::GetParent(CLyricsToolbar::Instance()->m_hWnd), CDesktopLyrics::Instance()->m_hWnd);
+
+    IDeskLyricNeighbours& d = DeskLyricNeighbours::Get();
+    panel.SetTrackButtonState(1);
+    EXPECT_EQ(d.GetTrackButtonState(), 1);
+    d.SetTrackButtonState(0);
+    int state = -1;
+    panel.GetTrackButtonState(&state, nullptr);
+    EXPECT_EQ(state, 0);
+    d.SetLyricShowType(2);
+    EXPECT_EQ(UserSettings::Instance()->GetLyricShowType(), 2);
+    EXPECT_EQ(d.GetLyricShowType(), 2);
+    EXPECT_EQ(d.GetDownloadLyricPath(), UserSettings::Instance()->GetDownloadLyricPath());
+    {
+        // The toolbar's player buttons come to the render panel as its own buttons' commands.
+        Spy spy(panel.m_hWnd, {WM_COMMAND});
+        d.PlayerCommand(DeskPlayerCommand::Next);
+        d.PlayerCommand(DeskPlayerCommand::Previous);
+        Pump();
+        EXPECT_EQ(spy.seen, (std::vector<Seen>{{WM_COMMAND, static_cast<WPARAM>(ID_BT_NEXT)},
+                                               {WM_COMMAND, static_cast<WPARAM>(ID_BT_LAST)}}));
+    }
+    {
+        // "More settings" asks the main window for its settings on the desktop-lyrics page.
+        Spy spy(CVexaDlg::Instance()->m_hWnd, {mainwnd::WM_USER_SHOW_SETTINGS});
+        d.OpenMoreSettings();
+        EXPECT_TRUE(spy.seen.empty()) << "posted";
+        Pump();
+        EXPECT_EQ(spy.seen, (std::vector<Seen>{{mainwnd::WM_USER_SHOW_SETTINGS, 0}}));
+        n.CloseSettingsDialog();
+    }
+
+    d.RequestClose();
+    EXPECT_TRUE(n.DesktopLyricsExists()) << "closed only once the message comes round";
+    Pump();
+    EXPECT_FALSE(n.DesktopLyricsExists());
+    EXPECT_FALSE(CLyricsToolbar::Exists());
+    panel.SetTrackButtonState(1);
+    EXPECT_EQ(DeskLyricNeighbours::Get().GetTrackButtonState(), 0) << "the defaults again";
+
+    // Opened again, the window goes with the main window.
+    SendMessage(panel.m_hWnd, WM_USER_DESKTOP_LYRICS, 1, 0);
+    ASSERT_TRUE(n.DesktopLyricsExists());
+    CVexaDlg::Instance()->DestroyWindow();
+    CVexaDlg::Release();
+    EXPECT_FALSE(desklyrics::Exists());
+}

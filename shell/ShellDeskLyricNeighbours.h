@@ -1,0 +1,36 @@
+// CShellDeskLyricNeighbours: what the desktop lyrics and their toolbar ask of the windows around them,
+// answered from what the shell has. The render panel's vocal/accompaniment button is read and set on the
+// panel, and its previous, play and next commands are posted to it; the close request reaches the render
+// panel as its close message; "more settings" asks the main window for the settings on the desktop-lyrics
+// page; the show type and the download folder come from the user settings; the lyric toolbar is made beside
+// the window and released with it. The right-hand panel's current song has no owner yet and keeps its
+// "absent" default. Installed by the render panel's answers while the window lives. UI thread.
+#pragma once
+
+#include "desklyrics/DeskLyricNeighbours.h"
+#include "platform/base/WinTypes.h"
+
+class CShellDeskLyricNeighbours : public IDeskLyricNeighbours {
+public:
+    // The main window's handle, borrowed.
+    explicit CShellDeskLyricNeighbours(HWND mainWnd) : m_main(mainWnd) {}
+
+    // Posts the close message to the render panel, which destroys the window after this call has returned.
+    void RequestClose() override;
+    int GetLyricShowType() override;
+    void SetLyricShowType(int type) override;
+    int GetTrackButtonState() override;
+    bool IsTrackButtonEnabled() override;
+    void SetTrackButtonState(int state) override;
+    CString GetDownloadLyricPath() override;
+    // Posted to the render panel as its buttons' commands.
+    void PlayerCommand(DeskPlayerCommand command) override;
+    void ShowMainWindow() override;
+    HWND GetMainWnd() override { return m_main; }
+    void OpenMoreSettings() override;
+    IDeskLyricToolbar* OpenToolbar(HWND lyrics) override;
+    void CloseToolbar() override;
+
+private:
+    HWND m_main;
+};

@@ -1,0 +1,388 @@
+// The lyric toolbar with the default skin: its place above or below the desktop lyrics, MoveBeside's
+// repeated rectangle, the enabled buttons by the current song's quality, and, beside a real desktop-lyrics
+// window, shown with the hover and its size and lock buttons. Rendered for review.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/UserSettings.h"
+#include "desklyrics/DeskLyricNeighbours.h"
+#include "desklyrics/DesktopLyrics.h"
+#include "lyrictools/LyricsToolbar.h"
+#include "online/FormText.h"
+#include "platform/sys/Profile.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
+#include "tests/common/FakeService.h"
+#include "tests/skin/SkinUiFixture.h"
+
+using namespace lyrictools;
+
+namespace {
+
+// The right-hand panel's song and the render panel's track button as a test sets them; the toolbar is made
+// for the desktop lyrics as the shell makes it.
+class ToolbarNeighbours : public IDeskLyricNeighbours {
+public:
+    bool GetCurrentSong(SongInfo& out) override {
+        if (!hasSong) return false;
+        out = song;
+        return true;
+    }
+    int GetTrackButtonState() override { return track; }
+    bool IsTrackButtonEnabled() override { return true; }
+    void SetTrackButtonState(int state) override { track = state; }
+    void RequestClose() override { ++closeRequests; }
+    IDeskLyricToolbar* OpenToolbar(HWND lyrics) override {
+        CLyricsToolbar* bar = CLyricsToolbar::Instance();
+        if (bar->Create(IDD_LYRICS_TOOLBAR, CWnd::FromHandle(lyrics)) == FALSE) {
+            CLyricsToolbar::Release();
+            return nullptr;
+        }
+        return bar;
+    }
+    void CloseToolbar() override { CLyricsToolbar::Release(); }
+    void PlayerCommand(DeskPlayerCommand command) override { commands.push_back(static_cast<int>(command)); }
+    void ShowMainWindow() override { commands.push_back(-1); }
+    HWND GetMainWnd() override { return mainWnd; }
+
+    bool hasSong = false;
+    SongInfo song;
+    int track = 0;
+    int closeRequests = 0;
+    std::vector<int> commands;
+    HWND mainWnd = nullptr;
+};
+
+class LyricsToolbarTest : public skintest::SkinUiTest {
+protected:
+    void SetUp() override {
+        skintest::SkinUiTest::SetUp();
+        ui::headless::SetScreenSize(1366, 768);
+        DeskLyricNeighbours::Install(&m_neighbours);
+    }
+    void TearDown() override {
+        desklyrics::Destroy();
+        CLyricsToolbar::Release();
+        if (m_parent != nullptr) DestroyWindow(m_parent);
+        DeskLyricNeighbours::Install(nullptr);
+        skintest::SkinUiTest::TearDown();
+    }
+    // A toolbar made beside a plain popup standing in for the desktop lyrics.
+    CLyricsToolbar& MakeBeside(RECT lyrics) {
+        m_parent = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, lyrics.left, lyrics.top,
+                                  lyrics.right - lyrics.left, lyrics.bottom - lyrics.top, nullptr, nullptr,
+                                  nullptr, nullptr);
+        IDeskLyricToolbar* bar = m_neighbours.OpenToolbar(m_parent);
+        EXPECT_NE(bar, nullptr);
+        return *CLyricsToolbar::Instance();
+    }
+    static RECT WindowRect(HWND hwnd) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return r;
+    }
+    ToolbarNeighbours m_neighbours;
+    HWND m_parent = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LyricsToolbarTest, StandsAboveWhenThereIsRoomElseBelow) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    ASSERT_GT(bar.MinHeight(), 0);
+    ASSERT_GT(bar.MinWidth(), 0);
+    const int h = bar.MinHeight();
+    EXPECT_FALSE(bar.IsShown()) << "hidden until the lyrics are hovered";
+    struct Case {
+        int top;
+        bool above;
+    } cases[] = {{400, true}, {h + 1, true}, {h, false}, {0, false}};
+    for (const Case& c : cases) {
+        bar.MoveBeside(300, c.top, 683, 101, TRUE);
+        const RECT r = WindowRect(bar.m_hWnd);
+        EXPECT_EQ(bar.IsAbove(), c.above) << c.top;
+        EXPECT_EQ(r.top, c.above ? c.top - h : c.top + 101) << c.top;
+        EXPECT_EQ(r.left, 300 + (683 - bar.MinWidth()) / 2) << c.top;
+        EXPECT_EQ(r.right - r.left, bar.MinWidth());
+        EXPECT_EQ(r.bottom - r.top, h);
+    }
+}
+
+TEST_F(LyricsToolbarTest, TheSameRectangleTwiceChangesNothingNotEvenTheVisibility) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    bar.MoveBeside(100, 300, 683, 101, TRUE);
+    EXPECT_TRUE(bar.IsShown());
+    const RECT first = WindowRect(bar.m_hWnd);
+    bar.MoveBeside(100, 300, 683, 101, FALSE);
+    EXPECT_TRUE(bar.IsShown());
+    const RECT second = WindowRect(bar.m_hWnd);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_EQ(second.top, first.top);
+    bar.MoveBeside(100, 301, 683, 101, FALSE);
+    EXPECT_FALSE(bar.IsShown());
+}
+
+TEST_F(LyricsToolbarTest, EnabledButtonsFollowTheSongsQuality) {
+    struct Case {
+        const char* name;
+        bool hasSong;
+        int quality;
+        ButtonRule rule;
+    } cases[] = {
+        {"no song", false, 0, {false, false, false, false, false}},
+        {"local file", true, 0, {true, true, false, true, true}},
+        {"scoring song", true, 3, {false, false, true, false, true}},
+        {"quality 4", true, 4, {true, false, false, true, true}},
+        {"online song", true, 5, {true, false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_neighbours.hasSong = c.hasSong;
+        m_neighbours.song.quality = c.quality;
+        CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+        const struct {
+            int id;
+            bool enabled;
+        } expected[] = {
+            {ID_BTN_PLAY, c.rule.play},
+            {ID_BTN_ADDSECONDS, c.rule.timeShift},
+            {ID_BTN_REDUCESECONDS, c.rule.timeShift},
+            {ID_BTN_LRCWRONG, c.rule.lyricError},
+            {ID_BTN_LOCALLRC, c.rule.lyricSearch},
+            {ID_BTN_SEARCHLRC, c.rule.lyricSearch},
+            {ID_BTN_LASTSONG, c.rule.prevNext},
+            {ID_BTN_NEXTSONG, c.rule.prevNext},
+            {ID_BTN_ADDFONTSIZE, true},
+            {ID_BTN_LOCK, true},
+        };
+        for (const auto& e : expected) {
+            CSkinButton* button = bar.GetButton(e.id);
+            ASSERT_NE(button, nullptr) << e.id;
+            EXPECT_EQ(button->IsWindowEnabled() != FALSE, e.enabled) << e.id;
+        }
+        CLyricsToolbar::Release();
+        DestroyWindow(m_parent);
+        m_parent = nullptr;
+    }
+}
+
+TEST_F(LyricsToolbarTest, ALinkedLocalLyricShowsOnItsButtonUnlessTheLookupFailed) {
+    struct Case {
+        const wchar_t* saved;
+        int quality;
+        int state;
+    } cases[] = {
+        {L"/m/song.lrc", 0, 1}, {L"Second", 0, 0}, {L"sECOND", 0, 0}, {L"", 0, 0}, {L"/m/song.lrc", 5, 0}};
+    for (const Case& c : cases) {
+        m_neighbours.hasSong = true;
+        m_neighbours.song.quality = c.quality;
+        m_neighbours.song.localPath = c.saved;
+        CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+        EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), c.state)
+            << CString(c.saved).ToUtf8() << " " << c.quality;
+        CLyricsToolbar::Release();
+        DestroyWindow(m_parent);
+        m_parent = nullptr;
+    }
+}
+
+TEST_F(LyricsToolbarTest, BesideTheDesktopLyricsShownWithTheHoverAndItsButtonsAct) {
+    UserSettings::Instance()->SetDeskInit(1);
+    ASSERT_TRUE(desklyrics::Create(nullptr));
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    ASSERT_TRUE(CLyricsToolbar::Exists());
+    CLyricsToolbar& bar = *CLyricsToolbar::Instance();
+    EXPECT_EQ(::GetParent(bar.m_hWnd), lyrics.m_hWnd);
+    EXPECT_TRUE(bar.IsAbove());
+    const RECT window = WindowRect(lyrics.m_hWnd);
+    EXPECT_EQ(WindowRect(bar.m_hWnd).bottom, window.top);
+
+    SendMessage(lyrics.m_hWnd, WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(lyrics.ShowSlogan());
+    EXPECT_TRUE(bar.IsShown());
+    uitest::Pump();
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(bar.m_hWnd, (dir / "LyricsToolbar387.png").string()));
+
+    const int height = lyrics.Geometry().height;
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_REDUCTIONFONTSIZE, 0);
+    EXPECT_EQ(lyrics.Geometry().height, height - 5);
+    EXPECT_EQ(WindowRect(bar.m_hWnd).bottom, WindowRect(lyrics.m_hWnd).top) << "moved along";
+
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_CLOSEDLG, 0);
+    EXPECT_EQ(m_neighbours.closeRequests, 1);
+
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_LOCK, 0);
+    EXPECT_TRUE(lyrics.IsLocked());
+    EXPECT_FALSE(bar.IsShown());
+    ASSERT_TRUE(lyrics.ShowSlogan());
+    EXPECT_FALSE(bar.IsShown()) << "no toolbar while locked";
+
+    desklyrics::Destroy();
+    EXPECT_FALSE(CLyricsToolbar::Exists()) << "released with the window";
+}
+
+TEST(LyricsToolbarColours, CommandsPickTheTemplatesInTheirMenuOrder) {
+    const UINT commands[] = {32775, 32774, 32773, 32794, 32795, 32796, 32797, 32798, 32799};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(ColourTemplateForCommand(commands[i]), i) << commands[i];
+    EXPECT_EQ(ColourTemplateForCommand(32801), -1);
+    EXPECT_EQ(ColourTemplateForCommand(0), -1);
+}
+
+TEST_F(LyricsToolbarTest, MenusOpenUpwardsAboveTheLyricsAndDownwardsBelow) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    for (const int top : {400, 0}) {
+        bar.MoveBeside(300, top, 683, 101, TRUE);
+        UINT flags = 0;
+        const POINT at = bar.MenuAnchor(ID_BTN_SETCOLOR, &flags);
+        CRect button;
+        bar.GetButtonRect(ID_BTN_SETCOLOR, &button);
+        const RECT r = WindowRect(bar.m_hWnd);
+        EXPECT_EQ(at.x, r.left + button.left) << top;
+        EXPECT_NE(flags & TPM_RETURNCMD, 0u);
+        if (bar.IsAbove()) {
+            EXPECT_EQ(at.y, r.top + button.top);
+            EXPECT_NE(flags & TPM_BOTTOMALIGN, 0u);
+        } else {
+            EXPECT_EQ(at.y, r.top + button.bottom);
+            EXPECT_EQ(flags & TPM_BOTTOMALIGN, 0u);
+        }
+    }
+}
+
+// The colour menu chosen by keys from inside its loop: the third item is template 2; dismissed, the hold ends
+// with the cursor away from the lyrics.
+TEST_F(LyricsToolbarTest, TheColourMenuSetsTheTemplateAndADismissedMenuEndsTheHold) {
+    UserSettings::Instance()->SetDeskInit(1);
+    ASSERT_TRUE(desklyrics::Create(nullptr));
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    CLyricsToolbar& bar = *CLyricsToolbar::Instance();
+    const HWND helper = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+    constexpr UINT kKeys = WM_USER + 91;
+    std::vector<int> keys;
+    bool hovered = false;
+    uitest::Recorder::Get().On(helper, kKeys, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        hovered = lyrics.IsHover();
+        for (int key : keys) {
+            ui::headless::KeyDown(key);
+            ui::headless::KeyUp(key);
+        }
+        return 0;
+    });
+    // Hovered and drawn, the toolbar shows; then the cursor goes away from both.
+    SendMessage(lyrics.m_hWnd, WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(lyrics.ShowSlogan());
+    ASSERT_TRUE(bar.IsShown());
+    ui::headless::MouseMove(5, 5);
+    uitest::Pump();
+
+    keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+    PostMessage(helper, kKeys, 0, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SETCOLOR, 0);
+    EXPECT_TRUE(hovered) << "held visible while the menu is open";
+    EXPECT_EQ(lyrics.GetColourTemplate(), 2);
+
+    keys = {VK_ESCAPE};
+    PostMessage(helper, kKeys, 0, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SETCOLOR, 0);
+    EXPECT_TRUE(hovered);
+    EXPECT_FALSE(lyrics.IsHover()) << "dismissed with the cursor away";
+    EXPECT_EQ(lyrics.GetColourTemplate(), 2);
+    DestroyWindow(helper);
+}
+
+TEST_F(LyricsToolbarTest, PlayerButtonsGiveTheRenderPanelsCommandsAndTheLogoBringsTheMainWindow) {
+    m_neighbours.hasSong = true;
+    m_neighbours.song.quality = 5;
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    for (const int id : {ID_BTN_LASTSONG, ID_BTN_PLAY, ID_BTN_NEXTSONG, ID_BTN_LOG})
+        SendMessage(bar.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    EXPECT_EQ(m_neighbours.commands, (std::vector<int>{static_cast<int>(DeskPlayerCommand::Previous),
+                                                       static_cast<int>(DeskPlayerCommand::PlayPause),
+                                                       static_cast<int>(DeskPlayerCommand::Next), -1}));
+}
+
+TEST(LyricsToolbarReport, KindsAndTheFormInItsOrder) {
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32787)), L"无歌词");
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32783)), L"歌词错误") << "歌词有误 goes under its older name";
+    EXPECT_EQ(std::wstring(ReportKindForCommand(32785)), L"词曲不同步");
+    EXPECT_TRUE(ReportKindForCommand(0).IsEmpty());
+    SongInfo song;
+    song.name = L"月亮 & 我";
+    song.singer = L"歌手";
+    song.media = L"http://songs.example/mtv/2010/song=1.mkv";
+    EXPECT_EQ(std::wstring(LyricReportForm(L"无歌词", &song)),
+              std::wstring(BuildFormText({{L"Error", L"无歌词"},
+                                          {L"Location", L"2010/song=1.mkv"},
+                                          {L"Song", L"月亮 & 我"},
+                                          {L"Singer", L"歌手"}})));
+}
+
+// The report against the local double: the form reaches the service's path, the main window hears 1 after
+// an answer and 0 after a refused connection, and a song from a local file is never reported.
+TEST_F(LyricsToolbarTest, ALyricReportReachesTheServiceAndTheMainWindowHearsTheOutcome) {
+    using testing_support::FakeService;
+    FakeService service;
+    service.On("/client/lrcError.aspx", FakeService::Reply::Ok("ok"));
+    const HWND main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+    m_neighbours.mainWnd = main;
+    std::vector<WPARAM> outcomes;
+    uitest::Recorder::Get().On(main, WM_USER_FEEDBACK_RESULT, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+        outcomes.push_back(wParam);
+        return 0;
+    });
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    SongInfo song;
+    song.quality = 5;
+    song.name = L"歌";
+    song.singer = L"人";
+    song.media = L"http://s/a/b.mkv";
+    const auto report = [&](const std::string& base, const SongInfo& which, bool answered) {
+        const CString ini = UserSettings::GetExecutableIniPath();
+        ASSERT_TRUE(WritePrivateProfileString(L"Service", L"Account", CString(base.c_str()), ini));
+        profile::FlushCache();
+        const std::size_t before = outcomes.size();
+        bar.SubmitLyricReport(LyricReportForm(ReportKindForCommand(32783), &which), &which);
+        // The worker's done message comes through the toolbar to the main window.
+        for (int i = 0; answered && i < 30 && outcomes.size() == before; ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+            uitest::Pump();
+        }
+    };
+
+    report(service.Url("/"), song, true);
+    ASSERT_EQ(outcomes, (std::vector<WPARAM>{1}));
+    ASSERT_EQ(service.Requests().size(), 1u);
+    const std::string body = service.Requests()[0].body;
+    const std::string expected = CString(LyricReportForm(L"歌词错误", &song)).ToUtf8();
+    EXPECT_EQ(body.substr(0, expected.size()), expected);
+
+    // Nothing listens on a double's port once it has gone.
+    std::string refused;
+    {
+        FakeService gone;
+        refused = gone.Url("/");
+    }
+    report(refused, song, true);
+    EXPECT_EQ(outcomes, (std::vector<WPARAM>{1, 0}));
+
+    SongInfo local = song;
+    local.quality = 0;
+    report(service.Url("/"), local, false);
+    uitest::Pump();
+    EXPECT_EQ(outcomes.size(), 2u) << "a local song is never reported";
+    EXPECT_EQ(service.Requests().size(), 1u);
+    DestroyWindow(main);
+}
