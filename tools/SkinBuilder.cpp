@@ -737,6 +737,19 @@ std::string MaskEffectPageIni() {
            LayoutSection("ST_MASKEFC", 8, 0, 8, 8, 0, 30, "LBX");
 }
 
+// The colour page: the template list above the hue row and its note; the button that puts the hue back to the
+// middle sits at the end of the hue row.
+std::string SetColorPageIni() {
+    return "; The colour page: template list, hue slider, note.\n\n" + PageBackgroundSection() +
+           LayoutSection("BMP_SELECTTEMPLATE_TIP", 8, 6, 0, 0, 240, 16, "LT") +
+           LayoutSection("LV_COLORTEMPLET", 8, 26, 8, 76, 0, 0, "LTA") +
+           LayoutSection("STAT_NOSEARCHWARN", 8, 0, 0, 46, 36, 16, "LB") +
+           LayoutSection("SLID_DISCOLORATION", 48, 0, 96, 48, 0, 12, "LBX") +
+           LayoutSection("STAT_PRPMPT", 8, 0, 8, 14, 0, 16, "LBX") +
+           "[BT_DEFAULT]\nResource=ColorDefaultButton.bmp\nStatCnt=1\nx=88\ny=66\nWidth=80\nHeight=22\n"
+           "HasText=1\nHasLanguage=0\nAlign=RB\n\n";
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -2314,6 +2327,8 @@ int main(int argc, char** argv) {
     out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, kPageSurface));
     out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
+    out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
+    out.Picture("RightDlgRes/ColorDefaultButton.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
     out.Picture(general + "Microphone.bmp", MicrophonePicture());
     out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());

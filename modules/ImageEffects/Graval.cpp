@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "interfaces/FramePassHooks.h"
+#include "modules/ImageEffects/ColorLooks.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -212,73 +213,16 @@ public:
     }
 
     void ApplyColorTemplate(BYTE* source, BYTE* destination) override {
-        if (!Ready(source, destination) || m_template < kFirstLook) return;
-        const std::size_t n = std::size_t(m_width) * std::size_t(m_height);
-        if (m_template == kGreyLook) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint8_t* p = source + i * 3;
-                const std::uint8_t v = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
-                std::uint8_t* d = destination + i * 3;
-                d[0] = d[1] = d[2] = v;
-            }
-            return;
-        }
-        for (std::size_t i = 0; i < n * 3; i += 3) {
-            destination[i] = m_lut[0][source[i]];
-            destination[i + 1] = m_lut[1][source[i + 1]];
-            destination[i + 2] = m_lut[2][source[i + 2]];
-        }
+        if (!Ready(source, destination)) return;
+        m_look.Apply(source, destination, std::size_t(m_width) * std::size_t(m_height));
     }
 
-    // The panel's numbering: 0 none, 1 custom and 2 hue cycling (the passes' own work, none here), 3 to 6 the
-    // tone curves the block brings, 7 to 13 gamma-and-gain looks, 14 grey.
     void SetColorTemplate(const ColorTemplateBlock& block) override {
-        m_template = std::clamp(block.templateIndex, 0, kGreyLook);
+        m_look.Set(block);
         m_hue = std::clamp(block.hueDegrees, -180.0, 180.0);
-        // Gamma and gain of blue, green, red for the looks 7 to 13.
-        static constexpr double kLooks[7][6] = {
-            {1.2, 1.0, 0.85, 0.8, 0.95, 1.1}, {0.85, 1.0, 1.2, 1.1, 1.0, 0.85},
-            {0.8, 0.8, 0.8, 1.0, 1.0, 1.0},   {1.3, 1.0, 0.8, 0.7, 0.9, 1.1},
-            {1.0, 0.9, 1.0, 1.0, 1.1, 1.0},   {0.7, 0.9, 1.1, 1.0, 1.0, 0.9},
-            {0.9, 0.9, 1.1, 1.1, 1.05, 0.95},
-        };
-        for (int c = 0; c < 3; ++c) {
-            auto& lut = m_lut[std::size_t(c)];
-            for (int v = 0; v < 256; ++v) lut[std::size_t(v)] = std::uint8_t(v);
-            if (m_template >= kFirstLook && m_template <= kLastCurveLook) {
-                // The block's channels are red, green, blue; the picture's bytes blue, green, red.
-                CurveTable(block.curves[2 - c], lut);
-            } else if (m_template > kLastCurveLook && m_template < kGreyLook) {
-                const double* look = kLooks[m_template - kLastCurveLook - 1];
-                for (int v = 0; v < 256; ++v) {
-                    const double out = 255.0 * std::pow(v / 255.0, look[c]) * look[3 + c];
-                    lut[std::size_t(v)] = std::uint8_t(std::clamp(int(std::lround(out)), 0, 255));
-                }
-            }
-        }
     }
 
 private:
-    static constexpr int kFirstLook = 3;
-    static constexpr int kLastCurveLook = 6;
-    static constexpr int kGreyLook = 14;
-
-    // A tone curve through (0, 0), (x1, y1), (x2, y2) and (255, 255), straight between the points. Points
-    // outside 0..255 (the unchanged mark 999 among them) or not rising in x leave the channel as it is.
-    static void CurveTable(const int (&points)[4], std::array<std::uint8_t, 256>& lut) {
-        for (int p : points)
-            if (p < 0 || p > 255) return;
-        const int x[4] = {0, points[0], points[2], 255}, y[4] = {0, points[1], points[3], 255};
-        if (!(x[1] > 0 && x[2] > x[1] && x[2] < 255)) return;
-        int segment = 0;
-        for (int v = 0; v < 256; ++v) {
-            while (v > x[segment + 1]) ++segment;
-            const int out =
-                y[segment] + (y[segment + 1] - y[segment]) * (v - x[segment]) / (x[segment + 1] - x[segment]);
-            lut[std::size_t(v)] = std::uint8_t(std::clamp(out, 0, 255));
-        }
-    }
-
     bool Ready(const BYTE* source, const BYTE* destination) const {
         return source != nullptr && destination != nullptr && m_width > 0 && m_height > 0;
     }
@@ -365,9 +309,8 @@ private:
     Bytes m_copy;
     std::vector<float> m_luma, m_meanI, m_meanII, m_a, m_b, m_tmp, m_row, m_rows;
     std::vector<int> m_columns;
-    int m_template = 0;
     double m_hue = 0.0;
-    std::array<std::array<std::uint8_t, 256>, 3> m_lut{};
+    CColorLook m_look;
 };
 
 CImageEffects* g_object = nullptr;
