@@ -112,13 +112,25 @@ public:
                          int& copiedDirectly) = 0;
 };
 
-// The text-effect dialog and the right panel's lyric and grade painters.
-class IFrameTextOverlays {
+// The text effect page's renderer: the line of user text on its band, drawn while the page exists.
+class IFrameTextEffect {
 public:
-    virtual ~IFrameTextOverlays() = default;
+    virtual ~IFrameTextEffect() = default;
     virtual bool TextEffectExists() = 0;
     virtual void RenderTextOnFrame(VideoFrameRef& frame, DWORD elapsed, double* scrollPos, int flags) = 0;
+};
+
+// The right panel's lyric painter.
+class IFrameLyricOverlay {
+public:
+    virtual ~IFrameLyricOverlay() = default;
     virtual void DrawLyricOverlay(VideoFrameRef& frame, int width, int height) = 0;
+};
+
+// The right panel's grade painter.
+class IFrameGradeOverlay {
+public:
+    virtual ~IFrameGradeOverlay() = default;
     virtual void DrawGradeOverlay(VideoFrameRef& frame, int width, int height) = 0;
 };
 
