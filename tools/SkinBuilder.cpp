@@ -750,6 +750,31 @@ std::string SetColorPageIni() {
            "HasText=1\nHasLanguage=0\nAlign=RB\n\n";
 }
 
+// The text effect page: the text, the font and colour rows, the distance, mode and speed rows, the close box
+// and the preview filling the rest.
+std::string TextEffectPageIni() {
+    return "; The text effect page: settings rows above the preview.\n\n" + PageBackgroundSection() +
+           LayoutSection("EDIT_CONTENT", 8, 8, 8, 0, 0, 22, "LTX") +
+           LayoutSection("STATIC_TIP_FONTTYPE", 8, 40, 0, 0, 36, 16, "LT") +
+           LayoutSection("COMBO_FONTTYPE", 46, 36, 0, 0, 140, 24, "LT") +
+           LayoutSection("STATIC_TIP_FONTSIZE", 196, 40, 0, 0, 36, 16, "LT") +
+           LayoutSection("COMBO_FONTSIZE", 234, 36, 0, 0, 64, 24, "LT") +
+           LayoutSection("STATIC_TIP_FONTCLR", 8, 70, 0, 0, 60, 16, "LT") +
+           LayoutSection("BTN_FONTCLR", 70, 67, 0, 0, 36, 22, "LT") +
+           LayoutSection("STATIC_TIP_BGCLR", 124, 70, 0, 0, 60, 16, "LT") +
+           LayoutSection("BTN_BGCLR", 186, 67, 0, 0, 36, 22, "LT") +
+           LayoutSection("STATIC_TEXTTOP", 8, 98, 0, 0, 60, 16, "LT") +
+           LayoutSection("EDIT_TEXTTOP", 70, 95, 0, 0, 44, 22, "LT") +
+           LayoutSection("Spin1", 114, 95, 0, 0, 16, 22, "LT") +
+           LayoutSection("STATIC_STATIC", 134, 98, 0, 0, 24, 16, "LT") +
+           LayoutSection("STATIC_TIP_MODE", 8, 126, 0, 0, 60, 16, "LT") +
+           LayoutSection("COMBO_MODE", 70, 122, 0, 0, 100, 24, "LT") +
+           LayoutSection("STATIC_TIP_SPEED", 184, 126, 0, 0, 60, 16, "LT") +
+           LayoutSection("SLIDER_SPEED", 246, 128, 8, 0, 0, 12, "LTX") +
+           LayoutSection("CHK_CLOSE", 8, 154, 0, 0, 100, 13, "LT") +
+           LayoutSection("STATIC_PREVIEW", 8, 178, 8, 8, 0, 0, "LTA");
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -2328,6 +2353,7 @@ int main(int argc, char** argv) {
     out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
+    out.Text("RightDlgRes/TextEffectDlgSkin.ini", TextEffectPageIni());
     out.Picture("RightDlgRes/ColorDefaultButton.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
     out.Picture(general + "Microphone.bmp", MicrophonePicture());
