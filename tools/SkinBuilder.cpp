@@ -775,6 +775,15 @@ std::string TextEffectPageIni() {
            LayoutSection("STATIC_PREVIEW", 8, 178, 8, 8, 0, 0, "LTA");
 }
 
+// The scene panel's more-downloads pad: a pad-sized card with a plus, in the pads' blue.
+Canvas MoreSoundPad() {
+    Canvas c(89, 30, Rgb{223, 243, 255});
+    c.Frame(0, 0, 89, 30, Rgb{161, 210, 237});
+    c.Fill(89 / 2 - 1, 8, 3, 14, Rgb{24, 108, 159});
+    c.Fill(89 / 2 - 7, 14, 15, 3, Rgb{24, 108, 159});
+    return c;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -2354,6 +2363,7 @@ int main(int argc, char** argv) {
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
     out.Text("RightDlgRes/TextEffectDlgSkin.ini", TextEffectPageIni());
+    out.Picture("MainDlgRes/moresound.bmp", MoreSoundPad());
     out.Picture("RightDlgRes/ColorDefaultButton.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
     out.Picture(general + "Microphone.bmp", MicrophonePicture());
