@@ -351,6 +351,8 @@ int CMyImageEffectsDll::Load() {
 }
 
 void CMyImageEffectsDll::Unload() {
+    // The object lives in the module's code: it is not to be called once the module is closed.
+    m_object = nullptr;
     m_module.Close();
     m_loaded = 0;
 }
@@ -362,13 +364,13 @@ IImageEffects* CMyImageEffectsDll::CreateObject() {
         LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll CreateImageEffectsObject error.");
         return nullptr;
     }
-    m_object->SetColorTemplate(m_colorTemplate.templateIndex, m_colorTemplate.hueDegrees);
+    m_object->SetColorTemplate(m_colorTemplate);
     return m_object;
 }
 
 void CMyImageEffectsDll::SetColorTemplate(const ColorTemplateBlock& block) {
     m_colorTemplate = block;
-    if (m_object != nullptr) m_object->SetColorTemplate(block.templateIndex, block.hueDegrees);
+    if (m_object != nullptr) m_object->SetColorTemplate(block);
 }
 
 // ---- face tracker

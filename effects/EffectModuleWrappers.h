@@ -172,12 +172,6 @@ private:
     std::vector<wchar_t> m_maskPath;
 };
 
-// The colour-template block the colour panel fills.
-struct ColorTemplateBlock {
-    int templateIndex = 0;
-    double hueDegrees = 0.0;
-};
-
 class CMyImageEffectsDll : public Singleton<CMyImageEffectsDll> {
     friend class Singleton<CMyImageEffectsDll>;
 
@@ -192,6 +186,8 @@ public:
     // The colour panel's choice, handed on to the object made by CreateObject.
     void SetColorTemplate(const ColorTemplateBlock& block);
     const ColorTemplateBlock& GetColorTemplate() const { return m_colorTemplate; }
+    // The object CreateObject made exists (the colour panel's clicks do nothing without it).
+    bool HasObject() const { return m_object != nullptr; }
 
     // The parameter state of the tick's image-effects pass.
     ImageShapeBlock m_shape;

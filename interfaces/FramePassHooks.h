@@ -23,6 +23,20 @@ struct ImageSlimBlock {
     int chin = 0;
 };
 
+// The colour-template panel's choice as the image-effects object takes it. Template 0 is none, 1 (custom
+// values) and 2 (hue cycling) are done by the frame passes and look like none here, 3 to 14 are the module's
+// looks. The hue turns every pixel's hue by its degrees (-180..180) in the template colour mode. The curve
+// templates 3 to 6 bring two points (in x1, out y1, in x2, out y2) of a tone curve per channel, red, green
+// and blue; a channel whose values are 999 is left as it is.
+struct ColorTemplateBlock {
+    static constexpr int kUnchanged = 999;
+    int templateIndex = 0;
+    double hueDegrees = 0.0;
+    int curves[3][4] = {{kUnchanged, kUnchanged, kUnchanged, kUnchanged},
+                        {kUnchanged, kUnchanged, kUnchanged, kUnchanged},
+                        {kUnchanged, kUnchanged, kUnchanged, kUnchanged}};
+};
+
 // The image-effects object. Source and destination are the working picture in every call the passes make.
 class IImageEffects {
 public:
@@ -41,9 +55,8 @@ public:
     virtual void ApplyColorMode(BYTE* source, BYTE* destination, int mode) = 0;
     // With the colour-template block the colour-template panel filled in the wrapper.
     virtual void ApplyColorTemplate(BYTE* source, BYTE* destination) = 0;
-    // The colour-template panel's choice: template 0 is none; hue in degrees (-180..180) is what the colour
-    // mode turns every pixel's hue by.
-    virtual void SetColorTemplate(int /*templateIndex*/, double /*hueDegrees*/) {}
+    // The colour-template panel's choice (see ColorTemplateBlock).
+    virtual void SetColorTemplate(const ColorTemplateBlock& /*block*/) {}
 };
 
 // The rows of the effect-module pass, in their tick order.
@@ -99,13 +112,25 @@ public:
                          int& copiedDirectly) = 0;
 };
 
-// The text-effect dialog and the right panel's lyric and grade painters.
-class IFrameTextOverlays {
+// The text effect page's renderer: the line of user text on its band, drawn while the page exists.
+class IFrameTextEffect {
 public:
-    virtual ~IFrameTextOverlays() = default;
+    virtual ~IFrameTextEffect() = default;
     virtual bool TextEffectExists() = 0;
     virtual void RenderTextOnFrame(VideoFrameRef& frame, DWORD elapsed, double* scrollPos, int flags) = 0;
+};
+
+// The right panel's lyric painter.
+class IFrameLyricOverlay {
+public:
+    virtual ~IFrameLyricOverlay() = default;
     virtual void DrawLyricOverlay(VideoFrameRef& frame, int width, int height) = 0;
+};
+
+// The right panel's grade painter.
+class IFrameGradeOverlay {
+public:
+    virtual ~IFrameGradeOverlay() = default;
     virtual void DrawGradeOverlay(VideoFrameRef& frame, int width, int height) = 0;
 };
 

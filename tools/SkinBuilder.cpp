@@ -737,6 +737,53 @@ std::string MaskEffectPageIni() {
            LayoutSection("ST_MASKEFC", 8, 0, 8, 8, 0, 30, "LBX");
 }
 
+// The colour page: the template list above the hue row and its note; the button that puts the hue back to the
+// middle sits at the end of the hue row.
+std::string SetColorPageIni() {
+    return "; The colour page: template list, hue slider, note.\n\n" + PageBackgroundSection() +
+           LayoutSection("BMP_SELECTTEMPLATE_TIP", 8, 6, 0, 0, 240, 16, "LT") +
+           LayoutSection("LV_COLORTEMPLET", 8, 26, 8, 76, 0, 0, "LTA") +
+           LayoutSection("STAT_NOSEARCHWARN", 8, 0, 0, 46, 36, 16, "LB") +
+           LayoutSection("SLID_DISCOLORATION", 48, 0, 96, 48, 0, 12, "LBX") +
+           LayoutSection("STAT_PRPMPT", 8, 0, 8, 14, 0, 16, "LBX") +
+           "[BT_DEFAULT]\nResource=ColorDefaultButton.bmp\nStatCnt=1\nx=88\ny=66\nWidth=80\nHeight=22\n"
+           "HasText=1\nHasLanguage=0\nAlign=RB\n\n";
+}
+
+// The text effect page: the text, the font and colour rows, the distance, mode and speed rows, the close box
+// and the preview filling the rest.
+std::string TextEffectPageIni() {
+    return "; The text effect page: settings rows above the preview.\n\n" + PageBackgroundSection() +
+           LayoutSection("EDIT_CONTENT", 8, 8, 8, 0, 0, 22, "LTX") +
+           LayoutSection("STATIC_TIP_FONTTYPE", 8, 40, 0, 0, 36, 16, "LT") +
+           LayoutSection("COMBO_FONTTYPE", 46, 36, 0, 0, 140, 24, "LT") +
+           LayoutSection("STATIC_TIP_FONTSIZE", 196, 40, 0, 0, 36, 16, "LT") +
+           LayoutSection("COMBO_FONTSIZE", 234, 36, 0, 0, 64, 24, "LT") +
+           LayoutSection("STATIC_TIP_FONTCLR", 8, 70, 0, 0, 60, 16, "LT") +
+           LayoutSection("BTN_FONTCLR", 70, 67, 0, 0, 36, 22, "LT") +
+           LayoutSection("STATIC_TIP_BGCLR", 124, 70, 0, 0, 60, 16, "LT") +
+           LayoutSection("BTN_BGCLR", 186, 67, 0, 0, 36, 22, "LT") +
+           LayoutSection("STATIC_TEXTTOP", 8, 98, 0, 0, 60, 16, "LT") +
+           LayoutSection("EDIT_TEXTTOP", 70, 95, 0, 0, 44, 22, "LT") +
+           LayoutSection("Spin1", 114, 95, 0, 0, 16, 22, "LT") +
+           LayoutSection("STATIC_STATIC", 134, 98, 0, 0, 24, 16, "LT") +
+           LayoutSection("STATIC_TIP_MODE", 8, 126, 0, 0, 60, 16, "LT") +
+           LayoutSection("COMBO_MODE", 70, 122, 0, 0, 100, 24, "LT") +
+           LayoutSection("STATIC_TIP_SPEED", 184, 126, 0, 0, 60, 16, "LT") +
+           LayoutSection("SLIDER_SPEED", 246, 128, 8, 0, 0, 12, "LTX") +
+           LayoutSection("CHK_CLOSE", 8, 154, 0, 0, 100, 13, "LT") +
+           LayoutSection("STATIC_PREVIEW", 8, 178, 8, 8, 0, 0, "LTA");
+}
+
+// The scene panel's more-downloads pad: a pad-sized card with a plus, in the pads' blue.
+Canvas MoreSoundPad() {
+    Canvas c(89, 30, Rgb{223, 243, 255});
+    c.Frame(0, 0, 89, 30, Rgb{161, 210, 237});
+    c.Fill(89 / 2 - 1, 8, 3, 14, Rgb{24, 108, 159});
+    c.Fill(89 / 2 - 7, 14, 15, 3, Rgb{24, 108, 159});
+    return c;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -2564,6 +2611,10 @@ int main(int argc, char** argv) {
     out.Picture("RightDlgRes/PageBackground.bmp", Canvas(16, 16, kPageSurface));
     out.Text("RightDlgRes/GeneralEffectDlgSkin.ini", GeneralEffectPageIni());
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
+    out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
+    out.Text("RightDlgRes/TextEffectDlgSkin.ini", TextEffectPageIni());
+    out.Picture("MainDlgRes/moresound.bmp", MoreSoundPad());
+    out.Picture("RightDlgRes/ColorDefaultButton.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
     out.Picture(general + "Microphone.bmp", MicrophonePicture());
     out.Text(general + "SoftWaveMixTestDlgSkin.ini", SoftWaveMixTestIni());

@@ -209,19 +209,19 @@ void CFramePasses::GeneralEffects(VideoFrameRef& frame) {
 }
 
 void CFramePasses::TextAndOverlays(VideoFrameRef& frame) {
-    if (m_textOverlays == nullptr || frame.IsEmpty()) return;
-    if (m_textOverlays->TextEffectExists()) {
+    if (frame.IsEmpty()) return;
+    if (m_textEffect != nullptr && m_textEffect->TextEffectExists()) {
         const DWORD now = GetTickCount();
         // Unsigned subtraction keeps the step right across the counter's wrap. The first pass has no
         // previous tick: it scrolls by nothing instead of by the whole time since start-up.
         const DWORD elapsed = m_textTicked ? now - m_lastTextTick : 0;
         m_lastTextTick = now;
         m_textTicked = true;
-        m_textOverlays->RenderTextOnFrame(frame, elapsed, &m_textScrollPos, 0);
+        m_textEffect->RenderTextOnFrame(frame, elapsed, &m_textScrollPos, 0);
     }
     const int w = FrameWidth(frame), h = FrameHeight(frame);
-    m_textOverlays->DrawLyricOverlay(frame, w, h);
-    m_textOverlays->DrawGradeOverlay(frame, w, h);
+    if (m_lyricOverlay != nullptr) m_lyricOverlay->DrawLyricOverlay(frame, w, h);
+    if (m_gradeOverlay != nullptr) m_gradeOverlay->DrawGradeOverlay(frame, w, h);
 }
 
 void CFramePasses::SceneEffect(VideoFrameRef& frame) {

@@ -27,7 +27,10 @@ public:
     void SetImageEffects(IImageEffects* effects) { m_imageEffects = effects; }
     void SetEffectModule(FrameEffectRow row, IFrameEffectModule* module);
     void SetGeneralEffectPool(IGeneralEffectPool* pool) { m_generalPool = pool; }
-    void SetTextOverlays(IFrameTextOverlays* overlays) { m_textOverlays = overlays; }
+    // The text effect, the lyric and the grade overlays are installed by their owners independently.
+    void SetTextEffect(IFrameTextEffect* text) { m_textEffect = text; }
+    void SetLyricOverlay(IFrameLyricOverlay* lyric) { m_lyricOverlay = lyric; }
+    void SetGradeOverlay(IFrameGradeOverlay* grade) { m_gradeOverlay = grade; }
     void SetSceneEffect(IFrameSceneEffect* scene) { m_sceneEffect = scene; }
     void SetHostDoubleFrame(IHostDoubleFrameModule* module) { m_hostFrame = module; }
     void SetScreenCaptureExists(bool exists) { m_screenCaptureExists = exists; }
@@ -60,7 +63,9 @@ private:
     IImageEffects* m_imageEffects = nullptr;
     std::array<IFrameEffectModule*, EFFECT_ROW_COUNT> m_modules{};
     IGeneralEffectPool* m_generalPool = nullptr;
-    IFrameTextOverlays* m_textOverlays = nullptr;
+    IFrameTextEffect* m_textEffect = nullptr;
+    IFrameLyricOverlay* m_lyricOverlay = nullptr;
+    IFrameGradeOverlay* m_gradeOverlay = nullptr;
     IFrameSceneEffect* m_sceneEffect = nullptr;
     IHostDoubleFrameModule* m_hostFrame = nullptr;
     bool m_screenCaptureExists = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "interfaces/FramePassHooks.h"
+#include "modules/ImageEffects/ColorLooks.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -212,53 +213,13 @@ public:
     }
 
     void ApplyColorTemplate(BYTE* source, BYTE* destination) override {
-        if (!Ready(source, destination) || m_template <= 0) return;
-        const std::size_t n = std::size_t(m_width) * std::size_t(m_height);
-        if (m_template == 1) {  // grey
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint8_t* p = source + i * 3;
-                const std::uint8_t v = std::uint8_t((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
-                std::uint8_t* d = destination + i * 3;
-                d[0] = d[1] = d[2] = v;
-            }
-            return;
-        }
-        for (std::size_t i = 0; i < n * 3; i += 3) {
-            destination[i] = m_lut[0][source[i]];
-            destination[i + 1] = m_lut[1][source[i + 1]];
-            destination[i + 2] = m_lut[2][source[i + 2]];
-        }
+        if (!Ready(source, destination)) return;
+        m_look.Apply(source, destination, std::size_t(m_width) * std::size_t(m_height));
     }
 
-    void SetColorTemplate(int templateIndex, double hueDegrees) override {
-        m_template = std::clamp(templateIndex, 0, 14);
-        m_hue = std::clamp(hueDegrees, -180.0, 180.0);
-        // Per template: gamma and gain of blue, green, red.
-        static constexpr double kLooks[15][6] = {
-            {1, 1, 1, 1, 1, 1},
-            {1, 1, 1, 1, 1, 1},
-            {1.2, 1.0, 0.85, 0.8, 0.95, 1.1},
-            {0.85, 1.0, 1.2, 1.1, 1.0, 0.85},
-            {0.8, 0.8, 0.8, 1.0, 1.0, 1.0},
-            {1.2, 1.2, 1.2, 1.0, 1.0, 1.0},
-            {1.3, 1.0, 0.8, 0.7, 0.9, 1.1},
-            {1.0, 0.9, 1.0, 1.0, 1.1, 1.0},
-            {1.0, 1.0, 0.9, 1.05, 1.0, 1.0},
-            {0.9, 1.0, 1.0, 1.1, 0.95, 0.95},
-            {1.1, 1.1, 0.9, 0.9, 1.0, 1.05},
-            {1.0, 0.85, 0.85, 1.0, 1.05, 1.05},
-            {0.7, 0.9, 1.1, 1.0, 1.0, 0.9},
-            {1.15, 1.0, 1.0, 0.9, 1.0, 1.1},
-            {0.9, 0.9, 1.1, 1.1, 1.05, 0.95},
-        };
-        const double* look = kLooks[m_template];
-        for (int c = 0; c < 3; ++c) {
-            for (int v = 0; v < 256; ++v) {
-                const double out = 255.0 * std::pow(v / 255.0, look[c]) * look[3 + c];
-                m_lut[std::size_t(c)][std::size_t(v)] =
-                    std::uint8_t(std::clamp(int(std::lround(out)), 0, 255));
-            }
-        }
+    void SetColorTemplate(const ColorTemplateBlock& block) override {
+        m_look.Set(block);
+        m_hue = std::clamp(block.hueDegrees, -180.0, 180.0);
     }
 
 private:
@@ -348,9 +309,8 @@ private:
     Bytes m_copy;
     std::vector<float> m_luma, m_meanI, m_meanII, m_a, m_b, m_tmp, m_row, m_rows;
     std::vector<int> m_columns;
-    int m_template = 0;
     double m_hue = 0.0;
-    std::array<std::array<std::uint8_t, 256>, 3> m_lut{};
+    CColorLook m_look;
 };
 
 CImageEffects* g_object = nullptr;

@@ -4,9 +4,11 @@
 // background-video modules take background frames from another thread while the frame call runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "interfaces/FramePassHooks.h"
@@ -399,15 +401,51 @@ TEST_F(ImageEffectsTest, ColourTemplatesChangeTheLookAndTemplateZeroKeepsIt) {
     const Frame before = f;
     m_fx->ApplyColorTemplate(f.data(), f.data());
     EXPECT_EQ(f, before);
-    m_fx->SetColorTemplate(1, 0.0);
+    // Custom values and hue cycling are the frame passes' work: the module leaves the picture alone.
+    for (int index : {1, 2}) {
+        m_fx->SetColorTemplate(ColorTemplateBlock{index, 0.0});
+        m_fx->ApplyColorTemplate(f.data(), f.data());
+        EXPECT_EQ(f, before) << index;
+    }
+    m_fx->SetColorTemplate(ColorTemplateBlock{14, 0.0});
     m_fx->ApplyColorTemplate(f.data(), f.data());
     const Bgr grey = Pixel(f, W, 2, 2);
-    EXPECT_TRUE(grey.b == grey.g && grey.g == grey.r) << "template 1 is grey";
+    EXPECT_TRUE(grey.b == grey.g && grey.g == grey.r) << "template 14 is grey";
     Frame hue = PersonOnBlue();
-    m_fx->SetColorTemplate(0, 120.0);
+    m_fx->SetColorTemplate(ColorTemplateBlock{0, 120.0});
     m_fx->ApplyColorMode(hue.data(), hue.data(), 0);
     EXPECT_GT(Pixel(hue, W, W / 2, H / 2).g, Pixel(hue, W, W / 2, H / 2).r)
         << "red turned by 120 degrees is green";
+}
+
+TEST_F(ImageEffectsTest, CurveTemplatesFollowTheirPointsPerChannel) {
+    // One pixel per value 0..255 in every channel, so each curve can be read back whole.
+    Frame f(std::size_t(W) * H * 3, 0);
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = std::uint8_t((i / 3) % 256);
+    ColorTemplateBlock block{4, 0.0};
+    const int red[4] = {7, 65, 160, 183};
+    std::copy(std::begin(red), std::end(red), block.curves[0]);
+    const int green[4] = {71, 126, 173, 218};
+    std::copy(std::begin(green), std::end(green), block.curves[1]);
+    // Blue keeps 999: unchanged.
+    m_fx->SetColorTemplate(block);
+    m_fx->ApplyColorTemplate(f.data(), f.data());
+    const struct {
+        int in, red, green;
+    } cases[] = {{0, 0, 0}, {7, 65, 12}, {71, 114, 126}, {160, 183, 206}, {173, 192, 218}, {255, 255, 255}};
+    for (const auto& c : cases) {
+        const std::size_t at = std::size_t(c.in) * 3;
+        EXPECT_EQ(f[at + 2], c.red) << c.in;
+        EXPECT_EQ(f[at + 1], c.green) << c.in;
+        EXPECT_EQ(f[at], c.in) << c.in;
+    }
+    // Points that do not rise leave the channel as it is.
+    Frame g(std::size_t(W) * H * 3, 100);
+    block.curves[0][2] = 5;
+    block.curves[1][0] = 999;
+    m_fx->SetColorTemplate(block);
+    m_fx->ApplyColorTemplate(g.data(), g.data());
+    EXPECT_EQ(g, Frame(std::size_t(W) * H * 3, 100));
 }
 
 // ---- the face tracker

@@ -3,6 +3,8 @@
 // general-effect blending and its early end, and the text pass's elapsed time on a driven clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -61,7 +63,10 @@ public:
     bool m_hasMasks = false;
 };
 
-class RecordingOverlays : public IFrameTextOverlays, public IFrameSceneEffect {
+class RecordingOverlays : public IFrameTextEffect,
+                          public IFrameLyricOverlay,
+                          public IFrameGradeOverlay,
+                          public IFrameSceneEffect {
 public:
     explicit RecordingOverlays(Log& log) : m_log(log) {}
     bool TextEffectExists() override { return true; }
@@ -173,7 +178,9 @@ TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
     RecordingOverlays overlays(m_log);
     ScriptedPool pool({{0, 0, 0, true, false, false}});
     m_passes.SetImageEffects(&fx);
-    m_passes.SetTextOverlays(&overlays);
+    m_passes.SetTextEffect(&overlays);
+    m_passes.SetLyricOverlay(&overlays);
+    m_passes.SetGradeOverlay(&overlays);
     m_passes.SetSceneEffect(&overlays);
     m_passes.SetGeneralEffectPool(&pool);
     FrameNeighbours::Install(&m_passes);
@@ -196,7 +203,9 @@ TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules)
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     m_passes.SetImageEffects(&fx);
-    m_passes.SetTextOverlays(&overlays);
+    m_passes.SetTextEffect(&overlays);
+    m_passes.SetLyricOverlay(&overlays);
+    m_passes.SetGradeOverlay(&overlays);
     FrameNeighbours::Install(&m_passes);
     SwitchEveryModuleOn();
     hostPipActive = 1;
@@ -364,9 +373,30 @@ TEST_F(FramePassesTest, GeneralEffectsBlendInOrderAndStopAtAnEmptyFrame) {
     EXPECT_EQ(third, std::vector<BYTE>(third.size(), 100));
 }
 
+TEST_F(FramePassesTest, TextLyricAndGradeOverlaysRunEachWhenInstalledAlone) {
+    RecordingOverlays overlays(m_log);
+    std::vector<BYTE> pixels(2 * 2 * 3);
+    VideoFrameRef frame = FrameOver(pixels, 2, 2);
+    const struct {
+        std::function<void(CFramePasses&)> install;
+        const char* drawn;
+    } cases[] = {{[&](CFramePasses& p) { p.SetTextEffect(&overlays); }, "text"},
+                 {[&](CFramePasses& p) { p.SetLyricOverlay(&overlays); }, "lyric"},
+                 {[&](CFramePasses& p) { p.SetGradeOverlay(&overlays); }, "grade"}};
+    for (const auto& c : cases) {
+        CFramePasses passes;
+        c.install(passes);
+        m_log.clear();
+        passes.TextAndOverlays(frame);
+        EXPECT_EQ(m_log, Log{c.drawn});
+    }
+}
+
 TEST_F(FramePassesTest, TextPassGetsTheTimeSinceItsLastRun) {
     RecordingOverlays overlays(m_log);
-    m_passes.SetTextOverlays(&overlays);
+    m_passes.SetTextEffect(&overlays);
+    m_passes.SetLyricOverlay(&overlays);
+    m_passes.SetGradeOverlay(&overlays);
     std::vector<BYTE> pixels(2 * 2 * 3);
     VideoFrameRef frame = FrameOver(pixels, 2, 2);
     m_passes.TextAndOverlays(frame);
