@@ -351,7 +351,8 @@ CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
         song = std::make_unique<SongInfo>(*parsed);
     }
     if (FindDuplicateSong(*this, *song) >= 0) {
-        m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING), MB_ICONINFORMATION_TYPE);
+        m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
+                            MB_ICONINFORMATION_TYPE);
         return AddResult::Duplicate;
     }
     const int key = AddSong(std::move(song));
