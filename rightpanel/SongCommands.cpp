@@ -383,7 +383,11 @@ void CSongListView::RunPlaylistCommand(UINT command) {
             m_store.DeletePlaylist(sel);
             break;
         case ID_PLAYLIST_MENU_RENAME:
-            if (sel > 0 && m_playlists.m_hWnd != nullptr) (void)m_playlists.EditLabel(sel);
+            if (sel > 0 && m_playlists.m_hWnd != nullptr) {
+                // The editor ends when the list loses the focus, so the list takes it first.
+                m_playlists.SetFocus();
+                (void)m_playlists.EditLabel(sel);
+            }
             break;
         default:
             break;
