@@ -15,6 +15,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogWindow.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -138,6 +139,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_PANEL_UNUSED_100, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnSongRowsDragged)
             .Message(WM_USER_SONG_LIST_REFRESH, &CRightDlg::OnSongListRefresh)
+            .Message(WM_DROPFILES, &CRightDlg::OnDropFiles)
             .Message(WM_USER_EFFECT_DOWNLOAD, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST + 1, &CRightDlg::OnAnswerZero)
@@ -361,6 +363,8 @@ BOOL CRightDlg::OnInitDialog() {
     SetTimer(kTimerRestoreEffects, 2000, nullptr);
     if (m_searchBox.m_hWnd != nullptr) m_searchBox.SetWindowText(LoadResString(994));
     RefreshModeControls();
+    // Audio files dropped on the song list join the current playlist.
+    DragAcceptFiles(m_hWnd, TRUE);
     return TRUE;
 }
 

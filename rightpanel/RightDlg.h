@@ -176,6 +176,8 @@ public:
     CMenuEx* GetPlayModeMenu() const { return m_playModeMenu.get(); }
     // The my-songs page's lists over the song store (RightDlgSongs.cpp).
     CSongListView& SongLists() { return *m_songView; }
+    // A local file's path (kind 1) or a tagged library text for the current playlist.
+    void AddToMySongs(const CString& text, int kind);
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 
@@ -310,6 +312,7 @@ private:
     LRESULT OnSongListRefresh(WPARAM, LPARAM);
     LRESULT OnPlaylistEdited(WPARAM, LPARAM);
     LRESULT OnSongRowsDragged(WPARAM, LPARAM);
+    LRESULT OnDropFiles(WPARAM, LPARAM);
     void OnSongListClick(NMHDR* header, LRESULT* result);
     void OnSongListRightClick(NMHDR* header, LRESULT* result);
     void OnPlaylistClick(NMHDR* header, LRESULT* result);

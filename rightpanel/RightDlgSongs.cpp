@@ -2,11 +2,15 @@
 // its message map that belong to the lists and the panel's answers to what the lists ask (PanelSongHost).
 // The player's calls and the download queue's starts are seams (their defaults in ISongListHost) that those
 // parts fill in PanelSongHost. UI thread.
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "core/StringTable.h"
 #include "platform/controls/ListView.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/sys/ShellOpen.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -19,6 +23,8 @@
 namespace {
 
 constexpr int kRenderPlaying = 3;
+// The add-local-songs dialog's buffer for the chosen names, in UTF-16 units.
+constexpr std::size_t kChosenNamesUnits = 102400;
 
 CRightMenuDlg* LiveMenuBar() {
     if (!CRightMenuDlg::Exists()) return nullptr;
@@ -89,6 +95,21 @@ public:
         (void)sys::ShellOpen(path, sys::OpenKind::ShowInFolder);
     }
     HWND GetOwnerWindow() override { return m_panel.m_hWnd; }
+    std::vector<CString> ChooseAudioFiles() override {
+        static constexpr wchar_t kTypes[] = L"*.mp3;*.wma;*.wav;*.ogg;*.aac;*.ape;*.flac;*.m4a;*.wav";
+        const CString filter = CString(L"\x97F3\x9891\x6587\x4EF6\xFF08\x6240\x6709\x7C7B\x578B\xFF09|") +
+                               kTypes + L"||";  // 音频文件（所有类型）
+        CFileDialog dialog(TRUE, kTypes, nullptr, OFN_ALLOWMULTISELECT | OFN_LONGNAMES, filter.GetString(),
+                           &m_panel);
+        std::vector<wchar_t> names(kChosenNamesUnits, L'\0');
+        dialog.m_ofn.lpstrFile = names.data();
+        dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+        std::vector<CString> paths;
+        if (dialog.DoModal() != IDOK) return paths;
+        for (POSITION at = dialog.GetStartPosition(); at != nullptr;)
+            paths.push_back(dialog.GetNextPathName(at));
+        return paths;
+    }
 
 private:
     CRightDlg& m_panel;
@@ -105,6 +126,36 @@ void CRightDlg::InitMySongs() {
     UpdateEmptySongListHint();
 }
 
+void CRightDlg::AddToMySongs(const CString& text, int kind) {
+    (void)m_songView->AddToMySongs(text, kind);
+}
+
+LRESULT CRightDlg::OnDropFiles(WPARAM wParam, LPARAM) {
+    const auto drop = reinterpret_cast<HDROP>(wParam);
+    std::vector<CString> paths;
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        // Every path whole, however long.
+        std::vector<wchar_t> path(std::size_t(DragQueryFile(drop, i, nullptr, 0)) + 1, L'\0');
+        if (DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size())) > 0)
+            paths.emplace_back(path.data());
+    }
+    POINT at{};
+    (void)DragQueryPoint(drop, &at);
+    bool onSongList = false;
+    if (m_songList.m_hWnd != nullptr) {
+        CPoint point(at);
+        ClientToScreen(&point);
+        m_songList.ScreenToClient(&point);
+        CRect full;
+        m_songList.GetFullClientRect(&full);
+        onSongList = full.PtInRect(point) != FALSE;
+    }
+    DragFinish(drop);
+    m_songView->OnDropFiles(paths, onSongList, m_nMode == PANEL_MODE_MYMUSIC);
+    return 0;
+}
+
 void CRightDlg::OnSongCommand(UINT id) {
     switch (id) {
         case ID_ADD_PLAYLIST:
@@ -115,6 +166,9 @@ void CRightDlg::OnSongCommand(UINT id) {
         case ID_PLAYLIST_MENU_DELETE:
         case ID_PLAYLIST_MENU_RENAME:
             m_songView->RunPlaylistCommand(id);
+            break;
+        case ID_ADD_LOCAL_SONGS:
+            m_songView->OnAddLocalSongs();
             break;
         case ID_SONG_UP:
             m_songView->OnMoveSongUp();

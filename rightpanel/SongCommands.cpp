@@ -49,6 +49,27 @@ bool Trash(HWND owner, const CString& path) {
 
 }  // namespace
 
+CSongStore::AddResult CSongListView::AddToMySongs(const CString& text, int kind) {
+    const int before = m_store.GetNextKey();
+    const CSongStore::AddResult result = m_store.AddToMySongs(text, kind);
+    if (result == CSongStore::AddResult::Added && m_store.IsReady()) {
+        const SongInfo* added = m_store.GetSong(before);
+        if (added != nullptr) AddSongRow(*added);
+    }
+    return result;
+}
+
+void CSongListView::OnAddLocalSongs() {
+    (void)m_store.AddLocalFiles(m_host.ChooseAudioFiles());
+    // The store stops at the limit without showing the songs it took; the rows follow the store in any case.
+    ShowPlaylist(m_store.GetCurrentPlaylist());
+    m_host.ArmEmptyListHint(50);
+}
+
+void CSongListView::OnDropFiles(const std::vector<CString>& paths, bool onSongList, bool myMusicShown) {
+    (void)m_store.AddDroppedFiles(paths, onSongList, myMusicShown);
+}
+
 int CSongListView::FindRecordOf(const SongInfo& copy) const {
     for (const auto& [key, song] : m_store.GetSongs()) {
         if (SameRecord(*song, copy)) return key;

@@ -85,6 +85,8 @@ public:
     virtual int TrackMenu(CMenu& /*menu*/) { return 0; }
     virtual void ShowSongInFolder(const CString& /*path*/) {}
     virtual HWND GetOwnerWindow() { return nullptr; }
+    // The add-local-songs dialog (several audio files); empty when cancelled.
+    virtual std::vector<CString> ChooseAudioFiles() { return {}; }
 };
 
 class CSongListView : private ISongStoreHost {
@@ -114,6 +116,15 @@ public:
     void SelectPlayingSongRow();
     // The move-to menu: one item per playlist other than the current one.
     void RebuildMoveToMenu();
+
+    // --- Adding songs (SongCommands.cpp) ---
+    // A local path (kind 1) or a tagged library text to the current playlist; the row follows when the page
+    // is ready.
+    CSongStore::AddResult AddToMySongs(const CString& text, int kind);
+    // Command 65392: the chosen files, then the lists saved (unless the limit stopped them).
+    void OnAddLocalSongs();
+    // Files dropped on the panel: taken only on the song list and while the page shows the user's songs.
+    void OnDropFiles(const std::vector<CString>& paths, bool onSongList, bool myMusicShown);
 
     // --- Commands (SongCommands.cpp) ---
     void OnSongListClick(int row, int column);

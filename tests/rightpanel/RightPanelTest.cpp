@@ -1182,4 +1182,26 @@ TEST_F(RightPanelSongsTest, RendersOfTheSongPageItsPlaylistEditAndTheSongMenu) {
     EXPECT_EQ(SongList().GetItemCount(), 6) << "a dismissed menu does nothing";
 }
 
+TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {
+    OpenWithSongs();
+    const path audio = m_app.root() / "dropped.mp3";
+    const path text = m_app.root() / "notes.txt";
+    std::ofstream(audio) << "audio";
+    std::ofstream(text) << "text";
+    const auto dropAt = [&](CWnd& target) {
+        CRect rect;
+        target.GetWindowRect(&rect);
+        EXPECT_TRUE(
+            ui::headless::DropFiles(rect.left + 20, rect.top + 20, {audio.wstring(), text.wstring()}));
+        uitest::Pump();
+    };
+    // On the playlists: nothing.
+    dropAt(*Panel().GetDlgItem(IDC_PLAYLISTS));
+    EXPECT_EQ(SongList().GetItemCount(), 6);
+    // On the song list: the audio file only.
+    dropAt(SongList());
+    ASSERT_EQ(SongList().GetItemCount(), 7);
+    EXPECT_EQ(Panel().SongLists().RowSong(6)->name, CString(L"dropped.mp3"));
+}
+
 }  // namespace

@@ -100,6 +100,7 @@ public:
         return menuAnswer;
     }
     void ShowSongInFolder(const CString& path) override { folders.push_back(path); }
+    std::vector<CString> ChooseAudioFiles() override { return chosen; }
 
     int answer = 7;
     int playerState = SONG_PLAYER_STOPPED;
@@ -113,6 +114,7 @@ public:
     std::vector<UINT> types;
     std::vector<std::string> calls;
     std::vector<std::pair<UINT, bool>> tracked;
+    std::vector<CString> chosen;
 };
 
 class SongListViewTest : public uitest::UiTest {
@@ -709,6 +711,35 @@ TEST_F(SongListViewTest, AClickOnAPlaylistShowsItsSongs) {
     EXPECT_EQ(m_view->GetMoveToMenu()->GetMenuItemID(0), 1u);
     m_view->OnPlaylistClick(-1);
     EXPECT_EQ(RowNames(), std::vector<std::string>{"b"});
+}
+
+TEST_F(SongListViewTest, AddedLocalSongsGetTheirRowsAndTheDialogsLimitLeavesTheListUnsaved) {
+    std::vector<CString> files;
+    for (const char* name : {"one.mp3", "two.mp3", "three.mp3"}) {
+        const fs::path file = m_temp.path() / name;
+        std::ofstream(file) << "audio";
+        files.emplace_back(file.c_str());
+    }
+    // A single file through the common entry gets its row at once.
+    EXPECT_EQ(m_view->AddToMySongs(files[0], 1), CSongStore::AddResult::Added);
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"one.mp3"});
+    // 199 songs, then three chosen files: one is added and shown, the limit stops the rest and nothing is
+    // saved at that moment.
+    std::vector<SongInfo> songs;
+    for (int i = 0; i < 198; ++i) songs.push_back(Song(std::to_wstring(i).c_str()));
+    Add(songs);
+    ASSERT_EQ(m_songs.GetItemCount(), 199);
+    m_host.chosen = {files[1], files[2], files[0]};
+    m_view->OnAddLocalSongs();
+    EXPECT_EQ(m_songs.GetItemCount(), 200);
+    EXPECT_EQ(Utf8(m_view->RowSong(199)->name), "two.mp3");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(Utf8(m_host.messages[0]), Utf8(LoadResString(996)));
+    EXPECT_FALSE(fs::exists(ListFile()));
+    // A cancelled dialog still saves.
+    m_host.chosen.clear();
+    m_view->OnAddLocalSongs();
+    EXPECT_EQ(SavedNames().size(), 200u);
 }
 
 }  // namespace
