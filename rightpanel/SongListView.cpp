@@ -175,11 +175,13 @@ void CSongListView::CreateMenus() {
 
 void CSongListView::InitMySongs() {
     SetUpLists();
+    if (!m_store.IsReady()) m_host.InitGradeModule();
     // The store reads both files, makes sure of the default row and makes it current; the lists follow
     // through PlaylistsChanged and ShowPlaylist.
     m_store.InitMySongs();
     CreateMenus();
     RebuildMoveToMenu();
+    m_host.ResumePendingDownloads();
     RequestRefresh();
 }
 

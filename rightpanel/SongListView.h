@@ -75,6 +75,10 @@ public:
     virtual void ResetPendingDownloads() {}
     virtual void IncreasePendingDownloads(int /*count*/) {}
     virtual void StartNextQueuedDownload() {}
+    // The first showing of the page: the grade module starts once, and the downloads the last run left
+    // waiting are taken up again.
+    virtual void InitGradeModule() {}
+    virtual void ResumePendingDownloads() {}
     // The panel: its song-list prompts hidden while the rows are rebuilt, the timer whose tick shows the list
     // or its empty-list hint, the posted refresh message, the menus shown at the cursor (the chosen command,
     // 0 when dismissed), the folder of a file opened on the desktop, and the window that owns the clipboard

@@ -83,6 +83,8 @@ public:
     void ResetPendingDownloads() override { badge = 0; }
     void IncreasePendingDownloads(int count) override { badge = count; }
     void StartNextQueuedDownload() override { calls.push_back("next download"); }
+    void InitGradeModule() override { calls.push_back("grade"); }
+    void ResumePendingDownloads() override { calls.push_back("resume"); }
     void EnablePlayerButtons(int count, bool local) override {
         calls.push_back("buttons " + std::to_string(count) + (local ? " local" : ""));
     }
@@ -143,6 +145,8 @@ protected:
         ASSERT_TRUE(m_playlists.Create(style, CRect(0, 0, 100, 300), &m_window, 5000));
         m_view = std::make_unique<CSongListView>(m_songs, m_playlists, m_host);
         m_view->InitMySongs();
+        EXPECT_EQ(m_host.calls, (std::vector<std::string>{"grade", "resume"}));
+        m_host.calls.clear();
     }
     void TearDown() override {
         m_view.reset();
