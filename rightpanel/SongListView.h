@@ -203,8 +203,8 @@ private:
     // The store record a row's copy stands for: same playlist, name, singer and media (without case) and the
     // same quality; -1 when there is none.
     int FindRecordOf(const SongInfo& copy) const;
-    // The key of the first record from position 'from' of the store on with the copy's playlist, name and
-    // singer (without case) and quality; -1 when none.
+    // The key of the first record after afterKey with the copy's playlist, name and singer (without case)
+    // and quality; -1 when none.
     int FindRecordByName(const SongInfo& copy, int afterKey) const;
 
     CSkinListCtrlEx& m_songs;
