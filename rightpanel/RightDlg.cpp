@@ -15,6 +15,7 @@
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogWindow.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
@@ -25,6 +26,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongQueuePanel.h"
+#include "rightpanel/SongListView.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "video/FrameNeighbours.h"
@@ -128,7 +130,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_MEDIA_LISTS, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
-            .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnHeapTextMessage)
+            .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
             .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnAnswerZero)
@@ -136,7 +138,9 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSetWaitPicture)
             .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnHeapTextMessage)
             .Message(WM_USER_PANEL_UNUSED_100, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnSongRowsDragged)
+            .Message(WM_USER_SONG_LIST_REFRESH, &CRightDlg::OnSongListRefresh)
+            .Message(WM_DROPFILES, &CRightDlg::OnDropFiles)
             .Message(WM_USER_EFFECT_DOWNLOAD, &CRightDlg::OnEffectDownload)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST, &CRightDlg::OnEffectDownloadStarted)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST + 1, &CRightDlg::OnEffectDownloadProgress)
@@ -181,10 +185,10 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Notify(NM_CLICK, IDC_VIDEO_TYPES, &CRightDlg::OnClickMediaType)
             .Notify(NM_CLICK, IDC_PICTURE_TYPES, &CRightDlg::OnClickPictureType)
             .Notify(NM_DBLCLK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
-            .Notify(NM_CLICK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
-            .Notify(NM_RCLICK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
-            .Notify(NM_CLICK, IDC_PLAYLISTS, &CRightDlg::OnNotifyZero)
-            .Notify(NM_RCLICK, IDC_PLAYLISTS, &CRightDlg::OnNotifyZero)
+            .Notify(NM_CLICK, IDC_SONG_LIST, &CRightDlg::OnSongListClick)
+            .Notify(NM_RCLICK, IDC_SONG_LIST, &CRightDlg::OnSongListRightClick)
+            .Notify(NM_CLICK, IDC_PLAYLISTS, &CRightDlg::OnPlaylistClick)
+            .Notify(NM_RCLICK, IDC_PLAYLISTS, &CRightDlg::OnPlaylistRightClick)
             .Build();
     return table;
 }
@@ -208,6 +212,7 @@ CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
     m_selectedEffects = std::make_unique<CSelectedEffects>(host, *m_specialEffects);
     m_sources = std::make_unique<CVideoSourceSelection>(host);
     m_overlay = std::make_unique<CFrameOverlay>(&host);
+    CreateSongLists();
     (void)m_overlay->LoadLogo(DefaultLogoPath());
     m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
@@ -357,6 +362,8 @@ BOOL CRightDlg::OnInitDialog() {
     if (m_searchBox.m_hWnd != nullptr) m_searchBox.SetWindowText(LoadResString(994));
     PlaceDropHint();
     RefreshModeControls();
+    // Audio files dropped on the song list join the current playlist.
+    DragAcceptFiles(m_hWnd, TRUE);
     return TRUE;
 }
 
@@ -533,6 +540,7 @@ void CRightDlg::EnterMyMusic() {
         m_myMusicEntered = true;
         n.LoadSongLists();
     }
+    if (!SongLists().Store().IsReady()) InitMySongs();
     ApplyPlayMode(m_nPlayMode);
     if (startKtvMode != 0) {
         n.OpenLibraryIfNoSongs();
@@ -825,6 +833,11 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CRightDlg::OnTimer(UINT_PTR id) {
+    if (id == kTimerEmptyListHint) {
+        KillTimer(kTimerEmptyListHint);
+        UpdateEmptySongListHint();
+        return;
+    }
     if (id == kTimerRestoreEffects) {
         m_selectedEffects->InitAndRestoreOnce();
         m_selectedListFilled = true;
@@ -840,6 +853,8 @@ BOOL CRightDlg::DestroyWindow() {
     // The one-shot masks' removals must not outlive the pools they remove from.
     m_selectedEffects->CancelDelayedRemovals();
     KillTimer(kTimerRestoreEffects);
+    // Only lists that were read are written back: an unread store would empty the user's file.
+    if (SongLists().Store().IsLoaded()) (void)SongLists().Store().SaveSongLists();
     n.ShutDownSongParts();
     for (CSkinListCtrl* list :
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})

@@ -35,6 +35,8 @@ class CFrameOverlay;
 class CPanelSongQueue;
 class CSongStore;
 class ISongRowView;
+class CSongListView;
+class ISongListHost;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -102,6 +104,8 @@ constexpr int ID_PLAY_LOOPONE = 65284;
 
 // The panel's timer whose first tick restores the selected effects.
 constexpr UINT_PTR kTimerRestoreEffects = 403;
+// The panel's timer whose tick shows the song list or its empty-list hint.
+constexpr UINT_PTR kTimerEmptyListHint = 5;
 
 // The panel hosts its parts (video sources, selected and special effects, the logo overlay) and answers what
 // they ask of it through IRightPanelHost; the parts are its own, made with it and gone with it.
@@ -175,6 +179,10 @@ public:
     CEdit& GetSearchBox() { return m_searchBox; }
     CMenuEx* GetPlayModeMenu() const { return m_playModeMenu.get(); }
     const CPictureEx& GetDropPicture() const { return m_dropGif; }
+    // The my-songs page's lists over the song store (RightDlgSongs.cpp).
+    CSongListView& SongLists() { return *m_songView; }
+    // A local file's path (kind 1) or a tagged library text for the current playlist.
+    void AddToMySongs(const CString& text, int kind);
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 
@@ -320,4 +328,19 @@ private:
     LRESULT OnEffectDownloadFinished(WPARAM, LPARAM);
     LRESULT OnEffectDownloadFailed(WPARAM, LPARAM);
     std::unique_ptr<CPanelSongQueue> m_songQueue;
+    // The my-songs page (RightDlgSongs.cpp): the lists over the song store and the panel's answers to them;
+    // made with the panel, gone before the list controls they fill.
+    class PanelSongHost;
+    void CreateSongLists();
+    void InitMySongs();
+    LRESULT OnSongListRefresh(WPARAM, LPARAM);
+    LRESULT OnPlaylistEdited(WPARAM, LPARAM);
+    LRESULT OnSongRowsDragged(WPARAM, LPARAM);
+    LRESULT OnDropFiles(WPARAM, LPARAM);
+    void OnSongListClick(NMHDR* header, LRESULT* result);
+    void OnSongListRightClick(NMHDR* header, LRESULT* result);
+    void OnPlaylistClick(NMHDR* header, LRESULT* result);
+    void OnPlaylistRightClick(NMHDR* header, LRESULT* result);
+    std::unique_ptr<ISongListHost> m_ownSongHost;
+    std::unique_ptr<CSongListView> m_songView;
 };

@@ -380,8 +380,6 @@ LRESULT CRightDlg::OnAnswerZero(WPARAM, LPARAM) {
     return 0;
 }
 
-void CRightDlg::OnSongCommand(UINT) {}
-
 void CRightDlg::OnSearchTextChanged() {}
 
 void CRightDlg::OnNotifyZero(NMHDR*, LRESULT* result) {

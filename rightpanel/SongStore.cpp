@@ -27,10 +27,7 @@ constexpr UINT IDS_PLAYLIST_FULL = 996;
 constexpr int IDYES_ANSWER = 6;
 constexpr UINT MB_ICONINFORMATION_TYPE = 64;
 constexpr int kMaxRunningDownloads = 3;
-// 此歌曲已添加到【我的歌曲】列表，请勿重复下载！
-constexpr wchar_t kDuplicateSong[] =
-    L"\x6B64\x6B4C\x66F2\x5DF2\x6DFB\x52A0\x5230\x3010\x6211\x7684\x6B4C\x66F2\x3011\x5217\x8868\xFF0C"
-    L"\x8BF7\x52FF\x91CD\x590D\x4E0B\x8F7D\xFF01";
+constexpr UINT IDS_DUPLICATE_SONG = 4173;
 // A line of the names file is read up to this many bytes; the rest of a longer line is dropped.
 constexpr std::size_t kMaxNameLineBytes = 1023;
 
@@ -354,7 +351,8 @@ CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
         song = std::make_unique<SongInfo>(*parsed);
     }
     if (FindDuplicateSong(*this, *song) >= 0) {
-        m_host->ShowMessage(kDuplicateSong, LoadResString(IDS_WARNING), MB_ICONINFORMATION_TYPE);
+        m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
+                            MB_ICONINFORMATION_TYPE);
         return AddResult::Duplicate;
     }
     const int key = AddSong(std::move(song));

@@ -2518,8 +2518,59 @@ Canvas SeparatorPicture(int w, int h) {
     return c;
 }
 
+// A picture of the song rows: five 16 x 16 frames on the transparent key, as the list picks them: idle, the
+// row under the mouse, a selected row, the mouse over the picture, and over it in a selected row. shape gives
+// 1 for ink, 2 for paper and 0 for neither; on the selected row's blue the two change places.
+Canvas RowPicture(const std::function<int(double, double)>& shape, Rgb idle, Rgb hover) {
+    constexpr int kSide = 16;
+    Canvas c(5 * kSide, kSide, palette::kKey);
+    const Rgb inks[5] = {idle, idle, palette::kWhite, hover, palette::kWhite};
+    const Rgb papers[5] = {palette::kWhite, palette::kWhite, idle, palette::kWhite, hover};
+    for (int frame = 0; frame < 5; ++frame)
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int part = shape(x + 0.5, y + 0.5);
+                if (part != 0) c.Set(frame * kSide + x, y, part == 1 ? inks[frame] : papers[frame]);
+            }
+    return c;
+}
+
+// The quality marks: a pill with a dot, told apart by colour.
+int QualityPill(double x, double y) {
+    if (std::hypot(x - 8, y - 8) <= 1.8) return 2;
+    return std::hypot(x - std::clamp(x, 5.0, 11.0), y - 8) <= 4.5 ? 1 : 0;
+}
+
+int PlayingMark(double x, double y) {
+    return x >= 5 && x <= 12 && std::abs(y - 8) <= (12 - x) * 0.55 ? 1 : 0;
+}
+
+int PlayButton(double x, double y) {
+    const double r = std::hypot(x - 8, y - 8);
+    const bool ring = r <= 7.2 && r >= 5.8;
+    const bool arrow = x >= 6 && x <= 11.5 && std::abs(y - 8) <= (11.5 - x) * 0.6;
+    return ring || arrow ? 1 : 0;
+}
+
+int DeleteCross(double x, double y) {
+    if (x < 4 || x > 12 || y < 4 || y > 12) return 0;
+    return std::abs(x - y) <= 1.1 || std::abs(x + y - 16) <= 1.1 ? 1 : 0;
+}
+
+void WriteSongRowPictures(Writer& out, const std::string& folder) {
+    using namespace palette;
+    out.Picture(folder + "gaoqing.bmp", RowPicture(QualityPill, kAccent, kAccentDark));
+    out.Picture(folder + "ping.bmp", RowPicture(QualityPill, kAmber, Mix(kAmber, kBlack, 0.2)));
+    out.Picture(folder + "banzhou.bmp", RowPicture(QualityPill, Rgb{60, 160, 100}, Rgb{40, 120, 74}));
+    out.Picture(folder + "super.bmp", RowPicture(QualityPill, Rgb{130, 90, 190}, Rgb{100, 64, 150}));
+    out.Picture(folder + "PalyMusicState.bmp", RowPicture(PlayingMark, Mix(kAmber, kBlack, 0.25), kAmber));
+    out.Picture(folder + "MusicSelectPlayPic.bmp", RowPicture(PlayButton, kInactive, kAccent));
+    out.Picture(folder + "deleteMusicPic.bmp", RowPicture(DeleteCross, kInactive, kClose));
+}
+
 void Write(Writer& out) {
     const std::string folder = "RightDlgRes/";
+    WriteSongRowPictures(out, folder);
     out.Picture(folder + "RightMenuTop.bmp", TopBand());
     out.Picture(folder + "RightMenuFoot.bmp", FootBand());
     out.Picture(folder + "RightPanelBack.bmp", Canvas(16, 16, palette::kSurface));

@@ -5,6 +5,7 @@
 // update button, notice link, region and drag; the heap messages freed and refused from other processes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricMgr.h"
 #include "online/UrlConfig.h"
+#include "platform/base/TextConv.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Regions.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -32,6 +34,8 @@
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongRecord.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
@@ -1060,6 +1064,206 @@ TEST_F(RightPanelTest, ThePanelsOverlayStampsTheLogoOnPackedFrames) {
         EXPECT_EQ(pixels[size - 1], 40) << c.width << ": the top-right corner keeps the frame";
         EXPECT_EQ(pixels[0], 40) << c.width << ": the bottom-left corner keeps the frame";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the my-songs page: the song and playlist lists on the panel ----
+
+// A library song of the default playlist in a state and quality.
+SongInfo PanelSong(const wchar_t* name, int state, int quality) {
+    SongInfo song = MakeBlankSong();
+    song.name = name;
+    song.singer = L"\x6B4C\x624B Singer";
+    song.media = CString(L"http://media.example/a/") + name + L".mkv";
+    song.lyric = CString(L"http://media.example/a/") + name + L".lrc";
+    song.flag = SONG_TRACKS_DEFAULT;
+    song.tag = kSongTagLibrary;
+    song.list = kDefaultPlaylist;
+    song.state = state;
+    song.quality = quality;
+    return song;
+}
+
+class RightPanelSongsTest : public RightPanelTest {
+protected:
+    void SetUp() override {
+        RightPanelTest::SetUp();
+        const path songs = m_app.root() / "songs";
+        paneltest::fs::create_directories(songs);
+        UserSettings::Instance()->SetDownloadSongPath(CString(songs.c_str()));
+        UserSettings::Instance()->SetDownloadLyricPath(CString(songs.c_str()));
+    }
+    // The bar on the my-music tab with rows in every state and quality mark, the second one playing.
+    CRightMenuDlg& OpenWithSongs() {
+        CRightMenuDlg& bar = Open();
+        Press(bar, ID_TAB_MYMUSIC);
+        CSongStore& store = Panel().SongLists().Store();
+        EXPECT_TRUE(store.IsReady());
+        const SongInfo songs[] = {
+            PanelSong(L"\x6708\x4EAE\x4EE3\x8868\x6211\x7684\x5FC3", SONG_STATE_READY, 2),
+            PanelSong(L"Scoring song", SONG_STATE_READY, 3),
+            PanelSong(L"Accompaniment", SONG_STATE_DOWNLOADING, 4),
+            PanelSong(L"Super clear", SONG_STATE_WAITING, 5),
+            PanelSong(L"Failed download", SONG_STATE_FAILED, 6),
+            PanelSong(L"Gone file", SONG_STATE_READY, 0),
+        };
+        std::vector<int> keys;
+        for (const SongInfo& song : songs) {
+            CString file;
+            if (song.state == SONG_STATE_READY && song.quality != 0) {
+                (void)GetSongFilePath(&song, &file);
+                std::ofstream(text::WideToUtf8(file.view())) << "media";
+            }
+            keys.push_back(store.AddSong(std::make_unique<SongInfo>(song)));
+        }
+        store.SetCurrentSong(keys[1]);
+        (void)store.NewPlaylist();
+        store.SelectPlaylist(0);
+        Panel().SongLists().RequestRefresh();
+        uitest::Pump();
+        return bar;
+    }
+    CSkinListCtrlEx& SongList() { return *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST)); }
+};
+
+TEST_F(RightPanelSongsTest, MyMusicShowsTheStoreThroughThePostedRefresh) {
+    OpenWithSongs();
+    CSongListView& lists = Panel().SongLists();
+    EXPECT_FALSE(lists.IsRefreshPending());
+    ASSERT_EQ(SongList().GetItemCount(), 6);
+    EXPECT_TRUE(Shown(IDC_SONG_LIST));
+    EXPECT_FALSE(Shown(IDC_EMPTY_HINT));
+    EXPECT_EQ(lists.GetCurrentRow(), 1);
+    EXPECT_TRUE(SongList().GetCell(1, SONG_COLUMN_NAME)->playing);
+    EXPECT_EQ(static_cast<CSkinListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS))->GetItemCount(), 2);
+    // Two requests before the message arrives rebuild once.
+    lists.RequestRefresh();
+    lists.RequestRefresh();
+    EXPECT_TRUE(TakePosted(Panel().m_hWnd, rightpanel::WM_USER_SONG_LIST_REFRESH));
+    EXPECT_FALSE(TakePosted(Panel().m_hWnd, rightpanel::WM_USER_SONG_LIST_REFRESH));
+    Panel().SendMessage(rightpanel::WM_USER_SONG_LIST_REFRESH, 0, 0);
+    EXPECT_FALSE(lists.IsRefreshPending());
+}
+
+TEST_F(RightPanelSongsTest, TheListsNotificationsAndMessagesReachTheLists) {
+    OpenWithSongs();
+    CSongListView& lists = Panel().SongLists();
+    CSongStore& store = lists.Store();
+    // A click on a row's delete picture deletes the row, which the click selected alone.
+    (void)SongList().SetItemState(-1, 0, LVIS_SELECTED);
+    (void)SongList().SetItemState(5, LVIS_SELECTED, LVIS_SELECTED);
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 5;
+    click.iSubItem = SONG_COLUMN_DELETE;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(SongList().GetItemCount(), 5);
+    EXPECT_EQ(store.SongsOf(kDefaultPlaylist).size(), 5u);
+    // The list moved row 0 below row 2 and tells the panel: the store follows.
+    int row = 0;
+    while (row < 2) row = SongList().MoveItem(row, FALSE);
+    Panel().SendMessage(rightpanel::WM_USER_ROWS_DRAGGED, 2, 0);
+    const std::vector<int> keys = store.SongsOf(kDefaultPlaylist);
+    EXPECT_EQ(store.GetSong(keys[2])->quality, 2);
+    EXPECT_EQ(store.GetSong(keys[0])->quality, 3);
+    // A rename from the playlist list: the heap name is taken and applied to the current playlist.
+    ClickRow(*static_cast<CSkinListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS)), 1);
+    (void)ui::PostOwnedWParam(Panel().m_hWnd, rightpanel::WM_USER_PLAYLIST_EDITED,
+                              std::make_unique<CString>(L"Party"), 1);
+    uitest::Pump();
+    EXPECT_EQ(store.GetCurrentPlaylist(), CString(L"Party"));
+    EXPECT_EQ(store.GetPlaylists()[1], CString(L"Party"));
+    // The clear button asks and, answered No, keeps the rows.
+    AnswerBoxes(IDC_MSGBOX_NO);
+    ClickRow(*static_cast<CSkinListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS)), 0);
+    Press(Panel(), ID_CLEAR_PLAYLIST);
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts[0], LoadResString(824));
+    EXPECT_EQ(SongList().GetItemCount(), 5);
+}
+
+TEST_F(RightPanelSongsTest, RendersOfTheSongPageItsPlaylistEditAndTheSongMenu) {
+    CRightMenuDlg& bar = OpenWithSongs();
+    (void)SongList().SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    Render(bar, "RightDlgSongs.png");
+    // The playlist menu's rename edits the second playlist's name in place.
+    auto* playlists = static_cast<CEditListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS));
+    ClickRow(*playlists, 1);
+    // The command comes from the menu the right-click opened over the list, so the pointer is there.
+    CRect row;
+    playlists->GetItemRect(1, &row, LVIR_BOUNDS);
+    playlists->ClientToScreen(&row);
+    ui::headless::MouseMove(row.CenterPoint().x, row.CenterPoint().y);
+    Press(Panel(), ID_PLAYLIST_MENU_RENAME);
+    EXPECT_TRUE(playlists->IsEditing());
+    Render(bar, "RightDlgPlaylistEdit.png");
+    playlists->SetFocus();
+    uitest::Pump();
+    // The song menu at a row, with its move-to sub-menu open, saved while it is shown.
+    ClickRow(*playlists, 0);
+    CMenuEx* songMenu = Panel().SongLists().GetSongMenu();
+    ASSERT_NE(songMenu, nullptr);
+    bool saved = false, subSaved = false;
+    uitest::Recorder::Get().On(m_parent, WM_USER + 1, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const HWND popup = ui::PopupWindowOf(songMenu->GetSafeHmenu());
+        RECT rect{};
+        GetWindowRect(popup, &rect);
+        // Over the move-to item, the second of 20-pixel items, and a step right to open it.
+        ui::headless::MouseMove(rect.left + 30, rect.top + 30);
+        ui::headless::PressKey(VK_RIGHT);
+        PostMessage(m_parent, WM_USER + 2, 0, 0);
+        return 0;
+    });
+    uitest::Recorder::Get().On(m_parent, WM_USER + 2, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const path dir(VEXA_SKIN_RENDER_DIR);
+        const HWND popup = ui::PopupWindowOf(songMenu->GetSafeHmenu());
+        UpdateWindow(popup);
+        saved = ui::headless::SaveWindowPng(popup, (dir / "RightDlgSongMenu.png").string());
+        const HWND sub = ui::PopupWindowOf(Panel().SongLists().GetMoveToMenu()->GetSafeHmenu());
+        if (sub != nullptr) {
+            UpdateWindow(sub);
+            subSaved = ui::headless::SaveWindowPng(sub, (dir / "RightDlgMoveToMenu.png").string());
+        }
+        EndMenu();
+        return 0;
+    });
+    PostMessage(m_parent, WM_USER + 1, 0, 0);
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_RCLICK;
+    click.iItem = 0;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(subSaved);
+    EXPECT_EQ(SongList().GetItemCount(), 6) << "a dismissed menu does nothing";
+}
+
+TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {
+    OpenWithSongs();
+    const path audio = m_app.root() / "dropped.mp3";
+    const path text = m_app.root() / "notes.txt";
+    std::ofstream(audio) << "audio";
+    std::ofstream(text) << "text";
+    const auto dropAt = [&](CWnd& target) {
+        CRect rect;
+        target.GetWindowRect(&rect);
+        EXPECT_TRUE(
+            ui::headless::DropFiles(rect.left + 20, rect.top + 20, {audio.wstring(), text.wstring()}));
+        uitest::Pump();
+    };
+    // On the playlists: nothing.
+    dropAt(*Panel().GetDlgItem(IDC_PLAYLISTS));
+    EXPECT_EQ(SongList().GetItemCount(), 6);
+    // On the song list: the audio file only.
+    dropAt(SongList());
+    ASSERT_EQ(SongList().GetItemCount(), 7);
+    EXPECT_EQ(Panel().SongLists().RowSong(6)->name, CString(L"dropped.mp3"));
 }
 
 }  // namespace
