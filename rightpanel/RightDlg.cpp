@@ -124,7 +124,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_MODE_LIBRARY, &CRightDlg::OnModeLibrary)
             .Message(WM_USER_MODE_MYMUSIC, &CRightDlg::OnModeMyMusic)
             .Message(WM_USER_MEDIA_MUTE, &CRightDlg::OnAnswerZero)
-            .Message(rightpanel::WM_USER_OPEN_EFFECT_SOURCE, &CRightDlg::OnAnswerZero)
+            .Message(rightpanel::WM_USER_OPEN_EFFECT_SOURCE, &CRightDlg::OnOpenEffectSource)
             .Message(WM_USER_MEDIA_PLAY_ROW, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_MEDIA_PLAY_MODE, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_MEDIA_LISTS, &CRightDlg::OnAnswerZero)

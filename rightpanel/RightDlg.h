@@ -183,6 +183,9 @@ public:
     CSongListView& SongLists() { return *m_songView; }
     // A local file's path (kind 1) or a tagged library text for the current playlist.
     void AddToMySongs(const CString& text, int kind);
+    // Set after the song library added a song: the next my-music entry shows the list's last row.
+    void SetSelectLastSong(bool select) { m_selectLastSong = select; }
+    bool GetSelectLastSong() const { return m_selectLastSong; }
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 
@@ -248,6 +251,8 @@ private:
     void CloseRenderPopup() override;
     void AddTextPreviewItem(int order) override;
     void EnableSpecialPageControls(int kind, bool enable) override;
+    void SetTextHiddenBox(bool checked) override;
+    void ApplyColorPreset(int preset) override;
     void OpenEffectPage(const EffectPageChoice& choice) override;
     void EditMask(std::uint64_t id) override;
 
@@ -290,6 +295,7 @@ private:
     bool m_paintFlag = true;
     bool m_searchRectSet = false;
     bool m_myMusicEntered = false;
+    bool m_selectLastSong = false;
 
     CSkinListCtrl m_effectTypes, m_specialTypes, m_selectedList, m_videoTypes, m_pictureTypes;
     CSkinListCtrlEx m_songList;
@@ -321,6 +327,8 @@ private:
     LRESULT OnSongDownloadFailed(WPARAM, LPARAM);
     LRESULT OnLyricFound(WPARAM, LPARAM);
     LRESULT OnLyricRelink(WPARAM, LPARAM);
+    // A more-downloads item asks for the effect catalogue of its kind (EffectSourcePage.cpp).
+    LRESULT OnOpenEffectSource(WPARAM, LPARAM);
     // Effect downloads the pages ask for, and their states relayed to the pages (EffectDownloadRelay.h).
     LRESULT OnEffectDownload(WPARAM, LPARAM);
     LRESULT OnEffectDownloadStarted(WPARAM, LPARAM);

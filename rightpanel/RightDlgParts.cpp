@@ -10,6 +10,8 @@
 #include "core/StartValues.h"
 #include "effectpanels/EfcMdfDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
+#include "effectpanels/SetColorDlg.h"
+#include "effectpanels/TextEffectDlg.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/RenderDlg.h"
@@ -331,6 +333,15 @@ void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
     if (kind != SPECIAL_SNOW) return;
     if (auto* general = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL)))
         general->EnableSnowThreshold(enable ? TRUE : FALSE);
+}
+
+void CRightDlg::SetTextHiddenBox(bool checked) {
+    if (CTextEffectDlg::Exists()) CTextEffectDlg::Instance(nullptr)->SetCloseBox(checked);
+}
+
+void CRightDlg::ApplyColorPreset(int /*preset*/) {
+    // The only preset asked for is the one without a template: the colour look switched off.
+    ClearColorTemplateStage();
 }
 
 void CRightDlg::OpenEffectPage(const EffectPageChoice& choice) {

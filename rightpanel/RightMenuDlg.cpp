@@ -21,6 +21,8 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
+#include "webpages/IEDialog2.h"
+#include "webpages/KtvListRules.h"
 
 namespace {
 
@@ -65,6 +67,22 @@ HWND PanelWindow() {
 }
 
 }  // namespace
+
+class CRightMenuDlg::LibraryLink : public IKtvListNeighbours {
+public:
+    explicit LibraryLink(CRightMenuDlg& bar) : m_bar(bar) {}
+    void AddToMySongs(const CString& anchorText, int kind) override {
+        if (CRightDlg::Exists()) CRightDlg::Instance()->AddToMySongs(anchorText, kind);
+    }
+    void SetSelectLastSong(BOOL select) override {
+        if (CRightDlg::Exists()) CRightDlg::Instance()->SetSelectLastSong(select != FALSE);
+    }
+    bool IsGoingBack() const override { return m_bar.m_goingBack; }
+    void SetGoingBack(bool goingBack) override { m_bar.m_goingBack = goingBack; }
+
+private:
+    CRightMenuDlg& m_bar;
+};
 
 const CMessageTable& CRightMenuDlg::MessageTable() {
     static const CMessageTable table =
@@ -146,12 +164,16 @@ BOOL CRightMenuDlg::OnInitDialog() {
     AddLayout(ini, L"STATIC_LINE", GetDlgItem(IDC_RMENU_LINE), TRUE);
     AddLayout(ini, L"STATIC_LINEBOTTOM", GetDlgItem(IDC_RMENU_LINEBOTTOM), TRUE);
     AddLayout(ini, L"STATIC_MUSICCOUNT", &m_countBadge, TRUE);
-    const HWND strip = RightNeighbours::Get().CreatePartnerStrip(m_hWnd, UrlConfig::Global().PelkWebURL);
-    if (strip != nullptr) AddLayout(ini, L"ST_KANDRO", CWnd::FromHandle(strip), TRUE);
+    // The strip's address comes from a downloaded file: only a web address gets a strip.
+    const CString& stripUrl = UrlConfig::Global().PelkWebURL;
+    if (IsWebAddress(stripUrl)) m_partnerStrip = MakeWebPanel(this, stripUrl, RECT{0, 0, 0, 0});
+    if (m_partnerStrip) AddLayout(ini, L"ST_KANDRO", m_partnerStrip.get(), TRUE);
     ApplyLayouts();
     CreateTabButtons();
 
     const RECT& body = kRightMenuBody;
+    m_libraryLink = std::make_unique<LibraryLink>(*this);
+    SetKtvListNeighbours(m_libraryLink.get());
     (void)RightNeighbours::Get().CreateLibraryWindow(m_hWnd, body);
     CRightDlg* panel = CRightDlg::Instance();
     if (panel->m_hWnd == nullptr && !panel->Create(IDD_RIGHT_PANEL, this))
@@ -428,9 +450,15 @@ void CRightMenuDlg::OnMove(int x, int y) {
 BOOL CRightMenuDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     IRightNeighbours& n = RightNeighbours::Get();
-    n.DestroyPartnerStrip();
+    if (m_partnerStrip) {
+        (void)RemoveLayout(m_partnerStrip.get());
+        (void)m_partnerStrip->DestroyWindow();
+        m_partnerStrip.reset();
+    }
     n.SetQuitEvent();
     n.DestroyLibraryWindow();
+    if (m_libraryLink && KtvListNeighbours() == m_libraryLink.get()) SetKtvListNeighbours(nullptr);
+    m_libraryLink.reset();
     if (CRightDlg::Exists()) {
         CRightDlg::Instance()->DestroyWindow();
         CRightDlg::Release();

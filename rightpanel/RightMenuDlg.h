@@ -3,14 +3,19 @@
 // right-hand panel CRightDlg or the online library window; along the bottom run the feedback button, the
 // notice link and the badge with the number of my-music songs. The tabs tell the panel its mode by posted
 // messages. A single instance (Instance, Release, Exists), created hidden by the main window, docked and
-// shown by it; the library, partner strip and lyric search windows are reached through RightNeighbours. UI
-// thread.
+// shown by it; the library and lyric search windows are reached through RightNeighbours, the partner strip
+// is its own. UI thread.
 #pragma once
+
+#include <memory>
 
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "skin/BitmapStatic.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticLink.h"
+
+class CIEDialog2;
+class IKtvListNeighbours;
 
 constexpr UINT IDD_RIGHT_MENU = 232;
 constexpr wchar_t kRightMenuClass[] = L"VexaRightMenu";
@@ -71,6 +76,10 @@ public:
     CStaticLink& GetNoticeLink() { return m_noticeLink; }
     const CString& GetBadgeText() const { return m_badgeText; }
     int GetBadgeTextX() const { return m_badgeTextX; }
+    // The partner web strip (null when the address configuration names none) and the flag that a Back of
+    // the song-library page is under way.
+    CIEDialog2* GetPartnerStrip() const { return m_partnerStrip.get(); }
+    bool IsGoingBack() const { return m_goingBack; }
     // Clears the process-wide "effect tab pressed before" flag (tests start from a fresh program).
     static void ForgetEffectTabPressed();
 
@@ -110,4 +119,10 @@ private:
     int m_noticeWay = -1;
     CString m_badgeText;
     int m_badgeTextX = 8;
+    // The song-library page reaches the panel's AddToMySongs and the going-back flag through this while the
+    // window lives.
+    class LibraryLink;
+    std::unique_ptr<IKtvListNeighbours> m_libraryLink;
+    bool m_goingBack = false;
+    std::unique_ptr<CIEDialog2> m_partnerStrip;
 };

@@ -2,12 +2,17 @@
 
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/MaskEffectDlg.h"
+#include "effectpanels/SetColorDlg.h"
+#include "effectpanels/TextEffectDlg.h"
 #include "platform/sys/ShellOpen.h"
+#include "webpages/EffectDownloadDlg.h"
+#include "webpages/KtvListDlg.h"
 
 namespace {
 
@@ -41,10 +46,26 @@ EffectPageSlot SlotOf() {
     return slot;
 }
 
+// A page that says itself whether it exists, so that one made elsewhere (the frame passes ask the text page)
+// is the panel's too.
+template <class Page>
+EffectPageSlot SlotOfKnownPage() {
+    EffectPageSlot slot;
+    slot.find = []() -> CSkinDialog* { return Page::Exists() ? Page::Instance(nullptr) : nullptr; };
+    slot.make = [](CWnd* parent) -> CSkinDialog* { return Page::Instance(parent); };
+    slot.release = [] { Page::Release(); };
+    return slot;
+}
+
 std::map<int, EffectPageSlot> DefaultPages() {
     std::map<int, EffectPageSlot> pages;
     pages[PAGE_GENERAL] = SlotOf<CGeneralEffectDlg>();
     pages[PAGE_MASK] = SlotOf<CMaskEffectDlg>();
+    pages[PAGE_COLOUR] = SlotOfKnownPage<CSetColorDlg>();
+    pages[PAGE_TEXT] = SlotOfKnownPage<CTextEffectDlg>();
+    pages[PAGE_TEXT].holdsText = [] {
+        return CTextEffectDlg::Exists() && CTextEffectDlg::Instance(nullptr)->HoldsText();
+    };
     return pages;
 }
 
@@ -78,6 +99,38 @@ void IRightNeighbours::ReleasePage(int id) {
 bool IRightNeighbours::PageHoldsText(int id) {
     const EffectPageSlot* slot = SlotFor(id);
     return slot != nullptr && slot->holdsText && slot->holdsText();
+}
+
+HWND IRightNeighbours::GetLibraryWindow() {
+    return CKtvListDlg::Exists() ? CKtvListDlg::Instance()->m_hWnd : nullptr;
+}
+
+HWND IRightNeighbours::CreateLibraryWindow(HWND parent, const RECT& body) {
+    CKtvListDlg* page = MakeSongLibraryPage(CWnd::FromHandle(parent), body);
+    return page != nullptr ? page->m_hWnd : nullptr;
+}
+
+void IRightNeighbours::DestroyLibraryWindow() {
+    CKtvListDlg::Release();
+}
+
+void IRightNeighbours::LibraryGoBack() {
+    if (CKtvListDlg::Exists()) CKtvListDlg::Instance()->GoBack();
+}
+
+void IRightNeighbours::LibraryRefresh() {
+    if (CKtvListDlg::Exists()) CKtvListDlg::Instance()->RefreshPage();
+}
+
+void IRightNeighbours::LibraryNavigate(const CString& url) {
+    if (CKtvListDlg::Exists()) (void)CKtvListDlg::Instance()->Navigate(url);
+}
+
+void IRightNeighbours::OpenEffectDownloadPage(CWnd* parent, const CString& url,
+                                              const EffectDownloadTarget& target) {
+    const std::unique_ptr<CEffectDownloadDlg> page =
+        MakeEffectDownloadPage(parent, parent != nullptr ? parent->m_hWnd : nullptr, url, target);
+    if (page) (void)page->DoModal();
 }
 
 void IRightNeighbours::ReleaseSoundTest() {

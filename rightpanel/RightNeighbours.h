@@ -1,10 +1,11 @@
 // What the right-hand panel and its tab bar need of windows and services that are built elsewhere or sit
 // above them: the effect pages they host (by page id), the source modules' panels, the song store and lyric
-// style, the online library window, the partner web strip, the lyric search window, the render panel's
+// style, the online library window, the effect catalogue, the lyric search window, the render panel's
 // song-list button and the browser. Each call's default is the stand-in the program runs with until its part
-// lands: the general (133) and mask (175) pages are the effect panels' own, every other page is absent (no
-// page is made and nothing is reported), the windows are absent and the calls do nothing. The owner of a real
-// part installs it; tests register their own pages. UI thread.
+// lands: the general (133), mask (175), text (210) and colour (242) pages are the effect panels' own, every
+// other page is absent (no page is made and nothing is reported); the library window and the effect
+// catalogue are the web pages' own; the other windows are absent and the calls do nothing. The owner of a
+// real part installs it; tests register their own pages. UI thread.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 
 class CWnd;
 class CSkinDialog;
+struct EffectDownloadTarget;
 
 // The effect page ids, which are also their dialog templates.
 constexpr int PAGE_GENERAL = 133;
@@ -64,16 +66,15 @@ public:
     // The current song exists and its quality value is 0.
     virtual bool HasCurrentSong() { return false; }
 
-    // The online library window, child of the tab bar at the body rectangle.
-    virtual HWND GetLibraryWindow() { return nullptr; }
-    virtual HWND CreateLibraryWindow(HWND /*parent*/, const RECT& /*body*/) { return nullptr; }
-    virtual void DestroyLibraryWindow() {}
-    virtual void LibraryGoBack() {}
-    virtual void LibraryRefresh() {}
-    virtual void LibraryNavigate(const CString& /*url*/) {}
-    // The partner web strip at its layout rectangle; hidden until its page loaded.
-    virtual HWND CreatePartnerStrip(HWND /*parent*/, const CString& /*url*/) { return nullptr; }
-    virtual void DestroyPartnerStrip() {}
+    // The online library window (the song-library page), child of the tab bar at the body rectangle.
+    virtual HWND GetLibraryWindow();
+    virtual HWND CreateLibraryWindow(HWND parent, const RECT& body);
+    virtual void DestroyLibraryWindow();
+    virtual void LibraryGoBack();
+    virtual void LibraryRefresh();
+    virtual void LibraryNavigate(const CString& url);
+    // The effect catalogue, run modally over parent; its download requests go to parent's window.
+    virtual void OpenEffectDownloadPage(CWnd* parent, const CString& url, const EffectDownloadTarget& target);
     // The lyric search window: absent; the request is freed by the caller.
     virtual bool LyricSearchExists() { return false; }
     virtual void CloseLyricSearch() {}

@@ -8,6 +8,7 @@
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
 #include "core/Version.h"
+#include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectPools.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/gdi/Gdi.h"
@@ -228,6 +229,8 @@ void CFrameLoop::StartPipeline(const CString& binFolder) {
     if (!m_pictureRegistered) LOG_AT(LOG_ERROR, "Default picture missing in %s", binFolder.ToUtf8().c_str());
 
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
+    // The text page draws while it exists and its effect is on; the hook asks it on every tick.
+    m_passes.SetTextEffect(TextEffectFrameHook());
     m_modules.Install(m_passes);
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
@@ -292,6 +295,7 @@ void CFrameLoop::Stop() {
     m_modules.Uninstall();
     // The pools go with the loop that reads them: their workers are stopped and joined here.
     m_passes.SetGeneralEffectPool(nullptr);
+    m_passes.SetTextEffect(nullptr);
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
     GeneralEffectPool::Release();
     MaskEffectPool::Release();

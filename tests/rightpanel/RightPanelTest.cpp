@@ -103,6 +103,9 @@ struct SpyNeighbours : IRightNeighbours {
     void LibraryGoBack() override { calls.push_back("back"); }
     void LibraryNavigate(const CString& url) override { navigated.push_back(url); }
     HWND GetLibraryWindow() override { return library; }
+    // The library window is the spy's own: none, or the window a test gives.
+    HWND CreateLibraryWindow(HWND, const RECT&) override { return library; }
+    void DestroyLibraryWindow() override {}
     void LoadSongLists() override { calls.push_back("load songs"); }
     void ReinitPageModule(int id) override { reinits.push_back(id); }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }

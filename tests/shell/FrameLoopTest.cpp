@@ -12,10 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
+#include "core/UserSettings.h"
 #include "core/Version.h"
+#include "effectpanels/TextEffectDlg.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -30,11 +33,13 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/TestSupport.h"
 #include "video/DefaultPicture.h"
+#include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
 #include "video/MySourceImageDll.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
+#include "video/VideoFrame.h"
 
 namespace {
 
@@ -333,6 +338,38 @@ TEST_F(FrameLoopTest, AMissingModuleIsReportedInTheMessageBox) {
     sys::SetExecutablePathOverride(CString());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front().Find(L"无法加载Quarn.dll"), 0) << shown.front().ToUtf8();
+}
+
+// The loop hands every frame to the text page through the frame passes: with the page there and its effect
+// on, the text lands on the frame; once the loop stops, nothing is drawn.
+TEST_F(FrameLoopTest, TheTextPageDrawsOnTheFramesWhileTheLoopRuns) {
+    testing_support::TempDir empty;
+    CFrameLoop loop;
+    loop.StartForPanel(CString(empty.path().string().c_str()));
+    CTextEffectDlg* page = CTextEffectDlg::Instance(nullptr);
+    page->GetRenderer().SetText(L"On air");
+    UserSettings::Instance()->SetTextEffectOn(1);
+    constexpr int W = 480, H = 360;
+    const std::vector<BYTE> white(std::size_t(W) * H * 3, 255);
+    std::vector<BYTE> pixels = white;
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = W;
+    header.bmiHeader.biHeight = H;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    auto* frame = new VideoFrame(false);
+    frame->SetHeader(header).SetData(pixels.data()).SetDataSize(DWORD(pixels.size()));
+    VideoFrameRef ref(frame);
+    FrameNeighbours::Passes().TextAndOverlays(ref);
+    EXPECT_NE(pixels, white) << "the text band is drawn";
+
+    loop.Stop();
+    pixels = white;
+    FrameNeighbours::Passes().TextAndOverlays(ref);
+    EXPECT_EQ(pixels, white);
+    UserSettings::Instance()->SetTextEffectOn(0);
+    CTextEffectDlg::Release();
 }
 
 }  // namespace
