@@ -25,8 +25,8 @@
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
-#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "video/FrameNeighbours.h"
@@ -539,6 +539,17 @@ void CRightDlg::EnterMyMusic() {
     if (!m_myMusicEntered) {
         m_myMusicEntered = true;
         n.LoadSongLists();
+    } else if (m_selectLastSong) {
+        // A song the library added since the last visit: its row is brought into view, not left selected.
+        m_selectLastSong = false;
+        const int last = m_songList.m_hWnd != nullptr ? m_songList.GetItemCount() - 1 : -1;
+        if (last >= 0) {
+            (void)m_songList.SetItemState(last, LVIS_SELECTED, LVIS_SELECTED);
+            (void)m_songList.EnsureVisible(last, FALSE);
+            m_songList.RepositionScrollBars();
+            (void)m_songList.SetItemState(last, 0, LVIS_SELECTED);
+        }
+        SetTimer(kTimerEmptyListHint, 50, nullptr);
     }
     if (!SongLists().Store().IsReady()) InitMySongs();
     ApplyPlayMode(m_nPlayMode);

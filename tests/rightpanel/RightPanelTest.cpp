@@ -5,6 +5,7 @@
 // update button, notice link, region and drag; the heap messages freed and refused from other processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -1245,6 +1246,21 @@ TEST_F(RightPanelSongsTest, RendersOfTheSongPageItsPlaylistEditAndTheSongMenu) {
     EXPECT_TRUE(saved);
     EXPECT_TRUE(subSaved);
     EXPECT_EQ(SongList().GetItemCount(), 6) << "a dismissed menu does nothing";
+}
+
+TEST_F(RightPanelSongsTest, ASongFromTheLibraryIsBroughtIntoViewOnTheNextVisitOnly) {
+    CRightMenuDlg& bar = OpenWithSongs();
+    Panel().SetSelectLastSong(true);
+    Press(bar, ID_TAB_EFFECTS);
+    EXPECT_TRUE(Panel().GetSelectLastSong()) << "only a my-music visit takes the flag";
+    Press(bar, ID_TAB_MYMUSIC);
+    EXPECT_FALSE(Panel().GetSelectLastSong());
+    const int last = SongList().GetItemCount() - 1;
+    ASSERT_GE(last, 0);
+    const std::vector<int> selected = SelectedRows(SongList());
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), last), 0) << "the row is shown, not left selected";
+    EXPECT_LE(SongList().GetTopIndex(), last);
+    EXPECT_GE(SongList().GetTopIndex() + SongList().GetCountPerPage(), last + 1);
 }
 
 TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {

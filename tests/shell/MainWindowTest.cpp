@@ -850,7 +850,7 @@ LRESULT ScriptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsBodyUndocksIt) {
+TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsOwnStripUndocksIt) {
     m_neighbours.realTabBar = true;
     CVexaDlg& dlg = Open();
     const HWND bar = dlg.GetTabBar();
@@ -875,7 +875,8 @@ TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsBod
     RegisterClass(&wc);
     const HWND script = CreateWindowEx(0, L"MainWindowTestScript", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
                                        nullptr, nullptr, nullptr);
-    const POINT start{docked.left + 400, docked.top + 300};
+    // The body is the song-library page on the first tab; the bar's own strip below it drags the bar.
+    const POINT start{docked.left + 300, docked.top + 630};
     g_scriptSteps = [start] {
         ui::headless::MouseMove(start.x + 60, start.y + 40);
         ui::headless::MouseUp(ui::headless::Button::Left);
