@@ -22,6 +22,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SpecialEffects.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "webpages/EffectDownloadDlg.h"
 #include "webpages/IEDialog2.h"
 #include "webpages/KtvListDlg.h"
 #include "webpages/KtvListRules.h"
@@ -273,6 +274,15 @@ TEST_F(PageHostingTest, AMoreDownloadsItemOpensTheCatalogueOverThePanel) {
         CRightMenuDlg::Release();
     }
     RightNeighbours::Install(nullptr);
+}
+
+TEST_F(PageHostingTest, TheCataloguesDownloadRequestIsReadFromLParamOnly) {
+    Open();
+    EffectItemRecord record{};
+    // The catalogue sends its record in lParam; one in wParam is no request, so no download starts.
+    EXPECT_EQ(Panel().SendMessage(WM_EFFECT_DOWNLOAD_REQUEST, reinterpret_cast<WPARAM>(&record), 0), 1);
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_EFFECT_DOWNLOAD, 0, 0), 1);
+    EXPECT_EQ(WM_EFFECT_DOWNLOAD_REQUEST, rightpanel::WM_USER_EFFECT_DOWNLOAD);
 }
 
 TEST_F(PageHostingTest, TheLibraryTabShowsTheSongLibraryPageLinkedToThePanel) {
