@@ -183,6 +183,8 @@ public:
     CSongListView& SongLists() { return *m_songView; }
     // A local file's path (kind 1) or a tagged library text for the current playlist.
     void AddToMySongs(const CString& text, int kind);
+    // The manual-reset event that stops the running song downloads (the download threads poll it).
+    HANDLE GetSongDownloadStopEvent() const;
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 

@@ -2,7 +2,8 @@
 // runs them. It is the queue's host on the real neighbours: the pending badge is the menu bar's
 // (CRightMenuDlg), the lyric request goes to the lyric manager when it runs, the downloads post to the
 // panel's window, and the refusal of a song without a file is the skinned message box without an owner.
-// The panel makes it when the song store is attached and passes the download and lyric messages to it.
+// The panel makes it when the song store is attached and passes the download and lyric messages to it. It
+// also owns the song-download stop event.
 // UI thread.
 #pragma once
 
@@ -23,6 +24,10 @@ public:
         m_downloads.SetOwner(panel);
     }
 
+    // The song-download stop event: manual reset, clear until something stops the running downloads; it
+    // lives as long as the queue.
+    HANDLE GetStopEvent() const { return m_stopEvent; }
+
     void ResetPendingBadge() override;
     void RaisePendingBadge() override;
     void LowerPendingBadge() override;
@@ -32,6 +37,7 @@ public:
 
 private:
     HWND m_panel;
+    HANDLE m_stopEvent;
     CSongQueue m_queue;
     CSongDownloads m_downloads;
 };
