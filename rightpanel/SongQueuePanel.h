@@ -33,6 +33,7 @@ public:
     void LowerPendingBadge() override;
     void PostLyricDownload(const SongInfo& song) override;
     void StartSongDownload(int key) override { m_downloads.StartSongDownload(key); }
+    bool IsSongDownloading(const CString& media) override { return m_downloads.IsDownloading(media); }
     void ShowMessage(const CString& text, const CString& caption, UINT type) override;
 
 private:
