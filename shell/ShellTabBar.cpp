@@ -1,6 +1,8 @@
 // The default tab bar of the main window: the real CRightMenuDlg with the right-hand panel inside, and the
 // panel's and the download threads' neighbours that the shell answers while the bar lives.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/Logger.h"
 #include "platform/mfc/CWnd.h"
@@ -49,7 +51,10 @@ void InstallOnlineNeighbours(HWND owner) {
 void UninstallOnlineNeighbours() {
     if (InstalledOnline() && &OnlineNeighbours::Get() == InstalledOnline().get())
         OnlineNeighbours::Install(nullptr);
-    InstalledOnline().reset();
+    // A download thread may have just taken the installed object and still be asking it: it is kept (a few
+    // bytes for each tab bar the process makes) rather than freed under that thread.
+    static std::vector<std::unique_ptr<CShellOnlineNeighbours>> retired;
+    if (InstalledOnline()) retired.push_back(std::move(InstalledOnline()));
 }
 
 }  // namespace
