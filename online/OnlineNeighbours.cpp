@@ -21,20 +21,7 @@ public:
     HWND GetRightPanelWnd() override { return nullptr; }
     HANDLE GetQuitEvent() override { return m_quit; }
     HANDLE GetDownloadStopEvent() override { return m_stop; }
-    std::vector<CString> GetEffectDownloadFolders() override {
-        std::vector<CString> folders;
-        if (UserSettings::Exists()) {
-            const UserSettings& s = *UserSettings::Instance();
-            for (const CString& folder :
-                 {s.GetEffectPath(), s.GetFramePath(), s.GetOtherPath(), s.GetLightPath(), s.GetFlashPath(),
-                  s.GetNewPath(), s.GetHostPath(), s.GetEmoPath(), s.GetSoundPath(), s.GetEffectBasePath()}) {
-                if (!folder.IsEmpty()) folders.push_back(folder);
-            }
-        }
-        // The virtual background's pictures and the generated thumbnails live in the users' folder.
-        folders.push_back(GetRootPath() + L"Users");
-        return folders;
-    }
+    std::vector<CString> GetEffectDownloadFolders() override { return ProgramEffectDownloadFolders(); }
     CString GetSongFolder() override { return CString(); }
 
 private:
@@ -50,6 +37,21 @@ CNullOnline& NullOnline() {
 std::atomic<IOnlineNeighbours*> g_installed{nullptr};
 
 }  // namespace
+
+std::vector<CString> ProgramEffectDownloadFolders() {
+    std::vector<CString> folders;
+    if (UserSettings::Exists()) {
+        const UserSettings& s = *UserSettings::Instance();
+        for (const CString& folder :
+             {s.GetEffectPath(), s.GetFramePath(), s.GetOtherPath(), s.GetLightPath(), s.GetFlashPath(),
+              s.GetNewPath(), s.GetHostPath(), s.GetEmoPath(), s.GetSoundPath(), s.GetEffectBasePath()}) {
+            if (!folder.IsEmpty()) folders.push_back(folder);
+        }
+    }
+    // The virtual background's pictures and the generated thumbnails live in the users' folder.
+    folders.push_back(GetRootPath() + L"Users");
+    return folders;
+}
 
 IOnlineNeighbours& OnlineNeighbours::Get() {
     IOnlineNeighbours* installed = g_installed.load();

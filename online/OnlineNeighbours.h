@@ -25,6 +25,10 @@ public:
     virtual CString GetSongFolder() = 0;
 };
 
+// The program's effect, emotion, sound, x-ray and thumbnail folders from the settings, and the users' folder
+// (the null form's answer, which an installed form may give as well). Any thread.
+std::vector<CString> ProgramEffectDownloadFolders();
+
 struct OnlineNeighbours {
     static IOnlineNeighbours& Get();
     // Null restores the null form. The installer keeps ownership and uninstalls before it goes.

@@ -186,6 +186,8 @@ public:
     // Set after the song library added a song: the next my-music entry shows the list's last row.
     void SetSelectLastSong(bool select) { m_selectLastSong = select; }
     bool GetSelectLastSong() const { return m_selectLastSong; }
+    // The manual-reset event that stops the running song downloads (the download threads poll it).
+    HANDLE GetSongDownloadStopEvent() const;
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 

@@ -1,7 +1,8 @@
 // The right-hand panel's my-songs page: the panel's side of the song lists (CSongListView), the entries of
 // its message map that belong to the lists and the panel's answers to what the lists ask (PanelSongHost).
-// The player's calls and the download queue's starts are seams (their defaults in ISongListHost) that those
-// parts fill in PanelSongHost. UI thread.
+// The lists' store and rows are the download queue's (CPanelSongQueue): the lists' download starts, badge
+// changes and resumption go to the queue, and the queue's row changes reach the lists. The player's calls are
+// seams (their defaults in ISongListHost) that the player fills in PanelSongHost. UI thread.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongQueuePanel.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -56,14 +58,27 @@ public:
         const CRenderDlg* render = LiveRender();
         return render != nullptr && render->GetPlayState() == kRenderPlaying;
     }
+    // A library song the store added: it counts on the badge once, here, and its download starts on the
+    // slot the store counted (the queue's LaunchDownload takes none).
+    bool StartSongDownload(int key) override {
+        if (!m_panel.m_songQueue) return false;
+        m_panel.m_songQueue->Queue().LaunchDownload(key);
+        return true;
+    }
     void AddPendingDownload() override {
-        if (CRightMenuDlg* bar = LiveMenuBar()) bar->IncreaseSongCount(0);
+        if (m_panel.m_songQueue) m_panel.m_songQueue->RaisePendingBadge();
     }
     void DecreasePendingDownload() override {
-        if (CRightMenuDlg* bar = LiveMenuBar()) bar->DecreaseSongCount(0);
+        if (m_panel.m_songQueue) m_panel.m_songQueue->LowerPendingBadge();
     }
     void ResetPendingDownloads() override {
-        if (CRightMenuDlg* bar = LiveMenuBar()) bar->ResetSongCount();
+        if (m_panel.m_songQueue) m_panel.m_songQueue->ResetPendingBadge();
+    }
+    void StartNextQueuedDownload() override {
+        if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().StartNextQueuedDownload();
+    }
+    void ResumePendingDownloads() override {
+        if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().ResumePendingDownloads();
     }
     void IncreasePendingDownloads(int count) override {
         if (CRightMenuDlg* bar = LiveMenuBar()) bar->IncreaseSongCount(count);
@@ -118,16 +133,26 @@ private:
 void CRightDlg::CreateSongLists() {
     m_ownSongHost = std::make_unique<PanelSongHost>(*this);
     m_songView = std::make_unique<CSongListView>(m_songList, m_playlists, *m_ownSongHost);
+    (void)AttachSongQueue(m_songView->Store(), m_songView.get());
 }
 
 void CRightDlg::InitMySongs() {
+    // The downloads the page resumes report to the window, which exists by now.
+    (void)AttachSongQueue(m_songView->Store(), m_songView.get());
     m_songView->InitMySongs();
     // The rows are there already; the page need not wait for the timer to show them or the hint.
     UpdateEmptySongListHint();
 }
 
 void CRightDlg::AddToMySongs(const CString& text, int kind) {
+    // A song may come from another program before the page was first shown: its download reports to the
+    // window all the same.
+    (void)AttachSongQueue(m_songView->Store(), m_songView.get());
     (void)m_songView->AddToMySongs(text, kind);
+}
+
+HANDLE CRightDlg::GetSongDownloadStopEvent() const {
+    return m_songQueue ? m_songQueue->GetStopEvent() : nullptr;
 }
 
 LRESULT CRightDlg::OnDropFiles(WPARAM wParam, LPARAM) {

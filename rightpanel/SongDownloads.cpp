@@ -54,6 +54,13 @@ std::vector<DWORD> CSongDownloads::GetThreadIds() const {
     return ids;
 }
 
+bool CSongDownloads::IsDownloading(const CString& url) const {
+    for (const auto& [address, task] : m_tasks) {
+        if (task->url.CompareNoCase(url) == 0) return true;
+    }
+    return false;
+}
+
 void CSongDownloads::WaitForThreadsToReturn() {
     for (const Running& running : m_threads) WaitForSingleObject(running.thread, INFINITE);
     for (HANDLE ended : m_ended) {

@@ -60,6 +60,8 @@ public:
     int GetThreadCount() const { return int(m_threads.size()); }
     std::vector<DWORD> GetThreadIds() const;
     int GetTaskCount() const { return int(m_tasks.size()); }
+    // True while a task for this address (without regard to case) waits for its final message.
+    bool IsDownloading(const CString& url) const;
     // Waits until every thread started here has returned; only for callers whose threads are sure to end
     // (tests, after the last final message).
     void WaitForThreadsToReturn();

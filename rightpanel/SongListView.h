@@ -14,6 +14,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "rightpanel/SongRowView.h"
 #include "rightpanel/SongStore.h"
 #include "rightpanel/SongStoreHost.h"
 
@@ -93,7 +94,7 @@ public:
     virtual std::vector<CString> ChooseAudioFiles() { return {}; }
 };
 
-class CSongListView : private ISongStoreHost {
+class CSongListView : private ISongStoreHost, public ISongRowView {
 public:
     CSongListView(CSkinListCtrlEx& songs, CEditListCtrl& playlists, ISongListHost& host);
     ~CSongListView() override;
@@ -172,6 +173,16 @@ public:
     bool IsRefreshPending() const { return m_refreshPending; }
     int CountPendingSongs() const;
 
+    // --- The rows as the download queue sees them (SongListRows.cpp) ---
+    // The rows are found by their copies' texts; the playing row is the current row.
+    void SetRowStatus(const CString& media, const CString& text, int state) override;
+    void SetCurrentRowStatus(const CString& text) override;
+    void SetRowState(const SongInfo& song) override;
+    bool IsListBusy() override { return SongListBusy().load(); }
+    int GetPlayingRow() override { return m_currentRow; }
+    void SetPlayingRow(int row) override { m_currentRow = row; }
+    void UpdatePlayingRow(const SongInfo& song) override;
+
 private:
     // ISongStoreHost: what the store asks; the lists' part is answered here, the rest goes to the host.
     int AskYesNo(const CString& text, const CString& caption) override {
@@ -206,6 +217,9 @@ private:
     // The key of the first record after afterKey with the copy's playlist, name and singer (without case)
     // and quality; -1 when none.
     int FindRecordByName(const SongInfo& copy, int afterKey) const;
+    // The copy a row owns, to be changed; null for a bad row.
+    SongInfo* RowCopy(int row);
+    void ShowRowStatus(int row, const CString& text);
 
     CSkinListCtrlEx& m_songs;
     CEditListCtrl& m_playlists;

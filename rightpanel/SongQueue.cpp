@@ -63,6 +63,10 @@ void CSongQueue::ResumePendingDownloads() {
         if (song->state == SONG_STATE_LOCAL) continue;
         if (GetSongFilePath(song.get(), nullptr)) {
             song->state = SONG_STATE_READY;
+        } else if (m_host->IsSongDownloading(song->media)) {
+            // Songs added before the page first showed run already; saving the lists marked them
+            // interrupted.
+            song->state = SONG_STATE_DOWNLOADING;
         } else if (song->state != SONG_STATE_DOWNLOADING) {
             song->state = SONG_STATE_WAITING;
             m_host->RaisePendingBadge();

@@ -31,6 +31,8 @@ public:
     virtual void PostLyricDownload(const SongInfo& /*song*/) {}
     // Starts the download of a stored record (its key); the slot is already taken.
     virtual void StartSongDownload(int /*key*/) {}
+    // True while a download of this media address runs.
+    virtual bool IsSongDownloading(const CString& /*media*/) { return false; }
     // An information box without an owner; nobody is asked without a panel.
     virtual void ShowMessage(const CString& /*text*/, const CString& /*caption*/, UINT /*type*/) {}
 };
@@ -59,7 +61,8 @@ public:
 
     // The my-songs page starts: every library song whose file is complete becomes ready, every other one
     // (except one downloading) waits again and counts on the badge, and the first waiting ones start while
-    // slots are free.
+    // slots are free. A song whose download runs counts as downloading even when a save marked its record
+    // interrupted, so that it is not started a second time.
     void ResumePendingDownloads();
     // Takes a slot and starts the record's download (lyric request, then the downloader).
     void StartDownload(int key);

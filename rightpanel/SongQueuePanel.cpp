@@ -4,6 +4,7 @@
 
 #include "lyrics/LyricMgr.h"
 #include "online/ResumeDownload.h"
+#include "platform/sys/Sync.h"
 #include "platform/ui/MessagePayload.h"
 #include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/RightDlg.h"
@@ -11,9 +12,14 @@
 #include "skin/MessageBoxEx.h"
 
 CPanelSongQueue::CPanelSongQueue(CSongStore& store, HWND panel, ISongRowView* rows)
-    : m_panel(panel), m_queue(store, this, rows), m_downloads(store, m_queue, panel) {}
+    : m_panel(panel),
+      m_stopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
+      m_queue(store, this, rows),
+      m_downloads(store, m_queue, panel) {}
 
-CPanelSongQueue::~CPanelSongQueue() = default;
+CPanelSongQueue::~CPanelSongQueue() {
+    if (m_stopEvent != nullptr) CloseHandle(m_stopEvent);
+}
 
 void CPanelSongQueue::ResetPendingBadge() {
     if (CRightMenuDlg::Exists()) CRightMenuDlg::Instance()->ResetSongCount();

@@ -11,6 +11,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
+#include "rightpanel/RightDlg.h"
 #include "selfcheck/AutoCheckDlg.h"
 #include "settingsui/GuideManualDlg.h"
 #include "shell/CloseVirtualCameraDlg.h"
@@ -97,7 +98,11 @@ void IShellNeighbours::ReleaseGuide() {
 }
 
 void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
-    LOG_AT(LOG_WARNING, "My songs are not built yet; not added: %s", text.ToUtf8().c_str());
+    if (!CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) {
+        LOG_AT(LOG_WARNING, "The right-hand panel is not there; not added: %s", text.ToUtf8().c_str());
+        return;
+    }
+    CRightDlg::Instance()->AddToMySongs(text, 0);
 }
 
 void IShellNeighbours::ShowHelpPage(HWND /*mainWnd*/, const CString& url) {

@@ -1,12 +1,17 @@
 // The default tab bar of the main window: the real CRightMenuDlg with the right-hand panel inside, and the
-// panel's neighbours that the shell answers while the bar lives.
+// panel's and the download threads' neighbours that the shell answers while the bar lives.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/Logger.h"
 #include "platform/mfc/CWnd.h"
+#include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellOnlineNeighbours.h"
+#include "shell/VexaDlg.h"
 
 namespace {
 
@@ -25,6 +30,33 @@ std::unique_ptr<ShellRightNeighbours>& Installed() {
     return installed;
 }
 
+std::unique_ptr<CShellOnlineNeighbours>& InstalledOnline() {
+    static std::unique_ptr<CShellOnlineNeighbours> installed;
+    return installed;
+}
+
+// The download threads learn the panel's window and stop event and the main window's quit event; without
+// them song downloads would be refused (no song folder) and never stopped.
+void InstallOnlineNeighbours(HWND owner) {
+    if (InstalledOnline() || !CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) return;
+    CRightDlg* panel = CRightDlg::Instance();
+    const HANDLE quit = CVexaDlg::Exists() && CVexaDlg::Instance()->m_hWnd == owner
+                            ? CVexaDlg::Instance()->GetQuitEvent()
+                            : nullptr;
+    InstalledOnline() =
+        std::make_unique<CShellOnlineNeighbours>(panel->m_hWnd, quit, panel->GetSongDownloadStopEvent());
+    OnlineNeighbours::Install(InstalledOnline().get());
+}
+
+void UninstallOnlineNeighbours() {
+    if (InstalledOnline() && &OnlineNeighbours::Get() == InstalledOnline().get())
+        OnlineNeighbours::Install(nullptr);
+    // A download thread may have just taken the installed object and still be asking it: it is kept (a few
+    // bytes for each tab bar the process makes) rather than freed under that thread.
+    static std::vector<std::unique_ptr<CShellOnlineNeighbours>> retired;
+    if (InstalledOnline()) retired.push_back(std::move(InstalledOnline()));
+}
+
 }  // namespace
 
 HWND IShellNeighbours::CreateTabBar(HWND owner) {
@@ -38,10 +70,13 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
         DestroyTabBar();
         return nullptr;
     }
+    InstallOnlineNeighbours(owner);
     return bar->m_hWnd;
 }
 
 void IShellNeighbours::DestroyTabBar() {
+    // Before the panel closes its stop event.
+    UninstallOnlineNeighbours();
     if (CRightMenuDlg::Exists()) {
         CRightMenuDlg::Instance()->DestroyWindow();
         CRightMenuDlg::Release();

@@ -118,6 +118,9 @@ public:
     CMenuEx* GetTrayMenu() const { return m_trayMenu.get(); }
     CMenuEx* GetMenuButtonMenu() const { return m_menuButtonMenu.get(); }
     HWND GetTabBar() const { return m_tabBar; }
+    // The process-wide quit event: manual reset, set once when the program quits; the download threads poll
+    // it.
+    HANDLE GetQuitEvent() const { return m_quitEvent; }
     HWND GetRenderPanel() const { return m_renderPanel; }
     bool IsTabBarDocked() const { return m_tabBarDocked; }
     CTrayIcon* GetTrayIcon() const { return m_tray.get(); }

@@ -61,6 +61,7 @@ public:
         started.push_back(key);
         if (onStart) onStart(key);
     }
+    bool IsSongDownloading(const CString& media) override { return downloading && downloading(media); }
     void ShowMessage(const CString& text, const CString& caption, UINT type) override {
         messages.push_back(text);
         captions.push_back(caption);
@@ -71,6 +72,7 @@ public:
     std::vector<CString> lyricRequests;
     std::vector<int> started;
     std::function<void(int)> onStart;
+    std::function<bool(const CString&)> downloading;
     std::vector<CString> messages;
     std::vector<CString> captions;
     std::vector<UINT> types;

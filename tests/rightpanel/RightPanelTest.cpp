@@ -40,7 +40,9 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/FakeService.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -816,8 +818,10 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
     EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_PRESS_SOURCE_TAB));
     // The entries of the parts not built yet answer 0.
     for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
-                               WM_USER_SONG_DL_STATE_FIRST, WM_USER_SWITCH_SOURCE})
+                               WM_USER_SWITCH_SOURCE})
         EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
+    // The download queue is attached with the panel: a progress of a task it does not know is not read.
+    EXPECT_EQ(::SendMessage(panel, WM_USER_SONG_DL_STATE_FIRST, 0, 0), 1);
     EXPECT_EQ(Panel().GetVideoSource(), ID_SOURCE_STILL);
 }
 
@@ -1261,6 +1265,86 @@ TEST_F(RightPanelSongsTest, ASongFromTheLibraryIsBroughtIntoViewOnTheNextVisitOn
     EXPECT_EQ(std::count(selected.begin(), selected.end(), last), 0) << "the row is shown, not left selected";
     EXPECT_LE(SongList().GetTopIndex(), last);
     EXPECT_GE(SongList().GetTopIndex() + SongList().GetCountPerPage(), last + 1);
+}
+
+// Library songs added through the panel against the local double of the online service: the store, the
+// download queue, the downloads and the rows work together. Each song counts on the badge once, three
+// downloads run and the fourth waits, and every row ends showing its singer with its file written.
+TEST_F(RightPanelSongsTest, LibrarySongsAddedThroughThePanelDownloadAndEndReady) {
+    testing_support::FakeService service;
+    auto gate = service.MakeGate();
+    std::string body(120000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    online_test::TestNeighbours neighbours;
+    neighbours.panel = Panel().m_hWnd;
+    neighbours.songFolder = UserSettings::Instance()->GetDownloadSongPath();
+    CSongListView& lists = Panel().SongLists();
+    CSongStore& store = lists.Store();
+    ASSERT_EQ(SongList().GetItemCount(), 0);
+    EXPECT_EQ(bar.GetSongCount(), 0);
+
+    const char* names[] = {"First", "Second", "Third", "Fourth"};
+    for (const char* name : names) {
+        const std::string file = std::string("/songs/") + name + ".mkv";
+        service.On(file, testing_support::FakeService::Reply::Ok(body).HoldUntil(gate));
+        const CString media(text::Utf8ToWide(service.Url(file)).c_str());
+        const CString tagged = L"#VexaMTV;" + media + L";" + media + L".ksc;" +
+                               CString(text::Utf8ToWide(name).c_str()) + L";Singer;" + LoadResString(899) +
+                               L";;2";
+        Panel().AddToMySongs(tagged, 0);
+    }
+    ASSERT_EQ(SongList().GetItemCount(), 4);
+    EXPECT_EQ(bar.GetSongCount(), 4) << "each song counts once";
+    ASSERT_TRUE(gate->WaitForArrivals(3));
+    EXPECT_EQ(store.GetDownloadCount(), 3);
+    const std::vector<int> keys = store.SongsOf(kDefaultPlaylist);
+    ASSERT_EQ(keys.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const int expected = i < 3 ? SONG_STATE_DOWNLOADING : SONG_STATE_WAITING;
+        // Saving the lists after each addition marks a running download's record as interrupted.
+        const int stored = store.GetSong(keys[i])->state;
+        EXPECT_EQ(stored == SONG_STATE_INTERRUPTED ? SONG_STATE_DOWNLOADING : stored, expected) << names[i];
+        EXPECT_EQ(lists.RowSong(i)->state, expected) << names[i] << ": the row's copy follows";
+        EXPECT_EQ(SongList().GetCell(i, SONG_COLUMN_STATE)->text, LoadResString(895)) << names[i];
+    }
+
+    // Opened, the double answers every download; each end starts the next waiting song.
+    std::vector<CString> firstTexts{SongList().GetCell(0, SONG_COLUMN_STATE)->text};
+    gate->Open();
+    const auto done = [&] {
+        for (const int key : keys) {
+            if (store.GetSong(key)->state != SONG_STATE_READY) return false;
+        }
+        return true;
+    };
+    while (!done()) {
+        const DWORD woke = MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT);
+        ASSERT_EQ(woke, WAIT_OBJECT_0) << "the downloads did not end";
+        // One message at a time, so that every text the first row shows is seen.
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessage(&msg);
+            const CString shown = SongList().GetCell(0, SONG_COLUMN_STATE)->text;
+            if (firstTexts.back() != shown) firstTexts.push_back(shown);
+        }
+    }
+    EXPECT_EQ(bar.GetSongCount(), 0);
+    EXPECT_EQ(store.GetDownloadCount(), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SongList().GetCell(i, SONG_COLUMN_STATE)->text, CString(L"Singer")) << names[i];
+        EXPECT_EQ(lists.RowSong(i)->state, SONG_STATE_READY) << names[i];
+        CString file;
+        ASSERT_TRUE(GetSongFilePath(store.GetSong(keys[i]), &file)) << names[i];
+        EXPECT_EQ(paneltest::fs::file_size(text::WideToUtf8(file.view())), body.size()) << names[i];
+    }
+    // The first row's status went from loading through its progress to the singer.
+    ASSERT_GE(firstTexts.size(), 3u);
+    EXPECT_EQ(firstTexts.back(), CString(L"Singer"));
+    CString hundred;
+    hundred.Format(LoadResString(778), 100);
+    EXPECT_EQ(firstTexts[firstTexts.size() - 2], hundred);
 }
 
 TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {

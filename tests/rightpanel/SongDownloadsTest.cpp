@@ -410,3 +410,27 @@ TEST_F(DownloadsTest, LyricMessagesUpdateThePlayingSongOnly) {
 }
 
 }  // namespace
+
+// Songs added before the page first shows start at once; a save while one runs marks its record
+// interrupted. The page's resumption must not start it a second time into the same file.
+TEST_F(DownloadsTest, TheFirstShowingLeavesARunningDownloadThatASaveMarkedInterrupted) {
+    auto gate = m_service.MakeGate();
+    const std::string body = Pattern(50000);
+    m_service.On("/running.mkv", FakeService::Reply::Ok(body).HoldUntil(gate));
+    m_host.downloading = [this](const CString& media) { return m_downloads.IsDownloading(media); };
+    const int key = AddSong("/running.mkv", L"Running");
+    m_queue.StartDownload(key);
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    (void)m_store.SaveSongLists();
+    ASSERT_EQ(StateOf(key), SONG_STATE_INTERRUPTED);
+
+    m_queue.ResumePendingDownloads();
+    EXPECT_EQ(m_host.started, std::vector<int>{key}) << "started once";
+    EXPECT_EQ(m_downloads.GetThreadCount(), 1);
+    EXPECT_EQ(m_store.GetDownloadCount(), 1);
+    EXPECT_EQ(StateOf(key), SONG_STATE_DOWNLOADING);
+    gate->Open();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(StateOf(key), SONG_STATE_READY);
+    EXPECT_EQ(fs::file_size(FileOf(key)), body.size());
+}

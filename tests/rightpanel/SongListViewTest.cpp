@@ -747,3 +747,82 @@ TEST_F(SongListViewTest, AddedLocalSongsGetTheirRowsAndTheDialogsLimitLeavesTheL
 }
 
 }  // namespace
+
+// The download queue reaches the rows through the list: the status column and the state of a row's copy.
+TEST_F(SongListViewTest, TheQueueReachesTheRowThatShowsTheSong) {
+    SongInfo other = Song(L"same");
+    other.quality = 3;
+    other.media = L"http://media.example/a/same-scoring.mkv";
+    Add({Song(L"a", kDefault, SONG_STATE_WAITING), Song(L"same", kDefault, SONG_STATE_WAITING), other});
+    ISongRowView& rows = *m_view;
+    const CString text(L"progress");
+    struct Case {
+        const char* what;
+        CString media;
+        int state;
+        int row;        // the row that shows text, -1 none
+        int copyState;  // the row's copy's state afterwards
+    } cases[] = {
+        {"the row of that media takes text and state", Song(L"a").media, SONG_STATE_READY, 0,
+         SONG_STATE_READY},
+        {"a negative state leaves the copy's state", Song(L"same").media, -1, 1, SONG_STATE_WAITING},
+        {"the media text is matched exactly", L"HTTP://MEDIA.EXAMPLE/A/SAME.MKV", SONG_STATE_FAILED, -1,
+         SONG_STATE_WAITING},
+    };
+    for (const Case& c : cases) {
+        for (int row = 0; row < 3; ++row) (void)m_songs.SetItemText(row, SONG_COLUMN_STATE, L"before");
+        rows.SetRowStatus(c.media, text, c.state);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(Utf8(Cell(row, SONG_COLUMN_STATE)), row == c.row ? "progress" : "before")
+                << c.what << ", row " << row;
+        }
+        if (c.row >= 0) {
+            EXPECT_EQ(m_view->RowSong(c.row)->state, c.copyState) << c.what;
+        }
+    }
+    EXPECT_EQ(m_view->RowSong(1)->state, SONG_STATE_WAITING);
+
+    // The state goes to the row of the same name, singer (without case), tracks and quality only.
+    SongInfo started = Song(L"SAME", kDefault, SONG_STATE_DOWNLOADING, 3);
+    started.singer = L"singer";
+    rows.SetRowState(started);
+    EXPECT_EQ(m_view->RowSong(1)->state, SONG_STATE_WAITING) << "another quality";
+    EXPECT_EQ(m_view->RowSong(2)->state, SONG_STATE_DOWNLOADING);
+    started.flag = SONG_TRACKS_DEFAULT + 1;
+    started.state = SONG_STATE_FAILED;
+    rows.SetRowState(started);
+    EXPECT_EQ(m_view->RowSong(2)->state, SONG_STATE_DOWNLOADING) << "other tracks";
+
+    // The playing row is the current row; without one nothing shows the text.
+    rows.SetPlayingRow(-1);
+    rows.SetCurrentRowStatus(L"nowhere");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_NE(Utf8(Cell(row, SONG_COLUMN_STATE)), "nowhere");
+    }
+    rows.SetPlayingRow(2);
+    EXPECT_EQ(m_view->GetCurrentRow(), 2);
+    rows.SetCurrentRowStatus(L"current");
+    EXPECT_EQ(Utf8(Cell(2, SONG_COLUMN_STATE)), "current");
+    SongInfo relinked = *m_view->RowSong(2);
+    relinked.lyric = L"/lyrics/found.lrc";
+    rows.UpdatePlayingRow(relinked);
+    EXPECT_EQ(Utf8(m_view->RowSong(2)->lyric), "/lyrics/found.lrc");
+    EXPECT_EQ(Utf8(m_view->RowSong(1)->lyric), Utf8(Song(L"same").lyric));
+
+    SongListBusy().store(true);
+    EXPECT_TRUE(rows.IsListBusy());
+    SongListBusy().store(false);
+    EXPECT_FALSE(rows.IsListBusy());
+}
+
+// A download that started reaches the row's copy, so the row refuses to lose its files while it runs.
+TEST_F(SongListViewTest, ARowWhoseDownloadStartedRefusesDeletionWithFiles) {
+    Add({Song(L"a", kDefault, SONG_STATE_WAITING)});
+    SongInfo running = Song(L"a", kDefault, SONG_STATE_DOWNLOADING);
+    static_cast<ISongRowView&>(*m_view).SetRowState(running);
+    Select({0});
+    m_view->DeleteSelectedSongs(true);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_EQ(Utf8(m_host.messages[0]), Utf8(CString(L"a : ") + LoadResString(4171)));
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"a"});
+}

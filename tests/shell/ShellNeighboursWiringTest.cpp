@@ -4,8 +4,10 @@
 // windows' procedures; the calls the right-hand panel cannot answer yet keep their "absent" defaults.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/UserSettings.h"
@@ -13,7 +15,9 @@
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effects/EffectModuleWrappers.h"
+#include "lyrics/KtvLstFile.h"
 #include "lyrictools/LyricsToolbar.h"
+#include "online/OnlineNeighbours.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
@@ -34,6 +38,8 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongRecord.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 #include "shell/MainDlgMessages.h"
@@ -449,4 +455,71 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     CVexaDlg::Instance()->DestroyWindow();
     CVexaDlg::Release();
     EXPECT_FALSE(desklyrics::Exists());
+}
+
+namespace {
+
+// The songs of the list file, with their states.
+std::vector<std::pair<std::string, int>> SavedSongs(const std::filesystem::path& file) {
+    std::vector<std::pair<std::string, int>> songs;
+    CKtvLstFile* list = CKtvLstFile::Instance();
+    list->Clear();
+    if (list->Load(CString(file.c_str())) == 1) {
+        for (const KtvLstEntry& entry : list->GetEntries())
+            songs.emplace_back(entry.m_name.ToCString().ToUtf8(), entry.m_state);
+    }
+    list->Clear();
+    return songs;
+}
+
+}  // namespace
+
+// While the tab bar lives the download threads see the panel's window and stop event, the main window's quit
+// event and the song folder; once it has gone they see the null form again.
+TEST_F(ShellNeighboursWiringTest, TheDownloadThreadsSeeThePanelAndTheQuitEventWhileTheTabBarLives) {
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    IOnlineNeighbours& online = OnlineNeighbours::Get();
+    EXPECT_EQ(online.GetRightPanelWnd(), dlg.GetRightPanelWnd());
+    ASSERT_NE(online.GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(online.GetQuitEvent(), dlg.GetQuitEvent());
+    ASSERT_NE(online.GetDownloadStopEvent(), nullptr);
+    EXPECT_EQ(online.GetDownloadStopEvent(), CRightDlg::Instance()->GetSongDownloadStopEvent());
+    EXPECT_EQ(WaitForSingleObject(online.GetDownloadStopEvent(), 0), WAIT_TIMEOUT) << "created clear";
+    EXPECT_FALSE(online.GetSongFolder().IsEmpty());
+    EXPECT_EQ(online.GetSongFolder(), UserSettings::Instance()->GetDownloadSongPath());
+    EXPECT_EQ(online.GetEffectDownloadFolders(), ProgramEffectDownloadFolders());
+
+    dlg.DestroyWindow();
+    Pump();
+    EXPECT_NE(&OnlineNeighbours::Get(), &online);
+    EXPECT_EQ(OnlineNeighbours::Get().GetRightPanelWnd(), nullptr);
+    EXPECT_TRUE(OnlineNeighbours::Get().GetSongFolder().IsEmpty());
+}
+
+// Copied data from another program reaches the panel's song store: the song is saved waiting and handed to
+// the downloads, which refuse an address that is not http(s) without fetching anything.
+TEST_F(ShellNeighboursWiringTest, ASongCopiedFromAnotherProgramJoinsMySongs) {
+    // The settings of the program folder name the list file.
+    UserSettings::Instance()->Load();
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    const std::string text =
+        "#VexaMTV;ftp://media.example/a/copied.mkv;ftp://media.example/a/copied.ksc;Copied;"
+        "Singer;x;;2";
+    COPYDATASTRUCT data{};
+    data.cbData = static_cast<DWORD>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    EXPECT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    CSongStore& store = CRightDlg::Instance()->SongLists().Store();
+    const std::vector<int> keys = store.SongsOf(kDefaultPlaylist);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(store.GetSong(keys[0])->name, CString(L"Copied"));
+    EXPECT_EQ(SavedSongs(m_app.root() / "Users" / "DeFault" / "HistoryKtvLst.dat"),
+              (std::vector<std::pair<std::string, int>>{{"Copied", SONG_STATE_WAITING}}));
+    Pump();
+    EXPECT_EQ(store.GetSong(keys[0])->state, SONG_STATE_FAILED) << "the downloads answered";
+    EXPECT_EQ(store.GetDownloadCount(), 0);
 }
