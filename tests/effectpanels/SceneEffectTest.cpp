@@ -226,6 +226,53 @@ TEST_F(SceneEffectTest, ADownloadAlreadyListedAddsNothing) {
     EXPECT_EQ(GetRecordText(m_panel->GetEmotionRecords(100)[1]->FilePath), Wide(Emo("tab1") / "new.swf"));
 }
 
+TEST_F(SceneEffectTest, AListedTitleNamesItsCachedPictureOnlyInsideTheCacheFolder) {
+    Open();
+    Put(Emo("tab2") / "smile.png");
+    const struct {
+        const wchar_t* title;
+        const wchar_t* cached;
+    } cases[] = {{L"smile", L"smile.jpg"}, {L"../../escape", nullptr}, {L"a/b", nullptr}};
+    for (const auto& c : cases) {
+        auto record = std::make_unique<EffectItemRecord>();
+        SetRecordText(record->FilePath, Wide(Emo("tab2") / "smile.png"));
+        SetRecordText(record->Title, c.title);
+        record->Category = 101;
+        m_panel->SendMessage(WM_USER_THUMB_PICKER_ITEM, 1, reinterpret_cast<LPARAM>(record.release()));
+        const CString thumb = GetRecordText(m_panel->GetEmotionRecords(101).back()->ThumbPath);
+        if (c.cached != nullptr) {
+            EXPECT_EQ(thumb, GetEThumbFolder() + c.cached) << c.title;
+        }
+        // Whatever the title, the picture lies directly in the cache folder (or there is none).
+        if (!thumb.IsEmpty()) {
+            EXPECT_EQ(thumb.Left(GetEThumbFolder().GetLength()), GetEThumbFolder()) << c.title;
+            EXPECT_EQ(thumb.Mid(GetEThumbFolder().GetLength()).Find(L'/'), -1) << c.title;
+            const CString name = thumb.Mid(GetEThumbFolder().GetLength());
+            EXPECT_TRUE(name != L"." && name != L"..") << c.title;
+        }
+    }
+}
+
+TEST_F(SceneEffectTest, DeletingTheLastEmotionRewritesItsListFileEmpty) {
+    fs::remove(ListFile(100));
+    Put(Emo("tab1") / "wave.swf");
+    Open();
+    ASSERT_TRUE(fs::exists(ListFile(100)));
+    const auto sizeBefore = fs::file_size(ListFile(100));
+    m_panel->SendMessage(WM_USER_LIST_BEFORE_DELETE, 1, 0);
+    EXPECT_TRUE(m_panel->GetEmotionRecords(100).empty());
+    ASSERT_TRUE(fs::exists(ListFile(100)));
+    EXPECT_LT(fs::file_size(ListFile(100)), sizeBefore);
+    // An index outside the list is ignored.
+    m_panel->SendMessage(WM_USER_LIST_BEFORE_DELETE, 7, 0);
+
+    // The next opening reads the empty list instead of scanning the folder that still holds the file.
+    m_panel.reset();
+    EffectListFile::Release();
+    Open();
+    EXPECT_TRUE(m_panel->GetEmotionRecords(100).empty());
+}
+
 TEST_F(SceneEffectTest, MovingWhileVisibleTellsTheMainWindow) {
     Open();
     uitest::Recorder::Get().Clear();
