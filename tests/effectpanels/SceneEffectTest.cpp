@@ -273,6 +273,19 @@ TEST_F(SceneEffectTest, DeletingTheLastEmotionRewritesItsListFileEmpty) {
     EXPECT_TRUE(m_panel->GetEmotionRecords(100).empty());
 }
 
+TEST_F(SceneEffectTest, LocalSoundsGoToTheShownSoundTabAndItsListFile) {
+    Open();
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SCENE_SOUND_TAB1 + 2, BN_CLICKED), 0);
+    ASSERT_EQ(m_panel->GetCurrentSoundCategory(), 106);
+    ASSERT_TRUE(fs::exists(ListFile(106))) << "written empty by the first opening";
+    const auto sizeBefore = fs::file_size(ListFile(106));
+    Put(m_app.root() / "mine/bell.mp3");
+    m_panel->AddLocalSounds({Wide(m_app.root() / "mine/bell.mp3")});
+    ASSERT_EQ(m_panel->GetPads()->GetRecords(2).size(), 1u);
+    EXPECT_TRUE(m_panel->GetPads()->GetRecords(1).empty());
+    EXPECT_GT(fs::file_size(ListFile(106)), sizeBefore);
+}
+
 TEST_F(SceneEffectTest, MovingWhileVisibleTellsTheMainWindow) {
     Open();
     uitest::Recorder::Get().Clear();
