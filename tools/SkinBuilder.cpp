@@ -793,7 +793,8 @@ std::string SceneButtonSection(const std::string& name, const std::string& pictu
 }
 
 std::string SceneEffectDlgIni(const std::string& background) {
-    std::string ini = "; The scene panel: sound tabs and pads above, emotion tabs and list below.\n\n" + background;
+    std::string ini =
+        "; The scene panel: sound tabs and pads above, emotion tabs and list below.\n\n" + background;
     for (int i = 0; i < 4; ++i) {
         const int x = 88 + 64 * i;
         ini += SceneButtonSection("BT_SOUND_TAB" + std::to_string(i + 1), "SceneTab.bmp", x, 36, 60);
