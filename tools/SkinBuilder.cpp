@@ -784,6 +784,28 @@ Canvas MoreSoundPad() {
     return c;
 }
 
+// The scene panel: a floating window with a caption band; sound tabs and the add button above the pads,
+// emotion tabs above the emotion list. Tab and add buttons draw their texts.
+std::string SceneButtonSection(const std::string& name, const std::string& picture, int x, int y, int w) {
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=1\nx=" + std::to_string(x) +
+           "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
+           "\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=LT\n\n";
+}
+
+std::string SceneEffectDlgIni(const std::string& background) {
+    std::string ini =
+        "; The scene panel: sound tabs and pads above, emotion tabs and list below.\n\n" + background;
+    for (int i = 0; i < 4; ++i) {
+        const int x = 88 + 64 * i;
+        ini += SceneButtonSection("BT_SOUND_TAB" + std::to_string(i + 1), "SceneTab.bmp", x, 36, 60);
+        ini += SceneButtonSection("BT_EMOTION_TAB" + std::to_string(i + 1), "SceneTab.bmp", x, 236, 60);
+    }
+    ini += SceneButtonSection("BT_EMOTION_POSITIONEFC", "SceneTabWide.bmp", 344, 236, 80);
+    ini += SceneButtonSection("BT_ADDLOCAL_SOUND", "SceneTabWide.bmp", 15, 60, 80);
+    ini += LayoutSection("EMOTION_EFFECT", 15, 296, 15, 12, 0, 0, "LTA");
+    return ini;
+}
+
 // ---- ini files ----
 
 std::string CaptionButtonSection(const std::string& name, const std::string& picture, int stateCount,
@@ -2664,6 +2686,17 @@ int main(int argc, char** argv) {
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
     out.Text("RightDlgRes/TextEffectDlgSkin.ini", TextEffectPageIni());
+    // The scene panel, its clip-volume slider and pictures.
+    out.Text("MainDlgRes/SceneEffectDlgSkin.ini", SceneEffectDlgIni(BackgroundSection()));
+    out.Text("MainDlgRes/SoundSliderSkin.ini", BandSliderIni("clip volume"));
+    out.Picture("MainDlgRes/BandSliderTrack.bmp", BandSliderTrack(false));
+    out.Picture("MainDlgRes/BandSliderFill.bmp", BandSliderTrack(true));
+    out.Picture("MainDlgRes/BandSliderThumb.bmp", BandSliderThumb(false));
+    out.Picture("MainDlgRes/BandSliderThumbDown.bmp", BandSliderThumb(true));
+    out.Picture("MainDlgRes/SceneTab.bmp", PageButtonStrip(60, 22, {NoGlyph}));
+    out.Picture("MainDlgRes/SceneTabWide.bmp", PageButtonStrip(80, 22, {NoGlyph}));
+    out.Picture("MainDlgRes/SceneVolume.bmp", SpeakerIcon());
+    out.Picture("MainDlgRes/SceneLine.bmp", SectionLine(440));
     out.Picture("MainDlgRes/moresound.bmp", MoreSoundPad());
     out.Picture("RightDlgRes/ColorDefaultButton.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture(general + "PlayButton.bmp", PlayButtonStrip());
