@@ -64,6 +64,8 @@ public:
     // WM_USER+21 to the render panel: 1 opens the window, 0 closes it.
     virtual void PostDesktopLyrics(int open) = 0;
     virtual RECT WorkArea() = 0;
+    // WM_USER_CLOSE_SETTINGS to the main window.
+    virtual void CloseSettings() = 0;
 };
 
 // The page's state between its controls and OK.

@@ -27,11 +27,13 @@ public:
     void SetWindowDirty() override { ++dirty; }
     void PostDesktopLyrics(int open) override { posts.push_back(open); }
     RECT WorkArea() override { return area; }
+    void CloseSettings() override { ++closes; }
 
     bool exists = false;
     DeskLyricStyle windowStyle;
     std::vector<DeskLyricStyle> applied;
     int dirty = 0;
+    int closes = 0;
     std::vector<int> posts;
     RECT area{0, 0, 1920, 1040};
 };
