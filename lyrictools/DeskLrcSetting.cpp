@@ -118,6 +118,10 @@ void CDeskLrcSetting::InstallHost(lyrictools::IDeskLyricStyleHost* host) {
     g_host = host;
 }
 
+bool CDeskLrcSetting::HasHost() {
+    return g_host != nullptr;
+}
+
 CDeskLrcSetting::CDeskLrcSetting() : CBmpBkDlg(kTemplate, nullptr) {}
 
 CDeskLrcSetting::~CDeskLrcSetting() {

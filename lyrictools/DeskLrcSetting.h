@@ -29,6 +29,7 @@ class CDeskLrcSetting : public CBmpBkDlg, public Singleton<CDeskLrcSetting> {
 public:
     // The host the next page uses (borrowed; null: no window, nothing posted).
     static void InstallHost(lyrictools::IDeskLyricStyleHost* host);
+    static bool HasHost();
 
     BOOL Create(CWnd* parent);
     BOOL OnInitDialog() override;
