@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/UserSettings.h"
+#include "desklyrics/DesktopLyrics.h"
 #include "lyrictools/DeskLrcSetting.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -127,4 +128,24 @@ TEST_F(DeskLrcSettingTest, DefaultsKeepShowAndLockButResetTheStyle) {
     EXPECT_EQ(page.State().show, 1);
     EXPECT_EQ(Item(page, kSizeList, CB_GETCURSEL), 51 - 28);
     EXPECT_EQ(Item(page, kAlpha, TBM_GETPOS), 255);
+}
+
+// What OK hands to an open desktop-lyrics window takes effect there: size, face, template, alpha and lock.
+TEST_F(DeskLrcSettingTest, TheOpenWindowTakesTheAppliedStyle) {
+    UserSettings::Instance()->SetDeskInit(1);
+    ASSERT_TRUE(desklyrics::Create(nullptr));
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    lyrics.ApplyStyle(200, L"楷体", 4, 0, 120, 1);
+    EXPECT_EQ(lyrics.Geometry().height, 200);
+    EXPECT_EQ(lyrics.Face(), L"楷体");
+    EXPECT_EQ(lyrics.GetColourTemplate(), 4);
+    EXPECT_EQ(lyrics.FontStyle(), 0);
+    EXPECT_EQ(lyrics.Alpha(), 120);
+    EXPECT_TRUE(lyrics.IsLocked());
+    EXPECT_TRUE(lyrics.ShowSlogan());
+    lyrics.ApplyStyle(171, L"黑体", 1, 1, 255, 0);
+    EXPECT_FALSE(lyrics.IsLocked());
+    EXPECT_EQ(lyrics.Geometry().height, 171);
+    desklyrics::Destroy();
+    CDesktopLyrics::Release();
 }
