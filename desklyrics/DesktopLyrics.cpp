@@ -350,6 +350,21 @@ void CDesktopLyrics::SetColourTemplate(int index) {
     if (!CRect(r).PtInRect(cursor)) m_hover = false;
 }
 
+void CDesktopLyrics::ApplyStyle(int height, const std::wstring& face, int colourTemplate, int fontStyle,
+                                int alpha, int locked) {
+    m_geometry.height = height;
+    m_face = desklyrics::CutToUtf16Units(face.c_str(), 63);
+    m_fontStyle = fontStyle;
+    m_alpha = alpha;
+    m_painter.SetAlpha(alpha);
+    m_painter.SetColourTemplate(colourTemplate);
+    if (locked != 0 && !m_locked) Lock();
+    if (locked == 0 && m_locked) Unlock();
+    m_fontsStale = true;
+    m_dirty = true;
+    ClampAndMove(0);
+}
+
 void CDesktopLyrics::Lock() {
     m_locked = true;
     m_hover = true;

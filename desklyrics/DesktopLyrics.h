@@ -64,6 +64,12 @@ public:
     // The toolbar handed over by the neighbours, or the null form.
     IDeskLyricToolbar& Toolbar() { return m_toolbar != nullptr ? *m_toolbar : m_nullToolbar; }
     bool IsLocked() const { return m_locked; }
+    // The style the settings page reads and applies: the font's face, style (1 bold) and the text's alpha.
+    const std::wstring& Face() const { return m_face; }
+    int FontStyle() const { return m_fontStyle; }
+    int Alpha() const { return m_alpha; }
+    void ApplyStyle(int height, const std::wstring& face, int colourTemplate, int fontStyle, int alpha,
+                    int locked);
     bool IsHover() const { return m_hover; }
 
     int LockIconState() const { return m_lockIconState; }

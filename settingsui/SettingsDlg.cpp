@@ -2,11 +2,13 @@
 
 #include "audioui/MixerDialog.h"
 #include "core/Paths.h"
+#include "lyrictools/DeskLrcSetting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "settingsui/BaseSettingsDlg.h"
+#include "settingsui/DeskLyricStyleHost.h"
 #include "settingsui/SetShortCutDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 
@@ -209,6 +211,16 @@ void CSettingsDlg::ShowPage(int tab) {
                 if (page->Create(this)) AddPageLayouts(page);
             }
             break;
+        case kDeskLrcTab:
+            if (CDeskLrcSetting::Exists() != 0) {
+                CDeskLrcSetting::Instance()->ShowWindow(SW_SHOWNORMAL);
+            } else {
+                if (!CDeskLrcSetting::HasHost())
+                    CDeskLrcSetting::InstallHost(&settingspages::DeskLyricHost());
+                CDeskLrcSetting* page = CDeskLrcSetting::Instance();
+                if (page->Create(this)) AddPageLayouts(page);
+            }
+            break;
         default:
             break;
     }
@@ -231,6 +243,11 @@ void CSettingsDlg::DestroyOtherPages(int tab) {
         CMixerDialog::Instance()->DestroyWindow();
         CMixerDialog::Release();
     }
+    if (tab != kDeskLrcTab && CDeskLrcSetting::Exists() != 0) {
+        RemoveLayout(CDeskLrcSetting::Instance());
+        CDeskLrcSetting::Instance()->DestroyWindow();
+        CDeskLrcSetting::Release();
+    }
 }
 
 BOOL CSettingsDlg::DestroyWindow() {
@@ -248,6 +265,11 @@ BOOL CSettingsDlg::DestroyWindow() {
         RemoveLayout(CMixerDialog::Instance());
         CMixerDialog::Instance()->DestroyWindow();
         CMixerDialog::Release();
+    }
+    if (CDeskLrcSetting::Exists() != 0) {
+        RemoveLayout(CDeskLrcSetting::Instance());
+        CDeskLrcSetting::Instance()->DestroyWindow();
+        CDeskLrcSetting::Release();
     }
     return CBmpBkDlg::DestroyWindow();
 }

@@ -2138,6 +2138,13 @@ std::string SetShortCutDlgIni() {
     return ini;
 }
 
+// The desktop-lyrics page: the page surface only; its controls keep the places of their template.
+std::string DeskLrcSettingDlgIni() {
+    using namespace settingswindow;
+    return "; The desktop-lyrics page: background; the controls stand where the template puts them.\n\n" +
+           PageBackgroundSection();
+}
+
 void WriteSettingsDialog(Writer& out) {
     using namespace settingswindow;
     const std::string folder = "SettingsDlgRes/";
@@ -2157,6 +2164,7 @@ void WriteSettingsDialog(Writer& out) {
     out.Text(folder + "SettingsDlgSkin.ini", SettingsDlgIni());
     out.Text(folder + "BaseSettingsDlgSkin.ini", BaseSettingsDlgIni());
     out.Text(folder + "SetShortCutDlgSkin.ini", SetShortCutDlgIni());
+    out.Text(folder + "DestLrcSettingDlgSkin.ini", DeskLrcSettingDlgIni());
 }
 
 

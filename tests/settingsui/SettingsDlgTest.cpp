@@ -3,6 +3,7 @@
 // wheel, the caption close button and the renders of every tab.
 #include <gtest/gtest.h>
 
+#include "lyrictools/DeskLrcSetting.h"
 #include "platform/controls/Button.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowGeometry.h"
@@ -48,7 +49,8 @@ protected:
     }
     // The page object that lives now: at most one.
     static int PagesAlive() {
-        return CBaseSettingsDlg::Exists() + CMixerDialog::Exists() + CSetShortCutDlg::Exists();
+        return CBaseSettingsDlg::Exists() + CMixerDialog::Exists() + CSetShortCutDlg::Exists() +
+               CDeskLrcSetting::Exists();
     }
     static void Command(CSettingsDlg& settings, int id) {
         ::SendMessage(settings.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -90,8 +92,9 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
         {"audio message", WM_USER_SETTINGS_AUDIO_PAGE, 0, kAudioTab, kAudioTab, false, kAudioTab},
         {"lyric group", WM_COMMAND, kLyricGroupTab, kLyricGroupTab, kWindowLrcTab, true, 0},
         {"window lyrics", WM_COMMAND, kWindowLrcTab, kWindowLrcTab, kWindowLrcTab, false, 0},
-        {"desk lyrics", WM_COMMAND, kDeskLrcTab, kDeskLrcTab, kDeskLrcTab, false, 0},
-        {"desk lyrics message", WM_USER_SETTINGS_DESKLRC_PAGE, 0, kDeskLrcTab, kDeskLrcTab, true, 0},
+        {"desk lyrics", WM_COMMAND, kDeskLrcTab, kDeskLrcTab, kDeskLrcTab, false, kDeskLrcTab},
+        {"desk lyrics message", WM_USER_SETTINGS_DESKLRC_PAGE, 0, kDeskLrcTab, kDeskLrcTab, true,
+         kDeskLrcTab},
         {"hot keys", WM_COMMAND, kShortCutTab, kShortCutTab, kShortCutTab, false, kShortCutTab},
     };
     for (const Case& from : cases) {
@@ -103,6 +106,7 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
                 CBaseSettingsDlg::Exists()  ? static_cast<void*>(CBaseSettingsDlg::Instance())
                 : CMixerDialog::Exists()    ? static_cast<void*>(CMixerDialog::Instance())
                 : CSetShortCutDlg::Exists() ? static_cast<void*>(CSetShortCutDlg::Instance())
+                : CDeskLrcSetting::Exists() ? static_cast<void*>(CDeskLrcSetting::Instance())
                                             : nullptr;
             ::PostMessage(settings.m_hWnd, c.message, c.wParam, 0);
             PumpInput();
@@ -112,11 +116,13 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
             EXPECT_EQ(CBaseSettingsDlg::Exists() != 0, c.page == kBaseTab);
             EXPECT_EQ(CMixerDialog::Exists() != 0, c.page == kAudioTab);
             EXPECT_EQ(CSetShortCutDlg::Exists() != 0, c.page == kShortCutTab);
+            EXPECT_EQ(CDeskLrcSetting::Exists() != 0, c.page == kDeskLrcTab);
             if (same) {
                 const void* pageAfter =
                     CBaseSettingsDlg::Exists()  ? static_cast<void*>(CBaseSettingsDlg::Instance())
                     : CMixerDialog::Exists()    ? static_cast<void*>(CMixerDialog::Instance())
                     : CSetShortCutDlg::Exists() ? static_cast<void*>(CSetShortCutDlg::Instance())
+                    : CDeskLrcSetting::Exists() ? static_cast<void*>(CDeskLrcSetting::Instance())
                                                 : nullptr;
                 EXPECT_EQ(pageAfter, pageBefore) << "the chosen tab again rebuilds nothing";
                 EXPECT_EQ(SubTabsVisible(settings), subTabsBefore);
@@ -131,9 +137,10 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
                 EXPECT_EQ(TabEnabled(settings, kLyricGroupTab), !lyricGroup);
             }
             if (c.page != 0) {
-                CWnd* page = c.page == kBaseTab    ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
-                             : c.page == kAudioTab ? static_cast<CWnd*>(CMixerDialog::Instance())
-                                                   : static_cast<CWnd*>(CSetShortCutDlg::Instance());
+                CWnd* page = c.page == kBaseTab      ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
+                             : c.page == kAudioTab   ? static_cast<CWnd*>(CMixerDialog::Instance())
+                             : c.page == kDeskLrcTab ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
+                                                     : static_cast<CWnd*>(CSetShortCutDlg::Instance());
                 EXPECT_EQ(::GetParent(page->m_hWnd), settings.m_hWnd);
                 EXPECT_TRUE(page->IsWindowVisible());
             }
@@ -287,6 +294,7 @@ TEST_F(SettingsDlgTest, RendersEachTab) {
         CWnd* page = CBaseSettingsDlg::Exists()  ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
                      : CMixerDialog::Exists()    ? static_cast<CWnd*>(CMixerDialog::Instance())
                      : CSetShortCutDlg::Exists() ? static_cast<CWnd*>(CSetShortCutDlg::Instance())
+                     : CDeskLrcSetting::Exists() ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
                                                  : nullptr;
         CRect tabs;
         settings.GetButtonRect(kBaseTab, &tabs);

@@ -1,0 +1,151 @@
+// The desktop-lyrics page as a window with the default skin: its lists and starting choices from the
+// recorded window, OK untouched, hide and OK through the recorded host, defaults. Rendered for review.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/UserSettings.h"
+#include "desklyrics/DesktopLyrics.h"
+#include "lyrictools/DeskLrcSetting.h"
+#include "platform/controls/Trackbar.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowState.h"
+#include "tests/skin/SkinUiFixture.h"
+
+using namespace desklrcid;
+using lyrictools::DeskLyricStyle;
+
+namespace {
+
+class RecordingHost : public lyrictools::IDeskLyricStyleHost {
+public:
+    bool WindowExists() override { return exists; }
+    DeskLyricStyle WindowStyle() override { return style; }
+    void ApplyStyle(const DeskLyricStyle& applied) override { this->applied.push_back(applied); }
+    void SetWindowDirty() override { ++dirty; }
+    void PostDesktopLyrics(int open) override { posts.push_back(open); }
+    RECT WorkArea() override { return RECT{0, 0, 1920, 1040}; }
+    void CloseSettings() override { ++closes; }
+
+    bool exists = true;
+    DeskLyricStyle style{171, L"Not Installed Face", 3, 1, 1, 200, 1};
+    std::vector<DeskLyricStyle> applied;
+    int dirty = 0;
+    std::vector<int> posts;
+    int closes = 0;
+};
+
+class DeskLrcSettingTest : public skintest::SkinUiTest {
+protected:
+    void SetUp() override {
+        skintest::SkinUiTest::SetUp();
+        CDeskLrcSetting::InstallHost(&m_host);
+        ASSERT_TRUE(m_parent.Create(9101, nullptr));
+    }
+    void TearDown() override {
+        CDeskLrcSetting::Release();
+        CDeskLrcSetting::InstallHost(nullptr);
+        if (m_parent.m_hWnd != nullptr) m_parent.DestroyWindow();
+        UserSettings::Release();
+        skintest::SkinUiTest::TearDown();
+    }
+    CDeskLrcSetting& OpenPage() {
+        CDeskLrcSetting& page = *CDeskLrcSetting::Instance();
+        EXPECT_TRUE(page.Create(&m_parent));
+        return page;
+    }
+    static LRESULT Item(CDeskLrcSetting& page, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), message, w, l);
+    }
+    static void Click(CDeskLrcSetting& page, int id) {
+        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+    }
+
+    RecordingHost m_host;
+    skintest::CTestSkinDlg m_parent{9101};
+};
+
+}  // namespace
+
+TEST_F(DeskLrcSettingTest, StartsFromTheOpenWindowWithItsListsFilled) {
+    CDeskLrcSetting& page = OpenPage();
+    EXPECT_EQ(Item(page, kSizeList, CB_GETCOUNT), 64);
+    EXPECT_EQ(Item(page, kSizeList, CB_GETCURSEL), 60 - 28);
+    EXPECT_EQ(Item(page, kColourList, CB_GETCOUNT), 9);
+    EXPECT_EQ(Item(page, kColourList, CB_GETCURSEL), 3);
+    EXPECT_EQ(Item(page, kAlpha, TBM_GETPOS), 200);
+    EXPECT_EQ(Item(page, kFontList, CB_GETCOUNT), static_cast<LRESULT>(page.Fonts().size()));
+    // An uninstalled face stays the page's face although the list cannot show it.
+    EXPECT_EQ(page.State().selectedFace, L"Not Installed Face");
+    EXPECT_EQ(::IsDlgButtonChecked(page.m_hWnd, kShow), BST_CHECKED);
+    EXPECT_EQ(::IsDlgButtonChecked(page.m_hWnd, kLock), BST_CHECKED);
+    const RECT preview = page.PreviewRect();
+    EXPECT_GT(preview.bottom - preview.top, 40);
+    EXPECT_GT(preview.right - preview.left, 200);
+
+    // The parent grows to hold the whole page, as the settings window's page area does.
+    RECT pageRect{};
+    ::GetWindowRect(page.m_hWnd, &pageRect);
+    m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60, TRUE);
+    m_parent.ShowWindow(SW_SHOW);
+    page.ShowWindow(SW_SHOW);
+    uitest::Pump();
+    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / "DeskLrcSetting394.png").string()));
+}
+
+TEST_F(DeskLrcSettingTest, OkUntouchedOnlyClosesAndHideThenOkClosesTheWindow) {
+    CDeskLrcSetting& page = OpenPage();
+    Click(page, kOk);
+    EXPECT_EQ(m_host.closes, 1);
+    EXPECT_TRUE(m_host.applied.empty());
+    EXPECT_TRUE(m_host.posts.empty());
+
+    Click(page, kHide);
+    Item(page, kSizeList, CB_SETCURSEL, 91 - 28);
+    ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSizeList, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, kSizeList)));
+    Click(page, kOk);
+    EXPECT_EQ(m_host.closes, 2);
+    ASSERT_EQ(m_host.applied.size(), 1u);
+    EXPECT_EQ(m_host.applied[0].height, 260);
+    EXPECT_EQ(m_host.posts, std::vector<int>{0});
+    EXPECT_EQ(UserSettings::Instance()->GetDeskFamilyName(), L"Not Installed Face");
+}
+
+TEST_F(DeskLrcSettingTest, DefaultsKeepShowAndLockButResetTheStyle) {
+    CDeskLrcSetting& page = OpenPage();
+    Click(page, kDefaults);
+    EXPECT_TRUE(page.State().changed);
+    EXPECT_EQ(page.State().style.alpha, 255);
+    EXPECT_EQ(page.State().style.colourTemplate, 1);
+    EXPECT_EQ(page.State().fontSize, 51);
+    EXPECT_EQ(page.State().style.locked, 1);
+    EXPECT_EQ(page.State().show, 1);
+    EXPECT_EQ(Item(page, kSizeList, CB_GETCURSEL), 51 - 28);
+    EXPECT_EQ(Item(page, kAlpha, TBM_GETPOS), 255);
+}
+
+// What OK hands to an open desktop-lyrics window takes effect there: size, face, template, alpha and lock.
+TEST_F(DeskLrcSettingTest, TheOpenWindowTakesTheAppliedStyle) {
+    UserSettings::Instance()->SetDeskInit(1);
+    ASSERT_TRUE(desklyrics::Create(nullptr));
+    CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
+    lyrics.ApplyStyle(200, L"楷体", 4, 0, 120, 1);
+    EXPECT_EQ(lyrics.Geometry().height, 200);
+    EXPECT_EQ(lyrics.Face(), L"楷体");
+    EXPECT_EQ(lyrics.GetColourTemplate(), 4);
+    EXPECT_EQ(lyrics.FontStyle(), 0);
+    EXPECT_EQ(lyrics.Alpha(), 120);
+    EXPECT_TRUE(lyrics.IsLocked());
+    EXPECT_TRUE(lyrics.ShowSlogan());
+    lyrics.ApplyStyle(171, L"黑体", 1, 1, 255, 0);
+    EXPECT_FALSE(lyrics.IsLocked());
+    EXPECT_EQ(lyrics.Geometry().height, 171);
+    desklyrics::Destroy();
+    CDesktopLyrics::Release();
+}
