@@ -8,6 +8,7 @@
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/PictureBitmap.h"
 #include "effects/EfcFile.h"
 #include "effects/EffectNeighbours.h"
 #include "effects/ImgThreadMgr.h"
@@ -66,26 +67,6 @@ std::unique_ptr<EffectItemRecord> CopyRecord(const EffectItemRecord& record) {
          {copy->FilePath, copy->Text1, copy->Title, copy->ThumbPath, copy->Text4, copy->Text6})
         text[THUMB_TEXT_UNITS - 1] = 0;
     return copy;
-}
-
-HBITMAP PictureBitmap(const CString& path) {
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    if (!image::Load(path.ToUtf8(), decoded, options) || decoded.frames.empty() || decoded.width <= 0 ||
-        decoded.height <= 0)
-        return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = decoded.width;
-    info.bmiHeader.biHeight = -decoded.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* raw = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-    if (bitmap == nullptr || raw == nullptr) return nullptr;
-    std::memcpy(raw, decoded.frames.front().pixels.data(), std::size_t(decoded.width) * decoded.height * 4);
-    return bitmap;
 }
 
 std::unique_ptr<CSceneEffectDlg>& PanelSlot() {
@@ -285,7 +266,7 @@ BOOL CSceneEffectDlg::OnInitDialog() {
 void CSceneEffectDlg::SetStaticPicture(int id, const CString& picture) {
     CWnd* control = GetDlgItem(id);
     if (control == nullptr) return;
-    HBITMAP bitmap = PictureBitmap(picture);
+    HBITMAP bitmap = LoadPictureBitmap(picture);
     if (bitmap == nullptr) return;
     m_pictures.push_back(bitmap);
     control->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));

@@ -9,6 +9,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "effectpanels/GeneralEffectDlg.h"
+#include "effectpanels/PictureBitmap.h"
 #include "effects/LoadThumbMgr.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/gdi/Bitmaps.h"
@@ -40,27 +41,6 @@ const CString& ListFileOf(int tab) {
         default:
             return s->GetMscTab1LstPath();
     }
-}
-
-// The more-downloads picture as a bitmap the static shows; null when it cannot be read.
-HBITMAP LoadMorePicture(const CString& path) {
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    if (!image::Load(path.ToUtf8(), decoded, options) || decoded.frames.empty() || decoded.width <= 0 ||
-        decoded.height <= 0)
-        return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = decoded.width;
-    info.bmiHeader.biHeight = -decoded.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* raw = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-    if (bitmap == nullptr || raw == nullptr) return nullptr;
-    std::memcpy(raw, decoded.frames.front().pixels.data(), std::size_t(decoded.width) * decoded.height * 4);
-    return bitmap;
 }
 
 }  // namespace
@@ -182,7 +162,7 @@ void CSoundDlg::ShowTab(int tab) {
         m_more = std::make_unique<CStatic>();
         (void)m_more->Create(L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY | SS_CENTERIMAGE, moreRect,
                              this, ID_SOUND_MORE);
-        m_moreBitmap = LoadMorePicture(GetSkinFolder() + L"/MainDlgRes/moresound.bmp");
+        m_moreBitmap = LoadPictureBitmap(GetSkinFolder() + L"/MainDlgRes/moresound.bmp");
         if (m_moreBitmap != nullptr)
             m_more->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_moreBitmap));
     } else {
