@@ -1,0 +1,2 @@
+// Keeps the library buildable while it has no other sources.
+namespace {}
