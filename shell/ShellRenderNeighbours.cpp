@@ -3,6 +3,7 @@
 #include "audioui/MicInputTipOpener.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
@@ -32,6 +33,28 @@ CRightDlg* LiveRightPanel() {
 
 CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
+}
+
+bool CShellRenderNeighbours::SceneEffectExists() {
+    return CSceneEffectDlg::Exists() && CSceneEffectDlg::Instance()->m_hWnd != nullptr;
+}
+
+bool CShellRenderNeighbours::IsSceneEffectVisible() {
+    return SceneEffectExists() && ::IsWindowVisible(CSceneEffectDlg::Instance()->m_hWnd);
+}
+
+void CShellRenderNeighbours::ShowSceneEffectDocked() {
+    m_main.ShowScenePanelDocked();
+}
+
+void CShellRenderNeighbours::CreateSceneEffect() {
+    // The panel's parent is the right-hand panel; without it the window stands alone.
+    CRightDlg* panel = LiveRightPanel();
+    (void)CSceneEffectDlg::ShowPanel(panel);
+}
+
+void CShellRenderNeighbours::DestroySceneEffect() {
+    CSceneEffectDlg::Release();
 }
 
 bool CShellRenderNeighbours::DesktopLyricsExists() {

@@ -81,6 +81,11 @@ public:
     void StopCapture() override;
     bool IsScreenCaptureRecording() override;
     // The desktop lyrics window, with the shell's answers to it installed while it lives.
+    bool SceneEffectExists() override;
+    bool IsSceneEffectVisible() override;
+    void ShowSceneEffectDocked() override;
+    void CreateSceneEffect() override;
+    void DestroySceneEffect() override;
     bool DesktopLyricsExists() override;
     void CreateDesktopLyrics() override;
     void DestroyDesktopLyrics() override;

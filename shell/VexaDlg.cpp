@@ -7,6 +7,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/SceneEffectDlg.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
 #include "online/ScrollLinkMgr.h"
@@ -51,6 +52,9 @@
 #include "video/FrameNeighbours.h"
 
 using namespace mainwnd;
+
+// The scene-effect window posts its move under its own name for the same number.
+static_assert(mainwnd::WM_USER_SCENE_DLG_MOVED == ::WM_USER_SCENE_DLG_MOVED);
 
 std::atomic<int> mainWindowClosing{0};
 std::atomic<int> rightMenuShown{0};
@@ -199,7 +203,7 @@ const CMessageTable& CVexaDlg::MessageTable() {
             .Message(mainwnd::WM_USER_FLARIX_GETFRAME, &CVexaDlg::OnFlarixGetFrame)
             .Message(mainwnd::WM_USER_FLARIX_CLOSE, &CVexaDlg::OnFlarixClose)
             .Message(WM_USER_RIGHTMENU_MOVED, &CVexaDlg::OnRightMenuMoved)
-            .Message(WM_USER_SCENE_DLG_MOVED, &CVexaDlg::OnSceneDlgMoved)
+            .Message(mainwnd::WM_USER_SCENE_DLG_MOVED, &CVexaDlg::OnSceneDlgMoved)
             .Message(WM_USER_CLOSE_SETTINGS, &CVexaDlg::OnCloseSettings)
             .Message(WM_USER_LOGIN_OK, &CVexaDlg::OnLoginOk)
             .Message(WM_USER_LOGOUT_LOOK, &CVexaDlg::OnLogoutLook)
@@ -851,7 +855,54 @@ LRESULT CVexaDlg::OnRightMenuMoved(WPARAM, LPARAM) {
     return 1;
 }
 
+namespace {
+
+// The scene-effect window counts as docked within this many pixels of its place.
+constexpr int kSceneDockSnap = 5;
+
+// The scene-effect window when it exists and shows, else null.
+CSceneEffectDlg* VisibleScenePanel() {
+    if (!CSceneEffectDlg::Exists()) return nullptr;
+    CSceneEffectDlg* panel = CSceneEffectDlg::Instance();
+    return panel->m_hWnd != nullptr && ::IsWindowVisible(panel->m_hWnd) ? panel : nullptr;
+}
+
+}  // namespace
+
+void CVexaDlg::DockScenePanel() {
+    CSceneEffectDlg* panel = VisibleScenePanel();
+    if (panel == nullptr || m_hWnd == nullptr) return;
+    RECT main{};
+    GetWindowRect(&main);
+    RECT scene{};
+    panel->GetWindowRect(&scene);
+    if (m_sceneDocked) {
+        panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
+        panel->GetWindowRect(&scene);
+    }
+    m_sceneDocked = scene.left == main.right && scene.top == main.bottom - (scene.bottom - scene.top);
+}
+
+void CVexaDlg::ShowScenePanelDocked() {
+    if (!CSceneEffectDlg::Exists() || m_hWnd == nullptr) return;
+    CSceneEffectDlg* panel = CSceneEffectDlg::Instance();
+    if (panel->m_hWnd == nullptr) return;
+    RECT main{};
+    GetWindowRect(&main);
+    panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
+    panel->ShowWindow(SW_SHOW);
+    m_sceneDocked = true;
+}
+
 LRESULT CVexaDlg::OnSceneDlgMoved(WPARAM, LPARAM) {
+    CSceneEffectDlg* panel = VisibleScenePanel();
+    if (panel == nullptr || m_hWnd == nullptr) return 0;
+    RECT main{};
+    GetWindowRect(&main);
+    RECT scene{};
+    panel->GetWindowRect(&scene);
+    const int dockY = main.bottom - (scene.bottom - scene.top);
+    m_sceneDocked = std::abs(scene.left - main.right) < kSceneDockSnap && std::abs(scene.top - dockY) < kSceneDockSnap;
     return 0;
 }
 

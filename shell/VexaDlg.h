@@ -96,7 +96,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void DockRightMenu(bool show);
-    void DockScenePanel() {}
+    // Keeps the scene-effect window at the main window's right edge, bottom-aligned, while it counts as
+    // docked; ShowScenePanelDocked puts it there, shows it and marks it docked.
+    void DockScenePanel();
+    void ShowScenePanelDocked();
+    bool IsScenePanelDocked() const { return m_sceneDocked; }
     void OnGuideClosed(BOOL keep);
     void UpdateModeMenuItem();
     void ShowSettingsDialog();
@@ -236,6 +240,7 @@ private:
     int m_minHeight = 642;
     RECT m_placed{};
     bool m_tabBarDocked = false;
+    bool m_sceneDocked = false;
     bool m_tabBarFirstShow = true;
     bool m_loggedInLook = false;
     UINT_PTR m_balloonTimer = 0;

@@ -14,6 +14,7 @@
 #include "coreui/InterfaceFont.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
 #include "lyrics/KtvLstFile.h"
 #include "lyrictools/LyricsToolbar.h"
@@ -264,6 +265,63 @@ TEST_F(ShellNeighboursWiringTest, TheRenderPanelsSongListButtonsShowHideAndDockT
     EXPECT_FALSE(listButton->IsWindowEnabled());
     m_neighbours.SetKtvListButtonState(1);
     EXPECT_TRUE(listButton->IsWindowEnabled());
+}
+
+// The render panel's scene button makes the scene-effect window beside the main window; shown again from
+// hidden it is docked and follows the main window until it is moved away; the render panel's end takes it.
+TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFollowsTheMainWindow) {
+    CVexaDlg& dlg = Open();
+    CRenderDlg* render = CRenderDlg::Instance();
+    render->SendMessage(WM_COMMAND, ID_BT_SCENEEFFECT, 0);
+    Pump();
+    ASSERT_TRUE(CSceneEffectDlg::Exists());
+    CSceneEffectDlg* scene = CSceneEffectDlg::Instance();
+    ASSERT_NE(scene->m_hWnd, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(scene->m_hWnd));
+    // Made with the right-hand panel as parent, the pop-up is owned by the panel's top-level window.
+    EXPECT_EQ(::GetParent(scene->m_hWnd), dlg.GetTabBar());
+    RECT main{}, placed{};
+    dlg.GetWindowRect(&main);
+    scene->GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, main.right);
+    EXPECT_EQ(placed.bottom, main.bottom);
+
+    // Pressed while it shows, nothing changes; hidden and pressed again, it is docked.
+    render->SendMessage(WM_COMMAND, ID_BT_SCENEEFFECT, 0);
+    EXPECT_TRUE(::IsWindowVisible(scene->m_hWnd));
+    scene->ShowWindow(SW_HIDE);
+    render->SendMessage(WM_COMMAND, ID_BT_SCENEEFFECT, 0);
+    Pump();
+    EXPECT_TRUE(::IsWindowVisible(scene->m_hWnd));
+    EXPECT_TRUE(dlg.IsScenePanelDocked());
+
+    // Docked, it follows the main window at 475 by 445.
+    dlg.MoveWindow(main.left + 30, main.top + 40, main.right - main.left, main.bottom - main.top);
+    Pump();
+    dlg.GetWindowRect(&main);
+    RECT followed{};
+    scene->GetWindowRect(&followed);
+    EXPECT_EQ(followed.left, main.right);
+    EXPECT_EQ(followed.top, main.bottom - 445);
+    EXPECT_EQ(followed.right - followed.left, 475);
+    EXPECT_EQ(followed.bottom - followed.top, 445);
+
+    // Moved a few pixels it stays docked; moved away it is left where the user put it.
+    scene->MoveWindow(followed.left + 4, followed.top - 4, 475, 445);
+    Pump();
+    EXPECT_TRUE(dlg.IsScenePanelDocked());
+    scene->MoveWindow(followed.left + 5, followed.top, 475, 445);
+    Pump();
+    EXPECT_FALSE(dlg.IsScenePanelDocked());
+    dlg.MoveWindow(main.left - 30, main.top - 40, main.right - main.left, main.bottom - main.top);
+    Pump();
+    RECT left{};
+    scene->GetWindowRect(&left);
+    EXPECT_EQ(left.left, followed.left + 5);
+
+    // The render panel's end takes the scene window with it.
+    render->DestroyWindow();
+    EXPECT_FALSE(CSceneEffectDlg::Exists());
 }
 
 // The settings window for the render panel and the recording: opened on its audio page, found, hidden and
