@@ -902,7 +902,8 @@ LRESULT CVexaDlg::OnSceneDlgMoved(WPARAM, LPARAM) {
     RECT scene{};
     panel->GetWindowRect(&scene);
     const int dockY = main.bottom - (scene.bottom - scene.top);
-    m_sceneDocked = std::abs(scene.left - main.right) < kSceneDockSnap && std::abs(scene.top - dockY) < kSceneDockSnap;
+    m_sceneDocked =
+        std::abs(scene.left - main.right) < kSceneDockSnap && std::abs(scene.top - dockY) < kSceneDockSnap;
     return 0;
 }
 
