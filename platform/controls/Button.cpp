@@ -1,5 +1,6 @@
 #include "platform/controls/Button.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/controls/ControlBase.h"
@@ -302,9 +303,23 @@ private:
             } else {
                 textRect.left = box.right + 4;
             }
-            DrawText(hdc, caption.c_str(), length, &textRect,
-                     HorizontalFormat(DT_LEFT) | DT_VCENTER | DT_SINGLELINE);
-            if (m_focused && length > 0) DrawFocusRect(hdc, &textRect);
+            const UINT format = HorizontalFormat(DT_LEFT);
+            DrawText(hdc, caption.c_str(), length, &textRect, format | DT_VCENTER | DT_SINGLELINE);
+            // The focus frame surrounds the label itself, not the rest of the control.
+            if (m_focused && length > 0) {
+                SIZE extent{};
+                GetTextExtentPoint32(hdc, caption.c_str(), length, &extent);
+                const int width = std::min(static_cast<int>(extent.cx) + 2, textRect.Width());
+                const int height = std::min(static_cast<int>(extent.cy) + 2, textRect.Height());
+                int left = textRect.left;
+                if (format & DT_RIGHT)
+                    left = textRect.right - width;
+                else if (format & DT_CENTER)
+                    left = textRect.left + (textRect.Width() - width) / 2;
+                const int top = textRect.top + (textRect.Height() - height) / 2;
+                CRect focus(left - 1, top, left - 1 + width, top + height);
+                DrawFocusRect(hdc, &focus);
+            }
         }
         EndPaint(Hwnd(), &ps);
     }

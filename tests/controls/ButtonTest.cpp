@@ -176,6 +176,21 @@ TEST_F(ButtonTest, CheckBoxesShowTheirCheck) {
     EXPECT_GT(darkPixels(), unchecked + 10);
 }
 
+// A focused check box frames its label, not the empty rest of the control.
+TEST_F(ButtonTest, AFocusedCheckBoxFramesOnlyItsLabel) {
+    HWND box = Make(WC_BUTTON, L"ab", BS_AUTOCHECKBOX, 10, 10, 200, 20, 6);
+    const COLORREF face = PixelAt(box, 190, 10);
+    ClickAt(box, 6, 10);
+    ASSERT_EQ(GetFocus(), box);
+    // Past the label the control keeps its face colour along its whole height.
+    for (int x = 80; x < 200; x += 7)
+        for (int y = 0; y < 20; ++y) ASSERT_EQ(PixelAt(box, x, y), face) << x << "," << y;
+    // Around the label the dotted frame shows: some pixel just left of the text differs from the face.
+    int marked = 0;
+    for (int y = 0; y < 20; ++y) marked += PixelAt(box, 16, y) != face ? 1 : 0;
+    EXPECT_GT(marked, 2);
+}
+
 TEST_F(ButtonTest, StaticsNotifyOnlyWithTheNotifyStyleAndTakeTheParentsColours) {
     HWND quiet = Make(WC_STATIC, L"quiet", SS_LEFT, 10, 10, 100, 20, 11);
     HWND notifying = Make(WC_STATIC, L"link", SS_LEFT | SS_NOTIFY, 10, 40, 100, 20, 12);
