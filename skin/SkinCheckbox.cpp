@@ -38,6 +38,12 @@ void CSkinCheckbox::OnPaint() {
     CRect client;
     GetClientRect(&client);
     ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&client), FALSE);
+    // The whole control takes the background first: the gap between the box and the label and the row
+    // above the label are part of it too.
+    if (m_fillBackground)
+        dc.FillSolidRect(&client, m_background);
+    else
+        FillParentBackground(this, &dc, client);
     m_picture.Draw(&dc, 0, 0, &cell);
 
     CRect text = TextRect();
@@ -48,10 +54,6 @@ void CSkinCheckbox::OnPaint() {
     CFont* oldFont = font != nullptr ? dc.SelectObject(font) : nullptr;
     dc.SetTextColor(m_enabled ? m_normalText : m_disabledText);
     dc.SetBkMode(TRANSPARENT);
-    if (m_fillBackground)
-        dc.FillSolidRect(&text, m_background);
-    else
-        FillParentBackground(this, &dc, text);
     dc.DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_WORDBREAK);
     if (oldFont != nullptr) dc.SelectObject(oldFont);
 }
