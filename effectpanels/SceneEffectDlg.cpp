@@ -209,11 +209,13 @@ BOOL CSceneEffectDlg::OnInitDialog() {
     SetStaticPicture(1567, mainRes + L"SceneVolume.bmp");
 
     m_slider.LoadSkin(mainRes + L"SoundSliderSkin.ini");
-    // The slider ends inside the right edge, whatever its picture's width.
+    // The slider ends inside the right edge, whatever its picture's width, and is as tall as its track
+    // picture (centred on the row), so no part of it is left unpainted.
     if (m_slider.m_hWnd != nullptr) {
         CRect slider;
         m_slider.GetWindowRect(&slider);
-        m_slider.MoveWindow(372, 40, 80, slider.Height());
+        const int height = m_slider.GetTrack().Height() > 0 ? m_slider.GetTrack().Height() : slider.Height();
+        m_slider.MoveWindow(372, 40 + (slider.Height() - height) / 2, 80, height);
     }
     const int percent = UserSettings::Instance()->GetSoundEffectVolumeValue();
     m_slider.SetRange(0, 100);

@@ -1496,19 +1496,22 @@ std::vector<PanelButton> PanelButtons() {
     return buttons;
 }
 
-// The band's sliders: the track across the middle of the thumb's breadth, on the band.
-Canvas BandSliderTrack(bool filled) {
+// The band's sliders: the track across the middle of the thumb's breadth, on the band. On a light surface
+// (the scene panel) the track takes the accent colours instead.
+Canvas BandSliderTrack(bool filled, bool onSurface = false) {
     using namespace measure;
-    Canvas c(kTrackLength, kThumbShort, renderpanel::kBand);
+    const Rgb back = onSurface ? palette::kSurface : renderpanel::kBand;
+    Canvas c(kTrackLength, kThumbShort, back);
     const int across = (kThumbShort - kTrack) / 2;
-    c.Fill(0, across, kTrackLength, kTrack,
-           filled ? palette::kWhite : Mix(renderpanel::kBand, palette::kAccentDark, 0.8));
+    const Rgb empty = onSurface ? Mix(back, palette::kBlack, 0.2) : Mix(back, palette::kAccentDark, 0.8);
+    const Rgb done = onSurface ? palette::kAccent : palette::kWhite;
+    c.Fill(0, across, kTrackLength, kTrack, filled ? done : empty);
     return c;
 }
 
-Canvas BandSliderThumb(bool down) {
+Canvas BandSliderThumb(bool down, bool onSurface = false) {
     using namespace measure;
-    Canvas c(kThumbLong, kThumbShort, renderpanel::kBand);
+    Canvas c(kThumbLong, kThumbShort, onSurface ? palette::kSurface : renderpanel::kBand);
     c.Shape([](double x, double y) { return std::hypot(x - kThumbLong / 2.0, y - kThumbShort / 2.0) <= 5.5; },
             down ? palette::kAccentLight : palette::kWhite);
     c.Shape(
@@ -2697,10 +2700,10 @@ int main(int argc, char** argv) {
     // The scene panel, its clip-volume slider and pictures.
     out.Text("MainDlgRes/SceneEffectDlgSkin.ini", SceneEffectDlgIni(BackgroundSection()));
     out.Text("MainDlgRes/SoundSliderSkin.ini", BandSliderIni("clip volume"));
-    out.Picture("MainDlgRes/BandSliderTrack.bmp", BandSliderTrack(false));
-    out.Picture("MainDlgRes/BandSliderFill.bmp", BandSliderTrack(true));
-    out.Picture("MainDlgRes/BandSliderThumb.bmp", BandSliderThumb(false));
-    out.Picture("MainDlgRes/BandSliderThumbDown.bmp", BandSliderThumb(true));
+    out.Picture("MainDlgRes/BandSliderTrack.bmp", BandSliderTrack(false, true));
+    out.Picture("MainDlgRes/BandSliderFill.bmp", BandSliderTrack(true, true));
+    out.Picture("MainDlgRes/BandSliderThumb.bmp", BandSliderThumb(false, true));
+    out.Picture("MainDlgRes/BandSliderThumbDown.bmp", BandSliderThumb(true, true));
     out.Picture("MainDlgRes/SceneTab.bmp", PageButtonStrip(60, 22, {NoGlyph}));
     out.Picture("MainDlgRes/SceneTabWide.bmp", PageButtonStrip(80, 22, {NoGlyph}));
     out.Picture("MainDlgRes/SceneVolume.bmp", SpeakerIcon());
