@@ -4,9 +4,11 @@
 #include "core/GetHDSerial.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/StartValues.h"
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
 #include "online/ScrollLinkMgr.h"
+#include "online/UrlConfig.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
@@ -14,8 +16,10 @@
 #include "rightpanel/RightDlg.h"
 #include "selfcheck/AutoCheckDlg.h"
 #include "settingsui/GuideManualDlg.h"
+#include "shell/ActiveConfig.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
+#include "shell/UsageStatistics.h"
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
 #include "video/MySourceVSCapDll.h"
@@ -111,6 +115,23 @@ void IShellNeighbours::ShowHelpPage(HWND /*mainWnd*/, const CString& url) {
 
 void IShellNeighbours::NavigateLibrary(const CString& url) {
     LOG_AT(LOG_WARNING, "The online library window is not built yet; not opened: %s", url.ToUtf8().c_str());
+}
+
+void IShellNeighbours::RunUpdater() {
+    (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateURL, kUpdateReasonOnline);
+}
+
+void IShellNeighbours::OnlineUpgrade() {
+    (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateLatestVersiongURL,
+                       kUpdateReasonMenu);
+}
+
+void IShellNeighbours::PostUsageStatistics(const CString& form) {
+    (void)PostStatisticsForm(ServiceServer::Statistics, kUsageStatisticsPath, form);
+}
+
+void IShellNeighbours::PostViewedEffects(const CString& form) {
+    (void)PostStatisticsForm(ServiceServer::EffectStatistics, kViewedEffectsPath, form);
 }
 
 void IShellNeighbours::SetEffectPoolsClosing() {

@@ -70,10 +70,11 @@ public:
     virtual bool CreateGuide(HWND owner, const RECT& place);
     virtual void ReleaseGuide();
 
-    // Configuration check, notices and advertisements, login, usage statistics and self-check: no-ops.
-    virtual void StartConfigCheck(HWND /*mainWnd*/) {}
-    virtual void RunUpdater() {}
-    virtual void OnlineUpgrade() {}
+    // The updater, for the configuration check's answer (a newer version) and for the menu's update
+    // command: bin/VexaModuleManager with the installed version, the update address and the reason.
+    virtual void RunUpdater();
+    virtual void OnlineUpgrade();
+    // Notices and advertisements and login: no-ops.
     virtual void StartAdNotify(HWND /*mainWnd*/) {}
     // The advertisement effect the preview shows: shown or not, its link kind (0 none, 1 the song-list
     // browser, 2 the web browser) and its address.
@@ -89,7 +90,9 @@ public:
     virtual CString GetNickname() { return CString(); }
     virtual void OnUserLoggedIn(const CString& /*account*/) {}
     virtual void DeleteRequestTask() {}
-    virtual void PostUsageStatistics() {}
+    // The shut-down's synchronous statistics posts (forms built by the main window).
+    virtual void PostUsageStatistics(const CString& form);
+    virtual void PostViewedEffects(const CString& form);
     virtual void DestroySignShowTip() {}
     // The tip window beside the sign-show button, at the button's rectangle (screen), and hiding it.
     virtual void ShowSignShowTip(const RECT& /*button*/) {}

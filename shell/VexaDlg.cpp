@@ -7,6 +7,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/PanelNeighbours.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
@@ -37,6 +38,7 @@
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
+#include "shell/ActiveConfig.h"
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
@@ -46,6 +48,7 @@
 #include "shell/ShellRenderNeighbours.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
+#include "shell/UsageStatistics.h"
 #include "shell/VexaAboutDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
@@ -243,7 +246,7 @@ BOOL CVexaDlg::OnInitDialog() {
     const CString tag = commandLine.GetLength() > 10 ? TagOf(commandLine) : CString();
     if (tag.CompareNoCase(L"#Subject") == 0) urls.KtvLstURL = AfterSemicolon(commandLine);
 
-    Neighbours().StartConfigCheck(m_hWnd);
+    StartActiveConfigThread();
     m_quitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     const MachineIdentity identity = Neighbours().GetMachineIdentity();
     macText = identity.macText;
@@ -373,6 +376,7 @@ BOOL CVexaDlg::OnInitDialog() {
         Neighbours().AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), 0);
 
     SetTimer(kTimerAutoLogin, 5000, nullptr);
+    m_appStartTick = GetTickCount64();
     return TRUE;
 }
 
@@ -453,6 +457,10 @@ BOOL CVexaDlg::DestroyWindow() {
     n.StopScrollLinks();
     n.ReleaseSoundModules();
     n.DestroySettingsDialog();
+    // The names of the effects last viewed live in the right-hand panel; they are sent once the window goes.
+    m_viewedEffects.clear();
+    for (const EffectEntry& entry : PanelNeighbours::Panel().GetUsageList())
+        m_viewedEffects.push_back(entry.DisplayName);
     n.DestroyTabBar();
     m_tabBar = nullptr;
     // The frame loop reads the main window as its shell until its tick stops.
@@ -471,12 +479,26 @@ BOOL CVexaDlg::DestroyWindow() {
     if (m_trayMenu) m_trayMenu->DestroyMenu();
     m_trayMenu.reset();
     n.DestroySignShowTip();
-    n.PostUsageStatistics();
+    if (m_configCheck) m_configCheck->Stop();
+    PostUsageStatistics();
     return CBmpBkDlg::DestroyWindow();
+}
+
+void CVexaDlg::StartActiveConfigThread() {
+    if (!m_configCheck) m_configCheck = std::make_unique<CActiveConfigCheck>();
+    m_configCheck->Start(m_hWnd);
+}
+
+void CVexaDlg::PostUsageStatistics() {
+    const unsigned seconds = static_cast<unsigned>((GetTickCount64() - m_appStartTick) / 1000);
+    Neighbours().PostUsageStatistics(
+        UsageStatisticsForm(UsageIdentity{agentCode, macText, diskId}, seconds, m_usageMarks));
 }
 
 void CVexaDlg::OnDestroy() {
     KillTimer(kTimerTrim);
+    const CString viewed = ViewedEffectsForm(m_viewedEffects);
+    if (!viewed.IsEmpty()) Neighbours().PostViewedEffects(viewed);
     CBmpBkDlg::OnDestroy();
     (void)RemoveProp(m_hWnd, Neighbours().GetAppName().GetString());
 }

@@ -22,6 +22,7 @@
 #include "skin/MenuEx.h"
 #include "skin/ScrollLink.h"
 
+class CActiveConfigCheck;
 class CTrayIcon;
 class CShellRenderNeighbours;
 class CShellRecordingNeighbours;
@@ -114,6 +115,9 @@ public:
     int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
     HWND GetMainWindow() override { return m_hWnd; }
     void MarkFeatureUsed(int kind) override;
+    // The configuration check at start (a thread of its own) and the usage statistics at shut-down.
+    void StartActiveConfigThread();
+    void PostUsageStatistics();
     int IsFlarixPlaying(FlarixPlayer player) override;
     void CloseFlarix(FlarixPlayer player) override;
     void ReuseFlarix(FlarixPlayer player, const CString& path, int width, int height) override;
@@ -253,6 +257,11 @@ private:
     };
     std::vector<QueuedPlayer> m_flarixCloseQueue;
     int m_usageMarks[20] = {};
+    // The configuration check's thread, the tick at the end of the initialisation (the running time of the
+    // usage statistics) and the effect names collected before the right-hand panel goes.
+    std::unique_ptr<CActiveConfigCheck> m_configCheck;
+    ULONGLONG m_appStartTick = 0;
+    std::vector<CString> m_viewedEffects;
     std::unique_ptr<AdRecord> m_adRecord;
     bool m_signShowOn = false;
     CString m_signShowAddress;

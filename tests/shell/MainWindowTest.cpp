@@ -28,6 +28,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/PanelNeighbours.h"
 #include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
 #include "platform/controls/CommonControls.h"
@@ -218,7 +219,12 @@ public:
         calls.push_back("thumbs and pools release");
     }
     void DestroySignShowTip() override { calls.push_back("sign-show tip"); }
-    void PostUsageStatistics() override { calls.push_back("usage statistics"); }
+    void PostUsageStatistics(const CString& form) override {
+        calls.push_back("usage statistics");
+        usageForms.push_back(form);
+    }
+    void PostViewedEffects(const CString& form) override { viewedForms.push_back(form); }
+    std::vector<CString> usageForms, viewedForms;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -932,6 +938,41 @@ TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTic
     EXPECT_EQ(m_neighbours.killed, (std::vector<CString>{L"QProtect.exe", L"QoviProtect.exe"}));
     for (int i = 0; i < 400; ++i) Advance(1000);
     EXPECT_EQ(m_neighbours.killed.size(), 2u);
+}
+
+// The marks of the features used go out at shut-down with the whole seconds the window ran; marks outside
+// the twenty are ignored, a mark set twice stays 1, and no viewed effect means no second post.
+TEST_F(MainWindowTest, ShutDownSendsTheUsageMarksWithTheWholeSecondsRun) {
+    m_neighbours.identity.macText = L"00-11";
+    m_neighbours.identity.diskId = L"disk 1";
+    CVexaDlg& dlg = Open();
+    dlg.MarkFeatureUsed(3);
+    dlg.MarkFeatureUsed(3);
+    dlg.MarkFeatureUsed(19);
+    dlg.MarkFeatureUsed(-1);
+    dlg.MarkFeatureUsed(20);
+    // The shut-down itself takes a little of the driven clock too; the part of a second is dropped.
+    sys::Clock::Advance(90'000);
+    dlg.DestroyWindow();
+    CVexaDlg::Release();
+    ASSERT_EQ(m_neighbours.usageForms.size(), 1u);
+    EXPECT_EQ(m_neighbours.usageForms[0].ToUtf8(),
+              "&agentcode=&mac=00-11&version=6.2.0.1&hd=disk%201&times=90"
+              "&Effects=0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1");
+    EXPECT_TRUE(m_neighbours.viewedForms.empty());
+}
+
+// The effects last viewed in each category (the list the effect pages keep) go out by name once.
+TEST_F(MainWindowTest, ShutDownSendsTheNamesOfTheEffectsLastViewed) {
+    CVexaDlg& dlg = Open();
+    std::vector<EffectEntry>& viewed = PanelNeighbours::Panel().GetUsageList();
+    viewed.push_back(EffectEntry{1, 0, 0, L"/e/a.efc", L"Snow & Rain"});
+    viewed.push_back(EffectEntry{4, 0, 0, L"/e/b.efc", L"Frame"});
+    dlg.DestroyWindow();
+    CVexaDlg::Release();
+    viewed.clear();
+    ASSERT_EQ(m_neighbours.viewedForms.size(), 1u);
+    EXPECT_EQ(m_neighbours.viewedForms[0].ToUtf8(), "EffectsName=Snow%20%26%20Rain,Frame");
 }
 
 TEST_F(MainWindowTest, ShutDownRunsInItsOrder) {
