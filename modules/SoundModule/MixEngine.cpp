@@ -17,10 +17,9 @@ namespace soundmodule {
 namespace {
 
 // The playback stream keeps this much queued; the capture stream delivers this often. Small, so that the
-// voice heard through the speakers stays close to the singer; 20 ms underran beside busy threads. On an idle
-// null sink the server holds a new stream's second request for about two seconds whatever this size is, so a
-// larger queue only delays the first sound heard through it.
-constexpr int kPlaybackBufferMs = 30;
+// voice heard through the speakers stays close to the singer; 20 and 30 ms underran beside busy threads. The
+// stream is started as soon as its first data is written, so the queue's size does not delay the first sound.
+constexpr int kPlaybackBufferMs = 40;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.

@@ -16,6 +16,9 @@ struct SoundStream::State {
     ICaptureCallback* capture = nullptr;
     std::size_t frameBytes = 0;
     const Connection* connection = nullptr;
+    // The server plays only once its prebuffer is full, and its first request for data can fall short of
+    // that: the stream would then wait for seconds. After the first write it is told to start at once.
+    bool started = false;
 
     static void OnState(pa_stream*, void* self) { static_cast<State*>(self)->connection->Signal(); }
 
@@ -37,6 +40,11 @@ struct SoundStream::State {
                                         static_cast<int>(size / state->frameBytes));
             if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
             bytes -= size;
+            if (!state->started) {
+                state->started = true;
+                pa_operation* trigger = pa_stream_trigger(stream, nullptr, nullptr);
+                if (trigger != nullptr) pa_operation_unref(trigger);
+            }
         }
     }
 
@@ -123,6 +131,7 @@ bool SoundStream::Start() {
         result = pa_stream_connect_record(stream, device, &attributes, flags);
     }
     m_state->stream = stream;
+    m_state->started = false;
     pa_stream_state_t state = PA_STREAM_UNCONNECTED;
     if (result >= 0) {
         (void)connection.WaitFor([&] {
