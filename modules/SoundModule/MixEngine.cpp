@@ -17,9 +17,9 @@ namespace soundmodule {
 namespace {
 
 // The playback stream keeps this much queued; the capture stream delivers this often. Small, so that the
-// voice heard through the speakers stays close to the singer; 20 and 30 ms underran beside busy threads. The
-// stream is started as soon as its first data is written, so the queue's size does not delay the first sound.
-constexpr int kPlaybackBufferMs = 40;
+// voice heard through the speakers stays close to the singer; 20 ms underran beside busy threads. The stream
+// is started as soon as its first data is written, so the queue's size does not delay the first sound.
+constexpr int kPlaybackBufferMs = 30;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.
