@@ -33,6 +33,11 @@ CSearchDlg::~CSearchDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
+BOOL CSearchDlg::Create(UINT templateId, CWnd* parent) {
+    m_panel = parent != nullptr ? parent->m_hWnd : nullptr;
+    return CDialog::Create(templateId, parent);
+}
+
 BOOL CSearchDlg::OnInitDialog() {
     (void)m_list.SubclassDlgItem(IDC_SEARCH_SUGGESTIONS, this);
     CDialog::OnInitDialog();
@@ -119,10 +124,8 @@ void CSearchDlg::PostSelection() {
     auto text = std::make_unique<CString>();
     m_list.GetText(row, *text);
     m_list.SetHoverIndex(-1);
-    CWnd* panel = GetParent();
-    if (panel == nullptr) panel = GetOwner();
-    if (panel != nullptr && panel->m_hWnd != nullptr)
-        (void)ui::PostOwnedWParam(panel->m_hWnd, rightpanel::WM_USER_SEARCH_PICK, std::move(text));
+    if (m_panel != nullptr)
+        (void)ui::PostOwnedWParam(m_panel, rightpanel::WM_USER_SEARCH_PICK, std::move(text));
 }
 
 void CSearchDlg::OnListClicked() {

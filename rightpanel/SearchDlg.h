@@ -18,6 +18,8 @@ public:
     explicit CSearchDlg(CWnd* parent = nullptr);
     ~CSearchDlg() override;
 
+    // The picks go to parent, the right-hand panel.
+    BOOL Create(UINT templateId, CWnd* parent) override;
     // Shows or hides the window; returns whether it was visible before.
     BOOL Show(int command);
     bool IsHidden() const { return m_hidden; }
@@ -48,5 +50,6 @@ private:
     void OnListClicked();
 
     bool m_hidden = true;
+    HWND m_panel = nullptr;
     CSkinListBox m_list;
 };
