@@ -1493,6 +1493,8 @@ TEST_F(RightPanelSearchTest, TypingListsTheSuggestionsOfEachPlaylistInRowOrderUn
     EXPECT_GT(window.Width(), box.Width()) << "across the box and its two buttons";
     EXPECT_EQ(GetFocus(), Panel().GetSearchBox().m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(Panel().GetButton(ID_SEARCH_CLEAR)->m_hWnd));
+    dlg.List().SetHoverIndex(1);
+    Render(dlg, "RightDlgSearchSuggestions.png");
 
     // Nothing found, blanks only, and the cue: the window hides; the cue also disables the clear button.
     Type(L"Hail");
