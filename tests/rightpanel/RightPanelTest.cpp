@@ -1510,6 +1510,25 @@ TEST_F(RightPanelSearchTest, TypingListsTheSuggestionsOfEachPlaylistInRowOrderUn
     Panel().GetSearchBox().GetWindowText(text);
     EXPECT_EQ(text, CString(L"Sn"));
     EXPECT_EQ(Suggestions(), std::vector<std::string>{"Snow^^^^^Cy^^^^^" + d});
+    ASSERT_TRUE(SuggestionsShown());
+
+    // The focus elsewhere with the pointer off the window hides it.
+    CRect list;
+    SongList().GetWindowRect(&list);
+    ui::headless::MouseMove(list.left + 5, list.bottom - 5);
+    SongList().SetFocus();
+    (void)Filter(SongList().m_hWnd, WM_TIMER);
+    EXPECT_FALSE(SuggestionsShown());
+    // A press in the box holding the cue empties it; the pointer moving off the empty box puts the cue back.
+    Type(LoadResString(994));
+    (void)Filter(Panel().GetSearchBox().m_hWnd, WM_LBUTTONDOWN);
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(GetFocus(), Panel().GetSearchBox().m_hWnd);
+    (void)Filter(SongList().m_hWnd, WM_MOUSEMOVE, 0, list.CenterPoint());
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, LoadResString(994));
+    EXPECT_EQ(GetFocus(), SongList().m_hWnd);
 }
 
 TEST_F(RightPanelSearchTest, UpDownAndEnterInTheBoxWalkTheSuggestionsRoundAndPickOne) {
