@@ -122,8 +122,11 @@ void CRightDlg::OnSearchTextChanged() {
                 width += rect.Width();
             }
         }
+        // The list sits inset in the window, so the window is that much higher than its rows: the last row
+        // shows whole.
         const int left = box.left - kSuggestionsLeftOffset;
-        const CRect place(left, box.bottom, left + width, box.bottom + count * kSuggestionRowHeight);
+        const int height = count * kSuggestionRowHeight + 2 * kSuggestionListInset;
+        const CRect place(left, box.bottom, left + width, box.bottom + height);
         m_searchDlg->MoveWithList(place, TRUE);
         (void)m_searchDlg->Show(SW_SHOW);
     } else {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kHoverColour = 0xE2E2E2;  // RGB(226, 226, 226)
 constexpr COLORREF kBorderColour = RGB(152, 152, 152);
-constexpr int kListInset = 2;
 
 }  // namespace
 
@@ -55,11 +54,10 @@ BOOL CSearchDlg::OnInitDialog() {
 }
 
 void CSearchDlg::OnPaint() {
-    CPaintDC paint(this);
+    CPaintDC dc(this);
     CRect window;
     GetWindowRect(&window);
     const int width = window.Width(), height = window.Height();
-    CClientDC dc(this);
     CPen pen(PS_SOLID, 1, kBorderColour);
     CPen* old = dc.SelectObject(&pen);
     dc.MoveTo(1, 1);
@@ -82,7 +80,7 @@ void CSearchDlg::MoveWithList(const RECT& rect, BOOL repaint) {
     if (m_list.m_hWnd == nullptr) return;
     CRect client;
     GetClientRect(&client);
-    client.DeflateRect(kListInset, kListInset);
+    client.DeflateRect(kSuggestionListInset, kSuggestionListInset);
     m_list.MoveWindow(&client, TRUE);
 }
 

@@ -11,6 +11,8 @@
 constexpr UINT IDD_SEARCH_SUGGESTIONS = 325;
 constexpr int IDC_SEARCH_SUGGESTIONS = 1223;
 constexpr int kSuggestionRowHeight = 21;
+// The list's inset from each edge of the window.
+constexpr int kSuggestionListInset = 2;
 
 class CSearchDlg : public CDialog {
 public:

@@ -1489,12 +1489,18 @@ TEST_F(RightPanelSearchTest, TypingListsTheSuggestionsOfEachPlaylistInRowOrderUn
     dlg.GetWindowRect(&window);
     EXPECT_EQ(window.left, box.left - 3);
     EXPECT_EQ(window.top, box.bottom);
-    EXPECT_EQ(window.Height(), 3 * kSuggestionRowHeight);
+    EXPECT_EQ(window.Height(), 3 * kSuggestionRowHeight + 2 * kSuggestionListInset);
+    CRect rows;
+    dlg.List().GetClientRect(&rows);
+    EXPECT_EQ(rows.Height(), 3 * kSuggestionRowHeight) << "every row shows whole";
     EXPECT_GT(window.Width(), box.Width()) << "across the box and its two buttons";
     EXPECT_EQ(GetFocus(), Panel().GetSearchBox().m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(Panel().GetButton(ID_SEARCH_CLEAR)->m_hWnd));
     dlg.List().SetHoverIndex(1);
     Render(dlg, "RightDlgSearchSuggestions.png");
+    // The grey frame runs round the list, one pixel in from the window's edge.
+    EXPECT_EQ(ui::headless::WindowPixel(dlg.m_hWnd, 1, 1), RGB(152, 152, 152));
+    EXPECT_EQ(ui::headless::WindowPixel(dlg.m_hWnd, 1, window.Height() - 2), RGB(152, 152, 152));
 
     // Nothing found, blanks only, and the cue: the window hides; the cue also disables the clear button.
     Type(L"Hail");
