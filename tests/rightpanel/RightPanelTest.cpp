@@ -1650,6 +1650,11 @@ TEST_F(RightPanelSearchTest, NoMatchShowsTheHintWhoseLinkSearchesTheLibraryForTh
     EXPECT_EQ(m_spy.navigated[0],
               CString(L"http://portal.example/qovi/SearchResult.aspx?pageIndex=0&key=a%26b%20c"));
     EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_LIBRARY);
+    // The empty playlist's library link only opens the library tab.
+    Press(bar, ID_TAB_MYMUSIC);
+    (void)Filter(Control(IDC_LINK_LIBRARY), WM_LBUTTONDOWN);
+    EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_LIBRARY);
+    EXPECT_EQ(m_spy.navigated.size(), 1u);
     // The clear button puts the cue back and the rows come back after a failed search.
     Press(bar, ID_TAB_MYMUSIC);
     Type(L"zzz");
