@@ -22,8 +22,10 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
+#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongQueuePanel.h"
@@ -128,7 +130,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_MEDIA_PLAY_ROW, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_MEDIA_PLAY_MODE, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_MEDIA_LISTS, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnShowEffectPreview)
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
             .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
             .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnAnswerZero)
@@ -136,7 +138,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSwitchSource)
             .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSetWaitPicture)
-            .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnHeapTextMessage)
+            .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnExchangeLoginDone)
             .Message(WM_USER_PANEL_UNUSED_100, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnSongRowsDragged)
             .Message(WM_USER_SONG_LIST_REFRESH, &CRightDlg::OnSongListRefresh)
@@ -153,7 +155,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SONG_DL_STATE_FIRST + 1, &CRightDlg::OnSongDownloadDone)
             .Message(WM_USER_SONG_DL_STATE_FIRST + 2, &CRightDlg::OnSongDownloadFailed)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnHeapTextMessage)
+            .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnSearchPick)
             .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnLyricFound)
             .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnLyricRelink)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)
@@ -176,7 +178,8 @@ const CMessageTable& CRightDlg::MessageTable() {
             .CommandRange(ID_ADD_PLAYLIST, ID_ADD_PLAYLIST, &CRightDlg::OnSongCommand)
             .CommandRange(65294, 65297, &CRightDlg::OnSongCommand)
             .CommandRange(ID_ADD_LOCAL_SONGS, ID_CLEAR_PLAYLIST, &CRightDlg::OnSongCommand)
-            .CommandRange(ID_SEARCH_NEXT, ID_SEARCH_CLEAR, &CRightDlg::OnSongCommand)
+            .Command(ID_SEARCH_NEXT, &CRightDlg::OnBtnSearchNext)
+            .Command(ID_SEARCH_CLEAR, &CRightDlg::OnBtnSearchClear)
             .Control(EN_UPDATE, IDC_SEARCH_BOX, &CRightDlg::OnSearchTextChanged)
             .Notify(NM_CLICK, IDC_EFFECT_TYPES, &CRightDlg::OnClickEffectType)
             .Notify(NM_CLICK, IDC_SPECIAL_TYPES, &CRightDlg::OnClickSpecialType)
@@ -449,6 +452,7 @@ void CRightDlg::ShowButtonOf(int id, bool show) {
 }
 
 void CRightDlg::RefreshModeControls() {
+    HideSearchSuggestions();
     const bool effects = m_nMode == PANEL_MODE_EFFECTS;
     const bool sources = m_nMode == PANEL_MODE_SOURCES;
     const bool myMusic = m_nMode == PANEL_MODE_MYMUSIC;

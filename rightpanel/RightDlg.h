@@ -37,6 +37,8 @@ class CSongStore;
 class ISongRowView;
 class CSongListView;
 class ISongListHost;
+class CSearchDlg;
+class CAccountSwitch;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -353,4 +355,40 @@ private:
     void OnPlaylistRightClick(NMHDR* header, LRESULT* result);
     std::unique_ptr<ISongListHost> m_ownSongHost;
     std::unique_ptr<CSongListView> m_songView;
+
+    // The song search with its suggestions, songs dragged onto a playlist (RightDlgSearch.cpp), the account
+    // switch and the effect pages' preview request (RightDlgAccount.cpp).
+public:
+    // The panel's message filter: the search box's keys and clicks, the library links and the drag.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void HideSearchSuggestions();
+    // The suggestion window once the first text was typed; null before.
+    CSearchDlg* GetSearchSuggestions() const { return m_searchDlg.get(); }
+    // The last search text that matched no song, which link 1537 looks up in the library.
+    const CString& GetWebSearchText() const { return m_webSearchText; }
+    bool IsDraggingSongs() const { return m_songDrag; }
+    // The lists and the source modules go over to the user the settings store holds now; while song downloads
+    // run they are stopped first, behind the wait window (AccountSwitch.h).
+    void SwitchAccount(const CString& account);
+    void ApplyAccountSwitch(const CString& account);
+
+private:
+    void OnBtnSearchNext();
+    void OnBtnSearchClear();
+    LRESULT OnSearchPick(WPARAM, LPARAM);
+    LRESULT OnExchangeLoginDone(WPARAM, LPARAM);
+    LRESULT OnShowEffectPreview(WPARAM, LPARAM);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+    bool FilterSearchBox(const MSG& msg);
+    void TrackSongDrag(const MSG& msg);
+    void DropSongsOnPlaylist(const MSG& msg);
+    void UnselectSongRows();
+    void SelectSongRow(int row);
+    CString SearchBoxText() const;
+    std::unique_ptr<CSearchDlg> m_searchDlg;
+    std::unique_ptr<CAccountSwitch> m_accountSwitch;
+    int m_searchNext = 0;
+    CString m_webSearchText;
+    bool m_songDrag = false;
+    HCURSOR m_dragCursor = nullptr;
 };

@@ -391,8 +391,6 @@ LRESULT CRightDlg::OnAnswerZero(WPARAM, LPARAM) {
     return 0;
 }
 
-void CRightDlg::OnSearchTextChanged() {}
-
 void CRightDlg::OnNotifyZero(NMHDR*, LRESULT* result) {
     *result = 0;
 }

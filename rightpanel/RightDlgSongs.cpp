@@ -222,6 +222,7 @@ LRESULT CRightDlg::OnPlaylistEdited(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CRightDlg::OnSongRowsDragged(WPARAM dropRow, LPARAM draggedRow) {
+    m_songDrag = false;
     m_songView->OnSongRowsDragged(static_cast<int>(dropRow), static_cast<int>(draggedRow));
     return 0;
 }

@@ -59,6 +59,12 @@ public:
     // Running threads and tasks the panel still holds (the account switch and the tests read them).
     int GetThreadCount() const { return int(m_threads.size()); }
     std::vector<DWORD> GetThreadIds() const;
+    // The running threads' handles, valid while these downloads live (the account switch waits on them).
+    std::vector<HANDLE> GetThreadHandles() const {
+        std::vector<HANDLE> handles;
+        for (const Running& running : m_threads) handles.push_back(running.thread);
+        return handles;
+    }
     int GetTaskCount() const { return int(m_tasks.size()); }
     // True while a task for this address (without regard to case) waits for its final message.
     bool IsDownloading(const CString& url) const;

@@ -148,6 +148,12 @@ public:
     void OnMoveSongDown();
     // After the list moved the dragged row s to the drop row t.
     void OnSongRowsDragged(int dropRow, int draggedRow);
+    // Songs dragged from the song list onto a playlist row (SongDragDrop.cpp): the selected rows, first to
+    // last, move their records to that playlist while it holds fewer than 200 songs; at the limit string 996
+    // shows and the rows left stay, still selected. Every row taken leaves the list, even one whose record is
+    // gone. The playlist becomes the current one and its row is selected; the rows follow at the next
+    // refresh. Returns how many records moved; -1 for a row that is no playlist.
+    int DropSelectedSongsOn(int playlistRow);
     void OpenSongFolder();
     // kind 0 the name (without an audio extension), 1 the singer, as CF_UNICODETEXT.
     void CopySongText(int kind);

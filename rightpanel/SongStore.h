@@ -103,6 +103,12 @@ public:
 
     // A click on a row: it becomes selected and current and the song list shows it.
     void SelectPlaylist(int row);
+    // The row becomes selected and current without the song list following (songs dropped onto it).
+    void MakePlaylistCurrent(int row) {
+        if (row < 0 || row >= int(m_playlists.size())) return;
+        m_selected = row;
+        m_currentPlaylist = m_playlists[std::size_t(row)];
+    }
     // "默认列表<n>" with the smallest free n in 1..49, appended as the current playlist while fewer than 50
     // exist; row 0 is given its default name back in every case. True when a playlist was made.
     bool NewPlaylist();

@@ -412,3 +412,38 @@ LRESULT CVideoSourceSelection::OnExternalEffectUsed() {
     m_host.MarkFeatureUsed(15);
     return 0;
 }
+
+void CVideoSourceSelection::ApplyUserFolder() {
+    UserSettings* settings = UserSettings::Instance();
+    CString folder = L"Users/DeFault";
+    if (settings->IsLoggedIn()) {
+        const CString own = UserFolderForModules(settings->GetUserNameCopy());
+        // A name that would leave the users folder is never handed on; the default folder stands.
+        if (!own.IsEmpty()) folder = own;
+    } else {
+        m_lanternUserFolder = false;
+    }
+    switch (m_sourceCmd) {
+        case SOURCE_CMD_MEDIA:
+            if (CMySourcePlayerDll::Exists()) {
+                const CMySourcePlayerDll::Exports& player = CMySourcePlayerDll::Instance()->GetExports();
+                if (player.setUserName != nullptr) player.setUserName(folder.GetString());
+                if (player.setMyVideoPath != nullptr)
+                    player.setMyVideoPath(settings->GetOutPutPath().GetString());
+                m_mediaUserFolder = true;
+            }
+            break;
+        case SOURCE_CMD_SLIDESHOW:
+            if (CMySourceLanternDll::Exists()) {
+                CMySourceLanternDll* lantern = CMySourceLanternDll::Instance();
+                lantern->SetUserName(folder);
+                if (lantern->GetExports().setMyPhotoPath != nullptr)
+                    lantern->GetExports().setMyPhotoPath(settings->GetMyPhotoPath().GetString());
+                m_lanternUserFolder = true;
+            }
+            break;
+        default:
+            if (CMySourceCameraDll::Exists()) CMySourceCameraDll::Instance()->SetUserName(folder);
+            break;
+    }
+}

@@ -72,6 +72,11 @@ public:
     LRESULT OnOpenSlideShowSource();
     LRESULT OnExternalEffectUsed();
 
+    // After a change of user: the active source's module learns the user folder ("Users/DeFault" while
+    // nobody is logged in), each only when its wrapper exists; the media player also its video folder and the
+    // slide show its photo folder. Nobody logged in clears the slide show's sent-folder flag.
+    void ApplyUserFolder();
+
     // The camera module's device count; -1 without the module.
     int GetCameraDeviceCount();
 

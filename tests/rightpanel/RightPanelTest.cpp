@@ -18,22 +18,29 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricMgr.h"
+#include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Regions.h"
+#include "platform/sys/Profile.h"
+#include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
+#include "rightpanel/AccountSwitch.h"
+#include "rightpanel/EffectPreview.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongRecord.h"
@@ -41,6 +48,7 @@
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "video/VideoFrame.h"
@@ -1367,6 +1375,456 @@ TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {
     dropAt(SongList());
     ASSERT_EQ(SongList().GetItemCount(), 7);
     EXPECT_EQ(Panel().SongLists().RowSong(6)->name, CString(L"dropped.mp3"));
+}
+
+// ---- the song search, dragging songs onto a playlist, the account switch, the effect preview ----
+
+// The preview window of the web pages, recorded.
+struct RecordingPreview : IEffectPreviewWindow {
+    void Show(HWND parent, const CString& title, const CString& url, int width, int height) override {
+        shown.push_back({parent, title, url, width, height});
+    }
+    struct Shown {
+        HWND parent;
+        CString title, url;
+        int width, height;
+    };
+    std::vector<Shown> shown;
+};
+
+// The switch's wait window, recorded.
+struct RecordingWait : IAccountSwitchWait {
+    void Open(HWND, const CString& account) override {
+        calls.push_back("open " + text::WideToUtf8(account.view()));
+    }
+    void Close() override { calls.push_back("close"); }
+    std::vector<std::string> calls;
+};
+
+class RightPanelSearchTest : public RightPanelSongsTest {
+protected:
+    void SetUp() override {
+        RightPanelSongsTest::SetUp();
+        AccountSwitchNeighbours::Install(&m_wait);
+        EffectPreviewNeighbours::Install(&m_preview);
+    }
+    void TearDown() override {
+        AccountSwitchNeighbours::Install(nullptr);
+        EffectPreviewNeighbours::Install(nullptr);
+        UserSettings::Instance()->SetLoggedIn(0);
+        RightPanelSongsTest::TearDown();
+    }
+    static SongInfo Named(const wchar_t* name, const wchar_t* singer, const CString& list) {
+        SongInfo song = PanelSong(name, SONG_STATE_READY, 0);
+        song.singer = singer;
+        song.list = list;
+        return song;
+    }
+    // The my-music tab over a second playlist "Party" and the songs in store order, the default playlist
+    // shown.
+    CRightMenuDlg& OpenWith(const std::vector<SongInfo>& songs) {
+        CRightMenuDlg& bar = Open();
+        Press(bar, ID_TAB_MYMUSIC);
+        CSongStore& store = Panel().SongLists().Store();
+        EXPECT_TRUE(store.NewPlaylist());
+        EXPECT_TRUE(store.RenamePlaylist(1, L"Party"));
+        for (const SongInfo& song : songs) (void)store.AddSong(std::make_unique<SongInfo>(song));
+        store.SelectPlaylist(0);
+        uitest::Pump();
+        return bar;
+    }
+    void Type(const CString& text) {
+        Panel().GetSearchBox().SetWindowText(text);
+        uitest::Pump();
+    }
+    std::vector<std::string> Suggestions() {
+        std::vector<std::string> texts;
+        CSearchDlg* dlg = Panel().GetSearchSuggestions();
+        if (dlg == nullptr) return texts;
+        for (int i = 0; i < dlg->List().GetCount(); ++i) {
+            CString text;
+            dlg->List().GetText(i, text);
+            texts.push_back(text::WideToUtf8(text.view()));
+        }
+        return texts;
+    }
+    bool SuggestionsShown() {
+        CSearchDlg* dlg = Panel().GetSearchSuggestions();
+        return dlg != nullptr && IsWindowVisible(dlg->m_hWnd);
+    }
+    // A message as the loop hands it to the panel's filter.
+    BOOL Filter(HWND hwnd, UINT message, WPARAM wParam = 0, POINT pt = {}) {
+        MSG msg{};
+        msg.hwnd = hwnd;
+        msg.message = message;
+        msg.wParam = wParam;
+        msg.pt = pt;
+        return Panel().PreTranslateMessage(&msg);
+    }
+    HWND Control(int id) { return ::GetDlgItem(Panel().m_hWnd, id); }
+    void DropMouseInput() {
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+    }
+
+    RecordingWait m_wait;
+    RecordingPreview m_preview;
+};
+
+TEST_F(RightPanelSearchTest, TypingListsTheSuggestionsOfEachPlaylistInRowOrderUnderTheBox) {
+    OpenWith({Named(L"Rain P", L"Ann", L"Party"), Named(L"Rain D", L"Bob", kDefaultPlaylist),
+              Named(L"Sun", L"Rainer", kDefaultPlaylist), Named(L"Snow", L"Cy", kDefaultPlaylist)});
+    EXPECT_EQ(Panel().GetSearchSuggestions(), nullptr) << "made with the first text typed";
+    Type(L"Rain");
+    const std::string d = text::WideToUtf8(std::wstring_view(kDefaultPlaylist));
+    const std::vector<std::string> expected = {"Rain D^^^^^Bob^^^^^" + d, "Sun^^^^^Rainer^^^^^" + d,
+                                               "Rain P^^^^^Ann^^^^^Party"};
+    EXPECT_EQ(Suggestions(), expected);
+    ASSERT_TRUE(SuggestionsShown());
+    CSearchDlg& dlg = *Panel().GetSearchSuggestions();
+    EXPECT_EQ(dlg.List().GetItemHeight(0), kSuggestionRowHeight);
+    CRect box, window;
+    Panel().GetSearchBox().GetWindowRect(&box);
+    dlg.GetWindowRect(&window);
+    EXPECT_EQ(window.left, box.left - 3);
+    EXPECT_EQ(window.top, box.bottom);
+    EXPECT_EQ(window.Height(), 3 * kSuggestionRowHeight + 2 * kSuggestionListInset);
+    CRect rows;
+    dlg.List().GetClientRect(&rows);
+    EXPECT_EQ(rows.Height(), 3 * kSuggestionRowHeight) << "every row shows whole";
+    EXPECT_GT(window.Width(), box.Width()) << "across the box and its two buttons";
+    EXPECT_EQ(GetFocus(), Panel().GetSearchBox().m_hWnd);
+    EXPECT_TRUE(IsWindowEnabled(Panel().GetButton(ID_SEARCH_CLEAR)->m_hWnd));
+    dlg.List().SetHoverIndex(1);
+    Render(dlg, "RightDlgSearchSuggestions.png");
+    // The grey frame runs round the list, one pixel in from the window's edge.
+    EXPECT_EQ(ui::headless::WindowPixel(dlg.m_hWnd, 1, 1), RGB(152, 152, 152));
+    EXPECT_EQ(ui::headless::WindowPixel(dlg.m_hWnd, 1, window.Height() - 2), RGB(152, 152, 152));
+
+    // Nothing found, blanks only, and the cue: the window hides; the cue also disables the clear button.
+    Type(L"Hail");
+    EXPECT_FALSE(SuggestionsShown());
+    Type(L"Rain");
+    Type(L"   ");
+    EXPECT_FALSE(SuggestionsShown());
+    Type(LoadResString(994));
+    EXPECT_FALSE(IsWindowEnabled(Panel().GetButton(ID_SEARCH_CLEAR)->m_hWnd));
+    // The first key typed over the cue leaves only what was typed.
+    Type(LoadResString(994) + L"Sn");
+    CString text;
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, CString(L"Sn"));
+    EXPECT_EQ(Suggestions(), std::vector<std::string>{"Snow^^^^^Cy^^^^^" + d});
+    ASSERT_TRUE(SuggestionsShown());
+
+    // The focus elsewhere with the pointer off the window hides it.
+    CRect list;
+    SongList().GetWindowRect(&list);
+    ui::headless::MouseMove(list.left + 5, list.bottom - 5);
+    SongList().SetFocus();
+    (void)Filter(SongList().m_hWnd, WM_TIMER);
+    EXPECT_FALSE(SuggestionsShown());
+    // A press in the box holding the cue empties it; the pointer moving off the empty box puts the cue back.
+    Type(LoadResString(994));
+    (void)Filter(Panel().GetSearchBox().m_hWnd, WM_LBUTTONDOWN);
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(GetFocus(), Panel().GetSearchBox().m_hWnd);
+    (void)Filter(SongList().m_hWnd, WM_MOUSEMOVE, 0, list.CenterPoint());
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, LoadResString(994));
+    EXPECT_EQ(GetFocus(), SongList().m_hWnd);
+}
+
+TEST_F(RightPanelSearchTest, UpDownAndEnterInTheBoxWalkTheSuggestionsRoundAndPickOne) {
+    OpenWith({Named(L"Rain A", L"Ann", kDefaultPlaylist), Named(L"Rain B", L"Bob", kDefaultPlaylist),
+              Named(L"Rain C", L"Cy", kDefaultPlaylist)});
+    Type(L"Rain");
+    ASSERT_TRUE(SuggestionsShown());
+    CSearchDlg& dlg = *Panel().GetSearchSuggestions();
+    const HWND box = Panel().GetSearchBox().m_hWnd;
+    struct Case {
+        int from;
+        int key;
+        int to;
+    };
+    const Case cases[] = {
+        {-1, VK_DOWN, 0}, {-1, VK_UP, 2}, {0, VK_UP, 2}, {2, VK_DOWN, 0}, {0, VK_DOWN, 1}, {1, VK_UP, 0},
+    };
+    for (const Case& c : cases) {
+        dlg.List().SetHoverIndex(c.from);
+        (void)Filter(box, WM_KEYDOWN, static_cast<WPARAM>(c.key));
+        EXPECT_EQ(dlg.GetHighlight(), c.to) << c.from << " " << c.key;
+    }
+    // Enter on the second row posts it; the pick selects its row and puts name and singer into the box.
+    dlg.List().SetHoverIndex(1);
+    (void)Filter(box, WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(dlg.GetHighlight(), -1);
+    uitest::Pump();
+    EXPECT_EQ(SelectedRows(SongList()), std::vector<int>{1});
+    CString text;
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, CString(L"Rain B Bob"));
+    EXPECT_FALSE(SuggestionsShown());
+    // With no row highlighted Enter only hides the window: nothing is posted.
+    (void)dlg.Show(SW_SHOW);
+    dlg.PostSelection();
+    EXPECT_FALSE(SuggestionsShown());
+    EXPECT_FALSE(TakePosted(Panel().m_hWnd, rightpanel::WM_USER_SEARCH_PICK));
+}
+
+TEST_F(RightPanelSearchTest, APickShowsItsPlaylistAndSelectsItsSongOrOnlySwitchesWhenTheSongIsGone) {
+    OpenWith({Named(L"Blue", L"Ann", kDefaultPlaylist), Named(L"Gold", L"Bob", L"Party"),
+              Named(L"Grey", L"Cy", L"Party")});
+    CSongStore& store = Panel().SongLists().Store();
+    (void)ui::PostOwnedWParam(Panel().m_hWnd, rightpanel::WM_USER_SEARCH_PICK,
+                              std::make_unique<CString>(L"grey^^^^^CY^^^^^Party"));
+    uitest::Pump();
+    EXPECT_EQ(store.GetCurrentPlaylist(), CString(L"Party"));
+    EXPECT_EQ(SelectedRows(*static_cast<CSkinListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS))),
+              std::vector<int>{1});
+    EXPECT_EQ(SelectedRows(SongList()), std::vector<int>{1}) << "found without regard to case";
+    CString text;
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, CString(L"grey CY"));
+    // A song that is no longer there: the playlist switches, nothing is selected, the box keeps its text.
+    (void)ui::PostOwnedWParam(Panel().m_hWnd, rightpanel::WM_USER_SEARCH_PICK,
+                              std::make_unique<CString>(CString(L"Gone^^^^^X^^^^^") + kDefaultPlaylist));
+    uitest::Pump();
+    EXPECT_EQ(store.GetCurrentPlaylist(), CString(kDefaultPlaylist));
+    EXPECT_TRUE(SelectedRows(SongList()).empty());
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, CString(L"grey CY"));
+}
+
+TEST_F(RightPanelSearchTest, SearchNextSelectsEachMatchThenNoneThenTheFirstAgainAndTakesTwoWords) {
+    OpenWith({Named(L"Moon", L"Ann", kDefaultPlaylist), Named(L"Sun", L"Bob", kDefaultPlaylist),
+              Named(L"Half Moon", L"Cy", kDefaultPlaylist), Named(L"Star", L"Moonie", kDefaultPlaylist),
+              Named(L"Moon", L"Ann", L"Party")});
+    Type(L"Moon");
+    const std::vector<std::vector<int>> presses = {{0}, {2}, {3}, {}, {0}};
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        Press(Panel(), ID_SEARCH_NEXT);
+        EXPECT_EQ(SelectedRows(SongList()), presses[i]) << "press " << i;
+    }
+    EXPECT_FALSE(SuggestionsShown()) << "a search hides the suggestions";
+    // Two words, name then singer and singer then name; the suggestions know neither.
+    for (const auto& [text, row] : {std::pair{L"Sun Bob", 1}, std::pair{L"Moonie Star", 3}}) {
+        Type(text);
+        EXPECT_TRUE(Suggestions().empty()) << text::WideToUtf8(text);
+        Press(Panel(), ID_SEARCH_NEXT);
+        EXPECT_EQ(SelectedRows(SongList()), std::vector<int>{row}) << text::WideToUtf8(text);
+    }
+    // The cue finds nothing and changes nothing.
+    Type(LoadResString(994));
+    Press(Panel(), ID_SEARCH_NEXT);
+    EXPECT_TRUE(SelectedRows(SongList()).empty());
+    EXPECT_FALSE(Shown(IDC_SEARCH_HINT));
+}
+
+TEST_F(RightPanelSearchTest, NoMatchShowsTheHintWhoseLinkSearchesTheLibraryForTheLastFailedText) {
+    ASSERT_TRUE(WritePrivateProfileString(kServiceSection,
+                                          ServiceEntries()[int(ServiceServer::PartnerPortal)].key,
+                                          L"http://portal.example/", UserSettings::GetExecutableIniPath()));
+    CRightMenuDlg& bar =
+        OpenWith({Named(L"Moon", L"Ann", kDefaultPlaylist), Named(L"Sun", L"Bob", kDefaultPlaylist)});
+    Type(L"a&b c");
+    Press(Panel(), ID_SEARCH_NEXT);
+    EXPECT_FALSE(Shown(IDC_SONG_LIST));
+    EXPECT_TRUE(Shown(IDC_SEARCH_HINT));
+    EXPECT_TRUE(Shown(IDC_LINK_LIBRARY2));
+    for (const int id : {IDC_EMPTY_HINT, IDC_LINK_LIBRARY, IDC_OR_TEXT, IDC_LINK_ADDMUSIC})
+        EXPECT_FALSE(Shown(id)) << id;
+    EXPECT_EQ(Panel().GetWebSearchText(), CString(L"a&b c"));
+    Render(bar, "RightDlgSearchNoMatch.png");
+
+    // The next change rebuilds the playlist and hides the hint; the list comes back with the refresh.
+    Type(L"Moo");
+    EXPECT_FALSE(Shown(IDC_SEARCH_HINT));
+    EXPECT_FALSE(Shown(IDC_LINK_LIBRARY2));
+    EXPECT_EQ(SongList().GetItemCount(), 2);
+    // The link looks up the failed text, not the box's, on the library tab.
+    (void)Filter(Control(IDC_LINK_LIBRARY2), WM_LBUTTONDOWN);
+    ASSERT_EQ(m_spy.navigated.size(), 1u);
+    EXPECT_EQ(m_spy.navigated[0],
+              CString(L"http://portal.example/qovi/SearchResult.aspx?pageIndex=0&key=a%26b%20c"));
+    EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_LIBRARY);
+    // The empty playlist's library link only opens the library tab.
+    Press(bar, ID_TAB_MYMUSIC);
+    (void)Filter(Control(IDC_LINK_LIBRARY), WM_LBUTTONDOWN);
+    EXPECT_EQ(bar.GetCurrentTab(), ID_TAB_LIBRARY);
+    EXPECT_EQ(m_spy.navigated.size(), 1u);
+    // The clear button puts the cue back and the rows come back after a failed search.
+    Press(bar, ID_TAB_MYMUSIC);
+    Type(L"zzz");
+    Press(Panel(), ID_SEARCH_NEXT);
+    EXPECT_FALSE(Shown(IDC_SONG_LIST));
+    Press(Panel(), ID_SEARCH_CLEAR);
+    CString text;
+    Panel().GetSearchBox().GetWindowText(text);
+    EXPECT_EQ(text, LoadResString(994));
+    EXPECT_TRUE(Shown(IDC_SONG_LIST));
+    EXPECT_FALSE(IsWindowEnabled(Panel().GetButton(ID_SEARCH_CLEAR)->m_hWnd));
+}
+
+// The drag as the message loop hands it to the panel: the button goes down over the song list, the pointer
+// moves over the playlist list and the button comes up there.
+TEST_F(RightPanelSearchTest, ThreeSongsDraggedOntoAPlaylistHolding199MoveOneAndTheOthersStaySelected) {
+    std::vector<SongInfo> songs = {Named(L"One", L"A", kDefaultPlaylist),
+                                   Named(L"Two", L"B", kDefaultPlaylist),
+                                   Named(L"Three", L"C", kDefaultPlaylist)};
+    for (int i = 0; i < 199; ++i) {
+        CString name;
+        name.Format(L"Full %d", i);
+        songs.push_back(Named(name.GetString(), L"F", L"Party"));
+    }
+    OpenWith(songs);
+    AnswerBoxes(IDC_MSGBOX_OK);
+    CSongStore& store = Panel().SongLists().Store();
+    auto* playlists = static_cast<CSkinListCtrl*>(Panel().GetDlgItem(IDC_PLAYLISTS));
+    CRect songRect, partyRow;
+    SongList().GetWindowRect(&songRect);
+    playlists->GetItemRect(1, &partyRow, LVIR_BOUNDS);
+    playlists->ClientToScreen(&partyRow);
+
+    ui::headless::MouseMove(songRect.left + 30, songRect.top + 10);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    // The list itself never sees the press: only the panel's filter does, as the loop hands it over.
+    DropMouseInput();
+    for (int row = 0; row < 3; ++row) (void)SongList().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    (void)Filter(SongList().m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, songRect.TopLeft());
+    EXPECT_TRUE(Panel().IsDraggingSongs());
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(383)));
+    (void)Filter(Panel().m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, songRect.TopLeft());
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(385)));
+    (void)Filter(playlists->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, partyRow.CenterPoint());
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(384)));
+    ui::headless::MouseUp(ui::headless::Button::Left);
+    DropMouseInput();
+    (void)Filter(playlists->m_hWnd, WM_LBUTTONUP, 0, partyRow.CenterPoint());
+    EXPECT_FALSE(Panel().IsDraggingSongs());
+
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts[0], LoadResString(996));
+    EXPECT_EQ(store.SongsOf(L"Party").size(), 200u);
+    EXPECT_EQ(store.SongsOf(kDefaultPlaylist).size(), 2u);
+    ASSERT_EQ(SongList().GetItemCount(), 2);
+    EXPECT_EQ(Panel().SongLists().RowSong(0)->name, CString(L"Two"));
+    EXPECT_EQ(SelectedRows(SongList()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(store.GetCurrentPlaylist(), CString(L"Party"));
+    EXPECT_EQ(SelectedRows(*playlists), std::vector<int>{1});
+    // The refresh then shows the playlist the songs went to.
+    uitest::Pump();
+    EXPECT_EQ(SongList().GetItemCount(), 200);
+
+    // A button that comes up off the playlist rows, or without a drag, moves nothing.
+    ui::headless::ResetInput();
+    (void)Filter(playlists->m_hWnd, WM_LBUTTONUP, 0, partyRow.CenterPoint());
+    EXPECT_EQ(store.SongsOf(L"Party").size(), 200u);
+}
+
+TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersListsAtOnce) {
+    OpenWithSongs();
+    CSongStore& store = Panel().SongLists().Store();
+    ASSERT_TRUE(store.SaveSongLists());
+    const path oldList(text::WideToUtf8(CSongStore::SongListPath().view()));
+    const std::string oldBytes = testing_support::ReadFileBytes(oldList);
+    ASSERT_FALSE(oldBytes.empty());
+
+    UserSettings::Instance()->SetUserName(L"bob");
+    UserSettings::Instance()->SetLoggedIn(1);
+    Panel().SwitchAccount(L"bob");
+    EXPECT_TRUE(m_wait.calls.empty()) << "no wait window without downloads";
+    EXPECT_TRUE(store.IsReady());
+    EXPECT_EQ(store.GetSongs().size(), 0u);
+    EXPECT_EQ(store.GetPlaylists(), std::vector<CString>{kDefaultPlaylist});
+    EXPECT_EQ(SongList().GetItemCount(), 0);
+    const CString bobList = CSongStore::SongListPath();
+    EXPECT_NE(bobList.Find(L"Users/bob"), -1) << text::WideToUtf8(bobList.view());
+    EXPECT_TRUE(paneltest::fs::exists(text::WideToUtf8(bobList.view()))) << "written at the switch";
+    EXPECT_EQ(testing_support::ReadFileBytes(oldList), oldBytes);
+
+    UserSettings::Instance()->SetLoggedIn(0);
+    Panel().SwitchAccount(L"DeFault");
+    uitest::Pump();
+    EXPECT_EQ(store.GetSongs().size(), 6u);
+    EXPECT_EQ(SongList().GetItemCount(), 6);
+}
+
+// The threads poll the panel's stop event, as the shell hands it to them.
+struct PanelStopNeighbours : online_test::TestNeighbours {
+    HANDLE GetDownloadStopEvent() override { return CRightDlg::Instance()->GetSongDownloadStopEvent(); }
+};
+
+TEST_F(RightPanelSearchTest, AnAccountSwitchDuringDownloadsStopsThemBehindTheWaitWindowFirst) {
+    testing_support::FakeService service;
+    auto gate = service.MakeGate();
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    PanelStopNeighbours neighbours;
+    neighbours.panel = Panel().m_hWnd;
+    neighbours.songFolder = UserSettings::Instance()->GetDownloadSongPath();
+    CSongStore& store = Panel().SongLists().Store();
+    for (const char* name : {"First", "Second"}) {
+        const std::string file = std::string("/songs/") + name + ".mkv";
+        service.On(file,
+                   testing_support::FakeService::Reply::Ok(std::string(100000, 'x')).HoldAfter(30000, gate));
+        const CString media(text::Utf8ToWide(service.Url(file)).c_str());
+        Panel().AddToMySongs(L"#VexaMTV;" + media + L";" + media + L".ksc;" +
+                                 CString(text::Utf8ToWide(name).c_str()) + L";Singer;" + LoadResString(899) +
+                                 L";;2",
+                             0);
+    }
+    ASSERT_TRUE(gate->WaitForArrivals(2));
+    ASSERT_EQ(store.GetDownloadCount(), 2);
+    const path oldList(text::WideToUtf8(CSongStore::SongListPath().view()));
+    const std::string oldBytes = testing_support::ReadFileBytes(oldList);
+
+    UserSettings::Instance()->SetUserName(L"bob");
+    UserSettings::Instance()->SetLoggedIn(1);
+    Panel().SwitchAccount(L"bob");
+    EXPECT_EQ(m_wait.calls, (std::vector<std::string>{"close", "open bob"}));
+    EXPECT_EQ(store.GetSongs().size(), 2u) << "the old lists stay until the downloads have stopped";
+    // Once the stop event is set the double lets the threads read again, and they see it.
+    const HANDLE stop = Panel().GetSongDownloadStopEvent();
+    while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
+        if (!store.GetSongs().empty()) (void)MsgWaitForMultipleObjects(1, &stop, FALSE, 10000, QS_ALLINPUT);
+        uitest::Pump();
+    }
+    gate->Open();
+    while (!store.GetSongs().empty()) {
+        ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT), WAIT_OBJECT_0);
+        uitest::Pump();
+    }
+    EXPECT_EQ(m_wait.calls.back(), "close");
+    EXPECT_EQ(store.GetDownloadCount(), 0);
+    EXPECT_TRUE(store.IsReady());
+    EXPECT_EQ(WaitForSingleObject(stop, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "cleared again";
+    EXPECT_NE(CSongStore::SongListPath().Find(L"Users/bob"), -1);
+    EXPECT_EQ(testing_support::ReadFileBytes(oldList), oldBytes) << "the old user's list is left as it was";
+}
+
+TEST_F(RightPanelSearchTest, AnEffectPageAsksForItsPreviewAndAnEmptyAddressShowsNothing) {
+    UrlConfig& urls = UrlConfig::Global();
+    urls.SetColorPreviewURL = L"http://p/242";
+    urls.DigImagePreviewURL = L"http://p/243";
+    urls.DoubleImagePreviewURL = L"http://p/252";
+    urls.XRayPreviewURL = L"http://p/272";
+    urls.MutilChannelPreviewURL = L"";
+    Open();
+    for (const int page : {242, 243, 252, 272, 314, 133, 0})
+        EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_SHOW_EFFECT_PREVIEW, static_cast<WPARAM>(page), 0),
+                  0);
+    ASSERT_EQ(m_preview.shown.size(), 4u);
+    const wchar_t* urlsShown[] = {L"http://p/242", L"http://p/243", L"http://p/252", L"http://p/272"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(m_preview.shown[i].url, CString(urlsShown[i])) << i;
+        EXPECT_EQ(m_preview.shown[i].parent, Panel().m_hWnd);
+        EXPECT_EQ(m_preview.shown[i].title, LoadResString(992));
+        EXPECT_EQ(m_preview.shown[i].width, 540);
+        EXPECT_EQ(m_preview.shown[i].height, 410);
+    }
 }
 
 }  // namespace
