@@ -3,6 +3,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/MedPlMsgDlg.h"
+#include "tests/common/ScriptedDialog.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
 using namespace recordingtest;
@@ -10,33 +11,10 @@ using namespace recordingtest;
 namespace {
 
 // The notice with a script run once it is up.
-class ScriptedNotice : public CMedPlMsgDlg {
+class ScriptedNotice : public testing_support::ScriptedDialog<CMedPlMsgDlg> {
 public:
     explicit ScriptedNotice(std::function<void(ScriptedNotice&)> script)
-        : CMedPlMsgDlg(nullptr), m_script(std::move(script)) {}
-    BOOL OnInitDialog() override {
-        const BOOL result = CMedPlMsgDlg::OnInitDialog();
-        PostMessage(kScriptMessage);
-        return result;
-    }
-
-protected:
-    static constexpr UINT kScriptMessage = WM_USER + 77;
-    static const CMessageTable& MessageTable() {
-        static const CMessageTable table =
-            CMessageTable::Builder<ScriptedNotice>(&CMedPlMsgDlg::MessageTable())
-                .Message(kScriptMessage, &ScriptedNotice::OnScript)
-                .Build();
-        return table;
-    }
-    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
-
-private:
-    LRESULT OnScript(WPARAM, LPARAM) {
-        m_script(*this);
-        return 0;
-    }
-    std::function<void(ScriptedNotice&)> m_script;
+        : ScriptedDialog([script](ScriptedDialog& dlg) { script(static_cast<ScriptedNotice&>(dlg)); }, nullptr) {}
 };
 
 class MedPlMsgDlgTest : public skintest::SkinUiTest {};

@@ -14,6 +14,7 @@
 #include "selfcheck/AutoCheckDlg.h"
 #include "skin/SkinButton.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/ScriptedDialog.h"
 #include "tests/selfcheck/SelfCheckTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -23,32 +24,10 @@ namespace selfchecktest {
 namespace {
 
 // The dialog with a script run once it is up.
-class ScriptedCheck : public CAutoCheckDlg {
+class ScriptedCheck : public testing_support::ScriptedDialog<CAutoCheckDlg> {
 public:
-    explicit ScriptedCheck(std::function<void(ScriptedCheck&)> script) : m_script(std::move(script)) {}
-    BOOL OnInitDialog() override {
-        const BOOL result = CAutoCheckDlg::OnInitDialog();
-        PostMessage(kScriptMessage);
-        return result;
-    }
-
-protected:
-    static constexpr UINT kScriptMessage = WM_USER + 77;
-    static const CMessageTable& MessageTable() {
-        static const CMessageTable table =
-            CMessageTable::Builder<ScriptedCheck>(&CAutoCheckDlg::MessageTable())
-                .Message(kScriptMessage, &ScriptedCheck::OnScript)
-                .Build();
-        return table;
-    }
-    const CMessageTable& GetMessageTable() const override { return MessageTable(); }
-
-private:
-    LRESULT OnScript(WPARAM, LPARAM) {
-        m_script(*this);
-        return 0;
-    }
-    std::function<void(ScriptedCheck&)> m_script;
+    explicit ScriptedCheck(std::function<void(ScriptedCheck&)> script)
+        : ScriptedDialog([script](ScriptedDialog& dlg) { script(static_cast<ScriptedCheck&>(dlg)); }) {}
 };
 
 // Dispatches until the condition holds; fails the test when nothing arrives for a long while.

@@ -67,6 +67,7 @@
 #include "shell/VexaDlg.h"
 #include "skin/SkinFile.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 #include "video/VideoFrame.h"
@@ -104,19 +105,7 @@ HWND MakeMenuOwner() {
 }
 
 // Handles what is queued; true when a WM_QUIT came.
-bool Pump() {
-    bool quit = false;
-    MSG msg{};
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return quit;
-}
+using shelltest::Pump;
 
 // The neighbours as stand-ins that write down what the main window asks of them.
 class RecordingNeighbours : public IShellNeighbours {
@@ -227,46 +216,13 @@ public:
     std::vector<CString> usageForms, viewedForms;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public shelltest::MainWindowFixture {
 protected:
-    void SetUp() override {
-        sys::Clock::SetDriven(1'700'000'000'000);
-        (void)ui::RegisterStandardControls();
-        std::string error;
-        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
-        if (GetInterfaceFont() == nullptr) {
-            ASSERT_EQ(AddPrivateFontFile((m_app.bin() / "xFont/simsun.ttc").wstring().c_str(), 0, 12), 1);
-        }
-        UserSettings::Instance()->SetDisplayTips(1);
-        CVexaDlg::SetNeighbours(&m_neighbours);
-        CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
-    }
-    void TearDown() override {
-        if (CVexaDlg::Exists()) {
-            CVexaDlg::Instance()->DestroyWindow();
-            CVexaDlg::Release();
-        }
-        Pump();
+    MainWindowTest() : MainWindowFixture(m_neighbours) {}
+    void TearDownMore() override {
         if (m_neighbours.tabBar != nullptr) ::DestroyWindow(m_neighbours.tabBar);
-        CVexaDlg::SetNeighbours(nullptr);
-        CVexaDlg::SetFlarixPath(CString());
         CCloseVirtualCameraDlg::SetAutoAnswer(nullptr);
         CVexaAboutDlg::SetAutoAnswer(nullptr);
-        UserSettings::Release();
-        ui::headless::ResetInput();
-        ui::DestroyThreadMessageQueue();
-        sys::Clock::SetReal();
-    }
-    CVexaDlg& Open() {
-        CVexaDlg* dlg = CVexaDlg::Instance();
-        EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
-        dlg->ShowWindow(SW_SHOW);
-        Pump();
-        return *dlg;
-    }
-    static void Advance(DWORD ms) {
-        sys::Clock::Advance(ms);
-        Pump();
     }
     static fs::path RenderDir() {
         const fs::path dir(VEXA_SKIN_RENDER_DIR);
@@ -290,7 +246,6 @@ protected:
         return std::nullopt;
     }
 
-    testing_support::AppFolder m_app;
     RecordingNeighbours m_neighbours;
 };
 

@@ -48,24 +48,13 @@
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/TestSupport.h"
+#include "tests/shell/MainWindowFixture.h"
 
 namespace {
 
 bool g_tipShown = false;
 
-bool Pump() {
-    bool quit = false;
-    MSG msg{};
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return quit;
-}
+using shelltest::Pump;
 
 // A spy in front of a window's procedure: it writes down the messages of the kinds it watches and passes
 // every message on.
@@ -120,49 +109,15 @@ public:
     bool RunHidden(const CString&) override { return false; }
 };
 
-class ShellNeighboursWiringTest : public ::testing::Test {
+class ShellNeighboursWiringTest : public shelltest::MainWindowFixture {
 protected:
-    void SetUp() override {
-        sys::Clock::SetDriven(1'700'000'000'000);
-        (void)ui::RegisterStandardControls();
-        std::string error;
-        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
-        if (GetInterfaceFont() == nullptr) {
-            ASSERT_EQ(AddPrivateFontFile((m_app.bin() / "xFont/simsun.ttc").wstring().c_str(), 0, 12), 1);
-        }
-        UserSettings::Instance()->SetDisplayTips(1);
-        CRightMenuDlg::ForgetEffectTabPressed();
-        CVexaDlg::SetNeighbours(&m_neighbours);
-        CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
-    }
-    void TearDown() override {
-        if (CVexaDlg::Exists()) {
-            CVexaDlg::Instance()->DestroyWindow();
-            CVexaDlg::Release();
-        }
-        Pump();
+    ShellNeighboursWiringTest() : MainWindowFixture(m_neighbours) {}
+    void SetUpMore() override { CRightMenuDlg::ForgetEffectTabPressed(); }
+    void TearDownMore() override {
         CMyHostDoubleFrameDll::Release();
         settingspages::InstallNeighbours(nullptr);
-        CVexaDlg::SetNeighbours(nullptr);
-        CVexaDlg::SetFlarixPath(CString());
-        UserSettings::Release();
-        ui::headless::ResetInput();
-        ui::DestroyThreadMessageQueue();
-        sys::Clock::SetReal();
-    }
-    CVexaDlg& Open() {
-        CVexaDlg* dlg = CVexaDlg::Instance();
-        EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
-        dlg->ShowWindow(SW_SHOW);
-        Pump();
-        return *dlg;
-    }
-    static void Advance(DWORD ms) {
-        sys::Clock::Advance(ms);
-        Pump();
     }
 
-    testing_support::AppFolder m_app;
     WiringNeighbours m_neighbours;
 };
 
