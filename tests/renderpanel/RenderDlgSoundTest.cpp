@@ -26,6 +26,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
+#include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -154,28 +155,6 @@ struct BoxSpy : IRenderNeighbours {
     std::vector<UINT> types;
 };
 
-void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
-    const std::filesystem::path folder = skinFolder / "RenderDlgRes";
-    std::filesystem::create_directories(folder);
-    const char* keys[] = {"BT_GRABFRAME", "BT_CAMERA",  "BT_RECORD",     "BT_PLAY",      "BT_LAST",
-                          "BT_NEXT",      "BT_STOP",    "BT_LYRIC",      "BT_BALANCE",   "BT_KTVLIST",
-                          "BT_KTVLISTB",  "BT_PHONE",   "BT_WAVE",       "BT_VOICELINE", "BT_VSCAP",
-                          "BT_VSCAPFAST", "BT_HOSTPIP", "BT_SCENEEFFECT"};
-    std::vector<std::uint32_t> pixels(24 * 5 * 20 * 3, 0xFF3060A0u);
-    const image::ImageView view =
-        image::ImageView::Bgra(reinterpret_cast<const std::uint8_t*>(pixels.data()), 24 * 5, 20 * 3);
-    std::string ini;
-    int x = 2;
-    for (const char* key : keys) {
-        const std::string picture = std::string(key) + ".bmp";
-        ASSERT_TRUE(image::SaveBmp((folder / picture).string(), view, 24).ok());
-        ini += std::string("[") + key + "]\nResource=" + picture + "\nStatCnt=3\nx=" + std::to_string(x) +
-               "\ny=376\nWidth=24\nHeight=20\nHasText=0\nHasLanguage=0\n\n";
-        x += 26;
-    }
-    testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
-}
-
 // The push of the default settings with software mixing on, in order.
 const std::vector<std::string> kDefaultPush = {
     "MicMode 1",
@@ -195,20 +174,13 @@ const std::vector<std::string> kDefaultPush = {
     "LINE_Compressor_ratio 4",
 };
 
-class RenderDlgSoundTest : public uitest::UiTest {
+class RenderDlgSoundTest : public renderpaneltest::RenderPanelFixture {
 protected:
+    RenderDlgSoundTest() : RenderPanelFixture(m_spy) {}
+
     void SetUp() override {
-        uitest::UiTest::SetUp();
-        (void)ui::RegisterStandardControls();
-        std::string error;
-        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
-        WriteControlBarSkin(m_app.root() / "SkinFile");
-        RenderNeighbours::Install(&m_spy);
-        m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                nullptr, nullptr, nullptr);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
-        ASSERT_NE(m_panel, nullptr);
-        ASSERT_NE(m_panel->GetButton(ID_BT_RECORD), nullptr) << "the control bar's skin was read";
+        RenderPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
         soundModuleManager.store(&m_module);
         partAudio.store(&m_module);
         partBase.store(&m_module);
@@ -220,14 +192,8 @@ protected:
         partAudio.store(nullptr);
         partBase.store(nullptr);
         partMixer.store(nullptr);
-        if (CRenderDlg::Exists()) {
-            CRenderDlg::Instance()->DestroyWindow();
-            CRenderDlg::Release();
-        }
-        DestroyWindow(m_main);
-        RenderNeighbours::Install(nullptr);
+        RenderPanelFixture::TearDown();
         UserSettings::Release();
-        uitest::UiTest::TearDown();
     }
     std::vector<std::string> Take() {
         std::vector<std::string> taken;
@@ -245,11 +211,8 @@ protected:
         return calls;
     }
 
-    testing_support::AppFolder m_app;
     FakeModule m_module;
     BoxSpy m_spy;
-    HWND m_main = nullptr;
-    CRenderDlg* m_panel = nullptr;
 };
 
 TEST_F(RenderDlgSoundTest, DefaultSettingsPushTheThirteenRowsInOrder) {
