@@ -272,35 +272,27 @@ void CSongListView::OnClearPlaylist() {
 }
 
 void CSongListView::OnMoveSongUp() {
-    const int row = FirstSelectedRow();
-    const SongInfo* mine = RowSong(row);
-    const SongInfo* above = RowSong(row - 1);
-    if (row <= 0 || mine == nullptr || above == nullptr) return;
-    const int upper = FindRecordByName(*above, -1);
-    const int lower = upper >= 0 ? FindRecordByName(*mine, upper) : -1;
-    if (lower >= 0) (void)m_store.ExchangeSongs(upper, lower);
-    const int moved = m_songs.MoveItem(row, TRUE);
-    if (moved != -1) {
-        if (m_currentRow == row) {
-            m_currentRow = moved;
-        } else if (m_currentRow == moved) {
-            m_currentRow = row;
-        }
-        (void)m_songs.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        SelectRow(moved);
-    }
-    m_songs.UpdateVScroll();
+    MoveSelectedSong(true);
 }
 
 void CSongListView::OnMoveSongDown() {
+    MoveSelectedSong(false);
+}
+
+void CSongListView::MoveSelectedSong(bool up) {
     const int row = FirstSelectedRow();
+    const int other = up ? row - 1 : row + 1;
     const SongInfo* mine = RowSong(row);
-    const SongInfo* below = RowSong(row + 1);
-    if (row < 0 || mine == nullptr || below == nullptr) return;
-    const int upper = FindRecordByName(*mine, -1);
-    const int lower = upper >= 0 ? FindRecordByName(*below, upper) : -1;
+    const SongInfo* neighbour = RowSong(other);
+    if (row < 0 || other < 0 || mine == nullptr || neighbour == nullptr) return;
+    // The store keeps the songs in the list's order: the upper of the two records is found first, the lower
+    // after it.
+    const SongInfo& upperSong = up ? *neighbour : *mine;
+    const SongInfo& lowerSong = up ? *mine : *neighbour;
+    const int upper = FindRecordByName(upperSong, -1);
+    const int lower = upper >= 0 ? FindRecordByName(lowerSong, upper) : -1;
     if (lower >= 0) (void)m_store.ExchangeSongs(upper, lower);
-    const int moved = m_songs.MoveItem(row, FALSE);
+    const int moved = m_songs.MoveItem(row, up ? TRUE : FALSE);
     if (moved != -1) {
         if (m_currentRow == row) {
             m_currentRow = moved;

@@ -146,6 +146,8 @@ public:
     void OnClearPlaylist();
     void OnMoveSongUp();
     void OnMoveSongDown();
+    // Swaps the selected song with the one above (up) or below it, in the list and in the store.
+    void MoveSelectedSong(bool up);
     // After the list moved the dragged row s to the drop row t.
     void OnSongRowsDragged(int dropRow, int draggedRow);
     // Songs dragged from the song list onto a playlist row (SongDragDrop.cpp): the selected rows, first to
