@@ -2156,7 +2156,8 @@ constexpr int kModeH = 38;
 
 std::string LyricSettingsDlgIni() {
     using namespace lyricpage;
-    std::string ini = "; The lyric style page: background, its skin buttons and the place of every control.\n\n";
+    std::string ini =
+        "; The lyric style page: background, its skin buttons and the place of every control.\n\n";
     ini += PageBackgroundSection();
     const struct {
         const char* section;
@@ -2256,12 +2257,14 @@ void WriteSettingsDialog(Writer& out) {
     out.Text(folder + "SetShortCutDlgSkin.ini", SetShortCutDlgIni());
     out.Text(folder + "DestLrcSettingDlgSkin.ini", DeskLrcSettingDlgIni());
     // The lyric style page: the template swatches in the preset colours, the scoring views' pictures.
-    const Rgb swatches[6] = {{4, 4, 227}, {142, 14, 228}, {197, 104, 9}, {14, 143, 16}, {255, 0, 0}, {0, 0, 0}};
+    const Rgb swatches[6] = {{4, 4, 227},   {142, 14, 228}, {197, 104, 9},
+                             {14, 143, 16}, {255, 0, 0},    {0, 0, 0}};
     const char* templates[6] = {"BTN_TEMPLATEBLUE",  "BTN_TEMPLATEPURPLE", "BTN_TEMPLATEBROWN",
                                 "BTN_TEMPLATEGREEN", "BTN_TEMPLATERED",    "BTN_TEMPLATEBLACK"};
     for (int i = 0; i < 6; ++i)
-        out.Picture(folder + templates[i] + ".bmp",
-                    PageButtonStrip(lyricpage::kTemplateW, lyricpage::kTemplateH, {SwatchGlyph(swatches[i])}));
+        out.Picture(
+            folder + templates[i] + ".bmp",
+            PageButtonStrip(lyricpage::kTemplateW, lyricpage::kTemplateH, {SwatchGlyph(swatches[i])}));
     out.Picture(folder + "ktv.bmp", ScoringViewPicture(false));
     out.Picture(folder + "game.bmp", ScoringViewPicture(true));
     out.Text(folder + "LyricSettingsDlgSkin.ini", LyricSettingsDlgIni());
