@@ -108,7 +108,7 @@ TEST(LyricTarget, TheSavedFileStaysDirectlyInTheLyricFolder) {
         {L"歌-人", L"lrc", L"/lyrics/歌-人.lrc"},
         {L"../../etc/passwd", L"lrc", L"/lyrics/..／..／etc／passwd.lrc"},
         {L"a\\..\\b", L"ksc", L"/lyrics/a＼..＼b.ksc"},
-        {L"..", L"lrc", L"/lyrics/...lrc"},
+        {L"..", L"lrc", L""},
         {L"", L"lrc", L""},
         {L"x", L"", L""},
         {L"x", L"../y", L"/lyrics/x...／y"},
