@@ -2736,6 +2736,24 @@ void Write(Writer& out) {
 
 }  // namespace rightside
 
+// The lyric search dialog: the general bands and its size, the result list's place and the lists' look.
+std::string LrcListDlgIni() {
+    std::string ini =
+        "; The lyric search dialog: background, size, the result list's place and the list's look.\n\n";
+    std::string background = BackgroundSection();
+    background.insert(background.size() - 1, "Width=480\nHeight=330\n");
+    ini += background;
+    ini += TopLeft("LV_LRCLIST", 10, 80, 460, 200);
+    const std::string list = rightside::ListSkinIni("", 24);
+    ini += list.substr(list.find("[ListCtrl]"));
+    return ini;
+}
+
+void WriteLyricSearchSkin(Writer& out) {
+    out.Text("GeneralRes/LrcListDlgSkin.ini", LrcListDlgIni());
+    out.Text("GeneralRes/ListLrcskin.ini", SkinIni());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -2848,6 +2866,7 @@ int main(int argc, char** argv) {
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
     rightside::Write(out);
+    WriteLyricSearchSkin(out);
     WriteDeskLyricsSkin(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
