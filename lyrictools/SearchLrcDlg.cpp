@@ -17,6 +17,7 @@
 #include "platform/sys/Files.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
@@ -91,6 +92,24 @@ CRect ChildRectIn(HWND parent, int id) {
     ::ScreenToClient(parent, &a);
     ::ScreenToClient(parent, &b);
     return CRect(a.x, a.y, b.x, b.y);
+}
+
+// A label as wide as its text, so that no box of its own shows beside the words.
+void FitToText(HWND dialog, int id) {
+    const HWND label = ::GetDlgItem(dialog, id);
+    if (label == nullptr) return;
+    wchar_t text[256] = {};
+    const int length = ::GetWindowText(label, text, 255);
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, text, length, &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    RECT r{};
+    ::GetWindowRect(label, &r);
+    ::SetWindowPos(label, nullptr, 0, 0, size.cx + 4, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A lyric attached anew is shown from its start at the next song tick.
@@ -295,12 +314,7 @@ void CSearchLrcDlg::OnSearch() {
     song.Trim();
     singer.Trim();
     if (CWnd* status = GetDlgItem(kStatus)) status->ShowWindow(SW_HIDE);
-    if (!m_listLayout) {
-        m_list.SetWindowPos(nullptr, m_listRect.left, m_listRect.top, m_listRect.Width(), m_listRect.Height(),
-                            SWP_NOZORDER | SWP_NOACTIVATE);
-        for (const int id : {kSuggestion, kNothingFound, kLink})
-            if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
-    }
+    RestoreListLayout();
     m_song = song;
     m_singer = singer;
     m_baseName = lyrictools::SearchBaseName(song, singer);
@@ -345,6 +359,8 @@ void CSearchLrcDlg::ParseLookupReply() {
         ShowNothingFound();
         return;
     }
+    // Rows handed in after a nothing-found answer get the whole list back, as a new search does.
+    RestoreListLayout();
     m_listLayout = true;
     m_results = reading.results;
     for (size_t i = 0; i < m_results.size(); ++i) {
@@ -360,10 +376,24 @@ void CSearchLrcDlg::ParseLookupReply() {
     GetDlgItem(kSearch)->EnableWindow(TRUE);
 }
 
+void CSearchLrcDlg::RestoreListLayout() {
+    if (m_listLayout) return;
+    m_list.SetWindowPos(nullptr, m_listRect.left, m_listRect.top, m_listRect.Width(), m_listRect.Height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const int id : {kSuggestion, kNothingFound, kLink})
+        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+}
+
 void CSearchLrcDlg::ShowNothingFound() {
     const bool failed = m_searchState == lyrictools::kSearchFailed;
     SetDlgItemText(kNothingFound, LoadResString(failed ? 961 : 740));
     SetDlgItemText(kSuggestion, LoadResString(failed ? 1021 : 741));
+    FitToText(m_hWnd, kNothingFound);
+    FitToText(m_hWnd, kSuggestion);
+    const CRect suggestion = ChildRectIn(m_hWnd, kSuggestion);
+    if (CWnd* link = GetDlgItem(kLink))
+        link->SetWindowPos(nullptr, suggestion.right, suggestion.top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_listLayout) return;
     m_list.SetWindowPos(nullptr, m_listRect.left, m_listRect.top, m_listRect.Width(), 30,
                         SWP_NOZORDER | SWP_NOACTIVATE);

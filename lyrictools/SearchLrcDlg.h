@@ -115,6 +115,7 @@ private:
     void StartLookup();
     void ParseLookupReply();
     void ShowNothingFound();
+    void RestoreListLayout();
     void ShowStatus(const CString& text);
     void StopLoading();
     void ArmLoadingTimer();
