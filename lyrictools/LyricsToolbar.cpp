@@ -180,9 +180,7 @@ void CLyricsToolbar::InitButtons() {
     IDeskLyricNeighbours& n = DeskLyricNeighbours::Get();
     SongInfo song;
     const bool hasSong = n.GetCurrentSong(song);
-    const ButtonRule rule = ButtonRuleFor(hasSong ? &song : nullptr);
-    EnableButtons(rule.play, rule.lyricSearch, rule.lyricError, rule.timeShift, rule.prevNext);
-    SetLocalLyricButtonState(hasSong && song.quality == 0 && HasSavedLyric(song) ? 1 : 0);
+    ApplySongState(hasSong ? &song : nullptr);
     EnableButton(ID_BTN_SHAKELIGHT, n.IsTrackButtonEnabled() ? TRUE : FALSE);
     SetTrackButton(n.GetTrackButtonState());
 }
@@ -227,6 +225,12 @@ RECT CLyricsToolbar::ScreenRect() const {
 
 void CLyricsToolbar::SetTrackButton(int state) {
     SetButtonState(ID_BTN_SHAKELIGHT, state != 0 ? 1 : 0);
+}
+
+void CLyricsToolbar::ApplySongState(const SongInfo* song) {
+    const ButtonRule rule = ButtonRuleFor(song);
+    EnableButtons(rule.play, rule.lyricSearch, rule.lyricError, rule.timeShift, rule.prevNext);
+    SetLocalLyricButtonState(song != nullptr && song->quality == 0 && HasSavedLyric(*song) ? 1 : 0);
 }
 
 void CLyricsToolbar::SetPlayButtonState(int state) {

@@ -83,6 +83,9 @@ public:
     RECT ScreenRect() const override;
     void SetTrackButton(int state) override;
 
+    // What the right-hand panel calls when the song changes (null: none): the buttons enabled by the song's
+    // quality and the local-lyric button's state, as the toolbar sets them when it is made.
+    void ApplySongState(const SongInfo* song);
     void SetPlayButtonState(int state);
     void SetLocalLyricButtonState(int state);
     void EnableButtons(BOOL play, BOOL lyricSearch, BOOL lyricError, BOOL timeShift, BOOL prevNext);

@@ -537,3 +537,36 @@ TEST_F(LyricsToolbarLinkTest, TheLinkButtonLinksForALocalSongOnlyAndUnlinksToThe
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[1], std::make_pair(File("b.LRC"), 0));
 }
+
+// The panel's song changes reach one toolbar in turn: each song sets the buttons as a new toolbar would.
+TEST_F(LyricsToolbarTest, ASongChangeSetsTheButtonsOfTheToolbarThatStands) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    SongInfo online;
+    online.quality = 5;
+    online.localPath = L"/m/song.lrc";
+    SongInfo local;
+    local.quality = 0;
+    local.localPath = L"/m/song.lrc";
+    const struct {
+        const SongInfo* song;
+        bool play, report, search;
+        int linkState;
+    } steps[] = {
+        {&online, true, true, false, 0},
+        {&local, true, false, true, 1},
+        {nullptr, false, false, false, 0},
+        {&online, true, true, false, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        bar.ApplySongState(steps[i].song);
+        EXPECT_EQ(bar.GetButton(ID_BTN_PLAY)->IsWindowEnabled() != FALSE, steps[i].play);
+        EXPECT_EQ(bar.GetButton(ID_BTN_LRCWRONG)->IsWindowEnabled() != FALSE, steps[i].report);
+        EXPECT_EQ(bar.GetButton(ID_BTN_SEARCHLRC)->IsWindowEnabled() != FALSE, steps[i].search);
+        EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), steps[i].linkState);
+    }
+    bar.SetPlayButtonState(1);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_PLAY), 1);
+    bar.SetPlayButtonState(0);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_PLAY), 0);
+}

@@ -16,6 +16,7 @@
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricToolNeighbours.h"
 #include "lyrictools/SearchLrcDlg.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Profile.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessagePayload.h"
@@ -339,4 +340,23 @@ TEST_F(SearchLrcDlgTest, TheLocalAddLinksAKnownFileAndWarnsOfAnUnknownOne) {
     uitest::Pump();
     EXPECT_EQ(closes, expectedCloses + 1);
     EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << "the tab bar destroys it";
+}
+
+// The loading picture shows only for a lookup that takes longer than the delay, and goes with the answer.
+TEST_F(SearchLrcDlgTest, TheLoadingPictureShowsOnlyAfterTheDelay) {
+    auto gate = m_service.MakeGate();
+    m_service.On("/getLrcPath.aspx", FakeService::Reply::Ok("LrcPath=http://h/a.lrc;").HoldUntil(gate));
+    CSearchLrcDlg& dlg = Open();
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetSongAndSearch(L"歌", L"人", L"f.mp3", L"", 0);
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+    sys::Clock::Advance(kLoadingDelayMs - 1);
+    uitest::Pump();
+    EXPECT_FALSE(Visible(dlg, kLoading));
+    sys::Clock::Advance(1);
+    uitest::Pump();
+    EXPECT_TRUE(Visible(dlg, kLoading));
+    gate->Open();
+    ASSERT_TRUE(PumpUntil([&] { return dlg.List().GetItemCount() == 1; }));
+    EXPECT_FALSE(Visible(dlg, kLoading));
 }
