@@ -14,6 +14,7 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "skin/SkinCheckbox.h"
 
 using namespace lyricpageid;
 using lyrictools::LyricStyle;
@@ -190,6 +191,10 @@ BOOL CLyricSettingDlg::OnInitDialog() {
         if (CWnd* control = GetDlgItem(entry.id)) AddLayout(ini, entry.section, control, TRUE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    // The bold check box stands on the page's grey, which it fills itself.
+    HWND bold = nullptr;
+    GetDlgItem(kBold, &bold);
+    if (auto* box = dynamic_cast<CSkinCheckbox*>(GetWrapper(bold))) box->SetBkColor(RGB(245, 245, 245));
 
     FillLists();
     LoadValues();
@@ -218,6 +223,7 @@ BOOL CLyricSettingDlg::OnInitDialog() {
 
 BOOL CLyricSettingDlg::DestroyWindow() {
     m_fonts.clear();
+
     m_preview.draw = nullptr;
     if (m_gdiplusToken != 0) {
         Gdiplus::GdiplusShutdown(m_gdiplusToken);

@@ -2180,7 +2180,7 @@ std::string LyricSettingsDlgIni() {
         {"SPIN1", 216, 142, 16, 22},
         {"STATIC_FONT", 246, 145, 32, 16},
         {"COMBO_FONTTYPE", 280, 142, 136, 22},
-        {"CHK_ISBLOD", 28, 176, 52, 18},
+        {"CHK_ISBLOD", 28, 178, 52, 13},
         {"STATIC_TIP_SHOWLINES", 84, 177, 30, 16},
         {"COMBO_LINESNUM", 116, 174, 56, 22},
         {"STATIC_TIP_FONTCLR", 180, 177, 30, 16},

@@ -21,6 +21,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
@@ -359,4 +360,22 @@ TEST_F(SearchLrcDlgTest, TheLoadingPictureShowsOnlyAfterTheDelay) {
     gate->Open();
     ASSERT_TRUE(PumpUntil([&] { return dlg.List().GetItemCount() == 1; }));
     EXPECT_FALSE(Visible(dlg, kLoading));
+}
+
+// Enter released searches while the search button is enabled, and only then.
+TEST_F(SearchLrcDlgTest, EnterSearchesOnlyWhileTheSearchButtonIsEnabled) {
+    m_service.On("/getLrcPath.aspx", FakeService::Reply::Ok("LrcPath=http://h/a.lrc;"));
+    CSearchLrcDlg& dlg = Open();
+    dlg.SetDlgItemText(kSongEdit, L"歌");
+    MSG enter{};
+    enter.hwnd = ::GetDlgItem(dlg.m_hWnd, kSongEdit);
+    enter.message = WM_KEYUP;
+    enter.wParam = VK_RETURN;
+    EXPECT_FALSE(dlg.PreTranslateMessage(&enter)) << "disabled until a search has answered";
+    EXPECT_TRUE(m_service.Requests().empty());
+    dlg.GetDlgItem(kSearch)->EnableWindow(TRUE);
+    EXPECT_TRUE(dlg.PreTranslateMessage(&enter));
+    EXPECT_FALSE(dlg.GetDlgItem(kSearch)->IsWindowEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return dlg.List().GetItemCount() == 1; }));
+    EXPECT_EQ(m_service.Requests().size(), 1u);
 }
