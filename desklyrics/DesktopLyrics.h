@@ -47,6 +47,8 @@ public:
     void SetSongInfo(const wchar_t* title, const wchar_t* singer, const wchar_t* firstLine,
                      float firstLineTime);
     void ResetSongInfo();
+    // A lyric linked or found anew starts at once: the song's title no longer waits for the first line.
+    void ResetFirstLineTime() { m_firstLineTime = 0; }
     void SetDirty(int dirty) { m_dirty = dirty != 0; }
 
     // Style.

@@ -3,19 +3,27 @@
 #include <iterator>
 
 #include "core/Paths.h"
+#include "core/StringTable.h"
 #include "desklyrics/DeskLyricMenu.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "lyrics/LyricMgr.h"
+#include "lyrics/LyricNeighbours.h"
 #include "lyrics/SongInfo.h"
+#include "lyrictools/LyricSearchModel.h"
+#include "lyrictools/LyricToolNeighbours.h"
 #include "online/FormText.h"
 #include "online/ServiceSettings.h"
 #include "platform/mfc/CMenu.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
 
 namespace lyrictools {
@@ -96,6 +104,10 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_NEXTSONG, &CLyricsToolbar::OnNext)
                                            .Command(ID_BTN_LOG, &CLyricsToolbar::OnMainWindow)
                                            .Command(ID_BTN_SETTING, &CLyricsToolbar::OnOptionsMenu)
+                                           .Command(ID_BTN_ADDSECONDS, &CLyricsToolbar::OnEarlier)
+                                           .Command(ID_BTN_REDUCESECONDS, &CLyricsToolbar::OnLater)
+                                           .Command(ID_BTN_SEARCHLRC, &CLyricsToolbar::OnSearchLyric)
+                                           .Command(ID_BTN_LOCALLRC, &CLyricsToolbar::OnLocalLyric)
                                            .Build();
     return table;
 }
@@ -168,9 +180,7 @@ void CLyricsToolbar::InitButtons() {
     IDeskLyricNeighbours& n = DeskLyricNeighbours::Get();
     SongInfo song;
     const bool hasSong = n.GetCurrentSong(song);
-    const ButtonRule rule = ButtonRuleFor(hasSong ? &song : nullptr);
-    EnableButtons(rule.play, rule.lyricSearch, rule.lyricError, rule.timeShift, rule.prevNext);
-    SetLocalLyricButtonState(hasSong && song.quality == 0 && HasSavedLyric(song) ? 1 : 0);
+    ApplySongState(hasSong ? &song : nullptr);
     EnableButton(ID_BTN_SHAKELIGHT, n.IsTrackButtonEnabled() ? TRUE : FALSE);
     SetTrackButton(n.GetTrackButtonState());
 }
@@ -215,6 +225,12 @@ RECT CLyricsToolbar::ScreenRect() const {
 
 void CLyricsToolbar::SetTrackButton(int state) {
     SetButtonState(ID_BTN_SHAKELIGHT, state != 0 ? 1 : 0);
+}
+
+void CLyricsToolbar::ApplySongState(const SongInfo* song) {
+    const ButtonRule rule = ButtonRuleFor(song);
+    EnableButtons(rule.play, rule.lyricSearch, rule.lyricError, rule.timeShift, rule.prevNext);
+    SetLocalLyricButtonState(song != nullptr && song->quality == 0 && HasSavedLyric(*song) ? 1 : 0);
 }
 
 void CLyricsToolbar::SetPlayButtonState(int state) {
@@ -368,4 +384,72 @@ LRESULT CLyricsToolbar::OnHttpDone(WPARAM, LPARAM) {
     if (main != nullptr)
         ::PostMessage(main, WM_USER_FEEDBACK_RESULT, m_pendingReport->result == 1 ? 1 : 0, 0);
     return 0;
+}
+
+void CLyricsToolbar::OnEarlier() {
+    LyricToolNeighbours::Get().ShiftLyricOffset(0.5);
+}
+
+void CLyricsToolbar::OnLater() {
+    LyricToolNeighbours::Get().ShiftLyricOffset(-0.5);
+    if (CDesktopLyrics::Exists()) CDesktopLyrics::Instance()->SetDirty(1);
+}
+
+void CLyricsToolbar::OnSearchLyric() {
+    SongInfo song;
+    if (!DeskLyricNeighbours::Get().GetCurrentSong(song) || song.quality != 0) return;
+    const HWND tabBar = LyricNeighbours::Get().GetTabBarWnd();
+    if (tabBar != nullptr) ::PostMessage(tabBar, WM_USER_LYRIC_SEARCH_CURRENT, 0, 0);
+}
+
+namespace {
+
+constexpr wchar_t kLyricFilter[] = L"文件类型(*.lrc;*.rar;*.ksc;*yxlrc)|*.lrc;*.rar;*.ksc;*yxlrc||";
+
+// A lyric linked anew is shown from its start at the next song tick.
+void RedrawDesktopLyrics() {
+    if (!CDesktopLyrics::Exists()) return;
+    CDesktopLyrics::Instance()->ResetFirstLineTime();
+    CDesktopLyrics::Instance()->SetDirty(1);
+}
+
+}  // namespace
+
+void CLyricsToolbar::OnLocalLyric() {
+    // The button has taken its new state when the command arrives.
+    SongInfo song;
+    const bool hasSong = DeskLyricNeighbours::Get().GetCurrentSong(song);
+    if (GetButtonState(ID_BTN_LOCALLRC) != 0) {
+        CString path;
+        if (!LyricToolNeighbours::Get().ChooseLyricFile(this, kLyricFilter, path) ||
+            (hasSong && song.quality != 0)) {
+            SetLocalLyricButtonState(0);
+            return;
+        }
+        const bool linked = LoadLocalLyric(path, 1);
+        RedrawDesktopLyrics();
+        SetLocalLyricButtonState(linked ? 1 : 0);
+        return;
+    }
+    if (hasSong) LoadLocalLyric(song.localPath, 0);
+    RedrawDesktopLyrics();
+}
+
+bool CLyricsToolbar::LoadLocalLyric(const CString& path, int link) {
+    if (path.IsEmpty() || !PathFileExists(path.GetString())) return false;
+    const int type = LyricTypeCode(path);
+    if (!IsPlayableLyricType(type)) {
+        CMessageBoxEx::Show(m_hWnd, L"未知歌词格式,无法播放!", LoadResString(638), MB_ICONEXCLAMATION);
+        return false;
+    }
+    const bool manager = CLyricMgr::Exists() != 0;
+    if (type == kLyricTypeLrc) {
+        if (manager) CLyricMgr::Instance()->LoadLrcFile(path);
+    } else {
+        if (!manager) return false;
+        CLyricMgr::Instance()->LoadLyricFile(path, m_hWnd, type);
+    }
+    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LINK_LOCAL_LYRIC,
+                              std::make_unique<CString>(path), static_cast<LPARAM>(link));
+    return true;
 }

@@ -83,6 +83,9 @@ public:
     RECT ScreenRect() const override;
     void SetTrackButton(int state) override;
 
+    // What the right-hand panel calls when the song changes (null: none): the buttons enabled by the song's
+    // quality and the local-lyric button's state, as the toolbar sets them when it is made.
+    void ApplySongState(const SongInfo* song);
     void SetPlayButtonState(int state);
     void SetLocalLyricButtonState(int state);
     void EnableButtons(BOOL play, BOOL lyricSearch, BOOL lyricError, BOOL timeShift, BOOL prevNext);
@@ -96,6 +99,11 @@ public:
     void SubmitLyricReport(const CString& form, const SongInfo* song);
     const CString& ReportText() const { return m_report; }
     bool ReportPending() const { return m_pendingReport != nullptr; }
+
+    // Links a lyric file from disk to the current song (link 1) or gives the song back its saved lyric (0):
+    // a missing file is ignored, an unknown format is refused with a warning, otherwise the lyric manager
+    // loads it (when it exists) and the right-hand panel is told. False when nothing was linked.
+    bool LoadLocalLyric(const CString& path, int link);
 
     BOOL DestroyWindow() override;
 
@@ -128,6 +136,10 @@ private:
     void SendLyricReport();
     LRESULT OnHttpDone(WPARAM wParam, LPARAM lParam);
     void OnOptionsMenu();
+    void OnEarlier();
+    void OnLater();
+    void OnSearchLyric();
+    void OnLocalLyric();
     // Holds the desktop lyrics visible and tracks the menu's first pop-up beside the button; returns the
     // command, or 0 when the menu was dismissed (the hold then ends unless the cursor is over the lyrics).
     UINT TrackButtonMenu(int buttonId, UINT menuId, void (*prepare)(CMenu& popup));

@@ -3,12 +3,14 @@
 #include "audioui/MixerDialog.h"
 #include "core/Paths.h"
 #include "lyrictools/DeskLrcSetting.h"
+#include "lyrictools/LyricSettingDlg.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "settingsui/BaseSettingsDlg.h"
 #include "settingsui/DeskLyricStyleHost.h"
+#include "settingsui/LyricPageHost.h"
 #include "settingsui/SetShortCutDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 
@@ -183,7 +185,6 @@ void CSettingsDlg::AddPageLayouts(CWnd* page) {
     AddLayout(ini, L"BT_IDCANCEL", GetDlgItem(IDCANCEL), FALSE);
 }
 
-// The lyric style and desktop-lyrics pages are not built yet: their tabs leave the page area empty.
 void CSettingsDlg::ShowPage(int tab) {
     DestroyOtherPages(tab);
     switch (tab) {
@@ -208,6 +209,16 @@ void CSettingsDlg::ShowPage(int tab) {
                 CSetShortCutDlg::Instance()->ShowWindow(SW_SHOWNORMAL);
             } else {
                 CSetShortCutDlg* page = CSetShortCutDlg::Instance();
+                if (page->Create(this)) AddPageLayouts(page);
+            }
+            break;
+        case kWindowLrcTab:
+            if (CLyricSettingDlg::Exists() != 0) {
+                CLyricSettingDlg::Instance()->ShowWindow(SW_SHOWNORMAL);
+            } else {
+                if (!CLyricSettingDlg::HasHost())
+                    CLyricSettingDlg::InstallHost(&settingspages::LyricPageHost());
+                CLyricSettingDlg* page = CLyricSettingDlg::Instance();
                 if (page->Create(this)) AddPageLayouts(page);
             }
             break;
@@ -248,6 +259,11 @@ void CSettingsDlg::DestroyOtherPages(int tab) {
         CDeskLrcSetting::Instance()->DestroyWindow();
         CDeskLrcSetting::Release();
     }
+    if (tab != kWindowLrcTab && CLyricSettingDlg::Exists() != 0) {
+        RemoveLayout(CLyricSettingDlg::Instance());
+        CLyricSettingDlg::Instance()->DestroyWindow();
+        CLyricSettingDlg::Release();
+    }
 }
 
 BOOL CSettingsDlg::DestroyWindow() {
@@ -270,6 +286,11 @@ BOOL CSettingsDlg::DestroyWindow() {
         RemoveLayout(CDeskLrcSetting::Instance());
         CDeskLrcSetting::Instance()->DestroyWindow();
         CDeskLrcSetting::Release();
+    }
+    if (CLyricSettingDlg::Exists() != 0) {
+        RemoveLayout(CLyricSettingDlg::Instance());
+        CLyricSettingDlg::Instance()->DestroyWindow();
+        CLyricSettingDlg::Release();
     }
     return CBmpBkDlg::DestroyWindow();
 }

@@ -1,7 +1,7 @@
 // CSettingsDlg: the program's settings window (template 354), a modeless, skinned, top-most window of 600 by
 // 480 pixels with a column of tab buttons. It hosts exactly one page at a time as a child window: the basic
 // page (CBaseSettingsDlg), the audio page (CMixerDialog), the desktop-lyrics page (CDeskLrcSetting, from the
-// lyric tools), the lyric style page (not built yet: its tab shows an empty page area) and the hot-key page
+// lyric tools), the lyric style page (CLyricSettingDlg, from the lyric tools) and the hot-key page
 // (CSetShortCutDlg). A page object lives only
 // while its tab is selected. The main window opens the window on demand and destroys it when a page posts
 // WM_USER_CLOSE_SETTINGS; it is never merely hidden. One window at a time (Instance / Release / Exists). UI

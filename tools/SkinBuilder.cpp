@@ -2148,6 +2148,97 @@ std::string DeskLrcSettingDlgIni() {
            PageBackgroundSection();
 }
 
+// The lyric style page: every control's place in pixels; the six template buttons stand in one row under
+// the style heading (the page places them from the heading) with a swatch of each template's sung colour.
+namespace lyricpage {
+constexpr int kTemplateW = 56;
+constexpr int kTemplateH = 24;
+constexpr int kModeW = 64;
+constexpr int kModeH = 38;
+}  // namespace lyricpage
+
+std::string LyricSettingsDlgIni() {
+    using namespace lyricpage;
+    std::string ini =
+        "; The lyric style page: background, its skin buttons and the place of every control.\n\n";
+    ini += PageBackgroundSection();
+    const struct {
+        const char* section;
+        int x, y, w, h;
+    } places[] = {
+        {"STATIC_TIP_SHOWMODULE", 12, 8, 80, 16},
+        {"BMO_TOPONE", 96, 15, 332, 2},
+        {"RADIO_SHOW", 24, 30, 90, 18},
+        {"RADIO_HIDE", 124, 30, 90, 18},
+        {"STATIC_PROMPT", 226, 31, 200, 16},
+        {"STATIC_TIP_LYRICSETTINGS", 12, 58, 80, 16},
+        {"BMP_TOPTWO", 96, 65, 332, 2},
+        {"STATIC_TIPMODE", 24, 81, 56, 16},
+        {"STATIC_MT", 24, 118, 80, 16},
+        {"STATIC_TIP_LYRICMORESETTINGS", 110, 119, 300, 16},
+        {"STATIC_TIP_FONTSIZE", 30, 145, 32, 16},
+        {"COMBO_FONTSIZE", 64, 142, 60, 22},
+        {"STATIC_TEXTTOP", 138, 145, 32, 16},
+        {"EDIT_TEXTTOP", 172, 142, 44, 22},
+        {"SPIN1", 216, 142, 16, 22},
+        {"STATIC_FONT", 246, 145, 32, 16},
+        {"COMBO_FONTTYPE", 280, 142, 136, 22},
+        {"CHK_ISBLOD", 28, 178, 52, 13},
+        {"STATIC_TIP_SHOWLINES", 84, 177, 30, 16},
+        {"COMBO_LINESNUM", 116, 174, 56, 22},
+        {"STATIC_TIP_FONTCLR", 180, 177, 30, 16},
+        {"BTN_FONTCLR", 212, 174, 36, 22},
+        {"STATIC_TIP_BGCLR", 254, 177, 30, 16},
+        {"BTN_SCROLLCLR", 286, 174, 36, 22},
+        {"STATIC_TIP_LYRICPRIVEW", 30, 206, 40, 16},
+        {"PICTURE_CANVAS", 30, 226, 384, 70},
+        {"STATIC_TIP_GRADEVIEWTPYE", 12, 312, 80, 16},
+        {"BMP_TOPTHREE", 96, 319, 332, 2},
+        {"RADIO_KTV", 24, 342, 80, 18},
+        {"BITMAPMODE_KTV", 104, 332, kModeW, kModeH},
+        {"RADIO_GAME", 190, 342, 80, 18},
+        {"BITMAPMODE_GAME", 270, 332, kModeW, kModeH},
+    };
+    for (const auto& p : places) ini += TopLeft(p.section, p.x, p.y, p.w, p.h);
+    const char* templates[] = {"BTN_TEMPLATEBLUE",  "BTN_TEMPLATEPURPLE", "BTN_TEMPLATEBROWN",
+                               "BTN_TEMPLATEGREEN", "BTN_TEMPLATERED",    "BTN_TEMPLATEBLACK"};
+    for (int i = 0; i < 6; ++i)
+        ini += PageButtonSection(templates[i], std::string(templates[i]) + ".bmp", 1, 84 + i * kTemplateW, 77,
+                                 kTemplateW, kTemplateH, false);
+    ini += PageButtonSection("BTN_DOWNLOADFONT", "BaseSettingsButton.bmp", 1, 330, 174, 84, 22, true);
+    ini += Place("IDOK", "RB", 0, 0, 96, 12, 72, 26);
+    ini += Place("IDCANCEL", "RB", 0, 0, 16, 12, 72, 26);
+    return ini;
+}
+
+// A template button's face: the template's sung colour as a framed swatch.
+Glyph SwatchGlyph(Rgb colour) {
+    return [colour](Canvas& c, int x, int y, Rgb ink) {
+        using namespace lyricpage;
+        c.Fill(x + 8, y + 6, kTemplateW - 16, kTemplateH - 12, colour);
+        c.Frame(x + 7, y + 5, kTemplateW - 14, kTemplateH - 10, ink);
+    };
+}
+
+// The two scoring views in small: lyrics over a dark stage, with a pitch track for the game view.
+Canvas ScoringViewPicture(bool game) {
+    using namespace lyricpage;
+    Canvas c(kModeW, kModeH, Rgb{40, 44, 52});
+    c.Frame(0, 0, kModeW, kModeH, palette::kBorder);
+    if (game) {
+        c.Fill(4, 6, kModeW - 8, 12, Rgb{60, 66, 80});
+        const int notes[][3] = {{6, 14, 10}, {18, 10, 12}, {32, 8, 8}, {42, 12, 14}};
+        for (const auto& n : notes) c.Fill(n[0], n[1], n[2], 3, palette::kAmber);
+        c.Fill(4, 24, 20, 3, palette::kAccentLight);
+        c.Fill(24, 24, 28, 3, palette::kWhite);
+    } else {
+        c.Fill(6, 10, 22, 4, palette::kAccentLight);
+        c.Fill(28, 10, 18, 4, palette::kWhite);
+        c.Fill(20, 24, 36, 4, palette::kWhite);
+    }
+    return c;
+}
+
 void WriteSettingsDialog(Writer& out) {
     using namespace settingswindow;
     const std::string folder = "SettingsDlgRes/";
@@ -2168,6 +2259,18 @@ void WriteSettingsDialog(Writer& out) {
     out.Text(folder + "BaseSettingsDlgSkin.ini", BaseSettingsDlgIni());
     out.Text(folder + "SetShortCutDlgSkin.ini", SetShortCutDlgIni());
     out.Text(folder + "DestLrcSettingDlgSkin.ini", DeskLrcSettingDlgIni());
+    // The lyric style page: the template swatches in the preset colours, the scoring views' pictures.
+    const Rgb swatches[6] = {{4, 4, 227},   {142, 14, 228}, {197, 104, 9},
+                             {14, 143, 16}, {255, 0, 0},    {0, 0, 0}};
+    const char* templates[6] = {"BTN_TEMPLATEBLUE",  "BTN_TEMPLATEPURPLE", "BTN_TEMPLATEBROWN",
+                                "BTN_TEMPLATEGREEN", "BTN_TEMPLATERED",    "BTN_TEMPLATEBLACK"};
+    for (int i = 0; i < 6; ++i)
+        out.Picture(
+            folder + templates[i] + ".bmp",
+            PageButtonStrip(lyricpage::kTemplateW, lyricpage::kTemplateH, {SwatchGlyph(swatches[i])}));
+    out.Picture(folder + "ktv.bmp", ScoringViewPicture(false));
+    out.Picture(folder + "game.bmp", ScoringViewPicture(true));
+    out.Text(folder + "LyricSettingsDlgSkin.ini", LyricSettingsDlgIni());
 }
 
 
@@ -2636,6 +2739,24 @@ void Write(Writer& out) {
 
 }  // namespace rightside
 
+// The lyric search dialog: the general bands and its size, the result list's place and the lists' look.
+std::string LrcListDlgIni() {
+    std::string ini =
+        "; The lyric search dialog: background, size, the result list's place and the list's look.\n\n";
+    std::string background = BackgroundSection();
+    background.insert(background.size() - 1, "Width=480\nHeight=330\n");
+    ini += background;
+    ini += TopLeft("LV_LRCLIST", 10, 80, 460, 200);
+    const std::string list = rightside::ListSkinIni("", 24);
+    ini += list.substr(list.find("[ListCtrl]"));
+    return ini;
+}
+
+void WriteLyricSearchSkin(Writer& out) {
+    out.Text("GeneralRes/LrcListDlgSkin.ini", LrcListDlgIni());
+    out.Text("GeneralRes/ListLrcskin.ini", SkinIni());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -2748,6 +2869,7 @@ int main(int argc, char** argv) {
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
     rightside::Write(out);
+    WriteLyricSearchSkin(out);
     WriteDeskLyricsSkin(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "lyrics/LyricNeighbours.h"
+#include "lyrictools/LyricToolNeighbours.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "online/FormText.h"
 #include "platform/sys/Profile.h"
@@ -17,10 +20,12 @@
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -385,4 +390,183 @@ TEST_F(LyricsToolbarTest, ALyricReportReachesTheServiceAndTheMainWindowHearsTheO
     EXPECT_EQ(outcomes.size(), 2u) << "a local song is never reported";
     EXPECT_EQ(service.Requests().size(), 1u);
     DestroyWindow(main);
+}
+
+namespace {
+
+// The right-hand panel and the tab bar as recording windows, the lyric offset and the file choice as a test
+// sets them.
+class LyricToolRecorder : public ILyricNeighbours, public ILyricToolNeighbours {
+public:
+    HWND GetRightPanelWnd() override { return panel; }
+    HWND GetTabBarWnd() override { return tabBar; }
+    void ShiftLyricOffset(double seconds) override { shifts.push_back(seconds); }
+    bool ChooseLyricFile(CWnd*, const wchar_t* filter, CString& path) override {
+        filters.push_back(filter);
+        if (chosen.IsEmpty()) return false;
+        path = chosen;
+        return true;
+    }
+
+    HWND panel = nullptr;
+    HWND tabBar = nullptr;
+    std::vector<double> shifts;
+    std::vector<CString> filters;
+    CString chosen;
+};
+
+class LyricsToolbarLinkTest : public LyricsToolbarTest {
+protected:
+    void SetUp() override {
+        LyricsToolbarTest::SetUp();
+        m_tools.panel = uitest::MakeWindow();
+        m_tools.tabBar = uitest::MakeWindow();
+        LyricNeighbours::Install(&m_tools);
+        LyricToolNeighbours::Install(&m_tools);
+        uitest::Recorder::Get().On(m_tools.panel, WM_USER_LINK_LOCAL_LYRIC, [this](HWND, WPARAM w, LPARAM l) {
+            const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
+            links.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
+            return LRESULT{0};
+        });
+        CMessageBoxEx::SetAutoAnswer([this](CMessageBoxEx& box) {
+            boxes.push_back(box.GetText());
+            box.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        for (const char* name : {"a.yxlrc", "b.LRC", "c.txt"}) std::ofstream(m_files / name) << "x";
+    }
+    void TearDown() override {
+        CMessageBoxEx::SetAutoAnswer(nullptr);
+        LyricToolNeighbours::Install(nullptr);
+        LyricNeighbours::Install(nullptr);
+        uitest::Recorder::Get().Clear();
+        DestroyWindow(m_tools.panel);
+        DestroyWindow(m_tools.tabBar);
+        LyricsToolbarTest::TearDown();
+    }
+    CString File(const char* name) const { return CString((m_files / name).string().c_str()); }
+
+    LyricToolRecorder m_tools;
+    testing_support::TempDir m_files;
+    std::vector<std::pair<CString, int>> links;
+    std::vector<CString> boxes;
+};
+
+}  // namespace
+
+TEST_F(LyricsToolbarLinkTest, TheOffsetButtonsShiftHalfASecondAndTheSearchButtonAsksOnlyForALocalSong) {
+    m_neighbours.hasSong = true;
+    m_neighbours.song.quality = 5;
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_ADDSECONDS, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_REDUCESECONDS, 0);
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_REDUCESECONDS, 0);
+    EXPECT_EQ(m_tools.shifts, (std::vector<double>{0.5, -0.5, -0.5}));
+
+    uitest::Recorder::Get().Clear();
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SEARCHLRC, 0);
+    m_neighbours.hasSong = false;
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SEARCHLRC, 0);
+    m_neighbours.hasSong = true;
+    m_neighbours.song.quality = 0;
+    SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SEARCHLRC, 0);
+    uitest::Pump();
+    EXPECT_EQ(uitest::Recorder::Get().Only({WM_USER_LYRIC_SEARCH_CURRENT}),
+              (std::vector<std::pair<HWND, UINT>>{{m_tools.tabBar, WM_USER_LYRIC_SEARCH_CURRENT}}));
+}
+
+// Without a lyric manager an .lrc is still linked (the panel loads it with the song), the other formats are
+// not; an unknown format is refused with the warning and a missing file is ignored.
+TEST_F(LyricsToolbarLinkTest, LocalLyricsByTypeWithoutALyricManager) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    const struct {
+        const char* file;
+        bool linked;
+        bool warned;
+    } cases[] = {
+        {"b.LRC", true, false},
+        {"a.yxlrc", false, false},
+        {"c.txt", false, true},
+        {"missing.lrc", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        links.clear();
+        boxes.clear();
+        EXPECT_EQ(bar.LoadLocalLyric(File(c.file), 1), c.linked);
+        uitest::Pump();
+        EXPECT_EQ(links.size(), c.linked ? 1u : 0u);
+        if (c.linked) {
+            EXPECT_EQ(links[0], std::make_pair(File(c.file), 1));
+        }
+        EXPECT_EQ(boxes, c.warned ? std::vector<CString>{L"未知歌词格式,无法播放!"} : std::vector<CString>{});
+    }
+}
+
+TEST_F(LyricsToolbarLinkTest, TheLinkButtonLinksForALocalSongOnlyAndUnlinksToTheSavedLyric) {
+    m_neighbours.hasSong = true;
+    m_neighbours.song.quality = 5;
+    m_neighbours.song.localPath = File("b.LRC");
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    const auto press = [&](int newState) {
+        bar.SetLocalLyricButtonState(newState);
+        SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_LOCALLRC, 0);
+        uitest::Pump();
+    };
+    // A song of the online list: the chosen file changes nothing.
+    m_tools.chosen = File("b.LRC");
+    press(1);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), 0);
+    EXPECT_TRUE(links.empty());
+    ASSERT_EQ(m_tools.filters.size(), 1u);
+    EXPECT_EQ(m_tools.filters[0], L"文件类型(*.lrc;*.rar;*.ksc;*yxlrc)|*.lrc;*.rar;*.ksc;*yxlrc||");
+
+    // A local song: cancelled, then linked.
+    m_neighbours.song.quality = 0;
+    m_tools.chosen.Empty();
+    press(1);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), 0);
+    EXPECT_TRUE(links.empty());
+    m_tools.chosen = File("b.LRC");
+    press(1);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), 1);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].second, 1);
+
+    // Unlinking gives the song its saved lyric back.
+    press(0);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1], std::make_pair(File("b.LRC"), 0));
+}
+
+// The panel's song changes reach one toolbar in turn: each song sets the buttons as a new toolbar would.
+TEST_F(LyricsToolbarTest, ASongChangeSetsTheButtonsOfTheToolbarThatStands) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    SongInfo online;
+    online.quality = 5;
+    online.localPath = L"/m/song.lrc";
+    SongInfo local;
+    local.quality = 0;
+    local.localPath = L"/m/song.lrc";
+    const struct {
+        const SongInfo* song;
+        bool play, report, search;
+        int linkState;
+    } steps[] = {
+        {&online, true, true, false, 0},
+        {&local, true, false, true, 1},
+        {nullptr, false, false, false, 0},
+        {&online, true, true, false, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        bar.ApplySongState(steps[i].song);
+        EXPECT_EQ(bar.GetButton(ID_BTN_PLAY)->IsWindowEnabled() != FALSE, steps[i].play);
+        EXPECT_EQ(bar.GetButton(ID_BTN_LRCWRONG)->IsWindowEnabled() != FALSE, steps[i].report);
+        EXPECT_EQ(bar.GetButton(ID_BTN_SEARCHLRC)->IsWindowEnabled() != FALSE, steps[i].search);
+        EXPECT_EQ(bar.GetButtonState(ID_BTN_LOCALLRC), steps[i].linkState);
+    }
+    bar.SetPlayButtonState(1);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_PLAY), 1);
+    bar.SetPlayButtonState(0);
+    EXPECT_EQ(bar.GetButtonState(ID_BTN_PLAY), 0);
 }

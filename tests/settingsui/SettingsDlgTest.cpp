@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lyrictools/DeskLrcSetting.h"
+#include "lyrictools/LyricSettingDlg.h"
 #include "platform/controls/Button.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowGeometry.h"
@@ -50,7 +51,7 @@ protected:
     // The page object that lives now: at most one.
     static int PagesAlive() {
         return CBaseSettingsDlg::Exists() + CMixerDialog::Exists() + CSetShortCutDlg::Exists() +
-               CDeskLrcSetting::Exists();
+               CDeskLrcSetting::Exists() + CLyricSettingDlg::Exists();
     }
     static void Command(CSettingsDlg& settings, int id) {
         ::SendMessage(settings.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
@@ -84,14 +85,14 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
         int current;      // the current tab afterwards
         int highlighted;  // the tab shown disabled
         bool subTabs;
-        int page;  // the page alive: a tab id, or 0 for the empty lyric pages
+        int page;  // the page alive: a tab id
     };
     const Case cases[] = {
         {"base", WM_COMMAND, kBaseTab, kBaseTab, kBaseTab, false, kBaseTab},
         {"audio", WM_COMMAND, kAudioTab, kAudioTab, kAudioTab, false, kAudioTab},
         {"audio message", WM_USER_SETTINGS_AUDIO_PAGE, 0, kAudioTab, kAudioTab, false, kAudioTab},
-        {"lyric group", WM_COMMAND, kLyricGroupTab, kLyricGroupTab, kWindowLrcTab, true, 0},
-        {"window lyrics", WM_COMMAND, kWindowLrcTab, kWindowLrcTab, kWindowLrcTab, false, 0},
+        {"lyric group", WM_COMMAND, kLyricGroupTab, kLyricGroupTab, kWindowLrcTab, true, kWindowLrcTab},
+        {"window lyrics", WM_COMMAND, kWindowLrcTab, kWindowLrcTab, kWindowLrcTab, false, kWindowLrcTab},
         {"desk lyrics", WM_COMMAND, kDeskLrcTab, kDeskLrcTab, kDeskLrcTab, false, kDeskLrcTab},
         {"desk lyrics message", WM_USER_SETTINGS_DESKLRC_PAGE, 0, kDeskLrcTab, kDeskLrcTab, true,
          kDeskLrcTab},
@@ -103,11 +104,12 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
             CSettingsDlg& settings = Open(from.message, from.wParam);
             const bool subTabsBefore = SubTabsVisible(settings);
             const void* pageBefore =
-                CBaseSettingsDlg::Exists()  ? static_cast<void*>(CBaseSettingsDlg::Instance())
-                : CMixerDialog::Exists()    ? static_cast<void*>(CMixerDialog::Instance())
-                : CSetShortCutDlg::Exists() ? static_cast<void*>(CSetShortCutDlg::Instance())
-                : CDeskLrcSetting::Exists() ? static_cast<void*>(CDeskLrcSetting::Instance())
-                                            : nullptr;
+                CBaseSettingsDlg::Exists()   ? static_cast<void*>(CBaseSettingsDlg::Instance())
+                : CMixerDialog::Exists()     ? static_cast<void*>(CMixerDialog::Instance())
+                : CSetShortCutDlg::Exists()  ? static_cast<void*>(CSetShortCutDlg::Instance())
+                : CDeskLrcSetting::Exists()  ? static_cast<void*>(CDeskLrcSetting::Instance())
+                : CLyricSettingDlg::Exists() ? static_cast<void*>(CLyricSettingDlg::Instance())
+                                             : nullptr;
             ::PostMessage(settings.m_hWnd, c.message, c.wParam, 0);
             PumpInput();
             const bool same = from.current == c.current;
@@ -117,13 +119,15 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
             EXPECT_EQ(CMixerDialog::Exists() != 0, c.page == kAudioTab);
             EXPECT_EQ(CSetShortCutDlg::Exists() != 0, c.page == kShortCutTab);
             EXPECT_EQ(CDeskLrcSetting::Exists() != 0, c.page == kDeskLrcTab);
+            EXPECT_EQ(CLyricSettingDlg::Exists() != 0, c.page == kWindowLrcTab);
             if (same) {
                 const void* pageAfter =
-                    CBaseSettingsDlg::Exists()  ? static_cast<void*>(CBaseSettingsDlg::Instance())
-                    : CMixerDialog::Exists()    ? static_cast<void*>(CMixerDialog::Instance())
-                    : CSetShortCutDlg::Exists() ? static_cast<void*>(CSetShortCutDlg::Instance())
-                    : CDeskLrcSetting::Exists() ? static_cast<void*>(CDeskLrcSetting::Instance())
-                                                : nullptr;
+                    CBaseSettingsDlg::Exists()   ? static_cast<void*>(CBaseSettingsDlg::Instance())
+                    : CMixerDialog::Exists()     ? static_cast<void*>(CMixerDialog::Instance())
+                    : CSetShortCutDlg::Exists()  ? static_cast<void*>(CSetShortCutDlg::Instance())
+                    : CDeskLrcSetting::Exists()  ? static_cast<void*>(CDeskLrcSetting::Instance())
+                    : CLyricSettingDlg::Exists() ? static_cast<void*>(CLyricSettingDlg::Instance())
+                                                 : nullptr;
                 EXPECT_EQ(pageAfter, pageBefore) << "the chosen tab again rebuilds nothing";
                 EXPECT_EQ(SubTabsVisible(settings), subTabsBefore);
             } else {
@@ -137,10 +141,11 @@ TEST_F(SettingsDlgTest, TabHandlersShowOnePageHighlightTheTabAndSetTheSubTabs) {
                 EXPECT_EQ(TabEnabled(settings, kLyricGroupTab), !lyricGroup);
             }
             if (c.page != 0) {
-                CWnd* page = c.page == kBaseTab      ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
-                             : c.page == kAudioTab   ? static_cast<CWnd*>(CMixerDialog::Instance())
-                             : c.page == kDeskLrcTab ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
-                                                     : static_cast<CWnd*>(CSetShortCutDlg::Instance());
+                CWnd* page = c.page == kBaseTab        ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
+                             : c.page == kAudioTab     ? static_cast<CWnd*>(CMixerDialog::Instance())
+                             : c.page == kDeskLrcTab   ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
+                             : c.page == kWindowLrcTab ? static_cast<CWnd*>(CLyricSettingDlg::Instance())
+                                                       : static_cast<CWnd*>(CSetShortCutDlg::Instance());
                 EXPECT_EQ(::GetParent(page->m_hWnd), settings.m_hWnd);
                 EXPECT_TRUE(page->IsWindowVisible());
             }
@@ -291,11 +296,12 @@ TEST_F(SettingsDlgTest, RendersEachTab) {
         ASSERT_TRUE(ui::headless::SaveWindowPng(settings.m_hWnd, RenderPath(tab.file)));
         CRect client;
         settings.GetClientRect(&client);
-        CWnd* page = CBaseSettingsDlg::Exists()  ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
-                     : CMixerDialog::Exists()    ? static_cast<CWnd*>(CMixerDialog::Instance())
-                     : CSetShortCutDlg::Exists() ? static_cast<CWnd*>(CSetShortCutDlg::Instance())
-                     : CDeskLrcSetting::Exists() ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
-                                                 : nullptr;
+        CWnd* page = CBaseSettingsDlg::Exists()   ? static_cast<CWnd*>(CBaseSettingsDlg::Instance())
+                     : CMixerDialog::Exists()     ? static_cast<CWnd*>(CMixerDialog::Instance())
+                     : CSetShortCutDlg::Exists()  ? static_cast<CWnd*>(CSetShortCutDlg::Instance())
+                     : CDeskLrcSetting::Exists()  ? static_cast<CWnd*>(CDeskLrcSetting::Instance())
+                     : CLyricSettingDlg::Exists() ? static_cast<CWnd*>(CLyricSettingDlg::Instance())
+                                                  : nullptr;
         CRect tabs;
         settings.GetButtonRect(kBaseTab, &tabs);
         if (page != nullptr) {

@@ -1,0 +1,42 @@
+// What the lyric toolbar and the lyric search need of parts built above them, beyond the desktop lyrics' own
+// neighbours: the right-hand panel's lyric offset and the choice of a lyric file from disk. The windows they
+// post to (the right-hand panel and the tab bar) are the lyric manager's neighbours'. The defaults: no offset
+// is kept, and the file choice is the program's open-file dialog. The shell installs its implementation.
+// UI thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+class CWnd;
+
+namespace lyrictools {
+
+// To the right-hand panel: wParam a heap CString holding a lyric file path (the receiver frees it), lParam 1
+// to link it to the current song, 0 to give the song back its saved lyric location.
+constexpr UINT WM_USER_LINK_LOCAL_LYRIC = WM_USER + 1992;
+// To the tab bar: open the lyric search for the current song.
+constexpr UINT WM_USER_LYRIC_SEARCH_CURRENT = WM_USER + 2000;
+// To the tab bar: close the lyric search (it destroys the dialog and its singleton).
+constexpr UINT WM_USER_CLOSE_LYRIC_SEARCH = WM_USER + 1988;
+
+class ILyricToolNeighbours {
+public:
+    virtual ~ILyricToolNeighbours() = default;
+    // Adds seconds to the right-hand panel's lyric offset (a positive offset makes the lyrics run earlier).
+    virtual void ShiftLyricOffset(double /*seconds*/) {}
+    // The open-file dialog "添加歌词" over parent for the lyric formats; true with the chosen path.
+    virtual bool ChooseLyricFile(CWnd* parent, const wchar_t* filter, CString& path);
+};
+
+namespace LyricToolNeighbours {
+
+// The installed implementation, or the defaults.
+ILyricToolNeighbours& Get();
+// Installs (null: back to the defaults). The caller keeps ownership and uninstalls before destroying it.
+void Install(ILyricToolNeighbours* neighbours);
+
+}  // namespace LyricToolNeighbours
+
+}  // namespace lyrictools
