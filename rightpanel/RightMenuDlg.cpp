@@ -21,6 +21,8 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongStore.h"
 #include "webpages/IEDialog2.h"
 #include "webpages/KtvListRules.h"
 
@@ -418,14 +420,37 @@ HBRUSH CRightMenuDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     return CBmpBkDlg::OnCtlColor(dc, wnd, ctlColor);
 }
 
+namespace {
+
+// The right-hand panel's current song, or null.
+const SongInfo* PanelCurrentSong() {
+    if (!CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) return nullptr;
+    return CRightDlg::Instance()->SongLists().Store().GetCurrentSong();
+}
+
+}  // namespace
+
 LRESULT CRightMenuDlg::OnOpenLyricSearch(WPARAM wParam, LPARAM) {
     if (wParam == 0) return 1;
-    // The request is ours from here; the lyric search window is absent until its part lands.
     const std::unique_ptr<LyricSearchRequest> request = ui::AdoptPayload<LyricSearchRequest>(wParam);
+    // The manager's answer is offered only for a song of our own (quality 0).
+    const SongInfo* song = PanelCurrentSong();
+    const bool own = song != nullptr && song->quality == 0;
+    RightNeighbours::Get().OpenLyricSearch(m_hWnd, own ? request.get() : nullptr, 1, false);
     return 0;
 }
 
 LRESULT CRightMenuDlg::OnLyricSearchCurrent(WPARAM, LPARAM) {
+    const SongInfo* song = PanelCurrentSong();
+    if (song == nullptr) return 0;
+    LyricSearchRequest request;
+    request.fileName = song->name;
+    if (CLyricMgr::Exists()) {
+        (void)CLyricMgr::Instance()->ReadSongTags(song->media, request.title, request.singer);
+        request.title.Remove(L'?');
+        request.singer.Remove(L'?');
+    }
+    RightNeighbours::Get().OpenLyricSearch(m_hWnd, &request, 0, true);
     return 0;
 }
 

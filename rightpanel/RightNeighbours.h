@@ -16,6 +16,7 @@
 class CWnd;
 class CSkinDialog;
 struct EffectDownloadTarget;
+struct LyricSearchRequest;
 
 // The effect page ids, which are also their dialog templates.
 constexpr int PAGE_GENERAL = 133;
@@ -75,9 +76,13 @@ public:
     virtual void LibraryNavigate(const CString& url);
     // The effect catalogue, run modally over parent; its download requests go to parent's window.
     virtual void OpenEffectDownloadPage(CWnd* parent, const CString& url, const EffectDownloadTarget& target);
-    // The lyric search window: absent; the request is freed by the caller.
+    // The lyric search window, a child of the tab bar that the shell makes: exists; closed (window and
+    // object); opened on parent: made and shown when absent, shown again when it exists and showAgain is set,
+    // and given the song's four texts with flag when song is not null.
     virtual bool LyricSearchExists() { return false; }
     virtual void CloseLyricSearch() {}
+    virtual void OpenLyricSearch(HWND /*parent*/, const LyricSearchRequest* /*song*/, int /*flag*/,
+                                 bool /*showAgain*/) {}
 
     // The render panel's song-list button, which hides the tab bar; the process's quit event.
     virtual void OnBtnKtvListB() {}

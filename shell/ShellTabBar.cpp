@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "lyrics/LyricMgr.h"
+#include "lyrictools/SearchLrcDlg.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/ui/WindowState.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
@@ -20,6 +23,30 @@ class ShellRightNeighbours : public IRightNeighbours {
 public:
     explicit ShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
     void OnBtnKtvListB() override { m_shell.OnBtnKtvListB(); }
+
+    bool LyricSearchExists() override {
+        return CSearchLrcDlg::Exists() && CSearchLrcDlg::Instance()->m_hWnd != nullptr;
+    }
+    void CloseLyricSearch() override {
+        if (!CSearchLrcDlg::Exists()) return;
+        if (CSearchLrcDlg::Instance()->m_hWnd != nullptr) CSearchLrcDlg::Instance()->DestroyWindow();
+        CSearchLrcDlg::Release();
+    }
+    void OpenLyricSearch(HWND parent, const LyricSearchRequest* song, int flag, bool showAgain) override {
+        CSearchLrcDlg* search = CSearchLrcDlg::Instance();
+        const bool made = search->m_hWnd == nullptr;
+        if (made && !search->Create(CWnd::FromHandle(parent))) {
+            LOG_AT(LOG_ERROR, "The lyric search window could not be created.");
+            CSearchLrcDlg::Release();
+            return;
+        }
+        if (song != nullptr)
+            search->SetSongAndSearch(song->title, song->singer, song->fileName, song->reply, flag);
+        if (made)
+            search->ShowWindow(SW_SHOW);
+        else if (showAgain)
+            search->ShowWindow(SW_SHOWNORMAL);
+    }
 
 private:
     IShellNeighbours& m_shell;

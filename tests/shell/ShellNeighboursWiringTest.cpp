@@ -17,7 +17,9 @@
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
 #include "lyrics/KtvLstFile.h"
+#include "lyrics/LyricMgr.h"
 #include "lyrictools/LyricsToolbar.h"
+#include "lyrictools/SearchLrcDlg.h"
 #include "online/OnlineNeighbours.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -277,6 +279,39 @@ TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFol
     // The render panel's end takes the scene window with it.
     render->DestroyWindow();
     EXPECT_FALSE(CSceneEffectDlg::Exists());
+}
+
+// The tab bar's lyric search messages reach the lyric search window, which the shell makes inside the bar:
+// without a current song it opens empty, a second request does not show it again, and the close message
+// takes window and object.
+TEST_F(ShellNeighboursWiringTest, TheTabBarOpensAndClosesTheLyricSearchInsideIt) {
+    CVexaDlg& dlg = Open();
+    const HWND bar = dlg.GetTabBar();
+    ASSERT_NE(bar, nullptr);
+    // Without a current song the toolbar's request for the current song opens nothing.
+    ::SendMessage(bar, tabbar::WM_USER_LYRIC_SEARCH_CURRENT, 0, 0);
+    EXPECT_FALSE(CSearchLrcDlg::Exists());
+    EXPECT_EQ(::SendMessage(bar, tabbar::WM_USER_OPEN_LYRIC_SEARCH, 0, 0), 1) << "no request";
+
+    auto request = [] {
+        auto* r = new LyricSearchRequest{L"t", L"s", L"song", L"reply"};
+        return reinterpret_cast<WPARAM>(r);
+    };
+    EXPECT_EQ(::SendMessage(bar, tabbar::WM_USER_OPEN_LYRIC_SEARCH, request(), 0), 0);
+    ASSERT_TRUE(CSearchLrcDlg::Exists());
+    const HWND search = CSearchLrcDlg::Instance()->m_hWnd;
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(::GetParent(search), bar);
+    EXPECT_TRUE(::IsWindowVisible(search));
+    EXPECT_TRUE(CSearchLrcDlg::Instance()->Results().empty()) << "not a song of our own: no answer shown";
+
+    // Hidden, a second request leaves it hidden.
+    ::ShowWindow(search, SW_HIDE);
+    EXPECT_EQ(::SendMessage(bar, tabbar::WM_USER_OPEN_LYRIC_SEARCH, request(), 0), 0);
+    EXPECT_FALSE(::IsWindowVisible(search));
+
+    ::SendMessage(bar, tabbar::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0);
+    EXPECT_FALSE(CSearchLrcDlg::Exists());
 }
 
 // The settings window for the render panel and the recording: opened on its audio page, found, hidden and
