@@ -328,6 +328,7 @@ void CSongPlayback::OnPlayerStatus(int status) {
                 KillScoreTimer();
                 m_scoreTicks = 0;
                 m_host.ClearSongGrade();
+                m_endFadeStarted = false;
                 if (!m_progressTimer) {
                     m_host.SetTimer(kTimerSongProgress, 100);
                     m_progressTimer = true;
@@ -393,8 +394,11 @@ bool CSongPlayback::OnTimer(UINT id) {
             if (!m_state.scoringSong.load()) {
                 const double length = player->GetLength();
                 const double position = player->GetPosition();
-                if (length - kFadeWindowStart < position && position < length - kFadeWindowEnd)
+                if (!m_endFadeStarted && length - kFadeWindowStart < position &&
+                    position < length - kFadeWindowEnd) {
                     m_host.StartTransition(0);
+                    m_endFadeStarted = true;
+                }
             }
             (void)m_host.PostToRender(WM_USER_SONG_STARTED, 0, 0);
         }

@@ -203,5 +203,7 @@ private:
     int m_scoreTicks = 0;
     bool m_progressTimer = false;
     bool m_scoreTimer = false;
+    // The fade before the end has started for this song (two ticks may fall into its window).
+    bool m_endFadeStarted = false;
     CString m_lyricText;
 };
