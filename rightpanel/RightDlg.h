@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "audio/SongPlayState.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -37,6 +38,11 @@ class CSongStore;
 class ISongRowView;
 class CSongListView;
 class ISongListHost;
+class CSongPlayback;
+class ISongPlaybackHost;
+class CSongStatusRelay;
+class CPAvSoundMgr;
+class IPlaybackWorkerHost;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -190,6 +196,23 @@ public:
     HANDLE GetSongDownloadStopEvent() const;
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
+
+    // Song playback (RightDlgPlayback.cpp): the choice of song and its start, previous, next, play-or-stop,
+    // stop and restart, the sound test's first prompt and a file played as a media item, and the render
+    // panel's play state (0 without it).
+    void PlaySelectedSong();
+    void PlayOrStopSong();
+    void PlayPreviousSong();
+    void PlayNextSong();
+    void StopSong();
+    void RestartSong();
+    void PlayPromptSong();
+    void PlayMediaFile(const CString& path);
+    int GetSongPlayState() const;
+    CSongPlayback& SongPlayback() { return *m_playback; }
+    SongPlayState& PlayState() { return m_playState; }
+    // The playback worker while the window lives; null before and after.
+    CPAvSoundMgr* SoundWorker() { return m_soundWorker.get(); }
 
 protected:
     static const CMessageTable& MessageTable();
@@ -353,4 +376,22 @@ private:
     void OnPlaylistRightClick(NMHDR* header, LRESULT* result);
     std::unique_ptr<ISongListHost> m_ownSongHost;
     std::unique_ptr<CSongListView> m_songView;
+
+    // Song playback (RightDlgPlayback.cpp): the flags shared with the worker and the sound module's threads,
+    // the part that drives playback, the player's status relay and the worker, which runs from the panel's
+    // initialisation to its window's end.
+    class PanelPlaybackHost;
+    class PanelWorkerHost;
+    void CreateSongPlayback();
+    void StartSongPlayback();
+    void StopSongPlayback();
+    LRESULT OnPlayerStatus(WPARAM, LPARAM);
+    LRESULT OnSongTaskResult(WPARAM, LPARAM);
+    LRESULT OnWorkerStopSong(WPARAM, LPARAM);
+    SongPlayState m_playState;
+    std::unique_ptr<ISongPlaybackHost> m_playbackHost;
+    std::unique_ptr<CSongPlayback> m_playback;
+    std::unique_ptr<CSongStatusRelay> m_songStatus;
+    std::unique_ptr<IPlaybackWorkerHost> m_workerHost;
+    std::unique_ptr<CPAvSoundMgr> m_soundWorker;
 };

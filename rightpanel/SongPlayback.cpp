@@ -10,8 +10,10 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/SongInfo.h"
+#include "platform/ui/MessageQueue.h"
 #include "renderpanel/RenderDlgMessages.h"
 #include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/RightDlgMessages.h"
 
 using renderpanel::WM_USER_PLAY_STATE;
 using renderpanel::WM_USER_SONG_OPENING;
@@ -123,7 +125,7 @@ bool CSongPlayback::PickNextSong(SongPlayTexts& out) {
     m_host.StartTransition(1);
     const SongInfo* current = m_host.GetCurrentSong();
     if (current != nullptr && current->quality != 0 && GetSongLength() > kPlayCountSeconds)
-        m_host.CountPlay(*current);
+        m_host.CountPlay();
 
     int old = m_host.GetCurrentRow();
     int row = old;
@@ -178,14 +180,13 @@ bool CSongPlayback::PickNextSong(SongPlayTexts& out) {
     if (row != old) {
         if (sameList) {
             m_host.MovePlayingMark(old, row);
-            current = m_host.GetRowSong(row);
+            current = m_host.SelectRowSong(row);
         } else {
-            current = m_host.GetPlaylistSong(ownList, row);
+            current = m_host.SelectPlaylistSong(ownList, row);
         }
-        m_host.SetCurrentSong(current);
     }
     if (current == nullptr) return false;
-    const bool ready = m_host.PrepareSongForPlay(*current, out);
+    const bool ready = m_host.PrepareSongForPlay(out);
     m_state.scoringSong.store(out.tag == kScoringSongTag);
     return ready;
 }
@@ -502,4 +503,10 @@ void CSongPlayback::NextSoundTestStep() {
         default:
             break;
     }
+}
+
+void CSongStatusRelay::OnStatus(int status, int value) {
+    const HWND window = m_window.load();
+    if (window != nullptr)
+        (void)::PostMessage(window, rightpanel::WM_USER_PLAYER_STATUS, WPARAM(status), LPARAM(value));
 }

@@ -11,7 +11,10 @@
 // pointers, each tested for null before each call. UI thread.
 #pragma once
 
+#include <atomic>
+
 #include "audio/SongPlayState.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "rightpanel/SongQueue.h"
@@ -51,20 +54,19 @@ public:
     virtual void SetCurrentRow(int /*row*/) {}
     // The record of the current song; null for none.
     virtual const SongInfo* GetCurrentSong() { return nullptr; }
-    virtual void SetCurrentSong(const SongInfo* /*song*/) {}
-    // The record a row of the shown list stands for; null for a bad row.
-    virtual const SongInfo* GetRowSong(int /*row*/) { return nullptr; }
+    // The song of a row of the list shown becomes the current song; its record, null for a bad row.
+    virtual const SongInfo* SelectRowSong(int /*row*/) { return nullptr; }
     // The name of the playlist shown.
     virtual CString GetShownList() { return CString(); }
-    // The songs of a playlist by its name, and its index-th song.
+    // The songs of a playlist by its name, and its index-th song made the current song (null when none).
     virtual int CountPlaylistSongs(const CString& /*list*/) { return 0; }
-    virtual const SongInfo* GetPlaylistSong(const CString& /*list*/, int /*index*/) { return nullptr; }
+    virtual const SongInfo* SelectPlaylistSong(const CString& /*list*/, int /*index*/) { return nullptr; }
     // The playing mark moves from old (when >= 0) to row (when >= 0), with the selection, and row is shown.
     virtual void MovePlayingMark(int /*oldRow*/, int /*row*/) {}
-    // Turns the song into the texts of a play request; false when it must first be downloaded.
-    virtual bool PrepareSongForPlay(const SongInfo& /*song*/, SongPlayTexts& /*out*/) { return false; }
-    // One more play of the song in the store (its record matched like the store matches them).
-    virtual void CountPlay(const SongInfo& /*song*/) {}
+    // Turns the current song into the texts of a play request; false when it must first be downloaded.
+    virtual bool PrepareSongForPlay(SongPlayTexts& /*out*/) { return false; }
+    // One more play of the current song in the store.
+    virtual void CountPlay() {}
     // A row chosen at random in 0..count-1 (count > 0); the default draws from a generator seeded once
     // with the time.
     virtual int RandomRow(int count);
@@ -206,4 +208,17 @@ private:
     // The fade before the end has started for this song (two ticks may fall into its window).
     bool m_endFadeStarted = false;
     CString m_lyricText;
+};
+
+// The song player's status listener: each status, on a sound-module thread, is posted to the window as
+// WM_USER_PLAYER_STATUS (status, value) while a window is set. Any thread.
+class CSongStatusRelay final : public IPlayerStatusListener {
+public:
+    CSongStatusRelay() = default;
+    ~CSongStatusRelay() = default;
+    void SetWindow(HWND window) { m_window.store(window); }
+    void OnStatus(int status, int value) override;
+
+private:
+    std::atomic<HWND> m_window{nullptr};
 };

@@ -61,22 +61,23 @@ public:
     int GetCurrentRow() override { return currentRow; }
     void SetCurrentRow(int row) override { currentRow = row; }
     const SongInfo* GetCurrentSong() override { return currentSong; }
-    void SetCurrentSong(const SongInfo* song) override { currentSong = song; }
-    const SongInfo* GetRowSong(int row) override {
+    const SongInfo* GetRowSong(int row) {
         return row >= 0 && row < int(rows.size()) ? &rows[std::size_t(row)] : nullptr;
     }
+    const SongInfo* SelectRowSong(int row) override { return currentSong = GetRowSong(row); }
     CString GetShownList() override { return L"Default"; }
     int CountPlaylistSongs(const CString& list) override {
         return list.CompareNoCase(L"Other") == 0 ? int(otherList.size()) : int(rows.size());
     }
-    const SongInfo* GetPlaylistSong(const CString& list, int index) override {
+    const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
         std::vector<SongInfo>& songs = list.CompareNoCase(L"Other") == 0 ? otherList : rows;
-        return index >= 0 && index < int(songs.size()) ? &songs[std::size_t(index)] : nullptr;
+        return currentSong = index >= 0 && index < int(songs.size()) ? &songs[std::size_t(index)] : nullptr;
     }
     void MovePlayingMark(int oldRow, int row) override {
         calls.push_back("Mark " + std::to_string(oldRow) + " " + std::to_string(row));
     }
-    bool PrepareSongForPlay(const SongInfo& song, SongPlayTexts& out) override {
+    bool PrepareSongForPlay(SongPlayTexts& out) override {
+        const SongInfo& song = *currentSong;
         out.mediaText = L"http://h/" + song.name + L".mp3," + song.name;
         out.lyricText = song.lyric;
         out.songFile = L"/songs/" + song.name + L".mp3";
@@ -85,7 +86,7 @@ public:
         out.leftVocal = song.leftVocal;
         return prepares;
     }
-    void CountPlay(const SongInfo& song) override { counted.push_back(song.name.ToUtf8() == "A" ? 0 : 1); }
+    void CountPlay() override { counted.push_back(currentSong->name.ToUtf8() == "A" ? 0 : 1); }
     int RandomRow(int count) override { return randomRow % count; }
 
     int GetRenderPlayState() override { return renderState; }
