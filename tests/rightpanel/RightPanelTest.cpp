@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "lyrics/LyricMgr.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
@@ -31,18 +32,22 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongRecord.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullSoundModuleManager.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/rightpanel/FakePlayerParts.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -1367,6 +1372,52 @@ TEST_F(RightPanelSongsTest, AudioFilesDroppedOnTheSongListJoinThePlaylist) {
     dropAt(SongList());
     ASSERT_EQ(SongList().GetItemCount(), 7);
     EXPECT_EQ(Panel().SongLists().RowSong(6)->name, CString(L"dropped.mp3"));
+}
+
+// The panel's playback: the play picture of a row starts that row's song on the worker's thread against
+// recording player parts; the result reopens the gate, the player's start arms the progress timer, and a
+// second play while the task runs is ignored.
+TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
+    playback_test::FakePlayerParts parts;
+    parts.Install();
+    class NoParts final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    OpenWithSongs();
+    CSongListView& lists = Panel().SongLists();
+    ASSERT_NE(Panel().SoundWorker(), nullptr);
+
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 0;
+    click.iSubItem = SONG_COLUMN_PLAY;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_FALSE(Panel().PlayState().songGate.load());
+    EXPECT_EQ(lists.GetCurrentRow(), 0);
+    EXPECT_TRUE(SongList().GetCell(0, SONG_COLUMN_NAME)->playing);
+    EXPECT_FALSE(SongList().GetCell(1, SONG_COLUMN_NAME)->playing);
+    // A second play before the answer changes nothing.
+    click.iItem = 1;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(lists.GetCurrentRow(), 0);
+
+    // Tasks run in order: once a later one was handled, the play task's result is on its way.
+    ASSERT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
+    uitest::Pump();
+    const std::vector<std::string> opens = parts.CallsOf("Open ");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_NE(opens[0].find(text::WideToUtf8(L"\x6708\x4EAE\x4EE3\x8868\x6211\x7684\x5FC3")),
+              std::string::npos)
+        << opens[0];
+    EXPECT_EQ(parts.CallsOf("Play"), std::vector<std::string>{"Play"});
+    EXPECT_TRUE(Panel().PlayState().songGate.load()) << "the result reopened the gate";
+
+    EXPECT_TRUE(::PostMessage(Panel().m_hWnd, rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0));
+    uitest::Pump();
+    EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
+    soundModuleManager.store(nullptr);
 }
 
 }  // namespace
