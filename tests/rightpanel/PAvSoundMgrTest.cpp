@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/ExePath.h"
+#include "platform/sys/Profile.h"
 #include "rightpanel/PAvSoundMgr.h"
+#include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 
@@ -400,6 +403,46 @@ TEST_F(PAvSoundMgrTest, TasksRunInOrderOnTheWorkerAndQuitFreesTheRest) {
     EXPECT_EQ(calls[0], "SetPause 1");
     EXPECT_EQ(calls[1], "Open " + Song("a.mp3").string() + " 0");
     EXPECT_EQ(m_host.results.front(), (Result{0, 0}));
+}
+
+// The default host posts both reports to the karaoke statistics host of the [Service] section: the form as
+// it was built (values already encoded) with the body's final zero byte, and nothing at all while no host
+// is configured.
+TEST(PAvSoundMgrReportsTest, ReportsGoToTheStatisticsHostOrNowhere) {
+    TempDir temp;
+    std::filesystem::create_directories(temp / "bin");
+    sys::SetExecutablePathOverride(Text(temp / "bin" / "VexaVirtualCamera"));
+    testing_support::FakeService service;
+    service.On("/PapersCount.aspx", testing_support::FakeService::Reply::Ok(""));
+    service.On("/ScoreBFB.aspx",
+               testing_support::FakeService::Reply::Ok("37%&12.5<!DOCTYPE html><p>rank</p>"));
+    SongPlayState state;
+    CPAvSoundMgr worker(state);
+
+    const CString form = L"songName=A%26Mark%3D100&Score=90";
+    worker.QueryScoreRank(new CString(form));
+    EXPECT_TRUE(service.Requests().empty()) << "no host configured: nothing posted";
+    EXPECT_FALSE(state.rankQueryPending.load());
+
+    const CString ini = Text(temp / "bin" / "VexaVirtualCamera.ini");
+    ASSERT_TRUE(
+        WritePrivateProfileString(L"Service", L"KaraokeStatistics", CString(service.Url("").c_str()), ini));
+    profile::FlushCache();
+    state.rankQueryPending = true;
+    worker.ReportPlayCount(new CString(L"UserName=u&SongName=A%26Mark%3D100&Mark=90"));
+    worker.QueryScoreRank(new CString(form));
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/PapersCount.aspx");
+    EXPECT_EQ(requests[0].body, std::string("UserName=u&SongName=A%26Mark%3D100&Mark=90") + '\0');
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].path, "/ScoreBFB.aspx");
+    EXPECT_EQ(requests[1].body, form.ToUtf8() + '\0');
+    EXPECT_EQ(state.rankPercent.load(), 37);
+    EXPECT_EQ(state.rankValue.load(), 12.5);
+    EXPECT_FALSE(state.rankQueryPending.load());
+    sys::SetExecutablePathOverride(CString());
+    profile::FlushCache();
 }
 
 }  // namespace
