@@ -134,7 +134,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
             .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
             .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnPlayerStatus)
-            .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnConfirmMixerClosed)
             .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnSongTaskResult)
             .Message(WM_USER_WORKER_STOP_SONG, &CRightDlg::OnWorkerStopSong)
             .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSwitchSource)

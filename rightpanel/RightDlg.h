@@ -209,6 +209,11 @@ public:
     void PlayPromptSong();
     void PlayMediaFile(const CString& path);
     int GetSongPlayState() const;
+    // The mixer page of the settings window owns the devices: the user is asked to close it first. False
+    // when the user keeps it.
+    bool ConfirmMixerClosed();
+    // The seek slider was released: unless a scoring song plays, the song goes to that second.
+    void SeekSong(unsigned seconds);
     CSongPlayback& SongPlayback() { return *m_playback; }
     SongPlayState& PlayState() { return m_playState; }
     // The playback worker while the window lives; null before and after.
@@ -388,6 +393,7 @@ private:
     LRESULT OnPlayerStatus(WPARAM, LPARAM);
     LRESULT OnSongTaskResult(WPARAM, LPARAM);
     LRESULT OnWorkerStopSong(WPARAM, LPARAM);
+    LRESULT OnConfirmMixerClosed(WPARAM, LPARAM);
     SongPlayState m_playState;
     std::unique_ptr<ISongPlaybackHost> m_playbackHost;
     std::unique_ptr<CSongPlayback> m_playback;

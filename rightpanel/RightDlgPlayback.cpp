@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "audioui/SoftWaveMixTestDlg.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/StringTable.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/PAvSoundMgr.h"
@@ -24,6 +27,11 @@
 #include "video/FrameOutput.h"
 
 namespace {
+
+// The settings window's tab of the mixer, which owns the sound devices while it shows.
+constexpr int kMixerSettingsTab = 65378;
+constexpr UINT kYesNoWarning = 36;
+constexpr int kAnswerYes = 6;
 
 CRenderDlg* LiveRenderPanel() {
     if (!CRenderDlg::Exists()) return nullptr;
@@ -147,9 +155,32 @@ public:
         if (IsWebAddress(url)) RenderNeighbours::Get().OpenInBrowser(url);
     }
     CString GetExeFolder() override { return GetModuleDir(); }
+    bool ConfirmMixerClosed() override { return m_panel.ConfirmMixerClosed(); }
+    HWND GetSoundTestGraph() override {
+        CSoftWaveMixTestDlg* test = LiveSoundTest();
+        return test != nullptr ? test->GetGraph()->m_hWnd : nullptr;
+    }
+    void SetSoundTestDrawing(bool drawing) override {
+        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetDrawing(drawing);
+    }
+    void SetSoundTestPlayButton() override {
+        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetPlayButton(1);
+    }
+    void StartMixRecording() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->StartMixRecording();
+    }
+    void StopMixRecording() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->StopMixRecording();
+    }
+    void RunSoftMixTest() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->RunSoftMixTest(true);
+    }
 
 private:
     CSongStore& Store() { return m_panel.m_songView->Store(); }
+    static CSoftWaveMixTestDlg* LiveSoundTest() {
+        return CSoftWaveMixTestDlg::Exists() ? CSoftWaveMixTestDlg::Instance() : nullptr;
+    }
 
     CRightDlg& m_panel;
 };
@@ -227,4 +258,30 @@ LRESULT CRightDlg::OnSongTaskResult(WPARAM task, LPARAM result) {
 LRESULT CRightDlg::OnWorkerStopSong(WPARAM, LPARAM) {
     m_playback->StopSong();
     return 0;
+}
+
+bool CRightDlg::ConfirmMixerClosed() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const HWND settings = n.GetSettingsWnd();
+    if (settings == nullptr || !::IsWindowVisible(settings) || n.GetSettingsTab() != kMixerSettingsTab)
+        return true;
+    const int answer = CMessageBoxEx::Show(m_hWnd, L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
+                                           LoadResString(638).GetString(), kYesNoWarning);
+    if (answer != kAnswerYes) {
+        // Hidden and shown again, the settings window comes to the front.
+        n.ShowSettingsWnd(false);
+        n.ShowSettingsWnd(true);
+        return false;
+    }
+    n.CloseSettingsDialog();
+    return true;
+}
+
+LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
+    RenderNeighbours::Get().DisableAd();
+    return ConfirmMixerClosed() ? 0 : 1;
+}
+
+void CRightDlg::SeekSong(unsigned seconds) {
+    m_playback->SeekSong(seconds);
 }

@@ -112,6 +112,7 @@ public:
     }
     HWND GetOwnerWindow() override { return m_panel.m_hWnd; }
     // The player: a picked row plays, or the song playing stops and the render panel starts the row.
+    bool ConfirmMixerClosed() override { return m_panel.ConfirmMixerClosed(); }
     bool IsSongGateOpen() override { return m_panel.m_playState.songGate.load(); }
     int GetSongPlayerState() override {
         const int state = m_panel.GetSongPlayState();

@@ -31,6 +31,7 @@
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
+#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
@@ -1418,6 +1419,58 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     uitest::Pump();
     EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
     soundModuleManager.store(nullptr);
+}
+
+// The settings window's mixer page owns the devices: a play asks first; kept, the window comes to the front
+// and nothing plays; closed on yes, the answer lets the song go. A task result shows its box over the panel.
+TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
+    struct SettingsSpy : IRenderNeighbours {
+        HWND settings = nullptr;
+        std::vector<std::string> calls;
+        HWND GetSettingsWnd() override { return settings; }
+        int GetSettingsTab() override { return 65378; }
+        void ShowSettingsWnd(bool show) override { calls.push_back(show ? "show" : "hide"); }
+        void CloseSettingsDialog() override {
+            calls.push_back("close");
+            settings = nullptr;
+        }
+        void DisableAd() override { calls.push_back("DisableAd"); }
+    } spy;
+    CRightMenuDlg& bar = OpenWithSongs();
+    spy.settings = bar.m_hWnd;  // any visible window stands for the settings window
+    RenderNeighbours::Install(&spy);
+    std::vector<CString> texts;
+    int answer = IDC_MSGBOX_NO;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        texts.push_back(box.GetText());
+        box.PressButton(answer);
+    });
+
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 1);
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"DisableAd", "hide", "show"}));
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 0;
+    click.iSubItem = SONG_COLUMN_PLAY;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(Panel().SongLists().GetCurrentRow(), 1) << "the mixer was kept: nothing plays";
+    answer = IDC_MSGBOX_YES;
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 0);
+    EXPECT_EQ(spy.calls.back(), "close");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], CString(L"调音台已开启,您将无法播放或录制,是否关闭调音台?"));
+
+    // Result 6 of a song task: its box, and the gate open again.
+    Panel().PlayState().songGate = false;
+    answer = IDC_MSGBOX_OK;
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_SONG_TASK_RESULT, 0, 6), 0);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], LoadResString(965));
+    EXPECT_TRUE(Panel().PlayState().songGate.load());
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    RenderNeighbours::Install(nullptr);
 }
 
 }  // namespace
