@@ -214,6 +214,15 @@ public:
     bool ConfirmMixerClosed();
     // The seek slider was released: unless a scoring song plays, the song goes to that second.
     void SeekSong(unsigned seconds);
+    // The render panel's player controls: resume (a refusal stops the song), pause, the vocal-track and
+    // channel tasks, the position in seconds and its text, and whether the current song still downloads.
+    void ResumeSong();
+    void PauseSongPlayer();
+    bool PauseSong(bool pause);
+    void PostTrackSwitch(int choice);
+    double GetSongLength() const;
+    CString FormatSongLength() const;
+    bool IsSongLoaded();
     CSongPlayback& SongPlayback() { return *m_playback; }
     SongPlayState& PlayState() { return m_playState; }
     // The playback worker while the window lives; null before and after.

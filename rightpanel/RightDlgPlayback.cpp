@@ -23,6 +23,7 @@
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
+#include "rightpanel/SongRecord.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameOutput.h"
 
@@ -284,4 +285,33 @@ LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
 
 void CRightDlg::SeekSong(unsigned seconds) {
     m_playback->SeekSong(seconds);
+}
+
+void CRightDlg::ResumeSong() {
+    m_playback->ResumeSong();
+}
+
+void CRightDlg::PauseSongPlayer() {
+    m_playback->PauseSongPlayer();
+}
+
+bool CRightDlg::PauseSong(bool pause) {
+    return m_playback->PauseSong(pause);
+}
+
+void CRightDlg::PostTrackSwitch(int choice) {
+    m_playback->PostTrackSwitch(choice);
+}
+
+double CRightDlg::GetSongLength() const {
+    return m_playback->GetSongLength();
+}
+
+CString CRightDlg::FormatSongLength() const {
+    return m_playback->FormatSongLength();
+}
+
+bool CRightDlg::IsSongLoaded() {
+    const SongInfo* song = m_songView->Store().GetCurrentSong();
+    return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
 }

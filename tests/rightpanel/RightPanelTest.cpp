@@ -1418,6 +1418,9 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_TRUE(::PostMessage(Panel().m_hWnd, rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0));
     uitest::Pump();
     EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
+    parts.position = 61.0;
+    EXPECT_EQ(Panel().FormatSongLength(), CString(L"01:01"));
+    EXPECT_FALSE(Panel().IsSongLoaded()) << "the playing song's file is whole";
     soundModuleManager.store(nullptr);
 }
 
