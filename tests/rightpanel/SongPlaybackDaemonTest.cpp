@@ -128,13 +128,13 @@ protected:
     }
 
     std::string Clip(const std::string& name, double tone) {
-        testing_support::ClipSpec spec;
-        spec.frames = 10;
-        spec.fps = 10;
-        spec.tone = tone;
+        testing_support::ClipSpec clip;
+        clip.frames = 10;
+        clip.fps = 10;
+        clip.tone = tone;
         const std::string path = (m_temp / name).string();
         std::string error;
-        EXPECT_TRUE(testing_support::WriteTestClip(path, spec, &error)) << error;
+        EXPECT_TRUE(testing_support::WriteTestClip(path, clip, &error)) << error;
         return path;
     }
 
