@@ -24,10 +24,12 @@
 #include "platform/ui/WindowState.h"
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
@@ -133,9 +135,10 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnShowEffectPreview)
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
             .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
-            .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnPlayerStatus)
+            .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnConfirmMixerClosed)
+            .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnSongTaskResult)
+            .Message(WM_USER_WORKER_STOP_SONG, &CRightDlg::OnWorkerStopSong)
             .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSwitchSource)
             .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSetWaitPicture)
             .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnExchangeLoginDone)
@@ -216,6 +219,7 @@ CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
     m_sources = std::make_unique<CVideoSourceSelection>(host);
     m_overlay = std::make_unique<CFrameOverlay>(&host);
     CreateSongLists();
+    CreateSongPlayback();
     (void)m_overlay->LoadLogo(DefaultLogoPath());
     m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
@@ -367,6 +371,7 @@ BOOL CRightDlg::OnInitDialog() {
     RefreshModeControls();
     // Audio files dropped on the song list join the current playlist.
     DragAcceptFiles(m_hWnd, TRUE);
+    StartSongPlayback();
     return TRUE;
 }
 
@@ -848,6 +853,7 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CRightDlg::OnTimer(UINT_PTR id) {
+    if (m_playback->OnTimer(static_cast<UINT>(id))) return;
     if (id == kTimerEmptyListHint) {
         KillTimer(kTimerEmptyListHint);
         UpdateEmptySongListHint();
@@ -871,6 +877,7 @@ BOOL CRightDlg::DestroyWindow() {
     // Only lists that were read are written back: an unread store would empty the user's file.
     if (SongLists().Store().IsLoaded()) (void)SongLists().Store().SaveSongLists();
     n.ShutDownSongParts();
+    StopSongPlayback();
     for (CSkinListCtrl* list :
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})
         if (list->m_hWnd != nullptr) (void)list->DeleteAllItems();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "audio/SongPlayState.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -39,6 +40,11 @@ class CSongListView;
 class ISongListHost;
 class CSearchDlg;
 class CAccountSwitch;
+class CSongPlayback;
+class ISongPlaybackHost;
+class CSongStatusRelay;
+class CPAvSoundMgr;
+class IPlaybackWorkerHost;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -192,6 +198,37 @@ public:
     HANDLE GetSongDownloadStopEvent() const;
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
+
+    // Song playback (RightDlgPlayback.cpp): the choice of song and its start, previous, next, play-or-stop,
+    // stop and restart, the sound test's first prompt and a file played as a media item, and the render
+    // panel's play state (0 without it).
+    void PlaySelectedSong();
+    void PlayOrStopSong();
+    void PlayPreviousSong();
+    void PlayNextSong();
+    void StopSong();
+    void RestartSong();
+    void PlayPromptSong();
+    void PlayMediaFile(const CString& path);
+    int GetSongPlayState() const;
+    // The mixer page of the settings window owns the devices: the user is asked to close it first. False
+    // when the user keeps it.
+    bool ConfirmMixerClosed();
+    // The seek slider was released: unless a scoring song plays, the song goes to that second.
+    void SeekSong(unsigned seconds);
+    // The render panel's player controls: resume (a refusal stops the song), pause, the vocal-track and
+    // channel tasks, the position in seconds and its text, and whether the current song still downloads.
+    void ResumeSong();
+    void PauseSongPlayer();
+    bool PauseSong(bool pause);
+    void PostTrackSwitch(int choice);
+    double GetSongLength() const;
+    CString FormatSongLength() const;
+    bool IsSongLoaded();
+    CSongPlayback& SongPlayback() { return *m_playback; }
+    SongPlayState& PlayState() { return m_playState; }
+    // The playback worker while the window lives; null before and after.
+    CPAvSoundMgr* SoundWorker() { return m_soundWorker.get(); }
 
 protected:
     static const CMessageTable& MessageTable();
@@ -391,4 +428,22 @@ private:
     CString m_webSearchText;
     bool m_songDrag = false;
     HCURSOR m_dragCursor = nullptr;
+    // Song playback (RightDlgPlayback.cpp): the flags shared with the worker and the sound module's threads,
+    // the part that drives playback, the player's status relay and the worker, which runs from the panel's
+    // initialisation to its window's end.
+    class PanelPlaybackHost;
+    class PanelWorkerHost;
+    void CreateSongPlayback();
+    void StartSongPlayback();
+    void StopSongPlayback();
+    LRESULT OnPlayerStatus(WPARAM, LPARAM);
+    LRESULT OnSongTaskResult(WPARAM, LPARAM);
+    LRESULT OnWorkerStopSong(WPARAM, LPARAM);
+    LRESULT OnConfirmMixerClosed(WPARAM, LPARAM);
+    SongPlayState m_playState;
+    std::unique_ptr<ISongPlaybackHost> m_playbackHost;
+    std::unique_ptr<CSongPlayback> m_playback;
+    std::unique_ptr<CSongStatusRelay> m_songStatus;
+    std::unique_ptr<IPlaybackWorkerHost> m_workerHost;
+    std::unique_ptr<CPAvSoundMgr> m_soundWorker;
 };

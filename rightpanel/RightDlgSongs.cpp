@@ -19,6 +19,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "skin/MessageBoxEx.h"
 
@@ -110,6 +111,24 @@ public:
         (void)sys::ShellOpen(path, sys::OpenKind::ShowInFolder);
     }
     HWND GetOwnerWindow() override { return m_panel.m_hWnd; }
+    // The player: a picked row plays, or the song playing stops and the render panel starts the row.
+    bool ConfirmMixerClosed() override { return m_panel.ConfirmMixerClosed(); }
+    bool IsSongGateOpen() override { return m_panel.m_playState.songGate.load(); }
+    int GetSongPlayerState() override {
+        const int state = m_panel.GetSongPlayState();
+        return state != 0 ? state : SONG_PLAYER_STOPPED;
+    }
+    void PlaySelectedSong(int row) override {
+        m_panel.m_playback->PickRow(row);
+        m_panel.m_playback->PlaySelectedSong();
+        m_panel.m_playState.userStop.store(false);
+    }
+    void RestartSong(int row) override {
+        m_panel.m_playback->PickRow(row);
+        m_panel.m_playback->RestartSong();
+        m_panel.m_playState.userStop.store(false);
+    }
+    void PlayNextSong() override { m_panel.m_playback->PlayNextSong(); }
     std::vector<CString> ChooseAudioFiles() override {
         static constexpr wchar_t kTypes[] = L"*.mp3;*.wma;*.wav;*.ogg;*.aac;*.ape;*.flac;*.m4a;*.wav";
         const CString filter = CString(L"\x97F3\x9891\x6587\x4EF6\xFF08\x6240\x6709\x7C7B\x578B\xFF09|") +

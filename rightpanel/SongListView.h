@@ -172,6 +172,11 @@ public:
     // What the panel and tests read.
     // The record copy a row owns; null for a bad row.
     const SongInfo* RowSong(int row) const;
+    // The store key of the record a row's copy stands for; -1 for a bad row or none.
+    int RowRecordKey(int row) const {
+        const SongInfo* copy = RowSong(row);
+        return copy != nullptr ? FindRecordOf(*copy) : -1;
+    }
     int GetCurrentRow() const { return m_currentRow; }
     void SetCurrentRow(int row) { m_currentRow = row; }
     int GetPickedRow() const { return m_pickedRow; }

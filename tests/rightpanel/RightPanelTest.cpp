@@ -17,6 +17,7 @@
 #include "core/UserSettings.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
@@ -36,21 +37,26 @@
 #include "platform/ui/WindowRegion.h"
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/EffectPreview.h"
+#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongRecord.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/NullSoundModuleManager.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/rightpanel/FakePlayerParts.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -1825,6 +1831,107 @@ TEST_F(RightPanelSearchTest, AnEffectPageAsksForItsPreviewAndAnEmptyAddressShows
         EXPECT_EQ(m_preview.shown[i].width, 540);
         EXPECT_EQ(m_preview.shown[i].height, 410);
     }
+}
+
+// The panel's playback: the play picture of a row starts that row's song on the worker's thread against
+// recording player parts; the result reopens the gate, the player's start arms the progress timer, and a
+// second play while the task runs is ignored.
+TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
+    playback_test::FakePlayerParts parts;
+    parts.Install();
+    class NoParts final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    OpenWithSongs();
+    CSongListView& lists = Panel().SongLists();
+    ASSERT_NE(Panel().SoundWorker(), nullptr);
+
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 0;
+    click.iSubItem = SONG_COLUMN_PLAY;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_FALSE(Panel().PlayState().songGate.load());
+    EXPECT_EQ(lists.GetCurrentRow(), 0);
+    EXPECT_TRUE(SongList().GetCell(0, SONG_COLUMN_NAME)->playing);
+    EXPECT_FALSE(SongList().GetCell(1, SONG_COLUMN_NAME)->playing);
+    // A second play before the answer changes nothing.
+    click.iItem = 1;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(lists.GetCurrentRow(), 0);
+
+    // Tasks run in order: once a later one was handled, the play task's result is on its way.
+    ASSERT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
+    uitest::Pump();
+    const std::vector<std::string> opens = parts.CallsOf("Open ");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_NE(opens[0].find(text::WideToUtf8(L"\x6708\x4EAE\x4EE3\x8868\x6211\x7684\x5FC3")),
+              std::string::npos)
+        << opens[0];
+    EXPECT_EQ(parts.CallsOf("Play"), std::vector<std::string>{"Play"});
+    EXPECT_TRUE(Panel().PlayState().songGate.load()) << "the result reopened the gate";
+
+    EXPECT_TRUE(::PostMessage(Panel().m_hWnd, rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0));
+    uitest::Pump();
+    EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
+    parts.position = 61.0;
+    EXPECT_EQ(Panel().FormatSongLength(), CString(L"01:01"));
+    EXPECT_FALSE(Panel().IsSongLoaded()) << "the playing song's file is whole";
+    soundModuleManager.store(nullptr);
+}
+
+// The settings window's mixer page owns the devices: a play asks first; kept, the window comes to the front
+// and nothing plays; closed on yes, the answer lets the song go. A task result shows its box over the panel.
+TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
+    struct SettingsSpy : IRenderNeighbours {
+        HWND settings = nullptr;
+        std::vector<std::string> calls;
+        HWND GetSettingsWnd() override { return settings; }
+        int GetSettingsTab() override { return 65378; }
+        void ShowSettingsWnd(bool show) override { calls.push_back(show ? "show" : "hide"); }
+        void CloseSettingsDialog() override {
+            calls.push_back("close");
+            settings = nullptr;
+        }
+        void DisableAd() override { calls.push_back("DisableAd"); }
+    } spy;
+    CRightMenuDlg& bar = OpenWithSongs();
+    spy.settings = bar.m_hWnd;  // any visible window stands for the settings window
+    RenderNeighbours::Install(&spy);
+    std::vector<CString> texts;
+    int answer = IDC_MSGBOX_NO;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        texts.push_back(box.GetText());
+        box.PressButton(answer);
+    });
+
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 1);
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"DisableAd", "hide", "show"}));
+    NMITEMACTIVATE click{};
+    click.hdr.hwndFrom = SongList().m_hWnd;
+    click.hdr.idFrom = IDC_SONG_LIST;
+    click.hdr.code = NM_CLICK;
+    click.iItem = 0;
+    click.iSubItem = SONG_COLUMN_PLAY;
+    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(Panel().SongLists().GetCurrentRow(), 1) << "the mixer was kept: nothing plays";
+    answer = IDC_MSGBOX_YES;
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 0);
+    EXPECT_EQ(spy.calls.back(), "close");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], CString(L"调音台已开启,您将无法播放或录制,是否关闭调音台?"));
+
+    // Result 6 of a song task: its box, and the gate open again.
+    Panel().PlayState().songGate = false;
+    answer = IDC_MSGBOX_OK;
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_SONG_TASK_RESULT, 0, 6), 0);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], LoadResString(965));
+    EXPECT_TRUE(Panel().PlayState().songGate.load());
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    RenderNeighbours::Install(nullptr);
 }
 
 }  // namespace

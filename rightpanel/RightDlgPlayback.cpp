@@ -1,0 +1,317 @@
+// The right-hand panel's song playback: the panel as the playback part (CSongPlayback) and the playback
+// worker (CPAvSoundMgr) see it, the song player's status listener, and the panel's entries that drive
+// playback. The panel owns the shared SongPlayState, the part and the worker; the worker runs from the
+// panel's initialisation to its destruction. The lyric and score feeds, the media-file playback and the
+// sound-test dialog are reached through the null defaults of ISongPlaybackHost until they land. UI thread,
+// except the listener (a sound-module thread) and the worker host (the worker's thread).
+#include <algorithm>
+#include <memory>
+
+#include "audioui/SoftWaveMixTestDlg.h"
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "interfaces/SoundParts.h"
+#include "lyrics/LyricMgr.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowState.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongPlayback.h"
+#include "rightpanel/SongQueuePanel.h"
+#include "rightpanel/SongRecord.h"
+#include "skin/MessageBoxEx.h"
+#include "video/FrameOutput.h"
+
+namespace {
+
+// The settings window's tab of the mixer, which owns the sound devices while it shows.
+constexpr int kMixerSettingsTab = 65378;
+constexpr UINT kYesNoWarning = 36;
+constexpr int kAnswerYes = 6;
+
+CRenderDlg* LiveRenderPanel() {
+    if (!CRenderDlg::Exists()) return nullptr;
+    CRenderDlg* panel = CRenderDlg::Instance();
+    return panel->m_hWnd != nullptr ? panel : nullptr;
+}
+
+int RenderPlayState() {
+    const CRenderDlg* render = LiveRenderPanel();
+    return render != nullptr ? render->GetPlayState() : 0;
+}
+
+}  // namespace
+
+// The worker's view of the panel, on the worker's thread: it only reads values and posts.
+class CRightDlg::PanelWorkerHost final : public IPlaybackWorkerHost {
+public:
+    explicit PanelWorkerHost(HWND panel) : m_panel(panel) {}
+    int GetSongPlayState() override { return RenderPlayState(); }
+    // The stop runs on the panel's thread (it arms the panel's timers).
+    void StopSong() override { (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, 0, 0); }
+
+private:
+    HWND m_panel;
+};
+
+// The playback part's view of the panel, the song lists and the render panel.
+class CRightDlg::PanelPlaybackHost final : public ISongPlaybackHost {
+public:
+    explicit PanelPlaybackHost(CRightDlg& panel) : m_panel(panel) {}
+
+    int GetPlayMode() override { return m_panel.m_nPlayMode; }
+    int GetShownRowCount() override {
+        return m_panel.m_songList.m_hWnd != nullptr ? m_panel.m_songList.GetItemCount() : 0;
+    }
+    int GetCurrentRow() override { return m_panel.m_songView->GetCurrentRow(); }
+    void SetCurrentRow(int row) override { m_panel.m_songView->SetCurrentRow(row); }
+    const SongInfo* GetCurrentSong() override { return Store().GetCurrentSong(); }
+    const SongInfo* SelectRowSong(int row) override {
+        const int key = m_panel.m_songView->RowRecordKey(row);
+        Store().SetCurrentSong(key);
+        return Store().GetCurrentSong();
+    }
+    CString GetShownList() override { return Store().GetCurrentPlaylist(); }
+    int CountPlaylistSongs(const CString& list) override {
+        return m_panel.m_songQueue ? m_panel.m_songQueue->Queue().CountPlaylistSongs(list) : 0;
+    }
+    const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
+        if (!m_panel.m_songQueue) return nullptr;
+        Store().SetCurrentSong(m_panel.m_songQueue->Queue().GetPlaylistSongKey(list, index));
+        return Store().GetCurrentSong();
+    }
+    void MovePlayingMark(int oldRow, int row) override {
+        CSkinListCtrlEx& list = m_panel.m_songList;
+        if (list.m_hWnd == nullptr) return;
+        const int columns = std::max(list.GetColumnCount(), SONG_COLUMN_DELETE + 1);
+        for (int column = 0; column < columns; ++column) {
+            if (oldRow >= 0) list.SetCellPlaying(oldRow, column, FALSE);
+            if (row >= 0) list.SetCellPlaying(row, column, TRUE);
+        }
+        if (oldRow >= 0) (void)list.SetItemState(oldRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (row >= 0) {
+            (void)list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            (void)list.EnsureVisible(row, FALSE);
+            list.UpdateVScroll();
+        }
+    }
+    bool PrepareSongForPlay(SongPlayTexts& out) override {
+        if (!m_panel.m_songQueue) return false;
+        return m_panel.m_songQueue->Queue().PrepareSongForPlay(Store().GetCurrentSongKey(), out);
+    }
+    void CountPlay() override {
+        if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;
+    }
+
+    int GetRenderPlayState() override { return RenderPlayState(); }
+    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const CRenderDlg* render = LiveRenderPanel();
+        return render != nullptr && ::PostMessage(render->m_hWnd, message, wParam, lParam) != FALSE;
+    }
+    void PostSongLength(double length, double position) override {
+        if (const CRenderDlg* render = LiveRenderPanel())
+            (void)::PostSongLength(render->m_hWnd, length, position);
+    }
+    void StartTransition(int toLive) override {
+        if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
+    }
+    void RemoveAdEffect() override {
+        RenderNeighbours::Get().DisableAd();
+        RenderNeighbours::Get().RemoveAdEffect();
+    }
+    void OpenMicSetup() override {
+        if (CRenderDlg* render = LiveRenderPanel()) (void)render->OpenMicSetup(0);
+    }
+    void PostLyricCommand(int code, CString* text, HWND reply) override {
+        const std::unique_ptr<CString> owned(text);
+        if (!CLyricMgr::Exists()) return;
+        if (code == LYRIC_CMD_CLEAR) {
+            (void)CLyricMgr::Instance()->PostClear();
+        } else if (owned) {
+            (void)CLyricMgr::Instance()->PostTextCommand(code, *owned,
+                                                         reply != nullptr ? reply : m_panel.m_hWnd);
+        }
+    }
+    bool PostWorkerTask(int code, UINT_PTR param) override {
+        return m_panel.m_soundWorker &&
+               m_panel.m_soundWorker->PostCommand(code, param, m_panel.m_hWnd, CMD_FLAG_TAIL) == 0;
+    }
+    void SetTimer(UINT id, UINT milliseconds) override {
+        if (m_panel.m_hWnd != nullptr) m_panel.CWnd::SetTimer(id, milliseconds, nullptr);
+    }
+    void KillTimer(UINT id) override {
+        if (m_panel.m_hWnd != nullptr) m_panel.CWnd::KillTimer(id);
+    }
+    int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) override {
+        return CMessageBoxEx::Show(overPanel ? m_panel.m_hWnd : nullptr, text.GetString(),
+                                   caption.GetString(), type);
+    }
+    void OpenDecoderPage() override {
+        const CString url = RenderNeighbours::Get().GetDownloadDecoderUrl();
+        if (IsWebAddress(url)) RenderNeighbours::Get().OpenInBrowser(url);
+    }
+    CString GetExeFolder() override { return GetModuleDir(); }
+    bool ConfirmMixerClosed() override { return m_panel.ConfirmMixerClosed(); }
+    HWND GetSoundTestGraph() override {
+        CSoftWaveMixTestDlg* test = LiveSoundTest();
+        return test != nullptr ? test->GetGraph()->m_hWnd : nullptr;
+    }
+    void SetSoundTestDrawing(bool drawing) override {
+        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetDrawing(drawing);
+    }
+    void SetSoundTestPlayButton() override {
+        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetPlayButton(1);
+    }
+    void StartMixRecording() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->StartMixRecording();
+    }
+    void StopMixRecording() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->StopMixRecording();
+    }
+    void RunSoftMixTest() override {
+        if (CRenderDlg* render = LiveRenderPanel()) render->RunSoftMixTest(true);
+    }
+
+private:
+    CSongStore& Store() { return m_panel.m_songView->Store(); }
+    static CSoftWaveMixTestDlg* LiveSoundTest() {
+        return CSoftWaveMixTestDlg::Exists() ? CSoftWaveMixTestDlg::Instance() : nullptr;
+    }
+
+    CRightDlg& m_panel;
+};
+
+void CRightDlg::CreateSongPlayback() {
+    m_playbackHost = std::make_unique<PanelPlaybackHost>(*this);
+    m_playback = std::make_unique<CSongPlayback>(m_playState, *m_playbackHost);
+    m_songStatus = std::make_unique<CSongStatusRelay>();
+}
+
+void CRightDlg::StartSongPlayback() {
+    m_songStatus->SetWindow(m_hWnd);
+    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_songStatus.get());
+    m_workerHost = std::make_unique<PanelWorkerHost>(m_hWnd);
+    m_soundWorker = std::make_unique<CPAvSoundMgr>(m_playState, m_workerHost.get());
+    // The worker is never probed by the watchdog.
+    if (m_soundWorker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
+}
+
+void CRightDlg::StopSongPlayback() {
+    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
+    if (m_songStatus) m_songStatus->SetWindow(nullptr);
+    // The quit goes behind the tasks already posted; the tasks' results to the panel are dropped with it.
+    if (m_soundWorker) m_soundWorker->Stop();
+    m_soundWorker.reset();
+    m_workerHost.reset();
+}
+
+void CRightDlg::PlaySelectedSong() {
+    m_playback->PlaySelectedSong();
+}
+
+void CRightDlg::PlayOrStopSong() {
+    m_playback->PlayOrStopSong();
+}
+
+void CRightDlg::PlayPreviousSong() {
+    m_playback->PlayPreviousSong();
+}
+
+void CRightDlg::PlayNextSong() {
+    m_playback->PlayNextSong();
+}
+
+void CRightDlg::StopSong() {
+    m_playback->StopSong();
+}
+
+void CRightDlg::RestartSong() {
+    m_playback->RestartSong();
+}
+
+void CRightDlg::PlayPromptSong() {
+    m_playback->PlayPromptSong();
+}
+
+void CRightDlg::PlayMediaFile(const CString& path) {
+    m_playback->PlayMediaFile(path);
+}
+
+int CRightDlg::GetSongPlayState() const {
+    return RenderPlayState();
+}
+
+LRESULT CRightDlg::OnPlayerStatus(WPARAM status, LPARAM) {
+    m_playback->OnPlayerStatus(static_cast<int>(status));
+    return 0;
+}
+
+LRESULT CRightDlg::OnSongTaskResult(WPARAM task, LPARAM result) {
+    m_playback->OnSongTaskResult(static_cast<int>(task), static_cast<int>(result));
+    return 0;
+}
+
+LRESULT CRightDlg::OnWorkerStopSong(WPARAM, LPARAM) {
+    m_playback->StopSong();
+    return 0;
+}
+
+bool CRightDlg::ConfirmMixerClosed() {
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const HWND settings = n.GetSettingsWnd();
+    if (settings == nullptr || !::IsWindowVisible(settings) || n.GetSettingsTab() != kMixerSettingsTab)
+        return true;
+    const int answer = CMessageBoxEx::Show(m_hWnd, L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
+                                           LoadResString(638).GetString(), kYesNoWarning);
+    if (answer != kAnswerYes) {
+        // Hidden and shown again, the settings window comes to the front.
+        n.ShowSettingsWnd(false);
+        n.ShowSettingsWnd(true);
+        return false;
+    }
+    n.CloseSettingsDialog();
+    return true;
+}
+
+LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
+    RenderNeighbours::Get().DisableAd();
+    return ConfirmMixerClosed() ? 0 : 1;
+}
+
+void CRightDlg::SeekSong(unsigned seconds) {
+    m_playback->SeekSong(seconds);
+}
+
+void CRightDlg::ResumeSong() {
+    m_playback->ResumeSong();
+}
+
+void CRightDlg::PauseSongPlayer() {
+    m_playback->PauseSongPlayer();
+}
+
+bool CRightDlg::PauseSong(bool pause) {
+    return m_playback->PauseSong(pause);
+}
+
+void CRightDlg::PostTrackSwitch(int choice) {
+    m_playback->PostTrackSwitch(choice);
+}
+
+double CRightDlg::GetSongLength() const {
+    return m_playback->GetSongLength();
+}
+
+CString CRightDlg::FormatSongLength() const {
+    return m_playback->FormatSongLength();
+}
+
+bool CRightDlg::IsSongLoaded() {
+    const SongInfo* song = m_songView->Store().GetCurrentSong();
+    return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
+}

@@ -1,0 +1,224 @@
+// CSongPlayback: the right-hand panel's drive of song playback. It chooses which song of the lists plays next
+// (a picked row, previous or next, or the play mode when a song ended), hands the play task to the playback
+// worker, turns the song player's status into the render panel's play-state messages, runs the progress and
+// score-phase timers, answers the worker's task results and steps through the sound test's songs.
+//
+// The part keeps the rows asked for and the timers' counts; the flags it shares with the render panel, the
+// worker and the sound module's threads are the panel's SongPlayState. What it needs of the panel, the song
+// lists, the render panel, the lyric manager and the parts other people build (the lyric feed, the grade
+// record, the sound-test dialog) goes through ISongPlaybackHost, whose defaults do nothing, so that the part
+// works, and is tested, on its own. The sound module's song player is reached through the process-wide part
+// pointers, each tested for null before each call. UI thread.
+#pragma once
+
+#include <atomic>
+
+#include "audio/SongPlayState.h"
+#include "interfaces/IPlayerStatusListener.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "rightpanel/SongQueue.h"
+
+struct SongInfo;
+
+// The play modes (the play-mode menu's commands).
+constexpr int SONG_MODE_IN_TURN = 65281;
+constexpr int SONG_MODE_LOOP = 65282;
+constexpr int SONG_MODE_RANDOM = 65283;
+constexpr int SONG_MODE_REPEAT_ONE = 65284;
+
+// The panel's timers this part runs.
+constexpr UINT kTimerSongProgress = 400;  // 100 ms while a song plays
+constexpr UINT kTimerScorePhase = 401;    // 1000 ms after a scoring song ended
+
+// The render panel's play states as the part reads them.
+constexpr int RENDER_SONG_STOPPED = 1;
+constexpr int RENDER_SONG_PAUSED = 2;
+constexpr int RENDER_SONG_PLAYING = 3;
+
+// No row asked for.
+constexpr int kNoRow = -2;
+// A song counts as played once it has played longer than this many seconds.
+constexpr double kPlayCountSeconds = 15.0;
+
+class ISongPlaybackHost {
+public:
+    virtual ~ISongPlaybackHost() = default;
+
+    // --- The song lists (Part of the my-songs page) ---
+    virtual int GetPlayMode() { return SONG_MODE_LOOP; }
+    // Rows of the song list shown.
+    virtual int GetShownRowCount() { return 0; }
+    // The current (playing) row of the list; -1 for none. The list keeps it across deletes and moves.
+    virtual int GetCurrentRow() { return -1; }
+    virtual void SetCurrentRow(int /*row*/) {}
+    // The record of the current song; null for none.
+    virtual const SongInfo* GetCurrentSong() { return nullptr; }
+    // The song of a row of the list shown becomes the current song; its record, null for a bad row.
+    virtual const SongInfo* SelectRowSong(int /*row*/) { return nullptr; }
+    // The name of the playlist shown.
+    virtual CString GetShownList() { return CString(); }
+    // The songs of a playlist by its name, and its index-th song made the current song (null when none).
+    virtual int CountPlaylistSongs(const CString& /*list*/) { return 0; }
+    virtual const SongInfo* SelectPlaylistSong(const CString& /*list*/, int /*index*/) { return nullptr; }
+    // The playing mark moves from old (when >= 0) to row (when >= 0), with the selection, and row is shown.
+    virtual void MovePlayingMark(int /*oldRow*/, int /*row*/) {}
+    // Turns the current song into the texts of a play request; false when it must first be downloaded.
+    virtual bool PrepareSongForPlay(SongPlayTexts& /*out*/) { return false; }
+    // One more play of the current song in the store.
+    virtual void CountPlay() {}
+    // A row chosen at random in 0..count-1 (count > 0); the default draws from a generator seeded once
+    // with the time.
+    virtual int RandomRow(int count);
+
+    // --- The render panel and the main window ---
+    virtual int GetRenderPlayState() { return 0; }
+    // A message to the render panel; false without one.
+    virtual bool PostToRender(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+    // WM_USER_SONG_LENGTH with its heap record.
+    virtual void PostSongLength(double /*length*/, double /*position*/) {}
+    // The frame output's fade: 1 from the default picture to live video, 0 to the default picture.
+    virtual void StartTransition(int /*toLive*/) {}
+    // The main window's advertisement effect is switched off and removed before a song.
+    virtual void RemoveAdEffect() {}
+    // The microphone set-up dialog (after the first scoring song found no microphone).
+    virtual void OpenMicSetup() {}
+    virtual CString GetMicInput() { return CString(); }
+    // The settings window's mixer page: true when it is closed, or was closed on the user's yes.
+    virtual bool ConfirmMixerClosed() { return true; }
+
+    // --- The lyric manager: 0 the lyric lookup, 1 clear the lyric, 3 a local lyric lookup; the text is the
+    // receiver's (null for command 1). reply null: the panel.
+    virtual void PostLyricCommand(int /*code*/, CString* text, HWND /*reply*/ = nullptr) { delete text; }
+
+    // --- The playback worker: a task at the tail with the panel as reply window; false when refused (the
+    // part then frees the payload).
+    virtual bool PostWorkerTask(int /*code*/, UINT_PTR /*param*/) { return false; }
+
+    // --- Timers of the panel.
+    virtual void SetTimer(UINT /*id*/, UINT /*milliseconds*/) {}
+    virtual void KillTimer(UINT /*id*/) {}
+
+    // --- The lyric and score feeds (built beside this part; defaults do nothing) ---
+    // The lyric display for the song about to start (reads GetLyricText).
+    virtual void PrepareLyricDisplay() {}
+    // The song's grade record is cleared as a song starts.
+    virtual void ClearSongGrade() {}
+    // The line grades received so far are forgotten.
+    virtual void ClearLineGradesReceived() {}
+    // A song score has arrived for the song that ended.
+    virtual bool HasSongScore() { return false; }
+    virtual void LoadLyricStyle() {}
+    // The media-player source's sound (muted while a song plays).
+    virtual void MuteMediaSource(bool /*mute*/) {}
+    // The desktop lyrics are redrawn after a seek.
+    virtual void SetDesktopLyricsDirty() {}
+    virtual void StopMedia() {}
+
+    // --- Messages and the decoder page ---
+    // parent null: no owner; else the panel.
+    virtual int ShowMessage(bool /*overPanel*/, const CString& /*text*/, const CString& /*caption*/,
+                            UINT /*type*/) {
+        return 0;
+    }
+    // Opens the decoder download page (http and https addresses only).
+    virtual void OpenDecoderPage() {}
+
+    // --- The sound test: the program's folder and the steps' calls on the render panel and the test dialog.
+    virtual CString GetExeFolder() { return CString(); }
+    virtual HWND GetSoundTestGraph() { return nullptr; }
+    virtual void SetSoundTestDrawing(bool /*drawing*/) {}
+    virtual void StartMixRecording() {}
+    virtual void StopMixRecording() {}
+    virtual void RunSoftMixTest() {}
+    virtual void SetSoundTestPlayButton() {}
+};
+
+class CSongPlayback {
+public:
+    CSongPlayback(SongPlayState& state, ISongPlaybackHost& host);
+    CSongPlayback(const CSongPlayback&) = delete;
+    CSongPlayback& operator=(const CSongPlayback&) = delete;
+
+    // Chooses and starts a song.
+    void PlaySelectedSong();
+    // Chooses the row (picked, asked for, or by the play mode) and prepares its song; false when no song
+    // can start now.
+    bool PickNextSong(SongPlayTexts& out);
+    // Posts the play task (closing the gate) unless the gate is closed or the player is missing.
+    void DoGradeView(const SongPlayTexts& texts);
+    void PlayOrStopSong();
+    void PlayPreviousSong();
+    void PlayNextSong();
+    // A row picked on the list (double-click, its play picture): the next choice takes it.
+    void PickRow(int row) { m_pickedRow = row; }
+    // Stops the player and lets the render panel start the row asked for.
+    void RestartSong();
+    void StopSong();
+    // Resumes the paused song; a refusal stops it.
+    void ResumeSong();
+    void PauseSongPlayer();
+    // Posts the vocal-track switch task; false without a player.
+    bool PauseSong(bool pause);
+    void PostTrackSwitch(int choice);
+    void SeekSong(unsigned seconds);
+    // The song's position in seconds and its text ("mm:ss", "hh:mm:ss" from one hour on).
+    double GetSongLength() const;
+    CString FormatSongLength() const;
+
+    // The song player's status (WM_USER_PLAYER_STATUS) and the worker's results (WM_USER_SONG_TASK_RESULT).
+    void OnPlayerStatus(int status);
+    void OnSongTaskResult(int task, int result);
+    // Timers 400 and 401; other ids are not this part's (false).
+    bool OnTimer(UINT id);
+
+    // The sound test: the first prompt, and a file of the test played as a media item.
+    void PlayPromptSong();
+    void PlayMediaFile(const CString& path);
+    // One local test file as a play task ("<exe folder>/<name>").
+    void PlayTestFile(const CString& name);
+
+    // What the panel, the feeds and tests read.
+    int GetRequestedRow() const { return m_requestedRow; }
+    int GetPickedRow() const { return m_pickedRow; }
+    int GetScoreTicks() const { return m_scoreTicks; }
+    bool IsProgressTimerArmed() const { return m_progressTimer; }
+    bool IsScoreTimerArmed() const { return m_scoreTimer; }
+    const CString& GetLyricText() const { return m_lyricText; }
+    SongPlayState& State() { return m_state; }
+
+private:
+    void PostTask(const SongPlayTexts& texts);
+    // Previous, next and play: restart while a song plays or is paused, else start; the user's stop is over.
+    void RestartOrPlay();
+    // Songs of the current song's own list (of the list shown without a current song).
+    int CurrentListCount();
+    void ArmScoreTimer();
+    void KillProgressTimer();
+    void KillScoreTimer();
+    void NextSoundTestStep();
+
+    SongPlayState& m_state;
+    ISongPlaybackHost& m_host;
+    int m_requestedRow = kNoRow;
+    int m_pickedRow = kNoRow;
+    int m_scoreTicks = 0;
+    bool m_progressTimer = false;
+    bool m_scoreTimer = false;
+    // The fade before the end has started for this song (two ticks may fall into its window).
+    bool m_endFadeStarted = false;
+    CString m_lyricText;
+};
+
+// The song player's status listener: each status, on a sound-module thread, is posted to the window as
+// WM_USER_PLAYER_STATUS (status, value) while a window is set. Any thread.
+class CSongStatusRelay final : public IPlayerStatusListener {
+public:
+    CSongStatusRelay() = default;
+    ~CSongStatusRelay() = default;
+    void SetWindow(HWND window) { m_window.store(window); }
+    void OnStatus(int status, int value) override;
+
+private:
+    std::atomic<HWND> m_window{nullptr};
+};

@@ -1,0 +1,204 @@
+// Song playback with the sound module stand-in on a private PulseAudio daemon (a null sink as the speakers)
+// and two one-second clips made by the test: the panel's part posts the play task to the real worker, the
+// module's song player reports opening, playing and the end, and the part turns them into the render
+// panel's messages; at the end the play mode starts the next row, which the worker opens in turn. The
+// player's statuses and the worker's results are handed to the part on the test thread, in the order they
+// came, as the panel's message queue would.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/CInitModules.h"
+#include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/SoundParts.h"
+#include "lyrics/SongInfo.h"
+#include "renderpanel/RenderDlgMessages.h"
+#include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/SongPlayback.h"
+#include "tests/common/PulseDaemon.h"
+#include "tests/common/SoundModuleLoader.h"
+#include "tests/common/TestClip.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+using testing_support::PulseDaemon;
+
+// A bound on every wait for the module, so that a fault fails the test instead of hanging it.
+constexpr auto kWaitLimit = std::chrono::seconds(20);
+
+// What reached the panel from other threads: a player status or a task result, in arrival order.
+struct Event {
+    bool result;
+    int value;
+};
+
+class EventQueue final : public IPlayerStatusListener, public IPlaybackWorkerHost {
+public:
+    void OnStatus(int status, int) override { Push({false, status}); }
+    int GetSongPlayState() override { return renderState.load(); }
+    void PostResult(HWND, int, int result) override { Push({true, result}); }
+
+    // The next event; false when none came within the limit.
+    [[nodiscard]] bool Next(Event& event) {
+        std::unique_lock lock(m_lock);
+        if (!m_changed.wait_for(lock, kWaitLimit, [this] { return !m_events.empty(); })) return false;
+        event = m_events.front();
+        m_events.pop_front();
+        return true;
+    }
+
+    std::atomic<int> renderState{RENDER_SONG_STOPPED};
+
+private:
+    void Push(Event event) {
+        std::lock_guard lock(m_lock);
+        m_events.push_back(event);
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<Event> m_events;
+};
+
+// Two local songs; the render panel's messages and the worker's tasks.
+class ClipHost final : public ISongPlaybackHost {
+public:
+    ClipHost(std::vector<SongInfo> songs, CPAvSoundMgr& worker, EventQueue& queue)
+        : m_songs(std::move(songs)), m_worker(worker), m_queue(queue) {}
+
+    std::vector<UINT> posted;
+    std::vector<std::string> started;  // the files of the play tasks
+    bool lengthPosted = false;
+    int currentRow = -1;
+
+    int GetShownRowCount() override { return int(m_songs.size()); }
+    int GetCurrentRow() override { return currentRow; }
+    void SetCurrentRow(int row) override { currentRow = row; }
+    const SongInfo* GetCurrentSong() override { return m_current; }
+    const SongInfo* SelectRowSong(int row) override { return m_current = &m_songs.at(std::size_t(row)); }
+    bool PrepareSongForPlay(SongPlayTexts& out) override {
+        out.mediaText = m_current->media;
+        out.songFile = m_current->media;
+        out.trackMode = 1;
+        out.tag = m_current->tag;
+        return true;
+    }
+    int GetRenderPlayState() override { return m_queue.renderState.load(); }
+    bool PostToRender(UINT message, WPARAM, LPARAM) override {
+        posted.push_back(message);
+        return true;
+    }
+    void PostSongLength(double length, double) override { lengthPosted = length > 0.5; }
+    bool PostWorkerTask(int code, UINT_PTR param) override {
+        if (code == SOUND_TASK_PLAY_SONG)
+            started.push_back(reinterpret_cast<SongPlayRequest*>(param)->songFile.ToUtf8());
+        return m_worker.PostCommand(code, param, nullptr, CMD_FLAG_TAIL) == 0;
+    }
+
+private:
+    std::vector<SongInfo> m_songs;
+    const SongInfo* m_current = nullptr;
+    CPAvSoundMgr& m_worker;
+    EventQueue& m_queue;
+};
+
+class SongPlaybackDaemonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_TRUE(m_daemon.Start()) << m_daemon.Failure();
+        ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
+        ASSERT_NE(partPlayerBase.load(), nullptr);
+        ASSERT_NE(partPlayerAdv.load(), nullptr);
+        partPlayerAdv.load()->SetSongStatusListener(&m_queue);
+    }
+    void TearDown() override {
+        if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
+        CInitModules::Release();
+        m_daemon.Stop();
+    }
+
+    std::string Clip(const std::string& name, double tone) {
+        testing_support::ClipSpec clip;
+        clip.frames = 10;
+        clip.fps = 10;
+        clip.tone = tone;
+        const std::string path = (m_temp / name).string();
+        std::string error;
+        EXPECT_TRUE(testing_support::WriteTestClip(path, clip, &error)) << error;
+        return path;
+    }
+
+    PulseDaemon m_daemon;
+    testing_support::TempDir m_temp;
+    EventQueue m_queue;
+};
+
+TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNextRow) {
+    std::vector<SongInfo> songs(2);
+    songs[0].media = CString(Clip("first.mp4", 440));
+    songs[1].media = CString(Clip("second.mp4", 880));
+    for (SongInfo& song : songs) song.tag = L"#VexaMTV";
+    SongPlayState state;
+    CPAvSoundMgr shared(state, &m_queue);
+    ASSERT_NE(shared.Create(THREAD_NO_WATCHDOG), 0);
+    ClipHost host(songs, shared, m_queue);
+    CSongPlayback playback(state, host);
+
+    // Runs the events of one song up to the given status and returns the statuses seen.
+    const auto runUntil = [&](int last) {
+        std::vector<int> statuses;
+        Event event{};
+        while (m_queue.Next(event)) {
+            if (event.result) {
+                playback.OnSongTaskResult(0, event.value);
+                EXPECT_EQ(event.value, SONG_RESULT_PLAYING);
+                continue;
+            }
+            statuses.push_back(event.value);
+            playback.OnPlayerStatus(event.value);
+            if (event.value == PLAYER_STATUS_STARTED) m_queue.renderState = RENDER_SONG_PLAYING;
+            if (event.value == last) break;
+        }
+        return statuses;
+    };
+
+    playback.PlaySelectedSong();
+    ASSERT_EQ(host.started, std::vector<std::string>{songs[0].media.ToUtf8()});
+    const std::vector<int> first = runUntil(PLAYER_STATUS_STARTED);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), PLAYER_STATUS_OPENING);
+    EXPECT_EQ(first.back(), PLAYER_STATUS_STARTED);
+    const std::vector<UINT> opening{renderpanel::WM_USER_PLAY_STATE, renderpanel::WM_USER_SONG_OPENING,
+                                    renderpanel::WM_USER_SONG_STARTED};
+    EXPECT_EQ(host.posted, opening);
+    EXPECT_TRUE(host.lengthPosted) << "the clip's length reached the render panel";
+    EXPECT_TRUE(playback.IsProgressTimerArmed());
+    EXPECT_TRUE(state.songGate.load());
+
+    // The clip ends: the render panel is told to start the next song, which the play mode chooses.
+    host.posted.clear();
+    (void)runUntil(PLAYER_STATUS_END);
+    ASSERT_EQ(host.posted, std::vector<UINT>{renderpanel::WM_USER_SONG_STOPPED});
+    m_queue.renderState = RENDER_SONG_STOPPED;
+    playback.PlaySelectedSong();
+    EXPECT_EQ(host.currentRow, 1);
+    ASSERT_EQ(host.started.size(), 2u);
+    EXPECT_EQ(host.started[1], songs[1].media.ToUtf8());
+    const std::vector<int> second = runUntil(PLAYER_STATUS_STARTED);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.back(), PLAYER_STATUS_STARTED);
+    partPlayerBase.load()->Stop();
+    shared.Stop();
+}
+
+}  // namespace
