@@ -1277,8 +1277,8 @@ std::string MicTipIni() {
            BackgroundSection() +
            // The microphone tip: its window, its page above the button row and its button.
            "[MainWndPosition]\nWidth=368\nHeight=268\n\n" +
-           LayoutSection("MiniPagePosition", 0, measure::kCaption, 0, 44, 360, 260 - measure::kCaption - 44,
-                         "LTA") +
+           LayoutSection("MiniPagePosition", measure::kEdge, measure::kCaption, measure::kEdge, 44,
+                         360 - 2 * measure::kEdge, 260 - measure::kCaption - 44, "LTA") +
            LayoutSection("BT_OK", 0, 0, 14, 10, measure::kButtonW, measure::kButtonH, "RB");
 }
 
@@ -2649,7 +2649,8 @@ void Write(Writer& out) {
 namespace webdialogs {
 
 std::string WindowSection(int width, int height) {
-    return "[MainWndPosition]\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) + "\n\n";
+    return "[MainWndPosition]\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) +
+           "\n\n";
 }
 
 // The browser fills the client area below the caption band; Width and Height give the same place to the

@@ -12,6 +12,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
 #include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
@@ -86,6 +87,9 @@ BOOL CLoginDlg::OnInitDialog() {
     m_pageUrl = StampedAddress(base, now);
     (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_LOGIN_PAGE_BROWSER, m_pageUrl, m_pageUrl);
     AddLayoutRect(CRect(0, 0, 0, 0), L"LTA", CWnd::FromHandle(m_host.Explorer().GetSafeHwnd()), TRUE);
+    // The close button lies over the page's corner: the page leaves it alone.
+    if (HWND browser = m_host.Explorer().GetSafeHwnd())
+        ::SetWindowLong(browser, GWL_STYLE, ::GetWindowLong(browser, GWL_STYLE) | WS_CLIPSIBLINGS);
     if (m_loading.SubclassDlgItem(IDC_LOGIN_PAGE_LOADING, this) &&
         m_loading.LoadFromResource(MAKEINTRESOURCE(kLoadingGif), L"GIF")) {
         m_loading.SetBkColor(RGB(255, 255, 255));

@@ -13,6 +13,7 @@
 #include "online/UrlConfig.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/WindowState.h"
 #include "platform/web/FakeWebBackend.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "webpages/WebDialogNeighbours.h"

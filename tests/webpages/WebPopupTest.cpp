@@ -53,6 +53,7 @@ TEST_F(WebPopupTest, VisibleExactlyWhenAllowedAndLoaded) {
         bool loaded;
     };
     const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    bool rendered = false;
     for (const Case& c : cases) {
         CPreviewDlg preview(nullptr, L"帮助", L"https://www.service.test/help.aspx", 510, 380);
         ASSERT_TRUE(preview.Create(IDD_PREVIEW, nullptr));
@@ -63,6 +64,11 @@ TEST_F(WebPopupTest, VisibleExactlyWhenAllowedAndLoaded) {
         preview.SetShowAllowed(true);
         preview.SetPageLoaded(true);
         EXPECT_TRUE(Visible(preview.m_hWnd));
+        if (!rendered) {
+            uitest::Pump();
+            SaveRender(preview.m_hWnd, "Preview322.png");
+            rendered = true;
+        }
         preview.SetShowAllowed(false);
         EXPECT_FALSE(Visible(preview.m_hWnd)) << "allowed false hides a visible window";
         preview.SetShowAllowed(true);
@@ -190,6 +196,8 @@ TEST_F(WebPopupTest, TheAdvertisementSitsAtTheBottomRightAndCountsAsLoadedAfterT
     Advance(1);
     EXPECT_TRUE(ad->IsPageLoaded());
     EXPECT_TRUE(Visible(ad->m_hWnd));
+    uitest::Pump();
+    SaveRender(ad->m_hWnd, "ShowADTc313.png");
     ::SendMessage(ad->m_hWnd, WM_COMMAND, IDOK, 0);
 }
 
@@ -212,6 +220,11 @@ TEST_F(WebPopupTest, TheMicrophoneTipLoadsTheTipPageItsChoiceNames) {
         EXPECT_LT(button.right, window.right);
         EXPECT_LT(button.bottom, window.bottom);
         EXPECT_GT(button.top, window.top + 30);
+        if (c.choice == 0) {
+            tip.ShowWindow(SW_SHOW);
+            uitest::Pump();
+            SaveRender(tip.m_hWnd, "MicInputTip310.png");
+        }
         tip.DestroyWindow();
     }
 }
@@ -275,6 +288,8 @@ TEST_F(PromotionTest, AFourOhFourTitleIsAnErrorPageAndAGoodPageShowsTheBrowser) 
     EXPECT_EQ(m_fake->Height(), client.bottom - 7);
     EXPECT_FALSE(::IsWindowVisible(m_promotion->Picture().m_hWnd));
     EXPECT_FALSE(m_promotion->Picture().IsAnimating());
+    uitest::Pump();
+    SaveRender(m_promotion->m_hWnd, "Tuiguang397.png");
 }
 
 class VipMsgTest : public webtest::WebDialogTest {
