@@ -2689,7 +2689,19 @@ std::string LoginPageIni() {
            CaptionButtonSection("BT_CLOSE", "CaptionClose.bmp", 1, 0);
 }
 
+// The effect catalogue: the page above the cancel button.
+std::string EffectDownloadIni() {
+    using namespace measure;
+    return "; The effect catalogue: bands, close button, window size, the page and the cancel button.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0) +
+           WindowSection(648, 488) +
+           LayoutSection("MiniPagePosition", kEdge, kCaption, kEdge, 48, 640 - 2 * kEdge, 480 - kCaption - 48,
+                         "LTA") +
+           LayoutSection("BT_CANCEL", 0, 0, 14, 12, kButtonW, kButtonH, "RB");
+}
+
 void Write(Writer& out) {
+    out.Text("GeneralRes/EffectDownloadSkin.ini", EffectDownloadIni());
     out.Text("GeneralRes/NotifyDlgSkin.ini", NoticeIni());
     out.Text("GeneralRes/ShwoADTcSkin.ini", AdvertisementIni());
     out.Text("GeneralRes/VipMsgDlgSkin.ini", MemberNoticeIni());

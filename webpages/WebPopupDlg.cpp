@@ -1,10 +1,12 @@
 #include "webpages/WebPopupDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/web/CExplorer.h"
 #include "skin/SkinFile.h"
 
 CWebPopupDlg::CWebPopupDlg(const Settings& settings, CWnd* parent, const CString& title,
@@ -44,6 +46,12 @@ BOOL CWebPopupDlg::OnInitDialog() {
     SetLanguageTexts();
     // The template's place-holder gives the control its id; the control itself replaces it.
     if (HWND placeholder = ::GetDlgItem(m_hWnd, IDC_WEB_POPUP_BROWSER)) ::DestroyWindow(placeholder);
+    // Pop-up addresses come from downloaded configuration: only a web page is ever loaded.
+    if (!web::IsWebAddress(m_pageUrl.ToUtf8())) {
+        LOG_AT(LOG_ERROR, "Web pop-up refused a page that is not a web address: %s",
+               m_pageUrl.ToUtf8().c_str());
+        m_pageUrl = L"about:blank";
+    }
     (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_WEB_POPUP_BROWSER, L"about:blank", m_pageUrl);
     if (m_settings.clearsLoadedAtStart) SetPageLoaded(false);
     PlaceWindow();

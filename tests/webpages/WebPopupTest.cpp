@@ -128,6 +128,21 @@ TEST_F(WebPopupTest, TheSameNoticeAddressOpensOneNotice) {
     second->DestroyWindow();
 }
 
+TEST_F(WebPopupTest, APageThatIsNotAWebAddressIsNeverLoaded) {
+    for (const wchar_t* url : {L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://www.service.test/x"}) {
+        CNoticeOpener opener;
+        CNotifyDlg* notice = opener.Open(L"通知", url, false);
+        ASSERT_NE(notice, nullptr);
+        web::FakeWebBackend* fake = m_fakes.Last();
+        fake->DeliverAll();
+        for (const std::string& call : fake->Calls()) {
+            EXPECT_EQ(call.find(CString(url).ToUtf8()), std::string::npos) << call;
+        }
+        EXPECT_EQ(fake->Location(), "about:blank");
+        notice->DestroyWindow();
+    }
+}
+
 TEST_F(WebPopupTest, TheNoticeSlidesUpInFifteenPixelSteps) {
     const std::filesystem::path ini = m_app.root() / "SkinFile/GeneralRes/NotifyDlgSkin.ini";
     std::string original;
