@@ -1228,7 +1228,10 @@ std::string MainDlgIni() {
 // button, so that they look like every other dialog.
 std::string MiniPageIni() {
     return "; The small pages and prompts: background bands and the caption close button.\n\n" +
-           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0) +
+           // The mini page's window and the place of the pages of the mini page and the preview.
+           "[MainWndPosition]\nWidth=408\nHeight=338\n\n" +
+           LayoutSection("MiniPagePosition", 0, measure::kCaption, 0, 0, 400, 300 - measure::kCaption, "LTA");
 }
 
 // The sound test's microphone picture beside its level bar: a capsule in its holder on a stand, on the
@@ -1271,7 +1274,12 @@ std::string SoftWaveMixTestIni() {
 // caption buttons come from skin.ini.
 std::string MicTipIni() {
     return "; The microphone set-up dialogs: background bands; caption buttons from skin.ini.\n\n" +
-           BackgroundSection();
+           BackgroundSection() +
+           // The microphone tip: its window, its page above the button row and its button.
+           "[MainWndPosition]\nWidth=368\nHeight=268\n\n" +
+           LayoutSection("MiniPagePosition", measure::kEdge, measure::kCaption, measure::kEdge, 44,
+                         360 - 2 * measure::kEdge, 260 - measure::kCaption - 44, "LTA") +
+           LayoutSection("BT_OK", 0, 0, 14, 10, measure::kButtonW, measure::kButtonH, "RB");
 }
 
 // ---- the render panel (RenderDlgRes): the band under the preview with the control bar, the progress
@@ -2759,6 +2767,76 @@ void WriteLyricSearchSkin(Writer& out) {
 
 }  // namespace
 
+// ---- the service's web pop-ups, the partner-site login and the login web page: the window sizes
+// ([MainWndPosition]) and the browser's place below the caption band; the member notice's "登录" button ----
+
+namespace webdialogs {
+
+std::string WindowSection(int width, int height) {
+    return "[MainWndPosition]\nWidth=" + std::to_string(width) + "\nHeight=" + std::to_string(height) +
+           "\n\n";
+}
+
+// The browser fills the client area below the caption band; Width and Height give the same place to the
+// windows that size it themselves.
+std::string BrowserSection(const std::string& name, int clientWidth, int clientHeight, int bottom) {
+    return LayoutSection(name, 0, measure::kCaption, 0, bottom, clientWidth,
+                         clientHeight - measure::kCaption - bottom, "LTA");
+}
+
+std::string NoticeIni() {
+    return "; The sliding notice: bands, close button, window size and the page below the caption.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0) +
+           WindowSection(268, 188) + BrowserSection("NotifyPagePosition", 260, 180, 0);
+}
+
+std::string AdvertisementIni() {
+    return "; The advertisement: bands, close button, window size and the page below the caption.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0) +
+           WindowSection(308, 218) + BrowserSection("NotifyPagePosition", 300, 210, 0) +
+           BrowserSection("MiniPagePosition", 300, 210, 0);
+}
+
+std::string MemberNoticeIni() {
+    return "; The member notice: bands and the login button inside the second line of text.\n\n" +
+           BackgroundSection() + PageButtonSection("BT_VIPLOGIN", "VipLogin.bmp", 1, 116, 65, 36, 18, true);
+}
+
+std::string PartnerLoginIni() {
+    return "; The partner-site login: bands and the close button; the mode gives the window's size.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0);
+}
+
+std::string LoginPageIni() {
+    return "; The account pop-up under the login label: a plain background and the close button.\n\n"
+           "[BackGround]\nBackground=Background.bmp\n\n" +
+           CaptionButtonSection("BT_CLOSE", "CaptionClose.bmp", 1, 0);
+}
+
+// The effect catalogue: the page above the cancel button.
+std::string EffectDownloadIni() {
+    using namespace measure;
+    return "; The effect catalogue: bands, close button, window size, the page and the cancel button.\n\n" +
+           BackgroundSection() + CaptionButtonSection("BTN_CLOSE", "CaptionClose.bmp", 1, 0) +
+           WindowSection(648, 488) +
+           LayoutSection("MiniPagePosition", kEdge, kCaption, kEdge, 48, 640 - 2 * kEdge, 480 - kCaption - 48,
+                         "LTA") +
+           LayoutSection("BT_CANCEL", 0, 0, 14, 12, kButtonW, kButtonH, "RB");
+}
+
+void Write(Writer& out) {
+    out.Text("GeneralRes/EffectDownloadSkin.ini", EffectDownloadIni());
+    out.Text("GeneralRes/NotifyDlgSkin.ini", NoticeIni());
+    out.Text("GeneralRes/ShwoADTcSkin.ini", AdvertisementIni());
+    out.Text("GeneralRes/VipMsgDlgSkin.ini", MemberNoticeIni());
+    out.Picture("GeneralRes/VipLogin.bmp", PageButtonStrip(36, 18, {NoGlyph}));
+    out.Text("GeneralRes/ThirdPtLogin.ini", PartnerLoginIni());
+    out.Text("GeneralRes/RenderDlgRes.ini", SkinIni());
+    out.Text("MainDlgRes/LoginDlgSkin.ini", LoginPageIni());
+}
+
+}  // namespace webdialogs
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: SkinBuilder <skin folder>\n");
@@ -2871,6 +2949,7 @@ int main(int argc, char** argv) {
     rightside::Write(out);
     WriteLyricSearchSkin(out);
     WriteDeskLyricsSkin(out);
+    webdialogs::Write(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
 }

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "core/Paths.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
+#include "skin/SkinFile.h"
 
 WebFallbackCounter& CEffectDownloadDlg::Counter() {
     static WebFallbackCounter counter;
@@ -12,7 +14,7 @@ WebFallbackCounter& CEffectDownloadDlg::Counter() {
 }
 
 CEffectDownloadDlg::CEffectDownloadDlg(CWnd* parent)
-    : CDialog(IDD_EFFECT_DOWNLOAD, parent),
+    : CBmpBkDlg(IDD_EFFECT_DOWNLOAD, parent),
       m_host(Counter(), CWebPageHost::Rules{/*emptyTitleFails=*/false, /*resetsCounter=*/false}, this) {}
 
 CEffectDownloadDlg::~CEffectDownloadDlg() {
@@ -27,25 +29,33 @@ void CEffectDownloadDlg::SetDownloadTarget(HWND owner, const CString& pageUrl,
     if (m_target.folder.GetLength() > 259) m_target.folder = m_target.folder.Left(259);
 }
 
+CString CEffectDownloadDlg::GetSkinFile() {
+    return GetSkinFolder() + L"/GeneralRes/skin.ini";
+}
+
 BOOL CEffectDownloadDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    RECT place{};
-    HWND placeholder = ::GetDlgItem(m_hWnd, IDC_EFFECT_DOWNLOAD_BROWSER);
-    if (placeholder != nullptr) {
-        ::GetWindowRect(placeholder, &place);
-        ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&place.left));
-        ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&place.right));
-        ::DestroyWindow(placeholder);
-    } else {
-        ::GetClientRect(m_hWnd, &place);
-    }
-    (void)m_host.Start(m_hWnd, place, IDC_EFFECT_DOWNLOAD_BROWSER, m_pageUrl, m_pageUrl);
+    const CString ini = GetSkinFolder() + L"/GeneralRes/EffectDownloadSkin.ini";
+    CBmpBkDlg::OnInitDialog();
+    LoadBackground(ini);
+    AddLayout(ini, L"BT_CANCEL", CWnd::FromHandle(::GetDlgItem(m_hWnd, IDCANCEL)), FALSE);
+    // A skin without the size leaves the window at 0 by 0.
+    const int width = SkinReadInt(ini, L"MainWndPosition", L"Width", 0);
+    const int height = SkinReadInt(ini, L"MainWndPosition", L"Height", 0);
+    RECT desktop{};
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    MoveWindow((desktop.right - desktop.left - width) / 2, (desktop.bottom - desktop.top - height) / 2, width,
+               height, TRUE);
+    if (HWND placeholder = ::GetDlgItem(m_hWnd, IDC_EFFECT_DOWNLOAD_BROWSER)) ::DestroyWindow(placeholder);
+    (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_EFFECT_DOWNLOAD_BROWSER, m_pageUrl, m_pageUrl);
+    AddLayout(ini, L"MiniPagePosition", CWnd::FromHandle(m_host.Explorer().GetSafeHwnd()), TRUE);
+    ApplyLayouts();
+    CreateButtons(this, ini);
     return TRUE;
 }
 
 BOOL CEffectDownloadDlg::DestroyWindow() {
     m_host.Stop();
-    return CDialog::DestroyWindow();
+    return CBmpBkDlg::DestroyWindow();
 }
 
 // This page checks no title and has no error page.

@@ -2,10 +2,11 @@
 // downloadable effects. The page reaches the program only by navigating: a download link
 // (EffectDownloadLink.h) becomes one request sent to the owner (the right-hand panel) as WM_USER+800 with the
 // record in lParam; the owner copies it before it returns. The hosting follows the common scheme without a
-// title check or error page. UI thread only.
+// title check or error page. The window is skinned: its size and the places of the page and the cancel button
+// come from "EffectDownloadSkin.ini". UI thread only.
 #pragma once
 
-#include "platform/mfc/CDialog.h"
+#include "skin/BmpBkDlg.h"
 #include "webpages/EffectDownloadLink.h"
 #include "webpages/WebHosting.h"
 
@@ -14,7 +15,7 @@ constexpr UINT IDC_EFFECT_DOWNLOAD_BROWSER = 1431;
 // Sent to the owner with the request record in lParam.
 constexpr UINT WM_EFFECT_DOWNLOAD_REQUEST = 0x0400 + 800;
 
-class CEffectDownloadDlg : public CDialog, private IWebPageEvents {
+class CEffectDownloadDlg : public CBmpBkDlg, private IWebPageEvents {
 public:
     explicit CEffectDownloadDlg(CWnd* parent = nullptr);
     ~CEffectDownloadDlg() override;
@@ -24,6 +25,8 @@ public:
     void SetDownloadTarget(HWND owner, const CString& pageUrl, const EffectDownloadTarget& target);
 
     BOOL DestroyWindow() override;
+    CString GetSkinFile() override;
+    void SetLanguageTexts() override {}
     CWebPageHost& Host() { return m_host; }
     // The page class's fall-back counter (unused: this page has no error page).
     static WebFallbackCounter& Counter();

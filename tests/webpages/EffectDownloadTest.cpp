@@ -10,6 +10,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "platform/web/FakeWebBackend.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/webpages/WebDialogTestSupport.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/EffectDownloadLink.h"
 
@@ -180,6 +181,31 @@ TEST_F(EffectDownloadDlgTest, ADownloadLinkReachesTheOwnerAndOrdinaryLinksDoNot)
         << "the navigation itself goes on";
     page->DestroyWindow();
     EXPECT_EQ(m_fakes.Quits(), 1);
+}
+
+// With the default skin: the window takes the skin's size, centred, the page above the cancel button.
+class EffectDownloadSkinTest : public webtest::WebDialogTest {};
+
+TEST_F(EffectDownloadSkinTest, TheSkinSizesThePageAndPlacesTheCancelButton) {
+    auto page = MakeEffectDownloadPage(nullptr, nullptr, L"https://s.test/catalogue", {kSoundTab1, 1, 7});
+    ASSERT_TRUE(page->Create(IDD_EFFECT_DOWNLOAD, nullptr));
+    RECT window{};
+    ::GetWindowRect(page->m_hWnd, &window);
+    EXPECT_EQ(window.right - window.left, 648);
+    EXPECT_EQ(window.bottom - window.top, 488);
+    EXPECT_EQ(window.left, (1920 - 648) / 2);
+    RECT cancel{};
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, IDCANCEL), &cancel);
+    RECT browser{};
+    ::GetWindowRect(page->Host().Explorer().GetSafeHwnd(), &browser);
+    EXPECT_LT(browser.bottom, cancel.top) << "the page ends above the button";
+    EXPECT_LT(cancel.right, window.right);
+    EXPECT_LT(cancel.bottom, window.bottom);
+    EXPECT_GT(browser.right - browser.left, 600);
+    page->ShowWindow(SW_SHOW);
+    uitest::Pump();
+    SaveRender(page->m_hWnd, "EffectDownload327.png");
+    page->DestroyWindow();
 }
 
 }  // namespace
