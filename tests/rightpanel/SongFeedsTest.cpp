@@ -6,9 +6,11 @@
 // saved as PNG with the skin renders.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/SongPlayState.h"
@@ -26,6 +28,7 @@
 #include "rightpanel/SongFeeds.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/FeedTestSupport.h"
+#include "video/VideoFrame.h"
 
 namespace fs = std::filesystem;
 using feed_test::PositionPlayer;
@@ -415,6 +418,123 @@ TEST_F(SongFeedsTest, VideoOverlayOfAnOrdinarySong) {
     EXPECT_FALSE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
     EXPECT_EQ(view.calls, std::vector<std::string>{"SetStyle(黑体,24)"});
     EXPECT_EQ(frame, Frame()) << "the frame is left as it was";
+}
+
+// Draws the source with the bottom row's first byte marked (the grade view's pictures are bottom-up).
+class MarkingGradeView final : public IGradeView {
+public:
+    int Init() override { return 0; }
+    int SetPitchData(const SongGradeData*) override { return 0; }
+    int DrawScoreView(const LineGradeRecord*, const GradeImage* s, GradeImage* t, int) override {
+        return Mark(s, t);
+    }
+    int DrawResult(const SongGradeRecord*, const GradeImage* s, GradeImage* t, int, double, int,
+                   const char16_t*, int) override {
+        return Mark(s, t);
+    }
+    int DrawSongInfo(const char16_t*, const char16_t*, const char16_t*, const GradeImage* s, GradeImage* t,
+                     int) override {
+        return Mark(s, t);
+    }
+    int DrawDoubleLineLyric(const char16_t*, const char16_t*, int, double, double, const GradeImage* s,
+                            GradeImage* t, const char16_t*, const char16_t*, int, int) override {
+        return Mark(s, t);
+    }
+    int DrawSingleLineLyric(const char16_t*, const char16_t*, int, int, int, double, const GradeImage* s,
+                            GradeImage* t, int, int) override {
+        return Mark(s, t);
+    }
+    int SetStyle(const char16_t*, int, std::uint32_t, std::uint32_t, int, int, std::uint32_t,
+                 std::uint32_t) override {
+        return 0;
+    }
+    int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
+    void SetScoreFactor(int, float) override {}
+    int GetScore(int* score) override { return *score = 0; }
+    void Release() override {}
+
+private:
+    static int Mark(const GradeImage* s, GradeImage* t) {
+        std::memcpy(t->pixels, s->pixels, std::size_t(s->byteSize));
+        t->pixels[0] = 0xFF;
+        return 0;
+    }
+};
+
+// The overlays work on the pipeline's frames whichever way their rows run; a frame that is not a whole 24-bit
+// picture of the size given is left alone.
+TEST_F(SongFeedsTest, FramesOfEitherRowOrderAreDrawnTheRightWayUp) {
+    MarkingGradeView view;
+    gradeView = &view;
+    m_player.position = 11.0;
+    constexpr int kW = 8, kH = 4;
+    const auto make = [](int height, WORD bits, DWORD bytes) {
+        auto* frame = new VideoFrame(true);
+        BITMAPINFO info{};
+        info.bmiHeader.biWidth = kW;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biBitCount = bits;
+        frame->SetHeader(info);
+        BYTE* data = new BYTE[bytes];
+        std::memset(data, 0x10, bytes);
+        frame->SetData(data).SetDataSize(bytes);
+        return VideoFrameRef(frame);
+    };
+    const std::size_t stride = kW * 3;
+    VideoFrameRef bottomUp = make(kH, 24, kW * kH * 3);
+    m_feeds.DrawLyricOverlay(bottomUp, kW, kH);
+    EXPECT_EQ(bottomUp->GetData()[0], 0xFF) << "the bottom row comes first";
+    EXPECT_EQ(bottomUp->GetData()[stride * (kH - 1)], 0x10);
+    VideoFrameRef topDown = make(-kH, 24, kW * kH * 3);
+    m_feeds.DrawLyricOverlay(topDown, kW, kH);
+    EXPECT_EQ(topDown->GetData()[stride * (kH - 1)], 0xFF) << "the bottom row comes last";
+    EXPECT_EQ(topDown->GetData()[0], 0x10);
+    for (VideoFrameRef frame : {make(kH, 32, kW * kH * 4), make(kH, 24, kW * kH * 3 - 1)}) {
+        m_feeds.DrawLyricOverlay(frame, kW, kH);
+        EXPECT_EQ(frame->GetData()[0], 0x10);
+    }
+    VideoFrameRef empty;
+    m_feeds.DrawLyricOverlay(empty, kW, kH);
+    m_feeds.DrawGradeOverlay(empty, kW, kH);
+}
+
+// The scoring part reports on its own thread while the frame tick draws; the record is taken whole.
+TEST_F(SongFeedsTest, GradeReportsWhileTheFrameTickDraws) {
+    struct Grade : IPartGrade {
+        int LoadPitchData(const char*, SongGradeData**) override { return 1; }
+        int Reserved1() override { return 0; }
+        int Reserved2() override { return 0; }
+        int Reserved3() override { return 0; }
+        int Enable(int) override { return 0; }
+        int SetStartOptionA(int) override { return 0; }
+        int Reserved6() override { return 0; }
+        int Reserved7() override { return 0; }
+        int Reserved8() override { return 0; }
+        int SetStartOptionB(int) override { return 0; }
+    } grade;
+    partGrade = &grade;
+    m_feeds.InitGradeModule(L"/modules");
+    MarkingGradeView view;
+    gradeView = &view;
+    static const char16_t text[] = u"la";
+    const GradeWord words[] = {{1000, 2000, text, 2}};
+    const GradeRow rows[] = {{1000, 2000, words, 1, nullptr, 0}};
+    const SongGradeData pitch{60, 50, 1000, 2000, 0, rows, 1};
+    m_state.scoringSong = true;
+    m_state.pitchData = const_cast<SongGradeData*>(&pitch);
+    std::thread scorer([this] {
+        for (std::uint32_t i = 1; i <= 2000; ++i) {
+            LineGradeRecord record{};
+            record.time = i;
+            record.row = 0;
+            record.rowScore = i % 50 == 0 ? 50.0f : -1.0f;
+            m_feeds.OnLineGrade(&record);
+        }
+    });
+    auto frame = Frame(64, 48);
+    for (int i = 0; i < 200; ++i) (void)m_feeds.DrawGradePicture(frame.data(), 64, 48);
+    scorer.join();
+    EXPECT_TRUE(m_feeds.IsLineGradesReceived());
 }
 
 TEST_F(SongFeedsTest, GradeCallbacksAreTakenOnlyForAScoringSong) {
