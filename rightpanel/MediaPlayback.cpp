@@ -34,7 +34,7 @@ public:
     CString GetItemPath(int row) override {
         const EffectItemRecord* record = m_list->GetRecord(row);
         if (record == nullptr) return {};
-        return CString(reinterpret_cast<const wchar_t*>(record->FilePath));
+        return GetRecordText(record->FilePath);
     }
 
 private:
