@@ -394,6 +394,13 @@ public:
     void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
     void UploadPlayCounts();
+    // What the song playback tells the feeds: a song starts (before its task is posted), the player reports
+    // playing (the last song's score is forgotten) and stopped (its line grades are done); whether the song's
+    // score has come and its ranking is still awaited (the score phase's fade).
+    void FeedSongStarting() { PrepareLyricDisplay(); }
+    void FeedSongPlaying();
+    void FeedSongStopped();
+    bool HasSongScore();
     CMediaPlayback& Media() { return *m_media; }
     CSongFeeds& Feeds() { return *m_feeds; }
     SongPlayState& FeedPlayState() { return *m_feedState; }

@@ -250,6 +250,10 @@ void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, in
     m_feeds->GetScoreSummary(available, score, rankPercent, rankValue);
 }
 
+void CRightDlg::FeedSongPlaying() { m_feeds->ClearSongRecord(); }
+void CRightDlg::FeedSongStopped() { m_feeds->SetLineGradesReceived(false); }
+bool CRightDlg::HasSongScore() { return m_feeds->IsSongScoreAvailable(); }
+
 bool CRightDlg::OnFeedTimer(UINT_PTR id) {
     if (id != kTimerLyricFeed) return false;
     m_feeds->OnLyricTimer();
