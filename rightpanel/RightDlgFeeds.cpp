@@ -250,9 +250,15 @@ void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, in
     m_feeds->GetScoreSummary(available, score, rankPercent, rankValue);
 }
 
-void CRightDlg::FeedSongPlaying() { m_feeds->ClearSongRecord(); }
-void CRightDlg::FeedSongStopped() { m_feeds->SetLineGradesReceived(false); }
-bool CRightDlg::HasSongScore() { return m_feeds->IsSongScoreAvailable(); }
+void CRightDlg::FeedSongPlaying() {
+    m_feeds->ClearSongRecord();
+}
+void CRightDlg::FeedSongStopped() {
+    m_feeds->SetLineGradesReceived(false);
+}
+bool CRightDlg::HasSongScore() {
+    return m_feeds->IsSongScoreAvailable();
+}
 
 bool CRightDlg::OnFeedTimer(UINT_PTR id) {
     if (id != kTimerLyricFeed) return false;
