@@ -151,6 +151,11 @@ double CLyricMgr::GetTimeValue() {
     return m_firstLineTime;
 }
 
+double CLyricMgr::GetFirstLineStart() {
+    ScopedLock lock(&m_lock);
+    return m_lines.empty() ? 0.0 : m_lines.front().start;
+}
+
 int CLyricMgr::HasOverlappingLines() {
     ScopedLock lock(&m_lock);
     return m_overlap;

@@ -75,6 +75,8 @@ public:
     int ReadSongTags(const CString& mediaPath, CString& title, CString& singer);
 
     double GetTimeValue();
+    // The first line's start in seconds (0 without lines), also for the formats that leave GetTimeValue 0.
+    double GetFirstLineStart();
     int HasOverlappingLines();
     int GetLineAtTime(double t, CString& text, int& index, double& progress, int& part);
     int GetNextLine(CString& text, int& part);

@@ -22,12 +22,15 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
+#include "audio/SongPlayState.h"
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/MediaPlayback.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
@@ -127,11 +130,11 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_MODE_SOURCES, &CRightDlg::OnModeSources)
             .Message(WM_USER_MODE_LIBRARY, &CRightDlg::OnModeLibrary)
             .Message(WM_USER_MODE_MYMUSIC, &CRightDlg::OnModeMyMusic)
-            .Message(WM_USER_MEDIA_MUTE, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_MEDIA_MUTE, &CRightDlg::OnMediaMute)
             .Message(rightpanel::WM_USER_OPEN_EFFECT_SOURCE, &CRightDlg::OnOpenEffectSource)
-            .Message(WM_USER_MEDIA_PLAY_ROW, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_MEDIA_PLAY_MODE, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_MEDIA_LISTS, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_MEDIA_PLAY_ROW, &CRightDlg::OnMediaPlayRow)
+            .Message(WM_USER_MEDIA_PLAY_MODE, &CRightDlg::OnMediaPlayMode)
+            .Message(WM_USER_MEDIA_LISTS, &CRightDlg::OnMediaLists)
             .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnShowEffectPreview)
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
             .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
@@ -220,6 +223,7 @@ CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
     m_overlay = std::make_unique<CFrameOverlay>(&host);
     CreateSongLists();
     CreateSongPlayback();
+    CreateFeedParts();
     (void)m_overlay->LoadLogo(DefaultLogoPath());
     m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
@@ -854,6 +858,7 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 
 void CRightDlg::OnTimer(UINT_PTR id) {
     if (m_playback->OnTimer(static_cast<UINT>(id))) return;
+    if (OnFeedTimer(id)) return;
     if (id == kTimerEmptyListHint) {
         KillTimer(kTimerEmptyListHint);
         UpdateEmptySongListHint();
@@ -876,6 +881,7 @@ BOOL CRightDlg::DestroyWindow() {
     KillTimer(kTimerRestoreEffects);
     // Only lists that were read are written back: an unread store would empty the user's file.
     if (SongLists().Store().IsLoaded()) (void)SongLists().Store().SaveSongLists();
+    UploadPlayCounts();
     n.ShutDownSongParts();
     StopSongPlayback();
     for (CSkinListCtrl* list :

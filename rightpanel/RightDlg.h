@@ -45,6 +45,12 @@ class ISongPlaybackHost;
 class CSongStatusRelay;
 class CPAvSoundMgr;
 class IPlaybackWorkerHost;
+class CMediaPlayback;
+class IMediaPlaybackHost;
+class CSongFeeds;
+class ISongFeedHost;
+class IPlayerVideoListener;
+struct SongPlayState;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -446,4 +452,64 @@ private:
     std::unique_ptr<CSongStatusRelay> m_songStatus;
     std::unique_ptr<IPlaybackWorkerHost> m_workerHost;
     std::unique_ptr<CPAvSoundMgr> m_soundWorker;
+    // Media-file playback, the lyric and score feeds and the play-count upload (RightDlgFeeds.cpp): the
+    // entries the render panel, the media control bar, the effect pages, the frame tick and the song playback
+    // call.
+public:
+    int GetMediaPlayState();
+    double GetMediaLength();
+    CString FormatMediaLength();
+    void SeekMedia(unsigned seconds);
+    void PlayOrStopVideo();
+    void DoVideoVary();
+    void StopMedia() override;
+    void StopMediaFile();
+    void StopMediaIfPlaying();
+    void StopBackgroundVideo();
+    // A video task's result (WM_USER_SONG_TASK_RESULT with wParam 1), after its message box.
+    void OnVideoTaskResult(int result);
+    void OnVideo(int first, int second, const BYTE* pixels, int size);
+    void ShowDefaultMediaPicture();
+    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute);
+    void StopVideoFile() override;
+    void LoadLyricStyle() override;
+    void CreateGradeView();
+    void RegisterPlayerListeners();
+    void ApplyLyricStyle(int showType, const CString& face, int size, COLORREF scrollColour,
+                         COLORREF fontColour, int lineMode, int textTop, int bold, std::uint8_t borderAlpha,
+                         COLORREF penBorder, COLORREF pastBorder, bool applyShowType);
+    void InitGradeModule();
+    void SetSongTimer(bool on);
+    void PrepareLyricDisplay();
+    void DrawLyricOverlay(VideoFrameRef& frame, int width, int height);
+    void DrawGradeOverlay(VideoFrameRef& frame, int width, int height);
+    void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
+    // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
+    void UploadPlayCounts();
+    // What the song playback tells the feeds: a song starts (before its task is posted), the player reports
+    // playing (the last song's score is forgotten) and stopped (its line grades are done); whether the song's
+    // score has come and its ranking is still awaited (the score phase's fade).
+    void FeedSongStarting() { PrepareLyricDisplay(); }
+    void FeedSongPlaying();
+    void FeedSongStopped();
+    bool HasSongScore();
+    CMediaPlayback& Media() { return *m_media; }
+    CSongFeeds& Feeds() { return *m_feeds; }
+    // The flags the song playback, the worker and the feeds share.
+    SongPlayState& FeedPlayState() { return m_playState; }
+
+private:
+    class PanelMediaHost;
+    class PanelFeedHost;
+    void CreateFeedParts();
+    // Timer 404; false for another timer.
+    bool OnFeedTimer(UINT_PTR id);
+    LRESULT OnMediaMute(WPARAM, LPARAM);
+    LRESULT OnMediaPlayRow(WPARAM, LPARAM);
+    LRESULT OnMediaPlayMode(WPARAM, LPARAM);
+    LRESULT OnMediaLists(WPARAM, LPARAM);
+    std::unique_ptr<IMediaPlaybackHost> m_mediaHost;
+    std::unique_ptr<CMediaPlayback> m_media;
+    std::unique_ptr<ISongFeedHost> m_feedHost;
+    std::unique_ptr<CSongFeeds> m_feeds;
 };

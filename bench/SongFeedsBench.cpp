@@ -1,0 +1,248 @@
+// The right-hand panel's two video overlays as the frame tick runs them on every output frame, with the
+// grade-view module of the program folder: DrawLyricOverlay (an ordinary song's current and next line from
+// the lyric manager) and DrawGradeOverlay (a scoring song's live scoring view) at 480 x 360 and 1280 x 720.
+// `ratio` is the mean time of one frame's overlay against the 42 ms frame period it has to fit in.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/SongPlayState.h"
+#include "interfaces/IGradeModule.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
+#include "lyrics/LyricLine.h"
+#include "lyrics/LyricMgr.h"
+#include "lyrics/SongInfo.h"
+#include "platform/base/CString.h"
+#include "platform/sys/Module.h"
+#include "rightpanel/SongFeeds.h"
+#include "tests/common/NullSoundModuleManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFramePeriodSeconds = 0.042;
+
+class Player final : public IPartPlayerBase {
+public:
+    double position = 0.0;
+    int Open(const char*, int, int, float, float) override { return 0; }
+    double GetLength() override { return 240.0; }
+    void Seek(double) override {}
+    double GetPosition() override { return position; }
+    int Play() override { return 0; }
+    void Pause() override {}
+    void Stop() override {}
+    int Reserved7() override { return 0; }
+    void SetPause(bool) override {}
+    int Reserved9() override { return 0; }
+    void SetInitialState(int) override {}
+    void GetVolume(float*) override {}
+    void SetVolume(float) override {}
+    void SetMusicValueListener(IMusicValueListener*) override {}
+    int Reserved14() override { return 0; }
+    int Reserved15() override { return 0; }
+    bool IsKeyShiftOn() override { return false; }
+    void EnableKeyShift(bool) override {}
+    void SetKeyShift(float) override {}
+};
+
+class Host final : public ISongFeedHost {
+public:
+    int GetSongPlayState() override { return 3; }
+    const SongInfo* GetCurrentSong() override { return nullptr; }
+    CString GetSongName() override { return L"月亮代表我的心"; }
+    CString GetSingerName() override { return L"歌手"; }
+    IDeskLyricsView& DeskLyrics() override { return m_desk; }
+    ILyricToolbarView& LyricToolbar() override { return m_toolbar; }
+    void PostCloseDesktopLyrics() override {}
+    void ArmTimer(UINT_PTR, UINT) override {}
+    void KillTimer(UINT_PTR) override {}
+    void WriteTotalGrade(const std::int32_t[5], int, const std::string&) override {}
+    bool PostReportTask(int, std::unique_ptr<CString>) override { return false; }
+    int GetGradeViewUserOwner() override { return 0; }
+    bool LyricSearchExists() override { return false; }
+    void CloseLyricSearch() override {}
+
+private:
+    IDeskLyricsView m_desk;
+    ILyricToolbarView m_toolbar;
+};
+
+IGradeView* CreateView() {
+    static HMODULE module = [] {
+        const std::string path = std::string(VEXA_BIN_DIR) + "/VexaGradeView.so";
+        HMODULE m = LoadLibrary(CString(path).GetString());
+        if (m)
+            if (auto init = reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(m, "InitGradeViewDll")))
+                init();
+        return m;
+    }();
+    if (!module) return nullptr;
+    auto create =
+        reinterpret_cast<CreateGradeViewObjectFunc>(GetProcAddress(module, "CreateGradeViewObject"));
+    return create ? create() : nullptr;
+}
+
+// Forty lines of four timed words, one every four seconds from 5 s on.
+void LoadLines() {
+    std::vector<LyricLine> lines;
+    for (int i = 0; i < 40; ++i) {
+        LyricLine line;
+        line.start = 5.0 + i * 4.0;
+        line.end = line.start + 3.5;
+        line.SetText(CString(L"月亮代表我的心 line"));
+        int x = 0;
+        for (int w = 0; w < 4; ++w) {
+            LyricWord word;
+            word.start = line.start + w * 0.8;
+            word.end = word.start + 0.8;
+            word.duration = 0.8;
+            word.width = 40;
+            word.x = x;
+            x += 40;
+            word.SetText(CString(L"月亮"));
+            line.words.push_back(word);
+        }
+        line.width = x;
+        lines.push_back(line);
+    }
+    CLyricMgr::Instance()->SetLines(std::move(lines));
+}
+
+// A scoring song of forty rows of eight notes.
+struct Song {
+    std::vector<std::vector<GradeNote>> notes;
+    std::vector<std::vector<GradeWord>> words;
+    std::vector<GradeRow> rows;
+    SongGradeData data{};
+
+    Song() {
+        std::int32_t at = 1000;
+        for (int r = 0; r < 40; ++r) {
+            const auto start = static_cast<std::uint32_t>(at);
+            std::vector<GradeNote> n;
+            for (int i = 0; i < 8; ++i, at += 400)
+                n.push_back({at, at + 400, 57.0f + float(i < 4 ? i : 8 - i)});
+            std::vector<GradeWord> w;
+            for (std::uint32_t i = 0; i < 4; ++i)
+                w.push_back({start + i * 800, start + (i + 1) * 800, u"月亮", 2});
+            notes.push_back(std::move(n));
+            words.push_back(std::move(w));
+            at += 400;
+        }
+        for (std::size_t r = 0; r < notes.size(); ++r)
+            rows.push_back({static_cast<std::uint32_t>(notes[r].front().start),
+                            static_cast<std::uint32_t>(notes[r].back().end), words[r].data(), 4,
+                            notes[r].data(), 8});
+        data = {61.0f,
+                57.0f,
+                rows.front().start,
+                rows.back().end,
+                320,
+                rows.data(),
+                static_cast<std::int32_t>(rows.size())};
+    }
+};
+
+struct Grade final : IPartGrade {
+    int LoadPitchData(const char*, SongGradeData**) override { return 1; }
+    int Reserved1() override { return 0; }
+    int Reserved2() override { return 0; }
+    int Reserved3() override { return 0; }
+    int Enable(int) override { return 0; }
+    int SetStartOptionA(int) override { return 0; }
+    int Reserved6() override { return 0; }
+    int Reserved7() override { return 0; }
+    int Reserved8() override { return 0; }
+    int SetStartOptionB(int) override { return 0; }
+};
+
+struct Manager final : testing_support::NullSoundModuleManager {};
+
+void BM_DrawLyricOverlay(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    Player player;
+    partPlayerBase = &player;
+    Host host;
+    SongPlayState songState;
+    CSongFeeds feeds(host, songState);
+    feeds.CreateGradeView(&CreateView);
+    if (gradeView.load() == nullptr) {
+        state.SkipWithError("the grade-view module is missing");
+        return;
+    }
+    LoadLines();
+    std::vector<std::uint8_t> frame(std::size_t(width) * height * 3, 0x60);
+    double seconds = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        // The song moves on by one frame period each time, through lead-in, countdown and lines.
+        player.position = 0.5 + (step++ % 4000) * kFramePeriodSeconds;
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(feeds.DrawLyricPicture(frame.data(), width, height));
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / kFramePeriodSeconds;
+    gradeView.load()->Release();
+    gradeView = nullptr;
+    partPlayerBase = nullptr;
+    CLyricMgr::Release();
+}
+
+void BM_DrawGradeOverlay(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    Manager manager;
+    Grade grade;
+    soundModuleManager = &manager;
+    partGrade = &grade;
+    Host host;
+    SongPlayState songState;
+    CSongFeeds feeds(host, songState);
+    feeds.CreateGradeView(&CreateView);
+    IGradeView* view = gradeView;
+    if (view == nullptr) {
+        state.SkipWithError("the grade-view module is missing");
+        return;
+    }
+    feeds.InitGradeModule(L"/");
+    static const Song song;
+    view->SetPitchData(&song.data);
+    songState.scoringSong = true;
+    songState.pitchData = const_cast<SongGradeData*>(&song.data);
+    std::vector<std::uint8_t> frame(std::size_t(width) * height * 3, 0x60);
+    double seconds = 0.0;
+    std::uint32_t at = 1000;
+    for (auto _ : state) {
+        // A report per frame, a row scored every forty frames.
+        LineGradeRecord record{};
+        record.time = at;
+        record.row = static_cast<std::int32_t>((at - 1000) / 3600) % 40;
+        record.sungPitch = 58.0f;
+        record.targetPitch = 58.0f;
+        record.level = 0.4f;
+        record.scoredRow = -1;
+        record.rowScore = (at / 40) % 40 == 0 ? 80.0f : -1.0f;
+        feeds.OnLineGrade(&record);
+        at = at + 40 > 140000 ? 1000 : at + 40;
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(feeds.DrawGradePicture(frame.data(), width, height));
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / kFramePeriodSeconds;
+    view->Release();
+    gradeView = nullptr;
+    partGrade = nullptr;
+    soundModuleManager = nullptr;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawLyricOverlay)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawGradeOverlay)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,278 @@
+// The right-hand panel's media playback, lyric and score feeds and play-count upload: the panel's entries
+// and messages forwarded to its CMediaPlayback and CSongFeeds, and the hosts that answer them from the panel
+// and its neighbours (SongFeedNeighbours). UI thread, except what the parts say of their own entries.
+#include <memory>
+#include <vector>
+
+#include "audio/SongPlayState.h"
+#include "core/Paths.h"
+#include "effectpanels/VorListCtrl.h"
+#include "interfaces/SoundParts.h"
+#include "online/ServiceSettings.h"
+#include "renderpanel/MediaControlDlg.h"
+#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/ScoreReports.h"
+#include "rightpanel/SongFeedNeighbours.h"
+#include "rightpanel/SongFeeds.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongStore.h"
+#include "video/MySourcePlayerDll.h"
+
+// ---- The neighbours' defaults ---------------------------------------------------------------------------
+
+namespace {
+
+ISongFeedNeighbours*& InstalledFeedNeighbours() {
+    static ISongFeedNeighbours* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+IDeskLyricsView& ISongFeedNeighbours::DeskLyrics() {
+    static IDeskLyricsView absent;
+    return absent;
+}
+
+ILyricToolbarView& ISongFeedNeighbours::LyricToolbar() {
+    static ILyricToolbarView absent;
+    return absent;
+}
+
+CString ISongFeedNeighbours::GetModuleFolder() {
+    return CString(GetModulePath());
+}
+
+ISongFeedNeighbours& SongFeedNeighbours::Get() {
+    static ISongFeedNeighbours defaults;
+    ISongFeedNeighbours* installed = InstalledFeedNeighbours();
+    return installed != nullptr ? *installed : defaults;
+}
+
+void SongFeedNeighbours::Install(ISongFeedNeighbours* neighbours) {
+    InstalledFeedNeighbours() = neighbours;
+}
+
+// ---- The parts' hosts -------------------------------------------------------------------------------------
+
+namespace {
+
+CMediaControlDlg* LiveMediaBar() {
+    if (!CMediaControlDlg::Exists()) return nullptr;
+    CMediaControlDlg* bar = CMediaControlDlg::Instance();
+    return bar->m_hWnd != nullptr ? bar : nullptr;
+}
+
+}  // namespace
+
+class CRightDlg::PanelMediaHost final : public IMediaPlaybackHost {
+public:
+    explicit PanelMediaHost(CRightDlg& panel) : m_panel(panel) {}
+    int GetMediaPlayState() override { return m_panel.GetMediaPlayState(); }
+    bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
+        return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_hWnd);
+    }
+    void PostMediaStopped(WPARAM wParam) override {
+        if (CMediaControlDlg* bar = LiveMediaBar()) bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
+    }
+    int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
+        return m_panel.ShowMessageBox(text, caption, type);
+    }
+
+private:
+    CRightDlg& m_panel;
+};
+
+class CRightDlg::PanelFeedHost final : public ISongFeedHost {
+public:
+    explicit PanelFeedHost(CRightDlg& panel) : m_panel(panel) {}
+    int GetSongPlayState() override { return SongFeedNeighbours::Get().GetSongPlayState(); }
+    const SongInfo* GetCurrentSong() override { return SongFeedNeighbours::Get().GetCurrentSong(); }
+    CString GetSongName() override { return SongFeedNeighbours::Get().GetSongName(); }
+    CString GetSingerName() override { return SongFeedNeighbours::Get().GetSingerName(); }
+    IDeskLyricsView& DeskLyrics() override { return SongFeedNeighbours::Get().DeskLyrics(); }
+    ILyricToolbarView& LyricToolbar() override { return SongFeedNeighbours::Get().LyricToolbar(); }
+    void PostCloseDesktopLyrics() override { SongFeedNeighbours::Get().PostCloseDesktopLyrics(); }
+    void ArmTimer(UINT_PTR id, UINT ms) override {
+        if (m_panel.m_hWnd != nullptr) m_panel.SetTimer(id, ms, nullptr);
+    }
+    void KillTimer(UINT_PTR id) override {
+        if (m_panel.m_hWnd != nullptr) m_panel.KillTimer(id);
+    }
+    void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override {
+        SongFeedNeighbours::Get().WriteTotalGrade(subScores, score, song);
+    }
+    bool PostReportTask(int code, std::unique_ptr<CString> form) override {
+        return SongFeedNeighbours::Get().PostReportTask(code, std::move(form), m_panel.m_hWnd);
+    }
+    int GetGradeViewUserOwner() override { return SongFeedNeighbours::Get().GetGradeViewUserOwner(); }
+    bool LyricSearchExists() override { return RightNeighbours::Get().LyricSearchExists(); }
+    void CloseLyricSearch() override { RightNeighbours::Get().CloseLyricSearch(); }
+
+private:
+    CRightDlg& m_panel;
+};
+
+void CRightDlg::CreateFeedParts() {
+    m_mediaHost = std::make_unique<PanelMediaHost>(*this);
+    m_media = std::make_unique<CMediaPlayback>(*m_mediaHost, m_playState);
+    m_feedHost = std::make_unique<PanelFeedHost>(*this);
+    m_feeds = std::make_unique<CSongFeeds>(*m_feedHost, m_playState);
+}
+
+// ---- Media playback ---------------------------------------------------------------------------------------
+
+int CRightDlg::GetMediaPlayState() {
+    CMediaControlDlg* bar = LiveMediaBar();
+    return bar != nullptr ? bar->GetState() : 0;
+}
+
+double CRightDlg::GetMediaLength() {
+    return m_media->GetMediaLength();
+}
+CString CRightDlg::FormatMediaLength() {
+    return m_media->FormatMediaLength();
+}
+void CRightDlg::SeekMedia(unsigned seconds) {
+    m_media->SeekMedia(seconds);
+}
+void CRightDlg::PlayOrStopVideo() {
+    m_media->PlayOrStopVideo();
+}
+void CRightDlg::DoVideoVary() {
+    m_media->DoVideoVary();
+}
+void CRightDlg::StopMedia() {
+    m_media->StopMedia();
+}
+void CRightDlg::StopMediaFile() {
+    m_media->StopMediaFile();
+}
+void CRightDlg::StopMediaIfPlaying() {
+    m_media->StopMediaIfPlaying();
+}
+void CRightDlg::StopBackgroundVideo() {
+    m_media->StopBackgroundVideo();
+}
+void CRightDlg::OnVideoTaskResult(int result) {
+    m_media->OnVideoTaskResult(result);
+}
+
+void CRightDlg::OnVideo(int first, int second, const BYTE* pixels, int size) {
+    m_media->Route().OnVideo(first, second, pixels, size);
+}
+
+void CRightDlg::ShowDefaultMediaPicture() {
+    m_media->Route().ShowDefaultMediaPicture();
+}
+
+int CRightDlg::PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
+                             bool mute) {
+    return m_media->Route().PlayVideoFile(path, listener, width, height, mute);
+}
+
+void CRightDlg::StopVideoFile() {
+    m_media->Route().StopVideoFile();
+}
+
+LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
+    if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded())
+        if (CMediaControlDlg* bar = LiveMediaBar()) bar->SetMute(wParam != 0);
+    return 0;
+}
+
+LRESULT CRightDlg::OnMediaPlayRow(WPARAM, LPARAM lParam) {
+    m_media->OnMediaPlayRow(reinterpret_cast<const void*>(lParam));
+    return 0;
+}
+
+LRESULT CRightDlg::OnMediaPlayMode(WPARAM, LPARAM lParam) {
+    m_media->OnMediaPlayMode(static_cast<int>(lParam));
+    return 0;
+}
+
+LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
+    m_media->OnMediaLists(static_cast<int>(wParam),
+                          MakeVorMediaList(reinterpret_cast<CVorListCtrl*>(lParam)));
+    return 0;
+}
+
+// ---- Lyric and score feeds --------------------------------------------------------------------------------
+
+void CRightDlg::LoadLyricStyle() {
+    if (m_feeds->IsGradeViewCreated()) return;
+    m_feeds->LoadLyricStyle();
+    CreateGradeView();
+}
+
+void CRightDlg::CreateGradeView() {
+    if (m_feeds->IsGradeViewCreated()) return;
+    m_feeds->CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
+    RegisterPlayerListeners();
+}
+
+void CRightDlg::RegisterPlayerListeners() {
+    // The song status listener is the song playback's; the video listener is the media route, which paces
+    // and stores the media file's pictures.
+    if (IPartPlayerAdv* player = partPlayerAdv) player->SetVideoListener(&m_media->Route());
+}
+
+void CRightDlg::ApplyLyricStyle(int showType, const CString& face, int size, COLORREF scrollColour,
+                                COLORREF fontColour, int lineMode, int textTop, int bold,
+                                std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder,
+                                bool applyShowType) {
+    m_feeds->ApplyLyricStyle(showType, face, size, scrollColour, fontColour, lineMode, textTop, bold,
+                             borderAlpha, penBorder, pastBorder, applyShowType);
+}
+
+void CRightDlg::InitGradeModule() {
+    m_feeds->InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
+}
+void CRightDlg::SetSongTimer(bool on) {
+    m_feeds->SetSongTimer(on);
+}
+void CRightDlg::PrepareLyricDisplay() {
+    m_feeds->PrepareLyricDisplay();
+}
+
+void CRightDlg::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
+    m_feeds->DrawLyricOverlay(frame, width, height);
+}
+
+void CRightDlg::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
+    m_feeds->DrawGradeOverlay(frame, width, height);
+}
+
+void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue) {
+    m_feeds->GetScoreSummary(available, score, rankPercent, rankValue);
+}
+
+void CRightDlg::FeedSongPlaying() {
+    m_feeds->ClearSongRecord();
+}
+void CRightDlg::FeedSongStopped() {
+    m_feeds->SetLineGradesReceived(false);
+}
+bool CRightDlg::HasSongScore() {
+    return m_feeds->IsSongScoreAvailable();
+}
+
+bool CRightDlg::OnFeedTimer(UINT_PTR id) {
+    if (id != kTimerLyricFeed) return false;
+    m_feeds->OnLyricTimer();
+    return true;
+}
+
+void CRightDlg::UploadPlayCounts() {
+    std::vector<PlayCountEntry> entries;
+    for (const auto& [key, song] : SongLists().Store().GetSongs()) {
+        (void)key;
+        if (song && song->playCount != 0)
+            entries.push_back({song->name, song->singer, song->quality, song->playCount});
+    }
+    CPlayCountUpload upload;
+    if (upload.Start(GetServiceBase(ServiceServer::SongServer), BuildPlayCountForm(entries)))
+        (void)upload.Finish();
+}

@@ -1,0 +1,211 @@
+// The right-hand panel's lyric and score feeds while a song plays: the desktop lyrics refreshed by the 25 ms
+// song timer (404), the lyric lines and the countdown drawn into the video by the grade view for an ordinary
+// song, the live scoring view and the result for a scoring song, the scoring part's callbacks, the total
+// score to the render panel and the two score reports. The panel owns one CSongFeeds and installs it as the
+// frame passes' lyric and grade painters.
+//
+// Threads: the grade callbacks (IAvGradeListener) arrive on the scoring part's thread and only copy the
+// record under the grade lock and set atomic flags; the overlays run inside the frame tick, everything else
+// on the UI thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "interfaces/FramePassHooks.h"
+#include "interfaces/IPartGrade.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+struct SongPlayState;
+struct SongInfo;
+class IGradeView;
+
+constexpr UINT_PTR kTimerLyricFeed = 404;
+constexpr UINT kLyricFeedMs = 25;
+
+// The lyric source kinds the desktop lyrics show a note for.
+constexpr int LYRIC_SOURCE_NONE = 0;
+constexpr int LYRIC_SOURCE_INTERNET = 1;
+constexpr int LYRIC_SOURCE_LOCAL = 2;
+
+// Shown in place of the word in every lyric line.
+constexpr wchar_t kLyricBrandWord[] = L"Vexa";
+constexpr wchar_t kLyricBrandShown[] = L"ZAQOVI";
+
+// The desktop-lyrics window as the feed draws it. The default is the absent window: Exists answers false and
+// every call does nothing.
+class IDeskLyricsView {
+public:
+    virtual ~IDeskLyricsView() = default;
+    virtual bool Exists() { return false; }
+    virtual void ShowSlogan() {}
+    virtual void SetDirty(int /*dirty*/) {}
+    virtual void SetSongInfo(const wchar_t* /*title*/, const wchar_t* /*singer*/,
+                             const wchar_t* /*firstLine*/, float /*firstLineTime*/) {}
+    virtual void DrawLyric(const wchar_t* /*line*/, const wchar_t* /*next*/, float /*time*/,
+                           float /*progress*/, int /*index*/, int /*hasNext*/, int /*plain*/,
+                           int /*source*/) {}
+    virtual void DrawScoringLyric(const SongGradeData* /*song*/, const LineGradeRecord* /*grade*/,
+                                  float /*time*/, int /*row*/) {}
+    virtual void ResetSongInfo() {}
+    virtual bool IsDoubleLine() { return false; }
+    virtual void ToggleDoubleLine(int /*showToolbar*/) {}
+};
+
+// The lyric toolbar beside the desktop lyrics; the default is the absent toolbar.
+class ILyricToolbarView {
+public:
+    virtual ~ILyricToolbarView() = default;
+    virtual bool Exists() { return false; }
+    virtual bool IsVisible() { return false; }
+    virtual void EnableButtons(int /*play*/, int /*search*/, int /*error*/, int /*timeShift*/,
+                               int /*prevNext*/) {}
+    virtual void SetLocalLyricButtonState(int /*state*/) {}
+};
+
+// What the feeds need of the panel and the program around it.
+class ISongFeedHost {
+public:
+    virtual ~ISongFeedHost() = default;
+    // The render panel's play state (1 stopped, 2 paused, 3 playing, 6 opening), 0 without it.
+    virtual int GetSongPlayState() = 0;
+    // The current song's record (null: none), and the current song's name and singer the song lists keep.
+    virtual const SongInfo* GetCurrentSong() = 0;
+    virtual CString GetSongName() = 0;
+    virtual CString GetSingerName() = 0;
+    // The desktop lyrics and the lyric toolbar (their absent forms when not open).
+    virtual IDeskLyricsView& DeskLyrics() = 0;
+    virtual ILyricToolbarView& LyricToolbar() = 0;
+    // WM_USER_CLOSE_DESKTOP_LYRICS to the render panel.
+    virtual void PostCloseDesktopLyrics() = 0;
+    // The song timer on the panel's window.
+    virtual void ArmTimer(UINT_PTR id, UINT ms) = 0;
+    virtual void KillTimer(UINT_PTR id) = 0;
+    // The render panel's total-score hand-off (the five sub-scores, the score, the song name in ANSI).
+    virtual void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) = 0;
+    // The playback worker's report tasks: 4 the score report, 5 the ranking query, with their form text.
+    // False when the task was not queued.
+    virtual bool PostReportTask(int code, std::unique_ptr<CString> form) = 0;
+    // The ini setting that lets the grade view's own score count (1).
+    virtual int GetGradeViewUserOwner() = 0;
+    // The lyric search window exists / is to close because the song's lyric comes with it.
+    virtual bool LyricSearchExists() = 0;
+    virtual void CloseLyricSearch() = 0;
+};
+
+class CSongFeeds : public IAvGradeListener, public IFrameLyricOverlay, public IFrameGradeOverlay {
+public:
+    CSongFeeds(ISongFeedHost& host, SongPlayState& state);
+    ~CSongFeeds() override;
+    CSongFeeds(const CSongFeeds&) = delete;
+    CSongFeeds& operator=(const CSongFeeds&) = delete;
+
+    // The lyric style from the settings (show type, line mode, size, top, bold), read before the grade view
+    // is made; then CreateGradeView.
+    void LoadLyricStyle();
+    // The lyric settings changed: the members, and the style handed to the grade view when one exists.
+    void ApplyLyricStyle(int showType, const CString& face, int size, COLORREF scrollColour,
+                         COLORREF fontColour, int lineMode, int textTop, int bold, std::uint8_t borderAlpha,
+                         COLORREF penBorder, COLORREF pastBorder, bool applyShowType);
+    // Once: the grade view (from the creator, which may give none) with its style, and the song player's
+    // start options. Later calls do nothing.
+    void CreateGradeView(IGradeView* (*create)());
+    bool IsGradeViewCreated() const { return m_gradeViewCreated; }
+
+    // The scoring part at the song list's first set-up: started with this listener and enabled.
+    void InitGradeModule(const CString& moduleFolder);
+    bool IsGradeModuleReady() const { return m_gradeModuleReady.load(); }
+
+    // IAvGradeListener (the scoring part's thread).
+    void OnLineGrade(const LineGradeRecord* record) override;
+    void OnSongGrade(const SongGradeRecord* record) override;
+
+    // Timer 404 on (armed unless it is) or off.
+    void SetSongTimer(bool on);
+    // One tick of timer 404: the desktop lyrics.
+    void OnLyricTimer();
+    // Each song start: the desktop lyrics' song details reset, the lyric source kind and the toolbar's
+    // buttons for the song, the lyric time offset back to 0.
+    void PrepareLyricDisplay();
+    // A song starts: the last song record is forgotten.
+    void ClearSongRecord();
+
+    // IFrameLyricOverlay, IFrameGradeOverlay (the frame tick).
+    void DrawLyricOverlay(VideoFrameRef& frame, int width, int height) override;
+    void DrawGradeOverlay(VideoFrameRef& frame, int width, int height) override;
+    // The pixel work of the overlays on a 24-bit bottom-up picture of width x height (what the frame hooks
+    // call with the frame's pixels; the benchmark calls it directly). False when nothing was drawn.
+    bool DrawLyricPicture(std::uint8_t* pixels, int width, int height);
+    bool DrawGradePicture(std::uint8_t* pixels, int width, int height);
+
+    // The two reports of a scored song: the score under the user's name when one is logged in, and the
+    // ranking query.
+    void PostScoreReports(int score);
+    // For the desktop lyrics' score text.
+    void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
+
+    // Values the panel and the lyric toolbar move.
+    void SetLyricTimeOffset(double seconds) { m_lyricTimeOffset = seconds; }
+    double GetLyricTimeOffset() const { return m_lyricTimeOffset; }
+    void SetCloseRequest(bool close) { m_closeRequest = close; }
+    bool GetCloseRequest() const { return m_closeRequest; }
+    int GetLyricSourceKind() const { return m_lyricSourceKind; }
+    int GetLineMode() const { return m_lineMode; }
+    int GetShowType() const { return m_showType; }
+    bool IsSongTimerArmed() const { return m_songTimerArmed; }
+    bool IsLineGradePending() const { return m_lineGradePending.load(); }
+    bool IsLineGradesReceived() const { return m_lineGradesReceived.load(); }
+    void SetLineGradesReceived(bool received) { m_lineGradesReceived = received; }
+    // The song's score came and its ranking query has not been answered yet.
+    bool IsSongScoreAvailable() const;
+    bool IsScoreUploadPending() const { return m_scoreUploadPending.load(); }
+    int GetLastRowSeen() const { return m_lastRowSeen; }
+
+private:
+    // The lead-in is reached: within 4 s of a first line that starts after 4 s, else at the first line.
+    static bool LeadInReached(double t, double first);
+    // Both pictures the frame's size.
+    void SizeImages(int width, int height);
+    CString CoverSinger();
+    void SetGradeViewStyle(const CString& face, COLORREF fontColour, COLORREF scrollColour,
+                           std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder);
+
+    ISongFeedHost& m_host;
+    SongPlayState& m_state;
+
+    bool m_gradeViewCreated = false;
+    int m_showType = 1;
+    int m_lineMode = 2;
+    int m_fontSize = 24;
+    int m_textTop = 0;
+    int m_bold = 1;
+    double m_lyricTimeOffset = 0.0;
+    int m_lyricSourceKind = LYRIC_SOURCE_NONE;
+    bool m_closeRequest = false;
+    bool m_songTimerArmed = false;
+
+    // The scoring part's reports.
+    std::mutex m_gradeLock;
+    LineGradeRecord m_lineRecord{};
+    LineGradeRecord m_lineSnapshot{};
+    SongGradeRecord m_songRecord{};
+    std::atomic<bool> m_gradeModuleReady{false};
+    std::atomic<bool> m_lineGradePending{false};
+    std::atomic<bool> m_lineGradesReceived{false};
+    std::atomic<bool> m_scoreUploadPending{false};
+    int m_lastRowSeen = -1;
+
+    // The grade view's source (a copy of the frame) and target (what it drew).
+    std::vector<std::uint8_t> m_sourcePixels;
+    std::vector<std::uint8_t> m_targetPixels;
+    GradeImage m_source{};
+    GradeImage m_target{};
+};
+
+// Every "Vexa" of the text as "ZAQOVI".
+CString ShowBrand(const CString& text);

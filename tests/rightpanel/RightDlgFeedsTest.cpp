@@ -1,0 +1,106 @@
+// The right-hand panel's media and feed entries on the real panel: the media-player source module's messages
+// reach the media choice (a missing list is named in a warning), timer 404 runs the lyric feed, and the play
+// counts of the song map go to the song server when the panel closes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "effects/LoadThumbMgr.h"
+#include "lyrics/SongInfo.h"
+#include "online/UrlConfig.h"
+#include "platform/sys/Profile.h"
+#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SongFeeds.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongStore.h"
+#include "tests/common/FakeService.h"
+#include "tests/effectpanels/EffectPanelTestSupport.h"
+
+namespace {
+
+using testing_support::FakeService;
+
+class RightDlgFeedsTest : public paneltest::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        UrlConfig::Global() = UrlConfig();
+        RightNeighbours::Install(nullptr);
+        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
+        ASSERT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
+        bar->ShowWindow(SW_SHOW);
+        uitest::Pump();
+        ASSERT_TRUE(CRightDlg::Exists());
+    }
+    void TearDown() override {
+        CloseBar();
+        CLoadThumbMgr::Release();
+        UrlConfig::Global() = UrlConfig();
+        PanelTest::TearDown();
+    }
+    void CloseBar() {
+        if (CRightMenuDlg::Exists()) {
+            CRightMenuDlg::Instance()->DestroyWindow();
+            CRightMenuDlg::Release();
+        }
+        if (CRightDlg::Exists()) CRightDlg::Release();
+        uitest::Pump();
+    }
+    CRightDlg& Panel() { return *CRightDlg::Instance(); }
+};
+
+TEST_F(RightDlgFeedsTest, MediaMessagesReachTheMediaChoice) {
+    const HWND panel = Panel().m_hWnd;
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_MODE, 0, MEDIA_MODE_REPEAT_ONE);
+    EXPECT_EQ(Panel().Media().GetPlayMode(), MEDIA_MODE_REPEAT_ONE);
+    AnswerBoxes(IDOK);
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_LISTS, 1, 0);
+    ASSERT_EQ(m_boxTexts.size(), 1u);
+    EXPECT_EQ(m_boxTexts[0], CString(L"初始化我的录像列表失败"));
+    // A play-row message naming a list the module never announced reads nothing.
+    int notAList = 0;
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(&notAList));
+    EXPECT_EQ(Panel().Media().GetPickedRow(), -2);
+    // Without the render panel the media stands still and its length is 0.
+    EXPECT_EQ(Panel().GetMediaPlayState(), 0);
+    EXPECT_EQ(Panel().FormatMediaLength(), CString(L"00:00"));
+}
+
+TEST_F(RightDlgFeedsTest, TheSongTimerRunsTheLyricFeed) {
+    Panel().SetSongTimer(true);
+    EXPECT_TRUE(Panel().Feeds().IsSongTimerArmed());
+    Panel().Feeds().SetCloseRequest(true);
+    ::SendMessage(Panel().m_hWnd, WM_TIMER, kTimerLyricFeed, 0);
+    EXPECT_FALSE(Panel().Feeds().IsSongTimerArmed()) << "a close request stops the timer";
+    EXPECT_FALSE(Panel().Feeds().GetCloseRequest()) << "no desktop lyrics are open";
+}
+
+TEST_F(RightDlgFeedsTest, PlayCountsAreUploadedWhenThePanelCloses) {
+    FakeService service;
+    service.On("/client/songPlayCount.aspx", FakeService::Reply::Ok("1"));
+    std::ofstream(m_app.bin() / "VexaVirtualCamera.ini", std::ios::binary)
+        << "[Service]\nSongServer=" << service.Url("") << "\n";
+    profile::FlushCache();
+    CSongStore& store = Panel().SongLists().Store();
+    for (const auto& [name, count] : {std::pair<const wchar_t*, int>{L"A&B", 2}, {L"quiet", 0}}) {
+        auto song = std::make_unique<SongInfo>();
+        song->name = name;
+        song->singer = L"歌手";
+        song->quality = 3;
+        song->playCount = count;
+        store.AddSong(std::move(song));
+    }
+    CloseBar();
+    ASSERT_EQ(service.RequestCount(), 1u);
+    EXPECT_EQ(service.Requests()[0].body,
+              std::string("playInfo=A%26B%2C%E6%AD%8C%E6%89%8B%2C3%2C2%3B") + std::string(1, '\0'));
+}
+
+}  // namespace
