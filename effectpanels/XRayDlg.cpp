@@ -328,15 +328,16 @@ BOOL CXRay::DestroyWindow() {
     if (UserSettings::Instance()->GetEnableXRAY() == 0 && CMyXRAYDll::Exists()) CMyXRAYDll::Release();
     FrameNeighbours::SetEffectPageExists(EFFECT_ROW_XRAY, false);
     m_listFile.reset();
+    // The list frees the records of its items when its window goes.
     m_records.clear();
-    if (m_list.m_hWnd != nullptr) m_list.DeleteAllItems();
     return CBmpBkDlg::DestroyWindow();
 }
 
 // ---- module state and controls
 
 bool CXRay::ModuleReady() const {
-    return CMyXRAYDll::Exists() && CMyXRAYDll::Instance()->IsLoaded();
+    // Asking makes the wrapper, which loads the module (the panel made it already when it showed the page).
+    return CMyXRAYDll::Instance()->IsLoaded() != 0;
 }
 
 bool CXRay::CheckCameraAlone() {
@@ -600,8 +601,10 @@ void CXRay::OnDropFiles(HANDLE drop) {
     if (CheckCameraAlone() && m_list.m_hWnd != nullptr) {
         CRect full;
         m_list.GetFullClientRect(&full);
+        // The drop point, from the page's client area to the list's.
         POINT cursor{};
-        (void)::GetCursorPos(&cursor);
+        (void)DragQueryPoint(hdrop, &cursor);
+        ClientToScreen(&cursor);
         m_list.ScreenToClient(&cursor);
         wchar_t name[MAX_PATH] = {};
         if (full.PtInRect(cursor) && DragQueryFile(hdrop, 0, name, MAX_PATH) > 0) {
