@@ -15,12 +15,12 @@
 #include "interfaces/FramePassHooks.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CFileDialog.h"
-#include "renderpanel/StaticEx.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/StaticEx.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
 
@@ -114,6 +114,8 @@ BOOL CDigImageCaptureDlg::OnInitDialog() {
     const int ids[3] = {ID_CAPTURE_SHOOT, ID_CAPTURE_AGAIN, ID_CAPTURE_USE};
     for (int i = 0; i < 3; ++i)
         if (CSkinButton* button = GetButton(ids[i])) button->SetWindowText(parts[i]);
+    // The closing button has no caption of its own in the string table; a bare button reads as broken.
+    if (CSkinButton* button = GetButton(ID_CAPTURE_DONE)) button->SetWindowText(L"完成");
     for (const int id : {ID_CAPTURE_AGAIN, ID_CAPTURE_USE, ID_CAPTURE_DONE}) (void)ShowButton(id, SW_HIDE);
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     return TRUE;
@@ -298,7 +300,10 @@ BOOL CDigImageDlg::OnInitDialog() {
                    {1403, L"BMP_SELECTBK_TIP"},
                    {1404, L"BMP_SETTING_TIP"}};
     for (const auto& layout : layouts)
-        if (CWnd* child = GetDlgItem(layout.id)) AddLayout(ini, layout.section, child, TRUE);
+        if (CWnd* child = GetDlgItem(layout.id)) {
+            // Only the list paints all of its rectangle; the labels and sliders draw over the page's surface.
+            AddLayout(ini, layout.section, child, layout.id == IDC_DIG_LIST);
+        }
     ApplyLayouts();
 
     AddButton(ID_DIG_CAPTURE, L"BT_CAPTUREBKFILE", LoadResString(836));
@@ -306,7 +311,13 @@ BOOL CDigImageDlg::OnInitDialog() {
     AddButton(ID_DIG_LOCAL, L"BT_LOCALFILE", L"");
     CreateButtons(this, ini);
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
-    if (CSkinButton* button = GetButton(ID_DIG_LOCAL)) button->SetWindowText(L"本地添加");
+    const struct {
+        int id;
+        CString caption;
+    } captions[] = {
+        {ID_DIG_CAPTURE, L"拍摄背景"}, {ID_DIG_DEFAULT, LoadResString(987)}, {ID_DIG_LOCAL, L"本地添加"}};
+    for (const auto& c : captions)
+        if (CSkinButton* button = GetButton(c.id)) button->SetWindowText(c.caption);
 
     (void)m_images.Create(DIGIMAGE_THUMB_WIDTH, DIGIMAGE_THUMB_HEIGHT, ILC_COLOR32, 0, 1);
     if (m_list.m_hWnd != nullptr) m_list.SetImageList(&m_images, LVSIL_NORMAL);

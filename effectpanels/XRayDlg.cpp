@@ -259,7 +259,10 @@ BOOL CXRay::OnInitDialog() {
                    {1404, L"BMP_SETTING_TIP"},
                    {1403, L"BMP_SELECTBK_TIP"}};
     for (const auto& layout : layouts)
-        if (CWnd* child = GetDlgItem(layout.id)) AddLayout(ini, layout.section, child, TRUE);
+        if (CWnd* child = GetDlgItem(layout.id)) {
+            // Only the list paints all of its rectangle; the labels and sliders draw over the page's surface.
+            AddLayout(ini, layout.section, child, layout.id == IDC_XRAY_LIST);
+        }
     ApplyLayouts();
 
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));

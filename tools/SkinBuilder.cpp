@@ -1632,26 +1632,26 @@ std::string XRayPageIni() {
            PageBackgroundSection() + LayoutSection("BMP_SELECTBK_TIP", 8, 8, 0, 0, 120, 16, "LT") +
            LayoutSection("STATIC_TIP3", 0, 8, 96, 0, 30, 16, "RT") +
            LayoutSection("DD_TYPE", 0, 4, 8, 0, 84, 24, "RT") +
-           LayoutSection("IDL_SHOWLIST", 8, 32, 8, 186, 0, 0, "LTA") +
-           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 162, 70, 16, "LB") +
-           LayoutSection("STATIC_TIP4", 0, 0, 144, 162, 60, 16, "RB") +
-           LayoutSection("STATIC_TIP5", 0, 0, 76, 162, 60, 16, "RB") +
-           LayoutSection("STATIC_TIP2", 0, 0, 8, 162, 60, 16, "RB") +
-           LayoutSection("STATIC_TIP6", 8, 0, 0, 138, 64, 16, "LB") +
-           LayoutSection("SLIDER_1", 76, 0, 8, 140, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP7", 8, 0, 0, 116, 64, 16, "LB") +
-           LayoutSection("SLIDER_2", 76, 0, 8, 118, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP8", 8, 0, 0, 94, 64, 16, "LB") +
-           LayoutSection("SLIDER_3", 76, 0, 8, 96, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP9", 8, 0, 0, 64, 72, 16, "LB") +
-           LayoutSection("BT_CLR", 82, 0, 0, 62, 36, 20, "LB") +
+           LayoutSection("IDL_SHOWLIST", 8, 32, 8, 180, 0, 0, "LTA") +
+           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 156, 70, 16, "LB") +
+           LayoutSection("STATIC_TIP4", 0, 0, 144, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP5", 0, 0, 76, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP2", 0, 0, 8, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP6", 8, 0, 0, 132, 64, 16, "LB") +
+           LayoutSection("SLIDER_1", 76, 0, 8, 134, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP7", 8, 0, 0, 110, 64, 16, "LB") +
+           LayoutSection("SLIDER_2", 76, 0, 8, 112, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP8", 8, 0, 0, 88, 64, 16, "LB") +
+           LayoutSection("SLIDER_3", 76, 0, 8, 90, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP9", 8, 0, 0, 60, 72, 16, "LB") +
+           LayoutSection("BT_CLR", 82, 0, 0, 58, 36, 20, "LB") +
            LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
-           PageButtonSection("BTN_ADD", "ColorDefaultButton.bmp", 1, 126, 60, 80, "LB") +
-           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 212, 60, 88, "LB") +
-           PageButtonSection("BT_WHITE", "XRayModeButton.bmp", 2, 8, 30, 64, "LB") +
-           PageButtonSection("BT_BLACK", "XRayModeButton.bmp", 2, 76, 30, 64, "LB") +
-           PageButtonSection("BT_OTHER", "XRayModeButton.bmp", 2, 144, 30, 80, "LB") +
-           PageButtonSection("BT_REVERSE", "XRayModeButton.bmp", 2, 228, 30, 80, "LB");
+           PageButtonSection("BTN_ADD", "ColorDefaultButton.bmp", 1, 126, 80, 80, "LB") +
+           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 212, 80, 88, "LB") +
+           PageButtonSection("BT_WHITE", "XRayModeButton.bmp", 2, 8, 50, 64, "LB") +
+           PageButtonSection("BT_BLACK", "XRayModeButton.bmp", 2, 76, 50, 64, "LB") +
+           PageButtonSection("BT_OTHER", "XRayModeButton.bmp", 2, 144, 50, 80, "LB") +
+           PageButtonSection("BT_REVERSE", "XRayModeButton.bmp", 2, 228, 50, 80, "LB");
 }
 
 // The background-replacement page: the shipped backgrounds with the add button above, the four strength
@@ -1659,24 +1659,24 @@ std::string XRayPageIni() {
 std::string DigImagePageIni() {
     return "; The background-replacement page: backgrounds above, strengths and capture below.\n\n" +
            PageBackgroundSection() + LayoutSection("STATIC_TIP3", 8, 8, 0, 0, 220, 16, "LT") +
-           LayoutSection("LV_BGLIST", 8, 32, 8, 198, 0, 0, "LTA") +
-           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 174, 70, 16, "LB") +
-           LayoutSection("STATIC_TIP5", 0, 0, 8, 174, 60, 16, "RB") +
-           LayoutSection("STATIC_TIP6", 8, 0, 0, 150, 64, 16, "LB") +
-           LayoutSection("SLIDER_1", 76, 0, 8, 152, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP7", 8, 0, 0, 128, 64, 16, "LB") +
-           LayoutSection("SLIDER_2", 76, 0, 8, 130, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP8", 8, 0, 0, 106, 64, 16, "LB") +
-           LayoutSection("SLIDER_3", 76, 0, 8, 108, 0, 12, "LBX") +
-           LayoutSection("STATIC_TIP9", 8, 0, 0, 84, 64, 16, "LB") +
-           LayoutSection("SLIDER_4", 76, 0, 8, 86, 0, 12, "LBX") +
-           LayoutSection("CHECK_SHADOW", 8, 0, 0, 60, 80, 16, "LB") +
-           LayoutSection("STATIC_TIP2", 0, 0, 8, 60, 60, 16, "RB") +
-           LayoutSection("STATIC_TIP4", 8, 0, 0, 32, 176, 16, "LB") +
+           LayoutSection("LV_BGLIST", 8, 32, 8, 196, 0, 0, "LTA") +
+           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 172, 70, 16, "LB") +
+           LayoutSection("STATIC_TIP5", 0, 0, 8, 172, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP6", 8, 0, 0, 148, 64, 16, "LB") +
+           LayoutSection("SLIDER_1", 76, 0, 8, 150, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP7", 8, 0, 0, 126, 64, 16, "LB") +
+           LayoutSection("SLIDER_2", 76, 0, 8, 128, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP8", 8, 0, 0, 104, 64, 16, "LB") +
+           LayoutSection("SLIDER_3", 76, 0, 8, 106, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP9", 8, 0, 0, 82, 64, 16, "LB") +
+           LayoutSection("SLIDER_4", 76, 0, 8, 84, 0, 12, "LBX") +
+           LayoutSection("CHECK_SHADOW", 8, 0, 0, 56, 80, 16, "LB") +
+           LayoutSection("STATIC_TIP2", 0, 0, 8, 56, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP4", 8, 0, 0, 30, 176, 16, "LB") +
            LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
-           PageButtonSection("BT_LOCALFILE", "ColorDefaultButton.bmp", 1, 8, 4, 80, "RT") +
-           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 96, 58, 88, "LB") +
-           PageButtonSection("BT_CAPTUREBKFILE", "ColorDefaultButton.bmp", 1, 190, 30, 88, "LB");
+           PageButtonSection("BT_LOCALFILE", "ColorDefaultButton.bmp", 1, 88, 4, 80, "RT") +
+           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 96, 76, 88, "LB") +
+           PageButtonSection("BT_CAPTUREBKFILE", "ColorDefaultButton.bmp", 1, 190, 50, 88, "LB");
 }
 
 // The capture dialog: the 480 x 360 view under the caption band, the advice and help link below it and
@@ -1686,10 +1686,10 @@ std::string DigImageCaptureIni() {
     background.insert(background.find('\n') + 1, "MinWidth=504\nMinHeight=470\n");
     return "; The capture dialog: the live view, the advice and the capture buttons.\n\n" + background +
            LayoutSection("RenderWndPosition", 12, measure::kCaption + 6, 0, 0, 480, 360, "LT") +
-           PageButtonSection("BT_CAPTURE", "CaptureButton.bmp", 1, 196, 16, 88, "RB") +
-           PageButtonSection("BT_AGAINCAPTURE", "CaptureButton.bmp", 1, 196, 16, 88, "RB") +
-           PageButtonSection("BT_SETASBK", "CaptureButton.bmp", 1, 104, 16, 88, "RB") +
-           PageButtonSection("BT_FINISHED", "CaptureButton.bmp", 1, 12, 16, 88, "RB");
+           PageButtonSection("BT_CAPTURE", "CaptureButton.bmp", 1, 288, 38, 88, "RB") +
+           PageButtonSection("BT_AGAINCAPTURE", "CaptureButton.bmp", 1, 288, 38, 88, "RB") +
+           PageButtonSection("BT_SETASBK", "CaptureButton.bmp", 1, 196, 38, 88, "RB") +
+           PageButtonSection("BT_FINISHED", "CaptureButton.bmp", 1, 104, 38, 88, "RB");
 }
 
 // The recording prompt's file: its size, background bands; caption buttons from skin.ini.
