@@ -16,7 +16,8 @@ namespace paneltest {
 
 class RecordingMedia : public IFrameMedia {
 public:
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute) override {
+    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
+                      bool mute) override {
         played.push_back(path);
         lastListener = listener;
         lastMute = mute;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "effectpanels/DigImageDlg.h"
+#include "interfaces/FramePassHooks.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 #include "video/FramePost.h"
@@ -68,7 +69,8 @@ void PostCameraFrame(BYTE level) {
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 24;
     std::vector<BYTE> pixels(std::size_t(kW) * kH * 3, level);
-    ASSERT_TRUE(PostFrameRef(view, WM_USER_PREVIEW_FRAME, MakeOwnedFrameCopy(header, pixels.data(), DWORD(pixels.size()))));
+    ASSERT_TRUE(PostFrameRef(view, WM_USER_PREVIEW_FRAME,
+                             MakeOwnedFrameCopy(header, pixels.data(), DWORD(pixels.size()))));
     uitest::Pump();
 }
 
@@ -193,7 +195,7 @@ TEST_F(DigImagePageTest, ChosenFilesArePicturesByTheirEndingVideosOtherwiseAndFl
     CMyDigImageDll::Instance()->SetPanelFlag(1);
     const struct {
         CString path;
-        int video;      // -1: refused
+        int video;  // -1: refused
         int plays;
     } cases[] = {{Wide(picture), 0, 0}, {L"/clips/anim.swf", -1, 0}, {L"/clips/walk.avi", 1, 1}};
     for (const auto& c : cases) {
@@ -226,6 +228,7 @@ TEST_F(DigImagePageTest, ChosenFilesArePicturesByTheirEndingVideosOtherwiseAndFl
 TEST_F(DigImagePageTest, SliderValuesReachTheModuleAtOnceAndTheSettingsWhenThePageGoes) {
     Settings().SetEnableDigImage(1);
     MakePage();
+    EXPECT_TRUE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_DIG_IMAGE));
     const struct {
         int id;
         int position;
@@ -247,6 +250,7 @@ TEST_F(DigImagePageTest, SliderValuesReachTheModuleAtOnceAndTheSettingsWhenThePa
     EXPECT_EQ(Settings().GetDigImageAlpha(), 100);
     EXPECT_EQ(Settings().GetDigImageShadow(), 0);
     m_page->DestroyWindow();
+    EXPECT_FALSE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_DIG_IMAGE));
     EXPECT_EQ(Settings().GetDigImageThreshold(), 40);
     EXPECT_EQ(Settings().GetDigImageVirtual(), 15);
     EXPECT_EQ(Settings().GetDigImageAlpha(), 70);

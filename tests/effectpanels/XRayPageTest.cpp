@@ -4,11 +4,13 @@
 // thread (the driven clock's limit, and a stop while it converts). A render of the page is kept for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
 #include "effectpanels/XRayDlg.h"
 #include "effects/MediaConverter.h"
+#include "interfaces/FramePassHooks.h"
 #include "platform/ui/DragDrop.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 
@@ -24,6 +26,9 @@ struct ConverterScript {
     bool blockUntilStop = false;
     bool entered = false;
     bool sawStop = false;
+    int entries = 0;
+    int active = 0;
+    int mostActive = 0;
     struct Call {
         std::string source;
         std::string target;
@@ -35,6 +40,7 @@ struct ConverterScript {
     void Reset() {
         std::lock_guard<std::mutex> guard(lock);
         videoNeverFinishes = blockUntilStop = entered = sawStop = false;
+        entries = active = mostActive = 0;
         calls.clear();
     }
 };
@@ -47,6 +53,8 @@ public:
         g_script.calls.push_back({source, target, mode, m_width, m_height, m_grab});
         if (g_script.blockUntilStop) {
             g_script.entered = true;
+            ++g_script.entries;
+            g_script.mostActive = std::max(g_script.mostActive, ++g_script.active);
             g_script.changed.notify_all();
             // The page's stop request is what lets the conversion end.
             while (!CXRay::ThumbStopRequested()) {
@@ -55,12 +63,13 @@ public:
                 guard.lock();
             }
             g_script.sawStop = true;
+            --g_script.active;
             return 0;
         }
         m_video = mode == 1;
         guard.unlock();
-        WriteBytes(fs::path(target), PictureBytes(m_width > 0 ? m_width : 16, m_height > 0 ? m_height : 12, 0x2080C0,
-                                                  false));
+        WriteBytes(fs::path(target),
+                   PictureBytes(m_width > 0 ? m_width : 16, m_height > 0 ? m_height : 12, 0x2080C0, false));
         return 0;
     }
     void SetOutputSize(int width, int height) override { m_width = width, m_height = height; }
@@ -376,7 +385,10 @@ TEST_F(XRayPageTest, AnEmptyListFileRescansTheShippedFolderAndTheListIsSavedOnDe
     }
     MakePage();
     EXPECT_EQ(Listed(), std::vector<std::string>{"a.jpg"});
+    // While the page exists the frame tick keeps the module loaded.
+    EXPECT_TRUE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_XRAY));
     m_page->DestroyWindow();
+    EXPECT_FALSE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_XRAY));
     EffectListFile saved;
     ASSERT_EQ(saved.Load(GetXRayListPath()), 1);
     ASSERT_EQ(saved.GetCount(), 1);
@@ -428,6 +440,13 @@ TEST_F(XRayPageTest, DownloadsGetTheirThumbnailsInsideTheThumbnailFolderButAFlas
     EffectItemRecord stranger;
     SetRecordText(stranger.FilePath, L"/nowhere/x.jpg");
     EXPECT_EQ(m_page->SendMessage(WM_USER + 802, 10, reinterpret_cast<LPARAM>(&stranger)), 1);
+    // A thumbnail name that would leave the thumbnail folder makes nothing.
+    g_script.Reset();
+    EffectItemRecord hostile;
+    SetRecordText(hostile.FilePath, L"/dl/clip.flv");
+    SetRecordText(hostile.ThumbPath, L"/dl/..");
+    EXPECT_EQ(m_page->SendMessage(WM_USER + 803, 0, reinterpret_cast<LPARAM>(&hostile)), 1);
+    EXPECT_TRUE(g_script.calls.empty());
 }
 
 TEST_F(XRayPageTest, AVideoThumbnailThatNeverFinishesFailsAfterFiveSecondsOfTheClock) {
@@ -460,6 +479,29 @@ TEST_F(XRayPageTest, DestroyingThePageWhileAThumbnailIsMadeStopsItsThread) {
     EXPECT_TRUE(g_script.sawStop);
     EXPECT_FALSE(CXRay::ThumbStopRequested());
     EXPECT_FALSE(fs::exists(ThumbFolder() / "clip.bmp"));
+}
+
+TEST_F(XRayPageTest, ARefreshStopsTheRunningThumbnailThreadBeforeTheNextUsesAConverter) {
+    ShipPicture("clip.avi");
+    g_script.blockUntilStop = true;
+    MakePage(false);
+    const auto waitForEntries = [](int count) {
+        std::unique_lock<std::mutex> guard(g_script.lock);
+        g_script.changed.wait(guard, [count] { return g_script.entries >= count; });
+    };
+    waitForEntries(1);
+    // The filter change lists again while the first thread converts: that thread stops first.
+    m_page->GetFilterCombo().SetCurSel(1);
+    m_page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_XRAY_FILTER, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(m_page->GetFilterCombo().m_hWnd));
+    waitForEntries(2);
+    {
+        std::lock_guard<std::mutex> guard(g_script.lock);
+        EXPECT_EQ(g_script.mostActive, 1);
+        EXPECT_TRUE(g_script.sawStop);
+    }
+    m_page->DestroyWindow();
+    EXPECT_FALSE(m_page->IsThumbThreadRunning());
 }
 
 }  // namespace
