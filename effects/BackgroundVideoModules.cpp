@@ -392,6 +392,20 @@ void CMyDigImageDll::SetDelShadow(int value) {
 int CMyDigImageDll::GetIsSetBKFrame() {
     return m_loaded && m_getIsSetBKFrame != nullptr ? m_getIsSetBKFrame() : 0;
 }
+void CMyDigImageDll::SetIsSetBKFrame(int video) {
+    if (m_loaded && m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(video);
+}
+int CMyDigImageDll::SetBGFileName(const CString& path) {
+    if (!m_loaded || m_setBGFileName == nullptr) return -1;
+    std::vector<wchar_t> copy = WritableCopy(path);
+    return m_setBGFileName(copy.data());
+}
+int CMyDigImageDll::SetCapBG(const BYTE* pixels, std::size_t size, int width, int height) {
+    if (!m_loaded || m_setCapBG == nullptr || pixels == nullptr || width <= 0 || height <= 0) return -1;
+    if (std::uint64_t(size) != std::uint64_t(width) * std::uint64_t(height) * 3) return -1;
+    m_setCapBG(const_cast<BYTE*>(pixels), width, height);
+    return 0;
+}
 bool CMyDigImageDll::EffectEnabled() const {
     return UserSettings::Instance()->GetEnableDigImage() != 0;
 }

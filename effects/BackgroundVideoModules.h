@@ -28,6 +28,9 @@ public:
     int GetBkVideoHeight() const { return m_bkHeight.load(); }
     // Player thread: the checks of OnVideo, then the module's SetBkFrame.
     void OnVideo(int first, int second, const BYTE* pixels, int size) override;
+    // PlayVideoFile of the media route with this wrapper as listener; the size it reports is stored.
+    void PlayBackgroundVideo(const CString& path, bool mute);
+    void StopBackgroundVideo();
 
 protected:
     CBackgroundVideoWrapper() = default;
@@ -35,9 +38,6 @@ protected:
     virtual bool EffectEnabled() const = 0;
     virtual int WantsFrames() = 0;
     virtual void PassFrame(BYTE* pixels, int size, int width, int height) = 0;
-    // PlayVideoFile of the media route with this wrapper as listener; the size it reports is stored.
-    void PlayBackgroundVideo(const CString& path, bool mute);
-    void StopBackgroundVideo();
 
     std::atomic<int> m_loaded{0};
 
@@ -167,6 +167,13 @@ public:
     void SetQuality(int value);
     void SetDelShadow(int value);
     int GetIsSetBKFrame();
+    void SetIsSetBKFrame(int video);
+    // The background picture: the module's answer, 0 when it took it; -1 without the module.
+    int SetBGFileName(const CString& path);
+    // The captured empty scene (RGB24, width x height x 3 bytes, bottom row first as the frames hold it):
+    // handed to the module, whose export answers nothing; 0 when the module is loaded and size is exactly
+    // width x height x 3, else -1 and nothing is handed on.
+    int SetCapBG(const BYTE* pixels, std::size_t size, int width, int height);
 
 protected:
     bool EffectEnabled() const override;

@@ -19,6 +19,9 @@ public:
     int Convert(const std::string& source, const std::string& destination, int mode) override {
         return m_object->Convert(source.c_str(), destination.c_str(), mode, 0);
     }
+    void SetOutputSize(int width, int height) override { m_object->SetOutputSize(width, height); }
+    void SetGrabPoint(float share) override { m_object->SetGrabPoint(share); }
+    int IsFinished() override { return m_object->IsFinished(); }
 
 private:
     IConvertObject* m_object;

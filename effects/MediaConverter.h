@@ -15,6 +15,11 @@ public:
     virtual ~IMediaConverter() = default;
     // Converts source into destination (paths in the system code page); 0 on success.
     virtual int Convert(const std::string& source, const std::string& destination, int mode) = 0;
+    // The module object's size, grab point and finished test (slots 2 to 4); a converter without them keeps
+    // its own size and point and is finished when Convert returns.
+    virtual void SetOutputSize(int /*width*/, int /*height*/) {}
+    virtual void SetGrabPoint(float /*share*/) {}
+    virtual int IsFinished() { return 1; }
 };
 
 using MediaConverterFactory = std::unique_ptr<IMediaConverter> (*)();

@@ -16,6 +16,9 @@ public:
     virtual void SetOutputSize(int width, int height) = 0;
     // Where the picture is taken, as a share of the file's length (0.0 to 1.0).
     virtual void SetGrabPoint(float share) = 0;
+    // Non-zero once the conversion started last has ended (at once for mode 0, when the worker is done for
+    // mode 1).
+    virtual int IsFinished() = 0;
 
 protected:
     ~IConvertObject() = default;

@@ -8,10 +8,12 @@
 
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "effectpanels/DigImageDlg.h"
 #include "effectpanels/EfcMdfDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
+#include "effectpanels/XRayDlg.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/RenderDlg.h"
@@ -329,7 +331,11 @@ void CRightDlg::AddTextPreviewItem(int order) {
 }
 
 void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
-    // Only the general page's snow threshold exists; the other pages' controls come with those pages.
+    if (kind == SPECIAL_XRAY && CXRay::Exists())
+        CXRay::Instance(nullptr)->EnableControls(enable ? TRUE : FALSE);
+    if (kind == SPECIAL_DIG_IMAGE && CDigImageDlg::Exists())
+        CDigImageDlg::Instance(nullptr)->EnableControls(enable ? TRUE : FALSE);
+    // The general page's snow threshold; the other pages' controls come with those pages.
     if (kind != SPECIAL_SNOW) return;
     if (auto* general = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL)))
         general->EnableSnowThreshold(enable ? TRUE : FALSE);

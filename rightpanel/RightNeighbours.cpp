@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
+#include "effectpanels/DigImageDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/MaskEffectDlg.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
+#include "effectpanels/XRayDlg.h"
 #include "platform/sys/ShellOpen.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
@@ -66,6 +68,8 @@ std::map<int, EffectPageSlot> DefaultPages() {
     pages[PAGE_TEXT].holdsText = [] {
         return CTextEffectDlg::Exists() && CTextEffectDlg::Instance(nullptr)->HoldsText();
     };
+    pages[PAGE_XRAY] = SlotOfKnownPage<CXRay>();
+    pages[PAGE_DIGIMAGE] = SlotOfKnownPage<CDigImageDlg>();
     return pages;
 }
 

@@ -2,10 +2,11 @@
 // above them: the effect pages they host (by page id), the source modules' panels, the song store and lyric
 // style, the online library window, the effect catalogue, the lyric search window, the render panel's
 // song-list button and the browser. Each call's default is the stand-in the program runs with until its part
-// lands: the general (133), mask (175), text (210) and colour (242) pages are the effect panels' own, every
-// other page is absent (no page is made and nothing is reported); the library window and the effect
-// catalogue are the web pages' own; the other windows are absent and the calls do nothing. The owner of a
-// real part installs it; tests register their own pages. UI thread.
+// lands: the general (133), mask (175), text (210), colour (242), virtual-background (272) and
+// background-replacement (243) pages are the effect panels' own, every other page is absent (no page is
+// made and nothing is reported); the library window and the effect catalogue are the web pages' own; the
+// other windows are absent and the calls do nothing. The owner of a real part installs it; tests register
+// their own pages. UI thread.
 #pragma once
 
 #include <functional>

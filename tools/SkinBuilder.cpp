@@ -1627,6 +1627,82 @@ void WriteRenderPanel(Writer& out) {
     for (int i = 0; i < 6; ++i) out.Png(folder + "HostFloatBtn" + std::to_string(i) + ".png", FloatButton(i));
 }
 
+// A page button's skin section: the picture, its states and its place from the left and bottom edges.
+std::string PageButtonSection(const std::string& name, const std::string& picture, int states, int x, int y,
+                              int w, const std::string& align) {
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) +
+           "\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
+           "\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=" + align + "\n\n";
+}
+
+// The virtual-background page: the background list with its filter above the settings block (notes and
+// preview link, three strength rows, the colour row with the add and default buttons, the mode buttons)
+// and the camera note at the bottom. The mode buttons have a second state, shown while their mode is on.
+std::string XRayPageIni() {
+    return "; The virtual-background page: backgrounds above, settings and mode buttons below.\n\n" +
+           PageBackgroundSection() + LayoutSection("BMP_SELECTBK_TIP", 8, 8, 0, 0, 120, 16, "LT") +
+           LayoutSection("STATIC_TIP3", 0, 8, 96, 0, 30, 16, "RT") +
+           LayoutSection("DD_TYPE", 0, 4, 8, 0, 84, 24, "RT") +
+           LayoutSection("IDL_SHOWLIST", 8, 32, 8, 180, 0, 0, "LTA") +
+           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 156, 70, 16, "LB") +
+           LayoutSection("STATIC_TIP4", 0, 0, 144, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP5", 0, 0, 76, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP2", 0, 0, 8, 156, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP6", 8, 0, 0, 132, 64, 16, "LB") +
+           LayoutSection("SLIDER_1", 76, 0, 8, 134, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP7", 8, 0, 0, 110, 64, 16, "LB") +
+           LayoutSection("SLIDER_2", 76, 0, 8, 112, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP8", 8, 0, 0, 88, 64, 16, "LB") +
+           LayoutSection("SLIDER_3", 76, 0, 8, 90, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP9", 8, 0, 0, 60, 72, 16, "LB") +
+           LayoutSection("BT_CLR", 82, 0, 0, 58, 36, 20, "LB") +
+           LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
+           PageButtonSection("BTN_ADD", "ColorDefaultButton.bmp", 1, 126, 80, 80, "LB") +
+           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 212, 80, 88, "LB") +
+           PageButtonSection("BT_WHITE", "XRayModeButton.bmp", 2, 8, 50, 64, "LB") +
+           PageButtonSection("BT_BLACK", "XRayModeButton.bmp", 2, 76, 50, 64, "LB") +
+           PageButtonSection("BT_OTHER", "XRayModeButton.bmp", 2, 144, 50, 80, "LB") +
+           PageButtonSection("BT_REVERSE", "XRayModeButton.bmp", 2, 228, 50, 80, "LB");
+}
+
+// The background-replacement page: the shipped backgrounds with the add button above, the four strength
+// rows, the shadow box with the default button, the capture row and the camera note below.
+std::string DigImagePageIni() {
+    return "; The background-replacement page: backgrounds above, strengths and capture below.\n\n" +
+           PageBackgroundSection() + LayoutSection("STATIC_TIP3", 8, 8, 0, 0, 220, 16, "LT") +
+           LayoutSection("LV_BGLIST", 8, 32, 8, 196, 0, 0, "LTA") +
+           LayoutSection("BMP_SETTING_TIP", 8, 0, 0, 172, 70, 16, "LB") +
+           LayoutSection("STATIC_TIP5", 0, 0, 8, 172, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP6", 8, 0, 0, 148, 64, 16, "LB") +
+           LayoutSection("SLIDER_1", 76, 0, 8, 150, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP7", 8, 0, 0, 126, 64, 16, "LB") +
+           LayoutSection("SLIDER_2", 76, 0, 8, 128, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP8", 8, 0, 0, 104, 64, 16, "LB") +
+           LayoutSection("SLIDER_3", 76, 0, 8, 106, 0, 12, "LBX") +
+           LayoutSection("STATIC_TIP9", 8, 0, 0, 82, 64, 16, "LB") +
+           LayoutSection("SLIDER_4", 76, 0, 8, 84, 0, 12, "LBX") +
+           LayoutSection("CHECK_SHADOW", 8, 0, 0, 56, 80, 16, "LB") +
+           LayoutSection("STATIC_TIP2", 0, 0, 8, 56, 60, 16, "RB") +
+           LayoutSection("STATIC_TIP4", 8, 0, 0, 30, 176, 16, "LB") +
+           LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
+           PageButtonSection("BT_LOCALFILE", "ColorDefaultButton.bmp", 1, 88, 4, 80, "RT") +
+           PageButtonSection("BT_DEFAULT", "ColorDefaultButton.bmp", 1, 96, 76, 88, "LB") +
+           PageButtonSection("BT_CAPTUREBKFILE", "ColorDefaultButton.bmp", 1, 190, 50, 88, "LB");
+}
+
+// The capture dialog: the 480 x 360 view under the caption band, the advice and help link below it and
+// the capture buttons at the bottom right; its size holds them all.
+std::string DigImageCaptureIni() {
+    std::string background = BackgroundSection();
+    background.insert(background.find('\n') + 1, "MinWidth=504\nMinHeight=470\n");
+    return "; The capture dialog: the live view, the advice and the capture buttons.\n\n" + background +
+           LayoutSection("RenderWndPosition", 12, measure::kCaption + 6, 0, 0, 480, 360, "LT") +
+           PageButtonSection("BT_CAPTURE", "CaptureButton.bmp", 1, 288, 38, 88, "RB") +
+           PageButtonSection("BT_AGAINCAPTURE", "CaptureButton.bmp", 1, 288, 38, 88, "RB") +
+           PageButtonSection("BT_SETASBK", "CaptureButton.bmp", 1, 196, 38, 88, "RB") +
+           PageButtonSection("BT_FINISHED", "CaptureButton.bmp", 1, 104, 38, 88, "RB");
+}
+
 // The recording prompt's file: its size, background bands; caption buttons from skin.ini.
 std::string RecordVideoPromptIni() {
     std::string background = BackgroundSection();
@@ -2896,6 +2972,15 @@ int main(int argc, char** argv) {
     out.Text("RightDlgRes/MaskEffectDlgSkin.ini", MaskEffectPageIni());
     out.Text("RightDlgRes/SetColorDlgSkin.ini", SetColorPageIni());
     out.Text("RightDlgRes/TextEffectDlgSkin.ini", TextEffectPageIni());
+    out.Text("RightDlgRes/XRAYDlgSkin.ini", XRayPageIni());
+    out.Text("RightDlgRes/DigImageDlgSkin.ini", DigImagePageIni());
+    out.Text(general + "DigImageCaptureDlgSkin.ini", DigImageCaptureIni());
+    out.Picture(general + "moreXRay.bmp", MoreThumb());
+    out.Picture(general + "Downloadfial.bmp", MissingThumb());
+    // The mode buttons' second state (the mode is on) carries a bar under the caption.
+    const Glyph modeOn = [](Canvas& c, int x, int y, Rgb ink) { c.Fill(x + 6, y + 18, 68, 2, ink); };
+    out.Picture("RightDlgRes/XRayModeButton.bmp", PageButtonStrip(80, 22, {NoGlyph, modeOn}));
+    out.Picture(general + "CaptureButton.bmp", PageButtonStrip(88, 22, {NoGlyph}));
     // The scene panel, its clip-volume slider and pictures.
     out.Text("MainDlgRes/SceneEffectDlgSkin.ini", SceneEffectDlgIni(BackgroundSection()));
     out.Text("MainDlgRes/SoundSliderSkin.ini", BandSliderIni("clip volume"));

@@ -1,5 +1,7 @@
 #include "video/FrameNeighbours.h"
 
+#include <array>
+
 #include "core/Logger.h"
 
 std::atomic<int> hostPipActive{0};
@@ -37,6 +39,18 @@ public:
     CString GetDownloadDecoderUrl() override {
         return m_configured ? m_decoderUrl : IFramePanels::GetDownloadDecoderUrl();
     }
+    bool IsBgCaptureLive() override { return m_bgLive.load() && m_bgPreview.load() != nullptr; }
+    HWND GetBgCapturePreview() override { return m_bgPreview.load(); }
+    bool EffectPageExists(int row) override {
+        return row >= 0 && row < kRows && m_pages[std::size_t(row)].load();
+    }
+    void PublishBgCapture(HWND preview, bool live) {
+        m_bgPreview.store(preview);
+        m_bgLive.store(live);
+    }
+    void SetEffectPageExists(int row, bool exists) {
+        if (row >= 0 && row < kRows) m_pages[std::size_t(row)].store(exists);
+    }
     void Set(const CString& excludeDevices, const CString& decoderUrl) {
         m_excludeDevices = excludeDevices;
         m_decoderUrl = decoderUrl;
@@ -44,6 +58,10 @@ public:
     }
 
 private:
+    static constexpr int kRows = 16;
+    std::atomic<HWND> m_bgPreview{nullptr};
+    std::atomic<bool> m_bgLive{false};
+    std::array<std::atomic<bool>, kRows> m_pages{};
     bool m_configured = false;
     CString m_excludeDevices;
     CString m_decoderUrl;
@@ -73,6 +91,13 @@ IFrameRenderPanel& FrameNeighbours::RenderPanel() {
 }
 void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {
     g_nullPanels.Set(excludeDevices, decoderUrl);
+}
+
+void FrameNeighbours::PublishBgCapture(HWND preview, bool live) {
+    g_nullPanels.PublishBgCapture(preview, live);
+}
+void FrameNeighbours::SetEffectPageExists(int row, bool exists) {
+    g_nullPanels.SetEffectPageExists(row, exists);
 }
 
 IFramePanels& FrameNeighbours::Panels() {

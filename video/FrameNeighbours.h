@@ -40,4 +40,10 @@ struct FrameNeighbours {
     // The address configuration's device exclusions and decoder address, which the default panels answer
     // from then on (an installed implementation answers for itself).
     static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);
+    // What the effect pages publish, which the default panels answer (an installed implementation answers
+    // for itself): the background-capture preview and whether frames flow to it (null preview: none), and
+    // whether the settings page of an effect-module row (FrameEffectRow) exists. UI thread; the tick reads
+    // them from its own thread.
+    static void PublishBgCapture(HWND preview, bool live);
+    static void SetEffectPageExists(int row, bool exists);
 };

@@ -2,6 +2,7 @@
 // still. Mode 0 converts on the caller's thread; mode 1 on a worker of the object's own, which Release waits
 // for.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 #include <thread>
@@ -49,10 +50,17 @@ public:
         if (!source || !*source || !target || !*target ||
             (mode != CONVERT_MODE_NOW && mode != CONVERT_MODE_WORKER))
             return 3;
-        if (mode == CONVERT_MODE_NOW) return Run(source, target);
+        if (mode == CONVERT_MODE_NOW) {
+            const int result = Run(source, target);
+            m_finished.store(1);
+            return result;
+        }
         if (m_worker.joinable()) m_worker.join();
-        m_worker = std::thread(
-            [this, from = std::string(source), to = std::string(target)] { (void)Run(from, to); });
+        m_finished.store(0);
+        m_worker = std::thread([this, from = std::string(source), to = std::string(target)] {
+            (void)Run(from, to);
+            m_finished.store(1);
+        });
         return 0;
     }
     void Release() override {
@@ -64,6 +72,7 @@ public:
         m_height = std::max(height, 0);
     }
     void SetGrabPoint(float share) override { m_share = std::clamp(share, 0.0f, 1.0f); }
+    int IsFinished() override { return m_finished.load(); }
 
 private:
     ~ConvertObject() = default;
@@ -102,6 +111,8 @@ private:
     // Negative until SetGrabPoint: then the default time is used.
     float m_share = -1.0f;
     std::thread m_worker;
+    // Set by the thread that ran the conversion, read by the caller's polling.
+    std::atomic<int> m_finished{1};
 };
 
 }  // namespace

@@ -17,7 +17,8 @@ struct XRayState {
     int reverse = 0;
     int alpha = 100;
     int model = 0;
-    int key[3] = {0, 0, 0};  // blue, green, red
+    int key[3] = {0, 0, 0};        // blue, green, red
+    int modelArgs[3] = {0, 0, 0};  // red, green, blue as the last XRay_SetModel gave them
     int threshold = 60;
     int property2 = 0;
     int spill = 0;
@@ -63,6 +64,7 @@ VEXA_MODULE_EXPORT void XRay_SetProperty3(int spill) {
 VEXA_MODULE_EXPORT void XRay_SetModel(int model, int red, int green, int blue) {
     XRayState& s = g_xray;
     s.model = std::clamp(model, 0, 3);
+    s.modelArgs[0] = red, s.modelArgs[1] = green, s.modelArgs[2] = blue;
     if (s.model == 1) {
         s.key[0] = 0, s.key[1] = 255, s.key[2] = 0;
     } else if (s.model == 2) {
@@ -71,6 +73,18 @@ VEXA_MODULE_EXPORT void XRay_SetModel(int model, int red, int green, int blue) {
         s.key[0] = std::clamp(blue, 0, 255), s.key[1] = std::clamp(green, 0, 255),
         s.key[2] = std::clamp(red, 0, 255);
     }
+}
+
+// What the setters received, for the program's checks: reverse, alpha, property 1, property 2, property 3,
+// model, then the model's red, green and blue; at most count values are written. The number written.
+VEXA_MODULE_EXPORT int XRay_GetSettings(int* values, int count) {
+    if (values == nullptr || count <= 0) return 0;
+    const XRayState& s = g_xray;
+    const int all[9] = {s.reverse, s.alpha,        s.threshold,    s.property2,   s.spill,
+                        s.model,   s.modelArgs[0], s.modelArgs[1], s.modelArgs[2]};
+    const int n = std::min(count, 9);
+    for (int i = 0; i < n; ++i) values[i] = all[i];
+    return n;
 }
 
 VEXA_MODULE_EXPORT int XRay_SetBackImage(wchar_t* path) {

@@ -1,0 +1,26 @@
+// The pictures of a folder as small thumbnails: every file matching each pattern, pattern by pattern, drawn
+// into a white bitmap of the size asked for with a one-pixel white frame, the picture fitted inside keeping
+// its proportions and centred (a smaller picture keeps its own size). A file that is not a picture gets no
+// bitmap but keeps its place; a picture that reads with an empty size ends the listing of its pattern. Files
+// are only read. Any thread (the bitmaps are plain DIB sections).
+#pragma once
+
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+struct FolderThumb {
+    CString path;  // the full path
+    CString name;  // the file name without folder
+    // Owned by the caller once listed; null for a file that is not a picture.
+    HBITMAP bitmap = nullptr;
+};
+
+// The thumbnail of one file; null when it is not a picture, and null with empty set when it reads with an
+// empty size.
+HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty);
+
+// Lists folder/pattern for each pattern in order (names sorted within a pattern, so a listing repeats).
+std::vector<FolderThumb> ListFolderThumbs(const CString& folder, const std::vector<CString>& patterns,
+                                          int width, int height);
