@@ -20,9 +20,10 @@ int RunAccountSwitch(const AccountSwitchJob& job) {
     if (givenUp > 0)
         WriteLog(LOG_WARNING, "Account switch: %d song download(s) did not stop in time.", givenUp);
     if (stop) ::ResetEvent(stop);
-    // Dropped with the message when the panel is gone.
-    (void)ui::PostOwnedWParam(host.SwitchWindow(), WM_USER_ACCOUNT_SWITCH_DONE,
-                              std::make_unique<CString>(job.account));
+    // The text is freed here when the panel is gone, or with the message when it goes before handling it.
+    if (const HWND panel = host.SwitchWindow()) {
+        (void)ui::PostOwnedWParam(panel, WM_USER_ACCOUNT_SWITCH_DONE, std::make_unique<CString>(job.account));
+    }
     return givenUp;
 }
 

@@ -64,6 +64,13 @@ COLORREF SkinBackgroundColour(const wchar_t* skinIni) {
     return colour;
 }
 
+// Every way out of the dialog asks the main window to destroy it; without one (no neighbours) nothing is
+// sent.
+void PostCloseToMain() {
+    if (const HWND main = login_neighbours::Get().MainWindow())
+        ::PostMessage(main, WM_USER_LOGIN_CLOSE, 0, 0);
+}
+
 int ControlWidth(CWnd* wnd) {
     CRect r;
     wnd->GetWindowRect(&r);
@@ -82,6 +89,9 @@ const CMessageTable& CClientLoginDlg::MessageTable() {
         CMessageTable::Builder<CClientLoginDlg>(&CBmpBkDlg::MessageTable())
             .Command(ID_LOGIN_BTN_LOGIN, &CClientLoginDlg::OnBtnLogin)
             .Command(ID_LOGIN_BTN_CLOSED, &CClientLoginDlg::OnBtnClosed)
+            // Enter logs in when it is released (PreTranslateMessage); Escape asks to close like the button.
+            .Command(IDOK, &CClientLoginDlg::OnEnterPressed)
+            .Command(IDCANCEL, &CClientLoginDlg::OnBtnClosed)
             .Command(ID_LOGIN_BTN_QQ, &CClientLoginDlg::OnBtnQq)
             .Command(ID_LOGIN_BTN_ZUNRA, &CClientLoginDlg::OnBtnZunra)
             .Command(ID_LOGIN_BTN_SHOW, &CClientLoginDlg::OnBtnShow)
@@ -381,10 +391,11 @@ LRESULT CClientLoginDlg::OnHttpDone(WPARAM, LPARAM) {
     switch (m_flow.Finish(state, remember, autoLogin)) {
         case LoginOutcome::LoggedIn: {
             ShowWindow(SW_HIDE);
-            const HWND main = login_neighbours::Get().MainWindow();
-            (void)ui::PostOwnedLParam(main, WM_USER_LOGIN_DONE, reinterpret_cast<WPARAM>(&state.nickname),
-                                      std::make_unique<CString>(m_flow.Current().user));
-            ::PostMessage(main, WM_USER_LOGIN_CLOSE, 0, 0);
+            if (const HWND main = login_neighbours::Get().MainWindow()) {
+                (void)ui::PostOwnedLParam(main, WM_USER_LOGIN_DONE, reinterpret_cast<WPARAM>(&state.nickname),
+                                          std::make_unique<CString>(m_flow.Current().user));
+            }
+            PostCloseToMain();
             break;
         }
         case LoginOutcome::WrongPassword:
@@ -519,8 +530,10 @@ void CClientLoginDlg::OnSysCommand(UINT id, LPARAM lParam) {
     CBmpBkDlg::OnSysCommand(id, lParam);
 }
 
+void CClientLoginDlg::OnEnterPressed() {}
+
 void CClientLoginDlg::OnBtnClosed() {
-    ::PostMessage(login_neighbours::Get().MainWindow(), WM_USER_LOGIN_CLOSE, 0, 0);
+    PostCloseToMain();
 }
 
 void CClientLoginDlg::OpenPartner(int mode, CWnd* parent) {
@@ -557,7 +570,7 @@ LRESULT CClientLoginDlg::OnPartnerClosed(WPARAM wParam, LPARAM) {
     if (wParam != 0) {
         ShowWindow(SW_SHOW);
     } else {
-        ::PostMessage(login_neighbours::Get().MainWindow(), WM_USER_LOGIN_CLOSE, 0, 0);
+        PostCloseToMain();
     }
     return 0;
 }
@@ -566,7 +579,7 @@ LRESULT CClientLoginDlg::OnPartnerRegistered(WPARAM, LPARAM) {
     ILoginNeighbours& neighbours = login_neighbours::Get();
     m_flow.SaveExternalAccount(neighbours.PartnerAccount());
     neighbours.ReleasePartnerDialog();
-    ::PostMessage(neighbours.MainWindow(), WM_USER_LOGIN_CLOSE, 0, 0);
+    PostCloseToMain();
     return 0;
 }
 

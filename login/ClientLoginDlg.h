@@ -95,6 +95,7 @@ private:
 
     void OnBtnLogin();
     void OnBtnClosed();
+    void OnEnterPressed();
     void OnBtnQq();
     void OnBtnZunra();
     void OnBtnShow();

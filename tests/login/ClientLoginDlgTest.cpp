@@ -185,7 +185,15 @@ TEST_F(ClientLoginDlgTest, PressingAgainCancelsAndGivesTheInputsBack) {
     dlg.PressLogin();
     ASSERT_TRUE(m_service.WaitForRequests(1));
     EXPECT_FALSE(::IsWindowEnabled(Item(IDC_LOGIN_PASSWORD)));
+    // The loading animation shows once the request has run half a second.
+    sys::Clock::Advance(CClientLoginDlg::kLoadingDelayMs - 1);
+    uitest::Pump();
+    EXPECT_FALSE(::IsWindowVisible(Item(IDC_LOGIN_LOADING)));
+    sys::Clock::Advance(1);
+    uitest::Pump();
+    EXPECT_TRUE(::IsWindowVisible(Item(IDC_LOGIN_LOADING)));
     dlg.PressLogin();
+    EXPECT_FALSE(::IsWindowVisible(Item(IDC_LOGIN_LOADING)));
     gate->Open();
     EXPECT_FALSE(dlg.Flow().IsRunning());
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_LOGIN_PASSWORD)));
@@ -224,6 +232,37 @@ TEST_F(ClientLoginDlgTest, PartnerButtonsAndTheRegistrationLink) {
     dlg.SendMessage(WM_COMMAND, ID_LOGIN_BTN_SHOW, 0);
     dlg.SendMessage(WM_USER_LINK_NOTIFY, 0, 0);
     EXPECT_EQ(m_neighbours.modes, (std::vector<int>{kPartnerModeQq, kPartnerModeShow, kPartnerModeRegister}));
+    // Every way out asks the main window to close the dialog; it never destroys itself.
+    dlg.SendMessage(WM_COMMAND, ID_LOGIN_BTN_CLOSED, 0);
+    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    dlg.SendMessage(WM_USER_PARTNER_LOGIN_CLOSED, 0, 0);
+    uitest::Pump();
+    login_test::DispatchWaiting();
+    EXPECT_EQ(m_main->Of(WM_USER_LOGIN_CLOSE).size(), 3u);
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+}
+
+TEST_F(ClientLoginDlgTest, TheCheckBoxesFollowEachOtherAndTheHintsComeAndGo) {
+    CClientLoginDlg& dlg = Open();
+    const auto click = [&](int id, UINT state) {
+        ::CheckDlgButton(dlg.m_hWnd, id, state);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+    };
+    click(IDC_LOGIN_AUTO, BST_CHECKED);
+    EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, IDC_LOGIN_REMEMBER), BST_CHECKED)
+        << "auto-login needs remember";
+    click(IDC_LOGIN_REMEMBER, BST_UNCHECKED);
+    EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, IDC_LOGIN_AUTO), BST_UNCHECKED);
+
+    ::SetFocus(Item(IDC_LOGIN_PASSWORD));
+    uitest::Pump();
+    EXPECT_TRUE(Text(IDC_LOGIN_PASSWORD).IsEmpty());
+    EXPECT_EQ(dlg.GetPasswordColor(), RGB(0, 0, 0));
+    ::SetFocus(Item(IDC_LOGIN_REMEMBER));
+    uitest::Pump();
+    EXPECT_EQ(Text(IDC_LOGIN_PASSWORD), CString(L"密码"));
+    EXPECT_EQ(dlg.GetPasswordColor(), CClientLoginDlg::kHintColor);
+    EXPECT_EQ(Text(IDC_LOGIN_ACCOUNT), CString(L"用户名(支持Vexa帐号)"));
 }
 
 }  // namespace
