@@ -1795,6 +1795,51 @@ void WriteSelfCheckDialog(Writer& out) {
     out.Text("MainDlgRes/AutoCheck.ini", AutoCheckIni());
 }
 
+// ---- the login dialog (GeneralRes/ClientLogin.ini, Prompt.bmp) and the account-switch wait
+// (MainDlgRes/DowmSongtip.ini): the general bands; the login button, the partner buttons and the close button ----
+
+namespace login {
+constexpr int kWidth = 300;
+constexpr int kHeight = 270;
+}  // namespace login
+
+std::string ClientLoginIni() {
+    using namespace login;
+    std::string background = BackgroundSection();
+    background.insert(background.find('\n') + 1,
+                      "Width=" + std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) + "\n");
+    std::string ini = "; The login dialog: its size, background bands, the login, partner and close buttons.\n\n" +
+                      background;
+    ini += PageButtonSection("BTN_LOGIN", "LoginButton.bmp", 2, 47, 160, 206, 30, true);
+    ini += PageButtonSection("BTN_QQ", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
+    ini += PageButtonSection("BTN_ZUNRA", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
+    ini += PageButtonSection("BTN_SHOW", "LoginPartner.bmp", 1, 217, 36, 36, 22, true);
+    ini += CaptionButtonSection("BTN_CLOSED", "CaptionClose.bmp", 1, 0);
+    return ini;
+}
+
+// The info bar under the login button: a pale warning band with a thin edge.
+Canvas LoginPromptBar() {
+    Canvas c(login::kWidth - 2, 23, Rgb{255, 246, 230});
+    c.Fill(0, 0, login::kWidth - 2, 1, Rgb{240, 210, 170});
+    c.Fill(0, 22, login::kWidth - 2, 1, Rgb{240, 210, 170});
+    return c;
+}
+
+std::string DowmSongtipIni() {
+    std::string background = BackgroundSection();
+    background.insert(background.find('\n') + 1, "MinWidth=260\nMinHeight=90\n");
+    return "; The account-switch wait: background bands; caption buttons from skin.ini.\n\n" + background;
+}
+
+void WriteLoginDialogs(Writer& out) {
+    out.Text("GeneralRes/ClientLogin.ini", ClientLoginIni());
+    out.Picture("GeneralRes/Prompt.bmp", LoginPromptBar());
+    out.Picture("GeneralRes/LoginButton.bmp", PageButtonStrip(206, 30, {NoGlyph, NoGlyph}));
+    out.Picture("GeneralRes/LoginPartner.bmp", PageButtonStrip(36, 22, {NoGlyph}));
+    out.Text("MainDlgRes/DowmSongtip.ini", DowmSongtipIni());
+}
+
 // ---- the media control bar inside the render panel (RenderDlgRes): a dark band under the picture with light
 // glyph buttons, two thin sliders and the playing time in the colours the bar gives its label ----
 
@@ -3029,6 +3074,7 @@ int main(int argc, char** argv) {
     out.Text(mainDlg + "skin.ini", SkinIni());
     out.Text(mainDlg + "MainDlgSkin.ini", MainDlgIni());
     WriteSelfCheckDialog(out);
+    WriteLoginDialogs(out);
     WriteRenderPanel(out);
     WriteMediaBarSkin(out);
     rightside::Write(out);
