@@ -329,6 +329,10 @@ void CRightDlg::AddTextPreviewItem(int order) {
 }
 
 void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
+    if (kind == SPECIAL_DOUBLE_IMAGE || kind == SPECIAL_MULTI_CHANNEL) {
+        EnableOverlayPageControls(kind, enable);
+        return;
+    }
     // Only the general page's snow threshold exists; the other pages' controls come with those pages.
     if (kind != SPECIAL_SNOW) return;
     if (auto* general = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL)))

@@ -6,11 +6,17 @@
 #include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
+#include "effectpanels/CosmetologyDlg.h"
+#include "effectpanels/DoubleImageDlg.h"
+#include "effectpanels/FilterEffectDialog.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/MaskEffectDlg.h"
+#include "effectpanels/MutliChannel.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
+#include "effects/BackgroundVideoModules.h"
 #include "platform/sys/ShellOpen.h"
+#include "video/FrameOutput.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
@@ -66,6 +72,9 @@ std::map<int, EffectPageSlot> DefaultPages() {
     pages[PAGE_TEXT].holdsText = [] {
         return CTextEffectDlg::Exists() && CTextEffectDlg::Instance(nullptr)->HoldsText();
     };
+    pages[PAGE_DOUBLEIMAGE] = SlotOfKnownPage<CDoubleImageDlg>();
+    pages[PAGE_MULTICHANNEL] = SlotOfKnownPage<CMutliChannel>();
+    pages[PAGE_BEAUTY] = SlotOfKnownPage<CCosmetologyDlg>();
     return pages;
 }
 
@@ -131,6 +140,17 @@ void IRightNeighbours::OpenEffectDownloadPage(CWnd* parent, const CString& url,
     const std::unique_ptr<CEffectDownloadDlg> page =
         MakeEffectDownloadPage(parent, parent != nullptr ? parent->m_hWnd : nullptr, url, target);
     if (page) (void)page->DoModal();
+}
+
+void IRightNeighbours::ReinitPageModule(int pageId) {
+    int width = kPreviewWidth, height = kPreviewHeight;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
+    if (pageId == PAGE_DOUBLEIMAGE) (void)CMyDoubleImageDll::Instance()->Reinit(width, height);
+    if (pageId == PAGE_MULTICHANNEL) (void)CMyMutliChannelDll::Instance()->Reinit(width, height);
+}
+
+void IRightNeighbours::ReleaseFilterDialog() {
+    if (CFilterEffectDialog::Exists()) CFilterEffectDialog::Release();
 }
 
 void IRightNeighbours::ReleaseSoundTest() {
