@@ -172,6 +172,7 @@ BOOL CCosmetologyDlg::OnInitDialog() {
     AddLayout(ini, L"BITMAP_LOCK3", GetDlgItem(1547), TRUE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    SetLabelColour(*this, IDC_BEAUTY_GREY_LABEL, kGreyLabel);
 
     UserSettings* settings = UserSettings::Instance();
     for (const BeautyGroup& group : kGroups)

@@ -212,6 +212,7 @@ BOOL CDoubleImageDlg::OnInitDialog() {
         module->SetZoomValue(m_zoomValue);
         module->SetAlphaValue(m_alphaValue);
     }
+    SetLabelColour(*this, IDC_DI_PREVIEW, RGB(0, 0, 255));
     if (m_on) ApplyOnEnable();
     if (m_tip.Create(this)) {
         (void)m_tip.AddTool(

@@ -166,6 +166,7 @@ BOOL CMutliChannel::OnInitDialog() {
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
 
     if (CWnd* note = GetDlgItem(IDC_MC_CAMERA_NOTE)) note->EnableWindow(FALSE);
+    SetLabelColour(*this, IDC_MC_PREVIEW, RGB(0, 0, 255));
     if (m_tip.Create(this)) {
         (void)m_tip.AddTool(GetDlgItem(IDC_MC_FORMATS), L"图片支持.jpg、 .bmp、.gif格式");
         m_tip.SetMaxTipWidth(320);

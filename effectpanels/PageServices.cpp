@@ -6,6 +6,8 @@
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"
+#include "skin/ColorStatic.h"
+#include "skin/SkinDialog.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ IPageServices& PageServices::Get() {
 
 void PageServices::Install(IPageServices* services) {
     Installed() = services;
+}
+
+void SetLabelColour(CSkinDialog& page, int id, COLORREF colour) {
+    CWnd* label = page.GetDlgItem(id);
+    if (label == nullptr) return;
+    if (auto* coloured = dynamic_cast<CColorStatic*>(page.GetWrapper(label->m_hWnd)))
+        coloured->SetTextColor(colour);
 }
 
 HBRUSH PreviewLinkColours(CDC* dc) {

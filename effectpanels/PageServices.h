@@ -31,5 +31,9 @@ constexpr unsigned PAGE_WM_SHOW_EFFECT_PREVIEW = 0x0400 + 12;
 void PostEffectPreview(int pageTemplate);
 
 class CDC;
+class CSkinDialog;
+// Gives a label of a skinned page its text colour: the page draws its labels through its own static
+// wrappers, which keep their colour themselves.
+void SetLabelColour(CSkinDialog& page, int id, COLORREF colour);
 // The colours of a page's "效果预览" link: link-blue text on the pages' surface grey.
 HBRUSH PreviewLinkColours(CDC* dc);
