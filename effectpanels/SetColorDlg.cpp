@@ -11,6 +11,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/ColorTemplates.h"
+#include "effectpanels/FilterEffectDialog.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
@@ -339,5 +340,15 @@ void CSetColorDlg::OnHueReleased(NMHDR*, LRESULT* result) {
 }
 
 void CSetColorDlg::OnShowPictureFilter() {
-    // The picture filter dialog is not part of the program yet; until it is, the command does nothing.
+    CFilterEffectDialog* dialog = CFilterEffectDialog::Instance(this);
+    if (dialog->m_hWnd != nullptr) {
+        dialog->ShowWindow(SW_SHOW);
+        return;
+    }
+    if (!dialog->Create(IDD_PICTURE_FILTER, this)) {
+        LOG_AT(LOG_ERROR, "SetColorDlg: the picture filter dialog could not be made.");
+        CFilterEffectDialog::Release();
+        return;
+    }
+    dialog->ShowWindow(SW_SHOWNORMAL);
 }

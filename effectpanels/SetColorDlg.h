@@ -21,7 +21,7 @@ constexpr int IDC_COLOR_HUE_LABEL = 1539;
 constexpr int IDC_COLOR_NOTE = 1573;
 constexpr int IDC_COLOR_TIP = 1422;
 constexpr int ID_COLOR_DEFAULT_HUE = 65377;
-// Shows the picture filter dialog; no control of the page carries it.
+// Shows the picture filter dialog (made on first use); no control of the page carries it.
 constexpr int ID_SHOW_PICTURE_FILTER = 1366;
 
 // The right-hand panel's effect kind of the colour look and its caption string.

@@ -111,7 +111,7 @@ int CMyDoubleImageDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
         if (m_uninit != nullptr) m_uninit();
         if (m_init != nullptr) (void)m_init(width, height);
-        ApplyMaskFile();
+        (void)ApplyMaskFile();
         ApplyBackground();
         m_width = width;
         m_height = height;
@@ -124,10 +124,20 @@ void CMyDoubleImageDll::Unload() {
     m_loaded = 0;
 }
 
-void CMyDoubleImageDll::ApplyMaskFile() {
-    if (!m_loaded || m_setMaskFileName == nullptr) return;
+int CMyDoubleImageDll::ApplyMaskFile() {
+    if (!m_loaded || m_setMaskFileName == nullptr) return -1;
     std::vector<wchar_t> path = WritableCopy(UserSettings::Instance()->GetDoubleImageMaskPathCopy());
-    (void)m_setMaskFileName(path.data());
+    return m_setMaskFileName(path.data());
+}
+
+int CMyDoubleImageDll::SetBGFileName(const CString& path) {
+    if (!m_loaded || m_setBGFileName == nullptr) return -1;
+    std::vector<wchar_t> copy = WritableCopy(path);
+    return m_setBGFileName(copy.data());
+}
+
+void CMyDoubleImageDll::SetIsSetBKFrame(int on) {
+    if (m_loaded && m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(on);
 }
 
 void CMyDoubleImageDll::ApplyBackground() {

@@ -56,10 +56,17 @@ public:
     int IsLoaded() const { return m_loaded.load(); }
     int Reinit(int width, int height);
     void Unload();
-    void ApplyMaskFile();
+    // The DoubleImageMaskPath setting to the module; its answer (0 accepted), -1 while it is not loaded.
+    int ApplyMaskFile();
     // The DoubleImageBGPath setting: a picture to the module, or a video played for it.
     void ApplyBackground();
     void GetFrame(BYTE* pixels);
+    // The page's steps of a background: a picture to the module (0 accepted, -1 while it is not loaded), the
+    // module's video flag, and a video played for the module through the media route (its size stored).
+    // The page decides when a video plays.
+    int SetBGFileName(const CString& path);
+    void SetIsSetBKFrame(int on);
+    void PlayBackground(const CString& path, bool mute) { PlayBackgroundVideo(path, mute); }
     // The page's setters.
     void SetMode(int mode);
     void SetHorizontalAddValue(int value);

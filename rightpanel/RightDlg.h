@@ -302,6 +302,9 @@ private:
     void ApplyColorPreset(int preset) override;
     void OpenEffectPage(const EffectPageChoice& choice) override;
     void EditMask(std::uint64_t id) override;
+    // The double-image, multi-channel and beauty pages' controls (RightDlgEffectPages.cpp).
+    void ResetBeautyControls(int kind) override;
+    void EnableOverlayPageControls(int kind, bool enable);
 
     // The source and selected-effect entries of the message map, forwarded to the parts; entries of the parts
     // not built yet answer 0, and those whose parameter is heap data take it and free it.

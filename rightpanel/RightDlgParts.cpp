@@ -335,7 +335,11 @@ void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
         CXRay::Instance(nullptr)->EnableControls(enable ? TRUE : FALSE);
     if (kind == SPECIAL_DIG_IMAGE && CDigImageDlg::Exists())
         CDigImageDlg::Instance(nullptr)->EnableControls(enable ? TRUE : FALSE);
-    // The general page's snow threshold; the other pages' controls come with those pages.
+    if (kind == SPECIAL_DOUBLE_IMAGE || kind == SPECIAL_MULTI_CHANNEL) {
+        EnableOverlayPageControls(kind, enable);
+        return;
+    }
+    // The general page's snow threshold.
     if (kind != SPECIAL_SNOW) return;
     if (auto* general = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL)))
         general->EnableSnowThreshold(enable ? TRUE : FALSE);

@@ -7,12 +7,18 @@
 
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "effectpanels/DigImageDlg.h"
+#include "effectpanels/CosmetologyDlg.h"
+#include "effectpanels/DoubleImageDlg.h"
+#include "effectpanels/FilterEffectDialog.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/MaskEffectDlg.h"
+#include "effectpanels/MutliChannel.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effectpanels/XRayDlg.h"
+#include "effects/BackgroundVideoModules.h"
 #include "platform/sys/ShellOpen.h"
+#include "video/FrameOutput.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
@@ -70,6 +76,9 @@ std::map<int, EffectPageSlot> DefaultPages() {
     };
     pages[PAGE_XRAY] = SlotOfKnownPage<CXRay>();
     pages[PAGE_DIGIMAGE] = SlotOfKnownPage<CDigImageDlg>();
+    pages[PAGE_DOUBLEIMAGE] = SlotOfKnownPage<CDoubleImageDlg>();
+    pages[PAGE_MULTICHANNEL] = SlotOfKnownPage<CMutliChannel>();
+    pages[PAGE_BEAUTY] = SlotOfKnownPage<CCosmetologyDlg>();
     return pages;
 }
 
@@ -135,6 +144,17 @@ void IRightNeighbours::OpenEffectDownloadPage(CWnd* parent, const CString& url,
     const std::unique_ptr<CEffectDownloadDlg> page =
         MakeEffectDownloadPage(parent, parent != nullptr ? parent->m_hWnd : nullptr, url, target);
     if (page) (void)page->DoModal();
+}
+
+void IRightNeighbours::ReinitPageModule(int pageId) {
+    int width = kPreviewWidth, height = kPreviewHeight;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
+    if (pageId == PAGE_DOUBLEIMAGE) (void)CMyDoubleImageDll::Instance()->Reinit(width, height);
+    if (pageId == PAGE_MULTICHANNEL) (void)CMyMutliChannelDll::Instance()->Reinit(width, height);
+}
+
+void IRightNeighbours::ReleaseFilterDialog() {
+    if (CFilterEffectDialog::Exists()) CFilterEffectDialog::Release();
 }
 
 void IRightNeighbours::ReleaseSoundTest() {

@@ -2,11 +2,11 @@
 // above them: the effect pages they host (by page id), the source modules' panels, the song store and lyric
 // style, the online library window, the effect catalogue, the lyric search window, the render panel's
 // song-list button and the browser. Each call's default is the stand-in the program runs with until its part
-// lands: the general (133), mask (175), text (210), colour (242), virtual-background (272) and
-// background-replacement (243) pages are the effect panels' own, every other page is absent (no page is
-// made and nothing is reported); the library window and the effect catalogue are the web pages' own; the
-// other windows are absent and the calls do nothing. The owner of a real part installs it; tests register
-// their own pages. UI thread.
+// lands: the general (133), mask (175), text (210), colour (242), virtual-background (272),
+// background-replacement (243), double-image (252), beauty (280) and multi-channel (314) pages are the effect
+// panels' own, every other page is absent (no page is made and nothing is reported); the library window and
+// the effect catalogue are the web pages' own; the other windows are absent and the calls do nothing. The
+// owner of a real part installs it; tests register their own pages. UI thread.
 #pragma once
 
 #include <functional>
@@ -49,10 +49,10 @@ public:
     virtual void ReleasePage(int id);
     virtual bool PageHoldsText(int id);
     // The colour page's filter dialog, destroyed before the page goes.
-    virtual void ReleaseFilterDialog() {}
+    virtual void ReleaseFilterDialog();
     // A background-replacement page (243, 252, 272, 314) was made: its module starts again at the output
     // size.
-    virtual void ReinitPageModule(int /*pageId*/) {}
+    virtual void ReinitPageModule(int pageId);
 
     // Songs, lyrics and playback.
     virtual void RefreshLyricStyle() {}

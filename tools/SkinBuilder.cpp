@@ -2957,6 +2957,162 @@ void Write(Writer& out) {
 }
 
 }  // namespace webdialogs
+// ---- the beauty, double-image and multi-channel pages and the picture filter dialog ----
+namespace beautypages {
+
+struct Place {
+    const char* section;
+    int x, y, w, h;
+};
+
+std::string Sections(const std::vector<Place>& places) {
+    std::string ini;
+    for (const Place& p : places) ini += LayoutSection(p.section, p.x, p.y, 0, 0, p.w, p.h, "LT");
+    return ini;
+}
+
+// A one-look picture button that draws its text, placed from the page's top-left corner.
+std::string TextButton(const std::string& section, int x, int y) {
+    return "[" + section + "]\nResource=ColorDefaultButton.bmp\nStatCnt=1\nx=" + std::to_string(x) +
+           "\ny=" + std::to_string(y) + "\nWidth=80\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=LT\n\n";
+}
+
+// The beauty page: a check box and default button over each group of sliders, a label at each slider's ends,
+// separators between the groups and the photo buttons at the foot.
+std::string BeautyPageIni() {
+    std::vector<Place> places = {{"STATIC_CHK_SMOOTH_FACE", 10, 11, 200, 13},
+                                 {"STATIC_CHK_SLIM_FACE", 10, 123, 200, 13},
+                                 {"STATIC_CHK_MAGNIFY_EYES", 10, 259, 220, 13},
+                                 {"BITMAP_LOCK", 10, 112, 360, 1},
+                                 {"BITMAP_LOCK2", 10, 248, 360, 1},
+                                 {"BITMAP_LOCK3", 10, 306, 360, 1}};
+    const char* sliders[] = {"SLIDER_SMOOTH", "SLIDER_WHITENING", "SLIDER_SHARPEN", "SLIDER_CHEEKBONES",
+                             "SLIDER_CHEEK",  "SLIDER_CHIN",      "SLIDER_BODY",    "SLIDER_MAGNIFY_EYES"};
+    const int rows[] = {34, 60, 86, 146, 172, 198, 224, 282};
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) names.push_back("STATIC_HORIZONTAL" + std::to_string(i + 2));
+    for (int i = 0; i < 8; ++i) {
+        places.push_back({sliders[i], 78, rows[i] + 2, 200, 12});
+        places.push_back({names[2 * i].c_str(), 24, rows[i], 52, 16});
+        places.push_back({names[2 * i + 1].c_str(), 284, rows[i], 86, 16});
+    }
+    return "; The beauty page: three groups of sliders with their check boxes and the photo buttons.\n\n" +
+           PageBackgroundSection() + Sections(places) + TextButton("BT_SMOOTH_FACE_DEFAULT", 290, 6) +
+           TextButton("BT_SLIM_FACE_DEFAULT", 290, 118) + TextButton("BT_MAGNIFY_EYES_DEFAULT", 290, 254) +
+           TextButton("BT_CHECKPHOTO", 10, 316) + TextButton("BT_TAKEPHOTO", 100, 316) +
+           TextButton("BT_OPENDIR", 190, 316);
+}
+
+// The double-image page: the note, the mask list, the settings rows and the two links at the foot.
+std::string DoubleImagePageIni() {
+    const std::vector<Place> places = {
+        {"STATIC_TIP2", 10, 6, 360, 16},     {"BMP_SELECTCHANNEL_TIP", 10, 26, 200, 16},
+        {"LV_MASKLIST", 10, 46, 360, 148},   {"BMP_SETTING_TIP", 10, 204, 110, 16},
+        {"STATIC_TIP4", 10, 234, 70, 16},    {"DD_MODE", 84, 230, 140, 24},
+        {"STATIC_TIP5", 10, 262, 70, 16},    {"SLIDER_1", 84, 264, 280, 12},
+        {"STATIC_TIP6", 10, 286, 70, 16},    {"SLIDER_2", 84, 288, 280, 12},
+        {"STATIC_TIP7", 10, 310, 70, 16},    {"SLIDER_3", 84, 312, 280, 12},
+        {"STATIC_TIP8", 10, 334, 70, 16},    {"SLIDER_4", 84, 336, 280, 12},
+        {"STATIC_TIPMUTE", 10, 360, 70, 16}, {"RADIO_VOLUME1", 84, 360, 60, 13},
+        {"RADIO_VOLUME2", 150, 360, 60, 13}, {"STATIC_TIPVOLUME", 10, 384, 70, 16},
+        {"SLIDER_VOLUME", 84, 386, 280, 12}, {"STATIC_TIP1", 10, 410, 70, 16},
+        {"STATIC_TIP3", 90, 410, 70, 16}};
+    return "; The double-image page: masks, motion and size, the background video's sound.\n\n" +
+           PageBackgroundSection() + Sections(places) + TextButton("BT_ADDBKFILE", 200, 200) +
+           TextButton("BT_DEFAULT", 286, 200);
+}
+
+// The multi-channel page: the background choice and its notes above the settings rows. STATIC_TIP10 places a
+// label the page does not have; the page skips it.
+std::string MultiChannelPageIni() {
+    const std::vector<Place> places = {
+        {"BMP_SELECTBK_TIP", 10, 8, 200, 16}, {"STATIC_TIP3", 10, 30, 270, 16},
+        {"STATIC_TIP1", 10, 52, 360, 16},     {"BMP_SETTING_TIP", 10, 84, 200, 16},
+        {"STATIC_TIP5", 10, 112, 70, 16},     {"DD_NUMBER", 84, 108, 140, 24},
+        {"STATIC_TIP8", 10, 140, 70, 16},     {"SLIDER_3", 84, 142, 280, 12},
+        {"STATIC_TIP9", 10, 164, 70, 16},     {"SLIDER_4", 84, 166, 280, 12},
+        {"STATIC_TIP6", 10, 188, 70, 16},     {"SLIDER_1", 84, 190, 280, 12},
+        {"STATIC_TIP7", 10, 212, 70, 16},     {"SLIDER_2", 84, 214, 280, 12},
+        {"STATIC_TIP2", 10, 240, 70, 16},     {"STATIC_TIP4", 90, 240, 70, 16},
+        {"STATIC_TIP10", 10, 264, 200, 16}};
+    return "; The multi-channel page: background, people and the four sliders.\n\n" +
+           PageBackgroundSection() + Sections(places) + TextButton("BT_ADDBKFILE", 290, 28) +
+           TextButton("BT_DEFAULT", 290, 80);
+}
+
+// The picture filter dialog: the presets down the left, the custom values in rows on the right, each row a
+// label, a slider, an edit box and its spin; [MainWndPosition] sizes the window.
+std::string FilterDialogIni() {
+    using namespace measure;
+    std::vector<Place> places;
+    const char* radios[] = {"RADIO_NONE",         "RADIO_CLASSLOMO",  "RADIO_SUNSHINE", "RADIO_LIGHTING",
+                            "RADIO_SOFTLIGHTING", "RADIO_GLASSWATER", "RADIO_MEMORIES", "RADIO_FLEETINGTIME",
+                            "RADIO_GOTHICSTYLE",  "RADIO_OLDPHOTO",   "RADIO_REVERNEGA"};
+    for (int i = 0; i < 11; ++i) places.push_back({radios[i], 16, 46 + 24 * i, 110, 13});
+    places.push_back({"CHECK_SET", 16, 46 + 24 * 11 + 8, 110, 13});
+    const int top = kCaption + 8;
+    places.insert(places.end(), {{"STAITC_IMGMIX", 140, top, 80, 16},
+                                 {"STAITC_MIXD", 150, top + 26, 60, 16},
+                                 {"CMB_COMMIX", 212, top + 22, 110, 24},
+                                 {"STAITC_MASK", 332, top + 26, 40, 16},
+                                 {"CMB_IMAGE_MASK", 374, top + 22, 130, 24},
+                                 {"STAITC_COLORMIX", 140, top + 80, 80, 16},
+                                 {"STAITC_COLORBALANCE", 140, top + 156, 80, 16},
+                                 {"STAITC_IMGBRIGHTNESS", 140, top + 256, 90, 16},
+                                 {"STAITC_TURN", 140, top + 332, 60, 16},
+                                 {"BT_HOR_FLIP", 212, top + 328, 80, 22},
+                                 {"BT_VER_FLIP", 298, top + 328, 80, 22},
+                                 {"BT_HORVER_FLIP", 384, top + 328, 96, 22},
+                                 {"STAITC_SMOOTH", 140, top + 386, 60, 16},
+                                 {"BT_BUTEXIT", 424, top + 470, 80, 24}});
+    struct Row {
+        const char* label;
+        const char* label2;
+        const char* slider;
+        const char* edit;
+        const char* spin;
+        int y;
+    };
+    const Row rows[] = {
+        {"STAITC_TRANS", nullptr, "SLIDER_TRANS", "EDIT_ALPHA", "SPIN_ALPHA", 54},
+        {"STAITC_HUE", nullptr, "SLIDER_HUE", "EDIT_HUE", "SPIN_HUE", 104},
+        {"STAITC_SATU", nullptr, "SLIDER_SATU", "EDIT_SATU", "SPIN_SATU", 128},
+        {"STAITC_CYAN", "STAITC_RED", "SLIDER_RED_BALANCE", "EDIT_RED_BALAN", "SPIN_RED_BALANCE", 180},
+        {"STAITC_PURPLE", "STAITC_GREEN", "SLIDER_GREEN_BALANCE", "EDIT_GREEN_BALAN", "SPIN_GREEN_BALANCE",
+         204},
+        {"STAITC_YELLOW", "STAITC_BLUE", "SLIDER_BLUE_BALANCE", "EDIT_BLUE_BALAN", "SPIN_BLUE_BALANCE", 228},
+        {"STAITC_BRIGHTNESS", nullptr, "SLIDER_BRIGHTNESS", "EDIT_BRIGHTNESS", "SPIN_BRIGHTNESS", 280},
+        {"STAITC_CONTRAST", nullptr, "SLIDER_CONTRAST", "EDIT_CONTRAST", "SPIN_CONTRAST", 304},
+        {"STAITC_ANGLE", nullptr, "SLIDER_ANGLE", "EDIT_ANGLE", "SPIN_ANGLE", 358},
+        {"STAITC_SMOOTHNESS", nullptr, "SLIDER_SMOOTH", "EDIT_SMOOTH", "SPIN_SMOOTH", 410},
+        {"STAITC_CLARITY", nullptr, "SLIDER_SHARPEN", "EDIT_SHARPEN", "SPIN_SHARPEN", 434}};
+    for (const Row& row : rows) {
+        const int y = top + row.y;
+        if (row.label2 != nullptr) {
+            places.push_back({row.label, 150, y, 40, 16});
+            places.push_back({row.slider, 194, y + 2, 180, 12});
+            places.push_back({row.label2, 378, y, 38, 16});
+        } else {
+            places.push_back({row.label, 150, y, 60, 16});
+            places.push_back({row.slider, 212, y + 2, 204, 12});
+        }
+        places.push_back({row.edit, 420, y - 2, 46, 20});
+        places.push_back({row.spin, 466, y - 2, 16, 20});
+    }
+    return "; The picture filter dialog: presets, blend and mask, colour, brightness, rotation and "
+           "smoothing.\n\n" +
+           BackgroundSection() + "[MainWndPosition]\nWidth=520\nHeight=" + std::to_string(top + 504) +
+           "\n\n" + Sections(places);
+}
+
+void Write(Writer& out) {
+    out.Text("RightDlgRes/CosmetologyDlgSkin.ini", BeautyPageIni());
+    out.Text("RightDlgRes/DoubleImageDlgSkin.ini", DoubleImagePageIni());
+    out.Text("RightDlgRes/MutliChannelDlgSkin.ini", MultiChannelPageIni());
+    out.Text("GeneralRes/FilterDigSkin.ini", FilterDialogIni());
+}
+
+}  // namespace beautypages
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -3079,6 +3235,7 @@ int main(int argc, char** argv) {
     WriteMediaBarSkin(out);
     rightside::Write(out);
     WriteLyricSearchSkin(out);
+    beautypages::Write(out);
     WriteDeskLyricsSkin(out);
     webdialogs::Write(out);
     const bool guideWritten = WriteGuide(out, argv[1]);

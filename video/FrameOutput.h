@@ -67,6 +67,7 @@ public:
     void ForgetSourceModule(ISourceModule* module);
     ISourceModule* GetSourceModule() const;
     void RequestPhoto() { m_photoRequested = 1; }
+    int IsPhotoRequested() const { return m_photoRequested; }
     void RequestResize() { m_handOff.RequestResize(); }
     int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }
     void SetRecording(int recording) { m_recording = recording; }

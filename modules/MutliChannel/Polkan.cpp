@@ -115,6 +115,29 @@ VEXA_MODULE_EXPORT void MultChannel_SetSubImageSize(int size) {
     g_channel.subSize = std::clamp(size, 1, 100);
 }
 
+// What the module was last given, for the program's checks.
+VEXA_MODULE_EXPORT int MultChannel_GetChannels() {
+    return g_channel.channels;
+}
+VEXA_MODULE_EXPORT int MultChannel_GetOffset() {
+    return g_channel.offset;
+}
+VEXA_MODULE_EXPORT int MultChannel_GetAlpha() {
+    return g_channel.alpha;
+}
+VEXA_MODULE_EXPORT int MultChannel_GetMainImageSize() {
+    return g_channel.mainSize;
+}
+VEXA_MODULE_EXPORT int MultChannel_GetSubImageSize() {
+    return g_channel.subSize;
+}
+VEXA_MODULE_EXPORT int MultChannel_HasBackImage() {
+    return g_channel.background.empty() ? 0 : 1;
+}
+VEXA_MODULE_EXPORT int MultChannel_HasMask() {
+    return g_channel.mask.empty() ? 0 : 1;
+}
+
 VEXA_MODULE_EXPORT void MultChannel_GetFrame(unsigned char* pixels) {
     ChannelState& s = g_channel;
     const int w = s.width, h = s.height;

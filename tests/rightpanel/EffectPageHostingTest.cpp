@@ -1,0 +1,139 @@
+// The tab bar with the right-hand panel inside, headless, hosting the effect panels' own beauty, double-image
+// and multi-channel pages: the tabs and special rows show the real pages, the panel's special effects 4, 8
+// and 13 reach the pages' controls, and the picture filter dialog goes with the colour page.
+#include <gtest/gtest.h>
+
+#include "core/StartValues.h"
+#include "core/UserSettings.h"
+#include "effectpanels/CosmetologyDlg.h"
+#include "effectpanels/DoubleImageDlg.h"
+#include "effectpanels/FilterEffectDialog.h"
+#include "effectpanels/MutliChannel.h"
+#include "effectpanels/SetColorDlg.h"
+#include "effects/BackgroundVideoModules.h"
+#include "effects/EffectModuleWrappers.h"
+#include "effects/LoadThumbMgr.h"
+#include "online/UrlConfig.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SpecialEffects.h"
+#include "tests/effectpanels/EffectPanelTestSupport.h"
+
+namespace {
+
+class EffectPageHostingTest : public paneltest::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        CRightMenuDlg::ForgetEffectTabPressed();
+        startKtvMode = 0;
+        UrlConfig::Global() = UrlConfig();
+        RightNeighbours::ResetPages();
+        RightNeighbours::Install(nullptr);
+        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+    }
+    void TearDown() override {
+        if (CRightMenuDlg::Exists()) {
+            CRightMenuDlg::Instance()->DestroyWindow();
+            CRightMenuDlg::Release();
+        }
+        if (CRightDlg::Exists()) CRightDlg::Release();
+        uitest::Pump();
+        CFilterEffectDialog::Release();
+        CSetColorDlg::Release();
+        CCosmetologyDlg::Release();
+        CDoubleImageDlg::Release();
+        CMutliChannel::Release();
+        CMyDoubleImageDll::Release();
+        CMyMutliChannelDll::Release();
+        CMyImageEffectsDll::Release();
+        CLoadThumbMgr::Release();
+        UrlConfig::Global() = UrlConfig();
+        PanelTest::TearDown();
+    }
+    CRightMenuDlg& Open() {
+        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
+        EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
+        bar->MoveWindow(500, 0, 576, 642);
+        bar->ShowWindow(SW_SHOW);
+        uitest::Pump();
+        return *bar;
+    }
+    CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    void Press(CWnd& wnd, int id) {
+        wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+        uitest::Pump();
+    }
+    void ClickSpecialRow(int row) {
+        CSkinListCtrl& list = Panel().GetSpecialTypeList();
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = list.m_hWnd;
+        click.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
+        click.hdr.code = NM_CLICK;
+        click.iItem = row;
+        Panel().SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        uitest::Pump();
+    }
+};
+
+TEST_F(EffectPageHostingTest, TheBeautyTabShowsThePageAndSwitchingSmoothingOffUnchecksIt) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_BEAUTY);
+    ASSERT_TRUE(CCosmetologyDlg::Exists());
+    CCosmetologyDlg& page = *CCosmetologyDlg::Instance(nullptr);
+    ASSERT_NE(page.m_hWnd, nullptr);
+    EXPECT_EQ(page.GetParent(), &Panel());
+    page.CheckDlgButton(IDC_CHECK_SMOOTH_FACE, BST_CHECKED);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHECK_SMOOTH_FACE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_CHECK_SMOOTH_FACE)->m_hWnd));
+    ASSERT_EQ(UserSettings::Instance()->GetEnableSmoothFace(), 1);
+    Panel().DisableSpecialEffect(SPECIAL_SMOOTH_FACE);
+    EXPECT_EQ(UserSettings::Instance()->GetEnableSmoothFace(), 0);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_CHECK_SMOOTH_FACE), UINT(BST_UNCHECKED));
+    EXPECT_FALSE(page.GetSlider(IDC_SLIDER_SMOOTH)->IsWindowEnabled());
+}
+
+TEST_F(EffectPageHostingTest, TheSpecialRowsShowTheDoubleImageAndMultiChannelPagesAndTheirSwitchesReachThem) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_SPECIAL);
+    ClickSpecialRow(2);
+    ASSERT_TRUE(CDoubleImageDlg::Exists());
+    CDoubleImageDlg& doubleImage = *CDoubleImageDlg::Instance(nullptr);
+    ASSERT_NE(doubleImage.m_hWnd, nullptr);
+    EXPECT_FALSE(doubleImage.GetModeCombo().IsWindowEnabled());
+    Panel().EnableSpecialEffect(SPECIAL_DOUBLE_IMAGE);
+    EXPECT_TRUE(doubleImage.IsOn());
+    EXPECT_TRUE(doubleImage.GetModeCombo().IsWindowEnabled());
+    EXPECT_EQ(UserSettings::Instance()->GetEnableDoubleImage(), 1);
+    Panel().DisableSpecialEffect(SPECIAL_DOUBLE_IMAGE);
+    EXPECT_FALSE(doubleImage.IsOn());
+    EXPECT_FALSE(doubleImage.GetModeCombo().IsWindowEnabled());
+
+    ClickSpecialRow(1);
+    EXPECT_FALSE(CDoubleImageDlg::Exists());
+    ASSERT_TRUE(CMutliChannel::Exists());
+    CMutliChannel& channels = *CMutliChannel::Instance(nullptr);
+    ASSERT_NE(channels.m_hWnd, nullptr);
+    channels.EnableControls(TRUE);
+    Panel().DisableSpecialEffect(SPECIAL_MULTI_CHANNEL);
+    EXPECT_FALSE(channels.GetPeople().IsWindowEnabled());
+    EXPECT_FALSE(channels.GetSlider(IDC_MC_ALPHA).IsWindowEnabled());
+}
+
+TEST_F(EffectPageHostingTest, ThePictureFilterDialogGoesWithTheColourPage) {
+    CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_EFFECTS);
+    Press(Panel(), ID_EFFECT_TAB_COLOUR);
+    ASSERT_TRUE(CSetColorDlg::Exists());
+    CSetColorDlg::Instance(nullptr)->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHOW_PICTURE_FILTER, 0), 0);
+    ASSERT_TRUE(CFilterEffectDialog::Exists());
+    EXPECT_NE(CFilterEffectDialog::Instance(nullptr)->m_hWnd, nullptr);
+    Press(Panel(), ID_EFFECT_TAB_BEAUTY);
+    EXPECT_FALSE(CSetColorDlg::Exists());
+    EXPECT_FALSE(CFilterEffectDialog::Exists());
+}
+
+}  // namespace
