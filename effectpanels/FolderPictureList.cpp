@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "effectpanels/FolderThumbs.h"
 #include "effects/LoadThumbMgr.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
@@ -29,46 +30,6 @@ bool Matches(const std::wstring& name, const std::wstring& pattern) {
     return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The cell: white with the picture fitted inside its one-pixel frame. Null when the file is not a picture;
-// a null bitmap with empty set when it reads as empty.
-HBITMAP DrawCell(const CString& path, int width, int height, bool* empty) {
-    *empty = false;
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    if (!image::Load(path.ToUtf8(), decoded, options) || decoded.frames.empty()) return nullptr;
-    if (decoded.width <= 0 || decoded.height <= 0) {
-        *empty = true;
-        return nullptr;
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* raw = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-    if (bitmap == nullptr || raw == nullptr) return nullptr;
-    auto* bits = static_cast<BYTE*>(raw);
-    std::memset(bits, 0xFF, std::size_t(width) * std::size_t(height) * 4);
-    const double scale = std::min(double(width - 2) / decoded.width, double(height - 2) / decoded.height);
-    const int w = std::max(1, int(decoded.width * scale)), h = std::max(1, int(decoded.height * scale));
-    const int left = (width - w) / 2, top = (height - h) / 2;
-    const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;
-    for (int y = 0; y < h; ++y) {
-        const int sy = int(std::int64_t(y) * decoded.height / h);
-        for (int x = 0; x < w; ++x) {
-            const int sx = int(std::int64_t(x) * decoded.width / w);
-            const std::uint8_t* s = pixels.data() + (std::size_t(sy) * decoded.width + sx) * 4;
-            BYTE* d = bits + (std::size_t(top + y) * width + left + x) * 4;
-            const unsigned a = s[3];
-            for (int c = 0; c < 3; ++c) d[c] = BYTE((s[c] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
-    return bitmap;
-}
-
 }  // namespace
 
 int AddFolderPictures(CSkinListCtrl& list, CImageList& images, const CString& folder, const wchar_t* pattern,
@@ -86,7 +47,7 @@ int AddFolderPictures(CSkinListCtrl& list, CImageList& images, const CString& fo
     for (const std::wstring& name : names) {
         const CString path = folder + L"/" + name.c_str();
         bool empty = false;
-        HBITMAP bitmap = DrawCell(path, width, height, &empty);
+        HBITMAP bitmap = MakeFolderThumb(path, width, height, &empty, true);
         if (empty) break;
         int image = -1;
         if (bitmap != nullptr) {

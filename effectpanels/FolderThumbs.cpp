@@ -8,7 +8,7 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
 
-HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty) {
+HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty, bool grow) {
     *empty = false;
     if (width <= 2 || height <= 2) return nullptr;
     image::Picture decoded;
@@ -34,8 +34,8 @@ HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty)
     constexpr int inner = 1;
     const double room =
         std::min(double(width - 2 * inner) / decoded.width, double(height - 2 * inner) / decoded.height);
-    // Fitted without forcing: a picture that fits keeps its size.
-    const double scale = std::min(1.0, room);
+    // Fitted without forcing unless asked to grow: a picture that fits keeps its size.
+    const double scale = grow ? room : std::min(1.0, room);
     const int w = std::max(1, int(decoded.width * scale)), h = std::max(1, int(decoded.height * scale));
     const int left = (width - w) / 2, top = (height - h) / 2;
     const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;

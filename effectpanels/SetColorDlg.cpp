@@ -12,6 +12,7 @@
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/ColorTemplates.h"
 #include "effectpanels/FilterEffectDialog.h"
+#include "effectpanels/FolderThumbs.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
@@ -51,48 +52,6 @@ void SetHueStage(CMyImageEffectsDll& wrapper, int sliderPosition) {
     ColorTemplateBlock block = wrapper.GetColorTemplate();
     block.hueDegrees = sliderPosition - HUE_MIDDLE;
     wrapper.SetColorTemplate(block);
-}
-
-// The item picture: white 80 x 60 with the picture fitted inside its one-pixel white frame; null when the
-// picture cannot be read, and a null bitmap with empty set when it reads as empty.
-HBITMAP DrawTemplatePicture(const CString& path, bool* empty) {
-    *empty = false;
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    if (!image::Load(path.ToUtf8(), decoded, options) || decoded.frames.empty()) return nullptr;
-    if (decoded.width <= 0 || decoded.height <= 0) {
-        *empty = true;
-        return nullptr;
-    }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kThumbW;
-    info.bmiHeader.biHeight = -kThumbH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* raw = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-    if (bitmap == nullptr || raw == nullptr) return nullptr;
-    auto* bits = static_cast<BYTE*>(raw);
-    std::memset(bits, 0xFF, std::size_t(kThumbW) * kThumbH * 4);
-    constexpr int inner = 1;
-    const double scale =
-        std::min(double(kThumbW - 2 * inner) / decoded.width, double(kThumbH - 2 * inner) / decoded.height);
-    const int w = std::max(1, int(decoded.width * scale)), h = std::max(1, int(decoded.height * scale));
-    const int left = (kThumbW - w) / 2, top = (kThumbH - h) / 2;
-    const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;
-    for (int y = 0; y < h; ++y) {
-        const int sy = int(std::int64_t(y) * decoded.height / h);
-        for (int x = 0; x < w; ++x) {
-            const int sx = int(std::int64_t(x) * decoded.width / w);
-            const std::uint8_t* s = pixels.data() + (std::size_t(sy) * decoded.width + sx) * 4;
-            BYTE* d = bits + (std::size_t(top + y) * kThumbW + left + x) * 4;
-            const unsigned a = s[3];
-            for (int c = 0; c < 3; ++c) d[c] = BYTE((s[c] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
-    return bitmap;
 }
 
 }  // namespace
@@ -199,7 +158,7 @@ BOOL CSetColorDlg::OnInitDialog() {
 
 void CSetColorDlg::AddTemplateItem(int index, const CString& name, const CString& picture) {
     bool empty = false;
-    HBITMAP bitmap = DrawTemplatePicture(picture, &empty);
+    HBITMAP bitmap = MakeFolderThumb(picture, kThumbW, kThumbH, &empty, true);
     if (empty) return;
     int image = -1;
     if (bitmap != nullptr) {

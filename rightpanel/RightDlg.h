@@ -304,6 +304,9 @@ private:
     void EditMask(std::uint64_t id) override;
     // The double-image, multi-channel and beauty pages' controls (RightDlgEffectPages.cpp).
     void ResetBeautyControls(int kind) override;
+    // What the logo overlay asks: the lyric show type (2 hides the logo) and the render panel's play state.
+    int GetLyricShowType() override;
+    int GetSongPlayerState() override { return GetSongPlayState(); }
     void EnableOverlayPageControls(int kind, bool enable);
 
     // The source and selected-effect entries of the message map, forwarded to the parts; entries of the parts

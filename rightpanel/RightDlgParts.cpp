@@ -8,6 +8,7 @@
 
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "core/UserSettings.h"
 #include "effectpanels/DigImageDlg.h"
 #include "effectpanels/EfcMdfDlg.h"
 #include "effectpanels/GeneralEffectDlg.h"
@@ -347,6 +348,10 @@ void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
 
 void CRightDlg::SetTextHiddenBox(bool checked) {
     if (CTextEffectDlg::Exists()) CTextEffectDlg::Instance(nullptr)->SetCloseBox(checked);
+}
+
+int CRightDlg::GetLyricShowType() {
+    return UserSettings::Instance()->GetLyricShowType();
 }
 
 void CRightDlg::ApplyColorPreset(int /*preset*/) {
