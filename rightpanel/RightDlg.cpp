@@ -3,12 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "audio/SongPlayState.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/GeneralEffectDlg.h"
+#include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/controls/ListView.h"
@@ -22,11 +24,12 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
-#include "audio/SongPlayState.h"
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
@@ -96,6 +99,17 @@ constexpr int kPlayModeButtons[] = {ID_MODE_INTURN_BUTTON, ID_MODE_LOOP_BUTTON, 
 constexpr int kEffectPagesInReleaseOrder[] = {PAGE_GENERAL, PAGE_MASK,         PAGE_TEXT,
                                               PAGE_COLOUR,  PAGE_DIGIMAGE,     PAGE_DOUBLEIMAGE,
                                               PAGE_XRAY,    PAGE_MULTICHANNEL, PAGE_BEAUTY};
+
+// The effect pages' way to the tab bar's source pages (the beauty page's photos button).
+class PanelPageServices : public IPageServices {
+public:
+    void PressSourceTab(int page) override {
+        if (!CRightMenuDlg::Exists()) return;
+        const HWND bar = CRightMenuDlg::Instance()->m_hWnd;
+        if (bar != nullptr)
+            (void)::PostMessage(bar, tabbar::WM_USER_PRESS_SOURCE_TAB, static_cast<WPARAM>(page), 0);
+    }
+};
 
 // The panel as the effect pages see it: their calls go to the panel's members.
 class PageLink : public IEffectPanel {
@@ -236,6 +250,7 @@ CRightDlg::~CRightDlg() {
     for (auto& wrapper : m_childWrappers) (void)wrapper.second->Detach();
     m_childWrappers.clear();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
+    if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);
     for (HBITMAP& bitmap : m_frameBitmaps) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);
         bitmap = nullptr;
@@ -290,6 +305,8 @@ BOOL CRightDlg::OnInitDialog() {
     LoadBackground(ini);
     m_pageLink = std::make_unique<PageLink>(*this);
     PanelNeighbours::Install(m_pageLink.get());
+    m_pageServices = std::make_unique<PanelPageServices>();
+    PageServices::Install(m_pageServices.get());
     for (const ListOf& entry : lists) {
         if (entry.list->m_hWnd == nullptr) continue;
         entry.list->LoadSkin(GeneralRes(entry.skin));
@@ -900,6 +917,7 @@ BOOL CRightDlg::DestroyWindow() {
     }
     n.ReleaseSoundTest();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
+    if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);
     m_pageLink.reset();
     return CBmpBkDlg::DestroyWindow();
 }

@@ -28,6 +28,7 @@
 #include "skin/StaticLink.h"
 
 class IEffectPanel;
+class IPageServices;
 class VideoFrameRef;
 class CSpecialEffects;
 class CSelectedEffects;
@@ -362,6 +363,7 @@ private:
     CImageList m_menuImages;
     // What the effect pages reach as their panel (PanelNeighbours) while this window lives.
     std::unique_ptr<IEffectPanel> m_pageLink;
+    std::unique_ptr<IPageServices> m_pageServices;
     // Window objects for source-module panels in the layout that came without one (detached, never
     // destroyed).
     std::map<HWND, std::unique_ptr<CWnd>> m_childWrappers;

@@ -1,9 +1,9 @@
 // The right-hand panel's song playback: the panel as the playback part (CSongPlayback) and the playback
 // worker (CPAvSoundMgr) see it, the song player's status listener, and the panel's entries that drive
 // playback. The panel owns the shared SongPlayState, the part and the worker; the worker runs from the
-// panel's initialisation to its destruction. The lyric and score feeds, the media-file playback and the
-// sound-test dialog are reached through the null defaults of ISongPlaybackHost until they land. UI thread,
-// except the listener (a sound-module thread) and the worker host (the worker's thread).
+// panel's initialisation to its destruction. The lyric and score feeds and the media-file playback are the
+// panel's own (RightDlgFeeds.cpp). UI thread, except the listener (a sound-module thread) and the worker
+// host (the worker's thread).
 #include <algorithm>
 #include <memory>
 
@@ -176,6 +176,14 @@ public:
     void RunSoftMixTest() override {
         if (CRenderDlg* render = LiveRenderPanel()) render->RunSoftMixTest(true);
     }
+    // The lyric and score feeds and the media file (RightDlgFeeds.cpp).
+    void PrepareLyricDisplay() override { m_panel.PrepareLyricDisplay(); }
+    void ClearSongGrade() override { m_panel.FeedSongPlaying(); }
+    void ClearLineGradesReceived() override { m_panel.FeedSongStopped(); }
+    bool HasSongScore() override { return m_panel.HasSongScore(); }
+    void LoadLyricStyle() override { m_panel.LoadLyricStyle(); }
+    void MuteMediaSource(bool mute) override { (void)m_panel.OnMediaMute(mute ? 1 : 0, 0); }
+    void StopMedia() override { m_panel.StopMedia(); }
 
 private:
     CSongStore& Store() { return m_panel.m_songView->Store(); }

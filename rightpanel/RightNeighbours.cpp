@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
-#include "effectpanels/DigImageDlg.h"
 #include "effectpanels/CosmetologyDlg.h"
+#include "effectpanels/DigImageDlg.h"
 #include "effectpanels/DoubleImageDlg.h"
 #include "effectpanels/FilterEffectDialog.h"
 #include "effectpanels/GeneralEffectDlg.h"
@@ -151,6 +151,8 @@ void IRightNeighbours::ReinitPageModule(int pageId) {
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
     if (pageId == PAGE_DOUBLEIMAGE) (void)CMyDoubleImageDll::Instance()->Reinit(width, height);
     if (pageId == PAGE_MULTICHANNEL) (void)CMyMutliChannelDll::Instance()->Reinit(width, height);
+    if (pageId == PAGE_XRAY) (void)CMyXRAYDll::Instance()->Reinit(width, height);
+    if (pageId == PAGE_DIGIMAGE) (void)CMyDigImageDll::Instance()->Reinit(width, height);
 }
 
 void IRightNeighbours::ReleaseFilterDialog() {

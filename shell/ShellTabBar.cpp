@@ -9,12 +9,14 @@
 #include "lyrictools/SearchLrcDlg.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/WindowState.h"
+#include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
 #include "shell/VexaDlg.h"
+#include "webpages/PreviewDlg.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ public:
 private:
     IShellNeighbours& m_shell;
 };
+
+// The effect pages' web preview, run modally over the right-hand panel.
+class ShellEffectPreview : public IEffectPreviewWindow {
+public:
+    void Show(HWND parent, const CString& title, const CString& url, int width, int height) override {
+        CPreviewDlg preview(CWnd::FromHandle(parent), title, url, width, height);
+        (void)preview.DoModal();
+    }
+};
+
+ShellEffectPreview& EffectPreview() {
+    static ShellEffectPreview preview;
+    return preview;
+}
 
 std::unique_ptr<ShellRightNeighbours>& Installed() {
     static std::unique_ptr<ShellRightNeighbours> installed;
@@ -90,6 +106,7 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
     if (!Installed()) {
         Installed() = std::make_unique<ShellRightNeighbours>(*this);
         RightNeighbours::Install(Installed().get());
+        EffectPreviewNeighbours::Install(&EffectPreview());
     }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
     if (bar->m_hWnd == nullptr && !bar->Create(IDD_RIGHT_MENU, CWnd::FromHandle(owner))) {
@@ -109,5 +126,6 @@ void IShellNeighbours::DestroyTabBar() {
         CRightMenuDlg::Release();
     }
     if (Installed() && &RightNeighbours::Get() == Installed().get()) RightNeighbours::Install(nullptr);
+    if (&EffectPreviewNeighbours::Window() == &EffectPreview()) EffectPreviewNeighbours::Install(nullptr);
     Installed().reset();
 }
