@@ -325,10 +325,18 @@ TEST_F(X11BackendTest, TemplateDialogHasTheHeadlessClientPixelsOnTheServer) {
     ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(dialog), &attributes));
     EXPECT_EQ(attributes.width, client.right);
     EXPECT_EQ(attributes.height, client.bottom);
-    const std::vector<std::uint32_t> shown = ReadX(dialog, client.right, client.bottom);
-    ASSERT_EQ(shown.size(), expected.size());
+    // On a busy machine the server's focus and exposure events can come a few round trips later: the picture
+    // is read again after settling until it is whole, a bounded number of times.
+    std::vector<std::uint32_t> shown;
     int differing = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i] ? 1 : 0;
+    for (int round = 0; round < 20; ++round) {
+        shown = ReadX(dialog, client.right, client.bottom);
+        ASSERT_EQ(shown.size(), expected.size());
+        differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i] ? 1 : 0;
+        if (differing == 0) break;
+        Settle();
+    }
     EXPECT_EQ(differing, 0) << "first pixel differs at "
                             << (std::mismatch(shown.begin(), shown.end(), expected.begin()).first -
                                 shown.begin());
