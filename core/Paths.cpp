@@ -25,8 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kModuleBufferSize = 1024;
-wchar_t g_modulePath[kModuleBufferSize];
-wchar_t g_moduleFileNamePart[kModuleBufferSize];
+// One pair of buffers per thread: the watchdog's and the workers' threads ask for the names too.
+thread_local wchar_t g_modulePath[kModuleBufferSize];
+thread_local wchar_t g_moduleFileNamePart[kModuleBufferSize];
 
 const wchar_t* CopyToBuffer(const CString& text, wchar_t (&buffer)[kModuleBufferSize]) {
     const std::size_t length = std::min<std::size_t>(text.GetLength(), kModuleBufferSize - 1);

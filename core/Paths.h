@@ -1,7 +1,7 @@
 // The program's own folders and the shared file helpers: the executable's folder, the install root and the
 // skin folder, folder creation and deletion, file listing and the names of new recordings. Paths are
-// "/"-separated. GetModulePath and GetModuleFileNamePart return static buffers meant for one thread at a time
-// (copy the text); everything else may be called from any thread.
+// "/"-separated. GetModulePath and GetModuleFileNamePart return a buffer of the calling thread's own, valid
+// until that thread's next call (copy the text); everything else may be called from any thread.
 #pragma once
 
 #include <vector>
