@@ -200,13 +200,25 @@ private:
     std::vector<int> m_levels;
 };
 
-// Finds the first loud sample on the speakers' monitor and reads the song's position at that moment.
+// Finds the first loud sample on the speakers' monitor and reads the song's position at that moment. It
+// first waits for a fifth of a second of quiet, so that what an earlier song left in the speakers' buffer
+// (a busy daemon plays it late) has gone by before the song is started.
 class ClickWatch : public sound::ICaptureCallback {
 public:
     void OnCapture(const std::int16_t* samples, int frames) override {
         if (heard.load()) return;
-        for (int i = 0; i < frames * 2; ++i) {
-            if (std::abs(static_cast<int>(samples[i])) > 8000) {
+        for (int i = 0; i < frames * 2; i += 2) {
+            const bool loud = std::abs(static_cast<int>(samples[i])) > 8000 ||
+                              std::abs(static_cast<int>(samples[i + 1])) > 8000;
+            if (!m_quiet) {
+                m_quietFrames = loud ? 0 : m_quietFrames + 1;
+                if (m_quietFrames >= kRate / 5) {
+                    m_quiet = true;
+                    quiet.Set();
+                }
+                continue;
+            }
+            if (loud) {
                 position.store(partPlayerBase.load()->GetPosition());
                 heard.store(true);
                 found.Set();
@@ -216,7 +228,13 @@ public:
     }
     std::atomic<bool> heard{false};
     std::atomic<double> position{-1};
+    Flag quiet;
     Flag found;
+
+private:
+    // The capture thread's alone.
+    bool m_quiet = false;
+    int m_quietFrames = 0;
 };
 
 std::vector<std::string> ListNames(DeviceList* list) {
@@ -447,8 +465,8 @@ TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeni
         SCOPED_TRACE(c.what);
         partBase.load()->SetMicMode(c.software);
         ASSERT_EQ(partAudio.load()->EnableLevelMonitor(c.listen), 0);
-        // Three seconds of voice, of which the middle is measured.
-        std::vector<std::int16_t> voice(3 * kRate);
+        // The voice goes on until both places have been measured, however slowly a busy machine gets there.
+        std::vector<std::int16_t> voice(30 * kRate);
         for (std::size_t i = 0; i < voice.size(); ++i)
             voice[i] =
                 static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kVoiceHertz * i / kRate));
@@ -459,7 +477,7 @@ TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeni
         EXPECT_EQ(Amplitude(heard, kVoiceHertz) > 0.1, c.onSpeakers);
         EXPECT_EQ(Amplitude(blocks.Samples(), kVoiceHertz) > 0.1, c.inOutput);
         EXPECT_EQ((blocks.Flags() & SOFTMIX_FLAG_SOFT_MIXING) != 0, c.software);
-        while (!m_daemon.PipeIdle()) std::this_thread::yield();
+        m_daemon.PipeClear();
     }
     partSoftMixOutput.load()->RemoveWriteListener();
 }
@@ -674,6 +692,7 @@ TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
         auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
                                              sound::StreamFormat{kRate, 2, 5}, &watch);
         ASSERT_TRUE(stream->Start());
+        ASSERT_TRUE(watch.quiet.Wait());
         ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
         ASSERT_EQ(player->Play(), 0);
         ASSERT_TRUE(watch.found.Wait());

@@ -259,6 +259,11 @@ bool PulseDaemon::PipeIdle() {
     return m_queue.empty();
 }
 
+void PulseDaemon::PipeClear() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.clear();
+}
+
 std::string PulseDaemon::Pactl(const std::string& arguments, int* status) const {
     const std::string command = "pactl --server=" + m_server + " " + arguments + " 2>&1";
     std::string output;

@@ -57,6 +57,8 @@ public:
     void PipeWrite(const std::vector<std::int16_t>& samples);
     // True once everything queued has gone into the pipe.
     bool PipeIdle();
+    // Drops what is queued and not yet in the pipe: the microphone falls silent from the next block on.
+    void PipeClear();
 
     // Runs the daemon's own command-line client against it (for example "load-module ..."); its output.
     std::string Pactl(const std::string& arguments, int* status = nullptr) const;
