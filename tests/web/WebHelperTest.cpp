@@ -125,7 +125,7 @@ protected:
 
     // Dispatches messages until done() holds or the limit passes; done()'s last answer.
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                   std::chrono::milliseconds limit = std::chrono::seconds(90)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

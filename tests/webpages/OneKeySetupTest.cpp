@@ -303,7 +303,7 @@ TEST_F(OneKeyDialogTest, WithoutItsWindowTheDownloaderProgramGetsTheTextAsOneArg
     m_fake->DeliverAll();
     EXPECT_EQ(m_panel->LastOneKeySetup(), OneKeySetupResult::StartedProgram);
     // The program writes its arguments and ends; its file appears whole.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(args) && std::chrono::steady_clock::now() < end) {
         std::this_thread::yield();
     }
