@@ -1,0 +1,42 @@
+// The lyric tools' answers from the windows around them. The lyric style page of the settings window hands
+// its style to the right-hand panel while the panel's window lives, asks the login values whether the user
+// is a member and shows the member notice; the lyric toolbar's offset buttons move the panel's lyric offset;
+// the panel's feeds and the render panel reach the toolbar, while it exists, through its view. The main
+// window installs the page's and the toolbar's neighbours while it lives. UI thread.
+#pragma once
+
+#include "lyrictools/LyricSettingDlg.h"
+#include "lyrictools/LyricToolNeighbours.h"
+#include "rightpanel/SongFeeds.h"
+
+class CShellLyricTools final : public lyrictools::ILyricPageHost,
+                               public lyrictools::ILyricStyleTarget,
+                               public lyrictools::ILyricToolNeighbours {
+public:
+    // ILyricPageHost: this object while the right-hand panel's window lives, else none.
+    lyrictools::ILyricStyleTarget* StyleTarget() override;
+    // A logged-in user with the membership flag.
+    bool IsMember() override;
+    // The member notice, modal over parent.
+    void ShowMemberNotice(CWnd* parent) override;
+
+    // ILyricStyleTarget: the right-hand panel's ApplyLyricStyle; an opacity outside 0..255 is kept inside.
+    void ApplyLyricStyle(int showType, const CString& face, int size, int scrollColour, int fontColour,
+                         int lines, int textTop, int bold, int borderAlpha, int penBorder, int pastBorder,
+                         int showTypeChanged) override;
+
+    // ILyricToolNeighbours: added to the panel's lyric offset; nothing without the panel.
+    void ShiftLyricOffset(double seconds) override;
+};
+
+namespace shell {
+
+// Installs one process-wide CShellLyricTools as the lyric style page's neighbours and the lyric toolbar's;
+// Remove puts the defaults back.
+void InstallLyricTools();
+void RemoveLyricTools();
+// The lyric toolbar as the right-hand panel's feeds see it: present while its window exists; its buttons
+// enabled and its local-lyric button set as the feeds ask when a song starts.
+ILyricToolbarView& LyricToolbarView();
+
+}  // namespace shell
