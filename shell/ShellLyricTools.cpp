@@ -1,8 +1,10 @@
 #include "shell/ShellLyricTools.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
+#include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "online/LoginState.h"
 #include "rightpanel/RightDlg.h"
@@ -42,6 +44,21 @@ public:
         if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetLocalLyricButtonState(state);
     }
 };
+
+// The windows are read by the lyric manager's worker as well as by the UI thread.
+class LyricWindows final : public ILyricNeighbours {
+public:
+    HWND GetRightPanelWnd() override { return panel.load(); }
+    HWND GetTabBarWnd() override { return tabBar.load(); }
+    std::atomic<HWND> panel{nullptr};
+    std::atomic<HWND> tabBar{nullptr};
+};
+
+// Never freed: a worker that has just taken it may still ask it after it was removed.
+LyricWindows& Windows() {
+    static LyricWindows windows;
+    return windows;
+}
 
 CShellLyricTools& Tools() {
     static CShellLyricTools tools;
@@ -92,6 +109,18 @@ void RemoveLyricTools() {
     settingspages::InstallLyricPageNeighbours(nullptr);
     if (&lyrictools::LyricToolNeighbours::Get() == &Tools())
         lyrictools::LyricToolNeighbours::Install(nullptr);
+}
+
+void InstallLyricWindows(HWND panel, HWND tabBar) {
+    Windows().panel.store(panel);
+    Windows().tabBar.store(tabBar);
+    LyricNeighbours::Install(&Windows());
+}
+
+void RemoveLyricWindows() {
+    if (&LyricNeighbours::Get() == &Windows()) LyricNeighbours::Install(nullptr);
+    Windows().panel.store(nullptr);
+    Windows().tabBar.store(nullptr);
 }
 
 ILyricToolbarView& LyricToolbarView() {

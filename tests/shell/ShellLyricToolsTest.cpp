@@ -2,7 +2,8 @@
 // and the right-hand panel inside it: the lyric style page's OK reaches the panel, the font download asks
 // the login values and otherwise shows the member notice, the toolbar's offset buttons move the panel's
 // lyric offset, a song start sets the toolbar's buttons by the song's quality, the render panel's play and
-// track states reach the toolbar, and a local lyric linked from the toolbar reaches the panel's song.
+// track states reach the toolbar, and a local lyric linked from the toolbar reaches the panel's song through
+// the windows the shell gives the lyric tools.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,12 +62,6 @@ public:
     ILyricToolbarView& LyricToolbar() override { return shell::LyricToolbarView(); }
 };
 
-// The lyric manager's windows: the right-hand panel's, as the shell gives them once the manager is wired.
-class PanelWindowNeighbours : public ILyricNeighbours {
-public:
-    HWND GetRightPanelWnd() override { return CRightDlg::Instance()->m_hWnd; }
-};
-
 // Ends the member notice from inside its modal loop: a message posted before the notice opens arrives
 // there, finds the notice among the windows and closes it.
 class NoticeCloser {
@@ -107,7 +102,6 @@ protected:
     ShellLyricToolsTest() : MainWindowFixture(m_neighbours) {}
     void TearDownMore() override {
         SongFeedNeighbours::Install(nullptr);
-        LyricNeighbours::Install(nullptr);
         LoginState::Global().Clear();
         UrlConfig::Global() = UrlConfig();
         settingspages::InstallNeighbours(nullptr);
@@ -318,9 +312,11 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     testing_support::TempDir dir;
     const std::filesystem::path mine = dir.path() / "mine.lrc";
     std::ofstream(mine) << "[00:01.00]line\n";
-    Open();
-    PanelWindowNeighbours windows;
-    LyricNeighbours::Install(&windows);
+    CVexaDlg& dlg = Open();
+    // The toolbar and the lyric search post to the panel and the tab bar that the shell gives.
+    EXPECT_EQ(LyricNeighbours::Get().GetRightPanelWnd(), Panel().m_hWnd);
+    EXPECT_EQ(LyricNeighbours::Get().GetTabBarWnd(), dlg.GetTabBar());
+    ASSERT_NE(dlg.GetTabBar(), nullptr);
     SongInfo& song = CurrentSong(0);
     Panel().SongLists().SetPlayingRow(0);
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
@@ -341,6 +337,12 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     Pump();
     EXPECT_EQ(song.lyric, old);
     EXPECT_TRUE(song.localPath.IsEmpty());
+
+    // With the tab bar gone the windows are gone too.
+    CVexaDlg::Instance()->DestroyWindow();
+    CVexaDlg::Release();
+    EXPECT_EQ(LyricNeighbours::Get().GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(LyricNeighbours::Get().GetTabBarWnd(), nullptr);
 }
 
 }  // namespace
