@@ -25,6 +25,7 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "video/FrameNeighbours.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
 
@@ -49,6 +50,8 @@ protected:
         if (CRightDlg::Exists()) CRightDlg::Release();
         uitest::Pump();
         CSceneEffectDlg::Release();
+        CMySourcePlayerDll::Release();
+        CMySourceLanternDll::Release();
         CFilterEffectDialog::Release();
         CSetColorDlg::Release();
         CCosmetologyDlg::Release();
@@ -207,21 +210,31 @@ TEST_F(EffectPageHostingTest, RelayedDownloadsReachTheOpenPageOfTheirDestination
     CSceneEffectDlg::Release();
     EXPECT_EQ(pages.GetDownloadPage(0, 104), general->m_hWnd) << "the scene panel closed: the general page";
 
-    // The source modules' panels are the pages of 1 and 2: whatever panel each wrapper keeps, and none
-    // before the wrapper exists.
+    // The source modules' panels are the pages of 1 and 2, none before their wrappers exist. The modules
+    // make their panels inside the right-hand panel that the frame loop's shell names.
     ASSERT_FALSE(CMySourcePlayerDll::Exists());
+    ASSERT_FALSE(CMySourceLanternDll::Exists());
     EXPECT_EQ(pages.GetDownloadPage(1, 0), nullptr);
-    EXPECT_EQ(pages.GetDownloadPage(2, 0),
-              CMySourceLanternDll::Exists() ? CMySourceLanternDll::Instance()->GetPanel() : nullptr);
+    EXPECT_EQ(pages.GetDownloadPage(2, 0), nullptr);
+    struct PanelShell : IFrameShell {
+        HWND GetRightPanelWnd() override { return CRightDlg::Instance()->m_hWnd; }
+        int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
+    } shell;
+    FrameNeighbours::Install(&shell);
     Press(bar, ID_TAB_SOURCES);
     Panel().Sources().OnBtnMediaSource();
     uitest::Pump();
     ASSERT_TRUE(CMySourcePlayerDll::Exists());
-    EXPECT_EQ(pages.GetDownloadPage(1, 0), CMySourcePlayerDll::Instance()->GetPanel());
+    const HWND player = CMySourcePlayerDll::Instance()->GetPanel();
+    EXPECT_NE(player, nullptr);
+    EXPECT_EQ(pages.GetDownloadPage(1, 0), player);
     Panel().Sources().OnBtnPictureSource();
     uitest::Pump();
     ASSERT_TRUE(CMySourceLanternDll::Exists());
-    EXPECT_EQ(pages.GetDownloadPage(2, 0), CMySourceLanternDll::Instance()->GetPanel());
+    const HWND slides = CMySourceLanternDll::Instance()->GetPanel();
+    EXPECT_NE(slides, nullptr);
+    EXPECT_EQ(pages.GetDownloadPage(2, 0), slides);
+    FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
 }
 
 }  // namespace
