@@ -14,16 +14,11 @@ namespace {
 
 std::atomic<IEffectDownloadPages*> g_pages{nullptr};
 
-IEffectDownloadPages& NullPages() {
-    static IEffectDownloadPages pages;
-    return pages;
-}
-
 }  // namespace
 
 IEffectDownloadPages& EffectDownloadPages::Get() {
     IEffectDownloadPages* installed = g_pages.load();
-    return installed != nullptr ? *installed : NullPages();
+    return installed != nullptr ? *installed : PanelEffectDownloadPages();
 }
 
 void EffectDownloadPages::Install(IEffectDownloadPages* pages) {

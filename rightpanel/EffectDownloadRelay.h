@@ -7,7 +7,8 @@
 // sends the panel its states (started, progress, finished, failed); the panel passes each, on a copy of the
 // thread's record, to the page of the request's category and kind, and answers with the page's answer (a
 // non-zero answer to progress stops the download), or 1 when that page is closed. The pages come through a
-// narrow interface whose null form has none. UI thread.
+// narrow interface; unless another is installed they are the panel's own (PanelEffectDownloadPages). UI
+// thread.
 #pragma once
 
 #include "effects/ThumbRecords.h"
@@ -25,9 +26,14 @@ public:
 
 struct EffectDownloadPages {
     static IEffectDownloadPages& Get();
-    // Null restores the null form. The installer keeps ownership and uninstalls before it goes.
+    // Null restores the panel's own pages. The installer keeps ownership and uninstalls before it goes.
     static void Install(IEffectDownloadPages* pages);
 };
+
+// The panel's own pages, each found through its singleton when asked: the scene panel or the general effect
+// page (destination 0), the media-player and slide-show source modules' panels (1, 2) and the
+// virtual-background page (3).
+IEffectDownloadPages& PanelEffectDownloadPages();
 
 // WM_USER_EFFECT_DOWNLOAD: starts the download thread on a copy of request. 1 when there is no request or
 // no thread could start, else 0.

@@ -3,8 +3,8 @@
 // panel, and its previous, play and next commands are posted to it; the close request reaches the render
 // panel as its close message; "more settings" asks the main window for the settings on the desktop-lyrics
 // page; the show type and the download folder come from the user settings; the lyric toolbar is made beside
-// the window and released with it. The right-hand panel's current song has no owner yet and keeps its
-// "absent" default. Installed by the render panel's answers while the window lives. UI thread.
+// the window and released with it; the current song is a copy of the right-hand panel's while its window
+// lives (ShellLyricTools.cpp). Installed by the render panel's answers while the window lives. UI thread.
 #pragma once
 
 #include "desklyrics/DeskLyricNeighbours.h"
@@ -17,6 +17,7 @@ public:
 
     // Posts the close message to the render panel, which destroys the window after this call has returned.
     void RequestClose() override;
+    bool GetCurrentSong(SongInfo& song) override;
     int GetLyricShowType() override;
     void SetLyricShowType(int type) override;
     int GetTrackButtonState() override;

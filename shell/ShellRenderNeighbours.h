@@ -89,6 +89,11 @@ public:
     bool DesktopLyricsExists() override;
     void CreateDesktopLyrics() override;
     void DestroyDesktopLyrics() override;
+    // The lyric toolbar while its window lives: the play button's state, the track button's state and its
+    // enabled state, as the render panel's own buttons change (ShellLyricTools.cpp).
+    void SetToolbarPlayButton(int state) override;
+    void SetToolbarTrackButton(int state) override;
+    void EnableToolbarRecordButton(bool enable) override;
 
 private:
     CVexaDlg& m_main;

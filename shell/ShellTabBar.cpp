@@ -13,6 +13,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
 #include "shell/VexaDlg.h"
@@ -115,12 +116,14 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
         return nullptr;
     }
     InstallOnlineNeighbours(owner);
+    if (CRightDlg::Exists()) shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd);
     return bar->m_hWnd;
 }
 
 void IShellNeighbours::DestroyTabBar() {
     // Before the panel closes its stop event.
     UninstallOnlineNeighbours();
+    shell::RemoveLyricWindows();
     if (CRightMenuDlg::Exists()) {
         CRightMenuDlg::Instance()->DestroyWindow();
         CRightMenuDlg::Release();

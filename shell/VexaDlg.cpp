@@ -43,6 +43,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
+#include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
@@ -283,6 +284,8 @@ BOOL CVexaDlg::OnInitDialog() {
     RenderNeighbours::Install(m_renderNeighbours.get());
     m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, Neighbours());
     RecordingNeighbours::Install(m_recordingNeighbours.get());
+    // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
+    shell::InstallLyricTools();
     m_renderPanel = Neighbours().CreateRenderPanel(m_hWnd, panelPlace);
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
@@ -473,6 +476,7 @@ BOOL CVexaDlg::DestroyWindow() {
     m_recordingNeighbours.reset();
     FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
     EffectNeighbours::Install(nullptr);
+    shell::RemoveLyricTools();
     n.ReleaseFrameOutput();
     n.ReleaseImageEffects();
     n.ReleaseThumbsAndPools();

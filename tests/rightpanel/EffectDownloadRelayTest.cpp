@@ -125,7 +125,7 @@ TEST_F(EffectRelayTest, AClosedPageOrNoRecordAnswersOne) {
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, 5, &record), 1);
     EffectDownloadPages::Install(nullptr);
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, 5, &record), 1)
-        << "the null form has no page";
+        << "the panel's own pages: none is open";
 }
 
 TEST_F(EffectRelayTest, ADownloadStartedForAPageReportsToItThroughThePanel) {

@@ -1,0 +1,154 @@
+#include "shell/ShellLyricTools.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "lyrics/LyricNeighbours.h"
+#include "lyrictools/LyricsToolbar.h"
+#include "online/LoginState.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/SongStore.h"
+#include "settingsui/LyricPageHost.h"
+#include "shell/ShellDeskLyricNeighbours.h"
+#include "shell/ShellRenderNeighbours.h"
+#include "webpages/VipMsgDlg.h"
+
+namespace {
+
+// The right-hand panel while its window lives; null before the tab bar made it and after it went.
+CRightDlg* LivePanel() {
+    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
+}
+
+// The lyric toolbar while its window lives.
+CLyricsToolbar* LiveToolbar() {
+    return CLyricsToolbar::Exists() && CLyricsToolbar::Instance()->m_hWnd != nullptr
+               ? CLyricsToolbar::Instance()
+               : nullptr;
+}
+
+class ToolbarView final : public ILyricToolbarView {
+public:
+    bool Exists() override { return LiveToolbar() != nullptr; }
+    bool IsVisible() override {
+        CLyricsToolbar* toolbar = LiveToolbar();
+        return toolbar != nullptr && toolbar->IsShown();
+    }
+    void EnableButtons(int play, int search, int error, int timeShift, int prevNext) override {
+        if (CLyricsToolbar* toolbar = LiveToolbar())
+            toolbar->EnableButtons(play, search, error, timeShift, prevNext);
+    }
+    void SetLocalLyricButtonState(int state) override {
+        if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetLocalLyricButtonState(state);
+    }
+};
+
+// The windows are read by the lyric manager's worker as well as by the UI thread.
+class LyricWindows final : public ILyricNeighbours {
+public:
+    HWND GetRightPanelWnd() override { return panel.load(); }
+    HWND GetTabBarWnd() override { return tabBar.load(); }
+    std::atomic<HWND> panel{nullptr};
+    std::atomic<HWND> tabBar{nullptr};
+};
+
+// Never freed: a worker that has just taken it may still ask it after it was removed.
+LyricWindows& Windows() {
+    static LyricWindows windows;
+    return windows;
+}
+
+CShellLyricTools& Tools() {
+    static CShellLyricTools tools;
+    return tools;
+}
+
+}  // namespace
+
+lyrictools::ILyricStyleTarget* CShellLyricTools::StyleTarget() {
+    return LivePanel() != nullptr ? this : nullptr;
+}
+
+bool CShellLyricTools::IsMember() {
+    return LoginState::Global().IsLoggedInMember();
+}
+
+void CShellLyricTools::ShowMemberNotice(CWnd* parent) {
+    CVipMsgDlg notice(parent);
+    (void)notice.DoModal();
+}
+
+void CShellLyricTools::ApplyLyricStyle(int showType, const CString& face, int size, int scrollColour,
+                                       int fontColour, int lines, int textTop, int bold, int borderAlpha,
+                                       int penBorder, int pastBorder, int showTypeChanged) {
+    CRightDlg* panel = LivePanel();
+    if (panel == nullptr) return;
+    panel->ApplyLyricStyle(
+        showType, face, size, static_cast<COLORREF>(scrollColour), static_cast<COLORREF>(fontColour), lines,
+        textTop, bold, static_cast<std::uint8_t>(std::clamp(borderAlpha, 0, 255)),
+        static_cast<COLORREF>(penBorder), static_cast<COLORREF>(pastBorder), showTypeChanged != 0);
+}
+
+void CShellLyricTools::ShiftLyricOffset(double seconds) {
+    CRightDlg* panel = LivePanel();
+    if (panel == nullptr) return;
+    CSongFeeds& feeds = panel->Feeds();
+    feeds.SetLyricTimeOffset(feeds.GetLyricTimeOffset() + seconds);
+}
+
+namespace shell {
+
+void InstallLyricTools() {
+    settingspages::InstallLyricPageNeighbours(&Tools());
+    lyrictools::LyricToolNeighbours::Install(&Tools());
+}
+
+void RemoveLyricTools() {
+    settingspages::InstallLyricPageNeighbours(nullptr);
+    if (&lyrictools::LyricToolNeighbours::Get() == &Tools())
+        lyrictools::LyricToolNeighbours::Install(nullptr);
+}
+
+void InstallLyricWindows(HWND panel, HWND tabBar) {
+    Windows().panel.store(panel);
+    Windows().tabBar.store(tabBar);
+    LyricNeighbours::Install(&Windows());
+}
+
+void RemoveLyricWindows() {
+    if (&LyricNeighbours::Get() == &Windows()) LyricNeighbours::Install(nullptr);
+    Windows().panel.store(nullptr);
+    Windows().tabBar.store(nullptr);
+}
+
+ILyricToolbarView& LyricToolbarView() {
+    static ToolbarView view;
+    return view;
+}
+
+}  // namespace shell
+
+// ---- The render panel's and the desktop lyrics' calls that reach the toolbar and the right-hand panel ----
+
+void CShellRenderNeighbours::SetToolbarPlayButton(int state) {
+    if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetPlayButtonState(state);
+}
+
+void CShellRenderNeighbours::SetToolbarTrackButton(int state) {
+    if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetTrackButton(state);
+}
+
+void CShellRenderNeighbours::EnableToolbarRecordButton(bool enable) {
+    if (CLyricsToolbar* toolbar = LiveToolbar())
+        toolbar->EnableButton(lyrictools::ID_BTN_SHAKELIGHT, enable ? TRUE : FALSE);
+}
+
+bool CShellDeskLyricNeighbours::GetCurrentSong(SongInfo& song) {
+    CRightDlg* panel = LivePanel();
+    const SongInfo* current = panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;
+    if (current == nullptr) return false;
+    song = *current;
+    return true;
+}

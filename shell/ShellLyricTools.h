@@ -1,0 +1,49 @@
+// The lyric tools' answers from the windows around them. The lyric style page of the settings window hands
+// its style to the right-hand panel while the panel's window lives, asks the login values whether the user
+// is a member and shows the member notice; the lyric toolbar's offset buttons move the panel's lyric offset;
+// the panel's feeds and the render panel reach the toolbar, while it exists, through its view; the lyric
+// tools post to the panel and the tab bar the shell gives them. The main window installs the page's and the
+// toolbar's neighbours while it lives, the tab bar the windows while it lives. UI thread, except the
+// windows' getters (any thread).
+#pragma once
+
+#include "lyrictools/LyricSettingDlg.h"
+#include "lyrictools/LyricToolNeighbours.h"
+#include "rightpanel/SongFeeds.h"
+
+class CShellLyricTools final : public lyrictools::ILyricPageHost,
+                               public lyrictools::ILyricStyleTarget,
+                               public lyrictools::ILyricToolNeighbours {
+public:
+    // ILyricPageHost: this object while the right-hand panel's window lives, else none.
+    lyrictools::ILyricStyleTarget* StyleTarget() override;
+    // A logged-in user with the membership flag.
+    bool IsMember() override;
+    // The member notice, modal over parent.
+    void ShowMemberNotice(CWnd* parent) override;
+
+    // ILyricStyleTarget: the right-hand panel's ApplyLyricStyle; an opacity outside 0..255 is kept inside.
+    void ApplyLyricStyle(int showType, const CString& face, int size, int scrollColour, int fontColour,
+                         int lines, int textTop, int bold, int borderAlpha, int penBorder, int pastBorder,
+                         int showTypeChanged) override;
+
+    // ILyricToolNeighbours: added to the panel's lyric offset; nothing without the panel.
+    void ShiftLyricOffset(double seconds) override;
+};
+
+namespace shell {
+
+// Installs one process-wide CShellLyricTools as the lyric style page's neighbours and the lyric toolbar's;
+// Remove puts the defaults back.
+void InstallLyricTools();
+void RemoveLyricTools();
+// The lyric manager's, the lyric toolbar's and the lyric search's windows: the right-hand panel and the tab
+// bar, kept for any thread while the tab bar lives (the rest of the lyric manager's neighbours keep their
+// defaults). Install is called once the tab bar made the panel, Remove before the tab bar goes.
+void InstallLyricWindows(HWND panel, HWND tabBar);
+void RemoveLyricWindows();
+// The lyric toolbar as the right-hand panel's feeds see it: present while its window exists; its buttons
+// enabled and its local-lyric button set as the feeds ask when a song starts.
+ILyricToolbarView& LyricToolbarView();
+
+}  // namespace shell
