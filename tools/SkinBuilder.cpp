@@ -2957,6 +2957,22 @@ void Write(Writer& out) {
 }
 
 }  // namespace webdialogs
+
+// ---- the song-library page of the tab bar (RightDlgRes/KTVIEDlgSkin.ini): the pages' plain surface behind
+// the offline notice; the browser covers it once a page has loaded ----
+
+namespace songlibrary {
+
+std::string KtvListIni() {
+    return "; The song-library page: the pages' surface behind the offline notice and its links.\n\n" +
+           PageBackgroundSection();
+}
+
+void Write(Writer& out) {
+    out.Text("RightDlgRes/KTVIEDlgSkin.ini", KtvListIni());
+}
+
+}  // namespace songlibrary
 // ---- the beauty, double-image and multi-channel pages and the picture filter dialog ----
 namespace beautypages {
 
@@ -3238,6 +3254,7 @@ int main(int argc, char** argv) {
     beautypages::Write(out);
     WriteDeskLyricsSkin(out);
     webdialogs::Write(out);
+    songlibrary::Write(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
 }
