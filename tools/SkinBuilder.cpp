@@ -1810,6 +1810,9 @@ std::string ClientLoginIni() {
                       "Width=" + std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) + "\n");
     std::string ini = "; The login dialog: its size, background bands, the login, partner and close buttons.\n\n" +
                       background;
+    // The dialog has no frame caption: it paints its title itself, in the colour of the other titles.
+    ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
+           "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += PageButtonSection("BTN_LOGIN", "LoginButton.bmp", 2, 47, 160, 206, 30, true);
     ini += PageButtonSection("BTN_QQ", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
     ini += PageButtonSection("BTN_ZUNRA", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
@@ -1832,11 +1835,25 @@ std::string DowmSongtipIni() {
     return "; The account-switch wait: background bands; caption buttons from skin.ini.\n\n" + background;
 }
 
+// The partner buttons in the dialogs' push-button look (rounded ends, the push looks), so that they read as
+// buttons on the dialog's light surface.
+Canvas LoginPartnerStrip(int w, int h) {
+    Canvas c(5 * w, h, palette::kSurface);
+    for (int look = 0; look < 5; ++look) {
+        const int x = look * w;
+        c.Gradient(x, 0, w, h, kPushLooks[look].face, Mix(kPushLooks[look].face, palette::kSurfaceEdge, 0.6));
+        c.Frame(x, 0, w, h, kPushLooks[look].edge);
+        for (int cx : {x, x + w - 1})
+            for (int cy : {0, h - 1}) c.Set(cx, cy, palette::kSurface);
+    }
+    return c;
+}
+
 void WriteLoginDialogs(Writer& out) {
     out.Text("GeneralRes/ClientLogin.ini", ClientLoginIni());
     out.Picture("GeneralRes/Prompt.bmp", LoginPromptBar());
     out.Picture("GeneralRes/LoginButton.bmp", PageButtonStrip(206, 30, {NoGlyph, NoGlyph}));
-    out.Picture("GeneralRes/LoginPartner.bmp", PageButtonStrip(36, 22, {NoGlyph}));
+    out.Picture("GeneralRes/LoginPartner.bmp", LoginPartnerStrip(36, 22));
     out.Text("MainDlgRes/DowmSongtip.ini", DowmSongtipIni());
 }
 
@@ -2876,6 +2893,8 @@ std::string LrcListDlgIni() {
     background.insert(background.size() - 1, "Width=480\nHeight=330\n");
     ini += background;
     ini += TopLeft("LV_LRCLIST", 10, 80, 460, 200);
+    // The labels and messages are filled with the dialog's surface.
+    ini += "[Messages]\nBackground=" + Triple(palette::kSurface) + "\n\n";
     const std::string list = rightside::ListSkinIni("", 24);
     ini += list.substr(list.find("[ListCtrl]"));
     return ini;
