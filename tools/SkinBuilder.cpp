@@ -1639,6 +1639,8 @@ std::string PageButtonSection(const std::string& name, const std::string& pictur
 // preview link, three strength rows, the colour row with the add and default buttons, the mode buttons)
 // and the camera note at the bottom. The mode buttons have a second state, shown while their mode is on.
 std::string XRayPageIni() {
+    // The sliders end as far inside the page as those of the double-image and multi-channel pages.
+    constexpr int kSliderMargin = 16;
     return "; The virtual-background page: backgrounds above, settings and mode buttons below.\n\n" +
            PageBackgroundSection() + LayoutSection("BMP_SELECTBK_TIP", 8, 8, 0, 0, 120, 16, "LT") +
            LayoutSection("STATIC_TIP3", 0, 8, 96, 0, 30, 16, "RT") +
@@ -1649,11 +1651,11 @@ std::string XRayPageIni() {
            LayoutSection("STATIC_TIP5", 0, 0, 76, 156, 60, 16, "RB") +
            LayoutSection("STATIC_TIP2", 0, 0, 8, 156, 60, 16, "RB") +
            LayoutSection("STATIC_TIP6", 8, 0, 0, 132, 64, 16, "LB") +
-           LayoutSection("SLIDER_1", 76, 0, 8, 134, 0, 12, "LBX") +
+           LayoutSection("SLIDER_1", 76, 0, kSliderMargin, 134, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP7", 8, 0, 0, 110, 64, 16, "LB") +
-           LayoutSection("SLIDER_2", 76, 0, 8, 112, 0, 12, "LBX") +
+           LayoutSection("SLIDER_2", 76, 0, kSliderMargin, 112, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP8", 8, 0, 0, 88, 64, 16, "LB") +
-           LayoutSection("SLIDER_3", 76, 0, 8, 90, 0, 12, "LBX") +
+           LayoutSection("SLIDER_3", 76, 0, kSliderMargin, 90, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP9", 8, 0, 0, 60, 72, 16, "LB") +
            LayoutSection("BT_CLR", 82, 0, 0, 58, 36, 20, "LB") +
            LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
