@@ -253,6 +253,21 @@ TEST_F(KtvListTest, EveryEnterRunsSearchKeyOnce) {
     EXPECT_EQ(m_fake->Calls(), (std::vector<std::string>{"run searchKey", "run searchKey"}));
 }
 
+// A resize keeps the browser at no size before the first good page and over the whole page after it, also
+// after the idle time that drops temporary window objects.
+TEST_F(KtvListTest, AResizeKeepsTheBrowsersPlace) {
+    CWnd::DeleteTempMap();
+    m_page->MoveWindow(0, 30, 320, 510, TRUE);
+    EXPECT_EQ(BrowserRect(m_page).right, 0);
+    m_fake->SetDefaultTitle("乐库");
+    m_fake->DeliverAll();
+    ASSERT_TRUE(m_page->IsLaidOut());
+    CWnd::DeleteTempMap();
+    m_page->MoveWindow(0, 30, 360, 520, TRUE);
+    EXPECT_EQ(BrowserRect(m_page).right, 360);
+    EXPECT_EQ(BrowserRect(m_page).bottom, 520);
+}
+
 // Until a page shows, the notice and its "刷新" link sit on the skin's page surface; the link opens nothing
 // itself, a press on it goes to the home page.
 TEST_F(KtvListTest, TheRefreshLinkGoesHomeAndTheOfflineNoticeRenders) {
