@@ -253,6 +253,30 @@ void CClientLoginDlg::LayoutControls() {
     m_infoBar.ShowWindow(SW_HIDE);
 }
 
+void CClientLoginDlg::OnPaint() {
+    CPaintDC dc(this);
+    PaintBackground(&dc);
+    CString title;
+    GetWindowText(title);
+    if (title.IsEmpty()) return;
+    // The same face, colour and place as the title of the dialogs with a frame caption.
+    CFont font;
+    font.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, FF_SWISS, L"Arial");
+    CFont* old = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetTitleColor());
+    CRect client;
+    GetClientRect(&client);
+    // Centred on the close button, which sits in the band's first row.
+    CRect close;
+    GetButtonRect(ID_LOGIN_BTN_CLOSED, &close);
+    const int bottom = close.bottom > 0 ? close.bottom + close.top : GetTopHeight();
+    CRect band(35, 0, close.left > 35 ? close.left : client.right, bottom);
+    dc.DrawText(title, &band, DT_SINGLELINE | DT_VCENTER | DT_WORD_ELLIPSIS);
+    dc.SelectObject(old);
+}
+
 CString CClientLoginDlg::ItemText(int id) const {
     CString text;
     if (CWnd* item = Item(id)) item->GetWindowText(text);

@@ -80,6 +80,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnDestroy() override;
+    // The window has no frame caption (a plain popup), so the title is painted into the caption band here.
+    void OnPaint() override;
 
 private:
     void LayoutControls();

@@ -208,6 +208,9 @@ void CSearchLrcDlg::PlaceControls() {
     m_texts[2].SetTextColor(kLabelColour);
     m_texts[3].SetTextColor(kLabelColour);
     m_texts[4].SetTextColor(kStatusColour);
+    // The messages sit on the dialog's surface, which the skin names, without a box of their own.
+    const COLORREF surface = SkinReadColor(L"Messages", L"Background", DialogSkin(), RGB(245, 245, 245));
+    for (CStaticColorText& text : m_texts) text.SetBackgroundColor(surface);
     if (CWnd* status = GetDlgItem(kStatus)) status->ModifyStyle(0, SS_CENTER);
 }
 

@@ -15,6 +15,11 @@ CStaticColorText& CStaticColorText::SetTextColor(COLORREF colour) {
     return *this;
 }
 
+CStaticColorText& CStaticColorText::SetBackgroundColor(COLORREF colour) {
+    m_background = colour;
+    return *this;
+}
+
 HBRUSH CStaticColorText::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
     SelectLabelFont(*this, dc, m_boldFont, [&](LOGFONTW& font) {

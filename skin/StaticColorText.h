@@ -9,6 +9,8 @@
 class CStaticColorText : public CStatic {
 public:
     CStaticColorText& SetTextColor(COLORREF colour);
+    // The fill behind the text (light grey unless set): a dialog sets its own surface so that no box shows.
+    CStaticColorText& SetBackgroundColor(COLORREF colour);
     // Null for statics that are not text statics, which keep their parent's colours.
     HBRUSH CtlColor(CDC* dc);
 

@@ -1639,6 +1639,8 @@ std::string PageButtonSection(const std::string& name, const std::string& pictur
 // preview link, three strength rows, the colour row with the add and default buttons, the mode buttons)
 // and the camera note at the bottom. The mode buttons have a second state, shown while their mode is on.
 std::string XRayPageIni() {
+    // The sliders end as far inside the page as those of the double-image and multi-channel pages.
+    constexpr int kSliderMargin = 16;
     return "; The virtual-background page: backgrounds above, settings and mode buttons below.\n\n" +
            PageBackgroundSection() + LayoutSection("BMP_SELECTBK_TIP", 8, 8, 0, 0, 120, 16, "LT") +
            LayoutSection("STATIC_TIP3", 0, 8, 96, 0, 30, 16, "RT") +
@@ -1649,11 +1651,11 @@ std::string XRayPageIni() {
            LayoutSection("STATIC_TIP5", 0, 0, 76, 156, 60, 16, "RB") +
            LayoutSection("STATIC_TIP2", 0, 0, 8, 156, 60, 16, "RB") +
            LayoutSection("STATIC_TIP6", 8, 0, 0, 132, 64, 16, "LB") +
-           LayoutSection("SLIDER_1", 76, 0, 8, 134, 0, 12, "LBX") +
+           LayoutSection("SLIDER_1", 76, 0, kSliderMargin, 134, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP7", 8, 0, 0, 110, 64, 16, "LB") +
-           LayoutSection("SLIDER_2", 76, 0, 8, 112, 0, 12, "LBX") +
+           LayoutSection("SLIDER_2", 76, 0, kSliderMargin, 112, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP8", 8, 0, 0, 88, 64, 16, "LB") +
-           LayoutSection("SLIDER_3", 76, 0, 8, 90, 0, 12, "LBX") +
+           LayoutSection("SLIDER_3", 76, 0, kSliderMargin, 90, 0, 12, "LBX") +
            LayoutSection("STATIC_TIP9", 8, 0, 0, 60, 72, 16, "LB") +
            LayoutSection("BT_CLR", 82, 0, 0, 58, 36, 20, "LB") +
            LayoutSection("STATIC_TIP1", 8, 0, 8, 6, 0, 16, "LBX") +
@@ -1810,6 +1812,9 @@ std::string ClientLoginIni() {
                       "Width=" + std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) + "\n");
     std::string ini = "; The login dialog: its size, background bands, the login, partner and close buttons.\n\n" +
                       background;
+    // The dialog has no frame caption: it paints its title itself, in the colour of the other titles.
+    ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
+           "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
     ini += PageButtonSection("BTN_LOGIN", "LoginButton.bmp", 2, 47, 160, 206, 30, true);
     ini += PageButtonSection("BTN_QQ", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
     ini += PageButtonSection("BTN_ZUNRA", "LoginPartner.bmp", 1, 0, 0, 36, 22, true);
@@ -1832,11 +1837,25 @@ std::string DowmSongtipIni() {
     return "; The account-switch wait: background bands; caption buttons from skin.ini.\n\n" + background;
 }
 
+// The partner buttons in the dialogs' push-button look (rounded ends, the push looks), so that they read as
+// buttons on the dialog's light surface.
+Canvas LoginPartnerStrip(int w, int h) {
+    Canvas c(5 * w, h, palette::kSurface);
+    for (int look = 0; look < 5; ++look) {
+        const int x = look * w;
+        c.Gradient(x, 0, w, h, kPushLooks[look].face, Mix(kPushLooks[look].face, palette::kSurfaceEdge, 0.6));
+        c.Frame(x, 0, w, h, kPushLooks[look].edge);
+        for (int cx : {x, x + w - 1})
+            for (int cy : {0, h - 1}) c.Set(cx, cy, palette::kSurface);
+    }
+    return c;
+}
+
 void WriteLoginDialogs(Writer& out) {
     out.Text("GeneralRes/ClientLogin.ini", ClientLoginIni());
     out.Picture("GeneralRes/Prompt.bmp", LoginPromptBar());
     out.Picture("GeneralRes/LoginButton.bmp", PageButtonStrip(206, 30, {NoGlyph, NoGlyph}));
-    out.Picture("GeneralRes/LoginPartner.bmp", PageButtonStrip(36, 22, {NoGlyph}));
+    out.Picture("GeneralRes/LoginPartner.bmp", LoginPartnerStrip(36, 22));
     out.Text("MainDlgRes/DowmSongtip.ini", DowmSongtipIni());
 }
 
@@ -2876,6 +2895,8 @@ std::string LrcListDlgIni() {
     background.insert(background.size() - 1, "Width=480\nHeight=330\n");
     ini += background;
     ini += TopLeft("LV_LRCLIST", 10, 80, 460, 200);
+    // The labels and messages are filled with the dialog's surface.
+    ini += "[Messages]\nBackground=" + Triple(palette::kSurface) + "\n\n";
     const std::string list = rightside::ListSkinIni("", 24);
     ini += list.substr(list.find("[ListCtrl]"));
     return ini;
@@ -2957,6 +2978,22 @@ void Write(Writer& out) {
 }
 
 }  // namespace webdialogs
+
+// ---- the song-library page of the tab bar (RightDlgRes/KTVIEDlgSkin.ini): the pages' plain surface behind
+// the offline notice; the browser covers it once a page has loaded ----
+
+namespace songlibrary {
+
+std::string KtvListIni() {
+    return "; The song-library page: the pages' surface behind the offline notice and its links.\n\n" +
+           PageBackgroundSection();
+}
+
+void Write(Writer& out) {
+    out.Text("RightDlgRes/KTVIEDlgSkin.ini", KtvListIni());
+}
+
+}  // namespace songlibrary
 // ---- the beauty, double-image and multi-channel pages and the picture filter dialog ----
 namespace beautypages {
 
@@ -3238,6 +3275,7 @@ int main(int argc, char** argv) {
     beautypages::Write(out);
     WriteDeskLyricsSkin(out);
     webdialogs::Write(out);
+    songlibrary::Write(out);
     const bool guideWritten = WriteGuide(out, argv[1]);
     return out.ok() && guideWritten ? 0 : 1;
 }

@@ -10,7 +10,9 @@
 // scripts run are the fixed element read (the name passed as a JSON string) and the fixed page functions.
 //
 // --no-sandbox-for-tests turns off WebKit's web-process sandbox, for test machines where bubblewrap cannot
-// start; the program logs a Warning whenever it asks for that.
+// start; the program logs a Warning whenever it asks for that. --decide-timeout-ms-for-tests N shortens the
+// wait for the program's answer (never lengthens it), so that a test sees a navigation fail closed without
+// waiting two seconds. A navigation cancelled for want of an answer is reported on standard error.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -29,6 +31,7 @@
 
 namespace {
 
+// How long a navigation waits for the program's answer before it is cancelled.
 constexpr guint kDecideTimeoutMs = 2000;
 
 struct Held {
@@ -47,6 +50,7 @@ struct Host {
     std::uint64_t nextRequest = 1;
     int menuMode = 0;
     bool noScroll = false;
+    guint decideTimeoutMs = kDecideTimeoutMs;
 };
 
 Host g_host;
@@ -132,6 +136,8 @@ gboolean DecideTimedOut(gpointer data) {
     if (found != g_host.held.end()) {
         found->second.timer = 0;
         Decide(request, false);  // a host that does not answer fails closed
+        std::fprintf(stderr, "VexaWebHost: navigation %llu had no answer in time and was cancelled\n",
+                     static_cast<unsigned long long>(request));
     }
     return G_SOURCE_REMOVE;
 }
@@ -271,7 +277,7 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     const std::uint64_t request = g_host.nextRequest++;
     Held held;
     held.decision = WEBKIT_POLICY_DECISION(g_object_ref(decision));
-    held.timer = g_timeout_add(kDecideTimeoutMs, DecideTimedOut,
+    held.timer = g_timeout_add(g_host.decideTimeoutMs, DecideTimedOut,
                                reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
     g_host.held[request] = held;
     Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri}});
@@ -382,13 +388,23 @@ int main(int argc, char** argv) {
             socketPath = argv[++i];
         } else if (std::strcmp(argv[i], "--no-sandbox-for-tests") == 0) {
             sandbox = false;
+        } else if (std::strcmp(argv[i], "--decide-timeout-ms-for-tests") == 0 && i + 1 < argc) {
+            std::uint64_t ms = 0;
+            if (!web::ParseNumber(argv[++i], &ms) || ms == 0 || ms > kDecideTimeoutMs) {
+                std::fprintf(stderr, "VexaWebHost: the decision timeout must be 1 to %u ms\n",
+                             kDecideTimeoutMs);
+                return 2;
+            }
+            g_host.decideTimeoutMs = static_cast<guint>(ms);
         } else {
             std::fprintf(stderr, "VexaWebHost: unknown argument\n");
             return 2;
         }
     }
     if (socketPath == nullptr) {
-        std::fprintf(stderr, "usage: VexaWebHost --socket PATH [--no-sandbox-for-tests]\n");
+        std::fprintf(
+            stderr,
+            "usage: VexaWebHost --socket PATH [--no-sandbox-for-tests] [--decide-timeout-ms-for-tests N]\n");
         return 2;
     }
     setenv("NO_AT_BRIDGE", "1", 1);

@@ -47,13 +47,16 @@ BOOL CEffectDownloadDlg::OnInitDialog() {
                height, TRUE);
     if (HWND placeholder = ::GetDlgItem(m_hWnd, IDC_EFFECT_DOWNLOAD_BROWSER)) ::DestroyWindow(placeholder);
     (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_EFFECT_DOWNLOAD_BROWSER, m_pageUrl, m_pageUrl);
-    AddLayout(ini, L"MiniPagePosition", CWnd::FromHandle(m_host.Explorer().GetSafeHwnd()), TRUE);
+    if (m_browserWnd.Attach(m_host.Explorer().GetSafeHwnd()))
+        AddLayout(ini, L"MiniPagePosition", &m_browserWnd, TRUE);
     ApplyLayouts();
     CreateButtons(this, ini);
     return TRUE;
 }
 
 BOOL CEffectDownloadDlg::DestroyWindow() {
+    (void)RemoveLayout(&m_browserWnd);
+    (void)m_browserWnd.Detach();
     m_host.Stop();
     return CBmpBkDlg::DestroyWindow();
 }

@@ -6,6 +6,7 @@
 // come from "EffectDownloadSkin.ini". UI thread only.
 #pragma once
 
+#include "platform/mfc/CWnd.h"
 #include "skin/BmpBkDlg.h"
 #include "webpages/EffectDownloadLink.h"
 #include "webpages/WebHosting.h"
@@ -39,6 +40,8 @@ private:
     void OnBeforeNavigate(const CString& url, bool* cancel) override;
 
     CWebPageHost m_host;
+    // The browser's window, bound so that the skinned layout may keep it (a temporary object would not last).
+    CWnd m_browserWnd;
     HWND m_owner = nullptr;
     CString m_pageUrl;
     EffectDownloadTarget m_target;

@@ -1,16 +1,18 @@
 #include "webpages/KtvListDlg.h"
 
+#include "core/Paths.h"
+#include "core/StartValues.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace {
 
 CKtvListDlg* g_page = nullptr;
-bool g_scoreList = false;
 
 }  // namespace
 
@@ -36,12 +38,8 @@ bool CKtvListDlg::Exists() {
     return g_page != nullptr;
 }
 
-void CKtvListDlg::SetScoreListMode(bool score) {
-    g_scoreList = score;
-}
-
 CKtvListDlg::CKtvListDlg(CWnd* parent)
-    : CDialog(IDD_KTV_LIST, parent),
+    : CBmpBkDlg(IDD_KTV_LIST, parent),
       m_host(Counter(), CWebPageHost::Rules{/*emptyTitleFails=*/true, /*resetsCounter=*/true}, this),
       m_rules(UrlConfig::Global().KtvLstURL) {}
 
@@ -49,16 +47,30 @@ CKtvListDlg::~CKtvListDlg() {
     m_host.Stop();
 }
 
+CString CKtvListDlg::GetSkinFile() {
+    return GetSkinFolder() + L"/GeneralRes/skin.ini";
+}
+
 BOOL CKtvListDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    m_refreshLink.m_openOnClick = FALSE;
+    (void)m_refreshLink.SubclassDlgItem(IDC_KTV_LIST_REFRESH, this);
+    CBmpBkDlg::OnInitDialog();
+    // The page paints under its children, as the transparent link needs; the skinned layout keeps the
+    // browser's rectangle out of that paint.
+    ModifyStyle(WS_CLIPCHILDREN, 0);
+    LoadBackground(GetSkinFolder() + L"/RightDlgRes/KTVIEDlgSkin.ini");
     m_rules.SetHomePages(GetServiceUrl(ServiceServer::PartnerKtv, KtvListRules::kPartnerIndexPath),
                          GetServiceUrl(ServiceServer::SongListStatistics, KtvListRules::kStatisticsPath));
-    m_homeUrl = g_scoreList ? UrlConfig::Global().KtvLstPingFenURL : UrlConfig::Global().KtvLstURL;
+    // Started with "-m", the page opens on the score list; the right-hand panel clears the flag later.
+    m_homeUrl = startKtvMode != 0 ? UrlConfig::Global().KtvLstPingFenURL : UrlConfig::Global().KtvLstURL;
     if (HWND placeholder = ::GetDlgItem(m_hWnd, IDC_KTV_LIST_BROWSER)) ::DestroyWindow(placeholder);
     // The browser has no size until a page has loaded without error; the offline notice shows meanwhile.
     (void)m_host.Start(m_hWnd, RECT{0, 0, 0, 0}, IDC_KTV_LIST_BROWSER, m_homeUrl, m_homeUrl);
+    if (m_browserWnd.Attach(m_host.Explorer().GetSafeHwnd()))
+        AddLayoutRect(CRect(0, 0, 0, 0), L"LTA", &m_browserWnd, TRUE);
     m_laidOut = false;
     m_loaded = true;
+    PlaceBrowser();
     return TRUE;
 }
 
@@ -68,14 +80,17 @@ void CKtvListDlg::PlaceBrowser() {
     m_host.Explorer().MoveWindow(rect);
 }
 
+// The skinned layout stretches the browser over the page; until a good page it is put back to no size.
 void CKtvListDlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
+    CBmpBkDlg::OnSize(type, cx, cy);
     PlaceBrowser();
 }
 
 BOOL CKtvListDlg::DestroyWindow() {
+    (void)RemoveLayout(&m_browserWnd);
+    (void)m_browserWnd.Detach();
     m_host.Stop();
-    return CDialog::DestroyWindow();
+    return CBmpBkDlg::DestroyWindow();
 }
 
 BOOL CKtvListDlg::PreTranslateMessage(MSG* msg) {
@@ -83,7 +98,7 @@ BOOL CKtvListDlg::PreTranslateMessage(MSG* msg) {
         msg->hwnd == ::GetDlgItem(m_hWnd, IDC_KTV_LIST_REFRESH)) {
         Navigate(m_homeUrl);
     }
-    return CDialog::PreTranslateMessage(msg);
+    return CBmpBkDlg::PreTranslateMessage(msg);
 }
 
 int CKtvListDlg::Navigate(const CString& url) {

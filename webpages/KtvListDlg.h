@@ -3,13 +3,16 @@
 // good page), offers Back, Refresh and Enter-to-search, and watches the navigations: an address carrying a
 // song anchor ("#VexaMTV" or "#roziVUV") adds that song to the user's list through the right-hand panel
 // (IKtvListNeighbours), unless the tab bar is going back. Until the first good page the browser has no size
-// and the offline notice with its "刷新" link shows. One page per process (Instance); the tab bar makes it
-// with MakeSongLibraryPage. UI thread only.
+// and the offline notice with its "刷新" link shows. The page is skinned ("KTVIEDlgSkin.ini" gives its
+// background); its home is the score list instead of the song list when the program was started with "-m".
+// One page per process (Instance); the tab bar makes it with MakeSongLibraryPage. UI thread only.
 #pragma once
 
 #include <memory>
 
-#include "platform/mfc/CDialog.h"
+#include "platform/mfc/CWnd.h"
+#include "skin/BmpBkDlg.h"
+#include "skin/StaticLink.h"
 #include "webpages/KtvListRules.h"
 #include "webpages/WebHosting.h"
 
@@ -19,14 +22,12 @@ constexpr UINT IDC_KTV_LIST_REFRESH = 1432;
 constexpr UINT IDC_KTV_LIST_RECONNECT = 1433;
 constexpr UINT IDC_KTV_LIST_NOTICE = 1434;
 
-class CKtvListDlg : public CDialog, private IWebPageEvents {
+class CKtvListDlg : public CBmpBkDlg, private IWebPageEvents {
 public:
     // The page of this process: made on first use with parent (later calls return it as it is).
     static CKtvListDlg* Instance(CWnd* parent = nullptr);
     static void Release();
     static bool Exists();
-    // The song list's score page (the "-m" start flag) instead of the song list; before Instance.
-    static void SetScoreListMode(bool score);
 
     // The browser's Navigate; returns 0.
     int Navigate(const CString& url);
@@ -38,6 +39,9 @@ public:
 
     BOOL DestroyWindow() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    CString GetSkinFile() override;
+    // The template's texts are the page's only language.
+    void SetLanguageTexts() override {}
 
     const CString& HomeUrl() const { return m_homeUrl; }
     bool IsLaidOut() const { return m_laidOut; }
@@ -62,6 +66,10 @@ private:
     void OnNavigateCompleteSeen(const CString& url) override;
 
     CWebPageHost m_host;
+    // The browser's window, bound so that the skinned layout may keep it (a temporary object would not last).
+    CWnd m_browserWnd;
+    // Does not open a link itself: a press on it goes home (PreTranslateMessage).
+    CStaticLink m_refreshLink;
     CString m_homeUrl;
     KtvListRules m_rules;
     bool m_laidOut = false;

@@ -343,6 +343,20 @@ TEST_F(XRayPageTest, AColourChangeReachesTheModuleOnlyInModeThree) {
     }
 }
 
+// The strength sliders stay inside the page with the other background pages' margin, right of their labels.
+TEST_F(XRayPageTest, TheSlidersKeepThePagesMargin) {
+    MakePage();
+    CRect client;
+    m_page->GetClientRect(&client);
+    for (const int id : {IDC_XRAY_ALPHA, IDC_XRAY_CONTRAST, IDC_XRAY_BLUR}) {
+        CRect slider;
+        m_page->GetDlgItem(id)->GetWindowRect(&slider);
+        m_page->ScreenToClient(&slider);
+        EXPECT_EQ(slider.right, client.right - 16) << id;
+        EXPECT_GT(slider.Width(), client.Width() / 2) << id;
+    }
+}
+
 TEST_F(XRayPageTest, DropsTakeTheFirstAcceptedFileOverTheList) {
     MakePage();
     const fs::path first = ShipPicture("first.rmvb");

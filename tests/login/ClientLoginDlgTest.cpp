@@ -12,6 +12,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessagePayload.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/WindowState.h"
 #include "tests/common/FakeService.h"
 #include "tests/login/LoginTestSupport.h"
@@ -91,6 +92,21 @@ protected:
     TestNeighbours m_neighbours;
     std::unique_ptr<CClientLoginDlg> m_dialog;
 };
+
+// The dialog is a plain popup without a frame caption: its title is painted into the caption band, in the
+// skin's title colour, left of the close button.
+TEST_F(ClientLoginDlgTest, TheTitleIsPaintedInTheCaptionBand) {
+    CClientLoginDlg& dlg = Open();
+    ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    int titlePixels = 0;
+    for (int y = 2; y < 28; ++y) {
+        for (int x = 30; x < 80; ++x) {
+            const COLORREF pixel = ui::headless::WindowPixel(dlg.m_hWnd, x, y);
+            if (GetRValue(pixel) > 200 && GetGValue(pixel) > 200 && GetBValue(pixel) > 200) ++titlePixels;
+        }
+    }
+    EXPECT_GT(titlePixels, 20) << "light title strokes on the blue band";
+}
 
 TEST_F(ClientLoginDlgTest, ALoginTellsTheMainWindowAndSavesTheAccount) {
     m_service.On(kLoginPath, FakeService::Reply::Ok("1;0;Nick", "text/plain"));

@@ -225,6 +225,16 @@ TEST_F(SearchLrcDlgTest, TheLookupPostsItsFormAndAFailedPostSaysTheServerCannotB
     EXPECT_EQ(Text(dlg, kSuggestion), LoadResString(1021));
     EXPECT_TRUE(Visible(dlg, kLink));
     SaveRender(dlg, "SearchLrcDlg383Empty.png");
+    // Both lines sit on the dialog's own surface: no box of another grey around their text.
+    for (const int id : {kNothingFound, kSuggestion}) {
+        const HWND label = ::GetDlgItem(dlg.m_hWnd, id);
+        CRect box;
+        ::GetWindowRect(label, &box);
+        dlg.ScreenToClient(&box);
+        const COLORREF surface = ui::headless::WindowPixel(dlg.m_hWnd, box.left - 3, box.top + 2);
+        EXPECT_EQ(ui::headless::WindowPixel(label, box.Width() - 1, box.Height() - 1), surface) << id;
+        EXPECT_EQ(ui::headless::WindowPixel(label, 0, 0), surface) << id;
+    }
 }
 
 TEST_F(SearchLrcDlgTest, ADownloadIsWrittenIntoTheLyricFolderAndAnnounced) {

@@ -208,4 +208,20 @@ TEST_F(EffectDownloadSkinTest, TheSkinSizesThePageAndPlacesTheCancelButton) {
     page->DestroyWindow();
 }
 
+// The layout keeps the browser's window across the idle time that drops temporary window objects, so a
+// later resize still places the page above the button.
+TEST_F(EffectDownloadSkinTest, TheLayoutOutlivesTheIdleTimeCleanUp) {
+    auto page = MakeEffectDownloadPage(nullptr, nullptr, L"https://s.test/catalogue", {kSoundTab1, 1, 7});
+    ASSERT_TRUE(page->Create(IDD_EFFECT_DOWNLOAD, nullptr));
+    CWnd::DeleteTempMap();
+    page->MoveWindow(0, 0, 748, 588, TRUE);
+    RECT browser{};
+    ::GetWindowRect(page->Host().Explorer().GetSafeHwnd(), &browser);
+    RECT cancel{};
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, IDCANCEL), &cancel);
+    EXPECT_GT(browser.right - browser.left, 700);
+    EXPECT_LT(browser.bottom, cancel.top);
+    page->DestroyWindow();
+}
+
 }  // namespace

@@ -1,32 +1,38 @@
 // The song-library page with the scripted browser: song anchors and the going-back flag, the home and away
 // rules against the song-list address with and without "&", Back and Refresh, the fall-back on a "404" or
-// empty title, the layout after the first good page, and one "searchKey()" per Enter.
+// empty title, the layout after the first good page, one "searchKey()" per Enter, the "刷新" link, the score
+// list of the "-m" start flag, and the skinned page's render.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/StartValues.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/web/FakeWebBackend.h"
+#include "skin/StaticLink.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/webpages/WebDialogTestSupport.h"
 #include "webpages/KtvListDlg.h"
 #include "webpages/KtvListRules.h"
 
 namespace {
 
 constexpr wchar_t kSongList[] = L"http://songs.test/list.aspx?a=1&page=2";
+constexpr wchar_t kScoreList[] = L"http://songs.test/score.aspx?a=1";
 
-class RecordingNeighbours : public IKtvListNeighbours {
+class LibraryNeighbours : public IKtvListNeighbours {
 public:
     void AddToMySongs(const CString& anchorText, int kind) override {
         added.push_back(anchorText.ToUtf8() + " kind " + std::to_string(kind));
@@ -116,29 +122,31 @@ TEST(KtvListRulesTest, HomeAndAway) {
     EXPECT_TRUE(rules.Away());
 }
 
-class KtvListTest : public uitest::UiTest {
+// The page in the program folder with the default skin, as the tab bar makes it.
+class KtvListTest : public webtest::WebDialogTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        sys::SetExecutablePathOverride(CString((m_folder.path() / "VexaVirtualCamera").string()));
-        m_oldSongList = UrlConfig::Global().KtvLstURL;
+        WebDialogTest::SetUp();
         UrlConfig::Global().KtvLstURL = kSongList;
+        UrlConfig::Global().KtvLstPingFenURL = kScoreList;
         CKtvListDlg::Counter().value = WebFallbackCounter::kAtStart;
-        SetKtvListNeighbours(&m_neighbours);
+        SetKtvListNeighbours(&m_library);
         ASSERT_TRUE(m_parent.CreateEx(0, uitest::kClassName, L"parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400,
                                       560, nullptr, nullptr));
-        m_page = MakeSongLibraryPage(&m_parent, RECT{0, 30, 300, 530});
-        ASSERT_NE(m_page, nullptr);
-        m_fake = m_fakes.Last();
-        ASSERT_NE(m_fake, nullptr);
+        OpenPage();
     }
     void TearDown() override {
         CKtvListDlg::Release();
         SetKtvListNeighbours(nullptr);
-        UrlConfig::Global().KtvLstURL = m_oldSongList;
+        startKtvMode = 0;
         m_parent.DestroyWindow();
-        sys::SetExecutablePathOverride(CString());
-        UiTest::TearDown();
+        WebDialogTest::TearDown();
+    }
+    void OpenPage() {
+        m_page = MakeSongLibraryPage(&m_parent, RECT{0, 30, 300, 530});
+        ASSERT_NE(m_page, nullptr);
+        m_fake = m_fakes.Last();
+        ASSERT_NE(m_fake, nullptr);
     }
     std::string ErrorPage() const { return WebErrorPagePath().ToUtf8(); }
     static int Count(const std::vector<std::string>& calls, const std::string& call) {
@@ -150,10 +158,7 @@ protected:
         return rect;
     }
 
-    testing_support::TempDir m_folder;
-    CString m_oldSongList;
-    RecordingNeighbours m_neighbours;
-    web::FakeWebInstaller m_fakes;
+    LibraryNeighbours m_library;
     CWnd m_parent;
     CKtvListDlg* m_page = nullptr;
     web::FakeWebBackend* m_fake = nullptr;
@@ -203,15 +208,15 @@ TEST_F(KtvListTest, ASongAnchorAddsTheSongOnceAndNotWhileGoingBack) {
     m_fake->DeliverAll();
     m_fake->QueuePageNavigation("http://songs.test/x#VexaMTV;http://m/a%20b.mp3;l;n;s;左;3");
     m_fake->DeliverAll();
-    EXPECT_EQ(m_neighbours.added, std::vector<std::string>{"#VexaMTV;http://m/a b.mp3;l;n;s;左;3 kind 0"});
-    EXPECT_EQ(m_neighbours.selectLast, 1);
+    EXPECT_EQ(m_library.added, std::vector<std::string>{"#VexaMTV;http://m/a b.mp3;l;n;s;左;3 kind 0"});
+    EXPECT_EQ(m_library.selectLast, 1);
 
-    m_neighbours.goingBack = true;
+    m_library.goingBack = true;
     m_fake->QueuePageNavigation("http://songs.test/y#roziVUV;a;b;c;d;中;e;2");
     m_fake->DeliverQueued();  // only the navigation's start: the flag still stands
-    EXPECT_EQ(m_neighbours.added.size(), 1u);
-    EXPECT_EQ(m_neighbours.selectLast, 2) << "the select-last-song flag is set even while going back";
-    EXPECT_FALSE(m_neighbours.goingBack) << "every completed navigation clears the going-back flag";
+    EXPECT_EQ(m_library.added.size(), 1u);
+    EXPECT_EQ(m_library.selectLast, 2) << "the select-last-song flag is set even while going back";
+    EXPECT_FALSE(m_library.goingBack) << "every completed navigation clears the going-back flag";
 }
 
 TEST_F(KtvListTest, BackIsRefusedAtHomeAndOnTheSongListItself) {
@@ -224,9 +229,9 @@ TEST_F(KtvListTest, BackIsRefusedAtHomeAndOnTheSongListItself) {
     m_fake->ClearCalls();
     m_page->GoBack();
     EXPECT_EQ(m_fake->Calls(), std::vector<std::string>{"back"});
-    EXPECT_TRUE(m_neighbours.goingBack);
+    EXPECT_TRUE(m_library.goingBack);
     m_fake->DeliverAll();
-    EXPECT_FALSE(m_neighbours.goingBack);
+    EXPECT_FALSE(m_library.goingBack);
     EXPECT_EQ(m_fake->Location(), "http://other.test/a");
 
     // Back on the song list asks nothing of the browser.
@@ -248,12 +253,63 @@ TEST_F(KtvListTest, EveryEnterRunsSearchKeyOnce) {
     EXPECT_EQ(m_fake->Calls(), (std::vector<std::string>{"run searchKey", "run searchKey"}));
 }
 
-TEST_F(KtvListTest, TheOfflineNoticeRender) {
+// A resize keeps the browser at no size before the first good page and over the whole page after it, also
+// after the idle time that drops temporary window objects.
+TEST_F(KtvListTest, AResizeKeepsTheBrowsersPlace) {
+    CWnd::DeleteTempMap();
+    m_page->MoveWindow(0, 30, 320, 510, TRUE);
+    EXPECT_EQ(BrowserRect(m_page).right, 0);
+    m_fake->SetDefaultTitle("乐库");
+    m_fake->DeliverAll();
+    ASSERT_TRUE(m_page->IsLaidOut());
+    CWnd::DeleteTempMap();
+    m_page->MoveWindow(0, 30, 360, 520, TRUE);
+    EXPECT_EQ(BrowserRect(m_page).right, 360);
+    EXPECT_EQ(BrowserRect(m_page).bottom, 520);
+}
+
+// Until a page shows, the notice and its "刷新" link sit on the skin's page surface; the link opens nothing
+// itself, a press on it goes to the home page.
+TEST_F(KtvListTest, TheRefreshLinkGoesHomeAndTheOfflineNoticeRenders) {
+    const HWND link = ::GetDlgItem(m_page->m_hWnd, IDC_KTV_LIST_REFRESH);
+    auto* staticLink = dynamic_cast<CStaticLink*>(CWnd::FromHandlePermanent(link));
+    ASSERT_NE(staticLink, nullptr) << "the refresh text is a link";
+    EXPECT_FALSE(staticLink->m_openOnClick);
+    EXPECT_FALSE(staticLink->OpenLink()) << "the link opens nothing in the system's browser";
+
+    m_fake->ClearCalls();
+    MSG press{link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2), 0, {}};
+    (void)m_page->PreTranslateMessage(&press);
+    MSG elsewhere{m_page->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2), 0, {}};
+    (void)m_page->PreTranslateMessage(&elsewhere);
+    EXPECT_EQ(m_fake->Calls(), std::vector<std::string>{"navigate " + CString(kSongList).ToUtf8()})
+        << "only a press on the link goes home";
+
     m_page->ShowWindow(SW_SHOW);
     RedrawWindow(m_parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "KtvListDlg-offline.png").string()));
+    uitest::Pump();
+    SaveRender(m_page->m_hWnd, "KtvListDlg-offline.png");
+}
+
+// Started with "-m", the page's home is the score list: it is loaded first, the link and Refresh go back to
+// it, while Back still measures against the song list.
+TEST_F(KtvListTest, TheScoreListFlagChoosesTheHomePage) {
+    struct Case {
+        BYTE flag;
+        const wchar_t* home;
+    };
+    for (const Case& c : {Case{0, kSongList}, Case{1, kScoreList}}) {
+        CKtvListDlg::Release();
+        startKtvMode = c.flag;
+        OpenPage();
+        const std::string home = CString(c.home).ToUtf8();
+        EXPECT_EQ(m_page->HomeUrl(), CString(c.home)) << int{c.flag};
+        EXPECT_EQ(m_fake->Calls(), std::vector<std::string>{"navigate " + home}) << int{c.flag};
+        EXPECT_EQ(m_page->Rules().SongListUrl(), CString(kSongList)) << int{c.flag};
+        m_fake->ClearCalls();
+        m_page->RefreshPage();
+        EXPECT_EQ(m_fake->Calls(), std::vector<std::string>{"navigate " + home}) << int{c.flag};
+    }
 }
 
 }  // namespace
