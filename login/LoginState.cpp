@@ -3,19 +3,18 @@
 #include <cwchar>
 
 LoginState& GetLoginState() {
-    static LoginState state;
-    return state;
+    return LoginState::Global();
 }
 
 int ParseLoginReply(const CString& reply, LoginState& state) {
     state.loggedIn = 0;
     if (reply.IsEmpty()) return kLoginReplyEmpty;
     if (reply.Find(L';') < 0) {
-        state.vipMember = 0;
+        state.vip = 0;
         return kLoginReplyRefused;
     }
     int loggedIn = 0;
-    int vipMember = state.vipMember;
+    int vipMember = state.vip;
     wchar_t nickname[kMaxNicknameLength + 1] = {};
     static_assert(kMaxNicknameLength == 30, "the scan width below");
     // The width bound keeps a long nickname to its first characters; the rest of the reply is ignored.
@@ -26,11 +25,11 @@ int ParseLoginReply(const CString& reply, LoginState& state) {
         state.nickname = nick;
         if (loggedIn != 0 && !nick.IsEmpty()) {
             state.loggedIn = loggedIn;
-            state.vipMember = vipMember;
+            state.vip = vipMember;
             return kLoginReplyOk;
         }
     }
     state.loggedIn = 0;
-    state.vipMember = 0;
+    state.vip = 0;
     return kLoginReplyRefused;
 }

@@ -22,11 +22,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Writes the bytes beside the target and renames them over it, so the target is either the old file or the
-// new one, never a part.
-bool ReplaceFile(const fs::path& target, const std::string& bytes) {
+bool ReplaceFileContents(const fs::path& target, const std::string& bytes) {
     fs::path temporary = target;
     temporary += ".part";
     {
@@ -50,8 +46,6 @@ bool ReplaceFile(const fs::path& target, const std::string& bytes) {
     return true;
 }
 
-}  // namespace
-
 bool RunActiveConfigCheck(const CString& url, const CString& programFolder, std::uint32_t installed,
                           std::uint32_t* latest, const std::atomic<bool>* cancel) {
     if (latest != nullptr) *latest = 0;
@@ -72,7 +66,7 @@ bool RunActiveConfigCheck(const CString& url, const CString& programFolder, std:
         return false;
     }
     const fs::path target = fs::path(programFolder.ToUtf8()) / CString(kActiveConfigFile).ToUtf8();
-    if (!ReplaceFile(target, response.body)) {
+    if (!ReplaceFileContents(target, response.body)) {
         LOG_AT(LOG_ERROR, "Active.ini could not be replaced in %s.", programFolder.ToUtf8().c_str());
         return false;
     }

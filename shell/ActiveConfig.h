@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/base/CString.h"
@@ -32,6 +34,10 @@ constexpr wchar_t kUpdateReasonMenu[] = L"ActiveUpdate";
 // stored). cancel, when set by another thread, stops the exchange.
 bool RunActiveConfigCheck(const CString& url, const CString& programFolder, std::uint32_t installed,
                           std::uint32_t* latest, const std::atomic<bool>* cancel = nullptr);
+
+// Writes the bytes beside the target ("<target>.part") and renames them over it, so the target is either the
+// old file or the new one, never a part. False (the old file kept, the part removed) when that failed.
+bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes);
 
 // The updater's one argument.
 CString UpdaterArgument(std::uint32_t installed, const CString& address, const CString& reason);

@@ -22,6 +22,7 @@ constexpr UINT WM_USER_CLOSE_SETTINGS = WM_USER + 10;        // destroys the set
 constexpr UINT WM_USER_SIGN_SHOW_CONFIG = WM_USER + 12;      // wParam switch, lParam heap CString or null
 constexpr UINT WM_USER_UPLOAD_RECORDING = WM_USER + 19;      // sent; wParam the sender's wide path
 constexpr UINT WM_USER_AD_RECORD = WM_USER + 93;             // wParam heap AdRecord
+constexpr UINT WM_USER_AD_TIMERS = WM_USER + 94;             // wParam mini-page ms (0 none), lParam ad page
 constexpr UINT WM_USER_RIGHTMENU_MOVED = WM_USER + 112;      // the tab bar window moved
 constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;      // wParam non-zero: the report was sent
 constexpr UINT WM_USER_VIP_LOGIN = WM_USER + 556;            // opens the login dialog

@@ -9,6 +9,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
+#include "platform/secrets/SecretStore.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"

@@ -15,6 +15,9 @@
 #include "shell/LibraryAddress.h"
 
 class CFrameLoop;
+namespace secrets {
+class ISecretStore;
+}
 
 class IShellNeighbours {
 public:
@@ -74,31 +77,39 @@ public:
     // command: bin/VexaModuleManager with the installed version, the update address and the reason.
     virtual void RunUpdater();
     virtual void OnlineUpgrade();
-    // Notices and advertisements and login: no-ops.
-    virtual void StartAdNotify(HWND /*mainWnd*/) {}
     // The advertisement effect the preview shows: shown or not, its link kind (0 none, 1 the song-list
-    // browser, 2 the web browser) and its address.
-    virtual bool IsAdShown() { return false; }
-    virtual int GetAdLinkKind() { return 0; }
-    virtual CString GetAdLinkUrl() { return CString(); }
-    virtual void ShowMiniPage(int /*delay*/) {}
-    virtual void OnSignShow() {}
-    virtual void RemoveAdEffect() {}
-    virtual void AutoLogin() {}
-    virtual void DestroyLoginDialog() {}
-    virtual void ShowLoginDialog(HWND /*mainWnd*/) {}
-    virtual CString GetNickname() { return CString(); }
-    virtual void OnUserLoggedIn(const CString& /*account*/) {}
+    // browser, 2 the web browser) and its address; the main window's (shell/VexaDlgNotices.cpp).
+    virtual bool IsAdShown();
+    virtual int GetAdLinkKind();
+    virtual CString GetAdLinkUrl();
+    virtual void RemoveAdEffect();
+    // Login (shell/VexaDlgLogin.cpp). The login dialog (template 389) owned by the main window: made and
+    // shown at the place given (or shown in place when at is null), focused when it exists; its window
+    // while it exists, else null; destroyed and released.
+    virtual void ShowLoginDialog(HWND mainWnd, const POINT* at);
+    virtual HWND GetLoginDialogWnd();
+    virtual void DestroyLoginDialog();
     virtual void DeleteRequestTask() {}
+    // The secret store the remembered password digests live in (opened on first use).
+    virtual secrets::ISecretStore& SecretStore();
+    // The right-hand panel's part of a login, called in this order by the main window; each does nothing
+    // while the panel is not there.
+    virtual void SaveSelectedEffects();
+    virtual void StopVideoFile();
+    virtual void RestoreSelectedEffects();
+    virtual void SwitchAccount(const CString& account);
+    virtual void ApplyLyricStyle();
+    virtual void StopSong();
+    virtual void SelectAudioDevices();
     // The shut-down's synchronous statistics posts (forms built by the main window).
     virtual void PostUsageStatistics(const CString& form);
     virtual void PostViewedEffects(const CString& form);
-    virtual void DestroySignShowTip() {}
+    virtual void DestroySignShowTip();
     // The tip window beside the sign-show button, at the button's rectangle (screen), and hiding it.
-    virtual void ShowSignShowTip(const RECT& /*button*/) {}
-    virtual void HideSignShowTip() {}
+    virtual void ShowSignShowTip(const RECT& button);
+    virtual void HideSignShowTip();
     // A paying member (the login's value).
-    virtual bool IsVipMember() { return false; }
+    virtual bool IsVipMember();
     // The self-check dialog, opened from the menu.
     virtual void RunSelfCheck(HWND mainWnd);
     // The exit prompt (IDOK quits) and the about box.
@@ -121,4 +132,5 @@ public:
 
 private:
     std::unique_ptr<CFrameLoop> m_frameLoop;
+    std::unique_ptr<secrets::ISecretStore> m_secrets;
 };

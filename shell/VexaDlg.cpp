@@ -11,6 +11,8 @@
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
+#include "login/LoginNeighbours.h"
+#include "online/HttpRequestTask.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
@@ -37,8 +39,10 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/RightDlg.h"
 #include "shell/ActiveConfig.h"
+#include "shell/AdNotify.h"
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
@@ -54,6 +58,8 @@
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
 #include "video/FrameNeighbours.h"
+#include "webpages/NotifyDlg.h"
+#include "webpages/WebDialogNeighbours.h"
 
 using namespace mainwnd;
 
@@ -104,11 +110,6 @@ CString AfterSemicolon(const CString& text) {
 HINSTANCE AppInstance() {
     CWinApp* app = AfxGetApp();
     return app != nullptr ? app->m_hInstance : nullptr;
-}
-
-// Frees the heap CString a message carries.
-void FreeHeapString(LPARAM value) {
-    delete reinterpret_cast<CString*>(value);
 }
 
 }  // namespace
@@ -216,9 +217,10 @@ const CMessageTable& CVexaDlg::MessageTable() {
             .Message(WM_USER_FEEDBACK_RESULT, &CVexaDlg::OnFeedbackResult)
             .Message(WM_USER_SIGN_SHOW_CONFIG, &CVexaDlg::OnSignShowConfig)
             .Message(WM_USER_AD_RECORD, &CVexaDlg::OnAdRecord)
+            .Message(WM_USER_AD_TIMERS, &CVexaDlg::OnAdTimers)
             .Message(WM_USER_SHOW_LOGIN, &CVexaDlg::OnLoginRequest)
             .Message(WM_USER_CLOSE_LOGIN, &CVexaDlg::OnCloseLogin)
-            .Message(WM_USER_HTTP_DONE, &CVexaDlg::OnHttpDone)
+            .Message(mainwnd::WM_USER_HTTP_DONE, &CVexaDlg::OnHttpDone)
             .Message(WM_USER_VIP_LOGIN, &CVexaDlg::OnVipLogin)
             .Message(WM_USER_UPLOAD_RECORDING, &CVexaDlg::OnUploadRecording)
             .Command(ID_MAIN_MISSING_SONG, &CVexaDlg::OnSubmitMissingSong)
@@ -248,6 +250,8 @@ BOOL CVexaDlg::OnInitDialog() {
     if (tag.CompareNoCase(L"#Subject") == 0) urls.KtvLstURL = AfterSemicolon(commandLine);
 
     StartActiveConfigThread();
+    InstallWebNeighbours();
+    InstallLoginNeighbours();
     m_quitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     const MachineIdentity identity = Neighbours().GetMachineIdentity();
     macText = identity.macText;
@@ -334,10 +338,10 @@ BOOL CVexaDlg::OnInitDialog() {
             .SetLinkColor(RGB(243, 237, 235))
             .SetHoverColor(RGB(255, 255, 255));
     }
-    // Until the login lands the label is a plain static.
+    // The login label shows "登录" until a login.
     if (hasLoginLabel) {
         AddLayout(skinIni.GetString(), L"ST_LOGIN", &m_loginLabel, FALSE);
-        m_loginLabel.SetWindowText(L"登录");
+        ShowLoginLook(false);
     }
 
     SetTimer(kTimerAdNotify, 8000, nullptr);
@@ -455,6 +459,7 @@ BOOL CVexaDlg::DestroyWindow() {
     n.SetEffectPoolsClosing();
     if (m_initThread.joinable()) m_initThread.join();
     n.DeleteRequestTask();
+    m_requestTask.reset();
     n.StopThumbnailLoader();
     n.ClearEffectPools();
     n.StopScrollLinks();
@@ -484,6 +489,10 @@ BOOL CVexaDlg::DestroyWindow() {
     m_trayMenu.reset();
     n.DestroySignShowTip();
     if (m_configCheck) m_configCheck->Stop();
+    StopAdNotifyCheck();
+    CloseOwnPopups();
+    UninstallWebNeighbours();
+    UninstallLoginNeighbours();
     PostUsageStatistics();
     return CBmpBkDlg::DestroyWindow();
 }
@@ -508,7 +517,7 @@ void CVexaDlg::OnDestroy() {
 }
 
 void CVexaDlg::OnClose() {
-    Neighbours().RemoveAdEffect();
+    RemoveAdEffect();
     CBmpBkDlg::OnClose();
 }
 
@@ -522,11 +531,19 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             break;
         case kTimerAdNotify:
             KillTimer(kTimerAdNotify);
-            Neighbours().StartAdNotify(m_hWnd);
+            StartAdNotifyCheck();
+            break;
+        case kTimerMiniPage:
+            KillTimer(kTimerMiniPage);
+            ShowMiniPage(kMiniPageTimerDelayMs);
+            break;
+        case kTimerAdPage:
+            KillTimer(kTimerAdPage);
+            PostMessage(WM_USER_SHOW_AD_PAGE, 0, 0);
             break;
         case kTimerAutoLogin: {
             KillTimer(kTimerAutoLogin);
-            Neighbours().AutoLogin();
+            AutoLogin();
             const CString protect = GetModuleDir() + L"/QProtect";
             if (PathFileExists(protect) && Neighbours().RunHidden(protect)) {
                 m_protectTicks = 0;
@@ -629,8 +646,7 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
             return;
         case SC_RESTORE:
             CBmpBkDlg::OnSysCommand(id, lParam);
-            if (UserSettings::Instance()->IsLoggedIn() != 0)
-                m_loginLabel.SetWindowText(Neighbours().GetNickname());
+            if (UserSettings::Instance()->IsLoggedIn() != 0) ShowLoginLook(true);
             return;
         default:
             CBmpBkDlg::OnSysCommand(id, lParam);
@@ -639,7 +655,7 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 void CVexaDlg::Quit() {
-    Neighbours().RemoveAdEffect();
+    RemoveAdEffect();
     if (m_quitEvent != nullptr) SetEvent(m_quitEvent);
     PostQuitMessage(0);
 }
@@ -670,10 +686,6 @@ void CVexaDlg::OnBtnMenu() {
     GetButtonRect(ID_MAIN_BT_MENU, &button);
     ClientToScreen(&button);
     m_menuButtonMenu->TrackPopupMenu(TPM_RIGHTBUTTON, button.left, button.bottom, m_hWnd);
-}
-
-void CVexaDlg::OnBtnSignShow() {
-    Neighbours().OnSignShow();
 }
 
 void CVexaDlg::ShowSettingsDialog() {
@@ -707,9 +719,6 @@ void CVexaDlg::OnCameraAdjust() {
 
 void CVexaDlg::OnToggleCompactMode() {
     Neighbours().ToggleKtvList();
-}
-void CVexaDlg::OnMiniHomePage() {
-    Neighbours().ShowMiniPage(0);
 }
 void CVexaDlg::OnShowWindowCmd() {
     ShowWindow(SW_SHOWNORMAL);
@@ -946,17 +955,6 @@ LRESULT CVexaDlg::OnRunUpdater(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CVexaDlg::OnShowNotice(WPARAM wParam, LPARAM lParam) {
-    // The notice page is not built: the heap title and address are let go.
-    FreeHeapString(static_cast<LPARAM>(wParam));
-    FreeHeapString(lParam);
-    return 0;
-}
-
-LRESULT CVexaDlg::OnShowAdPage(WPARAM, LPARAM) {
-    return 0;
-}
-
 LRESULT CVexaDlg::OnSignShowConfig(WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<CString> address(reinterpret_cast<CString*>(lParam));
     m_signShowOn = wParam != 0;
@@ -982,67 +980,6 @@ void CVexaDlg::UpdateSignShowTip() {
     } else {
         Neighbours().HideSignShowTip();
     }
-}
-
-LRESULT CVexaDlg::OnAdRecord(WPARAM wParam, LPARAM) {
-    // The sender's record is adopted and freed; the window keeps its own trimmed copy. Laying the effect
-    // over the video belongs to the notices, which are not built yet.
-    const std::unique_ptr<AdRecord> sent(reinterpret_cast<AdRecord*>(wParam));
-    if (!sent) return 0;
-    m_adRecord = std::make_unique<AdRecord>(*sent);
-    m_adRecord->file.Trim();
-    m_adRecord->address.Trim();
-    return 0;
-}
-
-LRESULT CVexaDlg::OnLoginOk(WPARAM, LPARAM lParam) {
-    std::unique_ptr<CString> account(reinterpret_cast<CString*>(lParam));
-    m_loggedInLook = true;
-    ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
-    // The nickname is the process-wide one, never the sender's buffer.
-    const CString nickname = Neighbours().GetNickname();
-    if (m_loginLabel.m_hWnd != nullptr)
-        m_loginLabel.SetWindowText(nickname.IsEmpty() ? CString(L"登录") : nickname);
-    if (account) Neighbours().OnUserLoggedIn(account->CompareNoCase(L"web") == 0 ? nickname : *account);
-    m_pendingUpload.Empty();
-    return 0;
-}
-
-LRESULT CVexaDlg::OnLogoutLook(WPARAM, LPARAM) {
-    if (m_loginLabel.m_hWnd != nullptr) m_loginLabel.SetWindowText(L"登录");
-    m_loggedInLook = false;
-    return 0;
-}
-
-LRESULT CVexaDlg::OnLoginRequest(WPARAM, LPARAM) {
-    Neighbours().ShowLoginDialog(m_hWnd);
-    return 0;
-}
-
-LRESULT CVexaDlg::OnVipLogin(WPARAM, LPARAM) {
-    Neighbours().ShowLoginDialog(m_hWnd);
-    return 0;
-}
-
-LRESULT CVexaDlg::OnCloseLogin(WPARAM, LPARAM) {
-    Neighbours().DestroyLoginDialog();
-    m_pendingUpload.Empty();
-    return 0;
-}
-
-LRESULT CVexaDlg::OnHttpDone(WPARAM, LPARAM) {
-    return -1;
-}
-
-LRESULT CVexaDlg::OnUploadRecording(WPARAM wParam, LPARAM) {
-    if (wParam == 0) return 0;
-    if (UserSettings::Instance()->IsLoggedIn() == 0) {
-        m_pendingUpload = reinterpret_cast<const wchar_t*>(wParam);
-        Neighbours().ShowLoginDialog(m_hWnd);
-    } else {
-        (void)ShowMessageBox(m_hWnd, L"新功能开发中，敬请期待！", LoadResString(638), MB_ICONINFORMATION);
-    }
-    return 0;
 }
 
 BOOL CVexaDlg::PreTranslateMessage(MSG* msg) {

@@ -15,6 +15,7 @@
 
 #include "effects/EffectNeighbours.h"
 #include "interfaces/IFrameNeighbours.h"
+#include "login/StaticLogin.h"
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CMenu.h"
 #include "shell/AdRecord.h"
@@ -23,6 +24,12 @@
 #include "skin/ScrollLink.h"
 
 class CActiveConfigCheck;
+class CAdNotifyCheck;
+class CNoticeOpener;
+class IWebDialogNeighbours;
+class ILoginNeighbours;
+class IAccountSwitchWait;
+class HttpRequestTask;
 class CTrayIcon;
 class CShellRenderNeighbours;
 class CShellRecordingNeighbours;
@@ -55,8 +62,10 @@ constexpr int ID_MAIN_BT_SIGNSHOW = 65378;
 // The main window's timers.
 constexpr UINT_PTR kTimerTrim = 1002;
 constexpr UINT_PTR kTimerTrimOnce = 1003;
+constexpr UINT_PTR kTimerMiniPage = 1004;
 constexpr UINT_PTR kTimerAdRepeat = 1005;
 constexpr UINT_PTR kTimerAdNotify = 1006;
+constexpr UINT_PTR kTimerAdPage = 1007;
 constexpr UINT_PTR kTimerDockTabBar = 1008;
 constexpr UINT_PTR kTimerBalloon = 1987;
 constexpr UINT_PTR kTimerAutoLogin = 1988;
@@ -140,10 +149,37 @@ public:
     bool HasFlarixCalls();
     const CString& GetLibraryAddress() const { return m_libraryAddress; }
     int GetUsageMark(int index) const { return index >= 0 && index < 20 ? m_usageMarks[index] : 0; }
-    CStatic& GetLoginLabel() { return m_loginLabel; }
+    CStaticLogin& GetLoginLabel() { return m_loginLabel; }
     const AdRecord* GetAdRecord() const { return m_adRecord.get(); }
     bool IsSignShowOn() const { return m_signShowOn; }
     const CString& GetSignShowAddress() const { return m_signShowAddress; }
+
+    // Notices and advertisements (VexaDlgNotices.cpp). The notice fetch at timer 1006; the advertisement
+    // effect in the general effect pool (category 6) while the record allows it; the mini home page, at most
+    // one, never on its own for a member.
+    static constexpr int kAdEffectCategory = 6;
+    static constexpr UINT kAdPageDelayMs = 8000;
+    static constexpr int kMiniPageTimerDelayMs = 4000;
+    static constexpr int kMiniPageMenuDelayMs = 50;
+    void StartAdNotifyCheck();
+    void StopAdNotifyCheck();
+    // Waits until a running notice fetch has posted what it found.
+    void WaitForAdNotifyCheck();
+    void ShowAdEffect();
+    void RemoveAdEffect();
+    void SetAdEffectDisabled(int disabled);
+    bool IsAdEffectShown() const { return m_adEffectShown; }
+    void ShowMiniPage(int periodMs);
+    bool IsMiniPageOpen() const { return m_miniPageOpen; }
+    const CNoticeOpener* GetNoticeOpener() const { return m_notices.get(); }
+
+    // Auto-login and login state (VexaDlgLogin.cpp). Timer 1988 logs in with the first saved account when
+    // it asks for it; the reply's login switches the settings and the panels to that user and reports it.
+    void AutoLogin();
+    void OnUserLoggedIn(const CString& account);
+    bool HasLoggedInLook() const { return m_loggedInLook; }
+    const CString& GetAutoLoginAccount() const { return m_autoLoginAccount; }
+    HttpRequestTask* GetRequestTask() const { return m_requestTask.get(); }
 
 protected:
     static const CMessageTable& MessageTable();
@@ -217,12 +253,33 @@ private:
     LRESULT OnUploadRecording(WPARAM wParam, LPARAM lParam);
     LRESULT OnGuideClosedPosted(WPARAM wParam, LPARAM lParam);
 
+    // Notices and advertisements (VexaDlgNotices.cpp).
+    class WebNeighbours;
+    LRESULT OnAdTimers(WPARAM wParam, LPARAM lParam);
+    void InstallWebNeighbours();
+    void UninstallWebNeighbours();
+    void CloseOwnPopups();
+    CString AdEffectPath() const;
+
+    // Auto-login and login state (VexaDlgLogin.cpp).
+    class LoginNeighbours;
+    class SwitchWait;
+    void InstallLoginNeighbours();
+    void UninstallLoginNeighbours();
+    // The label's look: the nickname on Login2.bmp when logged in, else "登录" on Login1.bmp.
+    void ShowLoginLook(bool loggedIn);
+    void OpenLoginDialog();
+    void ShowFeatureNotReady();
+    // Starts a request to the account server; false (with the network box for a refused server) when none
+    // started.
+    bool StartAccountRequest(const CString& path, const CString& form, HWND owner, bool wantReply);
+
     // The Flash library, loaded on first use; null entries when it is missing or incomplete.
     struct FlarixLibrary;
     FlarixLibrary& Flarix();
 
     std::unique_ptr<IShellNeighbours> m_ownNeighbours;
-    CStatic m_loginLabel;
+    CStaticLogin m_loginLabel;
     CStatic m_logo;
     CScrollLink m_scrollLink;
     std::unique_ptr<CTrayIcon> m_tray;
@@ -265,4 +322,23 @@ private:
     std::unique_ptr<AdRecord> m_adRecord;
     bool m_signShowOn = false;
     CString m_signShowAddress;
+    // Notices and advertisements: the fetch, the notice rule, the pop-ups this window opened (closed with
+    // it), the advertisement effect's flags and the mini page's flag; what the web dialogs ask of this
+    // window.
+    std::unique_ptr<CAdNotifyCheck> m_adNotify;
+    std::unique_ptr<CNoticeOpener> m_notices;
+    std::vector<HWND> m_noticeWnds;
+    HWND m_adPageWnd = nullptr;
+    HWND m_miniPageWnd = nullptr;
+    bool m_adEffectShown = false;
+    CString m_adEffectPath;
+    bool m_adEffectDisabled = false;
+    bool m_miniPageOpen = false;
+    std::unique_ptr<IWebDialogNeighbours> m_webNeighbours;
+    // Auto-login and login state: the account of the automatic login, the one request to the account server
+    // (login or login count), what the login dialog and the account switch's wait window ask of this window.
+    CString m_autoLoginAccount;
+    std::unique_ptr<HttpRequestTask> m_requestTask;
+    std::unique_ptr<ILoginNeighbours> m_loginNeighbours;
+    std::unique_ptr<IAccountSwitchWait> m_switchWait;
 };

@@ -132,7 +132,7 @@ TEST_F(LoginFlowTest, ARememberedAccountPostsItsStoredDigest) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].body, Body(L"anna", stored));
     EXPECT_EQ(requests[1].body, Body(L"anna", PasswordDigestHex(L"new secret")));
-    EXPECT_EQ(m_state.vipMember, 1);
+    EXPECT_EQ(m_state.vip, 1);
 
     // A remember flag whose digest the store lost is clear.
     m_store.secrets.clear();

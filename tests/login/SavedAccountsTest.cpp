@@ -242,11 +242,11 @@ TEST(LoginReply, ParsedIntoTheLoginState) {
     for (const Case& c : cases) {
         LoginState state;
         state.loggedIn = 1;
-        state.vipMember = 5;
+        state.vip = 5;
         state.nickname = L"before";
         EXPECT_EQ(ParseLoginReply(c.reply, state), c.result) << CString(c.reply).ToUtf8();
         EXPECT_EQ(state.loggedIn, c.loggedIn) << CString(c.reply).ToUtf8();
-        EXPECT_EQ(state.vipMember, c.vip) << CString(c.reply).ToUtf8();
+        EXPECT_EQ(state.vip, c.vip) << CString(c.reply).ToUtf8();
         EXPECT_EQ(state.nickname, CString(c.nickname ? c.nickname : L"before")) << CString(c.reply).ToUtf8();
     }
     LoginState state;

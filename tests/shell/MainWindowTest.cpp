@@ -152,7 +152,6 @@ public:
     }
     void OnBtnKtvListB() override { commands.push_back("camera list"); }
     void ToggleKtvList() override { commands.push_back("toggle mode"); }
-    void ShowMiniPage(int delay) override { commands.push_back("mini page " + std::to_string(delay)); }
     void OnlineUpgrade() override { commands.push_back("upgrade"); }
     void RunSelfCheck(HWND) override { commands.push_back("self-check"); }
     void ShowHelpPage(HWND, const CString& url) override { commands.push_back("help " + url.ToUtf8()); }
@@ -1171,7 +1170,8 @@ TEST_F(MainWindowTest, EachMenuCommandReachesItsNeighbourOrOpensOnlyAConfiguredW
         {"audio, the user keeps what plays", ID_MAIN_AUDIO_ADJUST, L"", false, false, {"mic setup 1"}, {}},
         {"audio, the user stops it", ID_MAIN_AUDIO_ADJUST, L"", true, false, {"mic setup 1", "settings"}, {}},
         {"compact mode", ID_MAIN_COMPACT_MODE, L"", false, false, {"toggle mode"}, {}},
-        {"mini home page", ID_MAIN_MINI_HOME, L"", false, false, {"mini page 0"}, {}},
+        // Without a mini-page host nothing opens (its own test opens the page).
+        {"mini home page without a service", ID_MAIN_MINI_HOME, L"", false, false, {}, {}},
         {"online upgrade", ID_MAIN_UPGRADE, L"", false, false, {"upgrade"}, {}},
         {"self-check", ID_MAIN_AUTO_CHECK, L"", false, false, {"self-check"}, {}},
         {"help page", ID_MAIN_HELP, L"https://svc.test/a", false, false, {"help https://svc.test/a"}, {}},

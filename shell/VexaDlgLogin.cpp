@@ -1,0 +1,384 @@
+// The main window's auto-login and login state: the automatic login with the first saved account at timer
+// 1988, the account server's reply, the switch of the settings and the panels to the logged-in user, the
+// login count, the login label's look, the login dialog and the messages the login dialog and the web pages
+// send. The password digest comes from the secret store only and is never logged; the account server must
+// be https (http only for a loopback host). UI thread; the requests run on their own threads.
+#include <memory>
+
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "core/UserSettings.h"
+#include "login/AccountCredentials.h"
+#include "login/ClientLoginDlg.h"
+#include "login/ExchangeLogin.h"
+#include "login/LoginFlow.h"
+#include "login/LoginNeighbours.h"
+#include "login/LoginState.h"
+#include "login/SavedAccounts.h"
+#include "online/FormText.h"
+#include "online/HttpRequestTask.h"
+#include "online/ServiceSettings.h"
+#include "platform/secrets/SecretStore.h"
+#include "platform/sys/Files.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "renderpanel/RenderDlg.h"
+#include "rightpanel/AccountSwitch.h"
+#include "rightpanel/RightDlg.h"
+#include "shell/MainDlgMessages.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/VexaDlg.h"
+#include "skin/MessageBoxEx.h"
+#include "skin/SkinFile.h"
+#include "webpages/LoginDlg.h"
+#include "webpages/ThirdPtLoginDlg.h"
+
+using namespace mainwnd;
+
+namespace {
+
+constexpr wchar_t kLoginCountPath[] = L"/client/loginCount.aspx";
+constexpr wchar_t kProgramVersion[] = L"6.2.0.1";
+constexpr UINT kWarningCaption = 638;
+constexpr wchar_t kLoggedOutText[] = L"登录";
+constexpr wchar_t kLoggingInText[] = L"登录中..";
+
+CClientLoginDlg*& LoginDialog() {
+    static CClientLoginDlg* dialog = nullptr;
+    return dialog;
+}
+
+CRightDlg* Panel() {
+    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
+}
+
+}  // namespace
+
+// What the login dialog asks of the main window: the partner-site dialog of webpages/, the main window.
+class CVexaDlg::LoginNeighbours : public ILoginNeighbours {
+public:
+    explicit LoginNeighbours(CVexaDlg& main) : m_main(main) {}
+    bool PartnerDialogExists() override { return CThirdPtLoginDlg::Exists(); }
+    void OpenPartnerDialog(int mode, CWnd* parent) override {
+        ReleasePartnerDialog();
+        CThirdPtLoginDlg* partner = CThirdPtLoginDlg::Instance();
+        partner->SetMode(mode);
+        if (!partner->Create(IDD_THIRD_PT_LOGIN, parent)) {
+            LOG_AT(LOG_ERROR, "The partner login window could not be made.");
+            CThirdPtLoginDlg::Release();
+            return;
+        }
+        partner->ShowWindow(SW_SHOW);
+    }
+    void ReleasePartnerDialog() override {
+        if (!CThirdPtLoginDlg::Exists()) return;
+        CThirdPtLoginDlg::Instance()->DestroyWindow();
+        CThirdPtLoginDlg::Release();
+    }
+    CString PartnerAccount() override { return GetLoginState().account; }
+    HWND MainWindow() override { return m_main.m_hWnd; }
+
+private:
+    CVexaDlg& m_main;
+};
+
+// The account switch's wait window: the login library's dialog, shown while the panel's own worker stops
+// the downloads (the dialog is given no switch, so it starts no worker of its own).
+class CVexaDlg::SwitchWait : public IAccountSwitchWait {
+public:
+    void Open(HWND panel, const CString& /*account*/) override {
+        Close();
+        CExchangeLogin* wait = CExchangeLogin::Instance();
+        if (!wait->Create(CWnd::FromHandle(panel))) {
+            LOG_AT(LOG_ERROR, "The account switch's wait window could not be made.");
+            CExchangeLogin::Release();
+            return;
+        }
+        wait->ShowWindow(SW_SHOW);
+    }
+    void Close() override {
+        if (!CExchangeLogin::Exists()) return;
+        CExchangeLogin::Instance()->DestroyWindow();
+        CExchangeLogin::Release();
+    }
+};
+
+void CVexaDlg::InstallLoginNeighbours() {
+    if (!m_loginNeighbours) m_loginNeighbours = std::make_unique<LoginNeighbours>(*this);
+    if (!m_switchWait) m_switchWait = std::make_unique<SwitchWait>();
+    login_neighbours::Install(m_loginNeighbours.get());
+    AccountSwitchNeighbours::Install(m_switchWait.get());
+}
+
+void CVexaDlg::UninstallLoginNeighbours() {
+    if (m_switchWait) {
+        m_switchWait->Close();
+        if (&AccountSwitchNeighbours::Wait() == m_switchWait.get()) AccountSwitchNeighbours::Install(nullptr);
+    }
+    if (m_loginNeighbours && &login_neighbours::Get() == m_loginNeighbours.get())
+        login_neighbours::Install(nullptr);
+}
+
+void CVexaDlg::ShowLoginLook(bool loggedIn) {
+    if (m_loginLabel.m_hWnd == nullptr) return;
+    const CString picture =
+        GetSkinFolder() + (loggedIn ? L"/MainDlgRes/Login2.bmp" : L"/MainDlgRes/Login1.bmp");
+    if (PathFileExists(picture)) (void)m_loginLabel.LoadBitmapFile(picture);
+    m_loginLabel.SetText(loggedIn ? GetLoginState().nickname : CString(kLoggedOutText));
+    m_loginLabel.Invalidate(FALSE);
+}
+
+bool CVexaDlg::StartAccountRequest(const CString& path, const CString& form, HWND owner, bool wantReply) {
+    if (m_requestTask && m_requestTask->IsFinished() == 0) return false;
+    m_requestTask.reset();
+    const CString base = login_neighbours::Get().AccountServerBase();
+    if (base.IsEmpty()) {
+        LOG_AT(LOG_INFO, "No account server is set: nothing is sent.");
+        return false;
+    }
+    if (!IsAcceptableAccountServer(base)) {
+        LOG_AT(LOG_ERROR, "The account server \"%s\" is not an https address; nothing is sent.",
+               base.ToUtf8().c_str());
+        return false;
+    }
+    m_requestTask = std::make_unique<HttpRequestTask>(base, path, form, owner, wantReply ? 1 : 0);
+    if (StartHttpRequest(m_requestTask.get()) == 0) {
+        m_requestTask.reset();
+        return false;
+    }
+    return true;
+}
+
+void CVexaDlg::AutoLogin() {
+    const CString path = GetSavedAccountsPath();
+    if (!PathFileExists(path)) return;
+    const CString records = ReadSavedAccounts(path);
+    if (records.IsEmpty()) return;
+    m_autoLoginAccount.Empty();
+    // Only the first record counts, and only when it asks for the automatic login.
+    const std::vector<SavedAccount> accounts = ParseAccountRecords(records.Left(records.Find(L';') + 1));
+    if (accounts.empty() || accounts.front().autoLogin != 1) return;
+    const CString account = accounts.front().user;
+    if (m_requestTask && m_requestTask->IsFinished() == 0) return;
+    AccountCredentials credentials(Neighbours().SecretStore());
+    if (!credentials.Remembers()) {
+        LOG_AT(LOG_INFO, "No secret store keeps passwords: the automatic login is skipped.");
+        return;
+    }
+    const CString digest = credentials.Lookup(account);
+    if (digest.IsEmpty()) {
+        LOG_AT(LOG_INFO, "No password is remembered for the automatic login; it is skipped.");
+        return;
+    }
+    const CString base = login_neighbours::Get().AccountServerBase();
+    if (base.IsEmpty()) {
+        LOG_AT(LOG_INFO, "No account server is set: the automatic login is skipped.");
+        return;
+    }
+    if (!IsAcceptableAccountServer(base)) {
+        LOG_AT(LOG_ERROR,
+               "The account server \"%s\" is not an https address; the automatic login is refused.",
+               base.ToUtf8().c_str());
+        (void)ShowMessageBox(m_hWnd, L"登入失败,网络连接失败!", LoadResString(kWarningCaption),
+                             MB_ICONINFORMATION);
+        return;
+    }
+    m_autoLoginAccount = account;
+    m_loggedInLook = true;
+    if (m_loginLabel.m_hWnd != nullptr) {
+        m_loginLabel.SetText(kLoggingInText);
+        m_loginLabel.Invalidate(FALSE);
+    }
+    const CString form = BuildFormText({{L"user", account}, {L"password", digest}});
+    if (!StartAccountRequest(service_path::kLogin, form, m_hWnd, true)) {
+        m_loggedInLook = false;
+        ShowLoginLook(false);
+    }
+}
+
+LRESULT CVexaDlg::OnHttpDone(WPARAM, LPARAM) {
+    if (!m_requestTask) return -1;
+    const CString reply = m_requestTask->response;
+    // The worker may still be on its way out after its post; the task goes now (waiting for it), so that the
+    // login count below is not mistaken for a second request while one runs.
+    m_requestTask.reset();
+    LoginState& state = GetLoginState();
+    const int result = reply.IsEmpty() ? kLoginReplyEmpty : ParseLoginReply(reply, state);
+    if (state.loggedIn != 0) {
+        ShowLoginLook(true);
+        OnUserLoggedIn(m_autoLoginAccount);
+        return 0;
+    }
+    const wchar_t* text = result == kLoginReplyEmpty ? L"登入失败,网络连接失败!" : L"登入失败,密码错误!";
+    const int answer = ShowMessageBox(m_hWnd, text, LoadResString(kWarningCaption), MB_ICONINFORMATION);
+    if (answer == IDOK || answer == IDCANCEL) {
+        ShowLoginLook(false);
+        m_loggedInLook = false;
+    }
+    return 0;
+}
+
+void CVexaDlg::OnUserLoggedIn(const CString& account) {
+    IShellNeighbours& n = Neighbours();
+    UserSettings& settings = *UserSettings::Instance();
+    settings.SetUserName(account);
+    GetLoginState().account = account;
+    n.SaveSelectedEffects();
+    if (!settings.Save())
+        LOG_AT(LOG_WARNING, "The settings were not all saved: %s",
+               settings.GetSaveFailure().ToUtf8().c_str());
+    settings.SetLoggedIn(1);
+    n.StopVideoFile();
+    settings.Load();
+    n.RestoreSelectedEffects();
+    n.SwitchAccount(account);
+    n.ApplyLyricStyle();
+    n.StopSong();
+    n.SelectAudioDevices();
+    SetCloseToMinimize(settings.GetClose2Minimize() != 0 ? TRUE : FALSE);
+    // The login count; a request still running keeps its place.
+    const CString form =
+        BuildFormText({{L"agentcode", agentCode}, {L"mac", macText}, {L"version", kProgramVersion}});
+    (void)StartAccountRequest(kLoginCountPath, form, nullptr, false);
+}
+
+LRESULT CVexaDlg::OnLoginOk(WPARAM, LPARAM lParam) {
+    const std::unique_ptr<CString> account(reinterpret_cast<CString*>(lParam));
+    m_loggedInLook = true;
+    ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
+    // The nickname is the process-wide one, never the sender's buffer.
+    ShowLoginLook(true);
+    if (account) OnUserLoggedIn(account->CompareNoCase(L"web") == 0 ? GetLoginState().nickname : *account);
+    if (!m_pendingUpload.IsEmpty() && PathFileExists(m_pendingUpload)) ShowFeatureNotReady();
+    m_pendingUpload.Empty();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnLogoutLook(WPARAM, LPARAM) {
+    ShowLoginLook(false);
+    if (CLoginDlg::Exists()) {
+        CLoginDlg::Instance()->DestroyWindow();
+        CLoginDlg::Release();
+    }
+    m_loggedInLook = false;
+    return 0;
+}
+
+void CVexaDlg::OpenLoginDialog() {
+    if (GetLoginState().loggedIn != 0) return;
+    IShellNeighbours& n = Neighbours();
+    if (n.GetLoginDialogWnd() != nullptr) {
+        n.ShowLoginDialog(m_hWnd, nullptr);
+        return;
+    }
+    if (m_tabBar != nullptr && ::IsWindowVisible(m_tabBar)) {
+        n.ShowLoginDialog(m_hWnd, nullptr);
+        return;
+    }
+    CRect main;
+    GetWindowRect(&main);
+    const POINT at{main.left < 51 ? 0 : main.left - 35, main.bottom / 3};
+    n.ShowLoginDialog(m_hWnd, &at);
+}
+
+LRESULT CVexaDlg::OnLoginRequest(WPARAM, LPARAM) {
+    OpenLoginDialog();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnVipLogin(WPARAM, LPARAM) {
+    if (Neighbours().GetLoginDialogWnd() == nullptr) OpenLoginDialog();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnCloseLogin(WPARAM, LPARAM) {
+    Neighbours().DestroyLoginDialog();
+    m_pendingUpload.Empty();
+    return 0;
+}
+
+LRESULT CVexaDlg::OnUploadRecording(WPARAM wParam, LPARAM) {
+    if (wParam == 0) return 0;
+    if (UserSettings::Instance()->IsLoggedIn() == 0) {
+        m_pendingUpload = reinterpret_cast<const wchar_t*>(wParam);
+        OpenLoginDialog();
+    } else if (PathFileExists(reinterpret_cast<const wchar_t*>(wParam))) {
+        ShowFeatureNotReady();
+    }
+    return 0;
+}
+
+void CVexaDlg::ShowFeatureNotReady() {
+    (void)ShowMessageBox(m_hWnd, L"新功能开发中，敬请期待！", LoadResString(kWarningCaption),
+                         MB_ICONINFORMATION);
+}
+
+// The login dialog and the panel's part of a login, as the program runs them.
+void IShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
+    CClientLoginDlg*& dialog = LoginDialog();
+    if (dialog != nullptr && dialog->m_hWnd != nullptr) {
+        if (::IsWindowVisible(dialog->m_hWnd)) {
+            dialog->SetFocus();
+        } else if (CThirdPtLoginDlg::Exists() && ::IsWindowVisible(CThirdPtLoginDlg::Instance()->m_hWnd)) {
+            CThirdPtLoginDlg::Instance()->SetFocus();
+        }
+        return;
+    }
+    delete dialog;
+    dialog = new CClientLoginDlg(SecretStore(), GetSavedAccountsPath(), CWnd::FromHandle(mainWnd));
+    if (!dialog->Create(CWnd::FromHandle(mainWnd))) {
+        LOG_AT(LOG_ERROR, "The login dialog could not be made.");
+        delete dialog;
+        dialog = nullptr;
+        return;
+    }
+    if (at != nullptr) dialog->SetWindowPos(&CWnd::wndTop, at->x, at->y, 0, 0, SWP_NOSIZE);
+    dialog->ShowWindow(SW_SHOW);
+}
+
+HWND IShellNeighbours::GetLoginDialogWnd() {
+    CClientLoginDlg* dialog = LoginDialog();
+    return dialog != nullptr ? dialog->m_hWnd : nullptr;
+}
+
+void IShellNeighbours::DestroyLoginDialog() {
+    CClientLoginDlg*& dialog = LoginDialog();
+    if (dialog == nullptr) return;
+    if (dialog->m_hWnd != nullptr) dialog->DestroyWindow();
+    delete dialog;
+    dialog = nullptr;
+}
+
+secrets::ISecretStore& IShellNeighbours::SecretStore() {
+    if (!m_secrets) m_secrets = secrets::OpenSecretStore();
+    return *m_secrets;
+}
+
+bool IShellNeighbours::IsVipMember() {
+    return GetLoginState().vip != 0;
+}
+
+void IShellNeighbours::SaveSelectedEffects() {
+    if (CRightDlg* panel = Panel()) panel->SaveSelectedEffects();
+}
+void IShellNeighbours::StopVideoFile() {
+    if (CRightDlg* panel = Panel()) panel->StopVideoFile();
+}
+void IShellNeighbours::RestoreSelectedEffects() {
+    if (CRightDlg* panel = Panel()) panel->RestoreSelectedEffects();
+}
+void IShellNeighbours::SwitchAccount(const CString& account) {
+    if (CRightDlg* panel = Panel()) panel->SwitchAccount(account);
+}
+void IShellNeighbours::ApplyLyricStyle() {
+    if (CRightDlg* panel = Panel()) panel->LoadLyricStyle();
+}
+void IShellNeighbours::StopSong() {
+    if (CRightDlg* panel = Panel()) panel->StopSong();
+}
+void IShellNeighbours::SelectAudioDevices() {
+    if (CRenderDlg::Exists() && CRenderDlg::Instance()->m_hWnd != nullptr)
+        CRenderDlg::Instance()->SelectAudioDevices();
+}
