@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/CInitModules.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/SoundParts.h"
@@ -372,6 +373,28 @@ TEST_F(ShellPlaybackWiringTest, ThePanelsMediaPlaybackUsesTheFrameNeighboursRout
 
     m_neighbours.DestroyTabBar();
     EXPECT_EQ(route.GetMediaSink(), nullptr) << "the slot went with the panel's sources";
+}
+
+// ---- The grade view's creator
+// --------------------------------------------------------------------------------
+
+IGradeView* CreateNoGradeView() {
+    return nullptr;
+}
+
+// The panel's feeds make their grade view with the creator of the grade-view module the sound start-up
+// loaded, and with none once the modules are released.
+TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
+    Open();
+    ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
+    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr) << "no modules started";
+    SoundModuleEntries entries;
+    entries.createGradeView = &CreateNoGradeView;
+    // Without a manager creator the start-up fails, but the module's entries stand until the release.
+    EXPECT_EQ(CInitModules::Instance()->Init(entries), -1);
+    EXPECT_EQ(feeds.GetGradeViewCreator(), &CreateNoGradeView);
+    CInitModules::Release();
+    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr);
 }
 
 }  // namespace
