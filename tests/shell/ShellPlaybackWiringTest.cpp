@@ -14,12 +14,14 @@
 #include "audio/CInitModules.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
+#include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/MediaPlayback.h"
@@ -327,6 +329,25 @@ TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
     EXPECT_FALSE(SongFeedNeighbours::Get().PostPlayVideoSong(std::make_unique<CString>(missing), results));
     partPlayerAdv.store(nullptr);
     ::DestroyWindow(results);
+}
+
+// The worker's channel switch, on its own thread, applies the media file's channel only while the render
+// panel's media bar shows it playing.
+TEST_F(ShellPlaybackWiringTest, TheWorkersChannelSwitchSeesTheMediaBarsState) {
+    Open();
+    m_player.Install(true, false);
+    CPAvSoundMgr* worker = Panel().SoundWorker();
+    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(CMediaControlDlg::Exists());
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 2, nullptr, CMD_FLAG_TAIL), 0);
+    EXPECT_TRUE(m_player.CallsOf("SetMedia").empty()) << "no media file plays";
+
+    CMediaControlDlg::Instance()->OnStatus(PLAYER_STATUS_STARTED, 0);
+    Pump();
+    ASSERT_EQ(CMediaControlDlg::Instance()->GetState(), MEDIA_STATE_PLAYING);
+    m_player.ClearCalls();
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 2, nullptr, CMD_FLAG_TAIL), 0);
+    EXPECT_EQ(m_player.CallsOf("SetMedia"), std::vector<std::string>{"SetMediaRightChannel"});
 }
 
 // ---- The desktop lyrics through the shell's view ---------------------------------------------------------
