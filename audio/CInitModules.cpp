@@ -51,6 +51,8 @@ void CInitModules::LoadModules() {
             reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(m_gradeModule, "InitGradeViewDll"));
         m_entries.uninitGradeView =
             reinterpret_cast<UnInitGradeViewDllFunc>(GetProcAddress(m_gradeModule, "UnInitGradeViewDll"));
+        m_entries.createGradeView = reinterpret_cast<CreateGradeViewObjectFunc>(
+            GetProcAddress(m_gradeModule, "CreateGradeViewObject"));
     }
 }
 

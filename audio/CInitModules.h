@@ -22,6 +22,7 @@ struct SoundModuleEntries {
     InitGradeViewDllFunc initGradeView = nullptr;
     UnInitGradeViewDllFunc uninitGradeView = nullptr;
     CreateConvertObjectFunc createConverter = nullptr;
+    CreateGradeViewObjectFunc createGradeView = nullptr;
 };
 
 class CInitModules : public Singleton<CInitModules> {
@@ -36,6 +37,8 @@ public:
 
     // The module's converter creator (null without the module), valid until Release.
     CreateConvertObjectFunc ConvertCreator() const { return m_entries.createConverter; }
+    // The grade-view module's creator (null without the module or its export), valid until Release.
+    CreateGradeViewObjectFunc GradeViewCreator() const { return m_entries.createGradeView; }
 
     // -1 when there is no score display; otherwise forwards the factor and answers 0.
     int SetGradeViewScore(int owner, float score);

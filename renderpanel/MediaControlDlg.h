@@ -113,7 +113,8 @@ private:
     void OnVolumeReleased(NMHDR* header, LRESULT* result);
 
     CStaticScroll m_timeLabel;
-    int m_mediaState = kStopped;
+    // Read by the playback worker's channel switch on its own thread.
+    std::atomic<int> m_mediaState{kStopped};
     UINT_PTR m_progressTimer = 0;
     bool m_mirrored = false;
     bool m_listening = false;

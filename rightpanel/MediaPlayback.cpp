@@ -9,6 +9,7 @@
 #include "effects/ThumbRecords.h"
 #include "interfaces/SoundParts.h"
 #include "platform/sys/Clock.h"
+#include "video/FrameNeighbours.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ CString FormatPlayTime(double seconds) {
 }
 
 CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state)
-    : m_host(host), m_state(state) {}
+    : CMediaPlayback(host, state, FrameNeighbours::MediaRoute()) {}
+
+CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state, CMediaRoute& route)
+    : m_host(host), m_state(state), m_route(route) {}
 
 CMediaPlayback::~CMediaPlayback() = default;
 

@@ -68,7 +68,9 @@ public:
 
 class CMediaPlayback {
 public:
+    // route is borrowed and outlives the part; by default the program's one route (FrameNeighbours).
     CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state);
+    CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state, CMediaRoute& route);
     ~CMediaPlayback();
     CMediaPlayback(const CMediaPlayback&) = delete;
     CMediaPlayback& operator=(const CMediaPlayback&) = delete;
@@ -115,7 +117,7 @@ private:
 
     IMediaPlaybackHost& m_host;
     SongPlayState& m_state;
-    CMediaRoute m_route;
+    CMediaRoute& m_route;
     std::array<std::unique_ptr<IMediaList>, 2> m_lists;
     int m_activeList = 0;
     int m_videoRow = -1;

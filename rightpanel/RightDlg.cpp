@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PageServices.h"
@@ -882,8 +883,12 @@ void CRightDlg::OnTimer(UINT_PTR id) {
         return;
     }
     if (id == kTimerRestoreEffects) {
+        // One tick: the selected effects come back, then the sound test the start flag asked for, unless
+        // the first-run guide is still to show.
+        KillTimer(kTimerRestoreEffects);
         m_selectedEffects->InitAndRestoreOnce();
         m_selectedListFilled = true;
+        if (startSoundTest != 0 && UserSettings::Instance()->GetDisplayTips() == 0) ShowSoundTestOnce();
         return;
     }
     CBmpBkDlg::OnTimer(id);

@@ -236,6 +236,8 @@ public:
     SongPlayState& PlayState() { return m_playState; }
     // The playback worker while the window lives; null before and after.
     CPAvSoundMgr* SoundWorker() { return m_soundWorker.get(); }
+    // With the "-t" start flag set: the sound test, run modally, and the flag cleared, so it opens once.
+    void ShowSoundTestOnce();
 
 protected:
     static const CMessageTable& MessageTable();

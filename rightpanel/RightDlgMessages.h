@@ -46,7 +46,8 @@ constexpr UINT WM_USER_EXTERNAL_EFFECT_USED = WM_USER + 1994;
 constexpr UINT WM_USER_OPEN_MEDIA_SOURCE = WM_USER + 2001;
 constexpr UINT WM_USER_OPEN_SLIDESHOW_SOURCE = WM_USER + 2002;
 constexpr UINT WM_USER_SONG_LIST_REFRESH = WM_USER + 2060;  // posted by the panel to itself
-constexpr UINT WM_USER_WORKER_STOP_SONG = WM_USER + 2061;   // posted by the playback worker: stop the song
+// Posted by the playback worker: stop the song (wParam 0) or the media file (wParam 1).
+constexpr UINT WM_USER_WORKER_STOP_SONG = WM_USER + 2061;
 
 // What other processes may send the panel: the messages whose parameters are numbers. Every message that
 // carries a pointer, a list control or a heap object is refused from outside.

@@ -10,16 +10,22 @@
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/StartValues.h"
 #include "core/StringTable.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricMgr.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SongFeedNeighbours.h"
+#include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
@@ -45,6 +51,10 @@ int RenderPlayState() {
     return render != nullptr ? render->GetPlayState() : 0;
 }
 
+// WM_USER_WORKER_STOP_SONG's wParam: what the worker asks to stop.
+constexpr WPARAM kWorkerStopsSong = 0;
+constexpr WPARAM kWorkerStopsMedia = 1;
+
 }  // namespace
 
 // The worker's view of the panel, on the worker's thread: it only reads values and posts.
@@ -52,8 +62,18 @@ class CRightDlg::PanelWorkerHost final : public IPlaybackWorkerHost {
 public:
     explicit PanelWorkerHost(HWND panel) : m_panel(panel) {}
     int GetSongPlayState() override { return RenderPlayState(); }
-    // The stop runs on the panel's thread (it arms the panel's timers).
-    void StopSong() override { (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, 0, 0); }
+    // The media control bar outlives the worker (the tab bar goes before the render panel), and its state is
+    // one atomic word.
+    int GetMediaPlayState() override {
+        return CMediaControlDlg::Exists() ? CMediaControlDlg::Instance()->GetState() : 0;
+    }
+    // The stops run on the panel's thread (they arm the panel's timers and post to the media bar).
+    void StopSong() override {
+        (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsSong, 0);
+    }
+    void StopMedia() override {
+        (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsMedia, 0);
+    }
 
 private:
     HWND m_panel;
@@ -183,6 +203,7 @@ public:
     bool HasSongScore() override { return m_panel.HasSongScore(); }
     void LoadLyricStyle() override { m_panel.LoadLyricStyle(); }
     void MuteMediaSource(bool mute) override { (void)m_panel.OnMediaMute(mute ? 1 : 0, 0); }
+    void SetDesktopLyricsDirty() override { SongFeedNeighbours::Get().DeskLyrics().SetDirty(1); }
     void StopMedia() override { m_panel.StopMedia(); }
 
 private:
@@ -207,9 +228,12 @@ void CRightDlg::StartSongPlayback() {
     m_soundWorker = std::make_unique<CPAvSoundMgr>(m_playState, m_workerHost.get());
     // The worker is never probed by the watchdog.
     if (m_soundWorker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
+    // The feeds paint into the frames from now until the window's end.
+    SongFeedNeighbours::Get().SetFrameOverlays(m_feeds.get(), m_feeds.get());
 }
 
 void CRightDlg::StopSongPlayback() {
+    SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
     if (m_songStatus) m_songStatus->SetWindow(nullptr);
     // The quit goes behind the tasks already posted; the tasks' results to the panel are dropped with it.
@@ -254,6 +278,19 @@ int CRightDlg::GetSongPlayState() const {
     return RenderPlayState();
 }
 
+void CRightDlg::ShowSoundTestOnce() {
+    // The test's modal loop handles the panel's messages, so a request may come while it runs: it opens no
+    // second test.
+    static bool running = false;
+    if (startSoundTest == 0 || running) return;
+    running = true;
+    // A soft-mix test the render panel already runs keeps the focus where it is.
+    if (soundTestRecording.load() == 0 && m_hWnd != nullptr) (void)::SetFocus(m_hWnd);
+    RightNeighbours::Get().RunSoundTest(m_hWnd);
+    running = false;
+    startSoundTest = 0;
+}
+
 LRESULT CRightDlg::OnPlayerStatus(WPARAM status, LPARAM) {
     m_playback->OnPlayerStatus(static_cast<int>(status));
     return 0;
@@ -264,8 +301,11 @@ LRESULT CRightDlg::OnSongTaskResult(WPARAM task, LPARAM result) {
     return 0;
 }
 
-LRESULT CRightDlg::OnWorkerStopSong(WPARAM, LPARAM) {
-    m_playback->StopSong();
+LRESULT CRightDlg::OnWorkerStopSong(WPARAM what, LPARAM) {
+    if (what == kWorkerStopsMedia)
+        StopMedia();
+    else
+        m_playback->StopSong();
     return 0;
 }
 

@@ -163,6 +163,13 @@ void IRightNeighbours::ReleaseSoundTest() {
     if (CSoftWaveMixTestDlg::Exists()) CSoftWaveMixTestDlg::Release();
 }
 
+void IRightNeighbours::RunSoundTest(HWND owner) {
+    ReleaseSoundTest();
+    CSoftWaveMixTestDlg* test = CSoftWaveMixTestDlg::Instance();
+    test->m_pParentWnd = CWnd::FromHandle(owner);
+    (void)test->DoModal();
+}
+
 void IRightNeighbours::OpenInBrowser(const CString& url) {
     if (IsWebAddress(url)) (void)sys::ShellOpen(url);
 }

@@ -65,6 +65,9 @@ public:
     virtual void ShutDownSongParts() {}
     // The sound test dialog, released with the panel.
     virtual void ReleaseSoundTest();
+    // A new sound test dialog (an earlier one released first), run modally over owner; returns when it
+    // is closed.
+    virtual void RunSoundTest(HWND owner);
     // The current song exists and its quality value is 0.
     virtual bool HasCurrentSong() { return false; }
 

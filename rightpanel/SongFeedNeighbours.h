@@ -18,6 +18,8 @@
 struct SongInfo;
 class IDeskLyricsView;
 class ILyricToolbarView;
+class IFrameLyricOverlay;
+class IFrameGradeOverlay;
 
 class ISongFeedNeighbours {
 public:
@@ -48,6 +50,9 @@ public:
     virtual int GetGradeViewUserOwner() { return 0; }
     // The folder handed to the scoring part's start.
     virtual CString GetModuleFolder();
+    // The panel's lyric and grade painters for the frame passes: given once the panel's window is made,
+    // taken back (both null) before the panel's parts go. The default has no frame passes to give them to.
+    virtual void SetFrameOverlays(IFrameLyricOverlay* /*lyric*/, IFrameGradeOverlay* /*grade*/) {}
 };
 
 struct SongFeedNeighbours {

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowState.h"
 #include "rightpanel/RightPanelHost.h"
 #include "skin/SkinListCtrl.h"
+#include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/MySourceCameraDll.h"
 #include "video/MySourceImageDll.h"
@@ -86,6 +87,8 @@ void CVideoSourceSelection::OnBtnMediaSource() {
         m_mediaAgentMade = true;
         m_mediaAgent =
             CSourceAgentCenter::Instance()->CreateAgent(SOURCE_MEDIA, kPreviewWidth, kPreviewHeight);
+        // The media route stores the media file's pictures there.
+        FrameNeighbours::MediaRoute().SetMediaSink(m_mediaAgent);
     }
     ShowSourcePage(SOURCE_PAGE_MEDIA, SW_SHOWNORMAL);
     m_host.MarkSourceTab(SOURCE_CMD_MEDIA);
@@ -233,6 +236,9 @@ void CVideoSourceSelection::ReleaseSources() {
     StopProducer<CMySourceLanternDll>();
     StopProducer<CMySourcePlayerDll>();
     StopProducer<CMySourceVSCapDll>();
+    // Before the slot goes: once the sink is cleared the player's thread writes into it no more.
+    if (m_mediaAgent != nullptr && FrameNeighbours::MediaRoute().GetMediaSink() == m_mediaAgent)
+        FrameNeighbours::MediaRoute().SetMediaSink(nullptr);
     m_mediaAgent = nullptr;
     m_mediaAgentMade = false;
     CSourceAgentCenter::Release();

@@ -54,6 +54,8 @@ public:
     // picture. The camera-only effect passes run while the camera page is reported.
     void ShowCameraPage(bool camera);
     CEffectModulePasses& Modules() { return m_modules; }
+    // The passes, whose painters their owners set while they live.
+    CFramePasses& Passes() { return m_passes; }
     // The right panel's source as the loop reports it (0 or RIGHT_SOURCE_CAMERA).
     int PanelSource() const { return m_panel.m_source; }
     // The tick's deadlines, ticks served and deadlines missed.

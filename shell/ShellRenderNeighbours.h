@@ -8,7 +8,7 @@
 // whether it is there, its window and current source page, and takes the camera-page and source-switch
 // messages; the tab bar window is shown, hidden, docked and given commands through the main window; the
 // settings window is found, shown, hidden, closed and opened on its audio page through the shell's
-// neighbours. The song and media calls keep their "absent" defaults until the panel has them. UI thread.
+// neighbours. The song and media calls reach the right-hand panel's playback while it lives. UI thread.
 #pragma once
 
 #include <memory>
@@ -94,6 +94,37 @@ public:
     void SetToolbarPlayButton(int state) override;
     void SetToolbarTrackButton(int state) override;
     void EnableToolbarRecordButton(bool enable) override;
+
+    // ---- Song and media playback: each call goes to the right-hand panel's own entry while the panel's
+    // window lives, and answers "absent" otherwise (ShellRenderPlayback.cpp).
+    int GetSongPosition() override;
+    // The panel formats its player's position itself ("00:00" without the player).
+    CString FormatSongLength(int seconds) override;
+    CString GetSongTitle() override;
+    void ResumeSong() override;
+    void PauseSongPlayer() override;
+    void PlayOrStopSong() override;
+    void PlayPreviousSong() override;
+    void PlayNextSong() override;
+    void StopSong() override;
+    void PlaySelectedSong() override;
+    bool IsSongLoaded() override;
+    void SeekSong(int seconds) override;
+    void PauseSong(int on) override;
+    void PostTrackSwitch(int value) override;
+    void PlayPromptSong() override;
+    void PlayMediaFile(const CString& path) override;
+    void SetSongTimer(int on) override;
+    int GetMediaPlayState() override;
+    void StopMedia() override;
+    double GetMediaPosition() override;
+    CString FormatMediaLength(int seconds) override;
+    void ResumeMedia() override;
+    void PauseMedia() override;
+    void PlayOrStopVideo() override;
+    void PlayNextVideo() override;
+    int GetCurrentListCount() override;
+    void SeekMedia(int seconds) override;
 
 private:
     CVexaDlg& m_main;

@@ -16,6 +16,7 @@
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
+#include "shell/ShellPlaybackNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "webpages/PreviewDlg.h"
 
@@ -74,6 +75,13 @@ std::unique_ptr<ShellRightNeighbours>& Installed() {
     return installed;
 }
 
+// The panel's media playback and song feeds reach the worker, the render panel, the desktop lyrics and the
+// frame passes through these while the bar lives.
+std::unique_ptr<CShellSongFeedNeighbours>& InstalledFeeds() {
+    static std::unique_ptr<CShellSongFeedNeighbours> installed;
+    return installed;
+}
+
 std::unique_ptr<CShellOnlineNeighbours>& InstalledOnline() {
     static std::unique_ptr<CShellOnlineNeighbours> installed;
     return installed;
@@ -109,6 +117,10 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
         RightNeighbours::Install(Installed().get());
         EffectPreviewNeighbours::Install(&EffectPreview());
     }
+    if (!InstalledFeeds()) {
+        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this);
+        SongFeedNeighbours::Install(InstalledFeeds().get());
+    }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
     if (bar->m_hWnd == nullptr && !bar->Create(IDD_RIGHT_MENU, CWnd::FromHandle(owner))) {
         LOG_AT(LOG_ERROR, "The tab bar window could not be created.");
@@ -131,4 +143,7 @@ void IShellNeighbours::DestroyTabBar() {
     if (Installed() && &RightNeighbours::Get() == Installed().get()) RightNeighbours::Install(nullptr);
     if (&EffectPreviewNeighbours::Window() == &EffectPreview()) EffectPreviewNeighbours::Install(nullptr);
     Installed().reset();
+    if (InstalledFeeds() && &SongFeedNeighbours::Get() == InstalledFeeds().get())
+        SongFeedNeighbours::Install(nullptr);
+    InstalledFeeds().reset();
 }

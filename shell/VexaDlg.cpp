@@ -612,7 +612,9 @@ void CVexaDlg::OnGuideClosed(BOOL keep) {
     if (keep) return;
     MoveWindow(m_placed.left, m_placed.top, m_minWidth, m_minHeight, TRUE);
     UserSettings::Instance()->SaveDisplayTips();
-    if (Neighbours().StartSoundTest()) LOG_AT(LOG_WARNING, "The sound test is not built yet.");
+    // The sound test the start flag asked for opens once the guide has gone.
+    if (Neighbours().StartSoundTest() && CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr)
+        CRightDlg::Instance()->ShowSoundTestOnce();
 }
 
 LRESULT CVexaDlg::OnGuideClosedPosted(WPARAM, LPARAM) {

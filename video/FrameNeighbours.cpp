@@ -114,6 +114,10 @@ IFrameMedia& FrameNeighbours::Media() {
     return *g_media;
 }
 
+CMediaRoute& FrameNeighbours::MediaRoute() {
+    return g_mediaRoute;
+}
+
 void FrameNeighbours::Install(IFrameShell* shell) {
     g_shell = shell ? shell : &g_nullShell;
 }

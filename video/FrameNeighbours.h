@@ -31,6 +31,9 @@ struct FrameNeighbours {
     static IFramePasses& Passes();
     // The right-hand panel's media calls; by default the media route over the sound module's player.
     static IFrameMedia& Media();
+    // The program's one media route: the default media calls above, and the route the right-hand panel's
+    // media playback forwards to and hands the media player as its video listener.
+    static CMediaRoute& MediaRoute();
     static void Install(IFrameShell* shell);
     static void Install(IFrameRenderPanel* panel);
     static void Install(IFramePanels* panels);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,8 +128,15 @@ struct SpyNeighbours : IRightNeighbours {
     void ReinitPageModule(int id) override { reinits.push_back(id); }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     void OnBtnKtvListB() override { calls.push_back("song-list button"); }
+    // The sound test "runs" here; a request that comes while it runs is what onSoundTest may make.
+    void RunSoundTest(HWND owner) override {
+        soundTests.push_back(owner);
+        if (onSoundTest) onSoundTest();
+    }
 
     int myMusicSongs = 0;
+    std::vector<HWND> soundTests;
+    std::function<void()> onSoundTest;
     HWND library = nullptr;
     std::vector<std::string> calls;
     std::vector<CString> navigated, opened;
@@ -172,6 +180,7 @@ protected:
         m_pages.pages.clear();
         UrlConfig::Global() = UrlConfig();
         startKtvMode = 0;
+        startSoundTest = 0;
         PanelTest::TearDown();
     }
 
@@ -1053,6 +1062,45 @@ TEST_F(RightPanelTest, TheListIsSavedAtShutDownAndRestoredAtTheNextStart) {
     // Later ticks restore nothing twice.
     Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
     EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 2);
+}
+
+// The start-up timer opens the sound test the "-t" flag asks for, once, and only when the first-run guide is
+// not to show; a request that comes while the test runs opens no second one.
+TEST_F(RightPanelTest, TheStartUpTimerOpensTheSoundTestOnceWhenTheFlagAsksAndNoGuideShows) {
+    struct Case {
+        const char* name;
+        BYTE flag;
+        int displayTips;
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        {"flag set, no guide", 1, 0, 1},
+        {"flag set, the guide still to show", 1, 1, 0},
+        {"no flag", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSoundTest = c.flag;
+        UserSettings::Instance()->SetDisplayTips(c.displayTips);
+        m_spy.soundTests.clear();
+        m_spy.onSoundTest = [this] { Panel().ShowSoundTestOnce(); };
+        Open();
+        Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+        ASSERT_EQ(m_spy.soundTests.size(), c.runs);
+        if (c.runs != 0) {
+            EXPECT_EQ(m_spy.soundTests[0], Panel().m_hWnd) << "run over the panel";
+            EXPECT_EQ(startSoundTest, 0) << "the flag is cleared once the test is closed";
+        } else {
+            EXPECT_EQ(startSoundTest, c.flag);
+        }
+        Panel().SendMessage(WM_TIMER, kTimerRestoreEffects, 0);
+        EXPECT_EQ(m_spy.soundTests.size(), c.runs) << "a later tick opens nothing";
+        m_spy.onSoundTest = nullptr;
+        CRightMenuDlg::Instance()->DestroyWindow();
+        CRightMenuDlg::Release();
+        if (CRightDlg::Exists()) CRightDlg::Release();
+        uitest::Pump();
+    }
 }
 
 TEST_F(RightPanelTest, ThePanelsOverlayStampsTheLogoOnPackedFrames) {

@@ -34,6 +34,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -161,11 +162,12 @@ TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCamera
     ASSERT_EQ(spy.seen.size(), 3u);
     EXPECT_EQ(spy.seen[2], (Seen{rightpanel::WM_USER_SELECT_CAMERA_PAGE, 0}));
 
-    // The song and media calls the panel does not have yet answer as absent.
+    // With no song, no player and no media list the song and media calls answer as at rest (their wiring to
+    // the panel is ShellPlaybackWiringTest's); the media state is the render panel's media bar's.
     EXPECT_EQ(n.GetSongPosition(), 0);
     EXPECT_EQ(n.GetSongTitle(), CString());
     EXPECT_FALSE(n.IsSongLoaded());
-    EXPECT_EQ(n.GetMediaPlayState(), 0);
+    EXPECT_EQ(n.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
     EXPECT_EQ(n.GetMediaPosition(), 0);
     EXPECT_EQ(n.GetCurrentListCount(), 0);
 

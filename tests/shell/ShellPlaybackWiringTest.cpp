@@ -1,0 +1,421 @@
+// The playback wiring around the right-hand panel, against the real windows made headless: the render panel's
+// player buttons and media calls reach the panel's song and media parts (seen by recording sound-module
+// parts), the panel's lyric and grade painters are the frame passes' while the panel lives and never after,
+// the panel's video and report tasks reach its playback worker, the desktop lyrics are drawn through the
+// shell's view of them, and the panel's media playback uses the frame neighbours' one media route.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/CInitModules.h"
+#include "desklyrics/DesktopLyrics.h"
+#include "interfaces/IGradeModule.h"
+#include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/SoundParts.h"
+#include "lyrics/LyricMgr.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
+#include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/SongFeedNeighbours.h"
+#include "rightpanel/SongFeeds.h"
+#include "rightpanel/VideoSourceSelection.h"
+#include "shell/FrameLoop.h"
+#include "shell/ShellNeighbours.h"
+#include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/rightpanel/FeedTestSupport.h"
+#include "tests/shell/MainWindowFixture.h"
+#include "video/FrameNeighbours.h"
+#include "video/VideoFrame.h"
+
+namespace {
+
+using shelltest::Pump;
+
+// Copies the source with the bottom row's first byte marked, so a painted frame is told from one left alone.
+class MarkingGradeView final : public IGradeView {
+public:
+    int Init() override { return 0; }
+    int SetPitchData(const SongGradeData*) override { return 0; }
+    int DrawScoreView(const LineGradeRecord*, const GradeImage* s, GradeImage* t, int) override {
+        return Mark(s, t);
+    }
+    int DrawResult(const SongGradeRecord*, const GradeImage* s, GradeImage* t, int, double, int,
+                   const char16_t*, int) override {
+        return Mark(s, t);
+    }
+    int DrawSongInfo(const char16_t*, const char16_t*, const char16_t*, const GradeImage* s, GradeImage* t,
+                     int) override {
+        return Mark(s, t);
+    }
+    int DrawDoubleLineLyric(const char16_t*, const char16_t*, int, double, double, const GradeImage* s,
+                            GradeImage* t, const char16_t*, const char16_t*, int, int) override {
+        return Mark(s, t);
+    }
+    int DrawSingleLineLyric(const char16_t*, const char16_t*, int, int, int, double, const GradeImage* s,
+                            GradeImage* t, int, int) override {
+        return Mark(s, t);
+    }
+    int SetStyle(const char16_t*, int, std::uint32_t, std::uint32_t, int, int, std::uint32_t,
+                 std::uint32_t) override {
+        return 0;
+    }
+    int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
+    void SetScoreFactor(int, float) override {}
+    int GetScore(int* score) override { return *score = 0; }
+    void Release() override {}
+
+private:
+    static int Mark(const GradeImage* s, GradeImage* t) {
+        std::memcpy(t->pixels, s->pixels, std::size_t(s->byteSize));
+        t->pixels[0] = 0xFF;
+        return 0;
+    }
+};
+
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 4;
+constexpr BYTE kUnpainted = 0x10;
+
+// A bottom-up 24-bit frame of the small size, every byte kUnpainted.
+VideoFrameRef MakeFrame() {
+    auto* frame = new VideoFrame(true);
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = kFrameWidth;
+    info.bmiHeader.biHeight = kFrameHeight;
+    info.bmiHeader.biBitCount = 24;
+    frame->SetHeader(info);
+    const DWORD bytes = kFrameWidth * kFrameHeight * 3;
+    BYTE* data = new BYTE[bytes];
+    std::memset(data, kUnpainted, bytes);
+    frame->SetData(data).SetDataSize(bytes);
+    return VideoFrameRef(frame);
+}
+
+// A window that writes down the song-task results it is posted.
+struct TaskResult {
+    WPARAM task;
+    LPARAM result;
+    bool operator==(const TaskResult&) const = default;
+};
+std::vector<TaskResult> g_results;
+
+HWND MakeResultWindow() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == rightpanel::WM_USER_SONG_TASK_RESULT) {
+            g_results.push_back(TaskResult{wParam, lParam});
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = L"PlaybackWiringResults";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, L"PlaybackWiringResults", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                          nullptr);
+}
+
+// The worker's stop requests the panel is posted (WM_USER_WORKER_STOP_SONG's wParam), seen in front of the
+// panel's own procedure.
+std::vector<WPARAM> g_stops;
+WNDPROC g_panelProc = nullptr;
+
+LRESULT StopSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == rightpanel::WM_USER_WORKER_STOP_SONG) g_stops.push_back(wParam);
+    return ::CallWindowProc(g_panelProc, hwnd, message, wParam, lParam);
+}
+
+class WiringNeighbours : public IShellNeighbours {
+public:
+    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool RunHidden(const CString&) override { return false; }
+};
+
+class ShellPlaybackWiringTest : public shelltest::MainWindowFixture {
+protected:
+    ShellPlaybackWiringTest() : MainWindowFixture(m_neighbours) {}
+    void SetUpMore() override {
+        CRightMenuDlg::ForgetEffectTabPressed();
+        g_results.clear();
+    }
+    void TearDownMore() override {
+        gradeView.store(nullptr);
+        playback_test::FakePlayerParts::Uninstall();
+    }
+
+    CRenderDlg& Render() { return *CRenderDlg::Instance(); }
+    CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    // The render panel's song state as its messages set it: playing or paused.
+    void SetRenderState(UINT message) {
+        Render().SendMessage(message, message == WM_USER_SONG_STARTED ? 1 : 0, 0);
+        Pump();
+    }
+
+    WiringNeighbours m_neighbours;
+    playback_test::FakePlayerParts m_player;
+};
+
+// ---- The render panel's neighbours reach the panel's song and media parts ------------------------------
+
+TEST_F(ShellPlaybackWiringTest, TheRenderPanelsPlayerButtonsReachThePanelsSongPart) {
+    Open();
+    ASSERT_TRUE(RenderNeighbours::Get().RightPanelExists());
+    m_player.Install(true, false);
+    struct Case {
+        const char* name;
+        UINT state;  // the message that puts the render panel into its state first
+        int button;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"play while playing pauses the player", WM_USER_SONG_STARTED, ID_BT_PLAY, {"Pause"}},
+        {"play while paused resumes it", WM_USER_SONG_PAUSED, ID_BT_PLAY, {"Play"}},
+        {"next while playing restarts the song", WM_USER_SONG_STARTED, ID_BT_NEXT, {"Stop"}},
+        {"previous while paused restarts the song", WM_USER_SONG_PAUSED, ID_BT_LAST, {"Stop"}},
+        {"stop while playing stops the player", WM_USER_SONG_STARTED, ID_BT_STOP, {"Stop", "SetSongIdle 1"}},
+    };
+    for (const Case& c : cases) {
+        SetRenderState(c.state);
+        m_player.ClearCalls();
+        Render().SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+        EXPECT_EQ(m_player.Calls(), c.calls) << c.name;
+        Pump();
+    }
+}
+
+TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAndNothingAfter) {
+    Open();
+    m_player.Install(true, false);
+    m_player.position = 83.6;
+    feed_test::RecordingPlayer media;
+    media.position = 61.5;
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::vector<std::string> songCalls;
+        std::vector<std::string> mediaCalls;
+    };
+    const std::vector<Case> cases = {
+        {"resume the song", [&] { n.ResumeSong(); }, {"Play"}, {}},
+        {"seek the song", [&] { n.SeekSong(42); }, {"Seek 42"}, {}},
+        {"a seek before the start goes to the start", [&] { n.SeekSong(-5); }, {"Seek 0"}, {}},
+        {"resume the media", [&] { n.ResumeMedia(); }, {}, {"PlayMedia"}},
+        {"pause the media", [&] { n.PauseMedia(); }, {}, {"PauseMedia"}},
+        {"seek the media", [&] { n.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
+        {"a media seek before the start goes to the start", [&] { n.SeekMedia(-3); }, {}, {"SeekMedia(0)"}},
+    };
+    const auto run = [&](bool panelLives) {
+        for (const Case& c : cases) {
+            m_player.ClearCalls();
+            media.calls.clear();
+            partPlayerAdv.store(&media);
+            c.call();
+            partPlayerAdv.store(nullptr);
+            EXPECT_EQ(m_player.Calls(), panelLives ? c.songCalls : std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(media.calls, panelLives ? c.mediaCalls : std::vector<std::string>{}) << c.name;
+        }
+    };
+    run(true);
+    partPlayerAdv.store(&media);
+    EXPECT_EQ(n.GetSongPosition(), 83);
+    EXPECT_EQ(n.FormatSongLength(83), CString(L"01:23"));
+    EXPECT_DOUBLE_EQ(n.GetMediaPosition(), 61.5);
+    EXPECT_EQ(n.FormatMediaLength(61), CString(L"01:01"));
+    EXPECT_EQ(n.GetCurrentListCount(), 0) << "no media list was announced";
+    partPlayerAdv.store(nullptr);
+
+    m_neighbours.DestroyTabBar();
+    ASSERT_FALSE(n.RightPanelExists());
+    run(false);
+    EXPECT_EQ(n.GetSongPosition(), 0);
+    EXPECT_EQ(n.GetMediaPosition(), 0);
+    EXPECT_FALSE(n.IsSongLoaded());
+}
+
+// ---- The frame passes' painters
+// ----------------------------------------------------------------------------
+
+// While a song plays, the frame passes hand each frame to the panel's lyric painter; once the panel is gone
+// they paint nothing and never reach into it (the address sanitizer would see a use after free).
+TEST_F(ShellPlaybackWiringTest, TheFramePassesPaintThePanelsOverlaysWhileItLivesAndNothingAfter) {
+    Open();
+    CFrameLoop* loop = m_neighbours.FrameLoop();
+    ASSERT_NE(loop, nullptr);
+    m_player.Install(true, false);
+    m_player.position = 11.0;
+    MarkingGradeView view;
+    gradeView.store(&view);
+    // The song's lyric, whose first line has begun at 11 s.
+    const auto lrc = m_app.bin().parent_path() / "song.lrc";
+    testing_support::WriteFileBytes(lrc, "[00:10.00]First line\n[00:14.00]Second line\n");
+    CLyricMgr& lyrics = *CLyricMgr::Instance();
+    lyrics.ParseLrcFile(CString(lrc.c_str()));
+    HDC dc = CreateCompatibleDC(nullptr);
+    lyrics.MeasureWords(dc);
+    DeleteDC(dc);
+    SetRenderState(WM_USER_SONG_STARTED);
+
+    VideoFrameRef frame = MakeFrame();
+    FrameNeighbours::Passes().TextAndOverlays(frame);
+    EXPECT_EQ(frame->GetData()[0], 0xFF) << "the song's lyric overlay was painted";
+    EXPECT_EQ(frame->GetData()[1], kUnpainted);
+
+    m_neighbours.DestroyTabBar();
+    ASSERT_FALSE(CRightDlg::Exists());
+    VideoFrameRef after = MakeFrame();
+    FrameNeighbours::Passes().TextAndOverlays(after);
+    EXPECT_EQ(after->GetData()[0], kUnpainted) << "nothing is painted once the panel is gone";
+    gradeView.store(nullptr);
+}
+
+// ---- The panel's tasks reach its playback worker
+// ------------------------------------------------------------
+
+TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
+    Open();
+    feed_test::RecordingPlayer media;
+    partPlayerAdv.store(&media);
+    const HWND results = MakeResultWindow();
+    ASSERT_NE(results, nullptr);
+    ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
+    CPAvSoundMgr* worker = Panel().SoundWorker();
+    ASSERT_NE(worker, nullptr);
+
+    Panel().PlayState().rankQueryPending = true;
+    EXPECT_TRUE(
+        feeds.PostReportTask(SOUND_TASK_REPORT_PLAY_COUNT, std::make_unique<CString>(L"a=1"), results));
+    EXPECT_TRUE(
+        feeds.PostReportTask(SOUND_TASK_QUERY_SCORE_RANK, std::make_unique<CString>(L"b=2"), results));
+    EXPECT_FALSE(feeds.PostReportTask(SOUND_TASK_PAUSE, std::make_unique<CString>(L"c=3"), results))
+        << "only the two report tasks are taken";
+    const CString missing(L"/nonexistent/clip.mp4");
+    EXPECT_TRUE(feeds.PostPlayVideoSong(std::make_unique<CString>(missing), results));
+    // The worker runs its tasks in order: once a task sent behind them has run, they all have.
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+    EXPECT_FALSE(Panel().PlayState().rankQueryPending.load()) << "the ranking query ran";
+    Pump();
+    EXPECT_EQ(g_results, (std::vector<TaskResult>{{1, SONG_RESULT_MISSING}})) << "the video task answered";
+
+    // A video the player will not play: the worker asks the panel, on the panel's thread, to stop the media.
+    g_stops.clear();
+    g_panelProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(Panel().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StopSpyProc)));
+    const auto clip = m_app.bin().parent_path() / "clip.mp4";
+    testing_support::WriteFileBytes(clip, "not a video");
+    media.playResult = 1;
+    EXPECT_TRUE(feeds.PostPlayVideoSong(std::make_unique<CString>(CString(clip.c_str())), results));
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+    Pump();
+    (void)::SetWindowLongPtr(Panel().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    EXPECT_EQ(g_stops, (std::vector<WPARAM>{1})) << "the media, not the song, is stopped";
+
+    // Without the panel no task is taken, and the texts are freed (the leak check would see them).
+    m_neighbours.DestroyTabBar();
+    EXPECT_FALSE(SongFeedNeighbours::Get().PostReportTask(SOUND_TASK_QUERY_SCORE_RANK,
+                                                          std::make_unique<CString>(L"d"), results));
+    EXPECT_FALSE(SongFeedNeighbours::Get().PostPlayVideoSong(std::make_unique<CString>(missing), results));
+    partPlayerAdv.store(nullptr);
+    ::DestroyWindow(results);
+}
+
+// The worker's channel switch, on its own thread, applies the media file's channel only while the render
+// panel's media bar shows it playing.
+TEST_F(ShellPlaybackWiringTest, TheWorkersChannelSwitchSeesTheMediaBarsState) {
+    Open();
+    m_player.Install(true, false);
+    CPAvSoundMgr* worker = Panel().SoundWorker();
+    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(CMediaControlDlg::Exists());
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 2, nullptr, CMD_FLAG_TAIL), 0);
+    EXPECT_TRUE(m_player.CallsOf("SetMedia").empty()) << "no media file plays";
+
+    CMediaControlDlg::Instance()->OnStatus(PLAYER_STATUS_STARTED, 0);
+    Pump();
+    ASSERT_EQ(CMediaControlDlg::Instance()->GetState(), MEDIA_STATE_PLAYING);
+    m_player.ClearCalls();
+    EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 2, nullptr, CMD_FLAG_TAIL), 0);
+    EXPECT_EQ(m_player.CallsOf("SetMedia"), std::vector<std::string>{"SetMediaRightChannel"});
+}
+
+// ---- The desktop lyrics through the shell's view ---------------------------------------------------------
+
+TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindowLives) {
+    Open();
+    IDeskLyricsView& view = SongFeedNeighbours::Get().DeskLyrics();
+    EXPECT_FALSE(view.Exists());
+    view.SetSongInfo(L"Before", L"Nobody", L"line", 1.0f);
+    EXPECT_FALSE(CDesktopLyrics::Exists()) << "no call makes the window";
+
+    RenderNeighbours::Get().CreateDesktopLyrics();
+    ASSERT_TRUE(view.Exists());
+    view.SetSongInfo(L"Title", L"Singer", L"First line", 5.0f);
+    EXPECT_EQ(CDesktopLyrics::Instance()->Title(), L"Title");
+    EXPECT_EQ(CDesktopLyrics::Instance()->Singer(), L"Singer");
+    EXPECT_EQ(view.IsDoubleLine(), CDesktopLyrics::Instance()->IsDoubleLine() != 0);
+    view.ResetSongInfo();
+    EXPECT_EQ(CDesktopLyrics::Instance()->Title(), L"");
+
+    RenderNeighbours::Get().DestroyDesktopLyrics();
+    EXPECT_FALSE(view.Exists());
+    view.SetSongInfo(L"After", L"Nobody", L"line", 1.0f);
+    view.ShowSlogan();
+    EXPECT_FALSE(CDesktopLyrics::Exists());
+}
+
+// ---- One media route
+// ---------------------------------------------------------------------------------------
+
+// The background videos the effect pages play and the media file the panel plays go through one route, which
+// stores the media file's pictures in the media source's slot while that slot lives.
+TEST_F(ShellPlaybackWiringTest, ThePanelsMediaPlaybackUsesTheFrameNeighboursRouteAndItsSlot) {
+    Open();
+    CMediaRoute& route = FrameNeighbours::MediaRoute();
+    EXPECT_EQ(&Panel().Media().Route(), &route);
+    EXPECT_EQ(static_cast<IFrameMedia*>(&route), &FrameNeighbours::Media());
+    EXPECT_EQ(route.GetMediaSink(), nullptr) << "no media slot before the media page";
+
+    Panel().SendMessage(WM_COMMAND, ID_SOURCE_MEDIA, 0);
+    Pump();
+    ASSERT_NE(Panel().Sources().GetMediaAgent(), nullptr);
+    EXPECT_EQ(route.GetMediaSink(), Panel().Sources().GetMediaAgent());
+
+    m_neighbours.DestroyTabBar();
+    EXPECT_EQ(route.GetMediaSink(), nullptr) << "the slot went with the panel's sources";
+}
+
+// ---- The grade view's creator
+// --------------------------------------------------------------------------------
+
+IGradeView* CreateNoGradeView() {
+    return nullptr;
+}
+
+// The panel's feeds make their grade view with the creator of the grade-view module the sound start-up
+// loaded, and with none once the modules are released.
+TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
+    Open();
+    ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
+    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr) << "no modules started";
+    SoundModuleEntries entries;
+    entries.createGradeView = &CreateNoGradeView;
+    // Without a manager creator the start-up fails, but the module's entries stand until the release.
+    EXPECT_EQ(CInitModules::Instance()->Init(entries), -1);
+    EXPECT_EQ(feeds.GetGradeViewCreator(), &CreateNoGradeView);
+    CInitModules::Release();
+    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr);
+}
+
+}  // namespace
