@@ -585,7 +585,7 @@ void CRightDlg::EnterMyMusic() {
     if (!SongLists().Store().IsReady()) InitMySongs();
     ApplyPlayMode(m_nPlayMode);
     if (startKtvMode != 0) {
-        n.OpenLibraryIfNoSongs();
+        OpenLibraryIfNoSongs();
         startKtvMode = 0;
     }
 }

@@ -150,6 +150,8 @@ public:
 
     // The members the panel's parts give callers (bodies in RightDlgParts.cpp).
     int GetVideoSource() override;
+    // The main window's advertisement effect is switched off once the user picks effects of their own.
+    void SetAdEffectDisabled(int disabled) override;
     // Once, at start: the camera with the "-v" switch, else the still image.
     void SelectInitialSource();
     void ShowSourcePage(int page, int show);
@@ -258,6 +260,8 @@ private:
     void PlaceEffectTabs(int tab);
     void EffectTab(int tab, int page, int typeList, bool special);
     void EnterMyMusic();
+    // With the "-m" start flag and no song in the store: the online library's tab, on its score page.
+    void OpenLibraryIfNoSongs();
     void UpdateEmptySongListHint();
     void ApplyPlayMode(int command);
     void ShowControl(int id, bool show);

@@ -44,6 +44,10 @@ CRenderDlg* LiveRenderPanel() {
 
 // ---- video sources ----
 
+void CRightDlg::SetAdEffectDisabled(int disabled) {
+    RightNeighbours::Get().SetAdEffectDisabled(disabled);
+}
+
 int CRightDlg::GetVideoSource() {
     return m_sources->GetVideoSource();
 }

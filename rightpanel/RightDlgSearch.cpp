@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
@@ -305,4 +306,11 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
         }
     }
     return CBmpBkDlg::PreTranslateMessage(msg);
+}
+
+void CRightDlg::OpenLibraryIfNoSongs() {
+    if (SongLists().Store().GetNextKey() != 0 || m_nMode == PANEL_MODE_LIBRARY) return;
+    if (CRightMenuDlg* bar = LiveMenuBar()) bar->OnBtnKtvLink();
+    const CString url = UrlConfig::Global().KtvLstPingFenURL;
+    if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
 }

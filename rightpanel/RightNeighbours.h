@@ -60,7 +60,6 @@ public:
     virtual int GetSongStoreCount() { return 0; }
     // Songs of the my-music list whose state is 1, 2, 5 or 6.
     virtual int CountMyMusicSongs() { return 0; }
-    virtual void OpenLibraryIfNoSongs() {}
     // The shut-down of the song parts: lists saved, play counts, the lyric manager and the playback worker.
     virtual void ShutDownSongParts() {}
     // The sound test dialog, released with the panel.
@@ -90,6 +89,8 @@ public:
 
     // The render panel's song-list button, which hides the tab bar; the process's quit event.
     virtual void OnBtnKtvListB() {}
+    // The main window's advertisement effect: disabled once the user's own effects take over.
+    virtual void SetAdEffectDisabled(int /*disabled*/) {}
     virtual void SetQuitEvent() {}
     // Opens an http or https address in the desktop's browser.
     virtual void OpenInBrowser(const CString& url);

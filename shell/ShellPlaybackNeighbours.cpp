@@ -12,6 +12,7 @@
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongStore.h"
 #include "shell/FrameLoop.h"
+#include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 
 namespace {
@@ -116,6 +117,8 @@ CString CShellSongFeedNeighbours::GetSingerName() {
     const SongInfo* song = GetCurrentSong();
     return song != nullptr ? song->singer : CString();
 }
+
+ILyricToolbarView& CShellSongFeedNeighbours::LyricToolbar() { return shell::LyricToolbarView(); }
 
 IDeskLyricsView& CShellSongFeedNeighbours::DeskLyrics() {
     return *m_deskLyrics;

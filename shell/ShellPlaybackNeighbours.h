@@ -4,9 +4,9 @@
 // report tasks go to the panel's playback worker; the song state is the render panel's and the current song
 // the panel's song store's; the desktop lyrics are CDesktopLyrics while its window lives; the total score
 // goes to the render panel's client channel; the grade view comes from the grade-view module CInitModules
-// loaded; the panel's painters are set into the frame loop's passes while the panel lives. The lyric toolbar
-// and the grade-view owner setting keep their defaults. UI thread (the panel posts its tasks from the UI
-// thread).
+// loaded; the panel's painters are set into the frame loop's passes while the panel lives; the lyric toolbar
+// is the shell's view of it. The grade-view owner setting keeps its default. UI thread (the panel posts its
+// tasks from the UI thread).
 #pragma once
 
 #include <memory>
@@ -33,6 +33,8 @@ public:
     CString GetSongName() override;
     CString GetSingerName() override;
     IDeskLyricsView& DeskLyrics() override;
+    // The lyric toolbar while its window lives (ShellLyricTools).
+    ILyricToolbarView& LyricToolbar() override;
     void PostCloseDesktopLyrics() override;
     // The five sub-scores and the score, then the song's name, into the client channel's score block.
     void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override;

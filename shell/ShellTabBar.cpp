@@ -27,6 +27,9 @@ class ShellRightNeighbours : public IRightNeighbours {
 public:
     explicit ShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
     void OnBtnKtvListB() override { m_shell.OnBtnKtvListB(); }
+    void SetAdEffectDisabled(int disabled) override {
+        if (CVexaDlg::Exists()) CVexaDlg::Instance()->SetAdEffectDisabled(disabled);
+    }
 
     bool LyricSearchExists() override {
         return CSearchLrcDlg::Exists() && CSearchLrcDlg::Instance()->m_hWnd != nullptr;

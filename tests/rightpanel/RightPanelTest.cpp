@@ -124,7 +124,10 @@ struct SpyNeighbours : IRightNeighbours {
     // The library window is the spy's own: none, or the window a test gives.
     HWND CreateLibraryWindow(HWND, const RECT&) override { return library; }
     void DestroyLibraryWindow() override {}
-    void LoadSongLists() override { calls.push_back("load songs"); }
+    void LoadSongLists() override {
+        calls.push_back("load songs");
+        if (onLoadSongs) onLoadSongs();
+    }
     void ReinitPageModule(int id) override { reinits.push_back(id); }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     void OnBtnKtvListB() override { calls.push_back("song-list button"); }
@@ -137,6 +140,7 @@ struct SpyNeighbours : IRightNeighbours {
     int myMusicSongs = 0;
     std::vector<HWND> soundTests;
     std::function<void()> onSoundTest;
+    std::function<void()> onLoadSongs;
     HWND library = nullptr;
     std::vector<std::string> calls;
     std::vector<CString> navigated, opened;
@@ -245,24 +249,42 @@ protected:
 // ---- the tab bar ----
 
 TEST_F(RightPanelTest, TheLibraryTabIsFirstAndMyMusicWithTheKtvSwitch) {
-    for (const bool ktv : {false, true}) {
-        startKtvMode = ktv ? 1 : 0;
+    // With the switch and no song at all, my music gives way to the library's score page.
+    UrlConfig::Global().KtvLstPingFenURL = L"http://songs.test/score.aspx";
+    struct Case {
+        bool ktv, songs;
+        bool myMusic;
+    };
+    // The songs of one case stay in the user's list file for the next: the case without songs comes first.
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "ktv " << c.ktv << ", songs " << c.songs);
+        startKtvMode = c.ktv ? 1 : 0;
+        m_spy.navigated.clear();
+        m_spy.onLoadSongs = [&c] {
+            if (!c.songs) return;
+            SongInfo song = MakeBlankSong();
+            song.name = L"Song";
+            (void)CRightDlg::Instance()->SongLists().Store().AddSong(std::make_unique<SongInfo>(song));
+        };
         CRightMenuDlg& bar = Open();
-        EXPECT_EQ(bar.GetCurrentTab(), ktv ? ID_TAB_MYMUSIC : ID_TAB_LIBRARY) << ktv;
-        EXPECT_FALSE(Enabled(bar, bar.GetCurrentTab())) << ktv;
-        EXPECT_EQ(Panel().GetMode(), ktv ? PANEL_MODE_MYMUSIC : PANEL_MODE_LIBRARY) << ktv;
+        EXPECT_EQ(bar.GetCurrentTab(), c.myMusic ? ID_TAB_MYMUSIC : ID_TAB_LIBRARY);
+        EXPECT_FALSE(Enabled(bar, bar.GetCurrentTab()));
+        EXPECT_EQ(Panel().GetMode(), c.myMusic ? PANEL_MODE_MYMUSIC : PANEL_MODE_LIBRARY);
+        EXPECT_EQ(m_spy.navigated, c.ktv && !c.songs ? std::vector<CString>{L"http://songs.test/score.aspx"}
+                                                     : std::vector<CString>{});
         // The panel sits in the body rectangle and hides behind the library.
         CRect rect;
         Panel().GetWindowRect(&rect);
         bar.ScreenToClient(&rect);
-        EXPECT_EQ(rect, CRect(kRightMenuBody)) << ktv;
-        EXPECT_EQ(IsWindowVisible(Panel().m_hWnd) != FALSE, ktv) << ktv;
+        EXPECT_EQ(rect, CRect(kRightMenuBody));
+        EXPECT_EQ(IsWindowVisible(Panel().m_hWnd) != FALSE, c.myMusic);
         // The switch is used once.
-        EXPECT_EQ(startKtvMode, 0) << ktv;
+        EXPECT_EQ(startKtvMode, 0);
         bar.DestroyWindow();
         CRightMenuDlg::Release();
-        EXPECT_FALSE(CRightDlg::Exists()) << ktv;
+        EXPECT_FALSE(CRightDlg::Exists());
     }
+    m_spy.onLoadSongs = nullptr;
 }
 
 TEST_F(RightPanelTest, TheBadgeShowsTheCountAtItsOffsetAndHidesAtZeroOrBelow) {
