@@ -108,6 +108,9 @@ protected:
     }
 
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
+
+    // Outlives the main window: the panel stops its playback through the installed neighbours as it goes.
+    FeedNeighbours m_feeds;
     // The render panel's lyric button opens the desktop lyrics with the toolbar beside them.
     CLyricsToolbar& OpenDesktopLyrics() {
         CRenderDlg::Instance()->SendMessage(WM_COMMAND, ID_BT_LYRIC, 0);
@@ -216,7 +219,7 @@ TEST_F(ShellLyricToolsTest, ASongStartSetsTheToolbarByQualityAndItsButtonsMoveTh
     Open();
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
     ASSERT_NE(toolbar.m_hWnd, nullptr);
-    FeedNeighbours feeds;
+    FeedNeighbours& feeds = m_feeds;
     SongFeedNeighbours::Install(&feeds);
     SongInfo& song = CurrentSong(0);
     feeds.song = &song;
