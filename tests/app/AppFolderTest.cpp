@@ -102,7 +102,9 @@ TEST(AppFolder, AChangeThroughALinkFailsTheTestAndAReplacementLeavesTheBuildAlon
         {"written", [](const fs::path& file) { WriteFileBytes(file, "changed"); }, true},
         {"appended",
          [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }, true},
-        {"mode changed", [](const fs::path& file) { fs::permissions(file, fs::perms::owner_all); }, true},
+        {"mode changed",
+         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_exec); },
+         true},
         {"replaced",
          [](const fs::path& file) {
              fs::remove(file);
