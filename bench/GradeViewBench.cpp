@@ -5,12 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "interfaces/IGradeModule.h"
-#include "platform/base/CString.h"
-#include "platform/sys/Module.h"
+#include "tests/common/GradeViewModule.h"
 
 namespace {
 
@@ -56,22 +54,13 @@ struct Song {
 
 void BM_ScoreView(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
-    const std::string path = std::string(VEXA_BIN_DIR) + "/VexaGradeView.so";
-    HMODULE module = LoadLibrary(CString(std::wstring(path.begin(), path.end()).c_str()).GetString());
-    auto init =
-        module ? reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(module, "InitGradeViewDll")) : nullptr;
-    auto uninit = module
-                      ? reinterpret_cast<UnInitGradeViewDllFunc>(GetProcAddress(module, "UnInitGradeViewDll"))
-                      : nullptr;
-    auto create =
-        module ? reinterpret_cast<CreateGradeViewObjectFunc>(GetProcAddress(module, "CreateGradeViewObject"))
-               : nullptr;
-    if (!init || !uninit || !create) {
+    const auto module = testing_support::GradeViewModule::Load(VEXA_BIN_DIR);
+    if (!module.Complete()) {
         state.SkipWithError("the grade view module is missing");
         return;
     }
-    init();
-    IGradeView* view = create();
+    module.init();
+    IGradeView* view = module.create();
     const Song song;
     view->SetPitchData(&song.data);
     std::vector<std::uint8_t> sourceBytes(std::size_t(W) * H * 3, 0x80);
@@ -99,8 +88,8 @@ void BM_ScoreView(benchmark::State& state) {
     }
     state.counters["draw_us"] = draws > 0 ? total / static_cast<double>(draws) : 0;
     view->Release();
-    uninit();
-    FreeLibrary(module);
+    module.uninit();
+    FreeLibrary(module.module);
 }
 BENCHMARK(BM_ScoreView)->Arg(0)->Arg(1)->ArgName("type")->Unit(benchmark::kMillisecond);
 

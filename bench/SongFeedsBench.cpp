@@ -17,8 +17,8 @@
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/CString.h"
-#include "platform/sys/Module.h"
 #include "rightpanel/SongFeeds.h"
+#include "tests/common/GradeViewModule.h"
 #include "tests/common/NullSoundModuleManager.h"
 
 namespace {
@@ -73,18 +73,12 @@ private:
 };
 
 IGradeView* CreateView() {
-    static HMODULE module = [] {
-        const std::string path = std::string(VEXA_BIN_DIR) + "/VexaGradeView.so";
-        HMODULE m = LoadLibrary(CString(path).GetString());
-        if (m)
-            if (auto init = reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(m, "InitGradeViewDll")))
-                init();
+    static const testing_support::GradeViewModule module = [] {
+        const auto m = testing_support::GradeViewModule::Load(VEXA_BIN_DIR);
+        if (m.init) m.init();
         return m;
     }();
-    if (!module) return nullptr;
-    auto create =
-        reinterpret_cast<CreateGradeViewObjectFunc>(GetProcAddress(module, "CreateGradeViewObject"));
-    return create ? create() : nullptr;
+    return module.create ? module.create() : nullptr;
 }
 
 // Forty lines of four timed words, one every four seconds from 5 s on.

@@ -1,9 +1,13 @@
-// The tests' program folder holds what the build assembled and nothing a run of the program left behind.
+// The tests' program folder holds what the build assembled and nothing a run of the program left behind; the
+// build's own files are never changed through it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/common/TestSupport.h"
 
@@ -51,6 +55,91 @@ TEST(AppFolder, TheBuildsListNamesTheProgramItsModulesAndItsPlatformLibraries) {
         EXPECT_TRUE(fs::exists(app.root() / file)) << file;
     }
     EXPECT_FALSE(fs::exists(app.bin() / "Log"));
+}
+
+// An ELF image (what the build links and the program maps) is linked; everything else, and whatever only
+// looks like the start of an image, is the test's own copy.
+TEST(AppFolder, LinksOnlyTheProgramsImagesAndCopiesEverythingElse) {
+    TempDir temp;
+    const fs::path built = temp / "built";
+    const std::string elf = std::string("\x7f") + "ELF";
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool linked;
+    } cases[] = {
+        {"bin/VexaVirtualCamera", elf + "program", true},
+        {"bin/Fire/Pyrel.so", elf + "module", true},
+        {"SkinFile/GeneralRes/Tool.so", elf + "in a copied tree", true},
+        {"bin/still.jpg", "a picture", false},
+        {"bin/Short.so", std::string("\x7f") + "EL", false},
+        {"SkinFile/GeneralRes/skin.ini", "[Skin]", false},
+    };
+    std::string list;
+    for (const auto& c : cases) {
+        WriteFileBytes(built / c.file, c.bytes);
+        if (!std::string_view(c.file).starts_with("SkinFile/")) list += (built / c.file).string() + "\n";
+    }
+    list += "tree " + (built / "SkinFile").string() + "\n";
+    WriteFileBytes(temp / "list.txt", list);
+    AppFolder app(built, temp / "list.txt");
+
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadFileBytes(app.root() / c.file), c.bytes) << c.file;
+        EXPECT_EQ(fs::equivalent(app.root() / c.file, built / c.file), c.linked) << c.file;
+    }
+}
+
+// A test that writes into a linked file or changes its mode reaches the build's own file: the folder says so
+// when it goes. Putting a new file in its place (remove, then write) leaves the build's file as it was.
+TEST(AppFolder, AChangeThroughALinkFailsTheTestAndAReplacementLeavesTheBuildAlone) {
+    const std::string program = std::string("\x7f") + "ELF program";
+    const struct {
+        const char* name;
+        void (*change)(const fs::path& file);
+        bool reported;
+    } cases[] = {
+        {"written", [](const fs::path& file) { WriteFileBytes(file, "changed"); }, true},
+        {"appended",
+         [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::app) << "more"; }, true},
+        {"mode changed",
+         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_exec); },
+         true},
+        {"replaced",
+         [](const fs::path& file) {
+             fs::remove(file);
+             WriteFileBytes(file, "#!/bin/sh\n");
+             fs::permissions(file, fs::perms::owner_all);
+         },
+         false},
+        {"removed", [](const fs::path& file) { fs::remove(file); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path built = temp / "built" / "bin" / "VexaVirtualCamera";
+        WriteFileBytes(built, program);
+        fs::permissions(built, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+        // An old time stamp, as a built file has: a write now always moves it.
+        fs::last_write_time(built, fs::last_write_time(built) - std::chrono::hours(1));
+        WriteFileBytes(temp / "list.txt", built.string() + "\n");
+        if (c.reported) {
+            EXPECT_NONFATAL_FAILURE(
+                {
+                    AppFolder app(temp / "built", temp / "list.txt");
+                    c.change(app.exe());
+                },
+                "through its link");
+        } else {
+            AppFolder app(temp / "built", temp / "list.txt");
+            c.change(app.exe());
+        }
+        if (!c.reported) {
+            EXPECT_EQ(ReadFileBytes(built), program);
+            EXPECT_EQ(fs::status(built).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tests/common/TestSupport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/sys/ExePath.h"
 
@@ -59,14 +62,79 @@ AppFolder::AppFolder(const fs::path& built, const fs::path& list) : m_root(m_tem
             fs::create_directories(to, ec);
         } else if (tree) {
             fs::create_directories(to, ec);
-            if (fs::exists(from)) fs::copy(from, to, fs::copy_options::recursive, ec);
+            if (fs::exists(from)) {
+                for (const fs::directory_entry& item : fs::recursive_directory_iterator(from, ec)) {
+                    const fs::path target = to / fs::relative(item.path(), from);
+                    if (item.is_directory()) {
+                        fs::create_directories(target, ec);
+                    } else {
+                        Place(item.path(), target);
+                    }
+                }
+            }
         } else if (fs::exists(from)) {
             fs::create_directories(to.parent_path(), ec);
-            fs::copy_file(from, to, ec);
+            Place(from, to);
         }
     }
     fs::create_directories(m_root / "bin", ec);
     sys::SetExecutablePathOverride(CString(exe().string().c_str()));
+}
+
+namespace {
+
+// Executables and shared modules: what the program only ever maps and runs, never writes.
+bool IsProgramImage(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, sizeof magic);
+    return in.gcount() == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+// VEXA_TEST_COPY_APP=1 copies every file as the folders once did: for timing a run against links, or for
+// running a test suspected of writing into the program with nothing linked.
+bool CopyEverything() {
+    const char* value = std::getenv("VEXA_TEST_COPY_APP");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+bool AppFolder::Linked::Read() {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    size = static_cast<std::uint64_t>(st.st_size);
+    modifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    mode = static_cast<std::uint32_t>(st.st_mode);
+    return true;
+}
+
+void AppFolder::Place(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!CopyEverything() && IsProgramImage(from)) {
+        // A folder on another file system cannot link: the file is copied instead.
+        fs::create_hard_link(from, to, ec);
+        Linked file{to, 0, 0, 0, 0};
+        if (!ec && file.Read()) {
+            m_linked.push_back(file);
+            return;
+        }
+    }
+    fs::copy_file(from, to, ec);
+}
+
+AppFolder::~AppFolder() {
+    for (const Linked& linked : m_linked) {
+        Linked now{linked.path, 0, 0, 0, 0};
+        // Gone, or another file in its place: the test replaced it, which leaves the build's file alone.
+        if (!now.Read() || now.inode != linked.inode) continue;
+        if (now.size != linked.size || now.modifiedNs != linked.modifiedNs || now.mode != linked.mode) {
+            ADD_FAILURE() << linked.path
+                          << " was written or its mode changed through its link to the build's "
+                          << "program folder; remove the file before putting another in its place";
+        }
+    }
 }
 
 std::string ReadFileBytes(const fs::path& path) {

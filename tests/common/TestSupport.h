@@ -2,8 +2,10 @@
 // assembled program folder, and small file helpers. Test thread only.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +28,41 @@ private:
 };
 
 // A program folder for one test: <temp>/app/bin/VexaVirtualCamera and what the build assembled under
-// build/app (copied: the files and folders the build's list names, never what a run of the program left
-// there), with the executable path of this process pointed at it.
+// build/app (the files and folders the build's list names, never what a run of the program left there), with
+// the executable path of this process pointed at it.
+// The program's executables and shared modules are hard links to the build's own files (they are most of the
+// folder's size, and every case makes a folder); everything else is a private copy. A test that puts
+// something else in a linked file's place must remove the file first: writing or changing the mode through
+// the link would change the build's file, and the folder reports it as a failure when it goes.
 class AppFolder {
 public:
     AppFolder();
     // The same from another assembled folder and its list: absolute paths under built, one per line, a file's
     // path as it stands, "folder <path>" for a folder made empty, "tree <path>" for a folder copied whole.
     AppFolder(const std::filesystem::path& built, const std::filesystem::path& list);
+    ~AppFolder();
+    AppFolder(const AppFolder&) = delete;
+    AppFolder& operator=(const AppFolder&) = delete;
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path bin() const { return m_root / "bin"; }
     std::filesystem::path exe() const { return bin() / "VexaVirtualCamera"; }
 
 private:
+    // A linked file as it stood when linked: a change through the link shows in its size, time or mode.
+    struct Linked {
+        std::filesystem::path path;
+        std::uint64_t inode;
+        std::uint64_t size;
+        long long modifiedNs;
+        std::uint32_t mode;
+        // Reads the file's state from the file system; false when it is gone.
+        bool Read();
+    };
+    void Place(const std::filesystem::path& from, const std::filesystem::path& to);
+
     TempDir m_temp;
     std::filesystem::path m_root;
+    std::vector<Linked> m_linked;
 };
 
 // An unnamed event a test waits on until another thread sets it; the wait fails the test if it cannot be

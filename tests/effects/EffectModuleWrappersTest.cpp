@@ -199,8 +199,10 @@ TEST_F(WrapperTest, UnloadFreesTheModuleAndEveryLaterCallIsSkipped) {
 }
 
 TEST_F(WrapperTest, AModuleWithoutTheExportsLoadsButItsCallsAreSkipped) {
-    // Another module under the snow module's name: none of snow's exports is there.
-    fs::copy_file(Module("Mirror/Vitro"), Module("Snow/Nivo"), fs::copy_options::overwrite_existing);
+    // Another module under the snow module's name: none of snow's exports is there. The old file goes first:
+    // it is the build's own, linked.
+    fs::remove(Module("Snow/Nivo"));
+    fs::copy_file(Module("Mirror/Vitro"), Module("Snow/Nivo"));
     CMySnowDll* snow = CMySnowDll::Instance();
     EXPECT_EQ(snow->IsLoaded(), 1);
     Frame f = Filled(W, H, kBlue);
@@ -211,8 +213,8 @@ TEST_F(WrapperTest, AModuleWithoutTheExportsLoadsButItsCallsAreSkipped) {
 }
 
 TEST_F(WrapperTest, ImageEffectsCountAsLoadedOnlyWithBothExports) {
-    fs::copy_file(Module("Mirror/Vitro"), Module("ImageEffects/Graval"),
-                  fs::copy_options::overwrite_existing);
+    fs::remove(Module("ImageEffects/Graval"));
+    fs::copy_file(Module("Mirror/Vitro"), Module("ImageEffects/Graval"));
     CMyImageEffectsDll* fx = CMyImageEffectsDll::Instance();
     EXPECT_EQ(fx->Load(), 0);
     EXPECT_EQ(fx->IsLoaded(), 0);

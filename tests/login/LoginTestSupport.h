@@ -1,19 +1,13 @@
-// Shared pieces of the login tests: an in-memory secret store whose contents the tests read, and a window
-// that records the messages reaching it.
+// Shared pieces of the login tests: an in-memory secret store whose contents the tests read, and the tests'
+// shared window that records the messages reaching it.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
 
-#include <vector>
-
 #include "platform/secrets/SecretStore.h"
-#include "platform/ui/MessageQueue.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowClass.h"
-#include "platform/ui/WindowMessages.h"
-#include "platform/ui/WindowStyles.h"
+#include "tests/common/MessageRecorder.h"
 
 namespace login_test {
 
@@ -40,53 +34,8 @@ public:
     std::map<std::string, std::string> secrets;
 };
 
-struct Received {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-// A window on the test thread that records every WM_USER message reaching it.
-class Recorder {
-public:
-    Recorder() {
-        s_current = this;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"LoginTestOwner";
-        RegisterClass(&wc);
-        hwnd = CreateWindowEx(0, L"LoginTestOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
-    }
-    ~Recorder() {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        s_current = nullptr;
-    }
-    std::vector<Received> Of(UINT message) const {
-        std::vector<Received> out;
-        for (const Received& r : received) {
-            if (r.message == message) out.push_back(r);
-        }
-        return out;
-    }
-
-    HWND hwnd = nullptr;
-    std::vector<Received> received;
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message >= WM_USER && s_current) {
-            s_current->received.push_back({message, wParam, lParam});
-            return 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    static inline Recorder* s_current = nullptr;
-};
-
-inline void DispatchWaiting() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using testing_support::DispatchWaiting;
+using testing_support::Received;
+using testing_support::Recorder;
 
 }  // namespace login_test

@@ -5,72 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "online/OnlineNeighbours.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowClass.h"
-#include "platform/ui/WindowStyles.h"
+#include "tests/common/MessageRecorder.h"
 
 namespace online_test {
 
-struct Received {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-// Records every WM_USER message; the answer to a message comes from answer (0 when unset).
-class Recorder {
-public:
-    Recorder() {
-        s_current = this;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"OnlineTestOwner";
-        RegisterClass(&wc);
-        hwnd = CreateWindowEx(0, L"OnlineTestOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
-    }
-    ~Recorder() {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        s_current = nullptr;
-    }
-    std::vector<UINT> Messages() const {
-        std::vector<UINT> out;
-        for (const Received& r : received) out.push_back(r.message);
-        return out;
-    }
-    std::vector<Received> Of(UINT message) const {
-        std::vector<Received> out;
-        for (const Received& r : received) {
-            if (r.message == message) out.push_back(r);
-        }
-        return out;
-    }
-
-    HWND hwnd = nullptr;
-    std::vector<Received> received;
-    std::function<LRESULT(UINT, WPARAM)> answer;
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message >= WM_USER && s_current) {
-            s_current->received.push_back({message, wParam, lParam});
-            return s_current->answer ? s_current->answer(message, wParam) : 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    static inline Recorder* s_current = nullptr;
-};
-
-inline void DispatchWaiting() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-}
+using testing_support::DispatchWaiting;
+using testing_support::Received;
+using testing_support::Recorder;
 
 // Pumps until the thread has ended, then dispatches what is still queued and closes the handle.
 inline void PumpUntilEnded(HANDLE thread) {

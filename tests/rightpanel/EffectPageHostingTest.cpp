@@ -25,30 +25,21 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/TabBarFixture.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
 
 namespace {
 
-class EffectPageHostingTest : public paneltest::PanelTest {
+class EffectPageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
-        PanelTest::SetUp();
-        CRightMenuDlg::ForgetEffectTabPressed();
-        startKtvMode = 0;
-        UrlConfig::Global() = UrlConfig();
-        RightNeighbours::ResetPages();
-        RightNeighbours::Install(nullptr);
-        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+        TabBarTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(nullptr));
     }
     void TearDown() override {
-        if (CRightMenuDlg::Exists()) {
-            CRightMenuDlg::Instance()->DestroyWindow();
-            CRightMenuDlg::Release();
-        }
-        if (CRightDlg::Exists()) CRightDlg::Release();
-        uitest::Pump();
+        CloseTabBar();
         CSceneEffectDlg::Release();
         CMySourcePlayerDll::Release();
         CMySourceLanternDll::Release();
@@ -62,31 +53,9 @@ protected:
         CMyImageEffectsDll::Release();
         CLoadThumbMgr::Release();
         UrlConfig::Global() = UrlConfig();
-        PanelTest::TearDown();
+        TabBarTest::TearDown();
     }
-    CRightMenuDlg& Open() {
-        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
-        EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
-        bar->MoveWindow(500, 0, 576, 642);
-        bar->ShowWindow(SW_SHOW);
-        uitest::Pump();
-        return *bar;
-    }
-    CRightDlg& Panel() { return *CRightDlg::Instance(); }
-    void Press(CWnd& wnd, int id) {
-        wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-        uitest::Pump();
-    }
-    void ClickSpecialRow(int row) {
-        CSkinListCtrl& list = Panel().GetSpecialTypeList();
-        NMITEMACTIVATE click{};
-        click.hdr.hwndFrom = list.m_hWnd;
-        click.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
-        click.hdr.code = NM_CLICK;
-        click.iItem = row;
-        Panel().SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
-        uitest::Pump();
-    }
+    void ClickSpecialRow(int row) { ClickRow(Panel().GetSpecialTypeList(), row); }
 };
 
 TEST_F(EffectPageHostingTest, TheBeautyTabShowsThePageAndSwitchingSmoothingOffUnchecksIt) {

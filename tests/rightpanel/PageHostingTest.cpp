@@ -22,6 +22,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SpecialEffects.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/TabBarFixture.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/IEDialog2.h"
 #include "webpages/KtvListDlg.h"
@@ -43,48 +44,24 @@ struct CatalogueSpy : IRightNeighbours {
     std::vector<Opened> opened;
 };
 
-class PageHostingTest : public paneltest::PanelTest {
+class PageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
-        PanelTest::SetUp();
-        CRightMenuDlg::ForgetEffectTabPressed();
-        startKtvMode = 0;
-        UrlConfig::Global() = UrlConfig();
-        RightNeighbours::ResetPages();
-        RightNeighbours::Install(nullptr);
-        // The general page asks the thumbnail loader for its lists.
-        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+        TabBarTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(nullptr));
         UserSettings::Instance()->SetLyricSubtitle(L"");
     }
     void TearDown() override {
-        if (CRightMenuDlg::Exists()) {
-            CRightMenuDlg::Instance()->DestroyWindow();
-            CRightMenuDlg::Release();
-        }
-        if (CRightDlg::Exists()) CRightDlg::Release();
-        uitest::Pump();
+        CloseTabBar();
         CTextEffectDlg::Release();
         CSetColorDlg::Release();
         CMyImageEffectsDll::Release();
         CLoadThumbMgr::Release();
         UserSettings::Instance()->SetTextEffectOn(0);
         UrlConfig::Global() = UrlConfig();
-        PanelTest::TearDown();
+        TabBarTest::TearDown();
     }
 
-    CRightMenuDlg& Open() {
-        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
-        EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
-        bar->MoveWindow(500, 0, 576, 642);
-        bar->ShowWindow(SW_SHOW);
-        uitest::Pump();
-        return *bar;
-    }
-    CRightDlg& Panel() { return *CRightDlg::Instance(); }
-    void Press(CWnd& wnd, int id) {
-        wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-        uitest::Pump();
-    }
     static bool Visible(CWnd* wnd) {
         return wnd != nullptr && wnd->m_hWnd != nullptr &&
                (GetWindowLong(wnd->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -101,13 +78,6 @@ protected:
         std::vector<BYTE> frame(std::size_t(480) * 360 * 3, 255);
         double x = 0;
         page->RenderTextOnFrame(frame.data(), 480, 360, true, 0, &x, 1);
-    }
-    void Render(CWnd& wnd, const std::string& name) {
-        wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        uitest::Pump();
-        const paneltest::fs::path dir(VEXA_SKIN_RENDER_DIR);
-        paneltest::fs::create_directories(dir);
-        EXPECT_TRUE(ui::headless::SaveWindowPng(wnd.m_hWnd, (dir / name).string())) << name;
     }
 };
 

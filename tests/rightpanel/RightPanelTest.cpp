@@ -36,9 +36,9 @@
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
+#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/EffectPreview.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
@@ -53,11 +53,12 @@
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
-#include "tests/common/TestSupport.h"
 #include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/rightpanel/TabBarFixture.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -150,15 +151,11 @@ struct SpyNeighbours : IRightNeighbours {
 constexpr int kTestPageIds[] = {PAGE_TEXT, PAGE_COLOUR, PAGE_DIGIMAGE,    PAGE_DOUBLEIMAGE,
                                 PAGE_XRAY, PAGE_BEAUTY, PAGE_MULTICHANNEL};
 
-class RightPanelTest : public paneltest::PanelTest {
+class RightPanelTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
-        PanelTest::SetUp();
-        CRightMenuDlg::ForgetEffectTabPressed();
-        startKtvMode = 0;
-        UrlConfig::Global() = UrlConfig();
-        RightNeighbours::ResetPages();
-        RightNeighbours::Install(&m_spy);
+        TabBarTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(&m_spy));
         for (const int id : kTestPageIds) {
             std::string error;
             const std::string text =
@@ -168,16 +165,9 @@ protected:
             ASSERT_TRUE(RegisterDialogTemplates(text, "test pages", &error)) << error;
             m_pages.Register(id);
         }
-        // The general page asks the thumbnail loader for its lists.
-        ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
     }
     void TearDown() override {
-        if (CRightMenuDlg::Exists()) {
-            CRightMenuDlg::Instance()->DestroyWindow();
-            CRightMenuDlg::Release();
-        }
-        if (CRightDlg::Exists()) CRightDlg::Release();
-        uitest::Pump();
+        CloseTabBar();
         CLoadThumbMgr::Release();
         RightNeighbours::ResetPages();
         RightNeighbours::Install(nullptr);
@@ -185,22 +175,9 @@ protected:
         UrlConfig::Global() = UrlConfig();
         startKtvMode = 0;
         startSoundTest = 0;
-        PanelTest::TearDown();
+        TabBarTest::TearDown();
     }
 
-    CRightMenuDlg& Open() {
-        CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
-        EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
-        bar->MoveWindow(500, 0, 576, 642);
-        bar->ShowWindow(SW_SHOW);
-        uitest::Pump();
-        return *bar;
-    }
-    CRightDlg& Panel() { return *CRightDlg::Instance(); }
-    void Press(CWnd& wnd, int id) {
-        wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-        uitest::Pump();
-    }
     bool Shown(int id) {
         const HWND control = ::GetDlgItem(Panel().m_hWnd, id);
         return control != nullptr && (GetWindowLong(control, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -214,15 +191,6 @@ protected:
         EXPECT_TRUE(Panel().GetButtonPos(id, &x, &y)) << id;
         return y;
     }
-    void ClickRow(CSkinListCtrl& list, int row) {
-        NMITEMACTIVATE click{};
-        click.hdr.hwndFrom = list.m_hWnd;
-        click.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
-        click.hdr.code = NM_CLICK;
-        click.iItem = row;
-        Panel().SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
-        uitest::Pump();
-    }
     std::vector<int> SelectedRows(CSkinListCtrl& list) {
         std::vector<int> rows;
         for (int i = 0; i < list.GetItemCount(); ++i)
@@ -233,13 +201,6 @@ protected:
     bool TakePosted(HWND hwnd, UINT message) {
         MSG msg{};
         return PeekMessage(&msg, hwnd, message, message, PM_REMOVE) != FALSE;
-    }
-    void Render(CWnd& wnd, const std::string& name) {
-        wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        uitest::Pump();
-        const path dir(VEXA_SKIN_RENDER_DIR);
-        paneltest::fs::create_directories(dir);
-        EXPECT_TRUE(ui::headless::SaveWindowPng(wnd.m_hWnd, (dir / name).string())) << name;
     }
 
     SpyNeighbours m_spy;

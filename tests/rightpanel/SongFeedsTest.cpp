@@ -26,6 +26,7 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
 #include "rightpanel/SongFeeds.h"
+#include "tests/common/GradeViewModule.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "video/VideoFrame.h"
@@ -189,26 +190,7 @@ private:
     IGradeView* m_drawer;
 };
 
-// The grade-view module of the assembled program folder.
-struct GradeViewModule {
-    InitGradeViewDllFunc init = nullptr;
-    UnInitGradeViewDllFunc uninit = nullptr;
-    CreateGradeViewObjectFunc create = nullptr;
-
-    static GradeViewModule Load() {
-        static HMODULE module = [] {
-            const std::string path = (fs::path(VEXA_BUILD_APP_DIR) / "bin" / "VexaGradeView.so").string();
-            return LoadLibrary(CString(path).GetString());
-        }();
-        GradeViewModule m;
-        if (!module) return m;
-        m.init = reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(module, "InitGradeViewDll"));
-        m.uninit = reinterpret_cast<UnInitGradeViewDllFunc>(GetProcAddress(module, "UnInitGradeViewDll"));
-        m.create =
-            reinterpret_cast<CreateGradeViewObjectFunc>(GetProcAddress(module, "CreateGradeViewObject"));
-        return m;
-    }
-};
+using testing_support::GradeViewModule;
 
 class SongFeedsTest : public ::testing::Test {
 protected:
@@ -668,8 +650,8 @@ TEST_F(SongFeedsTest, AScoredSongEndsWithOneTotalAndBothReports) {
 }
 
 TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
-    const GradeViewModule module = GradeViewModule::Load();
-    ASSERT_TRUE(module.init && module.uninit && module.create) << "the grade-view module is missing";
+    const GradeViewModule module = GradeViewModule::Load((fs::path(VEXA_BUILD_APP_DIR) / "bin").string());
+    ASSERT_TRUE(module.Complete()) << "the grade-view module is missing";
     module.init();
     m_feeds.LoadLyricStyle();
     m_feeds.CreateGradeView(module.create);

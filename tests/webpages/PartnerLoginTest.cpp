@@ -365,4 +365,26 @@ TEST_F(LoginPageTest, SoutFromAnyOtherOriginDoesNothing) {
     }
 }
 
+// Both pop-ups are single instances: Release takes the window down while the object still answers its
+// messages, then the object; the next Instance is a new pop-up without a window.
+TEST_F(LoginPageTest, ReleaseClosesTheWindowThenTheObjectOfEitherPopUp) {
+    CLoginDlg* page = Open();
+    EXPECT_EQ(CLoginDlg::Instance(), page);
+    const HWND pageWnd = page->m_hWnd;
+    ASSERT_TRUE(::IsWindow(pageWnd));
+    CLoginDlg::Release();
+    EXPECT_FALSE(::IsWindow(pageWnd));
+    EXPECT_FALSE(CLoginDlg::Exists());
+    EXPECT_EQ(CLoginDlg::Instance()->m_hWnd, nullptr);
+
+    CThirdPtLoginDlg* dialog = CThirdPtLoginDlg::Instance();
+    EXPECT_EQ(CThirdPtLoginDlg::Instance(), dialog);
+    dialog->SetMode(CThirdPtLoginDlg::kRegisterMode);
+    ASSERT_TRUE(dialog->Create(IDD_THIRD_PT_LOGIN, nullptr));
+    const HWND dialogWnd = dialog->m_hWnd;
+    CThirdPtLoginDlg::Release();
+    EXPECT_FALSE(::IsWindow(dialogWnd));
+    EXPECT_FALSE(CThirdPtLoginDlg::Exists());
+}
+
 }  // namespace
