@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "audio/SongPlayState.h"
+#include "core/BasePlatform/ThreadMgr.h"
+#include "core/Logger.h"
 #include "core/Paths.h"
+#include "lyrics/LyricMgr.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "online/ServiceSettings.h"
@@ -211,6 +214,10 @@ void CRightDlg::CreateGradeView() {
     if (m_feeds->IsGradeViewCreated()) return;
     m_feeds->CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
     RegisterPlayerListeners();
+    // The lyric manager's worker starts with the view; the panel stops and releases it as it goes.
+    CLyricMgr* lyrics = CLyricMgr::Instance();
+    if (lyrics->GetThreadHandle() == nullptr && lyrics->Create(THREAD_NO_WATCHDOG) == 0)
+        LOG_AT(LOG_ERROR, "The lyric manager could not start.");
 }
 
 void CRightDlg::RegisterPlayerListeners() {
