@@ -99,6 +99,7 @@ public:
     virtual void RestoreSelectedEffects();
     virtual void SwitchAccount(const CString& account);
     virtual void ApplyLyricStyle();
+    // Stops the song and forgets the user's own stop.
     virtual void StopSong();
     virtual void SelectAudioDevices();
     // The shut-down's synchronous statistics posts (forms built by the main window).

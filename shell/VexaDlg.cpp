@@ -12,6 +12,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
 #include "login/LoginNeighbours.h"
+#include "login/LoginPagePopup.h"
 #include "online/HttpRequestTask.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
@@ -267,6 +268,7 @@ BOOL CVexaDlg::OnInitDialog() {
     // skin base wraps every remaining static in its own label class.
     const bool hasScrollLink = m_scrollLink.SubclassDlgItem(IDC_MAIN_SCROLLLINK, this) != FALSE;
     const bool hasLoginLabel = m_loginLabel.SubclassDlgItem(IDC_MAIN_LOGIN, this) != FALSE;
+    if (hasLoginLabel) m_loginLabel.SetAccountPopup(std::make_unique<CLoginPagePopup>());
     CBmpBkDlg::OnInitDialog();
     const CString skinIni = GetSkinFolder() + L"/MainDlgRes/MainDlgSkin.ini";
     LoadBackground(skinIni);

@@ -5,6 +5,7 @@
 // be https (http only for a loopback host). UI thread; the requests run on their own threads.
 #include <memory>
 
+#include "audio/SongPlayState.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
@@ -376,7 +377,11 @@ void IShellNeighbours::ApplyLyricStyle() {
     if (CRightDlg* panel = Panel()) panel->LoadLyricStyle();
 }
 void IShellNeighbours::StopSong() {
-    if (CRightDlg* panel = Panel()) panel->StopSong();
+    CRightDlg* panel = Panel();
+    if (panel == nullptr) return;
+    panel->StopSong();
+    // A stop the user pressed before the login no longer holds back the next song.
+    panel->PlayState().userStop.store(false);
 }
 void IShellNeighbours::SelectAudioDevices() {
     if (CRenderDlg::Exists() && CRenderDlg::Instance()->m_hWnd != nullptr)

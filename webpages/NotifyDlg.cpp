@@ -56,13 +56,14 @@ void CNotifyDlg::OnCancel() {
 }
 
 CNotifyDlg* CNoticeOpener::Open(const CString& title, const CString& url, bool suppressed) {
-    if (suppressed || url == m_lastUrl) return nullptr;
+    if (suppressed || (m_opened && url == m_lastUrl)) return nullptr;
     auto* notice = new CNotifyDlg(nullptr, title, url);
     if (!notice->Create(IDD_NOTIFY, nullptr)) {
         delete notice;
         return nullptr;
     }
     m_lastUrl = url;
+    m_opened = true;
     notice->SetShowAllowed(true);
     return notice;
 }

@@ -32,11 +32,12 @@ private:
 // The opener's rule for notices: a notice address is opened once in a row. The main window keeps one.
 class CNoticeOpener {
 public:
-    // Opens and allows a notice unless suppressed or the address equals the last one opened; the notice
-    // (which deletes itself) or null.
+    // Opens and allows a notice unless suppressed or the address equals the last one opened (the first
+    // notice opens whatever its address, an empty one too); the notice (which deletes itself) or null.
     CNotifyDlg* Open(const CString& title, const CString& url, bool suppressed);
     const CString& LastUrl() const { return m_lastUrl; }
 
 private:
     CString m_lastUrl;
+    bool m_opened = false;
 };

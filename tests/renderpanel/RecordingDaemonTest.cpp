@@ -1,10 +1,13 @@
 // A recording with the real sound module on a private PulseAudio daemon whose microphone is a 440 Hz sine:
 // with software mixing on, the voice joins the mix, and the recording's sound stream is not silent. The
 // module delivers its blocks in real time, so this test runs on the real clock and waits (never longer than
-// its limit) until the panel's listener has had a second of them.
+// its limit) until the panel's listener has had a second of them, half a second of them with the voice in
+// (on a busy machine the capture may start well after the mix).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "audio/CInitModules.h"
 #include "platform/sys/Clock.h"
@@ -39,14 +42,16 @@ public:
         m_real->SetWriteListener(listener);
     }
     void RemoveWriteListener() override { m_real->RemoveWriteListener(); }
-    void OnSoftMixOutput(int first, int second, const BYTE* data, int size) override {
+    void OnSoftMixOutput(int sequence, int flags, const BYTE* data, int size) override {
         if (ISoftMixOutputListener* listener = m_listener.load()) {
-            listener->OnSoftMixOutput(first, second, data, size);
+            listener->OnSoftMixOutput(sequence, flags, data, size);
             bytes += size;
+            if ((std::uint32_t(flags) & SOFTMIX_FLAG_VOICE) != 0) voicedBytes += size;
         }
     }
 
     std::atomic<long> bytes{0};
+    std::atomic<long> voicedBytes{0};
 
 private:
     IPartSoftMixOutput* m_real;
@@ -92,19 +97,22 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     ASSERT_EQ(RecordState(), 1);
     const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
     const long second = long(rate) * channels * bits / 8;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (counting.bytes.load() < second && std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while ((counting.bytes.load() < second || counting.voicedBytes.load() < second / 2) &&
+           std::chrono::steady_clock::now() < end) {
         (void)::MsgWaitForMultipleObjects(0, nullptr, FALSE, 66, QS_ALLINPUT);
         Ticks(1);
         uitest::Pump();
     }
     EXPECT_GE(counting.bytes.load(), second) << "a second of the mix reached the panel";
+    EXPECT_GE(counting.voicedBytes.load(), second / 2) << "half a second of it with the voice in";
     PressRecord();
     partSoftMixOutput.store(real);
     partBase.load()->Stop();
     uitest::Pump();
 
-    // The sound stream, decoded: louder than silence.
+    // The sound stream, decoded: its loudest tenth of a second is louder than silence (what came before
+    // the capture started is silent).
     AVFormatContext* raw = nullptr;
     ASSERT_GE(avformat_open_input(&raw, file.string().c_str(), nullptr, nullptr), 0);
     media::InputFormatPtr input(raw);
@@ -117,21 +125,29 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     ASSERT_GE(avcodec_open2(decoder.get(), codec, nullptr), 0);
     media::PacketPtr packet = media::MakePacket();
     media::FramePtr frame = media::MakeFrame();
-    double sum = 0;
-    long count = 0;
+    const long window = rate / 10;
+    double sum = 0, loudest = 0;
+    long count = 0, inWindow = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == index && avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
             while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
                 if (frame->format != AV_SAMPLE_FMT_FLTP) continue;
                 const auto* samples = reinterpret_cast<const float*>(frame->data[0]);
-                for (int i = 0; i < frame->nb_samples; ++i) sum += double(samples[i]) * samples[i];
+                for (int i = 0; i < frame->nb_samples; ++i) {
+                    sum += double(samples[i]) * samples[i];
+                    if (++inWindow == window) {
+                        loudest = std::max(loudest, std::sqrt(sum / double(window)));
+                        sum = 0;
+                        inWindow = 0;
+                    }
+                }
                 count += frame->nb_samples;
             }
         }
         av_packet_unref(packet.get());
     }
     ASSERT_GT(count, rate / 2);
-    EXPECT_GT(std::sqrt(sum / double(count)), 0.01) << "not silent";
+    EXPECT_GT(loudest, 0.01) << "not silent";
 }
 
 }  // namespace

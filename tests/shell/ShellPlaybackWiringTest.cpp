@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SongPlayState.h"
 #include "audio/CInitModules.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
@@ -193,6 +194,19 @@ TEST_F(ShellPlaybackWiringTest, TheRenderPanelsPlayerButtonsReachThePanelsSongPa
         EXPECT_EQ(m_player.Calls(), c.calls) << c.name;
         Pump();
     }
+}
+
+// A login stops the song on the panel and forgets the user's own stop, so the next song may follow.
+TEST_F(ShellPlaybackWiringTest, ALoginsStopForgetsTheUsersStop) {
+    Open();
+    m_player.Install(true, false);
+    SetRenderState(WM_USER_SONG_STARTED);
+    Panel().PlayState().userStop.store(true);
+    m_player.ClearCalls();
+    m_neighbours.StopSong();
+    EXPECT_EQ(m_player.Calls(), (std::vector<std::string>{"Stop", "SetSongIdle 1"}));
+    EXPECT_FALSE(Panel().PlayState().userStop.load());
+    Pump();
 }
 
 TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAndNothingAfter) {

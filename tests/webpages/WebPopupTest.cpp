@@ -126,6 +126,13 @@ TEST_F(WebPopupTest, TheSameNoticeAddressOpensOneNotice) {
     EXPECT_EQ(m_fakes.Made(), 2);
     first->DestroyWindow();
     second->DestroyWindow();
+
+    // A notice without an address opens the first time, like any other, and once.
+    CNoticeOpener blank;
+    CNotifyDlg* empty = blank.Open(CString(), CString(), false);
+    ASSERT_NE(empty, nullptr) << "an empty address is still a notice";
+    EXPECT_EQ(blank.Open(CString(), CString(), false), nullptr) << "the empty address again";
+    empty->DestroyWindow();
 }
 
 TEST_F(WebPopupTest, APageThatIsNotAWebAddressIsNeverLoaded) {
