@@ -105,8 +105,10 @@ void CThreadMgr::Stop() {
             m_state = THREAD_STATE_STOPPING;
         }
     }
-    // In any other state the thread has ended or is about to (Init failed, or the loop quit by itself).
-    if (m_thread != nullptr) WaitForSingleObject(m_thread, INFINITE);
+    // In any other state the thread has ended or is about to (Init failed, or the loop quit by itself). The
+    // owner is often the thread of the windows the worker reports to: what the worker sends meanwhile is
+    // answered, so that a worker inside SendMessage reaches its quit.
+    if (m_thread != nullptr) (void)ui::WaitAnsweringSentMessages(m_thread);
     {
         // A sender woken by the thread's end may still be leaving SendCommand; it uses the handles closed
         // below.

@@ -41,7 +41,9 @@ public:
 
     // Starts the thread; nonzero when it runs. Returns once the thread has entered Init (or has ended).
     int Create(UINT flags);
-    // Asks the thread to quit and waits for its end, then closes the thread's handles.
+    // Asks the thread to quit and waits for its end, then closes the thread's handles. While it waits, the
+    // messages other threads send to the calling thread are answered (a worker may be inside SendMessage to
+    // the owner's windows); posted messages wait.
     void Stop();
 
     // 0 when queued, -1 when refused (the manager is neither initialising nor running); the poster then keeps

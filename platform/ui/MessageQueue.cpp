@@ -662,6 +662,26 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     }
 }
 
+namespace ui {
+
+DWORD WaitAnsweringSentMessages(HANDLE handle) {
+    bool hasQueue = false;
+    {
+        UiLock lock;
+        hasQueue = UiState::Get().QueueOf(GetCurrentThreadId()) != nullptr;
+    }
+    if (!hasQueue) return WaitForSingleObject(handle, INFINITE);
+    for (;;) {
+        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (r != WAIT_OBJECT_0 + 1) return r;
+        // The thread-messages filter answers the sent messages and leaves everything else where it is.
+        MSG msg;
+        PeekMessage(&msg, reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), 0, 0, PM_NOREMOVE);
+    }
+}
+
+}  // namespace ui
+
 BOOL WaitMessage() {
     return MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT) != WAIT_FAILED;
 }

@@ -110,4 +110,10 @@ void MarkPointerMessage(UINT message);
 // when the thread ends.
 void DestroyThreadMessageQueue();
 
+// Waits for the handle without a limit, answering meanwhile the messages other threads send to the calling
+// thread, so that a thread waiting for another one that is inside SendMessage to it cannot hang. Posted
+// messages and input stay queued. A thread without a queue (nothing can be sent to it) only waits. The
+// result is WaitForSingleObject's.
+DWORD WaitAnsweringSentMessages(HANDLE handle);
+
 }  // namespace ui

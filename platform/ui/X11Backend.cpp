@@ -191,24 +191,6 @@ void X11Backend::Impl::EventLoop() {
     SetEvent(exitEvent);
 }
 
-namespace {
-
-// Waits for the event, answering the messages other threads send to this one meanwhile (the event thread
-// may be waiting in SendMessage for this thread).
-void WaitAnswering(HANDLE event) {
-    for (;;) {
-        const DWORD r = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0) return;
-        if (r != WAIT_OBJECT_0 + 1) return;
-        // The thread-messages filter answers the sent messages and leaves the input waiting for this thread
-        // raw, for its own loop to cook.
-        MSG msg;
-        PeekMessage(&msg, reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), 0, 0, PM_NOREMOVE);
-    }
-}
-
-}  // namespace
-
 X11Backend::X11Backend(std::unique_ptr<Impl> impl) : m(std::move(impl)) {
     m->owner = this;
 }
@@ -321,7 +303,7 @@ void X11Backend::Close() {
     m->stop.store(true);
     m->Wake();
     if (m->thread.joinable()) {
-        if (m->thread.get_id() != std::this_thread::get_id()) WaitAnswering(m->exitEvent);
+        if (m->thread.get_id() != std::this_thread::get_id()) (void)WaitAnsweringSentMessages(m->exitEvent);
         m->thread.join();
     }
     {
@@ -423,7 +405,7 @@ void X11Backend::Sync() {
     XSync(m->display, False);
     const std::uint64_t target = m->requested.fetch_add(1) + 1;
     m->Wake();
-    while (m->done.load() < target && !m->stop.load()) WaitAnswering(m->barrierEvent);
+    while (m->done.load() < target && !m->stop.load()) (void)WaitAnsweringSentMessages(m->barrierEvent);
 }
 
 namespace {

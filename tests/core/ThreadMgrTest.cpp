@@ -17,6 +17,11 @@
 #include "platform/base/Format.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/MessageQueue.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -415,6 +420,57 @@ TEST_F(ThreadMgrTest, LastManagerTakesTheWatchdogWithIt) {
     later.Stop();
     EXPECT_EQ(later.HandledCodes(), std::vector<int>{1});
     EXPECT_EQ(CTestAliveMgr::Exists(), 0);
+}
+
+// A worker reporting to a window of the owner's thread with SendMessage while the owner stops it: the owner
+// answers the message as it waits, so the worker reaches its quit (a plain wait would hang both threads).
+LRESULT ReportProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP + 7) return static_cast<LRESULT>(wParam) + 1;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class ReportingMgr : public CThreadMgr {
+public:
+    explicit ReportingMgr(HWND window) : m_window(window) {}
+    int Report() { return PostCommand(kReport, 0, nullptr, CMD_FLAG_TAIL); }
+    std::atomic<LRESULT> answer{0};
+
+protected:
+    BOOL Init() override { return TRUE; }
+    void Uninit() override {}
+    void OnIdle() override {}
+    int OnCommand(const CCommand& command) override {
+        if (command.GetCode() == kReport) answer = SendMessage(m_window, WM_APP + 7, 41, 0);
+        return 1;
+    }
+
+private:
+    static constexpr int kReport = 5;
+    HWND m_window;
+};
+
+TEST_F(ThreadMgrTest, StopAnswersWhatTheWorkerSendsToTheOwnersWindow) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ReportProc;
+    wc.lpszClassName = L"ThreadMgrReportOwner";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND window = CreateWindowEx(0, L"ThreadMgrReportOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    {
+        ReportingMgr mgr(window);
+        ASSERT_NE(mgr.Create(THREAD_NO_WATCHDOG), 0);
+        ASSERT_EQ(mgr.Report(), 0);
+        // The worker is inside SendMessage once its message waits here (not answered by this wait).
+        ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_SENDMESSAGE), WAIT_OBJECT_0)
+            << "the worker never sent its report";
+        mgr.Stop();
+        EXPECT_EQ(mgr.answer.load(), 42) << "the report was answered during the stop";
+        EXPECT_EQ(mgr.GetState(), THREAD_STATE_ENDED);
+    }
+    DestroyWindow(window);
+    UnregisterClass(L"ThreadMgrReportOwner", nullptr);
+    ui::DestroyThreadMessageQueue();
 }
 
 }  // namespace
