@@ -9,6 +9,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/FolderThumbs.h"
 #include "effectpanels/MyXListCtrl.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectListFile.h"
@@ -19,7 +20,6 @@
 #include "platform/controls/Trackbar.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Objects.h"
-#include "platform/image/ImageLoader.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessagePayload.h"
@@ -372,45 +372,14 @@ void CGeneralEffectDlg::RequestThumbnails(const CString& folder, const CString& 
 }
 
 void CGeneralEffectDlg::AddSpecialItem(const CString& caption, const CString& picture, int index) {
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    const bool loaded =
-        static_cast<bool>(image::Load(picture.ToUtf8(), decoded, options)) && !decoded.frames.empty();
-    if (loaded && (decoded.width <= 0 || decoded.height <= 0)) return;
-    if (loaded) {
-        // White box, the picture fitted inside it: aspect kept, centred, never enlarged.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSpecialW;
-        info.bmiHeader.biHeight = -kSpecialH;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* raw = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-        if (bitmap != nullptr && raw != nullptr) {
-            auto* bits = static_cast<BYTE*>(raw);
-            std::memset(bits, 0xFF, static_cast<std::size_t>(kSpecialW) * kSpecialH * 4);
-            const double scale =
-                std::min({1.0, double(kSpecialW) / decoded.width, double(kSpecialH) / decoded.height});
-            const int w = std::max(1, int(decoded.width * scale)),
-                      h = std::max(1, int(decoded.height * scale));
-            const int left = (kSpecialW - w) / 2, top = (kSpecialH - h) / 2;
-            const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;
-            for (int y = 0; y < h; ++y) {
-                const int sy = int(std::int64_t(y) * decoded.height / h);
-                for (int x = 0; x < w; ++x) {
-                    const int sx = int(std::int64_t(x) * decoded.width / w);
-                    const std::uint8_t* s = pixels.data() + (std::size_t(sy) * decoded.width + sx) * 4;
-                    BYTE* d = bits + (std::size_t(top + y) * kSpecialW + left + x) * 4;
-                    const unsigned a = s[3];
-                    for (int c = 0; c < 3; ++c) d[c] = BYTE((s[c] * a + 255 * (255 - a) + 127) / 255);
-                }
-            }
-            CBitmap wrapped;
-            wrapped.Attach(bitmap);
-            (void)m_specialImages.Replace(index, &wrapped, nullptr);
-        }
+    // White box, the picture fitted inside it up to the edges: aspect kept, centred, never enlarged.
+    bool empty = false;
+    HBITMAP bitmap = MakeFolderThumb(picture, kSpecialW, kSpecialH, &empty, false, 0);
+    if (empty) return;
+    if (bitmap != nullptr) {
+        CBitmap wrapped;
+        wrapped.Attach(bitmap);
+        (void)m_specialImages.Replace(index, &wrapped, nullptr);
     }
     const int item = m_specialList.InsertItemImage(index, caption, index);
     if (item < 0) return;

@@ -14,6 +14,7 @@
 #include "effects/ImgThreadMgr.h"
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricFileName.h"
+#include "online/ResumeDownload.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/Trackbar.h"
