@@ -34,11 +34,6 @@ constexpr int kViewHeight = 360;
 // The module's defaults that the default button puts back.
 constexpr int kDefaults[5] = {25, 0, 100, 0, 0};
 
-std::unique_ptr<CDigImageDlg>& PageSlot() {
-    static std::unique_ptr<CDigImageDlg> page;
-    return page;
-}
-
 int Box(HWND owner, UINT text, UINT caption) {
     return CMessageBoxEx::Show(owner, LoadResString(text).GetString(), LoadResString(caption).GetString(),
                                MB_OK);
@@ -194,20 +189,6 @@ const CMessageTable& CDigImageDlg::MessageTable() {
             .Notify(NM_DBLCLK, IDC_DIG_LIST, &CDigImageDlg::OnListDblClk)
             .Build();
     return table;
-}
-
-CDigImageDlg* CDigImageDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CDigImageDlg>(pParent);
-    return page.get();
-}
-
-bool CDigImageDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CDigImageDlg::Release() {
-    PageSlot().reset();
 }
 
 CDigImageDlg::CDigImageDlg(CWnd* pParent) : CBmpBkDlg(IDD_DIGIMAGE, pParent) {

@@ -31,11 +31,6 @@ constexpr UINT MB_INFORMATION = 64;
 
 float g_backgroundVolume = 1.0f;
 
-std::unique_ptr<CDoubleImageDlg>& PageSlot() {
-    static std::unique_ptr<CDoubleImageDlg> page;
-    return page;
-}
-
 // The wrapper (made, and its module loaded, on first use); its calls do nothing while the module is not
 // loaded.
 CMyDoubleImageDll* Module() {
@@ -69,20 +64,6 @@ const CMessageTable& CDoubleImageDlg::MessageTable() {
             .Notify(NM_DBLCLK, IDC_DI_MASKS, &CDoubleImageDlg::OnMaskClick)
             .Build();
     return table;
-}
-
-CDoubleImageDlg* CDoubleImageDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CDoubleImageDlg>(pParent);
-    return page.get();
-}
-
-bool CDoubleImageDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CDoubleImageDlg::Release() {
-    PageSlot().reset();
 }
 
 CDoubleImageDlg::CDoubleImageDlg(CWnd* pParent) : CBmpBkDlg(IDD_DOUBLE_IMAGE, pParent) {

@@ -114,11 +114,6 @@ const struct {
 
 constexpr int kFlipButtons[] = {1031, 1033, 1034};
 
-std::unique_ptr<CFilterEffectDialog>& DialogSlot() {
-    static std::unique_ptr<CFilterEffectDialog> dialog;
-    return dialog;
-}
-
 }  // namespace
 
 const CMessageTable& CFilterEffectDialog::MessageTable() {
@@ -135,20 +130,6 @@ const CMessageTable& CFilterEffectDialog::MessageTable() {
         return builder.Build();
     }();
     return table;
-}
-
-CFilterEffectDialog* CFilterEffectDialog::Instance(CWnd* pParent) {
-    auto& dialog = DialogSlot();
-    if (!dialog) dialog = std::make_unique<CFilterEffectDialog>(pParent);
-    return dialog.get();
-}
-
-bool CFilterEffectDialog::Exists() {
-    return DialogSlot() != nullptr;
-}
-
-void CFilterEffectDialog::Release() {
-    DialogSlot().reset();
 }
 
 CFilterEffectDialog::CFilterEffectDialog(CWnd* pParent) : CBmpBkDlg(IDD_PICTURE_FILTER, pParent) {}

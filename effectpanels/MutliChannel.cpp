@@ -20,11 +20,6 @@ namespace {
 constexpr UINT IDS_NOTICE = 637;
 constexpr UINT MB_INFORMATION = 64;
 
-std::unique_ptr<CMutliChannel>& PageSlot() {
-    static std::unique_ptr<CMutliChannel> page;
-    return page;
-}
-
 // The wrapper (made, and its module loaded, on first use) while its module is loaded; null otherwise
 // (every module call is skipped then).
 CMyMutliChannelDll* LoadedModule() {
@@ -52,20 +47,6 @@ const CMessageTable& CMutliChannel::MessageTable() {
             .Notify(NM_RELEASEDCAPTURE, IDC_MC_SIDE_SIZE, &CMutliChannel::OnSliderReleased)
             .Build();
     return table;
-}
-
-CMutliChannel* CMutliChannel::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CMutliChannel>(pParent);
-    return page.get();
-}
-
-bool CMutliChannel::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CMutliChannel::Release() {
-    PageSlot().reset();
 }
 
 CMutliChannel::CMutliChannel(CWnd* pParent) : CBmpBkDlg(IDD_MUTLI_CHANNEL, pParent) {

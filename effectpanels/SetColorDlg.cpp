@@ -32,11 +32,6 @@ constexpr COLORREF kListBack = RGB(245, 245, 245);
 constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr COLORREF kNoteColor = RGB(143, 143, 143);
 
-std::unique_ptr<CSetColorDlg>& PageSlot() {
-    static std::unique_ptr<CSetColorDlg> page;
-    return page;
-}
-
 // The wrapper and its object: without them template clicks do nothing and the hue slider only moves.
 CMyImageEffectsDll* ImageEffectsWithObject() {
     if (!CMyImageEffectsDll::Exists()) return nullptr;
@@ -70,20 +65,6 @@ const CMessageTable& CSetColorDlg::MessageTable() {
             .Command(ID_SHOW_PICTURE_FILTER, &CSetColorDlg::OnShowPictureFilter)
             .Build();
     return table;
-}
-
-CSetColorDlg* CSetColorDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CSetColorDlg>(pParent);
-    return page.get();
-}
-
-bool CSetColorDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CSetColorDlg::Release() {
-    PageSlot().reset();
 }
 
 CSetColorDlg::CSetColorDlg(CWnd* pParent) : CBmpBkDlg(IDD_SET_COLOR, pParent) {}

@@ -39,11 +39,6 @@ constexpr int kModeButtons[4] = {ID_XRAY_WHITE, ID_XRAY_BLACK, ID_XRAY_OTHER, ID
 
 std::atomic<int> g_thumbStop{0};
 
-std::unique_ptr<CXRay>& PageSlot() {
-    static std::unique_ptr<CXRay> page;
-    return page;
-}
-
 CString Lower(const CString& text) {
     CString out = text;
     out.MakeLower();
@@ -142,20 +137,6 @@ const CMessageTable& CXRay::MessageTable() {
             .Message(WM_USER_XRAY_THUMBS, &CXRay::OnThumbResults)
             .Build();
     return table;
-}
-
-CXRay* CXRay::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CXRay>(pParent);
-    return page.get();
-}
-
-bool CXRay::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CXRay::Release() {
-    PageSlot().reset();
 }
 
 CXRay::CXRay(CWnd* pParent) : CBmpBkDlg(IDD_XRAY, pParent) {
