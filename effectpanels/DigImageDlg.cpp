@@ -8,8 +8,10 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "effects/ThumbRecords.h"
 #include "interfaces/FramePassHooks.h"
@@ -26,8 +28,6 @@
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr int kViewWidth = 480;
 constexpr int kViewHeight = 360;
@@ -253,11 +253,7 @@ BOOL CDigImageDlg::OnInitDialog() {
     if (m_quality.m_hWnd != nullptr) m_quality.SetLineSize(1);
 
     if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFile());
-        m_list.SetIconSpacing(68, 72);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFile(), 68, 72);
     }
 
     const struct {
@@ -332,11 +328,7 @@ void CDigImageDlg::ListShipped() {
             (void)m_images.Replace(index, &bitmap, nullptr);
         }
         const int item = m_list.InsertItemImage(index, thumb.name, index);
-        if (item >= 0) {
-            auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-            std::wcsncpy(copy, thumb.path.GetString(), THUMB_TEXT_UNITS - 1);
-            (void)m_list.SetItemData(item, copy);
-        }
+        if (item >= 0) SetFolderPicturePath(m_list, item, thumb.path);
         ++m_listed;
         (void)m_images.SetImageCount(UINT(m_listed + 1));
     }
@@ -362,14 +354,7 @@ BOOL CDigImageDlg::DestroyWindow() {
     settings->SetDigImageAlpha(m_values[2]);
     settings->SetDigImageFix(m_values[3]);
     settings->SetDigImageShadow(m_values[4]);
-    if (m_list.m_hWnd != nullptr) {
-        for (int i = 0; i < m_list.GetItemCount(); ++i) {
-            delete[] static_cast<wchar_t*>(m_list.GetItemData(i));
-            (void)m_list.SetItemData(i, nullptr);
-        }
-        m_list.SetImageList(nullptr, LVSIL_NORMAL);
-        m_list.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
     if ((FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDigImage() == 0) &&
         CMyDigImageDll::Exists())

@@ -9,6 +9,7 @@
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/ListView.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kThumbW = 54;
 constexpr int kThumbH = 40;
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT IDS_NOTICE = 637;
 constexpr UINT IDS_WARNING = 638;
 constexpr UINT MB_INFORMATION = 64;
@@ -135,11 +134,7 @@ BOOL CDoubleImageDlg::OnInitDialog() {
     if (m_volume.m_hWnd != nullptr) m_volume.EnableWindow(muted ? FALSE : TRUE);
 
     if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFile());
-        m_list.SetIconSpacing(68, 72);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFile(), 68, 72);
     }
     AddButton(ID_DI_BACKGROUND, L"BT_ADDBKFILE", LoadResString(854));
     AddButton(ID_DI_DEFAULT, L"BT_DEFAULT", LoadResString(987));
@@ -213,11 +208,7 @@ BOOL CDoubleImageDlg::DestroyWindow() {
     settings->SetDoubleImageZoom(m_zoomValue);
     settings->SetDoubleImageAlpha(m_alphaValue);
     settings->SetDoubleImageMode(m_modeValue);
-    if (m_list.m_hWnd != nullptr) {
-        FreeFolderPicturePaths(m_list);
-        m_list.SetImageList(nullptr, LVSIL_NORMAL);
-        m_list.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
     if (FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDoubleImage() == 0)
         CMyDoubleImageDll::Release();

@@ -9,9 +9,11 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
 #include "effectpanels/MyXListCtrl.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EffectListFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
@@ -37,8 +39,6 @@ constexpr int kListIds[GENERAL_CATEGORY_COUNT] = {1006, 1046, 1010, 1011, 1012, 
 constexpr int kFirstRegular[GENERAL_CATEGORY_COUNT] = {1, 1, 1, 1, 1, 0, 0};
 constexpr int kSpecialW = 100;
 constexpr int kSpecialH = 75;
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 const wchar_t* const kMoreCaption = L"更多下载";
 
 // The snow controls show only with the special list; the category controls only with the category lists.
@@ -255,21 +255,13 @@ BOOL CGeneralEffectDlg::OnInitDialog() {
     const CString listSkin = GetSkinFolder() + L"/GeneralRes/skin.ini";
     for (CVorListCtrl& list : m_lists) {
         if (list.m_hWnd == nullptr) continue;
-        list.LoadSkin(listSkin);
-        list.SetIconSpacing(90, 80);
-        list.SetBkColor(kListBack);
-        list.SetTextBkColor(kListBack);
-        list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(list, listSkin, 90, 80);
         list.AddMenuItem(ID_LIST_OPEN_FOLDER);
         list.AddMenuItem(ID_LIST_DELETE);
         AddLayout(m_iniFile, L"LV_EFFECT", &list, TRUE);
     }
     if (m_specialList.m_hWnd != nullptr) {
-        m_specialList.LoadSkin(listSkin);
-        m_specialList.SetIconSpacing(118, 100);
-        m_specialList.SetBkColor(kListBack);
-        m_specialList.SetTextBkColor(kListBack);
-        m_specialList.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_specialList, listSkin, 118, 100);
         AddLayout(m_iniFile, L"LV_SPECIALEFFECT", &m_specialList, TRUE);
     }
     const struct {
@@ -382,10 +374,7 @@ void CGeneralEffectDlg::AddSpecialItem(const CString& caption, const CString& pi
         (void)m_specialImages.Replace(index, &wrapped, nullptr);
     }
     const int item = m_specialList.InsertItemImage(index, caption, index);
-    if (item < 0) return;
-    auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-    wcsncpy(copy, picture.GetString(), THUMB_TEXT_UNITS - 1);
-    (void)m_specialList.SetItemData(item, copy);
+    if (item >= 0) SetFolderPicturePath(m_specialList, item, picture);
 }
 
 int CGeneralEffectDlg::SetTransparentMode(int mode) {
@@ -716,14 +705,7 @@ BOOL CGeneralEffectDlg::DestroyWindow() {
     SaveEffectLists();
     for (CVorListCtrl& list : m_lists)
         if (list.m_hWnd != nullptr) list.ResetItems(0, L"", L"");
-    if (m_specialList.m_hWnd != nullptr) {
-        for (int i = 0; i < m_specialList.GetItemCount(); ++i) {
-            delete[] static_cast<wchar_t*>(m_specialList.GetItemData(i));
-            (void)m_specialList.SetItemData(i, nullptr);
-        }
-        m_specialList.SetImageList(nullptr, LVSIL_NORMAL);
-        m_specialList.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_specialList);
     m_specialImages.DeleteImageList();
     m_converter.reset();
     return CBmpBkDlg::DestroyWindow();

@@ -7,6 +7,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EfcFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "platform/controls/ListView.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 
 }  // namespace
 
@@ -76,11 +75,7 @@ BOOL CMaskEffectDlg::OnInitDialog() {
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/skin.ini");
-        m_list.SetIconSpacing(90, 80);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/skin.ini", 90, 80);
     }
     CreateButtons(this, ini);
     (void)CMyFaceTracker::Instance();

@@ -67,16 +67,7 @@ CString CMutliChannel::GetSkinFile() {
 }
 
 int CMutliChannel::ChannelCount(int index) {
-    switch (index) {
-        case 1:
-            return 5;
-        case 2:
-            return 7;
-        case 3:
-            return 9;
-        default:
-            return 3;
-    }
+    return MultiChannelCount(index);
 }
 
 CBitmapSlider& CMutliChannel::GetSlider(int id) {

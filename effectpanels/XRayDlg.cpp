@@ -9,6 +9,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "effects/MediaConverter.h"
 #include "interfaces/FramePassHooks.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT WM_USER_OPEN_SOURCE = WM_USER + 8;
 constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr UINT WM_USER_DL_STARTED = WM_USER + 801;
@@ -184,11 +183,7 @@ BOOL CXRay::OnInitDialog() {
         m_list.AddMenuItem(ID_LIST_PLAY);
         m_list.AddMenuItem(ID_LIST_OPEN_FOLDER);
         m_list.AddMenuItem(ID_LIST_DELETE);
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/Skin.ini");
-        m_list.SetIconSpacing(90, 80);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/Skin.ini", 90, 80);
         ResetListItems();
     }
 
