@@ -8,6 +8,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
 #include "effectpanels/PanelNeighbours.h"
@@ -465,12 +466,7 @@ void CDigImageDlg::OnListDblClk(NMHDR* header, LRESULT* result) {
 }
 
 CString CDigImageDlg::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(934).GetString(),
-                       CWnd::FromHandle(::GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(934);
 }
 
 void CDigImageDlg::OnLocalFile() {

@@ -6,6 +6,8 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
+#include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
@@ -171,14 +173,7 @@ BOOL CDoubleImageDlg::OnInitDialog() {
     }
 
     if (m_mode.m_hWnd != nullptr) {
-        m_mode.ResetContent();
-        CString names = LoadResString(828);
-        while (!names.IsEmpty()) {
-            const int cut = names.Find(L';');
-            (void)m_mode.AddString(cut >= 0 ? names.Left(cut) : names);
-            names = cut >= 0 ? names.Mid(cut + 1) : CString();
-        }
-        (void)m_mode.SetCurSel(m_modeValue);
+        FillChoiceCombo(m_mode, LoadResString(828), m_modeValue);
     }
     EnableControls(settings->GetEnableDoubleImage() != 0 ? TRUE : FALSE);
     if (CMyDoubleImageDll* module = Module()) {
@@ -305,12 +300,7 @@ void CDoubleImageDlg::ChooseMask(int index) {
 }
 
 CString CDoubleImageDlg::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(829),
-                       CWnd::FromHandle(GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(829);
 }
 
 void CDoubleImageDlg::OnAddBackground() {

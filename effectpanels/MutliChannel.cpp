@@ -6,6 +6,8 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
+#include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
@@ -93,16 +95,7 @@ BOOL CMutliChannel::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
     LoadBackground(ini);
 
-    if (m_people.m_hWnd != nullptr) {
-        m_people.ResetContent();
-        CString names = LoadResString(952);
-        while (!names.IsEmpty()) {
-            const int cut = names.Find(L';');
-            (void)m_people.AddString(cut >= 0 ? names.Left(cut) : names);
-            names = cut >= 0 ? names.Mid(cut + 1) : CString();
-        }
-        (void)m_people.SetCurSel(m_index);
-    }
+    if (m_people.m_hWnd != nullptr) FillChoiceCombo(m_people, LoadResString(952), m_index);
     const struct {
         CBitmapSlider& slider;
         int low, high, value;
@@ -183,12 +176,7 @@ void CMutliChannel::EnableControls(BOOL on) {
 }
 
 CString CMutliChannel::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(942),
-                       CWnd::FromHandle(GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(942);
 }
 
 void CMutliChannel::OnAddBackground() {

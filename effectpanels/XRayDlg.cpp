@@ -8,6 +8,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
@@ -542,13 +543,7 @@ LRESULT CXRay::OnListApply(WPARAM wParam, LPARAM) {
 }
 
 CString CXRay::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(829).GetString(),
-                       CWnd::FromHandle(::GetDesktopWindow()));
-    dialog.m_ofn.lpstrTitle = nullptr;
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(829);
 }
 
 void CXRay::OnAddLocal() {
