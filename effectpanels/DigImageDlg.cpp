@@ -11,6 +11,7 @@
 #include "effectpanels/BackgroundFileDialog.h"
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
@@ -244,13 +245,8 @@ BOOL CDigImageDlg::OnInitDialog() {
                    {&m_virtual, 100, m_values[1]},
                    {&m_alpha, 100, m_values[2]},
                    {&m_quality, 12, m_values[3]}};
-    for (const auto& s : sliders) {
-        if (s.slider->m_hWnd == nullptr) continue;
-        s.slider->LoadSkin(GetSkinFile());
-        s.slider->SetRange(0, s.high);
-        s.slider->SetPos(s.value);
-        s.slider->EnableWindow(on);
-    }
+    for (const auto& s : sliders)
+        if (SetUpPageSlider(*s.slider, GetSkinFile(), 0, s.high, s.value)) s.slider->EnableWindow(on);
     if (m_quality.m_hWnd != nullptr) m_quality.SetLineSize(1);
 
     if (m_list.m_hWnd != nullptr) {

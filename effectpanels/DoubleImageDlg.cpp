@@ -10,6 +10,7 @@
 #include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/PageServices.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
@@ -115,20 +116,10 @@ BOOL CDoubleImageDlg::OnInitDialog() {
                    {IDC_DI_VERTICAL, 400, m_verticalValue},
                    {IDC_DI_ZOOM, 100, m_zoomValue},
                    {IDC_DI_ALPHA, 100, m_alphaValue}};
-    for (const auto& s : sliders) {
-        CBitmapSlider& slider = GetSlider(s.id);
-        if (slider.m_hWnd == nullptr) continue;
-        slider.LoadSkin(GetSkinFile());
-        slider.SetRange(0, s.high, FALSE);
-        slider.SetPos(s.value);
-    }
+    for (const auto& s : sliders) (void)SetUpPageSlider(GetSlider(s.id), GetSkinFile(), 0, s.high, s.value);
     IPartPlayerAdv* player = partPlayerAdv.load();
     if (player != nullptr) player->GetVideoVolume(&g_backgroundVolume);
-    if (m_volume.m_hWnd != nullptr) {
-        m_volume.LoadSkin(GetSkinFile());
-        m_volume.SetRange(0, 100, FALSE);
-        m_volume.SetPos(static_cast<int>(g_backgroundVolume * 100));
-    }
+    (void)SetUpPageSlider(m_volume, GetSkinFile(), 0, 100, static_cast<int>(g_backgroundVolume * 100));
     const bool muted = settings->GetBGMute() == 1;
     CheckDlgButton(IDC_DI_SOUND_ON, muted ? BST_UNCHECKED : BST_CHECKED);
     CheckDlgButton(IDC_DI_SOUND_OFF, muted ? BST_CHECKED : BST_UNCHECKED);
@@ -176,13 +167,8 @@ BOOL CDoubleImageDlg::OnInitDialog() {
         FillChoiceCombo(m_mode, LoadResString(828), m_modeValue);
     }
     EnableControls(settings->GetEnableDoubleImage() != 0 ? TRUE : FALSE);
-    if (CMyDoubleImageDll* module = Module()) {
-        module->SetMode(m_modeValue);
-        module->SetHorizontalAddValue(m_horizontalValue - 200);
-        module->SetVerticalAddValue(m_verticalValue - 200);
-        module->SetZoomValue(m_zoomValue);
-        module->SetAlphaValue(m_alphaValue);
-    }
+    if (CMyDoubleImageDll* module = Module()) module->SetMode(m_modeValue);
+    SendPlacement();
     SetLabelColour(*this, IDC_DI_PREVIEW, RGB(0, 0, 255));
     if (m_on) ApplyOnEnable();
     if (m_tip.Create(this)) {
@@ -413,14 +399,18 @@ void CDoubleImageDlg::OnDefault() {
     if (m_vertical.m_hWnd != nullptr) m_vertical.SetPos(200);
     if (m_zoom.m_hWnd != nullptr) m_zoom.SetPos(100);
     if (m_alpha.m_hWnd != nullptr) m_alpha.SetPos(100);
-    CMyDoubleImageDll* module = Module();
-    if (module != nullptr) {
-        module->SetHorizontalAddValue(0);
-        module->SetVerticalAddValue(0);
-        module->SetZoomValue(100);
-        module->SetAlphaValue(100);
-    }
+    SendPlacement();
     if (m_mode.m_hWnd != nullptr) (void)m_mode.SetCurSel(1);
     m_modeValue = 1;
-    if (module != nullptr) module->SetMode(1);
+    if (CMyDoubleImageDll* module = Module()) module->SetMode(1);
+}
+
+void CDoubleImageDlg::SendPlacement() {
+    CMyDoubleImageDll* module = Module();
+    if (module == nullptr) return;
+    // The sliders run from 0 to 400 with the unmoved picture in the middle.
+    module->SetHorizontalAddValue(m_horizontalValue - 200);
+    module->SetVerticalAddValue(m_verticalValue - 200);
+    module->SetZoomValue(m_zoomValue);
+    module->SetAlphaValue(m_alphaValue);
 }

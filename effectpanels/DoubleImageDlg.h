@@ -80,6 +80,8 @@ private:
     void OnSoundOn();
     void OnSoundOff();
     void PlayBackgroundVideo();
+    // The position, size and transparency values to the module.
+    void SendPlacement();
 
     CSkinListCtrl m_list;
     CImageList m_images;

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/PageSlider.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/UpDown.h"
 #include "platform/ui/Window.h"
@@ -193,11 +194,7 @@ BOOL CFilterEffectDialog::OnInitDialog() {
     for (int i = 0; i < FILTER_ADJUSTMENT_COUNT; ++i) {
         const AdjustmentRow& row = kRows[i];
         CBitmapSlider& slider = m_sliders[i];
-        if (slider.m_hWnd != nullptr) {
-            slider.LoadSkin(GetSkinFile());
-            slider.SetRange(0, row.high, FALSE);
-            slider.SetPos(row.get() + row.offset);
-        }
+        (void)SetUpPageSlider(slider, GetSkinFile(), 0, row.high, row.get() + row.offset);
         if (CWnd* spin = GetDlgItem(row.spin)) {
             spin->SendMessage(UDM_SETRANGE32, 0, row.high);
             CWnd* edit = GetDlgItem(row.edit);

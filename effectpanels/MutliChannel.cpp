@@ -9,6 +9,7 @@
 #include "effectpanels/BackgroundFileDialog.h"
 #include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/PageServices.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
 #include "platform/mfc/CFileDialog.h"
@@ -103,12 +104,7 @@ BOOL CMutliChannel::OnInitDialog() {
                    {m_alpha, 0, 100, m_alphaValue},
                    {m_mainSize, 0, 100, m_mainValue},
                    {m_sideSize, 1, 100, m_sideValue}};
-    for (const auto& s : sliders) {
-        if (s.slider.m_hWnd == nullptr) continue;
-        s.slider.LoadSkin(GetSkinFile());
-        s.slider.SetRange(s.low, s.high, FALSE);
-        s.slider.SetPos(s.value);
-    }
+    for (const auto& s : sliders) (void)SetUpPageSlider(s.slider, GetSkinFile(), s.low, s.high, s.value);
 
     AddButton(ID_MC_BACKGROUND, L"BT_ADDBKFILE", LoadResString(854));
     AddButton(ID_MC_DEFAULT, L"BT_DEFAULT", LoadResString(987));
@@ -220,6 +216,20 @@ void CMutliChannel::SetEffectOn() {
     PanelNeighbours::Panel().EnableSpecialEffect(MULTI_CHANNEL_SPECIAL);
     CMyMutliChannelDll* module = LoadedModule();
     if (module != nullptr) module->SetChannels(ChannelCount(m_index));
+    ShowAndSendValues();
+    EnableControls(m_on);
+    UserSettings::Instance()->SetEnableMutliChannel(m_on ? 1 : 0);
+}
+
+void CMutliChannel::StoreValues() {
+    UserSettings* settings = UserSettings::Instance();
+    settings->SetMutliChannelHorizontal(m_offsetValue);
+    settings->SetMutliChannelAlpha(m_alphaValue);
+    settings->SetMutliChannelMasterSize(m_mainValue);
+    settings->SetMutliChannelMinSize(m_sideValue);
+}
+
+void CMutliChannel::ShowAndSendValues() {
     const struct {
         int id, value;
     } values[] = {{IDC_MC_OFFSET, m_offsetValue},
@@ -231,8 +241,6 @@ void CMutliChannel::SetEffectOn() {
         if (slider.m_hWnd != nullptr) slider.SetPos(v.value);
         SendValue(v.id, v.value);
     }
-    EnableControls(m_on);
-    UserSettings::Instance()->SetEnableMutliChannel(m_on ? 1 : 0);
 }
 
 void CMutliChannel::SendValue(int id, int value) {
@@ -265,10 +273,7 @@ void CMutliChannel::OnPeopleChange() {
     m_alphaValue = m_alpha.GetPos();
     m_mainValue = m_mainSize.GetPos();
     m_sideValue = m_sideSize.GetPos();
-    settings->SetMutliChannelHorizontal(m_offsetValue);
-    settings->SetMutliChannelAlpha(m_alphaValue);
-    settings->SetMutliChannelMasterSize(m_mainValue);
-    settings->SetMutliChannelMinSize(m_sideValue);
+    StoreValues();
     SendValue(IDC_MC_OFFSET, m_offsetValue);
     SendValue(IDC_MC_ALPHA, m_alphaValue);
     SendValue(IDC_MC_MAIN_SIZE, m_mainValue);
@@ -313,17 +318,6 @@ void CMutliChannel::OnDefault() {
     m_alphaValue = 100;
     m_mainValue = 100;
     m_sideValue = 50;
-    UserSettings* settings = UserSettings::Instance();
-    settings->SetMutliChannelHorizontal(m_offsetValue);
-    settings->SetMutliChannelAlpha(m_alphaValue);
-    settings->SetMutliChannelMasterSize(m_mainValue);
-    settings->SetMutliChannelMinSize(m_sideValue);
-    const struct {
-        int id, value;
-    } values[] = {{IDC_MC_OFFSET, 40}, {IDC_MC_ALPHA, 100}, {IDC_MC_MAIN_SIZE, 100}, {IDC_MC_SIDE_SIZE, 50}};
-    for (const auto& v : values) {
-        CBitmapSlider& slider = GetSlider(v.id);
-        if (slider.m_hWnd != nullptr) slider.SetPos(v.value);
-        SendValue(v.id, v.value);
-    }
+    StoreValues();
+    ShowAndSendValues();
 }

@@ -63,6 +63,10 @@ private:
     void OnDefault();
     void OnPeopleChange();
     void OnSliderReleased(NMHDR* header, LRESULT* result);
+    // The four values to the settings.
+    void StoreValues();
+    // The four values to their sliders and the module.
+    void ShowAndSendValues();
     void SendValue(int id, int value);
 
     CComboBox m_people;
