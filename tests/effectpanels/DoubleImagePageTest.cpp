@@ -14,6 +14,7 @@
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/SoundParts.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
 
@@ -94,18 +95,7 @@ public:
     CDoubleImageDlg* page = nullptr;
 };
 
-class TestDoubleImagePage : public CDoubleImageDlg {
-public:
-    using CDoubleImageDlg::CDoubleImageDlg;
-    CString chosen;
-    int dialogs = 0;
-
-protected:
-    CString ChooseBackgroundFile() override {
-        ++dialogs;
-        return chosen;
-    }
-};
+using TestDoubleImagePage = ChosenFilePage<CDoubleImageDlg>;
 
 class DoubleImagePageTest : public PanelTest {
 protected:

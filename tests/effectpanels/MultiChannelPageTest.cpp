@@ -10,24 +10,14 @@
 
 #include "effectpanels/MutliChannel.h"
 #include "effects/EffectModuleWrappers.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
 namespace {
 
-class TestMultiChannelPage : public CMutliChannel {
-public:
-    using CMutliChannel::CMutliChannel;
-    CString chosen;
-    int dialogs = 0;
-
-protected:
-    CString ChooseBackgroundFile() override {
-        ++dialogs;
-        return chosen;
-    }
-};
+using TestMultiChannelPage = ChosenFilePage<CMutliChannel>;
 
 class MultiChannelPageTest : public PanelTest {
 protected:
