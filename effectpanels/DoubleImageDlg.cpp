@@ -203,14 +203,7 @@ HBRUSH CDoubleImageDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 BOOL CDoubleImageDlg::PreTranslateMessage(MSG* msg) {
-    CWnd* formats = GetDlgItem(IDC_DI_FORMATS);
-    if (m_tip.m_hWnd != nullptr && formats != nullptr && msg->hwnd == formats->m_hWnd &&
-        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP))
-        m_tip.RelayEvent(msg);
-    // The link carries no address: a press on it only asks the panel for the preview.
-    CWnd* preview = GetDlgItem(IDC_DI_PREVIEW);
-    if (msg->message == WM_LBUTTONDOWN && preview != nullptr && msg->hwnd == preview->m_hWnd)
-        PostEffectPreview(IDD_DOUBLE_IMAGE);
+    RelayFormatsTipAndPreview(*this, m_tip, IDC_DI_FORMATS, IDC_DI_PREVIEW, IDD_DOUBLE_IMAGE, msg);
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
 

@@ -152,14 +152,7 @@ HBRUSH CMutliChannel::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 BOOL CMutliChannel::PreTranslateMessage(MSG* msg) {
-    CWnd* formats = GetDlgItem(IDC_MC_FORMATS);
-    if (m_tip.m_hWnd != nullptr && formats != nullptr && msg->hwnd == formats->m_hWnd &&
-        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP))
-        m_tip.RelayEvent(msg);
-    // The link carries no address: a press on it only asks the panel for the preview.
-    CWnd* preview = GetDlgItem(IDC_MC_PREVIEW);
-    if (msg->message == WM_LBUTTONDOWN && preview != nullptr && msg->hwnd == preview->m_hWnd)
-        PostEffectPreview(IDD_MUTLI_CHANNEL);
+    RelayFormatsTipAndPreview(*this, m_tip, IDC_MC_FORMATS, IDC_MC_PREVIEW, IDD_MUTLI_CHANNEL, msg);
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
 
