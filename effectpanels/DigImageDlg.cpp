@@ -249,9 +249,7 @@ BOOL CDigImageDlg::OnInitDialog() {
         if (SetUpPageSlider(*s.slider, GetSkinFile(), 0, s.high, s.value)) s.slider->EnableWindow(on);
     if (m_quality.m_hWnd != nullptr) m_quality.SetLineSize(1);
 
-    if (m_list.m_hWnd != nullptr) {
-        SetUpThumbList(m_list, GetSkinFile(), 68, 72);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFile(), 68, 72);
 
     const struct {
         int id;

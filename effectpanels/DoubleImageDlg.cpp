@@ -126,9 +126,7 @@ BOOL CDoubleImageDlg::OnInitDialog() {
     if (player != nullptr) player->SetVideoVolume(muted ? 0.0f : g_backgroundVolume);
     if (m_volume.m_hWnd != nullptr) m_volume.EnableWindow(muted ? FALSE : TRUE);
 
-    if (m_list.m_hWnd != nullptr) {
-        SetUpThumbList(m_list, GetSkinFile(), 68, 72);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFile(), 68, 72);
     AddButton(ID_DI_BACKGROUND, L"BT_ADDBKFILE", LoadResString(854));
     AddButton(ID_DI_DEFAULT, L"BT_DEFAULT", LoadResString(987));
     CreateButtons(this, ini);
@@ -163,9 +161,7 @@ BOOL CDoubleImageDlg::OnInitDialog() {
         m_maskCount += AddFolderPictures(m_list, m_images, folder, L"*.jpg", kThumbW, kThumbH);
     }
 
-    if (m_mode.m_hWnd != nullptr) {
-        FillChoiceCombo(m_mode, LoadResString(828), m_modeValue);
-    }
+    if (m_mode.m_hWnd != nullptr) FillChoiceCombo(m_mode, LoadResString(828), m_modeValue);
     EnableControls(settings->GetEnableDoubleImage() != 0 ? TRUE : FALSE);
     if (CMyDoubleImageDll* module = Module()) module->SetMode(m_modeValue);
     SendPlacement();

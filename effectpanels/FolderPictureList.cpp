@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "effectpanels/FolderThumbs.h"
-#include "platform/controls/ListView.h"
 #include "effects/LoadThumbMgr.h"
+#include "platform/controls/ListView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
 

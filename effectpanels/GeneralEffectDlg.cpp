@@ -180,25 +180,6 @@ const CMessageTable& CGeneralEffectDlg::MessageTable() {
     return table;
 }
 
-namespace {
-
-std::unique_ptr<CGeneralEffectDlg>& PageSlotGeneralEffectDlg() {
-    static std::unique_ptr<CGeneralEffectDlg> page;
-    return page;
-}
-
-}  // namespace
-
-CGeneralEffectDlg* CGeneralEffectDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlotGeneralEffectDlg();
-    if (!page) page = std::make_unique<CGeneralEffectDlg>(pParent);
-    return page.get();
-}
-
-void CGeneralEffectDlg::Release() {
-    PageSlotGeneralEffectDlg().reset();
-}
-
 CGeneralEffectDlg::CGeneralEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_GENERAL_EFFECT, pParent) {
     const UserSettings* settings = UserSettings::Instance();
     m_snowThreshold = settings->GetSnowingThreshold();

@@ -19,35 +19,11 @@
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
 
-namespace {
-
-
-}  // namespace
-
 const CMessageTable& CMaskEffectDlg::MessageTable() {
     static const CMessageTable table = CMessageTable::Builder<CMaskEffectDlg>(&CBmpBkDlg::MessageTable())
                                            .Notify(NM_CLICK, IDC_MASK_LIST, &CMaskEffectDlg::OnListClick)
                                            .Build();
     return table;
-}
-
-namespace {
-
-std::unique_ptr<CMaskEffectDlg>& PageSlotMaskEffectDlg() {
-    static std::unique_ptr<CMaskEffectDlg> page;
-    return page;
-}
-
-}  // namespace
-
-CMaskEffectDlg* CMaskEffectDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlotMaskEffectDlg();
-    if (!page) page = std::make_unique<CMaskEffectDlg>(pParent);
-    return page.get();
-}
-
-void CMaskEffectDlg::Release() {
-    PageSlotMaskEffectDlg().reset();
 }
 
 CMaskEffectDlg::CMaskEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_MASK_EFFECT, pParent) {}
@@ -74,9 +50,7 @@ BOOL CMaskEffectDlg::OnInitDialog() {
     AddLayout(ini, L"ST_MASKEFC", GetDlgItem(IDC_MASK_NOTE), FALSE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
-    if (m_list.m_hWnd != nullptr) {
-        SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/skin.ini", 90, 80);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/skin.ini", 90, 80);
     CreateButtons(this, ini);
     (void)CMyFaceTracker::Instance();
     LoadMasks();

@@ -1,6 +1,6 @@
 // PageInstance: the one object of a page (or dialog) that the right-hand panel shows. A page class derives
-// from PageInstance<itself> and so has static Instance, Exists and Release: Instance makes the object on first
-// use with the given parent (the caller creates its window; later calls return the same object whatever
+// from PageInstance<itself> and so has static Instance, Exists and Release: Instance makes the object on
+// first use with the given parent (the caller creates its window; later calls return the same object whatever
 // parent they pass), Release destroys it, its window with it. UI thread.
 #pragma once
 

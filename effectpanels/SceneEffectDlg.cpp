@@ -30,7 +30,6 @@
 
 namespace {
 
-
 const wchar_t* const kEmotionSections[] = {L"BT_EMOTION_TAB1", L"BT_EMOTION_TAB2", L"BT_EMOTION_TAB3",
                                            L"BT_EMOTION_TAB4", L"BT_EMOTION_POSITIONEFC"};
 const wchar_t* const kEmotionTexts[] = {L"表情一", L"表情二", L"表情三", L"表情四", L"个性特效"};

@@ -1,6 +1,6 @@
 // The look the effect pages give their thumbnail icon lists: the list's skin, the cell spacing, the pages'
-// light grey behind the items and their text, and the skinned scroll bars with a blue-white corner. UI thread,
-// on a list whose window exists.
+// light grey behind the items and their text, and the skinned scroll bars with a blue-white corner. UI
+// thread, on a list whose window exists.
 #pragma once
 
 #include "platform/base/CString.h"

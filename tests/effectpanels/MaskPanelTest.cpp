@@ -232,9 +232,7 @@ TEST_F(EditorTest, SlidersShowTheSizeTimesTenAndThePositionCut) {
 
 TEST_F(EditorTest, SavingStoresTheShownValues) {
     const std::uint64_t id = Start(2.55f, 100.0f);
-    TestEditor editor(
-        [](TestEditor& e) { Press(e, IDC_EFC_SAVE); },
-        id, &m_parentWnd);
+    TestEditor editor([](TestEditor& e) { Press(e, IDC_EFC_SAVE); }, id, &m_parentWnd);
     EXPECT_EQ(editor.DoModal(), IDOK);
     EXPECT_FLOAT_EQ(SavedSize(), 2.5f);
 }
