@@ -77,11 +77,6 @@ const SliderRow* RowOf(int id) {
     return nullptr;
 }
 
-std::unique_ptr<CCosmetologyDlg>& PageSlot() {
-    static std::unique_ptr<CCosmetologyDlg> page;
-    return page;
-}
-
 }  // namespace
 
 const CMessageTable& CCosmetologyDlg::MessageTable() {
@@ -106,20 +101,6 @@ const CMessageTable& CCosmetologyDlg::MessageTable() {
             .Command(ID_OPEN_PHOTO_DIR, &CCosmetologyDlg::OnOpenPhotoDir)
             .Build();
     return table;
-}
-
-CCosmetologyDlg* CCosmetologyDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CCosmetologyDlg>(pParent);
-    return page.get();
-}
-
-bool CCosmetologyDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CCosmetologyDlg::Release() {
-    PageSlot().reset();
 }
 
 CCosmetologyDlg::CCosmetologyDlg(CWnd* pParent) : CBmpBkDlg(IDD_COSMETOLOGY, pParent) {}

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "effectpanels/PageInstance.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/SkinSlider.h"
 
@@ -45,12 +46,9 @@ constexpr int BEAUTY_SPECIAL_EYES = 15;
 // The main window's usage mark of a photo.
 constexpr int FEATURE_PHOTO = 11;
 
-class CCosmetologyDlg : public CBmpBkDlg {
+class CCosmetologyDlg : public CBmpBkDlg, public PageInstance<CCosmetologyDlg> {
 public:
     explicit CCosmetologyDlg(CWnd* pParent);
-    static CCosmetologyDlg* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CCosmetologyDlg() override;
 
     BOOL OnInitDialog() override;

@@ -8,8 +8,12 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
+#include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "effects/ThumbRecords.h"
 #include "interfaces/FramePassHooks.h"
@@ -26,18 +30,11 @@
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr int kViewWidth = 480;
 constexpr int kViewHeight = 360;
 // The module's defaults that the default button puts back.
 constexpr int kDefaults[5] = {25, 0, 100, 0, 0};
-
-std::unique_ptr<CDigImageDlg>& PageSlot() {
-    static std::unique_ptr<CDigImageDlg> page;
-    return page;
-}
 
 int Box(HWND owner, UINT text, UINT caption) {
     return CMessageBoxEx::Show(owner, LoadResString(text).GetString(), LoadResString(caption).GetString(),
@@ -196,20 +193,6 @@ const CMessageTable& CDigImageDlg::MessageTable() {
     return table;
 }
 
-CDigImageDlg* CDigImageDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CDigImageDlg>(pParent);
-    return page.get();
-}
-
-bool CDigImageDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CDigImageDlg::Release() {
-    PageSlot().reset();
-}
-
 CDigImageDlg::CDigImageDlg(CWnd* pParent) : CBmpBkDlg(IDD_DIGIMAGE, pParent) {
     UserSettings* settings = UserSettings::Instance();
     m_values[0] = settings->GetDigImageThreshold();
@@ -262,22 +245,11 @@ BOOL CDigImageDlg::OnInitDialog() {
                    {&m_virtual, 100, m_values[1]},
                    {&m_alpha, 100, m_values[2]},
                    {&m_quality, 12, m_values[3]}};
-    for (const auto& s : sliders) {
-        if (s.slider->m_hWnd == nullptr) continue;
-        s.slider->LoadSkin(GetSkinFile());
-        s.slider->SetRange(0, s.high);
-        s.slider->SetPos(s.value);
-        s.slider->EnableWindow(on);
-    }
+    for (const auto& s : sliders)
+        if (SetUpPageSlider(*s.slider, GetSkinFile(), 0, s.high, s.value)) s.slider->EnableWindow(on);
     if (m_quality.m_hWnd != nullptr) m_quality.SetLineSize(1);
 
-    if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFile());
-        m_list.SetIconSpacing(68, 72);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFile(), 68, 72);
 
     const struct {
         int id;
@@ -351,11 +323,7 @@ void CDigImageDlg::ListShipped() {
             (void)m_images.Replace(index, &bitmap, nullptr);
         }
         const int item = m_list.InsertItemImage(index, thumb.name, index);
-        if (item >= 0) {
-            auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-            std::wcsncpy(copy, thumb.path.GetString(), THUMB_TEXT_UNITS - 1);
-            (void)m_list.SetItemData(item, copy);
-        }
+        if (item >= 0) SetFolderPicturePath(m_list, item, thumb.path);
         ++m_listed;
         (void)m_images.SetImageCount(UINT(m_listed + 1));
     }
@@ -381,14 +349,7 @@ BOOL CDigImageDlg::DestroyWindow() {
     settings->SetDigImageAlpha(m_values[2]);
     settings->SetDigImageFix(m_values[3]);
     settings->SetDigImageShadow(m_values[4]);
-    if (m_list.m_hWnd != nullptr) {
-        for (int i = 0; i < m_list.GetItemCount(); ++i) {
-            delete[] static_cast<wchar_t*>(m_list.GetItemData(i));
-            (void)m_list.SetItemData(i, nullptr);
-        }
-        m_list.SetImageList(nullptr, LVSIL_NORMAL);
-        m_list.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
     if ((FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDigImage() == 0) &&
         CMyDigImageDll::Exists())
@@ -499,12 +460,7 @@ void CDigImageDlg::OnListDblClk(NMHDR* header, LRESULT* result) {
 }
 
 CString CDigImageDlg::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(934).GetString(),
-                       CWnd::FromHandle(::GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(934);
 }
 
 void CDigImageDlg::OnLocalFile() {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "effectpanels/PageInstance.h"
 #include "platform/mfc/CImageList.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "skin/BitmapSlider.h"
@@ -84,12 +85,9 @@ private:
     int m_countdown = 0;
 };
 
-class CDigImageDlg : public CBmpBkDlg {
+class CDigImageDlg : public CBmpBkDlg, public PageInstance<CDigImageDlg> {
 public:
     explicit CDigImageDlg(CWnd* pParent);
-    static CDigImageDlg* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CDigImageDlg() override;
 
     BOOL OnInitDialog() override;

@@ -6,9 +6,13 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
+#include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/FolderPictureList.h"
 #include "effectpanels/PageServices.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/ListView.h"
@@ -23,18 +27,11 @@ namespace {
 
 constexpr int kThumbW = 54;
 constexpr int kThumbH = 40;
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT IDS_NOTICE = 637;
 constexpr UINT IDS_WARNING = 638;
 constexpr UINT MB_INFORMATION = 64;
 
 float g_backgroundVolume = 1.0f;
-
-std::unique_ptr<CDoubleImageDlg>& PageSlot() {
-    static std::unique_ptr<CDoubleImageDlg> page;
-    return page;
-}
 
 // The wrapper (made, and its module loaded, on first use); its calls do nothing while the module is not
 // loaded.
@@ -69,20 +66,6 @@ const CMessageTable& CDoubleImageDlg::MessageTable() {
             .Notify(NM_DBLCLK, IDC_DI_MASKS, &CDoubleImageDlg::OnMaskClick)
             .Build();
     return table;
-}
-
-CDoubleImageDlg* CDoubleImageDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CDoubleImageDlg>(pParent);
-    return page.get();
-}
-
-bool CDoubleImageDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CDoubleImageDlg::Release() {
-    PageSlot().reset();
 }
 
 CDoubleImageDlg::CDoubleImageDlg(CWnd* pParent) : CBmpBkDlg(IDD_DOUBLE_IMAGE, pParent) {
@@ -133,33 +116,17 @@ BOOL CDoubleImageDlg::OnInitDialog() {
                    {IDC_DI_VERTICAL, 400, m_verticalValue},
                    {IDC_DI_ZOOM, 100, m_zoomValue},
                    {IDC_DI_ALPHA, 100, m_alphaValue}};
-    for (const auto& s : sliders) {
-        CBitmapSlider& slider = GetSlider(s.id);
-        if (slider.m_hWnd == nullptr) continue;
-        slider.LoadSkin(GetSkinFile());
-        slider.SetRange(0, s.high, FALSE);
-        slider.SetPos(s.value);
-    }
+    for (const auto& s : sliders) (void)SetUpPageSlider(GetSlider(s.id), GetSkinFile(), 0, s.high, s.value);
     IPartPlayerAdv* player = partPlayerAdv.load();
     if (player != nullptr) player->GetVideoVolume(&g_backgroundVolume);
-    if (m_volume.m_hWnd != nullptr) {
-        m_volume.LoadSkin(GetSkinFile());
-        m_volume.SetRange(0, 100, FALSE);
-        m_volume.SetPos(static_cast<int>(g_backgroundVolume * 100));
-    }
+    (void)SetUpPageSlider(m_volume, GetSkinFile(), 0, 100, static_cast<int>(g_backgroundVolume * 100));
     const bool muted = settings->GetBGMute() == 1;
     CheckDlgButton(IDC_DI_SOUND_ON, muted ? BST_UNCHECKED : BST_CHECKED);
     CheckDlgButton(IDC_DI_SOUND_OFF, muted ? BST_CHECKED : BST_UNCHECKED);
     if (player != nullptr) player->SetVideoVolume(muted ? 0.0f : g_backgroundVolume);
     if (m_volume.m_hWnd != nullptr) m_volume.EnableWindow(muted ? FALSE : TRUE);
 
-    if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFile());
-        m_list.SetIconSpacing(68, 72);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFile(), 68, 72);
     AddButton(ID_DI_BACKGROUND, L"BT_ADDBKFILE", LoadResString(854));
     AddButton(ID_DI_DEFAULT, L"BT_DEFAULT", LoadResString(987));
     CreateButtons(this, ini);
@@ -194,24 +161,10 @@ BOOL CDoubleImageDlg::OnInitDialog() {
         m_maskCount += AddFolderPictures(m_list, m_images, folder, L"*.jpg", kThumbW, kThumbH);
     }
 
-    if (m_mode.m_hWnd != nullptr) {
-        m_mode.ResetContent();
-        CString names = LoadResString(828);
-        while (!names.IsEmpty()) {
-            const int cut = names.Find(L';');
-            (void)m_mode.AddString(cut >= 0 ? names.Left(cut) : names);
-            names = cut >= 0 ? names.Mid(cut + 1) : CString();
-        }
-        (void)m_mode.SetCurSel(m_modeValue);
-    }
+    if (m_mode.m_hWnd != nullptr) FillChoiceCombo(m_mode, LoadResString(828), m_modeValue);
     EnableControls(settings->GetEnableDoubleImage() != 0 ? TRUE : FALSE);
-    if (CMyDoubleImageDll* module = Module()) {
-        module->SetMode(m_modeValue);
-        module->SetHorizontalAddValue(m_horizontalValue - 200);
-        module->SetVerticalAddValue(m_verticalValue - 200);
-        module->SetZoomValue(m_zoomValue);
-        module->SetAlphaValue(m_alphaValue);
-    }
+    if (CMyDoubleImageDll* module = Module()) module->SetMode(m_modeValue);
+    SendPlacement();
     SetLabelColour(*this, IDC_DI_PREVIEW, RGB(0, 0, 255));
     if (m_on) ApplyOnEnable();
     if (m_tip.Create(this)) {
@@ -232,11 +185,7 @@ BOOL CDoubleImageDlg::DestroyWindow() {
     settings->SetDoubleImageZoom(m_zoomValue);
     settings->SetDoubleImageAlpha(m_alphaValue);
     settings->SetDoubleImageMode(m_modeValue);
-    if (m_list.m_hWnd != nullptr) {
-        FreeFolderPicturePaths(m_list);
-        m_list.SetImageList(nullptr, LVSIL_NORMAL);
-        m_list.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
     if (FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDoubleImage() == 0)
         CMyDoubleImageDll::Release();
@@ -250,14 +199,7 @@ HBRUSH CDoubleImageDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 BOOL CDoubleImageDlg::PreTranslateMessage(MSG* msg) {
-    CWnd* formats = GetDlgItem(IDC_DI_FORMATS);
-    if (m_tip.m_hWnd != nullptr && formats != nullptr && msg->hwnd == formats->m_hWnd &&
-        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP))
-        m_tip.RelayEvent(msg);
-    // The link carries no address: a press on it only asks the panel for the preview.
-    CWnd* preview = GetDlgItem(IDC_DI_PREVIEW);
-    if (msg->message == WM_LBUTTONDOWN && preview != nullptr && msg->hwnd == preview->m_hWnd)
-        PostEffectPreview(IDD_DOUBLE_IMAGE);
+    RelayFormatsTipAndPreview(*this, m_tip, IDC_DI_FORMATS, IDC_DI_PREVIEW, IDD_DOUBLE_IMAGE, msg);
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
 
@@ -333,12 +275,7 @@ void CDoubleImageDlg::ChooseMask(int index) {
 }
 
 CString CDoubleImageDlg::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(829),
-                       CWnd::FromHandle(GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(829);
 }
 
 void CDoubleImageDlg::OnAddBackground() {
@@ -451,14 +388,18 @@ void CDoubleImageDlg::OnDefault() {
     if (m_vertical.m_hWnd != nullptr) m_vertical.SetPos(200);
     if (m_zoom.m_hWnd != nullptr) m_zoom.SetPos(100);
     if (m_alpha.m_hWnd != nullptr) m_alpha.SetPos(100);
-    CMyDoubleImageDll* module = Module();
-    if (module != nullptr) {
-        module->SetHorizontalAddValue(0);
-        module->SetVerticalAddValue(0);
-        module->SetZoomValue(100);
-        module->SetAlphaValue(100);
-    }
+    SendPlacement();
     if (m_mode.m_hWnd != nullptr) (void)m_mode.SetCurSel(1);
     m_modeValue = 1;
-    if (module != nullptr) module->SetMode(1);
+    if (CMyDoubleImageDll* module = Module()) module->SetMode(1);
+}
+
+void CDoubleImageDlg::SendPlacement() {
+    CMyDoubleImageDll* module = Module();
+    if (module == nullptr) return;
+    // The sliders run from 0 to 400 with the unmoved picture in the middle.
+    module->SetHorizontalAddValue(m_horizontalValue - 200);
+    module->SetVerticalAddValue(m_verticalValue - 200);
+    module->SetZoomValue(m_zoomValue);
+    module->SetAlphaValue(m_alphaValue);
 }

@@ -7,6 +7,7 @@
 // The effect goes off outside the page (the panel calls EnableControls). UI thread.
 #pragma once
 
+#include "effectpanels/PageInstance.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CImageList.h"
 #include "platform/mfc/CToolTipCtrl.h"
@@ -35,12 +36,9 @@ constexpr int DOUBLE_IMAGE_SELECTED_KIND = 8;
 float GetBackgroundVideoVolume();
 void SetBackgroundVideoVolume(float volume);
 
-class CDoubleImageDlg : public CBmpBkDlg {
+class CDoubleImageDlg : public CBmpBkDlg, public PageInstance<CDoubleImageDlg> {
 public:
     explicit CDoubleImageDlg(CWnd* pParent);
-    static CDoubleImageDlg* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CDoubleImageDlg() override;
 
     BOOL OnInitDialog() override;
@@ -82,6 +80,8 @@ private:
     void OnSoundOn();
     void OnSoundOff();
     void PlayBackgroundVideo();
+    // The position, size and transparency values to the module.
+    void SendPlacement();
 
     CSkinListCtrl m_list;
     CImageList m_images;

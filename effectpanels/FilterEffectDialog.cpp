@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/PageSlider.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/UpDown.h"
 #include "platform/ui/Window.h"
@@ -114,11 +115,6 @@ const struct {
 
 constexpr int kFlipButtons[] = {1031, 1033, 1034};
 
-std::unique_ptr<CFilterEffectDialog>& DialogSlot() {
-    static std::unique_ptr<CFilterEffectDialog> dialog;
-    return dialog;
-}
-
 }  // namespace
 
 const CMessageTable& CFilterEffectDialog::MessageTable() {
@@ -135,20 +131,6 @@ const CMessageTable& CFilterEffectDialog::MessageTable() {
         return builder.Build();
     }();
     return table;
-}
-
-CFilterEffectDialog* CFilterEffectDialog::Instance(CWnd* pParent) {
-    auto& dialog = DialogSlot();
-    if (!dialog) dialog = std::make_unique<CFilterEffectDialog>(pParent);
-    return dialog.get();
-}
-
-bool CFilterEffectDialog::Exists() {
-    return DialogSlot() != nullptr;
-}
-
-void CFilterEffectDialog::Release() {
-    DialogSlot().reset();
 }
 
 CFilterEffectDialog::CFilterEffectDialog(CWnd* pParent) : CBmpBkDlg(IDD_PICTURE_FILTER, pParent) {}
@@ -212,11 +194,7 @@ BOOL CFilterEffectDialog::OnInitDialog() {
     for (int i = 0; i < FILTER_ADJUSTMENT_COUNT; ++i) {
         const AdjustmentRow& row = kRows[i];
         CBitmapSlider& slider = m_sliders[i];
-        if (slider.m_hWnd != nullptr) {
-            slider.LoadSkin(GetSkinFile());
-            slider.SetRange(0, row.high, FALSE);
-            slider.SetPos(row.get() + row.offset);
-        }
+        (void)SetUpPageSlider(slider, GetSkinFile(), 0, row.high, row.get() + row.offset);
         if (CWnd* spin = GetDlgItem(row.spin)) {
             spin->SendMessage(UDM_SETRANGE32, 0, row.high);
             CWnd* edit = GetDlgItem(row.edit);

@@ -7,6 +7,7 @@
 // window; the right-hand panel destroys it with the colour page. UI thread.
 #pragma once
 
+#include "effectpanels/PageInstance.h"
 #include "platform/mfc/CComboBox.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/SkinSlider.h"
@@ -20,12 +21,9 @@ constexpr int IDC_FILTER_CUSTOM = 1516;
 constexpr int IDC_FILTER_CLOSE = 1366;
 constexpr int FILTER_ADJUSTMENT_COUNT = 11;
 
-class CFilterEffectDialog : public CBmpBkDlg {
+class CFilterEffectDialog : public CBmpBkDlg, public PageInstance<CFilterEffectDialog> {
 public:
     explicit CFilterEffectDialog(CWnd* pParent);
-    static CFilterEffectDialog* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CFilterEffectDialog() override;
 
     BOOL OnInitDialog() override;

@@ -10,6 +10,7 @@
 
 #include "effectpanels/FolderThumbs.h"
 #include "effects/LoadThumbMgr.h"
+#include "platform/controls/ListView.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
 
@@ -57,12 +58,16 @@ int AddFolderPictures(CSkinListCtrl& list, CImageList& images, const CString& fo
         }
         const int item = list.InsertItemImage(list.GetItemCount(), name.c_str(), image);
         if (item < 0) continue;
-        auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-        std::wcsncpy(copy, path.GetString(), THUMB_TEXT_UNITS - 1);
-        (void)list.SetItemData(item, copy);
+        SetFolderPicturePath(list, item, path);
         ++added;
     }
     return added;
+}
+
+void SetFolderPicturePath(CSkinListCtrl& list, int item, const CString& path) {
+    auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
+    std::wcsncpy(copy, path.GetString(), THUMB_TEXT_UNITS - 1);
+    (void)list.SetItemData(item, copy);
 }
 
 void FreeFolderPicturePaths(CSkinListCtrl& list) {
@@ -71,4 +76,11 @@ void FreeFolderPicturePaths(CSkinListCtrl& list) {
         delete[] static_cast<wchar_t*>(list.GetItemData(i));
         (void)list.SetItemData(i, nullptr);
     }
+}
+
+void ClearFolderPictureList(CSkinListCtrl& list) {
+    if (list.m_hWnd == nullptr) return;
+    FreeFolderPicturePaths(list);
+    list.SetImageList(nullptr, LVSIL_NORMAL);
+    list.DeleteAllItems();
 }

@@ -12,5 +12,11 @@
 // Appends the folder's matches to list and images (cells of width x height); returns the items added.
 int AddFolderPictures(CSkinListCtrl& list, CImageList& images, const CString& folder, const wchar_t* pattern,
                       int width, int height);
+// Gives item a heap copy of path (THUMB_TEXT_UNITS wide characters, cut to fit) as its item data, as the
+// listing does; the pages that fill their lists themselves keep their paths the same way.
+void SetFolderPicturePath(CSkinListCtrl& list, int item, const CString& path);
 // Frees every item's path copy and clears its item data (before the items go).
 void FreeFolderPicturePaths(CSkinListCtrl& list);
+// What a page does with such a list when its window goes: the path copies freed, the image list detached and
+// the items deleted. Nothing while the list has no window.
+void ClearFolderPictureList(CSkinListCtrl& list);

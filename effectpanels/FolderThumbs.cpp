@@ -8,9 +8,9 @@
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
 
-HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty, bool grow) {
+HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty, bool grow, int frame) {
     *empty = false;
-    if (width <= 2 || height <= 2) return nullptr;
+    if (width <= 2 * frame || height <= 2 * frame) return nullptr;
     image::Picture decoded;
     image::LoadOptions options;
     options.firstFrameOnly = true;
@@ -29,11 +29,10 @@ HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty,
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
     if (bitmap == nullptr || raw == nullptr) return nullptr;
     auto* bits = static_cast<BYTE*>(raw);
-    // The white rectangle with its white one-pixel frame is the background.
+    // The white rectangle with its white frame is the background.
     std::memset(bits, 0xFF, std::size_t(width) * std::size_t(height) * 4);
-    constexpr int inner = 1;
     const double room =
-        std::min(double(width - 2 * inner) / decoded.width, double(height - 2 * inner) / decoded.height);
+        std::min(double(width - 2 * frame) / decoded.width, double(height - 2 * frame) / decoded.height);
     // Fitted without forcing unless asked to grow: a picture that fits keeps its size.
     const double scale = grow ? room : std::min(1.0, room);
     const int w = std::max(1, int(decoded.width * scale)), h = std::max(1, int(decoded.height * scale));

@@ -19,8 +19,10 @@ struct FolderThumb {
 
 // The thumbnail of one file; null when it is not a picture, and null with empty set when it reads with an
 // empty size. With grow set a smaller picture is enlarged to fill the frame too (the lists whose cells show
-// whole pictures); else it keeps its own size.
-HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty, bool grow = false);
+// whole pictures); else it keeps its own size. frame is the width of the white border the picture stays
+// inside (0: the picture may touch the edges).
+HBITMAP MakeFolderThumb(const CString& path, int width, int height, bool* empty, bool grow = false,
+                        int frame = 1);
 
 // Lists folder/pattern for each pattern in order (names sorted within a pattern, so a listing repeats).
 std::vector<FolderThumb> ListFolderThumbs(const CString& folder, const std::vector<CString>& patterns,

@@ -9,8 +9,11 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/FolderPictureList.h"
+#include "effectpanels/FolderThumbs.h"
 #include "effectpanels/MyXListCtrl.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EffectListFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
@@ -19,7 +22,6 @@
 #include "platform/controls/Trackbar.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/gdi/Objects.h"
-#include "platform/image/ImageLoader.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessagePayload.h"
@@ -37,8 +39,6 @@ constexpr int kListIds[GENERAL_CATEGORY_COUNT] = {1006, 1046, 1010, 1011, 1012, 
 constexpr int kFirstRegular[GENERAL_CATEGORY_COUNT] = {1, 1, 1, 1, 1, 0, 0};
 constexpr int kSpecialW = 100;
 constexpr int kSpecialH = 75;
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 const wchar_t* const kMoreCaption = L"更多下载";
 
 // The snow controls show only with the special list; the category controls only with the category lists.
@@ -180,25 +180,6 @@ const CMessageTable& CGeneralEffectDlg::MessageTable() {
     return table;
 }
 
-namespace {
-
-std::unique_ptr<CGeneralEffectDlg>& PageSlotGeneralEffectDlg() {
-    static std::unique_ptr<CGeneralEffectDlg> page;
-    return page;
-}
-
-}  // namespace
-
-CGeneralEffectDlg* CGeneralEffectDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlotGeneralEffectDlg();
-    if (!page) page = std::make_unique<CGeneralEffectDlg>(pParent);
-    return page.get();
-}
-
-void CGeneralEffectDlg::Release() {
-    PageSlotGeneralEffectDlg().reset();
-}
-
 CGeneralEffectDlg::CGeneralEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_GENERAL_EFFECT, pParent) {
     const UserSettings* settings = UserSettings::Instance();
     m_snowThreshold = settings->GetSnowingThreshold();
@@ -255,21 +236,13 @@ BOOL CGeneralEffectDlg::OnInitDialog() {
     const CString listSkin = GetSkinFolder() + L"/GeneralRes/skin.ini";
     for (CVorListCtrl& list : m_lists) {
         if (list.m_hWnd == nullptr) continue;
-        list.LoadSkin(listSkin);
-        list.SetIconSpacing(90, 80);
-        list.SetBkColor(kListBack);
-        list.SetTextBkColor(kListBack);
-        list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(list, listSkin, 90, 80);
         list.AddMenuItem(ID_LIST_OPEN_FOLDER);
         list.AddMenuItem(ID_LIST_DELETE);
         AddLayout(m_iniFile, L"LV_EFFECT", &list, TRUE);
     }
     if (m_specialList.m_hWnd != nullptr) {
-        m_specialList.LoadSkin(listSkin);
-        m_specialList.SetIconSpacing(118, 100);
-        m_specialList.SetBkColor(kListBack);
-        m_specialList.SetTextBkColor(kListBack);
-        m_specialList.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_specialList, listSkin, 118, 100);
         AddLayout(m_iniFile, L"LV_SPECIALEFFECT", &m_specialList, TRUE);
     }
     const struct {
@@ -372,51 +345,17 @@ void CGeneralEffectDlg::RequestThumbnails(const CString& folder, const CString& 
 }
 
 void CGeneralEffectDlg::AddSpecialItem(const CString& caption, const CString& picture, int index) {
-    image::Picture decoded;
-    image::LoadOptions options;
-    options.firstFrameOnly = true;
-    const bool loaded =
-        static_cast<bool>(image::Load(picture.ToUtf8(), decoded, options)) && !decoded.frames.empty();
-    if (loaded && (decoded.width <= 0 || decoded.height <= 0)) return;
-    if (loaded) {
-        // White box, the picture fitted inside it: aspect kept, centred, never enlarged.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSpecialW;
-        info.bmiHeader.biHeight = -kSpecialH;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* raw = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
-        if (bitmap != nullptr && raw != nullptr) {
-            auto* bits = static_cast<BYTE*>(raw);
-            std::memset(bits, 0xFF, static_cast<std::size_t>(kSpecialW) * kSpecialH * 4);
-            const double scale =
-                std::min({1.0, double(kSpecialW) / decoded.width, double(kSpecialH) / decoded.height});
-            const int w = std::max(1, int(decoded.width * scale)),
-                      h = std::max(1, int(decoded.height * scale));
-            const int left = (kSpecialW - w) / 2, top = (kSpecialH - h) / 2;
-            const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;
-            for (int y = 0; y < h; ++y) {
-                const int sy = int(std::int64_t(y) * decoded.height / h);
-                for (int x = 0; x < w; ++x) {
-                    const int sx = int(std::int64_t(x) * decoded.width / w);
-                    const std::uint8_t* s = pixels.data() + (std::size_t(sy) * decoded.width + sx) * 4;
-                    BYTE* d = bits + (std::size_t(top + y) * kSpecialW + left + x) * 4;
-                    const unsigned a = s[3];
-                    for (int c = 0; c < 3; ++c) d[c] = BYTE((s[c] * a + 255 * (255 - a) + 127) / 255);
-                }
-            }
-            CBitmap wrapped;
-            wrapped.Attach(bitmap);
-            (void)m_specialImages.Replace(index, &wrapped, nullptr);
-        }
+    // White box, the picture fitted inside it up to the edges: aspect kept, centred, never enlarged.
+    bool empty = false;
+    HBITMAP bitmap = MakeFolderThumb(picture, kSpecialW, kSpecialH, &empty, false, 0);
+    if (empty) return;
+    if (bitmap != nullptr) {
+        CBitmap wrapped;
+        wrapped.Attach(bitmap);
+        (void)m_specialImages.Replace(index, &wrapped, nullptr);
     }
     const int item = m_specialList.InsertItemImage(index, caption, index);
-    if (item < 0) return;
-    auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-    wcsncpy(copy, picture.GetString(), THUMB_TEXT_UNITS - 1);
-    (void)m_specialList.SetItemData(item, copy);
+    if (item >= 0) SetFolderPicturePath(m_specialList, item, picture);
 }
 
 int CGeneralEffectDlg::SetTransparentMode(int mode) {
@@ -747,14 +686,7 @@ BOOL CGeneralEffectDlg::DestroyWindow() {
     SaveEffectLists();
     for (CVorListCtrl& list : m_lists)
         if (list.m_hWnd != nullptr) list.ResetItems(0, L"", L"");
-    if (m_specialList.m_hWnd != nullptr) {
-        for (int i = 0; i < m_specialList.GetItemCount(); ++i) {
-            delete[] static_cast<wchar_t*>(m_specialList.GetItemData(i));
-            (void)m_specialList.SetItemData(i, nullptr);
-        }
-        m_specialList.SetImageList(nullptr, LVSIL_NORMAL);
-        m_specialList.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_specialList);
     m_specialImages.DeleteImageList();
     m_converter.reset();
     return CBmpBkDlg::DestroyWindow();

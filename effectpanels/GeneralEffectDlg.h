@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "effectpanels/PageInstance.h"
 #include "effectpanels/VorListCtrl.h"
 #include "effects/MediaConverter.h"
+#include "online/ResumeDownload.h"
 #include "skin/BitmapSlider.h"
 #include "skin/BmpBkDlg.h"
 
@@ -27,23 +29,19 @@ constexpr int IDC_DELETE_EFFECT = 1323;
 
 // To the right-hand panel: open the download page of a category (wParam).
 constexpr UINT WM_USER_OPEN_EFFECT_SOURCE = WM_USER + 8;
-// From the right-hand panel, relaying an effect download: lParam an EffectItemRecord valid during the call.
-constexpr UINT WM_USER_EFFECT_DL_STARTED = WM_USER + 801;
-constexpr UINT WM_USER_EFFECT_DL_FINISHED = WM_USER + 803;
-constexpr UINT WM_USER_EFFECT_DL_FAILED = WM_USER + 804;
+// The page also takes the download thread's WM_USER_EFFECT_DL_STARTED, _FINISHED and _FAILED (online's),
+// relayed by the right-hand panel: lParam an EffectItemRecord valid during the call.
 
 // The list control id of a category 0-6 (8: the special list); any other category gives the cartoon list.
 int GeneralCategoryListId(int category);
 // The folder of generated effect thumbnails: <root>/Users/DeFault/EThumb/.
 CString GetEThumbFolder();
 
-class CGeneralEffectDlg : public CBmpBkDlg {
+// The panel makes the page with Instance when it shows it and destroys it with Release when it shows
+// another page.
+class CGeneralEffectDlg : public CBmpBkDlg, public PageInstance<CGeneralEffectDlg> {
 public:
     explicit CGeneralEffectDlg(CWnd* pParent);
-    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
-    // window), destroyed with its window by Release when the panel shows another page.
-    static CGeneralEffectDlg* Instance(CWnd* pParent);
-    static void Release();
     ~CGeneralEffectDlg() override;
 
     BOOL OnInitDialog() override;

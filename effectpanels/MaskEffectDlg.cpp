@@ -7,6 +7,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EfcFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "platform/controls/ListView.h"
@@ -18,37 +19,11 @@
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
 
-namespace {
-
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
-
-}  // namespace
-
 const CMessageTable& CMaskEffectDlg::MessageTable() {
     static const CMessageTable table = CMessageTable::Builder<CMaskEffectDlg>(&CBmpBkDlg::MessageTable())
                                            .Notify(NM_CLICK, IDC_MASK_LIST, &CMaskEffectDlg::OnListClick)
                                            .Build();
     return table;
-}
-
-namespace {
-
-std::unique_ptr<CMaskEffectDlg>& PageSlotMaskEffectDlg() {
-    static std::unique_ptr<CMaskEffectDlg> page;
-    return page;
-}
-
-}  // namespace
-
-CMaskEffectDlg* CMaskEffectDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlotMaskEffectDlg();
-    if (!page) page = std::make_unique<CMaskEffectDlg>(pParent);
-    return page.get();
-}
-
-void CMaskEffectDlg::Release() {
-    PageSlotMaskEffectDlg().reset();
 }
 
 CMaskEffectDlg::CMaskEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_MASK_EFFECT, pParent) {}
@@ -75,13 +50,7 @@ BOOL CMaskEffectDlg::OnInitDialog() {
     AddLayout(ini, L"ST_MASKEFC", GetDlgItem(IDC_MASK_NOTE), FALSE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
-    if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/skin.ini");
-        m_list.SetIconSpacing(90, 80);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
-    }
+    if (m_list.m_hWnd != nullptr) SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/skin.ini", 90, 80);
     CreateButtons(this, ini);
     (void)CMyFaceTracker::Instance();
     LoadMasks();

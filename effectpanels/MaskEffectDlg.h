@@ -5,6 +5,7 @@
 #pragma once
 
 #include "effectpanels/MyXListCtrl.h"
+#include "effectpanels/PageInstance.h"
 #include "skin/BmpBkDlg.h"
 
 constexpr UINT IDD_MASK_EFFECT = 175;
@@ -12,13 +13,11 @@ constexpr int IDC_MASK_LIST = 1108;
 constexpr int IDC_MASK_NOTE = 1217;
 constexpr int SELECTED_KIND_MASK = 7;
 
-class CMaskEffectDlg : public CBmpBkDlg {
+// The panel makes the page with Instance when it shows it and destroys it with Release when it shows
+// another page.
+class CMaskEffectDlg : public CBmpBkDlg, public PageInstance<CMaskEffectDlg> {
 public:
     explicit CMaskEffectDlg(CWnd* pParent);
-    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
-    // window), destroyed with its window by Release when the panel shows another page.
-    static CMaskEffectDlg* Instance(CWnd* pParent);
-    static void Release();
     ~CMaskEffectDlg() override;
 
     BOOL OnInitDialog() override;

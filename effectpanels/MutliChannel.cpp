@@ -6,7 +6,10 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
+#include "effectpanels/ChoiceCombo.h"
 #include "effectpanels/PageServices.h"
+#include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
 #include "platform/mfc/CFileDialog.h"
@@ -19,11 +22,6 @@ namespace {
 
 constexpr UINT IDS_NOTICE = 637;
 constexpr UINT MB_INFORMATION = 64;
-
-std::unique_ptr<CMutliChannel>& PageSlot() {
-    static std::unique_ptr<CMutliChannel> page;
-    return page;
-}
 
 // The wrapper (made, and its module loaded, on first use) while its module is loaded; null otherwise
 // (every module call is skipped then).
@@ -54,20 +52,6 @@ const CMessageTable& CMutliChannel::MessageTable() {
     return table;
 }
 
-CMutliChannel* CMutliChannel::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CMutliChannel>(pParent);
-    return page.get();
-}
-
-bool CMutliChannel::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CMutliChannel::Release() {
-    PageSlot().reset();
-}
-
 CMutliChannel::CMutliChannel(CWnd* pParent) : CBmpBkDlg(IDD_MUTLI_CHANNEL, pParent) {
     const UserSettings* settings = UserSettings::Instance();
     m_index = settings->GetMutliChannelNumber();
@@ -86,16 +70,7 @@ CString CMutliChannel::GetSkinFile() {
 }
 
 int CMutliChannel::ChannelCount(int index) {
-    switch (index) {
-        case 1:
-            return 5;
-        case 2:
-            return 7;
-        case 3:
-            return 9;
-        default:
-            return 3;
-    }
+    return MultiChannelCount(index);
 }
 
 CBitmapSlider& CMutliChannel::GetSlider(int id) {
@@ -121,16 +96,7 @@ BOOL CMutliChannel::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
     LoadBackground(ini);
 
-    if (m_people.m_hWnd != nullptr) {
-        m_people.ResetContent();
-        CString names = LoadResString(952);
-        while (!names.IsEmpty()) {
-            const int cut = names.Find(L';');
-            (void)m_people.AddString(cut >= 0 ? names.Left(cut) : names);
-            names = cut >= 0 ? names.Mid(cut + 1) : CString();
-        }
-        (void)m_people.SetCurSel(m_index);
-    }
+    if (m_people.m_hWnd != nullptr) FillChoiceCombo(m_people, LoadResString(952), m_index);
     const struct {
         CBitmapSlider& slider;
         int low, high, value;
@@ -138,12 +104,7 @@ BOOL CMutliChannel::OnInitDialog() {
                    {m_alpha, 0, 100, m_alphaValue},
                    {m_mainSize, 0, 100, m_mainValue},
                    {m_sideSize, 1, 100, m_sideValue}};
-    for (const auto& s : sliders) {
-        if (s.slider.m_hWnd == nullptr) continue;
-        s.slider.LoadSkin(GetSkinFile());
-        s.slider.SetRange(s.low, s.high, FALSE);
-        s.slider.SetPos(s.value);
-    }
+    for (const auto& s : sliders) (void)SetUpPageSlider(s.slider, GetSkinFile(), s.low, s.high, s.value);
 
     AddButton(ID_MC_BACKGROUND, L"BT_ADDBKFILE", LoadResString(854));
     AddButton(ID_MC_DEFAULT, L"BT_DEFAULT", LoadResString(987));
@@ -191,14 +152,7 @@ HBRUSH CMutliChannel::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 BOOL CMutliChannel::PreTranslateMessage(MSG* msg) {
-    CWnd* formats = GetDlgItem(IDC_MC_FORMATS);
-    if (m_tip.m_hWnd != nullptr && formats != nullptr && msg->hwnd == formats->m_hWnd &&
-        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP))
-        m_tip.RelayEvent(msg);
-    // The link carries no address: a press on it only asks the panel for the preview.
-    CWnd* preview = GetDlgItem(IDC_MC_PREVIEW);
-    if (msg->message == WM_LBUTTONDOWN && preview != nullptr && msg->hwnd == preview->m_hWnd)
-        PostEffectPreview(IDD_MUTLI_CHANNEL);
+    RelayFormatsTipAndPreview(*this, m_tip, IDC_MC_FORMATS, IDC_MC_PREVIEW, IDD_MUTLI_CHANNEL, msg);
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
 
@@ -211,12 +165,7 @@ void CMutliChannel::EnableControls(BOOL on) {
 }
 
 CString CMutliChannel::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(942),
-                       CWnd::FromHandle(GetDesktopWindow()));
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(942);
 }
 
 void CMutliChannel::OnAddBackground() {
@@ -260,6 +209,20 @@ void CMutliChannel::SetEffectOn() {
     PanelNeighbours::Panel().EnableSpecialEffect(MULTI_CHANNEL_SPECIAL);
     CMyMutliChannelDll* module = LoadedModule();
     if (module != nullptr) module->SetChannels(ChannelCount(m_index));
+    ShowAndSendValues();
+    EnableControls(m_on);
+    UserSettings::Instance()->SetEnableMutliChannel(m_on ? 1 : 0);
+}
+
+void CMutliChannel::StoreValues() {
+    UserSettings* settings = UserSettings::Instance();
+    settings->SetMutliChannelHorizontal(m_offsetValue);
+    settings->SetMutliChannelAlpha(m_alphaValue);
+    settings->SetMutliChannelMasterSize(m_mainValue);
+    settings->SetMutliChannelMinSize(m_sideValue);
+}
+
+void CMutliChannel::ShowAndSendValues() {
     const struct {
         int id, value;
     } values[] = {{IDC_MC_OFFSET, m_offsetValue},
@@ -271,8 +234,6 @@ void CMutliChannel::SetEffectOn() {
         if (slider.m_hWnd != nullptr) slider.SetPos(v.value);
         SendValue(v.id, v.value);
     }
-    EnableControls(m_on);
-    UserSettings::Instance()->SetEnableMutliChannel(m_on ? 1 : 0);
 }
 
 void CMutliChannel::SendValue(int id, int value) {
@@ -305,10 +266,7 @@ void CMutliChannel::OnPeopleChange() {
     m_alphaValue = m_alpha.GetPos();
     m_mainValue = m_mainSize.GetPos();
     m_sideValue = m_sideSize.GetPos();
-    settings->SetMutliChannelHorizontal(m_offsetValue);
-    settings->SetMutliChannelAlpha(m_alphaValue);
-    settings->SetMutliChannelMasterSize(m_mainValue);
-    settings->SetMutliChannelMinSize(m_sideValue);
+    StoreValues();
     SendValue(IDC_MC_OFFSET, m_offsetValue);
     SendValue(IDC_MC_ALPHA, m_alphaValue);
     SendValue(IDC_MC_MAIN_SIZE, m_mainValue);
@@ -353,17 +311,6 @@ void CMutliChannel::OnDefault() {
     m_alphaValue = 100;
     m_mainValue = 100;
     m_sideValue = 50;
-    UserSettings* settings = UserSettings::Instance();
-    settings->SetMutliChannelHorizontal(m_offsetValue);
-    settings->SetMutliChannelAlpha(m_alphaValue);
-    settings->SetMutliChannelMasterSize(m_mainValue);
-    settings->SetMutliChannelMinSize(m_sideValue);
-    const struct {
-        int id, value;
-    } values[] = {{IDC_MC_OFFSET, 40}, {IDC_MC_ALPHA, 100}, {IDC_MC_MAIN_SIZE, 100}, {IDC_MC_SIDE_SIZE, 50}};
-    for (const auto& v : values) {
-        CBitmapSlider& slider = GetSlider(v.id);
-        if (slider.m_hWnd != nullptr) slider.SetPos(v.value);
-        SendValue(v.id, v.value);
-    }
+    StoreValues();
+    ShowAndSendValues();
 }

@@ -6,6 +6,7 @@
 // UI thread.
 #pragma once
 
+#include "effectpanels/PageInstance.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "skin/BmpBkDlg.h"
@@ -25,12 +26,9 @@ constexpr int ID_MC_DEFAULT = 65378;
 constexpr int MULTI_CHANNEL_SPECIAL = 8;
 constexpr int MULTI_CHANNEL_CAMERA = 65383;
 
-class CMutliChannel : public CBmpBkDlg {
+class CMutliChannel : public CBmpBkDlg, public PageInstance<CMutliChannel> {
 public:
     explicit CMutliChannel(CWnd* pParent);
-    static CMutliChannel* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CMutliChannel() override;
 
     BOOL OnInitDialog() override;
@@ -65,6 +63,10 @@ private:
     void OnDefault();
     void OnPeopleChange();
     void OnSliderReleased(NMHDR* header, LRESULT* result);
+    // The four values to the settings.
+    void StoreValues();
+    // The four values to their sliders and the module.
+    void ShowAndSendValues();
     void SendValue(int id, int value);
 
     CComboBox m_people;

@@ -3,8 +3,11 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "platform/audio/PlaySound.h"
 #include "platform/mfc/CDC.h"
+#include "platform/mfc/CToolTipCtrl.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinDialog.h"
@@ -48,6 +51,17 @@ HBRUSH PreviewLinkColours(CDC* dc) {
     dc->SetTextColor(RGB(0, 0, 255));
     dc->SetBkColor(RGB(245, 245, 245));
     return surface;
+}
+
+void RelayFormatsTipAndPreview(CWnd& page, CToolTipCtrl& tip, int formatsId, int previewId, int pageTemplate,
+                               MSG* msg) {
+    CWnd* formats = page.GetDlgItem(formatsId);
+    if (tip.m_hWnd != nullptr && formats != nullptr && msg->hwnd == formats->m_hWnd &&
+        (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONUP))
+        tip.RelayEvent(msg);
+    CWnd* preview = page.GetDlgItem(previewId);
+    if (msg->message == WM_LBUTTONDOWN && preview != nullptr && msg->hwnd == preview->m_hWnd)
+        PostEffectPreview(pageTemplate);
 }
 
 void PostEffectPreview(int pageTemplate) {

@@ -30,6 +30,15 @@ constexpr unsigned PAGE_WM_SHOW_EFFECT_PREVIEW = 0x0400 + 12;
 // Posts the preview request for the page to the right-hand panel's window, when there is one.
 void PostEffectPreview(int pageTemplate);
 
+class CToolTipCtrl;
+class CWnd;
+struct MSG;
+// A page's look at a message before it is dispatched, for the pages with a formats label and a preview link:
+// a mouse move or release over the label goes to the label's tool tip (when it has one); a press on the link,
+// which carries no address, only asks the panel for the preview of pageTemplate.
+void RelayFormatsTipAndPreview(CWnd& page, CToolTipCtrl& tip, int formatsId, int previewId, int pageTemplate,
+                               MSG* msg);
+
 class CDC;
 class CSkinDialog;
 // Gives a label of a skinned page its text colour: the page draws its labels through its own static

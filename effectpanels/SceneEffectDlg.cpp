@@ -9,11 +9,13 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effectpanels/PictureBitmap.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EfcFile.h"
 #include "effects/EffectNeighbours.h"
 #include "effects/ImgThreadMgr.h"
 #include "effects/LoadThumbMgr.h"
 #include "lyrics/LyricFileName.h"
+#include "online/ResumeDownload.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/Trackbar.h"
@@ -27,9 +29,6 @@
 #include "platform/ui/WindowState.h"
 
 namespace {
-
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 
 const wchar_t* const kEmotionSections[] = {L"BT_EMOTION_TAB1", L"BT_EMOTION_TAB2", L"BT_EMOTION_TAB3",
                                            L"BT_EMOTION_TAB4", L"BT_EMOTION_POSITIONEFC"};
@@ -245,11 +244,7 @@ BOOL CSceneEffectDlg::OnInitDialog() {
     m_clip->Register();
 
     if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/Skin.ini");
-        m_list.SetIconSpacing(95, 80);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/Skin.ini", 95, 80);
         m_list.AddMenuItem(ID_LIST_DELETE);
     }
     m_morePicture = GetSkinFolder() + L"/GeneralRes/moreXRay.bmp";

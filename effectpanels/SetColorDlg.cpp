@@ -12,8 +12,10 @@
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/ColorTemplates.h"
 #include "effectpanels/FilterEffectDialog.h"
+#include "effectpanels/FolderPictureList.h"
 #include "effectpanels/FolderThumbs.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
 #include "platform/controls/ListView.h"
@@ -28,14 +30,7 @@ namespace {
 
 constexpr int kThumbW = 80;
 constexpr int kThumbH = 60;
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr COLORREF kNoteColor = RGB(143, 143, 143);
-
-std::unique_ptr<CSetColorDlg>& PageSlot() {
-    static std::unique_ptr<CSetColorDlg> page;
-    return page;
-}
 
 // The wrapper and its object: without them template clicks do nothing and the hue slider only moves.
 CMyImageEffectsDll* ImageEffectsWithObject() {
@@ -72,20 +67,6 @@ const CMessageTable& CSetColorDlg::MessageTable() {
     return table;
 }
 
-CSetColorDlg* CSetColorDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CSetColorDlg>(pParent);
-    return page.get();
-}
-
-bool CSetColorDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CSetColorDlg::Release() {
-    PageSlot().reset();
-}
-
 CSetColorDlg::CSetColorDlg(CWnd* pParent) : CBmpBkDlg(IDD_SET_COLOR, pParent) {}
 
 CSetColorDlg::~CSetColorDlg() {
@@ -105,11 +86,7 @@ BOOL CSetColorDlg::OnInitDialog() {
     m_hue.LoadSkin(GetSkinFile());
 
     if (m_list.m_hWnd != nullptr) {
-        m_list.LoadSkin(GetSkinFile());
-        m_list.SetIconSpacing(90, 90);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFile(), 90, 90);
         m_list.ShowScrollBars(FALSE);
     }
     (void)m_images.Create(kThumbW, kThumbH, ILC_COLOR32, 0, 1);
@@ -169,22 +146,12 @@ void CSetColorDlg::AddTemplateItem(int index, const CString& name, const CString
         LOG_AT(LOG_WARNING, "SetColorDlg: no picture %s.", picture.ToUtf8().c_str());
     }
     const int item = m_list.InsertItemImage(index, name, image);
-    if (item < 0) return;
-    auto* copy = new wchar_t[THUMB_TEXT_UNITS]{};
-    wcsncpy(copy, picture.GetString(), THUMB_TEXT_UNITS - 1);
-    (void)m_list.SetItemData(item, copy);
+    if (item >= 0) SetFolderPicturePath(m_list, item, picture);
 }
 
 BOOL CSetColorDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
-    if (m_list.m_hWnd != nullptr) {
-        for (int i = 0; i < m_list.GetItemCount(); ++i) {
-            delete[] static_cast<wchar_t*>(m_list.GetItemData(i));
-            (void)m_list.SetItemData(i, nullptr);
-        }
-        m_list.SetImageList(nullptr, LVSIL_NORMAL);
-        m_list.DeleteAllItems();
-    }
+    ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
     return CBmpBkDlg::DestroyWindow();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "effectpanels/CustomColorDlg.h"
+#include "effectpanels/PageInstance.h"
 #include "platform/mfc/CImageList.h"
 #include "skin/BitmapSlider.h"
 #include "skin/BmpBkDlg.h"
@@ -38,14 +39,9 @@ constexpr int HUE_MIDDLE = 180;
 // outside the page (the right-hand panel's special effect 10) does besides the settings.
 void ClearColorTemplateStage();
 
-class CSetColorDlg : public CBmpBkDlg {
+class CSetColorDlg : public CBmpBkDlg, public PageInstance<CSetColorDlg> {
 public:
     explicit CSetColorDlg(CWnd* pParent);
-    // The page the right-hand panel shows: made on first use with the panel as parent (the panel creates its
-    // window), destroyed with its window by Release.
-    static CSetColorDlg* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CSetColorDlg() override;
 
     BOOL OnInitDialog() override;

@@ -47,11 +47,6 @@ int ParseNumber(const wchar_t* text) {
     return static_cast<int>(std::wcstol(text, nullptr, 10));
 }
 
-std::unique_ptr<CTextEffectDlg>& PageSlot() {
-    static std::unique_ptr<CTextEffectDlg> page;
-    return page;
-}
-
 int AddFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM lParam) {
     auto* faces = reinterpret_cast<std::vector<CString>*>(lParam);
     faces->emplace_back(font->lfFaceName);
@@ -193,20 +188,6 @@ const CMessageTable& CTextEffectDlg::MessageTable() {
             .Notify(UDN_DELTAPOS, IDC_TEXT_DISTANCE_SPIN, &CTextEffectDlg::OnDistanceSpin)
             .Build();
     return table;
-}
-
-CTextEffectDlg* CTextEffectDlg::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CTextEffectDlg>(pParent);
-    return page.get();
-}
-
-bool CTextEffectDlg::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CTextEffectDlg::Release() {
-    PageSlot().reset();
 }
 
 CTextEffectDlg::CTextEffectDlg(CWnd* pParent) : CBmpBkDlg(IDD_TEXT_EFFECT, pParent) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "effectpanels/PageInstance.h"
 #include "effectpanels/TextEffectRenderer.h"
 #include "interfaces/FramePassHooks.h"
 #include "platform/mfc/CButton.h"
@@ -75,12 +76,9 @@ private:
     double m_position = 0.0;
 };
 
-class CTextEffectDlg : public CBmpBkDlg {
+class CTextEffectDlg : public CBmpBkDlg, public PageInstance<CTextEffectDlg> {
 public:
     explicit CTextEffectDlg(CWnd* pParent);
-    static CTextEffectDlg* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CTextEffectDlg() override;
 
     BOOL OnInitDialog() override;

@@ -8,7 +8,9 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "effectpanels/BackgroundFileDialog.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "effects/MediaConverter.h"
 #include "interfaces/FramePassHooks.h"
@@ -26,8 +28,6 @@
 
 namespace {
 
-constexpr COLORREF kListBack = RGB(245, 245, 245);
-constexpr COLORREF kCornerColor = RGB(244, 251, 255);
 constexpr UINT WM_USER_OPEN_SOURCE = WM_USER + 8;
 constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr UINT WM_USER_DL_STARTED = WM_USER + 801;
@@ -38,11 +38,6 @@ constexpr int kThumbPending = 2;
 constexpr int kModeButtons[4] = {ID_XRAY_WHITE, ID_XRAY_BLACK, ID_XRAY_OTHER, ID_XRAY_REVERSE};
 
 std::atomic<int> g_thumbStop{0};
-
-std::unique_ptr<CXRay>& PageSlot() {
-    static std::unique_ptr<CXRay> page;
-    return page;
-}
 
 CString Lower(const CString& text) {
     CString out = text;
@@ -144,20 +139,6 @@ const CMessageTable& CXRay::MessageTable() {
     return table;
 }
 
-CXRay* CXRay::Instance(CWnd* pParent) {
-    auto& page = PageSlot();
-    if (!page) page = std::make_unique<CXRay>(pParent);
-    return page.get();
-}
-
-bool CXRay::Exists() {
-    return PageSlot() != nullptr;
-}
-
-void CXRay::Release() {
-    PageSlot().reset();
-}
-
 CXRay::CXRay(CWnd* pParent) : CBmpBkDlg(IDD_XRAY, pParent) {
     UserSettings* settings = UserSettings::Instance();
     m_reverse = settings->GetEnableyReserve();
@@ -203,11 +184,7 @@ BOOL CXRay::OnInitDialog() {
         m_list.AddMenuItem(ID_LIST_PLAY);
         m_list.AddMenuItem(ID_LIST_OPEN_FOLDER);
         m_list.AddMenuItem(ID_LIST_DELETE);
-        m_list.LoadSkin(GetSkinFolder() + L"/GeneralRes/Skin.ini");
-        m_list.SetIconSpacing(90, 80);
-        m_list.SetBkColor(kListBack);
-        m_list.SetTextBkColor(kListBack);
-        m_list.CreateScrollBars(kCornerColor);
+        SetUpThumbList(m_list, GetSkinFolder() + L"/GeneralRes/Skin.ini", 90, 80);
         ResetListItems();
     }
 
@@ -566,13 +543,7 @@ LRESULT CXRay::OnListApply(WPARAM wParam, LPARAM) {
 }
 
 CString CXRay::ChooseBackgroundFile() {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER, LoadResString(829).GetString(),
-                       CWnd::FromHandle(::GetDesktopWindow()));
-    dialog.m_ofn.lpstrTitle = nullptr;
-    const CString title = LoadResString(854);
-    dialog.m_ofn.lpstrTitle = title.GetString();
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
+    return AskBackgroundFile(829);
 }
 
 void CXRay::OnAddLocal() {

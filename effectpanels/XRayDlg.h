@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "effectpanels/PageInstance.h"
 #include "effectpanels/VorListCtrl.h"
 #include "effects/EffectListFile.h"
 #include "effects/ThumbRecords.h"
@@ -71,13 +72,9 @@ CString GetXRayListPath();
 CString GetXRayThumbFolder();
 CString GetXRayShippedFolder();
 
-class CXRay : public CBmpBkDlg {
+class CXRay : public CBmpBkDlg, public PageInstance<CXRay> {
 public:
     explicit CXRay(CWnd* pParent);
-    // The page the right-hand panel shows: made on first use, destroyed with its window by Release.
-    static CXRay* Instance(CWnd* pParent);
-    static bool Exists();
-    static void Release();
     ~CXRay() override;
 
     BOOL OnInitDialog() override;

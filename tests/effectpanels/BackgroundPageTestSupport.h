@@ -9,28 +9,13 @@
 #include <vector>
 
 #include "effects/BackgroundVideoModules.h"
+#include "tests/common/RecordingFrameMedia.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
 
-class RecordingMedia : public IFrameMedia {
-public:
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
-                      bool mute) override {
-        played.push_back(path);
-        lastListener = listener;
-        lastMute = mute;
-        *width = 64;
-        *height = 48;
-        return 1;
-    }
-    void StopVideoFile() override { ++stops; }
-    std::vector<CString> played;
-    IPlayerVideoListener* lastListener = nullptr;
-    bool lastMute = false;
-    int stops = 0;
-};
+using testing_support::RecordingMedia;
 
 // What XRay_GetSettings reports: reverse, alpha, property 1 to 3, model and the model's red, green, blue.
 struct XRayReceived {

@@ -12,6 +12,7 @@
 #include "effects/EffectModuleWrappers.h"
 #include "modules/ImageEffects/ColorLooks.h"
 #include "platform/controls/ListView.h"
+#include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FramePasses.h"
 #include "video/VideoFrame.h"
@@ -19,7 +20,6 @@
 namespace paneltest {
 namespace {
 
-constexpr UINT kScriptMessage = WM_USER + 77;
 const CString kColorEntry = L"色彩调节";
 
 void Release(CBitmapSlider& slider, CWnd& dialog, int id) {
@@ -34,29 +34,13 @@ void Press(CWnd& dialog, int id) {
 }
 
 // Runs the test's steps from inside the dialog's own modal loop.
-class TestCustomDlg : public CCustomColorDlg {
-public:
-    using CCustomColorDlg::CCustomColorDlg;
-    std::function<void(TestCustomDlg&)> script;
-    BOOL OnInitDialog() override {
-        CCustomColorDlg::OnInitDialog();
-        PostMessage(kScriptMessage);
-        return TRUE;
-    }
-    void Move(int index, int position) {
-        GetSlider(index).SetPos(position);
-        Release(GetSlider(index), *this, IDC_CUSTOM_BRIGHT + index);
-    }
+using TestCustomDlg = testing_support::ScriptedDialog<CCustomColorDlg>;
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kScriptMessage) {
-            if (script) script(*this);
-            return 0;
-        }
-        return CCustomColorDlg::WindowProc(message, wParam, lParam);
-    }
-};
+// Moves slider index of the custom dialog to position and lets it go.
+void Move(TestCustomDlg& dialog, int index, int position) {
+    dialog.GetSlider(index).SetPos(position);
+    Release(dialog.GetSlider(index), dialog, IDC_CUSTOM_BRIGHT + index);
+}
 
 class TestColorPage : public CSetColorDlg {
 public:
@@ -67,9 +51,7 @@ public:
 protected:
     std::unique_ptr<CCustomColorDlg> MakeCustomDialog() override {
         ++customDialogs;
-        auto dialog = std::make_unique<TestCustomDlg>(this);
-        dialog->script = customScript;
-        return dialog;
+        return std::make_unique<TestCustomDlg>(customScript, this);
     }
 };
 
@@ -273,15 +255,15 @@ TEST_F(ColorPageTest, TheCustomDialogsApplyDecidesByItsValuesUnlessDefaultsWereP
         std::function<void(TestCustomDlg&)> steps;
         int active;
     } cases[] = {
-        {"a slider moved", [](TestCustomDlg& d) { d.Move(4, 30); }, 1},
+        {"a slider moved", [](TestCustomDlg& d) { Move(d, 4, 30); }, 1},
         {"nothing moved", [](TestCustomDlg&) {}, 0},
-        {"moved back to its default", [](TestCustomDlg& d) { d.Move(0, 140), d.Move(0, 100); }, 0},
+        {"moved back to its default", [](TestCustomDlg& d) { Move(d, 0, 140), Move(d, 0, 100); }, 0},
         {"defaults, then a slider moved",
          [](TestCustomDlg& d) {
-             d.Move(0, 150);
+             Move(d, 0, 150);
              Press(d, IDC_CUSTOM_DEFAULTS);
              EXPECT_EQ(d.GetSlider(0).GetPos(), 100);
-             d.Move(1, 120);
+             Move(d, 1, 120);
          },
          0},
     };
@@ -325,7 +307,7 @@ TEST_F(ColorPageTest, CancelAndTheCloseBoxPutBackAllSixValuesAndTheMode) {
         m_page->customScript = [&](TestCustomDlg& d) {
             for (int i = 0; i < 6; ++i) EXPECT_EQ(d.GetSlider(i).GetPos(), found[std::size_t(i)]) << i;
             const int moved[6] = {10, 190, 0, 255, 128, 1};
-            for (int i = 0; i < 6; ++i) d.Move(i, moved[i]);
+            for (int i = 0; i < 6; ++i) Move(d, i, moved[i]);
             EXPECT_EQ(ReadCustomColorValues(), (CustomColorValues{10, 190, 0, 255, 128, 1}));
             Press(d, IDC_CUSTOM_DEFAULTS);
             way.end(d);

@@ -10,51 +10,30 @@
 #include "effectpanels/DigImageDlg.h"
 #include "interfaces/FramePassHooks.h"
 #include "renderpanel/StaticEx.h"
+#include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 #include "video/FramePost.h"
 #include "video/PreviewMessages.h"
 
 namespace paneltest {
 namespace {
 
-constexpr UINT kScriptMessage = WM_USER + 77;
 constexpr int kW = 480, kH = 360;
 
-class TestCaptureDlg : public CDigImageCaptureDlg {
-public:
-    using CDigImageCaptureDlg::CDigImageCaptureDlg;
-    std::function<void(TestCaptureDlg&)> script;
-    BOOL OnInitDialog() override {
-        CDigImageCaptureDlg::OnInitDialog();
-        PostMessage(kScriptMessage);
-        return TRUE;
-    }
+using TestCaptureDlg = testing_support::ScriptedDialog<CDigImageCaptureDlg>;
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kScriptMessage) {
-            if (script) script(*this);
-            return 0;
-        }
-        return CDigImageCaptureDlg::WindowProc(message, wParam, lParam);
-    }
-};
-
-class TestDigImage : public CDigImageDlg {
+class TestDigImage : public ChosenFilePage<CDigImageDlg> {
 public:
-    using CDigImageDlg::CDigImageDlg;
-    CString choice;
+    using ChosenFilePage::ChosenFilePage;
     std::function<void(TestCaptureDlg&)> captureScript;
     int captureDialogs = 0;
 
 protected:
     std::unique_ptr<CDigImageCaptureDlg> MakeCaptureDialog() override {
         ++captureDialogs;
-        auto dialog = std::make_unique<TestCaptureDlg>(this);
-        dialog->script = captureScript;
-        return dialog;
+        return std::make_unique<TestCaptureDlg>(captureScript, this);
     }
-    CString ChooseBackgroundFile() override { return choice; }
 };
 
 // What the tick does while the capture preview is live: a copy of the camera frame to the published view.
@@ -202,7 +181,7 @@ TEST_F(DigImagePageTest, ChosenFilesArePicturesByTheirEndingVideosOtherwiseAndFl
         m_boxTexts.clear();
         PanelNeighbours::Recorder().calls.clear();
         m_media.played.clear();
-        m_page->choice = c.path;
+        m_page->chosen = c.path;
         Press(*m_page, ID_DIG_LOCAL);
         if (c.video < 0) {
             ASSERT_EQ(m_boxTexts.size(), 1u);

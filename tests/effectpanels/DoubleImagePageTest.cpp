@@ -5,8 +5,6 @@
 // the refusals, a mask file that is gone, and opening the page with the effect on. A render is kept.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <string>
 
@@ -14,7 +12,9 @@
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/SoundParts.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/LoadedModule.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
@@ -94,26 +94,14 @@ public:
     CDoubleImageDlg* page = nullptr;
 };
 
-class TestDoubleImagePage : public CDoubleImageDlg {
-public:
-    using CDoubleImageDlg::CDoubleImageDlg;
-    CString chosen;
-    int dialogs = 0;
-
-protected:
-    CString ChooseBackgroundFile() override {
-        ++dialogs;
-        return chosen;
-    }
-};
+using TestDoubleImagePage = ChosenFilePage<CDoubleImageDlg>;
 
 class DoubleImagePageTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
         ASSERT_EQ(CMyDoubleImageDll::Instance()->IsLoaded(), 1);
-        m_module = dlopen((m_app.bin() / "DoubleImage/Twofal.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(m_module, nullptr);
+        ASSERT_TRUE(m_module.Open(m_app.bin() / "DoubleImage/Twofal.so"));
         partPlayerAdv = &m_player;
         PanelNeighbours::Install(&m_panel);
         SetBackgroundVideoVolume(1.0f);
@@ -127,7 +115,7 @@ protected:
     }
     void TearDown() override {
         m_page.reset();
-        if (m_module != nullptr) dlclose(m_module);
+        m_module.Close();
         CMyDoubleImageDll::Release();
         PanelNeighbours::Install(nullptr);
         partPlayerAdv = nullptr;
@@ -144,11 +132,7 @@ protected:
         uitest::Pump();
         return *m_page;
     }
-    int Module(const char* getter) const {
-        auto* call = reinterpret_cast<int (*)()>(dlsym(m_module, getter));
-        EXPECT_NE(call, nullptr) << getter;
-        return call != nullptr ? call() : -9999;
-    }
+    int Module(const char* getter) const { return m_module.Get(getter, -9999); }
     void Release(CDoubleImageDlg& page, int id, int position) {
         CBitmapSlider& slider = page.GetSlider(id);
         slider.SetPos(position);
@@ -172,7 +156,7 @@ protected:
     static bool Enabled(CWnd& control) { return control.IsWindowEnabled() != FALSE; }
     UserSettings& Settings() { return *UserSettings::Instance(); }
 
-    void* m_module = nullptr;
+    LoadedModule m_module;
     VideoPlayer m_player;
     SwitchingPanel m_panel;
     fs::path m_masks;

@@ -10,6 +10,7 @@
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
 #include "platform/controls/ListView.h"
+#include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
@@ -152,28 +153,8 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
 
 // ---- the package editor ----
 
-constexpr UINT kScriptMessage = WM_USER + 77;
-
 // Runs the test's steps from inside its own modal loop.
-class TestEditor : public CEfcMdfDlg {
-public:
-    using CEfcMdfDlg::CEfcMdfDlg;
-    std::function<void(TestEditor&)> script;
-    BOOL OnInitDialog() override {
-        CEfcMdfDlg::OnInitDialog();
-        PostMessage(kScriptMessage);
-        return TRUE;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kScriptMessage) {
-            if (script) script(*this);
-            return 0;
-        }
-        return CEfcMdfDlg::WindowProc(message, wParam, lParam);
-    }
-};
+using TestEditor = testing_support::ScriptedDialog<CEfcMdfDlg>;
 
 class EditorTest : public PanelTest {
 protected:
@@ -235,14 +216,15 @@ TEST_F(EditorTest, SlidersShowTheSizeTimesTenAndThePositionCut) {
     } cases[] = {{5.0f, 100.0f, 50, 100}, {2.55f, 37.9f, 25, 37}, {9.0f, 199.0f, 90, 199}};
     for (const auto& c : cases) {
         const std::uint64_t id = Start(c.size, c.position);
-        TestEditor editor(id, &m_parentWnd);
+        TestEditor editor(
+            [&](TestEditor& e) {
+                EXPECT_TRUE(e.IsEditable());
+                EXPECT_EQ(e.GetSizeSlider().GetPos(), c.sizePos) << c.size;
+                EXPECT_EQ(e.GetPositionSlider().GetPos(), c.positionPos) << c.position;
+                e.EndDialog(IDCANCEL);
+            },
+            id, &m_parentWnd);
         EXPECT_EQ(editor.GetFilePath(), m_path) << c.size;
-        editor.script = [&](TestEditor& e) {
-            EXPECT_TRUE(e.IsEditable());
-            EXPECT_EQ(e.GetSizeSlider().GetPos(), c.sizePos) << c.size;
-            EXPECT_EQ(e.GetPositionSlider().GetPos(), c.positionPos) << c.position;
-            e.EndDialog(IDCANCEL);
-        };
         EXPECT_EQ(editor.DoModal(), IDCANCEL);
         MaskEffectPool::Instance()->RemoveAll();
     }
@@ -250,8 +232,7 @@ TEST_F(EditorTest, SlidersShowTheSizeTimesTenAndThePositionCut) {
 
 TEST_F(EditorTest, SavingStoresTheShownValues) {
     const std::uint64_t id = Start(2.55f, 100.0f);
-    TestEditor editor(id, &m_parentWnd);
-    editor.script = [](TestEditor& e) { Press(e, IDC_EFC_SAVE); };
+    TestEditor editor([](TestEditor& e) { Press(e, IDC_EFC_SAVE); }, id, &m_parentWnd);
     EXPECT_EQ(editor.DoModal(), IDOK);
     EXPECT_FLOAT_EQ(SavedSize(), 2.5f);
 }
@@ -259,25 +240,26 @@ TEST_F(EditorTest, SavingStoresTheShownValues) {
 TEST_F(EditorTest, CancelWritesNothingWhileTheRunningMaskTookTheLiveValues) {
     const std::uint64_t id = Start(5.0f, 100.0f);
     const std::string before = testing_support::ReadFileBytes(fs::path(m_path.ToUtf8()));
-    TestEditor editor(id, &m_parentWnd);
-    editor.script = [id](TestEditor& e) {
-        e.GetSizeSlider().SetPos(30);
-        Release(e.GetSizeSlider(), e, IDC_EFC_SIZE);
-        e.GetPositionSlider().SetPos(150);
-        Release(e.GetPositionSlider(), e, IDC_EFC_POSITION);
-        e.CheckDlgButton(IDC_EFC_BLEND, BST_CHECKED);
-        Press(e, IDC_EFC_BLEND);
-        EfcHeader live;
-        EXPECT_EQ(MaskEffectPool::Instance()->GetParams(id, live), 1);
-        EXPECT_FLOAT_EQ(live.F32(EfcHeader::kSize), 3.0f);
-        EXPECT_FLOAT_EQ(live.F32(EfcHeader::kPosition), 150.0f);
-        EXPECT_EQ(live.Blend(), 1u);
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
-        fs::create_directories(dir);
-        e.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        EXPECT_TRUE(ui::headless::SaveWindowPng(e.m_hWnd, (dir / "EffectPackageEditor.png").string()));
-        e.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    };
+    TestEditor editor(
+        [id](TestEditor& e) {
+            e.GetSizeSlider().SetPos(30);
+            Release(e.GetSizeSlider(), e, IDC_EFC_SIZE);
+            e.GetPositionSlider().SetPos(150);
+            Release(e.GetPositionSlider(), e, IDC_EFC_POSITION);
+            e.CheckDlgButton(IDC_EFC_BLEND, BST_CHECKED);
+            Press(e, IDC_EFC_BLEND);
+            EfcHeader live;
+            EXPECT_EQ(MaskEffectPool::Instance()->GetParams(id, live), 1);
+            EXPECT_FLOAT_EQ(live.F32(EfcHeader::kSize), 3.0f);
+            EXPECT_FLOAT_EQ(live.F32(EfcHeader::kPosition), 150.0f);
+            EXPECT_EQ(live.Blend(), 1u);
+            const fs::path dir(VEXA_SKIN_RENDER_DIR);
+            fs::create_directories(dir);
+            e.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            EXPECT_TRUE(ui::headless::SaveWindowPng(e.m_hWnd, (dir / "EffectPackageEditor.png").string()));
+            e.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        },
+        id, &m_parentWnd);
     EXPECT_EQ(editor.DoModal(), IDCANCEL);
     EXPECT_EQ(testing_support::ReadFileBytes(fs::path(m_path.ToUtf8())), before);
 }
@@ -286,14 +268,15 @@ TEST_F(EditorTest, AMaskGoneFromThePoolOpensInertAndSaveOnlyCloses) {
     const std::uint64_t id = Start(5.0f, 100.0f);
     MaskEffectPool::Instance()->RemoveAll();
     const std::string before = testing_support::ReadFileBytes(fs::path(m_path.ToUtf8()));
-    TestEditor editor(id, &m_parentWnd);
+    TestEditor editor(
+        [](TestEditor& e) {
+            EXPECT_FALSE(e.IsEditable());
+            e.GetSizeSlider().SetPos(80);
+            Release(e.GetSizeSlider(), e, IDC_EFC_SIZE);
+            Press(e, IDC_EFC_SAVE);
+        },
+        id, &m_parentWnd);
     EXPECT_TRUE(editor.GetFilePath().IsEmpty());
-    editor.script = [](TestEditor& e) {
-        EXPECT_FALSE(e.IsEditable());
-        e.GetSizeSlider().SetPos(80);
-        Release(e.GetSizeSlider(), e, IDC_EFC_SIZE);
-        Press(e, IDC_EFC_SAVE);
-    };
     EXPECT_EQ(editor.DoModal(), IDOK);
     EXPECT_EQ(testing_support::ReadFileBytes(fs::path(m_path.ToUtf8())), before);
 }

@@ -3,45 +3,33 @@
 // button, switching on through the background button and its refusals. A render of the page is kept.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <string>
 
 #include "effectpanels/MutliChannel.h"
 #include "effects/EffectModuleWrappers.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/LoadedModule.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
 namespace {
 
-class TestMultiChannelPage : public CMutliChannel {
-public:
-    using CMutliChannel::CMutliChannel;
-    CString chosen;
-    int dialogs = 0;
-
-protected:
-    CString ChooseBackgroundFile() override {
-        ++dialogs;
-        return chosen;
-    }
-};
+using TestMultiChannelPage = ChosenFilePage<CMutliChannel>;
 
 class MultiChannelPageTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
         ASSERT_EQ(CMyMutliChannelDll::Instance()->IsLoaded(), 1);
-        m_module = dlopen((m_app.bin() / "MutliChannel/Polkan.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(m_module, nullptr);
+        ASSERT_TRUE(m_module.Open(m_app.bin() / "MutliChannel/Polkan.so"));
         PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
         AnswerBoxes(IDOK);
     }
     void TearDown() override {
         m_page.reset();
-        if (m_module != nullptr) dlclose(m_module);
+        m_module.Close();
         CMyMutliChannelDll::Release();
         hostPipActive.store(0);
         PanelTest::TearDown();
@@ -55,11 +43,7 @@ protected:
         return *m_page;
     }
     // What the module last received, through its getter.
-    int Module(const char* getter) const {
-        auto* call = reinterpret_cast<int (*)()>(dlsym(m_module, getter));
-        EXPECT_NE(call, nullptr) << getter;
-        return call != nullptr ? call() : -1;
-    }
+    int Module(const char* getter) const { return m_module.Get(getter, -1); }
     void Release(int id, int position) {
         CBitmapSlider& slider = m_page->GetSlider(id);
         slider.SetPos(position);
@@ -81,7 +65,7 @@ protected:
     }
     UserSettings& Settings() { return *UserSettings::Instance(); }
 
-    void* m_module = nullptr;
+    LoadedModule m_module;
     std::unique_ptr<TestMultiChannelPage> m_page;
 };
 

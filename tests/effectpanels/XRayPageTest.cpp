@@ -13,6 +13,7 @@
 #include "interfaces/FramePassHooks.h"
 #include "platform/ui/DragDrop.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
+#include "tests/effectpanels/ChosenFilePage.h"
 
 namespace paneltest {
 namespace {
@@ -88,14 +89,7 @@ std::unique_ptr<IMediaConverter> MakeFake() {
     return std::make_unique<FakeConverter>();
 }
 
-class TestXRay : public CXRay {
-public:
-    using CXRay::CXRay;
-    CString choice;
-
-protected:
-    CString ChooseBackgroundFile() override { return choice; }
-};
+using TestXRay = ChosenFilePage<CXRay>;
 
 class XRayPageTest : public BackgroundPageTest {
 protected:
@@ -242,7 +236,7 @@ TEST_F(XRayPageTest, RefusalsShowTheirMessageAndChangeNothing) {
         m_boxTexts.clear();
         hostPipActive = c.pip;
         PanelNeighbours::Recorder().videoSource = c.source;
-        m_page->choice = Wide(Shipped() / c.file);
+        m_page->chosen = Wide(Shipped() / c.file);
         Press(*m_page, ID_XRAY_ADD);
         ASSERT_EQ(m_boxTexts.size(), 1u) << c.message;
         EXPECT_EQ(m_boxTexts[0], LoadResString(c.message));

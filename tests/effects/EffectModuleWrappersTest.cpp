@@ -20,6 +20,7 @@
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
 #include "platform/ui/MessageQueue.h"
+#include "tests/common/RecordingFrameMedia.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
 #include "tools/EffectSamples.h"
@@ -33,23 +34,7 @@ namespace {
 constexpr int W = 480;
 constexpr int H = 360;
 
-class RecordingMedia : public IFrameMedia {
-public:
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
-                      bool mute) override {
-        played.push_back(path);
-        lastListener = listener;
-        lastMute = mute;
-        *width = 64;
-        *height = 48;
-        return 1;
-    }
-    void StopVideoFile() override { ++stops; }
-    std::vector<CString> played;
-    IPlayerVideoListener* lastListener = nullptr;
-    bool lastMute = false;
-    int stops = 0;
-};
+using testing_support::RecordingMedia;
 
 class RecordingRenderPanel : public IFrameRenderPanel {
 public:
