@@ -9,48 +9,13 @@
 
 #include "interfaces/IGradeModule.h"
 #include "tests/common/GradeViewModule.h"
+#include "tests/common/ScaleSong.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int W = 480;
 constexpr int H = 360;
-
-// A song of 40 rows of eight notes and four words each, a scale up and down.
-struct Song {
-    std::vector<std::vector<GradeNote>> notes;
-    std::vector<std::vector<GradeWord>> words;
-    std::vector<GradeRow> rows;
-    SongGradeData data{};
-
-    Song() {
-        static const char16_t* const kWords[] = {u"月亮", u"代表", u"我的", u"心"};
-        std::int32_t at = 0;
-        for (int r = 0; r < 40; ++r) {
-            const auto start = static_cast<std::uint32_t>(at);
-            std::vector<GradeNote> n;
-            for (int i = 0; i < 8; ++i, at += 400)
-                n.push_back({at, at + 400, 57.0f + static_cast<float>(i < 4 ? i : 8 - i)});
-            std::vector<GradeWord> w;
-            for (std::uint32_t i = 0; i < 4; ++i)
-                w.push_back({start + i * 800, start + (i + 1) * 800, kWords[i], i == 3 ? 1 : 2});
-            notes.push_back(std::move(n));
-            words.push_back(std::move(w));
-            at += 400;
-        }
-        for (std::size_t r = 0; r < notes.size(); ++r)
-            rows.push_back({static_cast<std::uint32_t>(notes[r].front().start),
-                            static_cast<std::uint32_t>(notes[r].back().end), words[r].data(), 4,
-                            notes[r].data(), 8});
-        data = {61.0f,
-                57.0f,
-                rows.front().start,
-                rows.back().end,
-                320,
-                rows.data(),
-                static_cast<std::int32_t>(rows.size())};
-    }
-};
 
 void BM_ScoreView(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
@@ -61,7 +26,8 @@ void BM_ScoreView(benchmark::State& state) {
     }
     module.init();
     IGradeView* view = module.create();
-    const Song song;
+    static const char16_t* const kWords[] = {u"月亮", u"代表", u"我的", u"心"};
+    const testing_support::ScaleSong song(0, kWords);
     view->SetPitchData(&song.data);
     std::vector<std::uint8_t> sourceBytes(std::size_t(W) * H * 3, 0x80);
     std::vector<std::uint8_t> targetBytes(sourceBytes.size());

@@ -11,7 +11,6 @@
 
 #include "audio/SongPlayState.h"
 #include "interfaces/IGradeModule.h"
-#include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricLine.h"
 #include "lyrics/LyricMgr.h"
@@ -20,34 +19,20 @@
 #include "rightpanel/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/NullSoundParts.h"
+#include "tests/common/ScaleSong.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFramePeriodSeconds = 0.042;
 
-class Player final : public IPartPlayerBase {
+// The song player as the overlays read it: only the position moves.
+class Player final : public testing_support::NullPlayerBase {
 public:
     double position = 0.0;
-    int Open(const char*, int, int, float, float) override { return 0; }
     double GetLength() override { return 240.0; }
-    void Seek(double) override {}
     double GetPosition() override { return position; }
-    int Play() override { return 0; }
-    void Pause() override {}
-    void Stop() override {}
-    int Reserved7() override { return 0; }
-    void SetPause(bool) override {}
-    int Reserved9() override { return 0; }
-    void SetInitialState(int) override {}
-    void GetVolume(float*) override {}
-    void SetVolume(float) override {}
-    void SetMusicValueListener(IMusicValueListener*) override {}
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    bool IsKeyShiftOn() override { return false; }
-    void EnableKeyShift(bool) override {}
-    void SetKeyShift(float) override {}
 };
 
 class Host final : public ISongFeedHost {
@@ -107,53 +92,7 @@ void LoadLines() {
     CLyricMgr::Instance()->SetLines(std::move(lines));
 }
 
-// A scoring song of forty rows of eight notes.
-struct Song {
-    std::vector<std::vector<GradeNote>> notes;
-    std::vector<std::vector<GradeWord>> words;
-    std::vector<GradeRow> rows;
-    SongGradeData data{};
-
-    Song() {
-        std::int32_t at = 1000;
-        for (int r = 0; r < 40; ++r) {
-            const auto start = static_cast<std::uint32_t>(at);
-            std::vector<GradeNote> n;
-            for (int i = 0; i < 8; ++i, at += 400)
-                n.push_back({at, at + 400, 57.0f + float(i < 4 ? i : 8 - i)});
-            std::vector<GradeWord> w;
-            for (std::uint32_t i = 0; i < 4; ++i)
-                w.push_back({start + i * 800, start + (i + 1) * 800, u"月亮", 2});
-            notes.push_back(std::move(n));
-            words.push_back(std::move(w));
-            at += 400;
-        }
-        for (std::size_t r = 0; r < notes.size(); ++r)
-            rows.push_back({static_cast<std::uint32_t>(notes[r].front().start),
-                            static_cast<std::uint32_t>(notes[r].back().end), words[r].data(), 4,
-                            notes[r].data(), 8});
-        data = {61.0f,
-                57.0f,
-                rows.front().start,
-                rows.back().end,
-                320,
-                rows.data(),
-                static_cast<std::int32_t>(rows.size())};
-    }
-};
-
-struct Grade final : IPartGrade {
-    int LoadPitchData(const char*, SongGradeData**) override { return 1; }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    int Enable(int) override { return 0; }
-    int SetStartOptionA(int) override { return 0; }
-    int Reserved6() override { return 0; }
-    int Reserved7() override { return 0; }
-    int Reserved8() override { return 0; }
-    int SetStartOptionB(int) override { return 0; }
-};
+struct Grade final : testing_support::NullGradePart {};
 
 struct Manager final : testing_support::NullSoundModuleManager {};
 
@@ -205,7 +144,8 @@ void BM_DrawGradeOverlay(benchmark::State& state) {
         return;
     }
     feeds.InitGradeModule(L"/");
-    static const Song song;
+    static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
+    static const testing_support::ScaleSong song(1000, kWords);
     view->SetPitchData(&song.data);
     songState.scoringSong = true;
     songState.pitchData = const_cast<SongGradeData*>(&song.data);

@@ -15,6 +15,7 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
 #include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/NullSoundParts.h"
 
 namespace {
 
@@ -63,81 +64,24 @@ public:
     void Uninit() override { g_calls.push_back("Mixer Uninit"); }
 };
 
-class FakeSong final : public IPartPlayerBase {
+class FakeSong final : public testing_support::NullPlayerBase {
 public:
-    int Open(const char*, int, int, float, float) override { return 0; }
-    double GetLength() override { return 0; }
-    void Seek(double) override {}
-    double GetPosition() override { return 0; }
-    int Play() override { return 0; }
-    void Pause() override {}
     void Stop() override { g_calls.push_back("Song Stop"); }
-    int Reserved7() override { return 0; }
-    void SetPause(bool) override {}
-    int Reserved9() override { return 0; }
-    void SetInitialState(int) override {}
-    void GetVolume(float*) override {}
-    void SetVolume(float) override {}
-    void SetMusicValueListener(IMusicValueListener*) override {}
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    bool IsKeyShiftOn() override { return false; }
-    void EnableKeyShift(bool) override {}
-    void SetKeyShift(float) override {}
 };
 
-class FakeAdvanced final : public IPartPlayerAdv {
+class FakeAdvanced final : public testing_support::NullPlayerAdv {
 public:
-    int StartTestPlay(const char*, IMusicValueListener*, IMusicTestPlayEndListener*) override { return 0; }
-    void StopTestPlay() override {}
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    int OpenVideo(const char*, IPlayerVideoListener*, int*, int*, int, float, float) override { return 0; }
-    void SetVideoMute(bool) override {}
     void StopVideo() override { g_calls.push_back("StopVideo"); }
-    void GetVideoVolume(float*) override {}
-    void SetVideoVolume(float) override {}
     void SetSongStatusListener(IPlayerStatusListener* l) override {
         g_calls.push_back(l ? "SetSongStatusListener" : "SetSongStatusListener null");
     }
-    int Reserved10() override { return 0; }
-    void SetLeftChannel() override {}
-    void SetRightChannel() override {}
-    void SetStereo() override {}
-    int Reserved14() override { return 0; }
-    void SetSongIdle(bool) override {}
-    int OpenMedia(const char*, int, float, float) override { return 0; }
-    double GetMediaLength() override { return 0; }
-    void SeekMedia(double) override {}
-    double GetMediaPosition() override { return 0; }
-    int Reserved20() override { return 0; }
-    int PlayMedia() override { return 0; }
-    void PauseMedia() override {}
     void StopMedia() override { g_calls.push_back("StopMedia"); }
-    int Reserved24() override { return 0; }
-    void GetMediaVolume(float*) override {}
-    void SetMediaVolume(float) override {}
-    int Reserved27() override { return 0; }
     void SetStatusListener(IPlayerStatusListener* l) override {
         g_calls.push_back(l ? "SetStatusListener" : "SetStatusListener null");
     }
     void SetVideoListener(IPlayerVideoListener* l) override {
         g_calls.push_back(l ? "SetVideoListener" : "SetVideoListener null");
     }
-    void GetVideoSize(int*, int*) override {}
-    void SetMediaLeftChannel() override {}
-    void SetMediaRightChannel() override {}
-    void SetMediaStereo() override {}
-    void SetLoopOne(bool) override {}
-    int OpenClip(const char*, int, float, float) override { return 0; }
-    double GetClipLength() override { return 0; }
-    int Reserved37() override { return 0; }
-    int Reserved38() override { return 0; }
-    int PlayClip() override { return 0; }
-    void StopClip() override {}
-    int Reserved41() override { return 0; }
-    void SetClipVolume(float) override {}
-    void SetClipStatusListener(IPlayerStatusListener*) override {}
 };
 
 // Only the identity of these parts matters here.

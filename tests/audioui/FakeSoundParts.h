@@ -13,10 +13,10 @@
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
-#include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/ISoundModuleManager.h"
 #include "interfaces/SoundParts.h"
 #include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/NullSoundParts.h"
 
 namespace mixertest {
 
@@ -44,7 +44,10 @@ private:
     DeviceList m_list{};
 };
 
-class FakeParts final : public IPartAudio, public IPartBase, public IPartMixer, public IPartPlayerAdv {
+class FakeParts final : public IPartAudio,
+                        public IPartBase,
+                        public IPartMixer,
+                        public testing_support::NullPlayerAdv {
 public:
     std::vector<std::string> calls;
     FakeList capture;
@@ -143,46 +146,6 @@ public:
         return testPlayResult;
     }
     void StopTestPlay() override { calls.push_back("StopTestPlay"); }
-    int OpenVideo(const char*, IPlayerVideoListener*, int*, int*, int, float, float) override { return 0; }
-    void SetVideoMute(bool) override {}
-    void StopVideo() override {}
-    void GetVideoVolume(float*) override {}
-    void SetVideoVolume(float) override {}
-    void SetSongStatusListener(IPlayerStatusListener*) override {}
-    int Reserved10() override { return 0; }
-    void SetLeftChannel() override {}
-    void SetRightChannel() override {}
-    void SetStereo() override {}
-    int Reserved14() override { return 0; }
-    void SetSongIdle(bool) override {}
-    int OpenMedia(const char*, int, float, float) override { return 0; }
-    double GetMediaLength() override { return 0; }
-    void SeekMedia(double) override {}
-    double GetMediaPosition() override { return 0; }
-    int Reserved20() override { return 0; }
-    int PlayMedia() override { return 0; }
-    void PauseMedia() override {}
-    void StopMedia() override {}
-    int Reserved24() override { return 0; }
-    void GetMediaVolume(float*) override {}
-    void SetMediaVolume(float) override {}
-    int Reserved27() override { return 0; }
-    void SetStatusListener(IPlayerStatusListener*) override {}
-    void SetVideoListener(IPlayerVideoListener*) override {}
-    void GetVideoSize(int*, int*) override {}
-    void SetMediaLeftChannel() override {}
-    void SetMediaRightChannel() override {}
-    void SetMediaStereo() override {}
-    void SetLoopOne(bool) override {}
-    int OpenClip(const char*, int, float, float) override { return 0; }
-    double GetClipLength() override { return 0; }
-    int Reserved37() override { return 0; }
-    int Reserved38() override { return 0; }
-    int PlayClip() override { return 0; }
-    void StopClip() override {}
-    int Reserved41() override { return 0; }
-    void SetClipVolume(float) override {}
-    void SetClipStatusListener(IPlayerStatusListener*) override {}
 };
 
 // A manager that only has to exist: the page tests it for null and never calls it.

@@ -27,46 +27,29 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
 
 // What the bar asks of the advanced player, each call with the thread it came on.
-class FakeAdvancedPlayer final : public IPartPlayerAdv {
+class FakeAdvancedPlayer final : public testing_support::NullPlayerAdv {
 public:
     struct Call {
         std::string what;
         DWORD thread;
     };
 
-    int StartTestPlay(const char*, IMusicValueListener*, IMusicTestPlayEndListener*) override { return 0; }
-    void StopTestPlay() override {}
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    int OpenVideo(const char*, IPlayerVideoListener*, int*, int*, int, float, float) override { return 0; }
-    void SetVideoMute(bool) override {}
-    void StopVideo() override {}
-    void GetVideoVolume(float*) override {}
-    void SetVideoVolume(float) override {}
-    void SetSongStatusListener(IPlayerStatusListener*) override {}
-    int Reserved10() override { return 0; }
-    void SetLeftChannel() override {}
-    void SetRightChannel() override {}
-    void SetStereo() override {}
-    int Reserved14() override { return 0; }
     void SetSongIdle(bool idle) override { Record(idle ? "SetSongIdle(1)" : "SetSongIdle(0)"); }
-    int OpenMedia(const char*, int, float, float) override { return 0; }
     double GetMediaLength() override {
         Record("GetMediaLength");
         return length;
     }
-    void SeekMedia(double) override {}
     double GetMediaPosition() override {
         Record("GetMediaPosition");
         return position;
     }
-    int Reserved20() override { return 0; }
     int PlayMedia() override {
         Record("PlayMedia");
         // A player reports its start on the thread that asked it to play.
@@ -75,29 +58,12 @@ public:
     }
     void PauseMedia() override { Record("PauseMedia"); }
     void StopMedia() override { Record("StopMedia"); }
-    int Reserved24() override { return 0; }
     void GetMediaVolume(float* value) override { *value = volume; }
     void SetMediaVolume(float value) override {
         volume = value;
         volumes.push_back(value);
     }
-    int Reserved27() override { return 0; }
     void SetStatusListener(IPlayerStatusListener* l) override { listener = l; }
-    void SetVideoListener(IPlayerVideoListener*) override {}
-    void GetVideoSize(int*, int*) override {}
-    void SetMediaLeftChannel() override {}
-    void SetMediaRightChannel() override {}
-    void SetMediaStereo() override {}
-    void SetLoopOne(bool) override {}
-    int OpenClip(const char*, int, float, float) override { return 0; }
-    double GetClipLength() override { return 0; }
-    int Reserved37() override { return 0; }
-    int Reserved38() override { return 0; }
-    int PlayClip() override { return 0; }
-    void StopClip() override {}
-    int Reserved41() override { return 0; }
-    void SetClipVolume(float) override {}
-    void SetClipStatusListener(IPlayerStatusListener*) override {}
 
     int Count(const std::string& what) const {
         int n = 0;

@@ -15,6 +15,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "rightpanel/EffectDownloadRelay.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
 
@@ -28,37 +29,6 @@ struct Seen {
     WPARAM wParam;
     const EffectItemRecord* address;
     EffectItemRecord record;
-};
-
-// A page window that records what reaches it and answers progress with progressAnswer.
-class PageWindow {
-public:
-    PageWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"EffectRelayTestPage";
-        RegisterClass(&wc);
-        hwnd = CreateWindowEx(0, L"EffectRelayTestPage", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
-        s_seen.clear();
-        s_progressAnswer = 0;
-    }
-    ~PageWindow() {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-    }
-    HWND hwnd = nullptr;
-    static inline std::vector<Seen> s_seen;
-    static inline LRESULT s_progressAnswer = 0;
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message >= WM_USER_EFFECT_DL_STARTED && message <= WM_USER_EFFECT_DL_FAILED) {
-            const auto* record = reinterpret_cast<const EffectItemRecord*>(lParam);
-            s_seen.push_back({message, wParam, record, *record});
-            return message == WM_USER_EFFECT_DL_PROGRESS ? s_progressAnswer : 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
 };
 
 class RecordingPages : public IEffectDownloadPages {
@@ -76,8 +46,20 @@ public:
 
 class EffectRelayTest : public ::testing::Test {
 protected:
+    // The page window keeps a copy of each state's record as it arrives (the relay's copy lives only for the
+    // send) and answers progress with m_progressAnswer.
+    EffectRelayTest() {
+        m_page.answer = [this](UINT message, WPARAM wParam) -> LRESULT {
+            if (message < WM_USER_EFFECT_DL_STARTED || message > WM_USER_EFFECT_DL_FAILED) return 0;
+            const auto* record = reinterpret_cast<const EffectItemRecord*>(m_page.received.back().lParam);
+            m_seen.push_back({message, wParam, record, *record});
+            return message == WM_USER_EFFECT_DL_PROGRESS ? m_progressAnswer : 0;
+        };
+    }
     void TearDown() override { ui::DestroyThreadMessageQueue(); }
-    PageWindow m_page;
+    std::vector<Seen> m_seen;
+    LRESULT m_progressAnswer = 0;
+    testing_support::Recorder m_page;
     RecordingPages m_pages;
 };
 
@@ -88,18 +70,18 @@ TEST_F(EffectRelayTest, StatesSetTheStartedFlagAndReachTheOpenPageOnACopy) {
     record.Value = 0;
     record.Category = 104;
     SetRecordText(record.FilePath, L"/effects/a.efc");
-    PageWindow::s_progressAnswer = 1;
+    m_progressAnswer = 1;
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_STARTED, 0, &record), 0);
     EXPECT_EQ(record.Value2, 1);
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, 40, &record), 1) << "the page's answer";
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_FINISHED, 0, &record), 0);
     EXPECT_EQ(record.Value2, 0);
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_FAILED, 3, &record), 0);
-    ASSERT_EQ(PageWindow::s_seen.size(), 4u);
-    EXPECT_EQ(PageWindow::s_seen[0].record.Value2, 1) << "the page sees the flag already set";
-    EXPECT_EQ(PageWindow::s_seen[1].wParam, 40u);
-    EXPECT_EQ(PageWindow::s_seen[3].wParam, 3u);
-    for (const Seen& seen : PageWindow::s_seen) {
+    ASSERT_EQ(m_seen.size(), 4u);
+    EXPECT_EQ(m_seen[0].record.Value2, 1) << "the page sees the flag already set";
+    EXPECT_EQ(m_seen[1].wParam, 40u);
+    EXPECT_EQ(m_seen[3].wParam, 3u);
+    for (const Seen& seen : m_seen) {
         EXPECT_NE(seen.address, &record) << "never the thread's record";
         EXPECT_EQ(GetRecordText(seen.record.FilePath), L"/effects/a.efc");
     }
@@ -116,7 +98,7 @@ TEST_F(EffectRelayTest, AClosedPageOrNoRecordAnswersOne) {
         EXPECT_EQ(RelayEffectDownloadState(message, 0, &record), 1) << message;
         EXPECT_EQ(RelayEffectDownloadState(message, 0, nullptr), 1) << message;
     }
-    EXPECT_TRUE(PageWindow::s_seen.empty());
+    EXPECT_TRUE(m_seen.empty());
     EXPECT_EQ(record.Value2, 0) << "finished came last";
 
     // A page window that has gone counts as closed.
@@ -162,13 +144,13 @@ TEST_F(EffectRelayTest, ADownloadStartedForAPageReportsToItThroughThePanel) {
     request.Category = 101;
     EXPECT_EQ(StartEffectDownload(&request), 0);
     EXPECT_EQ(StartEffectDownload(nullptr), 1);
-    while (PageWindow::s_seen.empty() || PageWindow::s_seen.back().message != WM_USER_EFFECT_DL_FINISHED) {
+    while (m_seen.empty() || m_seen.back().message != WM_USER_EFFECT_DL_FINISHED) {
         ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT), WAIT_OBJECT_0);
         online_test::DispatchWaiting();
     }
     EXPECT_EQ(testing_support::ReadFileBytes(folder / "e.efc"), body);
-    EXPECT_EQ(PageWindow::s_seen.front().message, WM_USER_EFFECT_DL_STARTED);
-    EXPECT_EQ(PageWindow::s_seen.front().record.Category, 101);
+    EXPECT_EQ(m_seen.front().message, WM_USER_EFFECT_DL_STARTED);
+    EXPECT_EQ(m_seen.front().record.Category, 101);
     EXPECT_EQ(request.Value2, 0) << "the page's own record is not the thread's";
     DestroyWindow(relay);
 }

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "interfaces/IPartGrade.h"
-#include "interfaces/IPartPlayerAdv.h"
-#include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundParts.h"
 
 namespace playback_test {
 
-class FakePlayerParts final : public IPartPlayerBase, public IPartPlayerAdv, public IPartGrade {
+class FakePlayerParts final : public testing_support::NullPlayerBase,
+                              public testing_support::NullPlayerAdv,
+                              public testing_support::NullGradePart {
 public:
     int openResult = PLAYER_OPEN_OK;
     int playResult = 0;
@@ -68,31 +68,12 @@ public:
     }
     void Pause() override { Log("Pause"); }
     void Stop() override { Log("Stop"); }
-    int Reserved7() override { return 0; }
     void SetPause(bool on) override { Log(std::string("SetPause ") + (on ? "1" : "0")); }
-    int Reserved9() override { return 0; }
     void SetInitialState(int state) override { Log("SetInitialState " + std::to_string(state)); }
     void GetVolume(float* volume) override { *volume = 1.0f; }
     void SetVolume(float volume) override { Log("SetVolume " + Num(volume)); }
-    void SetMusicValueListener(IMusicValueListener*) override {}
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
-    bool IsKeyShiftOn() override { return false; }
-    void EnableKeyShift(bool) override {}
-    void SetKeyShift(float) override {}
 
     // IPartPlayerAdv
-    int StartTestPlay(const char*, IMusicValueListener*, IMusicTestPlayEndListener*) override { return 0; }
-    void StopTestPlay() override {}
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    int OpenVideo(const char*, IPlayerVideoListener*, int*, int*, int, float, float) override { return 0; }
-    void SetVideoMute(bool) override {}
-    void StopVideo() override {}
-    void GetVideoVolume(float*) override {}
-    void SetVideoVolume(float) override {}
-    void SetSongStatusListener(IPlayerStatusListener*) override {}
-    int Reserved10() override { return 0; }
     void SetLeftChannel() override { Log("SetLeftChannel"); }
     void SetRightChannel() override { Log("SetRightChannel"); }
     void SetStereo() override { Log("SetStereo"); }
@@ -101,36 +82,16 @@ public:
         Log("OpenMedia " + std::string(path));
         return mediaOpenResult;
     }
-    double GetMediaLength() override { return 0; }
-    void SeekMedia(double) override {}
-    double GetMediaPosition() override { return 0; }
-    int Reserved20() override { return 0; }
     int PlayMedia() override {
         Log("PlayMedia");
         return mediaPlayResult;
     }
-    void PauseMedia() override {}
     void StopMedia() override { Log("StopMedia"); }
-    int Reserved24() override { return 0; }
-    void GetMediaVolume(float*) override {}
     void SetMediaVolume(float volume) override { Log("SetMediaVolume " + Num(volume)); }
-    int Reserved27() override { return 0; }
-    void SetStatusListener(IPlayerStatusListener*) override {}
-    void SetVideoListener(IPlayerVideoListener*) override {}
-    void GetVideoSize(int* width, int* height) override { *width = *height = 0; }
     void SetMediaLeftChannel() override { Log("SetMediaLeftChannel"); }
     void SetMediaRightChannel() override { Log("SetMediaRightChannel"); }
     void SetMediaStereo() override { Log("SetMediaStereo"); }
     void SetLoopOne(bool on) override { Log(std::string("SetLoopOne ") + (on ? "1" : "0")); }
-    int OpenClip(const char*, int, float, float) override { return 0; }
-    double GetClipLength() override { return 0; }
-    int Reserved37() override { return 0; }
-    int Reserved38() override { return 0; }
-    int PlayClip() override { return 0; }
-    void StopClip() override {}
-    int Reserved41() override { return 0; }
-    void SetClipVolume(float) override {}
-    void SetClipStatusListener(IPlayerStatusListener*) override {}
 
     // IPartGrade
     int LoadPitchData(const char* path, SongGradeData** handle) override {
@@ -138,15 +99,10 @@ public:
         *handle = &pitch;
         return 0;
     }
-    int Reserved1() override { return 0; }
     int Enable(int on) override {
         Log("Enable " + std::to_string(on));
         return 0;
     }
-    int SetStartOptionA(int) override { return 0; }
-    int Reserved6() override { return 0; }
-    int Reserved8() override { return 0; }
-    int SetStartOptionB(int) override { return 0; }
 
     static std::string Num(double value) {
         char text[32];

@@ -881,13 +881,20 @@ std::vector<std::wstring> ListTexts(CSkinListCtrl& list) {
     return rows;
 }
 
-void NotifyRow(CRightDlg& panel, int listId, UINT code, int row) {
+// Sends the panel a list's notification (code) of a click on a row's cell, as the list control does; nothing
+// posted meanwhile is dispatched.
+void SendCellNotify(CRightDlg& panel, int listId, UINT code, int row, int column = 0) {
     NMITEMACTIVATE click{};
     click.hdr.hwndFrom = ::GetDlgItem(panel.m_hWnd, listId);
     click.hdr.idFrom = static_cast<UINT_PTR>(listId);
     click.hdr.code = code;
     click.iItem = row;
+    click.iSubItem = column;
     panel.SendMessage(WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
+void NotifyRow(CRightDlg& panel, int listId, UINT code, int row) {
+    SendCellNotify(panel, listId, code, row);
     uitest::Pump();
 }
 
@@ -1208,13 +1215,7 @@ TEST_F(RightPanelSongsTest, TheListsNotificationsAndMessagesReachTheLists) {
     // A click on a row's delete picture deletes the row, which the click selected alone.
     (void)SongList().SetItemState(-1, 0, LVIS_SELECTED);
     (void)SongList().SetItemState(5, LVIS_SELECTED, LVIS_SELECTED);
-    NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = SongList().m_hWnd;
-    click.hdr.idFrom = IDC_SONG_LIST;
-    click.hdr.code = NM_CLICK;
-    click.iItem = 5;
-    click.iSubItem = SONG_COLUMN_DELETE;
-    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    SendCellNotify(Panel(), IDC_SONG_LIST, NM_CLICK, 5, SONG_COLUMN_DELETE);
     EXPECT_EQ(SongList().GetItemCount(), 5);
     EXPECT_EQ(store.SongsOf(kDefaultPlaylist).size(), 5u);
     // The list moved row 0 below row 2 and tells the panel: the store follows.
@@ -1286,12 +1287,7 @@ TEST_F(RightPanelSongsTest, RendersOfTheSongPageItsPlaylistEditAndTheSongMenu) {
         return 0;
     });
     PostMessage(m_parent, WM_USER + 1, 0, 0);
-    NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = SongList().m_hWnd;
-    click.hdr.idFrom = IDC_SONG_LIST;
-    click.hdr.code = NM_RCLICK;
-    click.iItem = 0;
-    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    SendCellNotify(Panel(), IDC_SONG_LIST, NM_RCLICK, 0);
     EXPECT_TRUE(saved);
     EXPECT_TRUE(subSaved);
     EXPECT_EQ(SongList().GetItemCount(), 6) << "a dismissed menu does nothing";
@@ -1877,20 +1873,13 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     CSongListView& lists = Panel().SongLists();
     ASSERT_NE(Panel().SoundWorker(), nullptr);
 
-    NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = SongList().m_hWnd;
-    click.hdr.idFrom = IDC_SONG_LIST;
-    click.hdr.code = NM_CLICK;
-    click.iItem = 0;
-    click.iSubItem = SONG_COLUMN_PLAY;
-    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    SendCellNotify(Panel(), IDC_SONG_LIST, NM_CLICK, 0, SONG_COLUMN_PLAY);
     EXPECT_FALSE(Panel().PlayState().songGate.load());
     EXPECT_EQ(lists.GetCurrentRow(), 0);
     EXPECT_TRUE(SongList().GetCell(0, SONG_COLUMN_NAME)->playing);
     EXPECT_FALSE(SongList().GetCell(1, SONG_COLUMN_NAME)->playing);
     // A second play before the answer changes nothing.
-    click.iItem = 1;
-    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    SendCellNotify(Panel(), IDC_SONG_LIST, NM_CLICK, 1, SONG_COLUMN_PLAY);
     EXPECT_EQ(lists.GetCurrentRow(), 0);
 
     // Tasks run in order: once a later one was handled, the play task's result is on its way.
@@ -1940,13 +1929,7 @@ TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
 
     EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 1);
     EXPECT_EQ(spy.calls, (std::vector<std::string>{"DisableAd", "hide", "show"}));
-    NMITEMACTIVATE click{};
-    click.hdr.hwndFrom = SongList().m_hWnd;
-    click.hdr.idFrom = IDC_SONG_LIST;
-    click.hdr.code = NM_CLICK;
-    click.iItem = 0;
-    click.iSubItem = SONG_COLUMN_PLAY;
-    Panel().SendMessage(WM_NOTIFY, IDC_SONG_LIST, reinterpret_cast<LPARAM>(&click));
+    SendCellNotify(Panel(), IDC_SONG_LIST, NM_CLICK, 0, SONG_COLUMN_PLAY);
     EXPECT_EQ(Panel().SongLists().GetCurrentRow(), 1) << "the mixer was kept: nothing plays";
     answer = IDC_MSGBOX_YES;
     EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 0);

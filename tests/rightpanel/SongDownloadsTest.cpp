@@ -13,10 +13,9 @@
 #include "online/Md5Helpers.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowClass.h"
-#include "platform/ui/WindowStyles.h"
 #include "rightpanel/SongDownloads.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/rightpanel/QueueTestSupport.h"
 
@@ -37,49 +36,25 @@ std::string Md5Of(const std::string& bytes) {
     return digest;
 }
 
-// The panel's window as far as the downloads go: their messages reach HandleMessage.
-class OwnerWindow {
-public:
-    OwnerWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"SongDownloadsTestOwner";
-        RegisterClass(&wc);
-        hwnd = CreateWindowEx(0, L"SongDownloadsTestOwner", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                              nullptr, nullptr, nullptr);
-    }
-    ~OwnerWindow() {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        s_target = nullptr;
-    }
-    HWND hwnd = nullptr;
-    static inline CSongDownloads* s_target = nullptr;
-    static inline std::vector<UINT> s_seen;
-
-private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        LRESULT result = 0;
-        if (message >= WM_USER) s_seen.push_back(message);
-        if (s_target != nullptr && s_target->HandleMessage(message, wParam, lParam, &result)) return result;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-};
-
 class DownloadsTest : public QueueFixture {
 protected:
     void SetUp() override {
         QueueFixture::SetUp();
         m_neighbours.songFolder = Text(SongFolder());
         m_neighbours.panel = m_owner.hwnd;
-        OwnerWindow::s_target = &m_downloads;
-        OwnerWindow::s_seen.clear();
+        // The panel's window as far as the downloads go: their messages reach HandleMessage.
+        m_owner.answer = [this](UINT message, WPARAM wParam) -> LRESULT {
+            LRESULT result = 0;
+            const LPARAM lParam = m_owner.received.back().lParam;
+            return m_downloads.HandleMessage(message, wParam, lParam, &result) ? result : 0;
+        };
         m_host.onStart = [this](int key) { m_downloads.StartSongDownload(key); };
     }
     void TearDown() override {
         // Every thread has posted its end; wait until each has returned and dropped its task.
         m_downloads.WaitForThreadsToReturn();
         online_test::DispatchWaiting();
-        OwnerWindow::s_target = nullptr;
+        m_owner.answer = nullptr;
         ui::DestroyThreadMessageQueue();
         QueueFixture::TearDown();
     }
@@ -107,7 +82,7 @@ protected:
     }
 
     FakeService m_service;
-    OwnerWindow m_owner;
+    testing_support::Recorder m_owner;
     online_test::TestNeighbours m_neighbours;
     CSongDownloads m_downloads{m_store, m_queue, m_owner.hwnd};
 };
@@ -210,7 +185,7 @@ TEST_F(DownloadsTest, AnExistingFileFinishesAtOnceWithoutAThread) {
     EXPECT_EQ(m_host.badge, 0);
     EXPECT_EQ(m_store.GetDownloadCount(), 0);
     EXPECT_TRUE(m_service.Requests().empty());
-    EXPECT_EQ(OwnerWindow::s_seen, std::vector<UINT>{WM_USER_SONG_DL_DONE});
+    EXPECT_EQ(m_owner.Messages(), std::vector<UINT>{WM_USER_SONG_DL_DONE});
 }
 
 TEST_F(DownloadsTest, AnInterruptedFileIsResumedFromItsSideFile) {

@@ -27,12 +27,15 @@
 #include "platform/sys/Module.h"
 #include "rightpanel/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
+#include "tests/common/MarkingGradeView.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "video/VideoFrame.h"
 
 namespace fs = std::filesystem;
 using feed_test::PositionPlayer;
+using testing_support::MarkingGradeView;
 
 namespace {
 
@@ -402,46 +405,8 @@ TEST_F(SongFeedsTest, VideoOverlayOfAnOrdinarySong) {
     EXPECT_EQ(frame, Frame()) << "the frame is left as it was";
 }
 
-// Draws the source with the bottom row's first byte marked (the grade view's pictures are bottom-up).
-class MarkingGradeView final : public IGradeView {
-public:
-    int Init() override { return 0; }
-    int SetPitchData(const SongGradeData*) override { return 0; }
-    int DrawScoreView(const LineGradeRecord*, const GradeImage* s, GradeImage* t, int) override {
-        return Mark(s, t);
-    }
-    int DrawResult(const SongGradeRecord*, const GradeImage* s, GradeImage* t, int, double, int,
-                   const char16_t*, int) override {
-        return Mark(s, t);
-    }
-    int DrawSongInfo(const char16_t*, const char16_t*, const char16_t*, const GradeImage* s, GradeImage* t,
-                     int) override {
-        return Mark(s, t);
-    }
-    int DrawDoubleLineLyric(const char16_t*, const char16_t*, int, double, double, const GradeImage* s,
-                            GradeImage* t, const char16_t*, const char16_t*, int, int) override {
-        return Mark(s, t);
-    }
-    int DrawSingleLineLyric(const char16_t*, const char16_t*, int, int, int, double, const GradeImage* s,
-                            GradeImage* t, int, int) override {
-        return Mark(s, t);
-    }
-    int SetStyle(const char16_t*, int, std::uint32_t, std::uint32_t, int, int, std::uint32_t,
-                 std::uint32_t) override {
-        return 0;
-    }
-    int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
-    void SetScoreFactor(int, float) override {}
-    int GetScore(int* score) override { return *score = 0; }
-    void Release() override {}
-
-private:
-    static int Mark(const GradeImage* s, GradeImage* t) {
-        std::memcpy(t->pixels, s->pixels, std::size_t(s->byteSize));
-        t->pixels[0] = 0xFF;
-        return 0;
-    }
-};
+// A scoring part that has no pitch data for any song.
+class NoPitchGrade final : public testing_support::NullGradePart {};
 
 // The overlays work on the pipeline's frames whichever way their rows run; a frame that is not a whole 24-bit
 // picture of the size given is left alone.
@@ -482,18 +447,7 @@ TEST_F(SongFeedsTest, FramesOfEitherRowOrderAreDrawnTheRightWayUp) {
 
 // The scoring part reports on its own thread while the frame tick draws; the record is taken whole.
 TEST_F(SongFeedsTest, GradeReportsWhileTheFrameTickDraws) {
-    struct Grade : IPartGrade {
-        int LoadPitchData(const char*, SongGradeData**) override { return 1; }
-        int Reserved1() override { return 0; }
-        int Reserved2() override { return 0; }
-        int Reserved3() override { return 0; }
-        int Enable(int) override { return 0; }
-        int SetStartOptionA(int) override { return 0; }
-        int Reserved6() override { return 0; }
-        int Reserved7() override { return 0; }
-        int Reserved8() override { return 0; }
-        int SetStartOptionB(int) override { return 0; }
-    } grade;
+    NoPitchGrade grade;
     partGrade = &grade;
     m_feeds.InitGradeModule(L"/modules");
     MarkingGradeView view;
@@ -533,18 +487,9 @@ TEST_F(SongFeedsTest, GradeCallbacksAreTakenOnlyForAScoringSong) {
 
     m_feeds.InitGradeModule(L"/modules");
     EXPECT_FALSE(m_feeds.IsGradeModuleReady()) << "the null manager has no scoring part";
-    struct Grade : IPartGrade {
+    struct Grade final : testing_support::NullGradePart {
         int enabled = 0;
-        int LoadPitchData(const char*, SongGradeData**) override { return 1; }
-        int Reserved1() override { return 0; }
-        int Reserved2() override { return 0; }
-        int Reserved3() override { return 0; }
         int Enable(int on) override { return enabled = on; }
-        int SetStartOptionA(int) override { return 0; }
-        int Reserved6() override { return 0; }
-        int Reserved7() override { return 0; }
-        int Reserved8() override { return 0; }
-        int SetStartOptionB(int) override { return 0; }
     } grade;
     partGrade = &grade;
     m_feeds.InitGradeModule(L"/modules");
@@ -581,18 +526,7 @@ TEST_F(SongFeedsTest, GradeCallbacksAreTakenOnlyForAScoringSong) {
 // A two-row song: each scored row is drawn once, and after the last row one total score goes to the render
 // panel and both reports to the worker; once stopped, the score phase draws the result.
 TEST_F(SongFeedsTest, AScoredSongEndsWithOneTotalAndBothReports) {
-    struct Grade : IPartGrade {
-        int LoadPitchData(const char*, SongGradeData**) override { return 1; }
-        int Reserved1() override { return 0; }
-        int Reserved2() override { return 0; }
-        int Reserved3() override { return 0; }
-        int Enable(int) override { return 0; }
-        int SetStartOptionA(int) override { return 0; }
-        int Reserved6() override { return 0; }
-        int Reserved7() override { return 0; }
-        int Reserved8() override { return 0; }
-        int SetStartOptionB(int) override { return 0; }
-    } grade;
+    NoPitchGrade grade;
     partGrade = &grade;
     m_feeds.InitGradeModule(L"/modules");
     RecordingGradeView view;
@@ -689,18 +623,7 @@ TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
     drawer->SetPitchData(&pitch);
     m_state.scoringSong = true;
     m_state.pitchData = const_cast<SongGradeData*>(&pitch);
-    struct Grade : IPartGrade {
-        int LoadPitchData(const char*, SongGradeData**) override { return 1; }
-        int Reserved1() override { return 0; }
-        int Reserved2() override { return 0; }
-        int Reserved3() override { return 0; }
-        int Enable(int) override { return 0; }
-        int SetStartOptionA(int) override { return 0; }
-        int Reserved6() override { return 0; }
-        int Reserved7() override { return 0; }
-        int Reserved8() override { return 0; }
-        int SetStartOptionB(int) override { return 0; }
-    } grade;
+    NoPitchGrade grade;
     partGrade = &grade;
     m_feeds.InitGradeModule(L"/modules");
     LineGradeRecord record{};

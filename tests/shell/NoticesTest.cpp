@@ -12,12 +12,11 @@
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/MessagePayload.h"
-#include "platform/ui/WindowClass.h"
-#include "platform/ui/WindowStyles.h"
 #include "platform/web/FakeWebBackend.h"
 #include "shell/AdNotify.h"
 #include "shell/MainDlgMessages.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "webpages/NotifyDlg.h"
 #include "webpages/TuiguangDlg.h"
@@ -154,55 +153,43 @@ TEST(NoticeRule, EachModeShowsTheNoticeWhenItSays) {
 }
 
 // What the fetch hands a window: the payloads, read back as the main window adopts them.
-class Receiver {
+class Receiver : public testing_support::Recorder {
 public:
     Receiver() {
-        s_current = this;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = Proc;
-        wc.lpszClassName = L"NoticesTestReceiver";
-        RegisterClass(&wc);
-        hwnd = CreateWindowEx(0, L"NoticesTestReceiver", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
-    }
-    ~Receiver() {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        s_current = nullptr;
+        answer = [this](UINT message, WPARAM wParam) -> LRESULT {
+            Read(message, wParam, received.back().lParam);
+            return 0;
+        };
     }
 
-    HWND hwnd = nullptr;
     std::vector<std::string> got;
 
 private:
-    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        Receiver* self = s_current;
-        if (self == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
+    void Read(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
             case mainwnd::WM_USER_SIGN_SHOW_CONFIG: {
                 const auto address = ui::AdoptPayload<CString>(lParam);
-                self->got.push_back("sign " + std::to_string(wParam) + " " +
-                                    (address ? address->ToUtf8() : "-"));
-                return 0;
+                got.push_back("sign " + std::to_string(wParam) + " " + (address ? address->ToUtf8() : "-"));
+                break;
             }
             case mainwnd::WM_USER_AD_RECORD: {
                 const auto record = ui::AdoptPayload<AdRecord>(wParam);
-                self->got.push_back("ad " + std::to_string(record->on) + " " + record->file.ToUtf8());
-                return 0;
+                got.push_back("ad " + std::to_string(record->on) + " " + record->file.ToUtf8());
+                break;
             }
             case mainwnd::WM_USER_SHOW_NOTICE: {
                 const auto title = ui::AdoptPayload<CString>(wParam);
                 const auto address = ui::AdoptPayload<CString>(lParam);
-                self->got.push_back("notice " + title->ToUtf8() + " " + address->ToUtf8());
-                return 0;
+                got.push_back("notice " + title->ToUtf8() + " " + address->ToUtf8());
+                break;
             }
             case mainwnd::WM_USER_AD_TIMERS:
-                self->got.push_back("timers " + std::to_string(wParam) + " " + std::to_string(lParam));
-                return 0;
+                got.push_back("timers " + std::to_string(wParam) + " " + std::to_string(lParam));
+                break;
             default:
-                return DefWindowProc(hwnd, message, wParam, lParam);
+                break;
         }
     }
-    static inline Receiver* s_current = nullptr;
 };
 
 TEST_F(AdNotifyFileTest, TheKeptFileIsHandedToTheWindowInOrder) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "audio/CInitModules.h"
+#include "audio/SongPlayState.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
@@ -35,6 +35,7 @@
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
+#include "tests/common/MarkingGradeView.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -44,47 +45,7 @@
 namespace {
 
 using shelltest::Pump;
-
-// Copies the source with the bottom row's first byte marked, so a painted frame is told from one left alone.
-class MarkingGradeView final : public IGradeView {
-public:
-    int Init() override { return 0; }
-    int SetPitchData(const SongGradeData*) override { return 0; }
-    int DrawScoreView(const LineGradeRecord*, const GradeImage* s, GradeImage* t, int) override {
-        return Mark(s, t);
-    }
-    int DrawResult(const SongGradeRecord*, const GradeImage* s, GradeImage* t, int, double, int,
-                   const char16_t*, int) override {
-        return Mark(s, t);
-    }
-    int DrawSongInfo(const char16_t*, const char16_t*, const char16_t*, const GradeImage* s, GradeImage* t,
-                     int) override {
-        return Mark(s, t);
-    }
-    int DrawDoubleLineLyric(const char16_t*, const char16_t*, int, double, double, const GradeImage* s,
-                            GradeImage* t, const char16_t*, const char16_t*, int, int) override {
-        return Mark(s, t);
-    }
-    int DrawSingleLineLyric(const char16_t*, const char16_t*, int, int, int, double, const GradeImage* s,
-                            GradeImage* t, int, int) override {
-        return Mark(s, t);
-    }
-    int SetStyle(const char16_t*, int, std::uint32_t, std::uint32_t, int, int, std::uint32_t,
-                 std::uint32_t) override {
-        return 0;
-    }
-    int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
-    void SetScoreFactor(int, float) override {}
-    int GetScore(int* score) override { return *score = 0; }
-    void Release() override {}
-
-private:
-    static int Mark(const GradeImage* s, GradeImage* t) {
-        std::memcpy(t->pixels, s->pixels, std::size_t(s->byteSize));
-        t->pixels[0] = 0xFF;
-        return 0;
-    }
-};
+using testing_support::MarkingGradeView;
 
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 4;
