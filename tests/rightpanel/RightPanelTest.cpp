@@ -1819,10 +1819,12 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchDuringDownloadsStopsThemBehindTheWai
     Panel().SwitchAccount(L"bob");
     EXPECT_EQ(m_wait.calls, (std::vector<std::string>{"close", "open bob"}));
     EXPECT_EQ(store.GetSongs().size(), 2u) << "the old lists stay until the downloads have stopped";
-    // Once the stop event is set the double lets the threads read again, and they see it.
+    // Once the stop event is set the double lets the threads read again, and they see it. The switch's worker
+    // gives the threads a few seconds only: on a busy machine it may have set the event, given up and cleared
+    // it again before this thread looks, and the switch has then ended by itself (the old lists are gone).
     const HANDLE stop = Panel().GetSongDownloadStopEvent();
-    while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
-        if (!store.GetSongs().empty()) (void)MsgWaitForMultipleObjects(1, &stop, FALSE, 10000, QS_ALLINPUT);
+    while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0 && !store.GetSongs().empty()) {
+        (void)MsgWaitForMultipleObjects(1, &stop, FALSE, 10000, QS_ALLINPUT);
         uitest::Pump();
     }
     gate->Open();
