@@ -66,7 +66,8 @@ AdNotifyConfig ReadAdNotifyConfig(const CString& iniPath) {
 
 AdNotifyFetch FetchAdNotifyFile(const CString& url, const CString& programFolder,
                                 const std::atomic<bool>* cancel) {
-    const net::HttpResponse response = FetchReplacementFile(url, kAdNotifyConnectMs, kAdNotifyMaxBytes, cancel);
+    const net::HttpResponse response =
+        FetchReplacementFile(url, kAdNotifyConnectMs, kAdNotifyMaxBytes, cancel);
     if (response.status == 0 || (cancel != nullptr && cancel->load())) {
         LOG_AT(LOG_INFO, "The notice configuration got no answer (%s); no notices this run.",
                response.error.c_str());

@@ -12,7 +12,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "tests/skin/SkinUiFixture.h"
+#include "tests/lyrictools/SettingsPageFixture.h"
 
 using namespace desklrcid;
 using lyrictools::DeskLyricStyle;
@@ -37,36 +37,7 @@ public:
     int closes = 0;
 };
 
-class DeskLrcSettingTest : public skintest::SkinUiTest {
-protected:
-    void SetUp() override {
-        skintest::SkinUiTest::SetUp();
-        CDeskLrcSetting::InstallHost(&m_host);
-        ASSERT_TRUE(m_parent.Create(9101, nullptr));
-    }
-    void TearDown() override {
-        CDeskLrcSetting::Release();
-        CDeskLrcSetting::InstallHost(nullptr);
-        if (m_parent.m_hWnd != nullptr) m_parent.DestroyWindow();
-        UserSettings::Release();
-        skintest::SkinUiTest::TearDown();
-    }
-    CDeskLrcSetting& OpenPage() {
-        CDeskLrcSetting& page = *CDeskLrcSetting::Instance();
-        EXPECT_TRUE(page.Create(&m_parent));
-        return page;
-    }
-    static LRESULT Item(CDeskLrcSetting& page, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), message, w, l);
-    }
-    static void Click(CDeskLrcSetting& page, int id) {
-        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
-    }
-
-    RecordingHost m_host;
-    skintest::CTestSkinDlg m_parent{9101};
-};
+using DeskLrcSettingTest = lyrictoolstest::SettingsPageTest<CDeskLrcSetting, RecordingHost>;
 
 }  // namespace
 

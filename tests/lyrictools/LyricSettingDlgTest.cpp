@@ -13,7 +13,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "tests/skin/SkinUiFixture.h"
+#include "tests/lyrictools/SettingsPageFixture.h"
 
 using namespace lyricpageid;
 
@@ -46,11 +46,10 @@ public:
     std::vector<AppliedStyle> applied;
 };
 
-class LyricSettingDlgTest : public skintest::SkinUiTest {
+class LyricSettingDlgTest : public lyrictoolstest::SettingsPageTest<CLyricSettingDlg, RecordingPageHost> {
 protected:
     void SetUp() override {
-        skintest::SkinUiTest::SetUp();
-        CLyricSettingDlg::InstallHost(&m_host);
+        SettingsPageTest::SetUp();
         UserSettings& settings = *UserSettings::Instance();
         settings.SetLyricFontSize(-1);
         settings.SetLyricStrFontType(L"Not Installed Face");
@@ -58,27 +57,10 @@ protected:
         settings.SetGradeviewType(0);
         settings.SetTemplateBtn(2);
         settings.SetLyricTextTop(30);
-        ASSERT_TRUE(m_parent.Create(9101, nullptr));
     }
     void TearDown() override {
-        CLyricSettingDlg::Release();
-        CLyricSettingDlg::InstallHost(nullptr);
-        if (m_parent.m_hWnd != nullptr) m_parent.DestroyWindow();
         UrlConfig::Global().DownLoadFontType = CString();
-        UserSettings::Release();
-        skintest::SkinUiTest::TearDown();
-    }
-    CLyricSettingDlg& OpenPage() {
-        CLyricSettingDlg& page = *CLyricSettingDlg::Instance();
-        EXPECT_TRUE(page.Create(&m_parent));
-        return page;
-    }
-    static LRESULT Item(CLyricSettingDlg& page, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), message, w, l);
-    }
-    static void Click(CLyricSettingDlg& page, int id) {
-        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+        SettingsPageTest::TearDown();
     }
     static void Spin(CLyricSettingDlg& page, int delta) {
         NMUPDOWN change{};
@@ -93,9 +75,6 @@ protected:
         page.GetDlgItemText(id, text);
         return text;
     }
-
-    RecordingPageHost m_host;
-    skintest::CTestSkinDlg m_parent{9101};
 };
 
 }  // namespace
