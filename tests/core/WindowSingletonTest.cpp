@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveWindow.h"
+
 namespace {
 
 // A stand-in window: records, in order, the window's destruction and the object's, and what the single
@@ -82,6 +84,17 @@ TEST_F(WindowSingletonTest, AfterReleaseInstanceBuildsAFreshObject) {
     const FakePage* fresh = FakePage::Instance();
     EXPECT_EQ(fresh->first, 0);
     EXPECT_TRUE(fresh->second.empty());
+}
+
+// LiveWindow answers the instance only while it exists and has its window, and never creates it.
+TEST_F(WindowSingletonTest, LiveWindowIsTheInstanceWithAWindowAndNeverCreatesOne) {
+    EXPECT_EQ(LiveWindow<FakePage>(), nullptr);
+    EXPECT_FALSE(FakePage::Exists());
+    FakePage* page = FakePage::Instance();
+    EXPECT_EQ(LiveWindow<FakePage>(), nullptr);
+    static int window = 0;
+    page->m_hWnd = &window;
+    EXPECT_EQ(LiveWindow<FakePage>(), page);
 }
 
 }  // namespace
