@@ -2,14 +2,12 @@
 // recorded window, OK untouched, hide and OK through the recorded host, defaults. Rendered for review.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrictools/DeskLrcSetting.h"
 #include "platform/controls/Trackbar.h"
-#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "tests/lyrictools/SettingsPageFixture.h"
@@ -57,16 +55,8 @@ TEST_F(DeskLrcSettingTest, StartsFromTheOpenWindowWithItsListsFilled) {
     EXPECT_GT(preview.bottom - preview.top, 40);
     EXPECT_GT(preview.right - preview.left, 200);
 
-    // The parent grows to hold the whole page, as the settings window's page area does.
-    RECT pageRect{};
-    ::GetWindowRect(page.m_hWnd, &pageRect);
-    m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60, TRUE);
-    m_parent.ShowWindow(SW_SHOW);
-    page.ShowWindow(SW_SHOW);
-    uitest::Pump();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / "DeskLrcSetting394.png").string()));
+    ShowInParent(page);
+    SaveRender(page, "DeskLrcSetting394.png");
 }
 
 TEST_F(DeskLrcSettingTest, OkUntouchedOnlyClosesAndHideThenOkClosesTheWindow) {

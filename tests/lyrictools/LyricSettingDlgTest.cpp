@@ -3,14 +3,12 @@
 // the font download by membership, and OK and Cancel through the recorded host. Rendered for review.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "core/UserSettings.h"
 #include "lyrictools/LyricSettingDlg.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/UpDown.h"
-#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "tests/lyrictools/SettingsPageFixture.h"
@@ -112,16 +110,9 @@ TEST_F(LyricSettingDlgTest, StartsFromTheStoreWithASizeOfMinusOneAndAnUninstalle
     Item(page, kSizeList, CB_SETCURSEL, 24 - 20);
     ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSizeList, CBN_SELCHANGE),
                   reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, kSizeList)));
-    RECT pageRect{};
-    ::GetWindowRect(page.m_hWnd, &pageRect);
-    m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60, TRUE);
-    m_parent.ShowWindow(SW_SHOW);
-    page.ShowWindow(SW_SHOW);
-    uitest::Pump();
+    ShowInParent(page);
     EXPECT_GT(page.Preview().paints, 0);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / "LyricSettingDlg274.png").string()));
+    SaveRender(page, "LyricSettingDlg274.png");
 }
 
 TEST_F(LyricSettingDlgTest, TheSpinKeepsTheTextTopWithinItsRange) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/UserSettings.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -37,6 +40,23 @@ protected:
     static void Click(Page& page, int id) {
         ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+    }
+    // Shows the page in its parent, grown to hold the whole page as the settings window's page area does,
+    // and lets it paint.
+    void ShowInParent(Page& page) {
+        RECT pageRect{};
+        ::GetWindowRect(page.m_hWnd, &pageRect);
+        m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60,
+                            TRUE);
+        m_parent.ShowWindow(SW_SHOW);
+        page.ShowWindow(SW_SHOW);
+        uitest::Pump();
+    }
+    // Keeps the page's picture as name in the renders' folder, for review.
+    static void SaveRender(Page& page, const char* name) {
+        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / name).string()));
     }
 
     Host m_host;
