@@ -20,6 +20,7 @@
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MyBitmap.h"
+#include "skin/SkinBackgroundColour.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFile.h"
 
@@ -46,22 +47,6 @@ void SetButtonCaption(CMyButsDlg& dlg, int id, const CString& text) {
         button->SetWindowText(text);
         button->Invalidate(FALSE);
     }
-}
-
-// The colour of the skin's background picture, which the labels and check boxes take so that they sit on it
-// without a band of their own; CLR_INVALID when the skin has no picture.
-COLORREF SkinBackgroundColour(const wchar_t* skinIni) {
-    const CString folder = SkinIniFolder(skinIni);
-    const CString name = SkinReadString(skinIni, L"BackGround", L"Background");
-    if (folder.IsEmpty() || name.IsEmpty()) return CLR_INVALID;
-    CMyBitmap picture;
-    if (!picture.ReloadImage(folder + L"/" + name) || picture.Width() <= 0) return CLR_INVALID;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(nullptr)) return CLR_INVALID;
-    const HGDIOBJ old = memory.SelectObject(picture.GetSafeHandle());
-    const COLORREF colour = memory.GetPixel(0, 0);
-    memory.SelectObject(old);
-    return colour;
 }
 
 // Every way out of the dialog asks the main window to destroy it; without one (no neighbours) nothing is

@@ -8,6 +8,7 @@
 #include "core/StringTable.h"
 #include "coreui/InterfaceFont.h"
 #include "desklyrics/DeskLyricPainter.h"
+#include "lyrictools/OutlinedText.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -48,11 +49,7 @@ lyrictools::IDeskLyricStyleHost& Host() {
     return g_host != nullptr ? *g_host : none;
 }
 
-struct LayoutEntry {
-    const wchar_t* section;
-    int id;
-};
-constexpr LayoutEntry kLayouts[] = {
+constexpr lyrictools::PageLayout kLayouts[] = {
     {L"STATIC_SHOWSET", kShowHeading},
     {L"RADIO_HIDE", kHide},
     {L"RADIO_SHOW", kShow},
@@ -97,21 +94,6 @@ std::unique_ptr<Gdiplus::Brush> PreviewBrush(const desklyrics::GradientColours& 
     return brush;
 }
 
-// The slogan drawn outlined (eight one-pixel offsets, then the fill), clipped to a part of its box.
-void DrawPart(Gdiplus::Graphics& g, const Gdiplus::RectF& box, const Gdiplus::RectF& bounds,
-              const Gdiplus::Font& font, float from, float to, const Gdiplus::Brush& fill,
-              const Gdiplus::Brush& outline) {
-    g.SetClip(Gdiplus::RectF(box.X + box.Width * from, box.Y, box.Width * (to - from), box.Height));
-    const Gdiplus::PointF origin(box.X - bounds.X, box.Y - bounds.Y);
-    static constexpr float kOffsets[8][2] = {{1, 0},   {-1, 0}, {0, 1},  {0, -1},
-                                             {-1, -1}, {1, 1},  {1, -1}, {-1, 1}};
-    const INT length = static_cast<INT>(std::size(kSlogan) - 1);
-    for (const auto& o : kOffsets)
-        g.DrawString(kSlogan, length, &font, Gdiplus::PointF(origin.X + o[0], origin.Y + o[1]), &outline);
-    g.DrawString(kSlogan, length, &font, origin, &fill);
-    g.ResetClip();
-}
-
 }  // namespace
 
 void CDeskLrcSetting::InstallHost(lyrictools::IDeskLyricStyleHost* host) {
@@ -122,14 +104,10 @@ bool CDeskLrcSetting::HasHost() {
     return g_host != nullptr;
 }
 
-CDeskLrcSetting::CDeskLrcSetting() : CBmpBkDlg(kTemplate, nullptr) {}
+CDeskLrcSetting::CDeskLrcSetting() : CSettingsPage(kTemplate) {}
 
 CDeskLrcSetting::~CDeskLrcSetting() {
     if (m_hWnd != nullptr) DestroyWindow();
-}
-
-BOOL CDeskLrcSetting::Create(CWnd* parent) {
-    return CDialog::Create(kTemplate, parent);
 }
 
 CString CDeskLrcSetting::GetSkinFile() {
@@ -156,11 +134,10 @@ const CMessageTable& CDeskLrcSetting::MessageTable() {
 
 BOOL CDeskLrcSetting::OnInitDialog() {
     const CString ini = GetSkinFolder() + L"/SettingsDlgRes/DestLrcSettingDlgSkin.ini";
-    CBmpBkDlg::OnInitDialog();
+    CSettingsPage::OnInitDialog();
     LoadBackground(ini);
     CreateButtons(this, ini);
-    const Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok) m_gdiplusToken = 0;
+    StartGdiplus();
 
     m_state = lyrictools::LoadDeskPageState(Host());
     m_headings[0].SubclassDlgItem(kShowHeading, this);
@@ -169,31 +146,14 @@ BOOL CDeskLrcSetting::OnInitDialog() {
     for (CStaticColorText& heading : m_headings) heading.SetTextColor(RGB(0, 0, 0));
     FillLists();
     SelectCurrentValues();
-    for (const LayoutEntry& entry : kLayouts) {
-        if (CWnd* control = GetDlgItem(entry.id)) AddLayout(ini, entry.section, control, TRUE);
-    }
-    ApplyLayouts();
-    EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    PlaceControls(ini, kLayouts);
     CheckRadioButton(kShow, kHide, m_state.show == 1 ? kShow : kHide);
     CheckRadioButton(kLock, kUnlock, m_state.style.locked != 0 ? kLock : kUnlock);
     return TRUE;
 }
 
-BOOL CDeskLrcSetting::DestroyWindow() {
-    m_fonts.clear();
-    if (m_gdiplusToken != 0) {
-        Gdiplus::GdiplusShutdown(m_gdiplusToken);
-        m_gdiplusToken = 0;
-    }
-    return CBmpBkDlg::DestroyWindow();
-}
-
 void CDeskLrcSetting::FillLists() {
-    SendDlgItemMessage(kFontList, CB_RESETCONTENT);
-    CClientDC dc(this);
-    m_fonts = lyrictools::FontListEntries(lyrictools::EnumerateFontFamilies(dc.m_hDC));
-    for (const CString& name : m_fonts)
-        SendDlgItemMessage(kFontList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    FillFontList(kFontList);
     SendDlgItemMessage(kSizeList, CB_RESETCONTENT);
     for (int size = lyrictools::kDeskMinFontSize; size <= lyrictools::kDeskMaxFontSize; ++size) {
         CString text;
@@ -222,15 +182,6 @@ void CDeskLrcSetting::SelectCurrentValues() {
     SendDlgItemMessage(kAlpha, TBM_SETRANGEMIN, FALSE, 1);
     SendDlgItemMessage(kAlpha, TBM_SETRANGEMAX, TRUE, 255);
     SendDlgItemMessage(kAlpha, TBM_SETPOS, TRUE, m_state.style.alpha);
-}
-
-CString CDeskLrcSetting::ListText(int id) const {
-    const int index = static_cast<int>(SendDlgItemMessage(id, CB_GETCURSEL));
-    if (index < 0) return CString();
-    wchar_t text[256] = {};
-    if (SendDlgItemMessage(id, CB_GETLBTEXTLEN, index) >= 255) return CString();
-    SendDlgItemMessage(id, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
-    return CString(text);
 }
 
 void CDeskLrcSetting::OnFontChange() {
@@ -298,7 +249,7 @@ RECT CDeskLrcSetting::PreviewRect() const {
 }
 
 void CDeskLrcSetting::OnPaint() {
-    CBmpBkDlg::OnPaint();
+    CSettingsPage::OnPaint();
     CClientDC dc(this);
     DrawPreview(dc.m_hDC);
 }
@@ -336,8 +287,8 @@ void CDeskLrcSetting::DrawPreview(HDC dc) {
     const Gdiplus::SolidBrush outline(Gdiplus::Color(static_cast<BYTE>(alpha), 64, 64, 64));
     const Gdiplus::Font font(m_state.style.face.c_str(), size, m_state.style.fontStyle, Gdiplus::UnitPixel);
     const float split = box.Width < width ? 0.5f : (width * 0.5f) / box.Width;
-    DrawPart(g, box, bounds, font, 0.0f, split, *sung, outline);
-    DrawPart(g, box, bounds, font, split, 1.0f, *unsung, outline);
+    lyrictools::DrawOutlinedPart(g, kSlogan, box, bounds, font, 0.0f, split, *sung, outline);
+    lyrictools::DrawOutlinedPart(g, kSlogan, box, bounds, font, split, 1.0f, *unsung, outline);
 
     Gdiplus::Graphics screen(dc);
     screen.DrawImage(&bitmap, static_cast<INT>(area.left), static_cast<INT>(area.top), width, height);

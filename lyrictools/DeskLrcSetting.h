@@ -5,11 +5,9 @@
 // page sees no window and posts nothing). One page at a time (Instance / Release). UI thread.
 #pragma once
 
-#include <vector>
-
 #include "core/Singleton.h"
 #include "lyrictools/LyricSettingsModel.h"
-#include "skin/BmpBkDlg.h"
+#include "lyrictools/SettingsPage.h"
 #include "skin/StaticColorText.h"
 
 namespace desklrcid {
@@ -23,7 +21,7 @@ constexpr int kShowHeading = 1543, kStyleHeading = 1548;
 constexpr UINT kLockHeading = 0xFFFF;
 }  // namespace desklrcid
 
-class CDeskLrcSetting : public CBmpBkDlg, public Singleton<CDeskLrcSetting> {
+class CDeskLrcSetting : public CSettingsPage, public Singleton<CDeskLrcSetting> {
     friend class Singleton<CDeskLrcSetting>;
 
 public:
@@ -31,14 +29,11 @@ public:
     static void InstallHost(lyrictools::IDeskLyricStyleHost* host);
     static bool HasHost();
 
-    BOOL Create(CWnd* parent);
     BOOL OnInitDialog() override;
-    BOOL DestroyWindow() override;
     CString GetSkinFile() override;
     void SetLanguageTexts() override {}
 
     const lyrictools::DeskPageState& State() const { return m_state; }
-    const std::vector<CString>& Fonts() const { return m_fonts; }
     // The preview's rectangle in client pixels.
     RECT PreviewRect() const;
 
@@ -81,10 +76,7 @@ private:
         apply();
         m_state.changed = true;
     }
-    CString ListText(int id) const;
 
     lyrictools::DeskPageState m_state;
-    std::vector<CString> m_fonts;
     CStaticColorText m_headings[3];
-    ULONG_PTR m_gdiplusToken = 0;
 };

@@ -8,6 +8,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "lyrics/LyricFileName.h"
+#include "lyrictools/OutlinedText.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/UpDown.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -32,11 +33,7 @@ lyrictools::ILyricPageHost& Host() {
     return g_host != nullptr ? *g_host : none;
 }
 
-struct LayoutEntry {
-    const wchar_t* section;
-    int id;
-};
-constexpr LayoutEntry kLayouts[] = {
+constexpr lyrictools::PageLayout kLayouts[] = {
     {L"STATIC_TIP_SHOWMODULE", kShowCaption},
     {L"RADIO_SHOW", kShow},
     {L"RADIO_HIDE", kHide},
@@ -93,22 +90,6 @@ Gdiplus::Color Opaque(int colourRef) {
     return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-// One part of a line: clipped to [from, to] of the box's width, outlined at the eight neighbouring pixels,
-// then filled.
-void DrawPart(Gdiplus::Graphics& g, const wchar_t* text, const Gdiplus::RectF& box,
-              const Gdiplus::RectF& bounds, const Gdiplus::Font& font, float from, float to,
-              const Gdiplus::Brush& fill, const Gdiplus::Brush& outline) {
-    g.SetClip(Gdiplus::RectF(box.X + box.Width * from, box.Y, box.Width * (to - from), box.Height));
-    const Gdiplus::PointF origin(box.X - bounds.X, box.Y - bounds.Y);
-    static constexpr float kOffsets[8][2] = {{1, 0},   {-1, 0}, {0, 1},  {0, -1},
-                                             {-1, -1}, {1, 1},  {1, -1}, {-1, 1}};
-    const auto length = static_cast<INT>(std::wcslen(text));
-    for (const auto& o : kOffsets)
-        g.DrawString(text, length, &font, Gdiplus::PointF(origin.X + o[0], origin.Y + o[1]), &outline);
-    g.DrawString(text, length, &font, origin, &fill);
-    g.ResetClip();
-}
-
 }  // namespace
 
 void CLyricPreviewCanvas::OnPaint() {
@@ -127,14 +108,10 @@ bool CLyricSettingDlg::HasHost() {
     return g_host != nullptr;
 }
 
-CLyricSettingDlg::CLyricSettingDlg() : CBmpBkDlg(kTemplate, nullptr) {}
+CLyricSettingDlg::CLyricSettingDlg() : CSettingsPage(kTemplate) {}
 
 CLyricSettingDlg::~CLyricSettingDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
-}
-
-BOOL CLyricSettingDlg::Create(CWnd* parent) {
-    return CDialog::Create(kTemplate, parent);
 }
 
 CString CLyricSettingDlg::GetSkinFile() {
@@ -183,14 +160,10 @@ BOOL CLyricSettingDlg::OnInitDialog() {
     m_preview.SubclassDlgItem(kPreview, this);
     m_preview.draw = [this](HDC dc, int width, int height) { DrawPreview(dc, width, height); };
 
-    CBmpBkDlg::OnInitDialog();
+    CSettingsPage::OnInitDialog();
     LoadBackground(ini);
-    const Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr) != Gdiplus::Ok) m_gdiplusToken = 0;
-    for (const LayoutEntry& entry : kLayouts)
-        if (CWnd* control = GetDlgItem(entry.id)) AddLayout(ini, entry.section, control, TRUE);
-    ApplyLayouts();
-    ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
+    StartGdiplus();
+    PlaceControls(ini, kLayouts);
     // The bold check box stands on the page's grey, which it fills itself.
     HWND bold = nullptr;
     GetDlgItem(kBold, &bold);
@@ -222,24 +195,12 @@ BOOL CLyricSettingDlg::OnInitDialog() {
 }
 
 BOOL CLyricSettingDlg::DestroyWindow() {
-    m_fonts.clear();
-
     m_preview.draw = nullptr;
-    if (m_gdiplusToken != 0) {
-        Gdiplus::GdiplusShutdown(m_gdiplusToken);
-        m_gdiplusToken = 0;
-    }
-    return CBmpBkDlg::DestroyWindow();
+    return CSettingsPage::DestroyWindow();
 }
 
 void CLyricSettingDlg::FillLists() {
-    SendDlgItemMessage(kFontList, CB_RESETCONTENT);
-    {
-        CClientDC dc(this);
-        m_fonts = lyrictools::FontListEntries(lyrictools::EnumerateFontFamilies(dc.m_hDC));
-    }
-    for (const CString& name : m_fonts)
-        SendDlgItemMessage(kFontList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    FillFontList(kFontList);
     SendDlgItemMessage(kSizeList, CB_RESETCONTENT);
     for (int size = lyrictools::kLyricMinFontSize; size <= lyrictools::kLyricMaxFontSize; ++size)
         SendDlgItemMessage(kSizeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Number(size).GetString()));
@@ -340,15 +301,6 @@ RECT CLyricSettingDlg::ChildRect(int id) const {
     ::ScreenToClient(m_hWnd, &topLeft);
     ::ScreenToClient(m_hWnd, &bottomRight);
     return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-}
-
-CString CLyricSettingDlg::ListText(int id) const {
-    const int index = static_cast<int>(SendDlgItemMessage(id, CB_GETCURSEL));
-    if (index < 0) return CString();
-    if (SendDlgItemMessage(id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index)) >= 255) return CString();
-    wchar_t text[256] = {};
-    SendDlgItemMessage(id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return CString(text);
 }
 
 lyrictools::LyricPageValues CLyricSettingDlg::Values() const {
@@ -517,7 +469,7 @@ std::vector<POINT> CLyricSettingDlg::FramePoints() const {
 }
 
 void CLyricSettingDlg::OnPaint() {
-    CBmpBkDlg::OnPaint();
+    CSettingsPage::OnPaint();
     CClientDC dc(this);
     Gdiplus::Graphics g(dc.m_hDC);
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
@@ -564,15 +516,17 @@ void CLyricSettingDlg::DrawPreview(HDC dc, int width, int height) {
         const auto top = static_cast<float>(m_style.textTop);
         if (m_style.lines == 1) {
             const Gdiplus::RectF box(std::max(0.0f, (W - w) / 2), std::max(0.0f, (H - h) / 2) - top, w, h);
-            DrawPart(g, kSample, box, bounds, font, 0.0f, p, scrollBrush, pastBorder);
-            DrawPart(g, kSample, box, bounds, font, p, 1.0f, fontBrush, penBorder);
+            lyrictools::DrawOutlinedPart(g, kSample, box, bounds, font, 0.0f, p, scrollBrush, pastBorder);
+            lyrictools::DrawOutlinedPart(g, kSample, box, bounds, font, p, 1.0f, fontBrush, penBorder);
         } else {
             const float u = std::max(0.0f, H * 0.5f - h);
             const Gdiplus::RectF first(0, u * 1.2f - top, w, h);
-            DrawPart(g, kFirstLine, first, bounds, font, 0.0f, p, scrollBrush, pastBorder);
-            DrawPart(g, kFirstLine, first, bounds, font, p, 1.0f, fontBrush, penBorder);
+            lyrictools::DrawOutlinedPart(g, kFirstLine, first, bounds, font, 0.0f, p, scrollBrush,
+                                         pastBorder);
+            lyrictools::DrawOutlinedPart(g, kFirstLine, first, bounds, font, p, 1.0f, fontBrush, penBorder);
             const Gdiplus::RectF second(W - w * 0.65f, first.Y + h * 0.8f, w * 0.65f, h);
-            DrawPart(g, kSecondLine, second, bounds, font, 0.0f, 1.0f, fontBrush, penBorder);
+            lyrictools::DrawOutlinedPart(g, kSecondLine, second, bounds, font, 0.0f, 1.0f, fontBrush,
+                                         penBorder);
         }
     }
     Gdiplus::Graphics screen(dc);

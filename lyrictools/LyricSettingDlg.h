@@ -11,9 +11,9 @@
 
 #include "core/Singleton.h"
 #include "lyrictools/LyricSettingsModel.h"
+#include "lyrictools/SettingsPage.h"
 #include "platform/mfc/CButton.h"
 #include "skin/BitmapStatic.h"
-#include "skin/BmpBkDlg.h"
 #include "skin/ColorPicker.h"
 #include "skin/StaticColorText.h"
 
@@ -64,7 +64,7 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };
 
-class CLyricSettingDlg : public CBmpBkDlg, public Singleton<CLyricSettingDlg> {
+class CLyricSettingDlg : public CSettingsPage, public Singleton<CLyricSettingDlg> {
     friend class Singleton<CLyricSettingDlg>;
 
 public:
@@ -72,7 +72,6 @@ public:
     static void InstallHost(lyrictools::ILyricPageHost* host);
     static bool HasHost();
 
-    BOOL Create(CWnd* parent);
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     CString GetSkinFile() override;
@@ -80,7 +79,6 @@ public:
 
     // The page's values as OK would store them.
     lyrictools::LyricPageValues Values() const;
-    const std::vector<CString>& Fonts() const { return m_fonts; }
     int CurrentTemplateButton() const { return m_currentTemplateButton; }
     // The frame's thirteen points, in client pixels, as the page draws them.
     std::vector<POINT> FramePoints() const;
@@ -107,7 +105,6 @@ private:
     void RepaintPreview();
     void DrawPreview(HDC dc, int width, int height);
     RECT ChildRect(int id) const;
-    CString ListText(int id) const;
 
     void OnShow();
     void OnHide();
@@ -140,12 +137,10 @@ private:
     int m_frameRight = 0;
     float m_indicatorX = 0;
     float m_indicatorY = 0;
-    std::vector<CString> m_fonts;
     CStaticColorText m_captions[5];
     CBitmapStatic m_modePictures[2];
     CBitmapStatic m_lines[3];
     CColorPicker m_fontColourPicker;
     CColorPicker m_scrollColourPicker;
     CLyricPreviewCanvas m_preview;
-    ULONG_PTR m_gdiplusToken = 0;
 };

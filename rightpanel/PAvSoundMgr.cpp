@@ -72,6 +72,14 @@ int MapOpenResult(int open, const CString& file) {
     }
 }
 
+// The result that refuses a song or video file before it is opened: a Flash file is not played and a missing
+// one is missing; -1 for a file to open.
+int RefusalBeforeOpen(const CString& file) {
+    if (file.Right(3) == L"swf") return SONG_RESULT_UNSUPPORTED;
+    if (!FileExists(file)) return SONG_RESULT_MISSING;
+    return -1;
+}
+
 // The pitch file of a scoring song: "<lyric folder>/<name>.dat". The name comes from list data; one that
 // holds a separator, or would not lie directly in the folder, is refused (empty).
 CString PitchFileOf(const CString& folder, const CString& name) {
@@ -220,12 +228,8 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
         }
     }
 
-    if (file.Right(3) == L"swf") {
-        post(SONG_RESULT_UNSUPPORTED);
-        return;
-    }
-    if (!FileExists(file)) {
-        post(SONG_RESULT_MISSING);
+    if (const int refusal = RefusalBeforeOpen(file); refusal >= 0) {
+        post(refusal);
         return;
     }
     // An unfinished download keeps its ".cfg" side file: a scoring or super-HD song must be whole to play.
@@ -278,12 +282,8 @@ void CPAvSoundMgr::PlayVideoSong(CString* raw, HWND reply) {
     if (!path || player == nullptr) return;
     const auto post = [&](int result) { Host().PostResult(reply, 1, result); };
     const CString& file = *path;
-    if (file.Right(3) == L"swf") {
-        post(SONG_RESULT_UNSUPPORTED);
-        return;
-    }
-    if (!FileExists(file)) {
-        post(SONG_RESULT_MISSING);
+    if (const int refusal = RefusalBeforeOpen(file); refusal >= 0) {
+        post(refusal);
         return;
     }
     if (FileExists(file + L".cfg")) {

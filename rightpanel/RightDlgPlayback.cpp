@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "audioui/SoftWaveMixTestDlg.h"
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
@@ -40,14 +41,8 @@ constexpr int kMixerSettingsTab = 65378;
 constexpr UINT kYesNoWarning = 36;
 constexpr int kAnswerYes = 6;
 
-CRenderDlg* LiveRenderPanel() {
-    if (!CRenderDlg::Exists()) return nullptr;
-    CRenderDlg* panel = CRenderDlg::Instance();
-    return panel->m_hWnd != nullptr ? panel : nullptr;
-}
-
 int RenderPlayState() {
-    const CRenderDlg* render = LiveRenderPanel();
+    const CRenderDlg* render = LiveWindow<CRenderDlg>();
     return render != nullptr ? render->GetPlayState() : 0;
 }
 
@@ -130,11 +125,11 @@ public:
 
     int GetRenderPlayState() override { return RenderPlayState(); }
     bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
-        const CRenderDlg* render = LiveRenderPanel();
+        const CRenderDlg* render = LiveWindow<CRenderDlg>();
         return render != nullptr && ::PostMessage(render->m_hWnd, message, wParam, lParam) != FALSE;
     }
     void PostSongLength(double length, double position) override {
-        if (const CRenderDlg* render = LiveRenderPanel())
+        if (const CRenderDlg* render = LiveWindow<CRenderDlg>())
             (void)::PostSongLength(render->m_hWnd, length, position);
     }
     void StartTransition(int toLive) override {
@@ -145,7 +140,7 @@ public:
         RenderNeighbours::Get().RemoveAdEffect();
     }
     void OpenMicSetup() override {
-        if (CRenderDlg* render = LiveRenderPanel()) (void)render->OpenMicSetup(0);
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) (void)render->OpenMicSetup(0);
     }
     void PostLyricCommand(int code, CString* text, HWND reply) override {
         const std::unique_ptr<CString> owned(text);
@@ -188,13 +183,13 @@ public:
         if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetPlayButton(1);
     }
     void StartMixRecording() override {
-        if (CRenderDlg* render = LiveRenderPanel()) render->StartMixRecording();
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->StartMixRecording();
     }
     void StopMixRecording() override {
-        if (CRenderDlg* render = LiveRenderPanel()) render->StopMixRecording();
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->StopMixRecording();
     }
     void RunSoftMixTest() override {
-        if (CRenderDlg* render = LiveRenderPanel()) render->RunSoftMixTest(true);
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->RunSoftMixTest(true);
     }
     // The lyric and score feeds and the media file (RightDlgFeeds.cpp).
     void PrepareLyricDisplay() override { m_panel.PrepareLyricDisplay(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/LiveWindow.h"
 #include "core/StringTable.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
@@ -32,12 +33,6 @@ constexpr UINT IDC_CURSOR_DRAG_DROP = 384;
 constexpr UINT IDC_CURSOR_DRAG_NO = 385;
 // Placed three pixels left of the search box.
 constexpr int kSuggestionsLeftOffset = 3;
-
-CRightMenuDlg* LiveMenuBar() {
-    if (!CRightMenuDlg::Exists()) return nullptr;
-    CRightMenuDlg* bar = CRightMenuDlg::Instance();
-    return bar->m_hWnd != nullptr ? bar : nullptr;
-}
 
 bool IsShownWindow(HWND hwnd) {
     return hwnd != nullptr && (::GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -282,7 +277,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
             if (id == IDC_LINK_ADDMUSIC) {
                 m_songView->OnAddLocalSongs();
             } else {
-                if (CRightMenuDlg* bar = LiveMenuBar()) bar->OnBtnKtvLink();
+                if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
                 if (id == IDC_LINK_LIBRARY2) {
                     const CString url = LibrarySearchUrl(m_webSearchText);
                     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
@@ -310,7 +305,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
 
 void CRightDlg::OpenLibraryIfNoSongs() {
     if (SongLists().Store().GetNextKey() != 0 || m_nMode == PANEL_MODE_LIBRARY) return;
-    if (CRightMenuDlg* bar = LiveMenuBar()) bar->OnBtnKtvLink();
+    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
     const CString url = UrlConfig::Global().KtvLstPingFenURL;
     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
 }

@@ -46,16 +46,22 @@ bool ReplaceFileContents(const fs::path& target, const std::string& bytes) {
     return true;
 }
 
+net::HttpResponse FetchReplacementFile(const CString& url, int connectTimeoutMs, std::int64_t maxBytes,
+                                       const std::atomic<bool>* cancel) {
+    net::HttpRequest request = net::HttpRequest::Get(url.ToUtf8());
+    request.fresh = true;
+    request.connectTimeoutMs = connectTimeoutMs;
+    request.timeoutMs = 60000;
+    request.maxBodyBytes = maxBytes;
+    request.cancel = cancel;
+    return net::Perform(request);
+}
+
 bool RunActiveConfigCheck(const CString& url, const CString& programFolder, std::uint32_t installed,
                           std::uint32_t* latest, const std::atomic<bool>* cancel) {
     if (latest != nullptr) *latest = 0;
-    net::HttpRequest request = net::HttpRequest::Get(url.ToUtf8());
-    request.fresh = true;
-    request.connectTimeoutMs = kActiveConfigConnectMs;
-    request.timeoutMs = 60000;
-    request.maxBodyBytes = kActiveConfigMaxBytes;
-    request.cancel = cancel;
-    const net::HttpResponse response = net::Perform(request);
+    const net::HttpResponse response =
+        FetchReplacementFile(url, kActiveConfigConnectMs, kActiveConfigMaxBytes, cancel);
     if (!response.Succeeded()) {
         LOG_AT(LOG_INFO, "The configuration check got no usable answer (%s, status %ld); Active.ini stays.",
                response.error.c_str(), response.status);

@@ -20,6 +20,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/net/HttpClient.h"
 
 constexpr wchar_t kActiveConfigPath[] = L"/config/active_6.2.0.1.ini";
 constexpr wchar_t kActiveConfigFile[] = L"Active.ini";
@@ -38,6 +39,12 @@ bool RunActiveConfigCheck(const CString& url, const CString& programFolder, std:
 // Writes the bytes beside the target ("<target>.part") and renames them over it, so the target is either the
 // old file or the new one, never a part. False (the old file kept, the part removed) when that failed.
 bool ReplaceFileContents(const std::filesystem::path& target, const std::string& bytes);
+
+// Asks url for a file that is to replace a local one: a fresh answer (past every cache), connectTimeoutMs to
+// connect, a minute in all, at most maxBytes of body; cancel, when set by another thread, stops the exchange.
+// The caller keeps the body only when the reply Succeeded (a whole 2xx answer).
+net::HttpResponse FetchReplacementFile(const CString& url, int connectTimeoutMs, std::int64_t maxBytes,
+                                       const std::atomic<bool>* cancel);
 
 // The updater's one argument.
 CString UpdaterArgument(std::uint32_t installed, const CString& address, const CString& reason);

@@ -66,13 +66,8 @@ AdNotifyConfig ReadAdNotifyConfig(const CString& iniPath) {
 
 AdNotifyFetch FetchAdNotifyFile(const CString& url, const CString& programFolder,
                                 const std::atomic<bool>* cancel) {
-    net::HttpRequest request = net::HttpRequest::Get(url.ToUtf8());
-    request.fresh = true;
-    request.connectTimeoutMs = kAdNotifyConnectMs;
-    request.timeoutMs = 60000;
-    request.maxBodyBytes = kAdNotifyMaxBytes;
-    request.cancel = cancel;
-    const net::HttpResponse response = net::Perform(request);
+    const net::HttpResponse response =
+        FetchReplacementFile(url, kAdNotifyConnectMs, kAdNotifyMaxBytes, cancel);
     if (response.status == 0 || (cancel != nullptr && cancel->load())) {
         LOG_AT(LOG_INFO, "The notice configuration got no answer (%s); no notices this run.",
                response.error.c_str());

@@ -7,9 +7,8 @@
 
 namespace shell {
 
-// The top-left pixel of the [BackGround] Background picture of skinIni; CLR_INVALID without one.
-COLORREF SkinBackgroundColour(const wchar_t* skinIni);
-// Gives every skinned label and check box of dialog that background colour (nothing without one).
+// Gives every skinned label and check box of dialog the colour of skinIni's background picture
+// (SkinBackgroundColour; nothing without one).
 void MatchLabelsToBackground(CWnd& dialog, const wchar_t* skinIni);
 
 }  // namespace shell

@@ -3,24 +3,12 @@
 // downloads and runs nothing: it checks that its one argument reads "<installed version>|<address>|<reason>"
 // with a decimal version, an http(s) address and a known reason, records the three parts as one line of
 // "<its folder>/Log/ModuleManager.log" and ends. Usage: VexaModuleManager "<version>|<address>|<reason>"
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "tools/OwnLog.h"
 
-std::string OwnFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    const std::string exePath(path, static_cast<std::size_t>(length));
-    const std::size_t slash = exePath.rfind('/');
-    return slash == std::string::npos ? std::string(".") : exePath.substr(0, slash);
-}
+namespace {
 
 bool IsDecimal(const std::string& text) {
     if (text.empty() || text.size() > 10) return false;
@@ -58,19 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "VexaModuleManager: refused \"%s\"\n", argument.c_str());
         return 2;
     }
-    const std::string logFolder = OwnFolder() + "/Log";
-    if (::mkdir(logFolder.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::perror(logFolder.c_str());
-        return 1;
-    }
-    const std::string logPath = logFolder + "/ModuleManager.log";
-    std::FILE* log = std::fopen(logPath.c_str(), "a");
-    if (log == nullptr) {
-        std::perror(logPath.c_str());
-        return 1;
-    }
-    std::fprintf(log, "version=%s address=%s reason=%s (nothing is installed: updates come as packages)\n",
-                 version.c_str(), address.c_str(), reason.c_str());
-    const bool written = std::fclose(log) == 0;
-    return written ? 0 : 1;
+    return AppendToOwnLog("ModuleManager.log", "version=" + version + " address=" + address +
+                                                   " reason=" + reason +
+                                                   " (nothing is installed: updates come as packages)");
 }

@@ -10,32 +10,9 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
-namespace {
-
-CKtvListDlg* g_page = nullptr;
-
-}  // namespace
-
 WebFallbackCounter& CKtvListDlg::Counter() {
     static WebFallbackCounter counter;
     return counter;
-}
-
-CKtvListDlg* CKtvListDlg::Instance(CWnd* parent) {
-    if (g_page == nullptr) g_page = new CKtvListDlg(parent);
-    return g_page;
-}
-
-void CKtvListDlg::Release() {
-    if (g_page == nullptr) return;
-    CKtvListDlg* page = g_page;
-    g_page = nullptr;
-    if (page->m_hWnd != nullptr) page->DestroyWindow();
-    delete page;
-}
-
-bool CKtvListDlg::Exists() {
-    return g_page != nullptr;
 }
 
 CKtvListDlg::CKtvListDlg(CWnd* parent)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "core/WindowSingleton.h"
 #include "platform/mfc/CWnd.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticLink.h"
@@ -22,12 +23,12 @@ constexpr UINT IDC_KTV_LIST_REFRESH = 1432;
 constexpr UINT IDC_KTV_LIST_RECONNECT = 1433;
 constexpr UINT IDC_KTV_LIST_NOTICE = 1434;
 
-class CKtvListDlg : public CBmpBkDlg, private IWebPageEvents {
+class CKtvListDlg : public CBmpBkDlg, public WindowSingleton<CKtvListDlg>, private IWebPageEvents {
+    friend class WindowSingleton<CKtvListDlg>;
+
 public:
     // The page of this process: made on first use with parent (later calls return it as it is).
-    static CKtvListDlg* Instance(CWnd* parent = nullptr);
-    static void Release();
-    static bool Exists();
+    static CKtvListDlg* Instance(CWnd* parent = nullptr) { return WindowSingleton::Instance(parent); }
 
     // The browser's Navigate; returns 0.
     int Navigate(const CString& url);

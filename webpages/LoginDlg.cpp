@@ -18,29 +18,11 @@
 
 namespace {
 
-CLoginDlg* g_loginPage = nullptr;
 constexpr UINT kLoadingGif = 393;
 constexpr int kCorner = 5;
 const wchar_t kDefaultUser[] = L"DeFault";
 
 }  // namespace
-
-CLoginDlg* CLoginDlg::Instance() {
-    if (g_loginPage == nullptr) g_loginPage = new CLoginDlg();
-    return g_loginPage;
-}
-
-bool CLoginDlg::Exists() {
-    return g_loginPage != nullptr;
-}
-
-void CLoginDlg::Release() {
-    if (g_loginPage == nullptr) return;
-    CLoginDlg* page = g_loginPage;
-    g_loginPage = nullptr;
-    if (page->m_hWnd != nullptr) page->DestroyWindow();
-    delete page;
-}
 
 WebFallbackCounter& CLoginDlg::Counter() {
     static WebFallbackCounter counter;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/WindowSingleton.h"
 #include "platform/base/WinTypes.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/PictureEx.h"
@@ -19,11 +20,10 @@ constexpr UINT IDC_LOGIN_PAGE_LOADING = 1473;
 constexpr int IDC_LOGIN_PAGE_CLOSE = 65377;
 constexpr COLORREF kLoginPageFrame = RGB(48, 116, 171);
 
-class CLoginDlg : public CBmpBkDlg, private IWebPageEvents {
+class CLoginDlg : public CBmpBkDlg, public WindowSingleton<CLoginDlg>, private IWebPageEvents {
+    friend class WindowSingleton<CLoginDlg>;
+
 public:
-    static CLoginDlg* Instance();
-    static bool Exists();
-    static void Release();
     static WebFallbackCounter& Counter();
 
     // base + "?" + year (4 digits), month, day, hour, minute and second (2 digits each).

@@ -17,7 +17,6 @@
 
 namespace {
 
-CThirdPtLoginDlg* g_partnerLogin = nullptr;
 constexpr UINT kLoadingGif = 393;
 constexpr int kBrowserTop = 30;
 
@@ -43,23 +42,6 @@ ThirdPtLoginMode ThirdPtLoginModeFor(int mode) {
         default:
             return {urls.RegisterIE, L"注册帐号", 500, 390};
     }
-}
-
-CThirdPtLoginDlg* CThirdPtLoginDlg::Instance() {
-    if (g_partnerLogin == nullptr) g_partnerLogin = new CThirdPtLoginDlg();
-    return g_partnerLogin;
-}
-
-bool CThirdPtLoginDlg::Exists() {
-    return g_partnerLogin != nullptr;
-}
-
-void CThirdPtLoginDlg::Release() {
-    if (g_partnerLogin == nullptr) return;
-    CThirdPtLoginDlg* dialog = g_partnerLogin;
-    g_partnerLogin = nullptr;
-    if (dialog->m_hWnd != nullptr) dialog->DestroyWindow();
-    delete dialog;
 }
 
 WebFallbackCounter& CThirdPtLoginDlg::Counter() {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/WindowSingleton.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/PictureEx.h"
 #include "webpages/AccountOrigin.h"
@@ -29,13 +30,12 @@ struct ThirdPtLoginMode {
 // unknown mode) the registration, 8 the partner's show account.
 ThirdPtLoginMode ThirdPtLoginModeFor(int mode);
 
-class CThirdPtLoginDlg : public CBmpBkDlg, private IWebPageEvents {
+class CThirdPtLoginDlg : public CBmpBkDlg, public WindowSingleton<CThirdPtLoginDlg>, private IWebPageEvents {
+    friend class WindowSingleton<CThirdPtLoginDlg>;
+
 public:
     static constexpr int kRegisterMode = 7;
 
-    static CThirdPtLoginDlg* Instance();
-    static bool Exists();
-    static void Release();
     static WebFallbackCounter& Counter();
 
     // Before Create.

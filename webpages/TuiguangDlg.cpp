@@ -8,27 +8,9 @@
 
 namespace {
 
-CTuiguangDlg* g_promotion = nullptr;
 constexpr UINT kLoadingGif = 393;
 
 }  // namespace
-
-CTuiguangDlg* CTuiguangDlg::Instance() {
-    if (g_promotion == nullptr) g_promotion = new CTuiguangDlg();
-    return g_promotion;
-}
-
-bool CTuiguangDlg::Exists() {
-    return g_promotion != nullptr;
-}
-
-void CTuiguangDlg::Release() {
-    if (g_promotion == nullptr) return;
-    CTuiguangDlg* promotion = g_promotion;
-    g_promotion = nullptr;
-    if (promotion->m_hWnd != nullptr) promotion->DestroyWindow();
-    delete promotion;
-}
 
 WebFallbackCounter& CTuiguangDlg::Counter() {
     static WebFallbackCounter counter;

@@ -6,6 +6,7 @@
 // skinned. UI thread only.
 #pragma once
 
+#include "core/WindowSingleton.h"
 #include "platform/mfc/CDialog.h"
 #include "skin/PictureEx.h"
 #include "webpages/WebHosting.h"
@@ -14,14 +15,13 @@ constexpr UINT IDD_TUIGUANG = 397;
 constexpr UINT IDC_TUIGUANG_BROWSER = 1555;
 constexpr UINT IDC_TUIGUANG_PICTURE = 1473;
 
-class CTuiguangDlg : public CDialog, private IWebPageEvents {
+class CTuiguangDlg : public CDialog, public WindowSingleton<CTuiguangDlg>, private IWebPageEvents {
+    friend class WindowSingleton<CTuiguangDlg>;
+
 public:
     static constexpr UINT_PTR kHoverTimer = 11;
     static constexpr UINT kHoverMs = 70;
 
-    static CTuiguangDlg* Instance();
-    static bool Exists();
-    static void Release();
     // The process-wide fall-back counter of the promotion.
     static WebFallbackCounter& Counter();
 

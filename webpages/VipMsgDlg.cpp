@@ -7,7 +7,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "skin/ColorStatic.h"
-#include "skin/SkinFile.h"
+#include "skin/SkinBackgroundColour.h"
 #include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
@@ -15,20 +15,6 @@ namespace {
 
 constexpr COLORREF kIconKey = RGB(255, 0, 255);
 constexpr int kTextIds[] = {1264, 1265, 1266};
-
-// The colour of the skin's background picture, so that the sentence's labels do not stand out as boxes.
-COLORREF BackgroundColour(const CString& ini) {
-    const CString name = SkinReadString(ini, L"BackGround", L"Background");
-    CMyBitmap picture;
-    if (name.IsEmpty() || !picture.ReloadImage(SkinIniFolder(ini) + L"/" + name) || picture.Width() <= 0)
-        return CLR_INVALID;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(nullptr)) return CLR_INVALID;
-    const HGDIOBJ old = memory.SelectObject(picture.GetSafeHandle());
-    const COLORREF colour = memory.GetPixel(0, 0);
-    memory.SelectObject(old);
-    return colour;
-}
 
 }  // namespace
 
@@ -65,7 +51,7 @@ BOOL CVipMsgDlg::OnInitDialog() {
     if (CSkinButton* login = GetButton(IDC_VIP_MSG_LOGIN)) login->SetWindowText(L"登录");
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
-    const COLORREF background = BackgroundColour(ini);
+    const COLORREF background = SkinBackgroundColour(ini.GetString());
     for (const int id : kTextIds) {
         auto* label = dynamic_cast<CColorStatic*>(GetWrapper(::GetDlgItem(m_hWnd, id)));
         if (label != nullptr && background != CLR_INVALID) label->SetBkColor(background);

@@ -2,17 +2,15 @@
 // recorded window, OK untouched, hide and OK through the recorded host, defaults. Rendered for review.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrictools/DeskLrcSetting.h"
 #include "platform/controls/Trackbar.h"
-#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "tests/skin/SkinUiFixture.h"
+#include "tests/lyrictools/SettingsPageFixture.h"
 
 using namespace desklrcid;
 using lyrictools::DeskLyricStyle;
@@ -37,36 +35,7 @@ public:
     int closes = 0;
 };
 
-class DeskLrcSettingTest : public skintest::SkinUiTest {
-protected:
-    void SetUp() override {
-        skintest::SkinUiTest::SetUp();
-        CDeskLrcSetting::InstallHost(&m_host);
-        ASSERT_TRUE(m_parent.Create(9101, nullptr));
-    }
-    void TearDown() override {
-        CDeskLrcSetting::Release();
-        CDeskLrcSetting::InstallHost(nullptr);
-        if (m_parent.m_hWnd != nullptr) m_parent.DestroyWindow();
-        UserSettings::Release();
-        skintest::SkinUiTest::TearDown();
-    }
-    CDeskLrcSetting& OpenPage() {
-        CDeskLrcSetting& page = *CDeskLrcSetting::Instance();
-        EXPECT_TRUE(page.Create(&m_parent));
-        return page;
-    }
-    static LRESULT Item(CDeskLrcSetting& page, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), message, w, l);
-    }
-    static void Click(CDeskLrcSetting& page, int id) {
-        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
-    }
-
-    RecordingHost m_host;
-    skintest::CTestSkinDlg m_parent{9101};
-};
+using DeskLrcSettingTest = lyrictoolstest::SettingsPageTest<CDeskLrcSetting, RecordingHost>;
 
 }  // namespace
 
@@ -86,16 +55,8 @@ TEST_F(DeskLrcSettingTest, StartsFromTheOpenWindowWithItsListsFilled) {
     EXPECT_GT(preview.bottom - preview.top, 40);
     EXPECT_GT(preview.right - preview.left, 200);
 
-    // The parent grows to hold the whole page, as the settings window's page area does.
-    RECT pageRect{};
-    ::GetWindowRect(page.m_hWnd, &pageRect);
-    m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60, TRUE);
-    m_parent.ShowWindow(SW_SHOW);
-    page.ShowWindow(SW_SHOW);
-    uitest::Pump();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / "DeskLrcSetting394.png").string()));
+    ShowInParent(page);
+    SaveRender(page, "DeskLrcSetting394.png");
 }
 
 TEST_F(DeskLrcSettingTest, OkUntouchedOnlyClosesAndHideThenOkClosesTheWindow) {

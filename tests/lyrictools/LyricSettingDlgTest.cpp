@@ -3,17 +3,15 @@
 // the font download by membership, and OK and Cancel through the recorded host. Rendered for review.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "core/UserSettings.h"
 #include "lyrictools/LyricSettingDlg.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/UpDown.h"
-#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "tests/skin/SkinUiFixture.h"
+#include "tests/lyrictools/SettingsPageFixture.h"
 
 using namespace lyricpageid;
 
@@ -46,11 +44,10 @@ public:
     std::vector<AppliedStyle> applied;
 };
 
-class LyricSettingDlgTest : public skintest::SkinUiTest {
+class LyricSettingDlgTest : public lyrictoolstest::SettingsPageTest<CLyricSettingDlg, RecordingPageHost> {
 protected:
     void SetUp() override {
-        skintest::SkinUiTest::SetUp();
-        CLyricSettingDlg::InstallHost(&m_host);
+        SettingsPageTest::SetUp();
         UserSettings& settings = *UserSettings::Instance();
         settings.SetLyricFontSize(-1);
         settings.SetLyricStrFontType(L"Not Installed Face");
@@ -58,27 +55,10 @@ protected:
         settings.SetGradeviewType(0);
         settings.SetTemplateBtn(2);
         settings.SetLyricTextTop(30);
-        ASSERT_TRUE(m_parent.Create(9101, nullptr));
     }
     void TearDown() override {
-        CLyricSettingDlg::Release();
-        CLyricSettingDlg::InstallHost(nullptr);
-        if (m_parent.m_hWnd != nullptr) m_parent.DestroyWindow();
         UrlConfig::Global().DownLoadFontType = CString();
-        UserSettings::Release();
-        skintest::SkinUiTest::TearDown();
-    }
-    CLyricSettingDlg& OpenPage() {
-        CLyricSettingDlg& page = *CLyricSettingDlg::Instance();
-        EXPECT_TRUE(page.Create(&m_parent));
-        return page;
-    }
-    static LRESULT Item(CLyricSettingDlg& page, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-        return ::SendMessage(::GetDlgItem(page.m_hWnd, id), message, w, l);
-    }
-    static void Click(CLyricSettingDlg& page, int id) {
-        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+        SettingsPageTest::TearDown();
     }
     static void Spin(CLyricSettingDlg& page, int delta) {
         NMUPDOWN change{};
@@ -93,9 +73,6 @@ protected:
         page.GetDlgItemText(id, text);
         return text;
     }
-
-    RecordingPageHost m_host;
-    skintest::CTestSkinDlg m_parent{9101};
 };
 
 }  // namespace
@@ -133,16 +110,9 @@ TEST_F(LyricSettingDlgTest, StartsFromTheStoreWithASizeOfMinusOneAndAnUninstalle
     Item(page, kSizeList, CB_SETCURSEL, 24 - 20);
     ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSizeList, CBN_SELCHANGE),
                   reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, kSizeList)));
-    RECT pageRect{};
-    ::GetWindowRect(page.m_hWnd, &pageRect);
-    m_parent.MoveWindow(0, 0, pageRect.right - pageRect.left + 40, pageRect.bottom - pageRect.top + 60, TRUE);
-    m_parent.ShowWindow(SW_SHOW);
-    page.ShowWindow(SW_SHOW);
-    uitest::Pump();
+    ShowInParent(page);
     EXPECT_GT(page.Preview().paints, 0);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / "LyricSettingDlg274.png").string()));
+    SaveRender(page, "LyricSettingDlg274.png");
 }
 
 TEST_F(LyricSettingDlgTest, TheSpinKeepsTheTextTopWithinItsRange) {
