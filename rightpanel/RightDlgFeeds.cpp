@@ -6,11 +6,12 @@
 
 #include "audio/SongPlayState.h"
 #include "core/BasePlatform/ThreadMgr.h"
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
-#include "lyrics/LyricMgr.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
+#include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "rightpanel/MediaPlayback.h"
@@ -60,15 +61,6 @@ void SongFeedNeighbours::Install(ISongFeedNeighbours* neighbours) {
 
 // ---- The parts' hosts -------------------------------------------------------------------------------------
 
-namespace {
-
-CMediaControlDlg* LiveMediaBar() {
-    if (!CMediaControlDlg::Exists()) return nullptr;
-    CMediaControlDlg* bar = CMediaControlDlg::Instance();
-    return bar->m_hWnd != nullptr ? bar : nullptr;
-}
-
-}  // namespace
 
 class CRightDlg::PanelMediaHost final : public IMediaPlaybackHost {
 public:
@@ -78,7 +70,8 @@ public:
         return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_hWnd);
     }
     void PostMediaStopped(WPARAM wParam) override {
-        if (CMediaControlDlg* bar = LiveMediaBar()) bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
+        if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>())
+            bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
     }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
         return m_panel.ShowMessageBox(text, caption, type);
@@ -128,7 +121,7 @@ void CRightDlg::CreateFeedParts() {
 // ---- Media playback ---------------------------------------------------------------------------------------
 
 int CRightDlg::GetMediaPlayState() {
-    CMediaControlDlg* bar = LiveMediaBar();
+    CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>();
     return bar != nullptr ? bar->GetState() : 0;
 }
 
@@ -182,7 +175,7 @@ void CRightDlg::StopVideoFile() {
 
 LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
     if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded())
-        if (CMediaControlDlg* bar = LiveMediaBar()) bar->SetMute(wParam != 0);
+        if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(wParam != 0);
     return 0;
 }
 

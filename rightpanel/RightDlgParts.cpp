@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "core/LiveWindow.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/UserSettings.h"
@@ -32,13 +33,6 @@ namespace {
 
 constexpr int kRenderGrabButton = 65377;
 constexpr int kRenderRecordButton = 65379;
-
-// The render panel while its window exists.
-CRenderDlg* LiveRenderPanel() {
-    if (!CRenderDlg::Exists()) return nullptr;
-    CRenderDlg* panel = CRenderDlg::Instance();
-    return panel->m_hWnd != nullptr ? panel : nullptr;
-}
 
 }  // namespace
 
@@ -295,7 +289,7 @@ bool CRightDlg::IsAppClosing() {
 }
 
 void CRightDlg::EnableRenderButtons() {
-    CRenderDlg* render = LiveRenderPanel();
+    CRenderDlg* render = LiveWindow<CRenderDlg>();
     if (render == nullptr) return;
     (void)render->EnableButton(kRenderGrabButton, TRUE);
     if (!IsScreenCaptureRunning()) (void)render->EnableButton(kRenderRecordButton, TRUE);
@@ -310,17 +304,17 @@ bool CRightDlg::IsHostPipOn() {
 }
 
 void CRightDlg::EnableRenderSourceButton() {
-    if (CRenderDlg* render = LiveRenderPanel())
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
         (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
 }
 
 void CRightDlg::CloseRenderPopup() {
-    if (CRenderDlg* render = LiveRenderPanel())
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
         (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_CLOSE_POPUP, 0, 0);
 }
 
 void CRightDlg::AddTextPreviewItem(int order) {
-    CRenderDlg* render = LiveRenderPanel();
+    CRenderDlg* render = LiveWindow<CRenderDlg>();
     if (render == nullptr) return;
     auto item = std::make_unique<PreviewItem>();
     item->x = 0;

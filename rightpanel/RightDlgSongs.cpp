@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/LiveWindow.h"
 #include "core/StringTable.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CFileDialog.h"
@@ -29,18 +30,6 @@ constexpr int kRenderPlaying = 3;
 // The add-local-songs dialog's buffer for the chosen names, in UTF-16 units.
 constexpr std::size_t kChosenNamesUnits = 102400;
 
-CRightMenuDlg* LiveMenuBar() {
-    if (!CRightMenuDlg::Exists()) return nullptr;
-    CRightMenuDlg* bar = CRightMenuDlg::Instance();
-    return bar->m_hWnd != nullptr ? bar : nullptr;
-}
-
-CRenderDlg* LiveRender() {
-    if (!CRenderDlg::Exists()) return nullptr;
-    CRenderDlg* panel = CRenderDlg::Instance();
-    return panel->m_hWnd != nullptr ? panel : nullptr;
-}
-
 }  // namespace
 
 // The panel as the song lists see it.
@@ -56,7 +45,7 @@ public:
         (void)CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
     }
     bool IsSongPlaying() override {
-        const CRenderDlg* render = LiveRender();
+        const CRenderDlg* render = LiveWindow<CRenderDlg>();
         return render != nullptr && render->GetPlayState() == kRenderPlaying;
     }
     // A library song the store added: it counts on the badge once, here, and its download starts on the
@@ -82,10 +71,10 @@ public:
         if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().ResumePendingDownloads();
     }
     void IncreasePendingDownloads(int count) override {
-        if (CRightMenuDlg* bar = LiveMenuBar()) bar->IncreaseSongCount(count);
+        if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->IncreaseSongCount(count);
     }
     void EnablePlayerButtons(int storeCount, bool local) override {
-        if (CRenderDlg* render = LiveRender())
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>())
             (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_PLAYER_BUTTONS,
                                 static_cast<WPARAM>(storeCount), local ? 1 : 0);
     }

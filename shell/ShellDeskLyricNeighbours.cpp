@@ -1,5 +1,6 @@
 #include "shell/ShellDeskLyricNeighbours.h"
 
+#include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "platform/ui/Keyboard.h"
@@ -9,20 +10,11 @@
 #include "renderpanel/RenderDlg.h"
 #include "shell/MainDlgMessages.h"
 
-namespace {
-
-// The render panel while its window lives.
-CRenderDlg* LiveRenderPanel() {
-    return CRenderDlg::Exists() && CRenderDlg::Instance()->m_hWnd != nullptr ? CRenderDlg::Instance()
-                                                                             : nullptr;
-}
-
-}  // namespace
 
 void CShellDeskLyricNeighbours::RequestClose() {
     // The window asks from inside its own menu handler, so the render panel destroys it only once the
     // message comes round.
-    if (CRenderDlg* panel = LiveRenderPanel()) panel->PostMessage(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
+    if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->PostMessage(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
 }
 
 int CShellDeskLyricNeighbours::GetLyricShowType() {
@@ -35,18 +27,18 @@ void CShellDeskLyricNeighbours::SetLyricShowType(int type) {
 
 int CShellDeskLyricNeighbours::GetTrackButtonState() {
     int state = 0;
-    if (CRenderDlg* panel = LiveRenderPanel()) panel->GetTrackButtonState(&state, nullptr);
+    if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->GetTrackButtonState(&state, nullptr);
     return state;
 }
 
 bool CShellDeskLyricNeighbours::IsTrackButtonEnabled() {
     int enabled = 0;
-    if (CRenderDlg* panel = LiveRenderPanel()) panel->GetTrackButtonState(nullptr, &enabled);
+    if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->GetTrackButtonState(nullptr, &enabled);
     return enabled != 0;
 }
 
 void CShellDeskLyricNeighbours::SetTrackButtonState(int state) {
-    if (CRenderDlg* panel = LiveRenderPanel()) panel->SetTrackButtonState(state);
+    if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->SetTrackButtonState(state);
 }
 
 CString CShellDeskLyricNeighbours::GetDownloadLyricPath() {
@@ -54,7 +46,7 @@ CString CShellDeskLyricNeighbours::GetDownloadLyricPath() {
 }
 
 void CShellDeskLyricNeighbours::PlayerCommand(DeskPlayerCommand command) {
-    CRenderDlg* panel = LiveRenderPanel();
+    CRenderDlg* panel = LiveWindow<CRenderDlg>();
     if (panel == nullptr) return;
     const int id = command == DeskPlayerCommand::Previous ? ID_BT_LAST
                    : command == DeskPlayerCommand::Next   ? ID_BT_NEXT

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/LiveWindow.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "online/LoginState.h"
@@ -17,31 +18,19 @@
 
 namespace {
 
-// The right-hand panel while its window lives; null before the tab bar made it and after it went.
-CRightDlg* LivePanel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
-}
-
-// The lyric toolbar while its window lives.
-CLyricsToolbar* LiveToolbar() {
-    return CLyricsToolbar::Exists() && CLyricsToolbar::Instance()->m_hWnd != nullptr
-               ? CLyricsToolbar::Instance()
-               : nullptr;
-}
-
 class ToolbarView final : public ILyricToolbarView {
 public:
-    bool Exists() override { return LiveToolbar() != nullptr; }
+    bool Exists() override { return LiveWindow<CLyricsToolbar>() != nullptr; }
     bool IsVisible() override {
-        CLyricsToolbar* toolbar = LiveToolbar();
+        CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>();
         return toolbar != nullptr && toolbar->IsShown();
     }
     void EnableButtons(int play, int search, int error, int timeShift, int prevNext) override {
-        if (CLyricsToolbar* toolbar = LiveToolbar())
+        if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>())
             toolbar->EnableButtons(play, search, error, timeShift, prevNext);
     }
     void SetLocalLyricButtonState(int state) override {
-        if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetLocalLyricButtonState(state);
+        if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>()) toolbar->SetLocalLyricButtonState(state);
     }
 };
 
@@ -68,7 +57,7 @@ CShellLyricTools& Tools() {
 }  // namespace
 
 lyrictools::ILyricStyleTarget* CShellLyricTools::StyleTarget() {
-    return LivePanel() != nullptr ? this : nullptr;
+    return LiveWindow<CRightDlg>() != nullptr ? this : nullptr;
 }
 
 bool CShellLyricTools::IsMember() {
@@ -83,7 +72,7 @@ void CShellLyricTools::ShowMemberNotice(CWnd* parent) {
 void CShellLyricTools::ApplyLyricStyle(int showType, const CString& face, int size, int scrollColour,
                                        int fontColour, int lines, int textTop, int bold, int borderAlpha,
                                        int penBorder, int pastBorder, int showTypeChanged) {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return;
     panel->ApplyLyricStyle(
         showType, face, size, static_cast<COLORREF>(scrollColour), static_cast<COLORREF>(fontColour), lines,
@@ -92,7 +81,7 @@ void CShellLyricTools::ApplyLyricStyle(int showType, const CString& face, int si
 }
 
 void CShellLyricTools::ShiftLyricOffset(double seconds) {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return;
     CSongFeeds& feeds = panel->Feeds();
     feeds.SetLyricTimeOffset(feeds.GetLyricTimeOffset() + seconds);
@@ -133,20 +122,20 @@ ILyricToolbarView& LyricToolbarView() {
 // ---- The render panel's and the desktop lyrics' calls that reach the toolbar and the right-hand panel ----
 
 void CShellRenderNeighbours::SetToolbarPlayButton(int state) {
-    if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetPlayButtonState(state);
+    if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>()) toolbar->SetPlayButtonState(state);
 }
 
 void CShellRenderNeighbours::SetToolbarTrackButton(int state) {
-    if (CLyricsToolbar* toolbar = LiveToolbar()) toolbar->SetTrackButton(state);
+    if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>()) toolbar->SetTrackButton(state);
 }
 
 void CShellRenderNeighbours::EnableToolbarRecordButton(bool enable) {
-    if (CLyricsToolbar* toolbar = LiveToolbar())
+    if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>())
         toolbar->EnableButton(lyrictools::ID_BTN_SHAKELIGHT, enable ? TRUE : FALSE);
 }
 
 bool CShellDeskLyricNeighbours::GetCurrentSong(SongInfo& song) {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     const SongInfo* current = panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;
     if (current == nullptr) return false;
     song = *current;

@@ -1,6 +1,7 @@
 #include "shell/ShellPlaybackNeighbours.h"
 
 #include "audio/CInitModules.h"
+#include "core/LiveWindow.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
@@ -16,15 +17,6 @@
 #include "shell/ShellNeighbours.h"
 
 namespace {
-
-CRightDlg* LiveRightPanel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
-}
-
-CRenderDlg* LiveRenderPanel() {
-    return CRenderDlg::Exists() && CRenderDlg::Instance()->m_hWnd != nullptr ? CRenderDlg::Instance()
-                                                                             : nullptr;
-}
 
 CDesktopLyrics* LiveDeskLyrics() {
     return desklyrics::Exists() ? CDesktopLyrics::Instance() : nullptr;
@@ -77,7 +69,7 @@ CShellSongFeedNeighbours::~CShellSongFeedNeighbours() {
 }
 
 bool CShellSongFeedNeighbours::PostWorkerTask(int code, std::unique_ptr<CString> text, HWND reply) {
-    CRightDlg* panel = LiveRightPanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     CPAvSoundMgr* worker = panel != nullptr ? panel->SoundWorker() : nullptr;
     if (worker == nullptr || !text) return false;
     // Once queued the worker owns the text, and frees it when the task runs or is dropped.
@@ -99,12 +91,12 @@ bool CShellSongFeedNeighbours::PostReportTask(int code, std::unique_ptr<CString>
 }
 
 int CShellSongFeedNeighbours::GetSongPlayState() {
-    const CRenderDlg* render = LiveRenderPanel();
+    const CRenderDlg* render = LiveWindow<CRenderDlg>();
     return render != nullptr ? render->GetPlayState() : 0;
 }
 
 const SongInfo* CShellSongFeedNeighbours::GetCurrentSong() {
-    CRightDlg* panel = LiveRightPanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;
 }
 
@@ -118,20 +110,22 @@ CString CShellSongFeedNeighbours::GetSingerName() {
     return song != nullptr ? song->singer : CString();
 }
 
-ILyricToolbarView& CShellSongFeedNeighbours::LyricToolbar() { return shell::LyricToolbarView(); }
+ILyricToolbarView& CShellSongFeedNeighbours::LyricToolbar() {
+    return shell::LyricToolbarView();
+}
 
 IDeskLyricsView& CShellSongFeedNeighbours::DeskLyrics() {
     return *m_deskLyrics;
 }
 
 void CShellSongFeedNeighbours::PostCloseDesktopLyrics() {
-    if (CRenderDlg* render = LiveRenderPanel())
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
         (void)::PostMessage(render->m_hWnd, WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
 }
 
 void CShellSongFeedNeighbours::WriteTotalGrade(const std::int32_t subScores[5], int score,
                                                const std::string& song) {
-    CRenderDlg* render = LiveRenderPanel();
+    CRenderDlg* render = LiveWindow<CRenderDlg>();
     CClientAudioFeed* feed = render != nullptr ? render->GetClientFeed() : nullptr;
     if (feed == nullptr) return;
     (void)feed->Channel().WriteTotalGrade(subScores[0], subScores[1], subScores[2], subScores[3],

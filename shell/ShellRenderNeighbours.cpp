@@ -1,6 +1,7 @@
 #include "shell/ShellRenderNeighbours.h"
 
 #include "audioui/MicInputTipOpener.h"
+#include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
@@ -22,21 +23,12 @@
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 
-namespace {
-
-// The right-hand panel while its window lives; null before the tab bar made it and after it went.
-CRightDlg* LiveRightPanel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
-}
-
-}  // namespace
-
 CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
 }
 
 bool CShellRenderNeighbours::SceneEffectExists() {
-    return CSceneEffectDlg::Exists() && CSceneEffectDlg::Instance()->m_hWnd != nullptr;
+    return LiveWindow<CSceneEffectDlg>() != nullptr;
 }
 
 bool CShellRenderNeighbours::IsSceneEffectVisible() {
@@ -49,7 +41,7 @@ void CShellRenderNeighbours::ShowSceneEffectDocked() {
 
 void CShellRenderNeighbours::CreateSceneEffect() {
     // The panel's parent is the right-hand panel; without it the window stands alone.
-    CRightDlg* panel = LiveRightPanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     (void)CSceneEffectDlg::ShowPanel(panel);
 }
 
@@ -178,16 +170,16 @@ bool CShellRenderNeighbours::IsScreenCaptureRecording() {
 }
 
 bool CShellRenderNeighbours::RightPanelExists() {
-    return LiveRightPanel() != nullptr;
+    return LiveWindow<CRightDlg>() != nullptr;
 }
 
 int CShellRenderNeighbours::GetRightPage() {
-    CRightDlg* panel = LiveRightPanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->GetVideoSource() : 0;
 }
 
 HWND CShellRenderNeighbours::GetRightPanelWnd() {
-    CRightDlg* panel = LiveRightPanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->m_hWnd : nullptr;
 }
 
@@ -207,7 +199,7 @@ void CShellRenderNeighbours::SendSwitchSource(int wParam) {
 }
 
 void CShellRenderNeighbours::ClearSelectedEffects() {
-    if (CRightDlg* panel = LiveRightPanel()) panel->ClearSelectedEffects();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ClearSelectedEffects();
 }
 
 bool CShellRenderNeighbours::IsRightMenuShown() {

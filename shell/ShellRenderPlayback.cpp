@@ -3,6 +3,7 @@
 // call answers as its default does.
 #include <algorithm>
 
+#include "core/LiveWindow.h"
 #include "lyrics/SongInfo.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-CRightDlg* LivePanel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
-}
-
 unsigned NotNegative(int seconds) {
     return static_cast<unsigned>(std::max(seconds, 0));
 }
@@ -24,17 +21,17 @@ unsigned NotNegative(int seconds) {
 }  // namespace
 
 int CShellRenderNeighbours::GetSongPosition() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? static_cast<int>(panel->GetSongLength()) : 0;
 }
 
 CString CShellRenderNeighbours::FormatSongLength(int seconds) {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->FormatSongLength() : IRenderNeighbours::FormatSongLength(seconds);
 }
 
 CString CShellRenderNeighbours::GetSongTitle() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     const SongInfo* song = panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;
     if (song == nullptr) return CString();
     CString title;
@@ -43,100 +40,100 @@ CString CShellRenderNeighbours::GetSongTitle() {
 }
 
 void CShellRenderNeighbours::ResumeSong() {
-    if (CRightDlg* panel = LivePanel()) panel->ResumeSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ResumeSong();
 }
 
 void CShellRenderNeighbours::PauseSongPlayer() {
-    if (CRightDlg* panel = LivePanel()) panel->PauseSongPlayer();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PauseSongPlayer();
 }
 
 void CShellRenderNeighbours::PlayOrStopSong() {
-    if (CRightDlg* panel = LivePanel()) panel->PlayOrStopSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayOrStopSong();
 }
 
 void CShellRenderNeighbours::PlayPreviousSong() {
-    if (CRightDlg* panel = LivePanel()) panel->PlayPreviousSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayPreviousSong();
 }
 
 void CShellRenderNeighbours::PlayNextSong() {
-    if (CRightDlg* panel = LivePanel()) panel->PlayNextSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayNextSong();
 }
 
 void CShellRenderNeighbours::StopSong() {
-    if (CRightDlg* panel = LivePanel()) panel->StopSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopSong();
 }
 
 void CShellRenderNeighbours::PlaySelectedSong() {
-    if (CRightDlg* panel = LivePanel()) panel->PlaySelectedSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlaySelectedSong();
 }
 
 bool CShellRenderNeighbours::IsSongLoaded() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr && panel->IsSongLoaded();
 }
 
 void CShellRenderNeighbours::SeekSong(int seconds) {
-    if (CRightDlg* panel = LivePanel()) panel->SeekSong(NotNegative(seconds));
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SeekSong(NotNegative(seconds));
 }
 
 void CShellRenderNeighbours::PauseSong(int on) {
-    if (CRightDlg* panel = LivePanel()) (void)panel->PauseSong(on != 0);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) (void)panel->PauseSong(on != 0);
 }
 
 void CShellRenderNeighbours::PostTrackSwitch(int value) {
-    if (CRightDlg* panel = LivePanel()) panel->PostTrackSwitch(value);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PostTrackSwitch(value);
 }
 
 void CShellRenderNeighbours::PlayPromptSong() {
-    if (CRightDlg* panel = LivePanel()) panel->PlayPromptSong();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayPromptSong();
 }
 
 void CShellRenderNeighbours::PlayMediaFile(const CString& path) {
-    if (CRightDlg* panel = LivePanel()) panel->PlayMediaFile(path);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayMediaFile(path);
 }
 
 void CShellRenderNeighbours::SetSongTimer(int on) {
-    if (CRightDlg* panel = LivePanel()) panel->SetSongTimer(on != 0);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SetSongTimer(on != 0);
 }
 
 int CShellRenderNeighbours::GetMediaPlayState() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->GetMediaPlayState() : 0;
 }
 
 void CShellRenderNeighbours::StopMedia() {
-    if (CRightDlg* panel = LivePanel()) panel->StopMedia();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopMedia();
 }
 
 double CShellRenderNeighbours::GetMediaPosition() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->GetMediaLength() : 0.0;
 }
 
 CString CShellRenderNeighbours::FormatMediaLength(int seconds) {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->FormatMediaLength() : IRenderNeighbours::FormatMediaLength(seconds);
 }
 
 void CShellRenderNeighbours::ResumeMedia() {
     // The player resumes the paused file; when it refuses, the media is stopped.
-    if (CRightDlg* panel = LivePanel()) panel->StopMediaIfPlaying();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopMediaIfPlaying();
 }
 
 void CShellRenderNeighbours::PauseMedia() {
-    if (CRightDlg* panel = LivePanel()) panel->StopBackgroundVideo();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopBackgroundVideo();
 }
 
 void CShellRenderNeighbours::PlayOrStopVideo() {
-    if (CRightDlg* panel = LivePanel()) panel->PlayOrStopVideo();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayOrStopVideo();
 }
 
 void CShellRenderNeighbours::PlayNextVideo() {
-    if (CRightDlg* panel = LivePanel()) panel->DoVideoVary();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->DoVideoVary();
 }
 
 int CShellRenderNeighbours::GetCurrentListCount() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return 0;
     // The media type list's row chooses the list the page shows: 0 the video materials, 1 my recordings.
     IMediaList* list = panel->Media().GetList(panel->Sources().GetMediaTypeRow() == 1 ? 1 : 0);
@@ -144,5 +141,5 @@ int CShellRenderNeighbours::GetCurrentListCount() {
 }
 
 void CShellRenderNeighbours::SeekMedia(int seconds) {
-    if (CRightDlg* panel = LivePanel()) panel->SeekMedia(NotNegative(seconds));
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SeekMedia(NotNegative(seconds));
 }

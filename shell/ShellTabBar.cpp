@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrictools/SearchLrcDlg.h"
@@ -31,9 +32,7 @@ public:
         if (CVexaDlg::Exists()) CVexaDlg::Instance()->SetAdEffectDisabled(disabled);
     }
 
-    bool LyricSearchExists() override {
-        return CSearchLrcDlg::Exists() && CSearchLrcDlg::Instance()->m_hWnd != nullptr;
-    }
+    bool LyricSearchExists() override { return LiveWindow<CSearchLrcDlg>() != nullptr; }
     void CloseLyricSearch() override {
         if (!CSearchLrcDlg::Exists()) return;
         if (CSearchLrcDlg::Instance()->m_hWnd != nullptr) CSearchLrcDlg::Instance()->DestroyWindow();

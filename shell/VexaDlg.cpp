@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
@@ -615,8 +616,8 @@ void CVexaDlg::OnGuideClosed(BOOL keep) {
     MoveWindow(m_placed.left, m_placed.top, m_minWidth, m_minHeight, TRUE);
     UserSettings::Instance()->SaveDisplayTips();
     // The sound test the start flag asked for opens once the guide has gone.
-    if (Neighbours().StartSoundTest() && CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr)
-        CRightDlg::Instance()->ShowSoundTestOnce();
+    if (!Neighbours().StartSoundTest()) return;
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
 }
 
 LRESULT CVexaDlg::OnGuideClosedPosted(WPARAM, LPARAM) {
@@ -1008,24 +1009,18 @@ LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The right-hand panel answers these once its window exists; before that the preview stand-in does.
-namespace {
-CRightDlg* LivePanel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
-}
-}  // namespace
-
 int CVexaDlg::GetVideoSource() {
-    if (CRightDlg* panel = LivePanel()) return panel->GetVideoSource();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) return panel->GetVideoSource();
     CFrameLoop* loop = Neighbours().FrameLoop();
     return loop != nullptr ? loop->PanelSource() : 0;
 }
 
 void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) {
-    if (CRightDlg* panel = LivePanel()) panel->DrawOverlayOnFrame(frame, width, height);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->DrawOverlayOnFrame(frame, width, height);
 }
 
 HWND CVexaDlg::GetRightPanelWnd() {
-    CRightDlg* panel = LivePanel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->m_hWnd : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/SongPlayState.h"
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
@@ -49,10 +50,6 @@ constexpr wchar_t kLoggingInText[] = L"登录中..";
 CClientLoginDlg*& LoginDialog() {
     static CClientLoginDlg* dialog = nullptr;
     return dialog;
-}
-
-CRightDlg* Panel() {
-    return CRightDlg::Exists() && CRightDlg::Instance()->m_hWnd != nullptr ? CRightDlg::Instance() : nullptr;
 }
 
 }  // namespace
@@ -362,28 +359,27 @@ bool IShellNeighbours::IsVipMember() {
 }
 
 void IShellNeighbours::SaveSelectedEffects() {
-    if (CRightDlg* panel = Panel()) panel->SaveSelectedEffects();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SaveSelectedEffects();
 }
 void IShellNeighbours::StopVideoFile() {
-    if (CRightDlg* panel = Panel()) panel->StopVideoFile();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopVideoFile();
 }
 void IShellNeighbours::RestoreSelectedEffects() {
-    if (CRightDlg* panel = Panel()) panel->RestoreSelectedEffects();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->RestoreSelectedEffects();
 }
 void IShellNeighbours::SwitchAccount(const CString& account) {
-    if (CRightDlg* panel = Panel()) panel->SwitchAccount(account);
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SwitchAccount(account);
 }
 void IShellNeighbours::ApplyLyricStyle() {
-    if (CRightDlg* panel = Panel()) panel->LoadLyricStyle();
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->LoadLyricStyle();
 }
 void IShellNeighbours::StopSong() {
-    CRightDlg* panel = Panel();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return;
     panel->StopSong();
     // A stop the user pressed before the login no longer holds back the next song.
     panel->PlayState().userStop.store(false);
 }
 void IShellNeighbours::SelectAudioDevices() {
-    if (CRenderDlg::Exists() && CRenderDlg::Instance()->m_hWnd != nullptr)
-        CRenderDlg::Instance()->SelectAudioDevices();
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->SelectAudioDevices();
 }

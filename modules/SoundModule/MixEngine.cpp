@@ -16,10 +16,13 @@
 namespace soundmodule {
 namespace {
 
-// The playback stream keeps this much queued; the capture stream delivers this often. Small, so that the
-// voice heard through the speakers stays close to the singer; 20 ms underran beside busy threads. The stream
-// is started as soon as its first data is written, so the queue's size does not delay the first sound.
-constexpr int kPlaybackBufferMs = 30;
+// The playback stream keeps this much queued; the capture stream delivers this often. The queue is kept
+// short, so that the voice heard through the speakers stays close to the singer, but must outlast a stall of
+// the sound server or of this process: 20 ms underran beside busy threads, 30 ms beside heavy disk writing
+// (a 2 ms hole every minute or two); 60 ms did not, and the listen-through then still takes no longer than
+// the server's own loopback at 20 ms. The stream is started as soon as its first data is written, so the
+// queue's size does not delay the first sound.
+constexpr int kPlaybackBufferMs = 60;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.

@@ -12,6 +12,7 @@
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/effectpanels/LoadedModule.h"
@@ -20,8 +21,9 @@
 namespace paneltest {
 namespace {
 
-// The sound module's background-video player as the media route calls it; everything else is inert.
-class VideoPlayer final : public IPartPlayerAdv {
+// The sound module's background-video player as the media route calls it; the other players refuse to
+// start and everything else is inert.
+class VideoPlayer final : public testing_support::NullPlayerAdv {
 public:
     std::vector<std::string> opened;
     bool muted = false;
@@ -41,44 +43,11 @@ public:
     void SetVideoVolume(float value) override { volume = value; }
 
     int StartTestPlay(const char*, IMusicValueListener*, IMusicTestPlayEndListener*) override { return -1; }
-    void StopTestPlay() override {}
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    void SetSongStatusListener(IPlayerStatusListener*) override {}
-    int Reserved10() override { return 0; }
-    void SetLeftChannel() override {}
-    void SetRightChannel() override {}
-    void SetStereo() override {}
-    int Reserved14() override { return 0; }
-    void SetSongIdle(bool) override {}
     int OpenMedia(const char*, int, float, float) override { return -1; }
-    double GetMediaLength() override { return 0; }
-    void SeekMedia(double) override {}
-    double GetMediaPosition() override { return 0; }
-    int Reserved20() override { return 0; }
     int PlayMedia() override { return -1; }
-    void PauseMedia() override {}
-    void StopMedia() override {}
-    int Reserved24() override { return 0; }
     void GetMediaVolume(float* value) override { *value = 0; }
-    void SetMediaVolume(float) override {}
-    int Reserved27() override { return 0; }
-    void SetStatusListener(IPlayerStatusListener*) override {}
-    void SetVideoListener(IPlayerVideoListener*) override {}
-    void GetVideoSize(int* width, int* height) override { *width = *height = 0; }
-    void SetMediaLeftChannel() override {}
-    void SetMediaRightChannel() override {}
-    void SetMediaStereo() override {}
-    void SetLoopOne(bool) override {}
     int OpenClip(const char*, int, float, float) override { return -1; }
-    double GetClipLength() override { return 0; }
-    int Reserved37() override { return 0; }
-    int Reserved38() override { return 0; }
     int PlayClip() override { return -1; }
-    void StopClip() override {}
-    int Reserved41() override { return 0; }
-    void SetClipVolume(float) override {}
-    void SetClipStatusListener(IPlayerStatusListener*) override {}
 };
 
 // Records like the stand-in and, as the right-hand panel does for special effect 4, turns the others off,
