@@ -61,7 +61,6 @@ void SongFeedNeighbours::Install(ISongFeedNeighbours* neighbours) {
 
 // ---- The parts' hosts -------------------------------------------------------------------------------------
 
-
 class CRightDlg::PanelMediaHost final : public IMediaPlaybackHost {
 public:
     explicit PanelMediaHost(CRightDlg& panel) : m_panel(panel) {}

@@ -10,7 +10,6 @@
 #include "renderpanel/RenderDlg.h"
 #include "shell/MainDlgMessages.h"
 
-
 void CShellDeskLyricNeighbours::RequestClose() {
     // The window asks from inside its own menu handler, so the render panel destroys it only once the
     // message comes round.
