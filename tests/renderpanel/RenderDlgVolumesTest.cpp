@@ -39,6 +39,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -46,8 +47,9 @@
 
 namespace {
 
-// The mixer's microphone and the song player as the panel calls them; every call is logged as text.
-class FakeSoundParts final : public IPartMixer, public IPartPlayerBase {
+// The mixer's microphone and the song player as the panel calls them; every call is logged as text, the
+// player's others answer as the null player does.
+class FakeSoundParts final : public IPartMixer, public testing_support::NullPlayerBase {
 public:
     std::vector<std::string> calls;
     float micLevel = 0.25f;
@@ -77,22 +79,9 @@ public:
     void StopSoftMixing(bool*) override {}
     void Uninit() override {}
 
-    // IPartPlayerBase
-    int Open(const char*, int, int, float, float) override { return 0; }
-    double GetLength() override { return 0; }
-    void Seek(double) override {}
-    double GetPosition() override { return 0; }
-    int Play() override { return 0; }
-    void Pause() override {}
-    void Stop() override {}
-    void SetPause(bool) override {}
-    int Reserved9() override { return 0; }
-    void SetInitialState(int) override {}
+    // IPartPlayerBase (Reserved7 above answers for both)
     void GetVolume(float* volume) override { *volume = playerVolume; }
     void SetVolume(float volume) override { calls.push_back("SetVolume " + Num(volume)); }
-    void SetMusicValueListener(IMusicValueListener*) override {}
-    int Reserved14() override { return 0; }
-    int Reserved15() override { return 0; }
     bool IsKeyShiftOn() override { return keyShiftOn; }
     void EnableKeyShift(bool on) override {
         keyShiftOn = on;
