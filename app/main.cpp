@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,9 @@
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
+    // The console's progress lines are read as they come, also when the output goes to a file or a pipe
+    // (a service log, a terminal multiplexer), where the C library would otherwise hold them back.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     // A shell that starts us in the background may hand the stop signals down ignored; an ignored signal is
     // discarded even while blocked, so restore the default first.

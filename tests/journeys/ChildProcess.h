@@ -1,0 +1,58 @@
+// A program the journeys start as a user's shell would: its own argument vector and environment, standard
+// output and error both going to one log file the journey reads while it runs. The process is ended (SIGKILL)
+// if it still runs when the object goes. Test thread only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace journeys {
+
+// The environment of a child: this process's own, with some names replaced or removed.
+class Environment {
+public:
+    Environment();
+    void Set(const std::string& name, const std::string& value) { m_values[name] = value; }
+    void Unset(const std::string& name) { m_values.erase(name); }
+    std::vector<std::string> Entries() const;
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts program with arguments in folder; false (with errno's text in Failure()) when it did not start.
+    [[nodiscard]] bool Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                             const Environment& environment, const std::filesystem::path& folder,
+                             const std::filesystem::path& log);
+    pid_t Pid() const { return m_pid; }
+    bool Running();
+    // Everything the process has written so far.
+    std::string Output() const;
+    // Waits until the output holds text; false when the process ended first or the limit passed.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+    // Waits for the end; the exit code (128 + signal for a signal), or nothing when the limit passed.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    void Signal(int signal);
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+    std::filesystem::path m_log;
+    std::string m_failure;
+};
+
+}  // namespace journeys

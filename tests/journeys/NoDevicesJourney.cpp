@@ -1,0 +1,33 @@
+// A machine with no display and no sound server: the program still starts, says on the console what it lacks,
+// hands frames to the virtual camera and stops cleanly.
+#include <gtest/gtest.h>
+
+#include "tests/journeys/Studio.h"
+
+namespace journeys {
+namespace {
+
+TEST(NoDevicesJourney, WithoutADisplayOrASoundServerItStillDeliversFramesAndSaysWhatItLacks) {
+    StudioOptions options;
+    options.display = false;
+    options.sound = false;
+    Studio studio(options);
+    ASSERT_TRUE(studio.Ready()) << studio.Failure();
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    ASSERT_TRUE(studio.Program().WaitForOutput(Studio::kRunning, std::chrono::seconds(90)))
+        << studio.Program().Output();
+    const ReaderRun frames = studio.Read(3);
+    EXPECT_EQ(frames.exitCode, 0) << frames.output;
+    EXPECT_GT(frames.frames, 0) << frames.output;
+
+    const std::string output = studio.Program().Output();
+    EXPECT_NE(output.find("headless"), std::string::npos) << output;
+    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+    EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
+        << studio.Program().Output();
+    const std::vector<std::string> left = studio.LeftBehind();
+    EXPECT_TRUE(left.empty()) << "left behind: " << ::testing::PrintToString(left);
+}
+
+}  // namespace
+}  // namespace journeys

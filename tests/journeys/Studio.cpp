@@ -1,0 +1,232 @@
+#include "tests/journeys/Studio.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/journeys/SkinPlace.h"
+
+namespace journeys {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The service table's entries, each pointed at the local double when the world has one.
+constexpr const char* kServiceKeys[] = {
+    "SongLibrary", "KtvAdvertising", "ProductSite",      "PartnerShow",        "PartnerKtv",
+    "MiniSite",    "Notice",         "Download",         "EffectList",         "WebFont",
+    "Account",     "PasswordReset",  "Upload",           "PluginVendor",       "ConfigWeb",
+    "Config",      "Statistics",     "EffectStatistics", "SongListStatistics", "KaraokeStatistics",
+    "SongServer",  "PartnerPortal",
+};
+
+std::string NamePrefix() {
+    const char* ns = std::getenv("VEXA_NS");
+    return ns ? ns : "";
+}
+
+}  // namespace
+
+Studio::Studio(StudioOptions options) : m_options(options) {
+    for (const char* folder : {"home", "run", "config", "data", "cache"})
+        fs::create_directories(m_temp / folder);
+    chmod(Runtime().c_str(), 0700);
+    m_app = std::make_unique<testing_support::AppFolder>();
+    if (m_options.display) {
+        if (!testing_support::XvfbServer::Installed()) {
+            m_failure = "Xvfb is not installed";
+            return;
+        }
+        if (!m_xvfb.Start("1280x800x24")) {
+            m_failure = "Xvfb: " + m_xvfb.Failure();
+            return;
+        }
+        m_user = std::make_unique<XUser>(m_xvfb.Display());
+        if (!m_user->Connected()) {
+            m_failure = "cannot open the journey's own display " + m_xvfb.Display();
+            return;
+        }
+        if (!m_tray.Start(m_xvfb.Display())) {
+            m_failure = "cannot start the notification area on " + m_xvfb.Display();
+            return;
+        }
+    }
+    if (m_options.sound) {
+        testing_support::PulseSources sources;
+        sources.pipe = true;
+        if (!testing_support::PulseDaemon::Installed()) {
+            m_failure = "pulseaudio is not installed";
+            return;
+        }
+        if (!m_pulse.Start(sources)) {
+            m_failure = "sound server: " + m_pulse.Failure();
+            return;
+        }
+    }
+    if (std::getenv("JOURNEY_DEV_NO_SELFCHECK"))
+        std::ofstream(m_app->bin() / "VexaVirtualCamera.ini", std::ios::binary | std::ios::app)
+            << "[General]\r\nAUTOCHECK=1\r\n";
+    if (m_options.service) {
+        m_service = std::make_unique<testing_support::FakeService>();
+        const fs::path ini = m_app->bin() / "VexaVirtualCamera.ini";
+        std::ostringstream table;
+        table << "\r\n[Service]\r\n";
+        const std::string address = m_service->Url("");
+        for (const char* key : kServiceKeys) table << key << "=" << address << "\r\n";
+        std::ofstream(ini, std::ios::binary | std::ios::app) << table.str();
+    }
+}
+
+Studio::~Studio() {
+    if (m_program.Running()) Stop(std::chrono::seconds(20));
+}
+
+fs::path Studio::UserIni() const {
+    return m_app->root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";
+}
+
+Environment Studio::ProgramEnvironment() const {
+    Environment environment;
+    environment.Set("HOME", Home().string());
+    environment.Set("XDG_RUNTIME_DIR", Runtime().string());
+    environment.Set("XDG_CONFIG_HOME", (m_temp / "config").string());
+    environment.Set("XDG_DATA_HOME", (m_temp / "data").string());
+    environment.Set("XDG_CACHE_HOME", (m_temp / "cache").string());
+    environment.Set("NO_AT_BRIDGE", "1");
+    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
+    if (m_options.display) {
+        environment.Set("DISPLAY", m_xvfb.Display());
+    } else {
+        environment.Unset("DISPLAY");
+    }
+    environment.Unset("WAYLAND_DISPLAY");
+    if (m_options.sound) {
+        environment.Set("PULSE_SERVER", m_pulse.Server());
+    } else {
+        environment.Set("PULSE_SERVER", "unix:" + (m_temp / "no-sound-server").string());
+    }
+    return environment;
+}
+
+bool Studio::Launch(const std::vector<std::string>& arguments) {
+    m_launched = std::chrono::steady_clock::now();
+    if (!m_program.Start(m_app->exe(), arguments, ProgramEnvironment(), m_app->bin(),
+                         m_temp / "program.log")) {
+        m_failure = "the program did not start: " + m_program.Failure();
+        return false;
+    }
+    return true;
+}
+
+std::optional<ShownWindow> Studio::WaitForMainWindow(std::chrono::milliseconds limit) {
+    if (!m_user) return std::nullopt;
+    // The main window's caption is the product's name, two spaces and the version.
+    return m_user->WaitFor(
+        [](const ShownWindow& w) {
+            return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
+        },
+        limit);
+}
+
+bool Studio::CloseFirstRunGuide(std::chrono::milliseconds limit) {
+    if (!m_user) return false;
+    const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
+    const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());
+    const int height = std::atoi(IniValue(ini, "Background", "MinHeight").c_str());
+    const std::optional<ShownWindow> guide = m_user->WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.title.empty() && w.width == width && w.height == height;
+        },
+        limit);
+    if (!guide) return false;
+    SaveShot(m_user->SettledShot(*guide), "first-run-guide");
+    // The page's second spot closes the guide.
+    const int x = std::atoi(IniValue(ini, "Path1", "x2").c_str()) +
+                  std::atoi(IniValue(ini, "Path1", "Width2").c_str()) / 2;
+    const int y = std::atoi(IniValue(ini, "Path1", "y2").c_str()) +
+                  std::atoi(IniValue(ini, "Path1", "Height2").c_str()) / 2;
+    m_user->Click(guide->x + x, guide->y + y);
+    return m_user->WaitUntilHidden(guide->id);
+}
+
+std::chrono::milliseconds Studio::SinceLaunch() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 m_launched);
+}
+
+int Studio::Stop(std::chrono::milliseconds limit) {
+    m_program.Signal(SIGTERM);
+    const std::optional<int> code = m_program.WaitForExit(limit);
+    return code ? *code : -1;
+}
+
+ReaderRun Studio::Read(int seconds, bool save) {
+    ReaderRun run;
+    const std::string tag = std::to_string(++m_readerRuns);
+    std::vector<std::string> arguments = {"--seconds", std::to_string(seconds)};
+    if (save) {
+        run.saved = m_temp / ("frames-" + tag);
+        arguments.insert(arguments.end(), {"--save", run.saved.string()});
+    }
+    ChildProcess reader;
+    if (!reader.Start(m_app->bin() / "VirtualCameraReader", arguments, ProgramEnvironment(), m_app->bin(),
+                      m_temp / ("reader-" + tag + ".log"))) {
+        run.output = "the reader did not start: " + reader.Failure();
+        return run;
+    }
+    const std::optional<int> code = reader.WaitForExit(std::chrono::seconds(seconds + 60));
+    run.exitCode = code ? *code : -1;
+    run.output = reader.Output();
+    // Per-second lines "t=Ns frames=F fps=R ..." and the last line "frames=N width=W height=H".
+    std::istringstream lines(run.output);
+    long firstFrames = -1;
+    unsigned long firstSecond = 0;
+    unsigned long lastSecond = 0;
+    long lastFrames = 0;
+    for (std::string line; std::getline(lines, line);) {
+        unsigned long second = 0;
+        long frames = 0;
+        long fps = 0;
+        int width = 0;
+        int height = 0;
+        if (std::sscanf(line.c_str(), "t=%lus frames=%ld fps=%ld", &second, &frames, &fps) == 3) {
+            if (firstFrames < 0) {
+                firstFrames = frames;
+                firstSecond = second;
+            }
+            lastSecond = second;
+            lastFrames = frames;
+        } else if (std::sscanf(line.c_str(), "frames=%ld width=%d height=%d", &frames, &width, &height) ==
+                   3) {
+            run.frames = frames;
+            run.width = width;
+            run.height = height;
+        }
+    }
+    if (firstFrames >= 0 && lastSecond > firstSecond) {
+        run.steadyFps =
+            static_cast<double>(lastFrames - firstFrames) / static_cast<double>(lastSecond - firstSecond);
+    }
+    return run;
+}
+
+std::vector<std::string> Studio::LeftBehind() const {
+    std::vector<std::string> left;
+    std::error_code ec;
+    // Folders the program made for its sockets may stay; what was in them may not.
+    for (const auto& entry : fs::recursive_directory_iterator(Runtime(), ec)) {
+        if (!entry.is_directory()) left.push_back(entry.path().string());
+    }
+    const std::string prefix = NamePrefix();
+    if (!prefix.empty()) {
+        for (const auto& entry : fs::directory_iterator("/dev/shm", ec)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) left.push_back(entry.path().string());
+        }
+    }
+    return left;
+}
+
+}  // namespace journeys

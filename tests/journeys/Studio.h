@@ -1,0 +1,109 @@
+// The world a journey's user lives in: a fresh home and runtime folder, a copy of the assembled program
+// folder, and what the user's desktop would have - an X display of its own (Xvfb), a private sound server
+// whose microphone is a pipe the journey feeds, the local double of the online service - plus the
+// virtual-camera reader playing the driver's side. The program runs as a separate process started as from a
+// shell; the journey reaches it only through the X server, the sound server, the reader, files and signals.
+// Test thread only.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/common/FakeService.h"
+#include "tests/common/PulseDaemon.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XvfbServer.h"
+#include "tests/journeys/ChildProcess.h"
+#include "tests/journeys/DesktopTray.h"
+#include "tests/journeys/XUser.h"
+
+namespace journeys {
+
+struct StudioOptions {
+    bool display = true;   // an X server of its own with a notification area; false: DISPLAY unset
+    bool sound = true;     // a sound server of its own; false: PULSE_SERVER names a socket nobody serves
+    bool service = false;  // the local double of the online service, its address in the service table
+};
+
+// What the reader saw in one run.
+struct ReaderRun {
+    int exitCode = -1;
+    long frames = 0;
+    int width = 0;
+    int height = 0;
+    // Frames a second over the run's whole seconds after the first (the reader's own count).
+    double steadyFps = 0;
+    std::string output;
+    std::filesystem::path saved;  // the folder of the saved frames, when asked for
+};
+
+class Studio {
+public:
+    // The line the program prints once its window runs.
+    static constexpr const char* kRunning = "running until SIGINT or SIGTERM";
+
+    explicit Studio(StudioOptions options = {});
+    ~Studio();
+    Studio(const Studio&) = delete;
+    Studio& operator=(const Studio&) = delete;
+
+    // False, with the reason in Failure(), when the world could not be made; a journey stops there.
+    bool Ready() const { return m_failure.empty(); }
+    const std::string& Failure() const { return m_failure; }
+
+    const testing_support::AppFolder& App() const { return *m_app; }
+    std::filesystem::path Home() const { return m_temp / "home"; }
+    std::filesystem::path Runtime() const { return m_temp / "run"; }
+    std::filesystem::path UserIni() const;
+    XUser& User() { return *m_user; }
+    DesktopTray& Tray() { return m_tray; }
+    testing_support::PulseDaemon& Sound() { return m_pulse; }
+    testing_support::FakeService& Service() { return *m_service; }
+    const std::string& DisplayName() const { return m_xvfb.Display(); }
+
+    // The program's environment: the fresh home and folders, this world's display and sound server.
+    Environment ProgramEnvironment() const;
+
+    // Starts the program from the copied folder (its working folder is the program's bin folder).
+    [[nodiscard]] bool Launch(const std::vector<std::string>& arguments = {});
+    ChildProcess& Program() { return m_program; }
+    // Waits for the main window to be shown on the screen (a first run keeps it off the screen while the
+    // guide shows).
+    std::optional<ShownWindow> WaitForMainWindow(std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // The first-run guide, as a new user meets it: waits for it and closes it with its close spot. False when
+    // it did not show.
+    bool CloseFirstRunGuide(std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // A file of the program's skin folder.
+    std::filesystem::path Skin(const std::string& relative) const {
+        return m_app->root() / "SkinFile" / relative;
+    }
+    std::chrono::milliseconds SinceLaunch() const;
+    // SIGTERM, then waits for the end; the exit code or -1 when it did not end.
+    int Stop(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+    // Runs the reader for the seconds given (frames saved under the temporary folder when save is set).
+    ReaderRun Read(int seconds, bool save = false);
+
+    // The names under the runtime folder and the shared-memory folder that belong to this world's runs.
+    std::vector<std::string> LeftBehind() const;
+
+private:
+    StudioOptions m_options;
+    testing_support::TempDir m_temp;
+    std::unique_ptr<testing_support::AppFolder> m_app;
+    testing_support::XvfbServer m_xvfb;
+    testing_support::PulseDaemon m_pulse;
+    std::unique_ptr<testing_support::FakeService> m_service;
+    std::unique_ptr<XUser> m_user;
+    DesktopTray m_tray;
+    ChildProcess m_program;
+    std::chrono::steady_clock::time_point m_launched;
+    int m_readerRuns = 0;
+    std::string m_failure;
+};
+
+}  // namespace journeys

@@ -1,0 +1,338 @@
+#include "tests/journeys/XUser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "platform/image/ImageEncoder.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace journeys {
+namespace {
+
+Display* Dpy(_XDisplay* display) {
+    return reinterpret_cast<Display*>(display);
+}
+
+// Looks again after a short pause: the X server has no event for "a title changed somewhere below root"
+// that covers every case the journeys wait for, and the waits are bounded by their limits.
+void Pause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+std::string TextProperty(Display* display, Window window, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 8) text.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return text;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    // A window can go between listing and asking about it; the answer is then simply empty.
+    return 0;
+}
+
+int Channel(std::uint32_t colour, int shift) {
+    return static_cast<int>((colour >> shift) & 0xFF);
+}
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint32_t Picture::At(int x, int y) const {
+    const std::uint8_t* p = bgr.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+}
+
+double Picture::DrawnShare() const {
+    if (width <= 0 || height <= 0) return 0;
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) ++counts[At(x, y)];
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    int drawn = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!Near(At(x, y), common->first, 24)) ++drawn;
+    return static_cast<double>(drawn) / (static_cast<double>(width) * height);
+}
+
+double Picture::DarkShare() const {
+    if (width <= 0 || height <= 0) return 0;
+    int dark = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = At(x, y);
+            if (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0) < 128 * 10) ++dark;
+        }
+    return static_cast<double>(dark) / (static_cast<double>(width) * height);
+}
+
+double Picture::DifferenceFrom(const Picture& other, int tolerance) const {
+    if (width != other.width || height != other.height || width <= 0 || height <= 0) return 1;
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!Near(At(x, y), other.At(x, y), tolerance)) ++differing;
+    return static_cast<double>(differing) / (static_cast<double>(width) * height);
+}
+
+Picture Picture::Crop(int left, int top, int w, int h) const {
+    const int x0 = std::clamp(left, 0, width);
+    const int y0 = std::clamp(top, 0, height);
+    const int x1 = std::clamp(left + w, 0, width);
+    const int y1 = std::clamp(top + h, 0, height);
+    Picture part;
+    part.width = x1 - x0;
+    part.height = y1 - y0;
+    part.bgr.reserve(static_cast<std::size_t>(part.width) * part.height * 3);
+    for (int y = y0; y < y1; ++y) {
+        const auto row = bgr.begin() + (static_cast<std::ptrdiff_t>(y) * width + x0) * 3;
+        part.bgr.insert(part.bgr.end(), row, row + static_cast<std::ptrdiff_t>(part.width) * 3);
+    }
+    return part;
+}
+
+XUser::XUser(const std::string& display) {
+    m_display = reinterpret_cast<_XDisplay*>(XOpenDisplay(display.c_str()));
+    if (m_display) XSetErrorHandler(IgnoreErrors);
+}
+
+XUser::~XUser() {
+    if (m_display) XCloseDisplay(Dpy(m_display));
+}
+
+void XUser::Sync() {
+    XSync(Dpy(m_display), False);
+}
+
+std::vector<ShownWindow> XUser::TopLevels() {
+    std::vector<ShownWindow> shown;
+    Display* display = Dpy(m_display);
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return shown;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        ShownWindow window;
+        window.id = children[i];
+        window.title = TextProperty(display, children[i], "_NET_WM_NAME", utf8);
+        if (window.title.empty()) window.title = TextProperty(display, children[i], "WM_NAME", XA_STRING);
+        window.x = attributes.x;
+        window.y = attributes.y;
+        window.width = attributes.width;
+        window.height = attributes.height;
+        window.viewable = attributes.map_state == IsViewable;
+        window.overrideRedirect = attributes.override_redirect != 0;
+        shown.push_back(window);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+std::optional<ShownWindow> XUser::Find(unsigned long id) {
+    for (const ShownWindow& window : TopLevels())
+        if (window.id == id) return window;
+    return std::nullopt;
+}
+
+std::optional<ShownWindow> XUser::WaitFor(const std::function<bool(const ShownWindow&)>& match,
+                                          std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const std::vector<ShownWindow> windows = TopLevels();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if (match(*it)) return *it;
+        if (Clock::now() > deadline) return std::nullopt;
+        Pause();
+    }
+}
+
+std::optional<ShownWindow> XUser::WaitForTitle(const std::string& prefix, std::chrono::milliseconds limit) {
+    return WaitFor([&](const ShownWindow& w) { return w.viewable && w.title.rfind(prefix, 0) == 0; }, limit);
+}
+
+bool XUser::WaitUntilHidden(unsigned long id, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const std::optional<ShownWindow> window = Find(id);
+        if (!window || !window->viewable) return true;
+        if (Clock::now() > deadline) return false;
+        Pause();
+    }
+}
+
+std::optional<ShownWindow> XUser::WaitForNewPopup(const std::vector<ShownWindow>& before,
+                                                  std::chrono::milliseconds limit) {
+    return WaitFor(
+        [&](const ShownWindow& w) {
+            if (!w.viewable || !w.overrideRedirect || w.width < 8 || w.height < 8) return false;
+            for (const ShownWindow& old : before)
+                if (old.id == w.id && old.viewable) return false;
+            return true;
+        },
+        limit);
+}
+
+void XUser::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(Dpy(m_display), -1, x, y, CurrentTime);
+    Sync();
+}
+
+// A hand's pace: the pointer rests on a button before it is pressed (skinned buttons light up on the move
+// and take the press after it), and a press lasts a moment. The delays are the user's, not waits for the
+// program.
+static void HandPause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+void XUser::Click(int x, int y, int button) {
+    MoveTo(x, y);
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), static_cast<unsigned int>(button), True, CurrentTime);
+    Sync();
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), static_cast<unsigned int>(button), False, CurrentTime);
+    Sync();
+}
+
+void XUser::DoubleClick(int x, int y) {
+    MoveTo(x, y);
+    HandPause();
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
+        Sync();
+        XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
+        Sync();
+    }
+}
+
+void XUser::Key(const std::string& name, const std::vector<std::string>& modifiers) {
+    Display* display = Dpy(m_display);
+    std::vector<KeyCode> held;
+    for (const std::string& modifier : modifiers) {
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(modifier.c_str()));
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        held.push_back(code);
+    }
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
+    if (code == 0) {
+        ADD_FAILURE() << "no key for " << name;
+    } else {
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        Sync();
+        HandPause();
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    Sync();
+}
+
+Picture XUser::Shot() {
+    Display* display = Dpy(m_display);
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    return Shot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false});
+}
+
+Picture XUser::Shot(const ShownWindow& window) {
+    Display* display = Dpy(m_display);
+    Picture picture;
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    const int x0 = std::clamp(window.x, 0, WidthOfScreen(screen));
+    const int y0 = std::clamp(window.y, 0, HeightOfScreen(screen));
+    const int x1 = std::clamp(window.x + window.width, 0, WidthOfScreen(screen));
+    const int y1 = std::clamp(window.y + window.height, 0, HeightOfScreen(screen));
+    if (x1 <= x0 || y1 <= y0) return picture;
+    // What the screen shows there, whatever window paints it: the root's contents.
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x0, y0, static_cast<unsigned>(x1 - x0),
+                              static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = x1 - x0;
+    picture.height = y1 - y0;
+    picture.bgr.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+    std::uint8_t* out = picture.bgr.data();
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            *out++ = static_cast<std::uint8_t>(pixel & 0xFF);
+            *out++ = static_cast<std::uint8_t>((pixel >> 8) & 0xFF);
+            *out++ = static_cast<std::uint8_t>((pixel >> 16) & 0xFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+Picture XUser::SettledShot() {
+    Display* display = Dpy(m_display);
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    return SettledShot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false});
+}
+
+Picture XUser::SettledShot(const ShownWindow& window, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    Picture last = Shot(window);
+    for (;;) {
+        Pause();
+        Pause();
+        Picture next = Shot(window);
+        if (next.DifferenceFrom(last, 0) == 0 || Clock::now() > deadline) return next;
+        last = std::move(next);
+    }
+}
+
+std::string SaveShot(const Picture& picture, const std::string& step) {
+    static std::atomic<int> number{0};
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "journey";
+    const std::filesystem::path folder = std::filesystem::path(VEXA_JOURNEY_SHOTS) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", number.fetch_add(1) + 1);
+    const std::filesystem::path path = folder / (prefix + step + ".png");
+    if (picture.width > 0 && picture.height > 0) {
+        image::ImageView view;
+        view.pixels = picture.bgr.data();
+        view.width = picture.width;
+        view.height = picture.height;
+        view.bytesPerPixel = 3;
+        view.stride = static_cast<std::size_t>(picture.width) * 3;
+        (void)image::SavePng(path.string(), view, false);
+    }
+    return path.string();
+}
+
+}  // namespace journeys

@@ -1,0 +1,98 @@
+// The journeys' hands and eyes on their own X server: the windows as any X client sees them (the top-level
+// tree with titles, places and whether they are shown), real pointer and key input through XTEST, and
+// screenshots of the screen. Nothing here reaches into the program: what a user can see and do is all there
+// is. Xlib stays inside the source file, so its macros never meet the platform's names. Test thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace journeys {
+
+struct ShownWindow {
+    unsigned long id = 0;
+    std::string title;  // _NET_WM_NAME, else WM_NAME; empty for menus and other untitled windows
+    int x = 0;          // on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+    bool overrideRedirect = false;  // menus, tips and other windows placed by the program itself
+
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+
+// 24-bit pixels, blue-green-red, top-down rows, packed (as the picture encoders take them).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;
+
+    // 0xRRGGBB.
+    std::uint32_t At(int x, int y) const;
+    // The share of pixels (0-1) that differ from the picture's most common colour by more than a little:
+    // how much is drawn on a plain background.
+    double DrawnShare() const;
+    // The share of pixels (0-1) darker than mid-grey: text and marks on a light background.
+    double DarkShare() const;
+    // The share of pixels (0-1) that differ from other's by more than tolerance in any channel; 1 when the
+    // sizes differ.
+    double DifferenceFrom(const Picture& other, int tolerance = 24) const;
+    // Picture of a rectangle inside this one (clipped).
+    Picture Crop(int x, int y, int width, int height) const;
+};
+
+class XUser {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit XUser(const std::string& display);
+    ~XUser();
+    XUser(const XUser&) = delete;
+    XUser& operator=(const XUser&) = delete;
+    bool Connected() const { return m_display != nullptr; }
+
+    // The root's children, bottom to top.
+    std::vector<ShownWindow> TopLevels();
+    std::optional<ShownWindow> Find(unsigned long id);
+    // Waits until a top-level matches; the first match from the top.
+    std::optional<ShownWindow> WaitFor(const std::function<bool(const ShownWindow&)>& match,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // A viewable window whose title starts with prefix.
+    std::optional<ShownWindow> WaitForTitle(const std::string& prefix,
+                                            std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Waits until the window is no longer viewable (or gone).
+    bool WaitUntilHidden(unsigned long id, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // A viewable untitled override-redirect window (a menu) that was not among before.
+    std::optional<ShownWindow> WaitForNewPopup(const std::vector<ShownWindow>& before,
+                                               std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    void MoveTo(int x, int y);
+    void Click(int x, int y, int button = 1);
+    void DoubleClick(int x, int y);
+    // A key by its X name ("Return", "Escape", "F1", "a"), with modifier names ("Control_L", "Shift_L").
+    void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
+
+    Picture Shot();
+    Picture Shot(const ShownWindow& window);
+    // The whole screen once painting has settled.
+    Picture SettledShot();
+    // Waits until what the window shows has stayed the same over two looks in a row (painting settled).
+    Picture SettledShot(const ShownWindow& window,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    void Sync();
+
+    struct _XDisplay* m_display = nullptr;
+};
+
+// Saves picture as <build>/journey-shots/<test suite>.<test>/<NN>-<step>.png for review; the path.
+std::string SaveShot(const Picture& picture, const std::string& step);
+
+}  // namespace journeys
