@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/image/ImageLoader.h"
+#include "platform/image/Picture.h"
 #include "tests/journeys/SkinPlace.h"
 
 namespace journeys {
@@ -211,6 +213,23 @@ ReaderRun Studio::Read(int seconds, bool save) {
             static_cast<double>(lastFrames - firstFrames) / static_cast<double>(lastSecond - firstSecond);
     }
     return run;
+}
+
+Picture Studio::LastFrame(const ReaderRun& run) {
+    Picture frame;
+    std::error_code ec;
+    std::filesystem::path last;
+    for (const auto& entry : fs::directory_iterator(run.saved, ec))
+        if (entry.path().extension() == ".png" && entry.path() > last) last = entry.path();
+    image::Picture decoded;
+    if (last.empty() || !image::Load(last.string(), decoded) || decoded.Empty()) return frame;
+    frame.width = decoded.width;
+    frame.height = decoded.height;
+    frame.bgr.reserve(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    const std::vector<std::uint8_t>& pixels = decoded.frames.front().pixels;
+    for (std::size_t i = 0; i + 3 < pixels.size() + 1; i += 4)
+        frame.bgr.insert(frame.bgr.end(), pixels.begin() + i, pixels.begin() + i + 3);
+    return frame;
 }
 
 std::vector<std::string> Studio::LeftBehind() const {

@@ -88,6 +88,9 @@ public:
     // Runs the reader for the seconds given (frames saved under the temporary folder when save is set).
     ReaderRun Read(int seconds, bool save = false);
 
+    // The last frame a reader run saved; empty when it saved none.
+    static Picture LastFrame(const ReaderRun& run);
+
     // The names under the runtime folder and the shared-memory folder that belong to this world's runs.
     std::vector<std::string> LeftBehind() const;
 

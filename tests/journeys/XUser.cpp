@@ -13,10 +13,12 @@
 #include "platform/image/ImageEncoder.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace journeys {
 namespace {
@@ -258,6 +260,26 @@ void XUser::Key(const std::string& name, const std::vector<std::string>& modifie
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     Sync();
+}
+
+void XUser::Type(const std::string& text) {
+    Display* display = Dpy(m_display);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    for (const char c : text) {
+        const KeySym symbol =
+            static_cast<KeySym>(static_cast<unsigned char>(c));  // Latin-1 keysyms are the code
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        if (code == 0) {
+            ADD_FAILURE() << "no key types " << c;
+            continue;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+        if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        Sync();
+    }
 }
 
 Picture XUser::Shot() {

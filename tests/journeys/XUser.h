@@ -78,6 +78,9 @@ public:
     // A key by its X name ("Return", "Escape", "F1", "a"), with modifier names ("Control_L", "Shift_L").
     void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
 
+    // Types text as a user would on a US keyboard (shifted characters with Shift).
+    void Type(const std::string& text);
+
     Picture Shot();
     Picture Shot(const ShownWindow& window);
     // The whole screen once painting has settled.

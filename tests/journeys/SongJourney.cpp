@@ -1,0 +1,165 @@
+// A user's own song: an MP3 with its timed lyric beside it, added through the song tab's add button and the
+// file dialog, started from its row in each way a list offers (the row's play button, a double-click, Enter),
+// heard at the speakers, its lyric rows shown in the camera's frames and on the desktop-lyrics window in a
+// fresh run with no other click first, and still listed, ready to play, after a restart.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/journeys/SkinPlace.h"
+#include "tests/journeys/SoundCheck.h"
+#include "tests/journeys/Studio.h"
+
+namespace journeys {
+namespace {
+
+constexpr double kTone = 440;
+
+class SongJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(studio.Ready()) << studio.Failure();
+        songs = studio.Home() / "Music";
+        std::filesystem::create_directories(songs);
+        song = songs / "Steady Tone.mp3";
+        ASSERT_TRUE(WriteToneSong(song, kTone, 40));
+        std::ofstream(songs / "Steady Tone.lrc", std::ios::binary)
+            << "[ti:Steady Tone]\r\n[00:00.20]First line of the steady tone\r\n[00:04.00]Second line sung "
+               "along\r\n[00:08.00]Third line of the song\r\n[00:12.00]Fourth line\r\n[00:16.00]Fifth "
+               "line\r\n"
+               "[00:20.00]Sixth line\r\n[00:24.00]Seventh line\r\n";
+    }
+
+    // Starts the program and opens the song tab; false (with the failure added) when it could not.
+    bool StartAndGreet() {
+        tabs.reset();
+        StartAndOpenSongs();
+        return tabs.has_value();
+    }
+    void StartAndOpenSongs() {
+        ASSERT_TRUE(studio.Launch()) << studio.Failure();
+        // Only the first run shows the guide.
+        if (!studio.WaitForMainWindow(std::chrono::seconds(10))) (void)studio.CloseFirstRunGuide();
+        main = studio.WaitForMainWindow();
+        ASSERT_TRUE(main) << studio.Program().Output();
+        // The tab bar stands beside the main window: the big untitled window right of it.
+        tabs = studio.User().WaitFor([&](const ShownWindow& w) {
+            return w.viewable && w.title.empty() && w.width > 400 && w.x >= main->x + main->width - 20;
+        });
+        ASSERT_TRUE(tabs) << "no tab bar beside the main window";
+        ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_MYMUSIC", *tabs);
+        // The pages sit under the tab band, whose line the skin places.
+        page = *tabs;
+        page.y +=
+            std::atoi(
+                IniValue(studio.Skin("RightDlgRes/RightMenuDlgSkin.ini"), "STATIC_LINE", "Top").c_str()) -
+            1;
+    }
+
+    void ClickSkin(const std::string& ini, const std::string& section, const ShownWindow& in) {
+        const std::optional<Place> place = SkinPlace(studio.Skin(ini), section, in);
+        ASSERT_TRUE(place) << section;
+        studio.User().Click(place->CentreX(), place->CentreY());
+    }
+
+    // The first row of the song list: its place on the screen.
+    Place FirstRow() {
+        const std::filesystem::path ini = studio.Skin("RightDlgRes/RightDlgSkin.ini");
+        Place row;
+        row.x = page.x + std::atoi(IniValue(ini, "LV_KTVLIST", "Left").c_str());
+        row.y = page.y + std::atoi(IniValue(ini, "LV_KTVLIST", "Top").c_str());
+        row.width = std::atoi(IniValue(ini, "LV_KTVLIST", "Width").c_str());
+        row.height = 22;
+        return row;
+    }
+
+    // The speakers carry the song's tone.
+    double HeardTone(int seconds) {
+        const std::vector<std::int16_t> heard =
+            RecordSpeakers(studio.Sound().Server(), studio.Home(), seconds);
+        return ToneLevel(heard, kTone);
+    }
+
+    Studio studio;
+    std::filesystem::path songs;
+    std::filesystem::path song;
+    std::optional<ShownWindow> main;
+    std::optional<ShownWindow> tabs;
+    ShownWindow page;
+};
+
+TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEachWayOfStartingIt) {
+    ASSERT_TRUE(StartAndGreet());
+    const ReaderRun still = studio.Read(2, true);
+    ASSERT_GT(still.frames, 0) << still.output;
+
+    // Adding: the add button opens the file dialog; the user types the song's full path and Enter.
+    ClickSkin("RightDlgRes/RightDlgSkin.ini", "BTN_LOCAL_MUSIC", page);
+    const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("打开");
+    ASSERT_TRUE(dialog) << "no file dialog";
+    SaveShot(studio.User().SettledShot(), "file-dialog");
+    studio.User().Type(song.string());
+    studio.User().Key("Return");
+    EXPECT_TRUE(studio.User().WaitUntilHidden(dialog->id)) << "the typed path did not choose the file";
+    const Place row = FirstRow();
+    const Picture listed =
+        studio.User().SettledShot(ShownWindow{0, "", row.x, row.y, row.width, row.height, true, false});
+    SaveShot(studio.User().SettledShot(), "song-added");
+    EXPECT_GT(listed.DarkShare(), 0.02) << "the song's row is empty";
+
+    struct Way {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Way ways[] = {
+        {"the row's play button",
+         [&] { studio.User().Click(row.x + row.width * 323 / 421, row.y + row.height / 2); }},
+        {"a double-click on the row", [&] { studio.User().DoubleClick(row.x + 60, row.y + row.height / 2); }},
+        {"Enter on the selected row",
+         [&] {
+             studio.User().Click(row.x + 60, row.y + row.height / 2);
+             studio.User().Key("Return");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.start();
+        EXPECT_GT(HeardTone(3), 0.02) << "the song is not heard";
+        SaveShot(studio.User().SettledShot(), std::string("playing-") + way.name);
+        // The render panel's stop button ends it before the next way starts it again.
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP",
+                  ShownWindow{0, "", main->x + 12, main->y + 66, 480, 432, true, false});
+        EXPECT_LT(HeardTone(2), 0.01) << "the song goes on after stop";
+    }
+    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+
+    // A fresh run: the song is still there, and started with no other click first it shows its lyric.
+    ASSERT_TRUE(StartAndGreet());
+    studio.User().DoubleClick(row.x + 60, row.y + row.height / 2);
+    EXPECT_GT(HeardTone(3), 0.02) << "the song is not heard after the restart";
+    const ReaderRun singing = studio.Read(3, true);
+    ASSERT_GT(singing.frames, 0) << singing.output;
+    const Picture sung = Studio::LastFrame(singing);
+    const Picture plain = Studio::LastFrame(still);
+    SaveShot(sung, "camera-frame-while-singing");
+    // The lyric rows are drawn over the lower part of the picture.
+    EXPECT_GT(sung.Crop(0, sung.height * 2 / 3, sung.width, sung.height / 3)
+                  .DifferenceFrom(plain.Crop(0, plain.height * 2 / 3, plain.width, plain.height / 3)),
+              0.01)
+        << "no lyric rows in the camera's frames";
+    SaveShot(studio.User().SettledShot(), "lyrics-after-restart");
+    const std::optional<ShownWindow> desk = studio.User().WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.id != main->id && w.id != tabs->id && w.width > 200 && w.height > 30 &&
+                   w.height < 200;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(desk) << "no desktop-lyrics window";
+    if (desk) {
+        EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";
+    }
+    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+}
+
+}  // namespace
+}  // namespace journeys
