@@ -22,8 +22,7 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
     Studio studio;
     ASSERT_TRUE(studio.Ready()) << studio.Failure();
     ASSERT_TRUE(studio.Launch()) << studio.Failure();
-    ASSERT_TRUE(studio.CloseFirstRunGuide()) << studio.Program().Output();
-    const std::optional<ShownWindow> main = studio.WaitForMainWindow();
+    const std::optional<ShownWindow> main = studio.Greet();
     ASSERT_TRUE(main) << studio.Program().Output();
 
     const std::optional<Place> scene = SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"),

@@ -38,9 +38,7 @@ protected:
     }
     void StartAndOpenSongs() {
         ASSERT_TRUE(studio.Launch()) << studio.Failure();
-        // Only the first run shows the guide.
-        if (!studio.WaitForMainWindow(std::chrono::seconds(10))) (void)studio.CloseFirstRunGuide();
-        main = studio.WaitForMainWindow();
+        main = studio.Greet();
         ASSERT_TRUE(main) << studio.Program().Output();
         // The tab bar stands beside the main window: the big untitled window right of it.
         tabs = studio.User().WaitFor([&](const ShownWindow& w) {

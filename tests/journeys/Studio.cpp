@@ -123,26 +123,38 @@ bool Studio::Launch(const std::vector<std::string>& arguments) {
     return true;
 }
 
+bool Studio::IsMainWindow(const ShownWindow& w) {
+    // The main window's caption is the product's name, two spaces and the version; a first run keeps it off
+    // the screen until the guide closes.
+    return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
+}
+
 std::optional<ShownWindow> Studio::WaitForMainWindow(std::chrono::milliseconds limit) {
     if (!m_user) return std::nullopt;
-    // The main window's caption is the product's name, two spaces and the version.
-    return m_user->WaitFor(
-        [](const ShownWindow& w) {
-            return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
-        },
-        limit);
+    return m_user->WaitFor([](const ShownWindow& w) { return IsMainWindow(w); }, limit);
+}
+
+bool Studio::IsGuide(const ShownWindow& w) const {
+    const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
+    const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());
+    const int height = std::atoi(IniValue(ini, "Background", "MinHeight").c_str());
+    return w.viewable && w.title.empty() && w.width == width && w.height == height;
+}
+
+std::optional<ShownWindow> Studio::Greet(std::chrono::milliseconds limit) {
+    if (!m_user) return std::nullopt;
+    const std::optional<ShownWindow> first =
+        m_user->WaitFor([&](const ShownWindow& w) { return IsGuide(w) || IsMainWindow(w); }, limit);
+    if (!first) return std::nullopt;
+    if (IsGuide(*first) && !CloseFirstRunGuide(limit)) return std::nullopt;
+    return WaitForMainWindow(limit);
 }
 
 bool Studio::CloseFirstRunGuide(std::chrono::milliseconds limit) {
     if (!m_user) return false;
     const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
-    const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());
-    const int height = std::atoi(IniValue(ini, "Background", "MinHeight").c_str());
-    const std::optional<ShownWindow> guide = m_user->WaitFor(
-        [&](const ShownWindow& w) {
-            return w.viewable && w.title.empty() && w.width == width && w.height == height;
-        },
-        limit);
+    const std::optional<ShownWindow> guide =
+        m_user->WaitFor([&](const ShownWindow& w) { return IsGuide(w); }, limit);
     if (!guide) return false;
     SaveShot(m_user->SettledShot(*guide), "first-run-guide");
     // The page's second spot closes the guide.

@@ -77,6 +77,9 @@ public:
     // The first-run guide, as a new user meets it: waits for it and closes it with its close spot. False when
     // it did not show.
     bool CloseFirstRunGuide(std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // What comes up first after a start: the guide of a first run (closed as above) or the main window; the
+    // main window once it is on the screen.
+    std::optional<ShownWindow> Greet(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // A file of the program's skin folder.
     std::filesystem::path Skin(const std::string& relative) const {
         return m_app->root() / "SkinFile" / relative;
@@ -95,6 +98,9 @@ public:
     std::vector<std::string> LeftBehind() const;
 
 private:
+    bool IsGuide(const ShownWindow& w) const;
+    static bool IsMainWindow(const ShownWindow& w);
+
     StudioOptions m_options;
     testing_support::TempDir m_temp;
     std::unique_ptr<testing_support::AppFolder> m_app;

@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(studio.Ready()) << studio.Failure();
         ASSERT_TRUE(studio.Launch()) << studio.Failure();
-        ASSERT_TRUE(studio.CloseFirstRunGuide()) << studio.Program().Output();
-        main = studio.WaitForMainWindow();
+        main = studio.Greet();
         ASSERT_TRUE(main) << studio.Program().Output();
     }
 
