@@ -181,7 +181,8 @@ TEST_F(MixerDaemonTest, TheVoicePlaysThroughAtItsLevelAndTheMeterFallsWhenItStop
         heard = std::max(heard, speakers.Take());
     }
     EXPECT_LE(heard, kVoicePeak * 11 / 10) << "the voice was played louder than it was captured";
-    EXPECT_NEAR(meter(), 25, 3) << "a quarter of full scale reads about 25";
+    // A quarter of full scale reads about 25 (a report from a moment the capture delivered nothing reads 0).
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(meter() - 25) <= 3; })) << "the meter shows " << meter();
 
     // The voice stops: the pipe goes silent and the meter falls back to zero.
     m_daemon.PipeClear();
