@@ -137,7 +137,7 @@ std::vector<std::uint8_t> MarkerPng(int width, int height, const Marker& m) {
 
 namespace {
 
-// A face mask drawn at size x size, the face itself filling the middle 1 / 1.6 of it (as the face tracker
+// A face mask drawn at width x height, the face itself filling the middle 1 / 1.6 of it (as the face tracker
 // lays a mask over a face): BGRA, rows top-down, transparent around the drawing. Shapes are given in the
 // units of a 160-pixel mask and sampled 4 x 4 per pixel for smooth edges.
 using Shape = std::function<bool(double, double)>;
@@ -147,11 +147,14 @@ struct Layer {
     double opacity;
 };
 
-std::vector<std::uint8_t> DrawLayers(int size, const std::vector<Layer>& layers, std::uint32_t background) {
-    std::vector<std::uint8_t> bgra(std::size_t(size) * std::size_t(size) * 4, 0);
-    const double unit = 160.0 / size;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+std::vector<std::uint8_t> DrawLayers(int width, int height, const std::vector<Layer>& layers,
+                                     std::uint32_t background) {
+    std::vector<std::uint8_t> bgra(std::size_t(width) * std::size_t(height) * 4, 0);
+    // The 160-unit square fills the height, centred across the width.
+    const double unit = 160.0 / height;
+    const double shift = (width - height) / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             double r = double(background >> 16 & 0xFF), g = double(background >> 8 & 0xFF),
                    b = double(background & 0xFF);
             double a = background >> 24 & 0xFF;
@@ -159,8 +162,9 @@ std::vector<std::uint8_t> DrawLayers(int size, const std::vector<Layer>& layers,
                 int hits = 0;
                 for (int sy = 0; sy < 4; ++sy)
                     for (int sx = 0; sx < 4; ++sx)
-                        hits +=
-                            layer.inside((x + (sx + 0.5) / 4) * unit, (y + (sy + 0.5) / 4) * unit) ? 1 : 0;
+                        hits += layer.inside((x - shift + (sx + 0.5) / 4) * unit, (y + (sy + 0.5) / 4) * unit)
+                                    ? 1
+                                    : 0;
                 const double cover = layer.opacity * hits / 16.0;
                 if (cover <= 0) continue;
                 // Colour over what lies below, alpha added as paint is.
@@ -173,7 +177,7 @@ std::vector<std::uint8_t> DrawLayers(int size, const std::vector<Layer>& layers,
                 b = blend(b, double(layer.rgb & 0xFF));
                 a = outA;
             }
-            std::uint8_t* p = bgra.data() + (std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4;
+            std::uint8_t* p = bgra.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
             p[0] = std::uint8_t(std::lround(std::clamp(b, 0.0, 255.0)));
             p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0, 255.0)));
             p[2] = std::uint8_t(std::lround(std::clamp(r, 0.0, 255.0)));
@@ -225,19 +229,19 @@ std::vector<Layer> Moustache() {
     };
 }
 
-std::vector<std::uint8_t> EncodeBgra(const std::vector<std::uint8_t>& bgra, int size) {
+std::vector<std::uint8_t> EncodeBgra(const std::vector<std::uint8_t>& bgra, int width, int height) {
     std::vector<std::uint8_t> png;
-    if (!image::EncodePng(image::ImageView::Bgra(bgra.data(), size, size), true, png)) png.clear();
+    if (!image::EncodePng(image::ImageView::Bgra(bgra.data(), width, height), true, png)) png.clear();
     return png;
 }
 
-// A one-picture face mask: the picture at 160 x 160 and its thumbnail over a plain face.
+// A one-picture face mask: the picture at 160 x 160 and its 64 x 48 thumbnail over a plain face.
 bool WriteFaceMask(const std::filesystem::path& path, const wchar_t* name,
                    const std::vector<Layer>& drawing) {
-    const std::vector<std::uint8_t> picture = EncodeBgra(DrawLayers(160, drawing, 0), 160);
+    const std::vector<std::uint8_t> picture = EncodeBgra(DrawLayers(160, 160, drawing, 0), 160, 160);
     std::vector<Layer> thumbLayers = {{Ellipse(80, 80, 50, 62), 0xF2C9A8, 1.0}};
     thumbLayers.insert(thumbLayers.end(), drawing.begin(), drawing.end());
-    const std::vector<std::uint8_t> thumb = EncodeBgra(DrawLayers(80, thumbLayers, 0xFFEAF2FA), 80);
+    const std::vector<std::uint8_t> thumb = EncodeBgra(DrawLayers(64, 48, thumbLayers, 0xFFEAF2FA), 64, 48);
     if (picture.empty() || thumb.empty()) return false;
     CEfcFile mask;
     mask.Header().SetName(CString(name));
