@@ -376,6 +376,7 @@ BOOL CMixerDialog::DestroyWindow() {
         if (m_testPlaying != 0) StopTestPlay();
     }
     m_bandTexts.clear();
+    m_meterTimer = false;
     if (m_hWnd == nullptr) return FALSE;
     const BOOL destroyed = CBmpBkDlg::DestroyWindow();
     m_pictures.clear();
@@ -556,6 +557,7 @@ void CMixerDialog::StartMicMonitor() {
         base->StartLevelMonitor();
     }
     m_monitorRunning = 1;
+    UpdateMeterTimer();
 }
 
 void CMixerDialog::StopMicMonitor() {
@@ -566,6 +568,9 @@ void CMixerDialog::StopMicMonitor() {
     if (IPartBase* base = partBase.load()) base->StopLevelMonitor();
     m_monitorRunning = 0;
     m_musicMessageCount = 0;
+    // No more levels come: the meter shows silence rather than the last level it was given.
+    SetMeter(kMicMeter, 0);
+    UpdateMeterTimer();
 }
 
 void CMixerDialog::StartTestPlay() {
@@ -576,6 +581,7 @@ void CMixerDialog::StartTestPlay() {
         m_testPlaying = 1;
     else
         ReopenAudioDevices();
+    UpdateMeterTimer();
 }
 
 void CMixerDialog::StopTestPlay() {
@@ -583,18 +589,50 @@ void CMixerDialog::StopTestPlay() {
     if (player == nullptr) return;
     player->StopTestPlay();
     m_testPlaying = 0;
+    SetMeter(kMusicMeter, 0);
+    UpdateMeterTimer();
+}
+
+void CMixerDialog::SetMeter(int id, int level) {
+    if (m_hWnd == nullptr) return;
+    SendDlgItemMessage(id, PBM_SETPOS, level);
+}
+
+void CMixerDialog::UpdateMeterTimer() {
+    if (m_hWnd == nullptr) return;
+    const bool wanted = m_monitorRunning != 0 || m_testPlaying != 0;
+    if (wanted && !m_meterTimer) {
+        m_micHeard = m_musicHeard = false;
+        m_meterTimer = SetTimer(kMeterTimer, kMeterTimerMs) != 0;
+    } else if (!wanted && m_meterTimer) {
+        KillTimer(kMeterTimer);
+        m_meterTimer = false;
+    }
+}
+
+void CMixerDialog::OnTimer(UINT_PTR id) {
+    if (id != kMeterTimer) {
+        CBmpBkDlg::OnTimer(id);
+        return;
+    }
+    // A module that stopped reporting (a stream that ended, a device that went away) leaves no last word: a
+    // meter that heard nothing for a whole period falls back to zero.
+    if (!m_micHeard) SetMeter(kMicMeter, 0);
+    if (!m_musicHeard) SetMeter(kMusicMeter, 0);
+    m_micHeard = m_musicHeard = false;
 }
 
 LRESULT CMixerDialog::OnMicLevel(WPARAM level, LPARAM) {
-    if (level > 0) SendDlgItemMessage(kMicMeter, PBM_SETPOS, level);
+    // Every level is shown, silence too, so that the meter falls when the voice stops.
+    SetMeter(kMicMeter, static_cast<int>(level));
+    m_micHeard = true;
     return 0;
 }
 
 LRESULT CMixerDialog::OnMusicLevel(WPARAM level, LPARAM) {
-    if (level > 0) {
-        SendDlgItemMessage(kMusicMeter, PBM_SETPOS, level);
-        m_musicSignalSeen = 1;
-    }
+    SetMeter(kMusicMeter, static_cast<int>(level));
+    m_musicHeard = true;
+    if (level > 0) m_musicSignalSeen = 1;
     if (m_musicMessageCount > 35) ShowItem(kSpeakerWarning, m_musicSignalSeen == 0);
     ++m_musicMessageCount;
     return 0;

@@ -53,6 +53,10 @@ public:
     static constexpr UINT kMicLevelMessage = WM_USER + 33;
     static constexpr UINT kMusicLevelMessage = WM_USER + 34;
     static constexpr UINT kTestEndMessage = WM_USER + 35;
+    // While a meter listens, this timer lets a meter whose reports stopped fall back to zero: a meter that
+    // heard nothing for a whole period shows silence.
+    static constexpr UINT_PTR kMeterTimer = 1;
+    static constexpr UINT kMeterTimerMs = 500;
     // The page's device name members hold at most this many UTF-16 units, the terminator included.
     static constexpr int kDeviceNameSize = 260;
 
@@ -93,6 +97,7 @@ protected:
     void OnCancel() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnVScroll(UINT code, UINT pos, CWnd* bar) override;
+    void OnTimer(UINT_PTR id) override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
 
 private:
@@ -110,6 +115,8 @@ private:
     LRESULT OnMicLevel(WPARAM level, LPARAM);
     LRESULT OnMusicLevel(WPARAM level, LPARAM);
     LRESULT OnTestPlayEnded(WPARAM, LPARAM);
+    void SetMeter(int id, int level);
+    void UpdateMeterTimer();
     void OnInputDeviceChanged();
     void OnOutputDeviceChanged();
     void OnTestSound();
@@ -182,6 +189,10 @@ private:
     int m_monitorRunning = 0;
     int m_musicSignalSeen = 0;
     int m_musicMessageCount = 0;
+    // Whether a level reached each meter since the meter timer last looked.
+    bool m_micHeard = false;
+    bool m_musicHeard = false;
+    bool m_meterTimer = false;
     // Voice effects: the mixing mode (2 software, 1 hardware) and the current environment's slider values.
     int m_mixMode = 1;
     CString m_reverbEnv = L"HIFI";

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "effects/ModuleWarning.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/Module.h"
 #include "video/FrameNeighbours.h"
 
@@ -281,6 +282,8 @@ int CMyHostDoubleFrameDll::ApplyMaskFile() {
     if (m_setMaskFileName == nullptr) return 0;
     CString path;
     path.Format(L"%s/%s", GetModulePath(), L"HostDoubleFrame/mask.jpg");
+    // The module's folder is spelled "HostDoubleframe"; the mask beside it is found without case.
+    path = sys::ResolvePathNoCase(path);
     // The module is handed a writable copy; the one buffer is refilled on every call, never leaked.
     m_maskPath = WritableCopy(path);
     return m_setMaskFileName(m_maskPath.data());

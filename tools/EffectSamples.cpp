@@ -1,6 +1,9 @@
 #include "tools/EffectSamples.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "effects/EfcFile.h"
@@ -132,6 +135,145 @@ std::vector<std::uint8_t> MarkerPng(int width, int height, const Marker& m) {
     return png;
 }
 
+namespace {
+
+// A face mask drawn at width x height, the face itself filling the middle 1 / 1.6 of it (as the face tracker
+// lays a mask over a face): BGRA, rows top-down, transparent around the drawing. Shapes are given in the
+// units of a 160-pixel mask and sampled 4 x 4 per pixel for smooth edges.
+using Shape = std::function<bool(double, double)>;
+struct Layer {
+    Shape inside;
+    std::uint32_t rgb;
+    double opacity;
+};
+
+std::vector<std::uint8_t> DrawLayers(int width, int height, const std::vector<Layer>& layers,
+                                     std::uint32_t background) {
+    std::vector<std::uint8_t> bgra(std::size_t(width) * std::size_t(height) * 4, 0);
+    // The 160-unit square fills the height, centred across the width.
+    const double unit = 160.0 / height;
+    const double shift = (width - height) / 2.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double r = double(background >> 16 & 0xFF), g = double(background >> 8 & 0xFF),
+                   b = double(background & 0xFF);
+            double a = background >> 24 & 0xFF;
+            for (const Layer& layer : layers) {
+                int hits = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        hits += layer.inside((x - shift + (sx + 0.5) / 4) * unit, (y + (sy + 0.5) / 4) * unit)
+                                    ? 1
+                                    : 0;
+                const double cover = layer.opacity * hits / 16.0;
+                if (cover <= 0) continue;
+                // Colour over what lies below, alpha added as paint is.
+                const double outA = cover * 255 + a * (1 - cover);
+                auto blend = [&](double under, double over) {
+                    return outA <= 0 ? 0.0 : (over * cover * 255 + under * a * (1 - cover)) / outA;
+                };
+                r = blend(r, double(layer.rgb >> 16 & 0xFF));
+                g = blend(g, double(layer.rgb >> 8 & 0xFF));
+                b = blend(b, double(layer.rgb & 0xFF));
+                a = outA;
+            }
+            std::uint8_t* p = bgra.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+            p[0] = std::uint8_t(std::lround(std::clamp(b, 0.0, 255.0)));
+            p[1] = std::uint8_t(std::lround(std::clamp(g, 0.0, 255.0)));
+            p[2] = std::uint8_t(std::lround(std::clamp(r, 0.0, 255.0)));
+            p[3] = std::uint8_t(std::lround(std::clamp(a, 0.0, 255.0)));
+        }
+    }
+    return bgra;
+}
+
+Shape Ellipse(double cx, double cy, double rx, double ry) {
+    return [=](double x, double y) { return std::pow((x - cx) / rx, 2) + std::pow((y - cy) / ry, 2) <= 1.0; };
+}
+
+Shape Band(double x0, double y0, double x1, double y1, double halfWidth) {
+    return [=](double x, double y) {
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - x0 - t * dx, y - y0 - t * dy) <= halfWidth;
+    };
+}
+
+// Dark glasses with a thin gold rim, on the eyes of a 160-unit mask (face centre at 80, 80).
+std::vector<Layer> Sunglasses() {
+    return {
+        {Ellipse(60, 70, 17, 13), 0xC8A040, 1.0},     {Ellipse(100, 70, 17, 13), 0xC8A040, 1.0},
+        {Band(75, 66, 85, 66, 2.0), 0xC8A040, 1.0},   {Band(43, 68, 33, 64, 1.8), 0xC8A040, 1.0},
+        {Band(117, 68, 127, 64, 1.8), 0xC8A040, 1.0}, {Ellipse(60, 70, 15, 11), 0x202630, 0.92},
+        {Ellipse(100, 70, 15, 11), 0x202630, 0.92},   {Ellipse(55, 66, 5, 3), 0xFFFFFF, 0.45},
+        {Ellipse(95, 66, 5, 3), 0xFFFFFF, 0.45},
+    };
+}
+
+// A curled moustache under the nose.
+std::vector<Layer> Moustache() {
+    auto half = [](double side) {
+        return [side](double x, double y) {
+            const double u = (x - 80) * side;
+            if (u < 0 || u > 30) return false;
+            const double middle = 98 + 0.012 * (u - 12) * (u - 12) - 2;
+            const double thick = 5.5 * std::sin(std::min(u, 28.0) / 28.0 * 3.14159265) + 1.0;
+            return std::abs(y - middle) <= thick;
+        };
+    };
+    return {
+        {half(1.0), 0x3A2414, 1.0},
+        {half(-1.0), 0x3A2414, 1.0},
+        {Ellipse(111, 93, 3.5, 3.5), 0x3A2414, 1.0},
+        {Ellipse(49, 93, 3.5, 3.5), 0x3A2414, 1.0},
+    };
+}
+
+std::vector<std::uint8_t> EncodeBgra(const std::vector<std::uint8_t>& bgra, int width, int height) {
+    std::vector<std::uint8_t> png;
+    if (!image::EncodePng(image::ImageView::Bgra(bgra.data(), width, height), true, png)) png.clear();
+    return png;
+}
+
+// A one-picture face mask: the picture at 160 x 160 and its 64 x 48 thumbnail over a plain face.
+bool WriteFaceMask(const std::filesystem::path& path, const wchar_t* name,
+                   const std::vector<Layer>& drawing) {
+    const std::vector<std::uint8_t> picture = EncodeBgra(DrawLayers(160, 160, drawing, 0), 160, 160);
+    std::vector<Layer> thumbLayers = {{Ellipse(80, 80, 50, 62), 0xF2C9A8, 1.0}};
+    thumbLayers.insert(thumbLayers.end(), drawing.begin(), drawing.end());
+    const std::vector<std::uint8_t> thumb = EncodeBgra(DrawLayers(64, 48, thumbLayers, 0xFFEAF2FA), 64, 48);
+    if (picture.empty() || thumb.empty()) return false;
+    CEfcFile mask;
+    mask.Header().SetName(CString(name));
+    mask.Header().SetU32(EfcHeader::kKind, EFC_KIND_PNG_SEQUENCE);
+    mask.Header().SetU32(EfcHeader::kImageCount, 1);
+    const std::string sizes = ";" + std::to_string(picture.size());
+    mask.SetExtension(std::vector<std::uint8_t>(sizes.begin(), sizes.end()));
+    mask.SetThumb(thumb);
+    mask.SetImage(picture);
+    const std::wstring wide = path.wstring();
+    return mask.OpenWrite(wide.c_str()) &&
+           mask.WriteHeader(mask.Extension().data(), UINT(mask.Extension().size())) && mask.Write();
+}
+
+}  // namespace
+
+bool WriteFaceMasks(const std::string& folder, std::vector<std::string>* written) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const struct {
+        const char* file;
+        const wchar_t* name;
+        std::vector<Layer> drawing;
+    } masks[] = {{"Sunglasses.efc", L"墨镜", Sunglasses()}, {"Moustache.efc", L"小胡子", Moustache()}};
+    for (const auto& mask : masks) {
+        const std::filesystem::path path = std::filesystem::path(folder) / mask.file;
+        if (!WriteFaceMask(path, mask.name, mask.drawing)) return false;
+        if (written != nullptr) written->push_back(path.string());
+    }
+    return true;
+}
+
 bool WriteSamplePackages(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -189,6 +331,8 @@ bool WriteSampleSet(const std::string& binFolder, std::vector<std::string>* writ
         written->push_back(masks + "/SampleMask.efc");
         written->push_back(masks + "/SampleSequence.efc");
     }
+    // The mask page shows the face masks.
+    ok = ok && WriteFaceMasks((bin / "MagicFace/MaskEffect/face").string(), written);
     return ok;
 }
 

@@ -34,9 +34,14 @@ std::vector<std::uint8_t> MarkerGif(int width, int height, const std::vector<Mar
 std::vector<std::uint8_t> MarkerPng(int width, int height, const Marker& marker);
 
 // The sample set of the program folder below bin: animated effects in Effect/cartoon and Effect/frame, a
-// PNG effect in Effect/light, effect packages in MagicFace/MaskEffect/animals. The paths of what was written
+// PNG effect in Effect/light, effect packages in MagicFace/MaskEffect/animals, the face masks in
+// MagicFace/MaskEffect/face. The paths of what was written
 // go to written. False when a file could not be written.
 bool WriteSampleSet(const std::string& binFolder, std::vector<std::string>* written = nullptr);
+
+// Writes the face masks the mask page offers into folder: "Sunglasses.efc" and "Moustache.efc", each one PNG
+// picture drawn here (kind 8). The paths written go to written. False on failure.
+bool WriteFaceMasks(const std::string& folder, std::vector<std::string>* written = nullptr);
 
 // Writes the two sample packages into folder: "SampleMask.efc" (a GIF image block) and "SampleSequence.efc"
 // (kind 8, two PNG pictures). False on failure.

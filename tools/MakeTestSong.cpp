@@ -1,7 +1,8 @@
 // Writes the sound test's files into the program folder's TestSong folder: the two spoken-prompt stand-ins
 // (a rising and a falling three-note chime), the ring between the steps (a two-tone chime), a short
 // accompaniment in four chords that the user sings to, and its lyric. The lyric is RsLyric XML enciphered the
-// way the lyric manager reads downloaded lyrics, with the key the given key file picks; its lines fall on the
+// way the lyric manager reads downloaded lyrics, with the key the lyric manager picks from the given key table
+// (a "DesKeys.ini", the one the program folder ships); its lines fall on the
 // accompaniment's bars. Run by the build:
 //   MakeTestSong <TestSong folder> <key file>
 // Exit status 0 when every file was written, 1 otherwise (named on stderr).

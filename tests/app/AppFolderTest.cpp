@@ -8,7 +8,12 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/base/TextConv.h"
+#include "platform/image/ImageLoader.h"
+#include "platform/image/Picture.h"
+#include "platform/sys/Files.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -55,6 +60,47 @@ TEST(AppFolder, TheBuildsListNamesTheProgramItsModulesAndItsPlatformLibraries) {
         EXPECT_TRUE(fs::exists(app.root() / file)) << file;
     }
     EXPECT_FALSE(fs::exists(app.bin() / "Log"));
+}
+
+// Every picture an effect page, an effect module or the panels load by a fixed name is in the folder and
+// decodes; the mask page's folder offers masks.
+TEST(AppFolder, EveryPictureThePagesNameIsThere) {
+    AppFolder app;
+    std::vector<std::string> pictures = {
+        // The thumbnail of an effect whose own picture cannot be shown (effect pages, thumbnail loader).
+        "bin/flash.bmp",
+        // The multi-channel page's mask and the host double frame's (spelled as the wrapper spells it).
+        "bin/MutliChannel/mask.jpg",
+        "bin/HostDoubleFrame/mask.jpg",
+        // The media source's waiting picture.
+        "waitvideo/蓝色乐章.jpg",
+        // The effect lists' and pages' own pictures in the skin.
+        "SkinFile/GeneralRes/moreXRay.bmp",
+        "SkinFile/GeneralRes/more.bmp",
+        "SkinFile/GeneralRes/DefultURLThumb.bmp",
+        "SkinFile/GeneralRes/Deling.bmp",
+        "SkinFile/GeneralRes/DefultLocalThumb.bmp",
+        "SkinFile/GeneralRes/DefultNOSHOWThumb.bmp",
+        "SkinFile/GeneralRes/Downloadfial.bmp",
+        "SkinFile/MainDlgRes/moresound.bmp",
+        "SkinFile/MainDlgRes/SceneLine.bmp",
+        "SkinFile/MainDlgRes/SceneVolume.bmp",
+        "SkinFile/RightDlgRes/RightMenuCount.bmp",
+    };
+    for (int i = 0; i < 15; ++i) pictures.push_back("bin/SetColor/c" + std::to_string(i) + ".bmp");
+    for (const std::string& name : pictures) {
+        // Paths are UTF-8 text here, whatever the test's locale.
+        const std::string exact = app.root().string() + "/" + name;
+        const CString found = sys::ResolvePathNoCase(CString(text::Utf8ToWide(exact).c_str()));
+        image::Picture picture;
+        EXPECT_TRUE(image::Load(found.ToUtf8(), picture).ok()) << name << " is missing or not a picture";
+    }
+    std::vector<fs::path> masks;
+    const fs::path faces = app.bin() / "MagicFace/MaskEffect/face";
+    if (fs::is_directory(faces))
+        for (const auto& entry : fs::directory_iterator(faces))
+            if (entry.path().extension() == ".efc" && entry.file_size() > 0) masks.push_back(entry.path());
+    EXPECT_GE(masks.size(), 2u) << "the mask page shows the face folder";
 }
 
 // An ELF image (what the build links and the program maps) is linked; everything else, and whatever only

@@ -1,13 +1,23 @@
 // The audio page with the real sound module on a private PulseAudio daemon whose microphones are two sine
 // sources: choosing the second one in the input list moves the module's capture stream to it (as the
-// daemon reports), and its level reaches the page's microphone meter.
+// daemon reports), and its level reaches the page's microphone meter. With a pipe as the microphone: the
+// page plays the voice through to the speakers at the level it was captured, and its meter falls back to
+// zero when the voice stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "audio/CInitModules.h"
+#include "platform/audio/SoundStream.h"
+#include "platform/audio/SoundSystem.h"
 #include "tests/audioui/MixerTestSupport.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
@@ -110,6 +120,74 @@ TEST_F(MixerDaemonTest, ChoosingTheSecondMicrophoneMovesTheCaptureAndFeedsTheMet
         << (CaptureSources().empty() ? "none" : CaptureSources().front());
     EXPECT_TRUE(PumpUntil([&] { return ::SendMessage(Item(page, kMicMeter), PBM_GETPOS, 0, 0) > 0; }))
         << "the meter never moved";
+    CMixerDialog::Release();
+    uitest::Pump();
+    CInitModules::Release();
+}
+
+// The loudest sample the speakers' monitor carries, kept from a capture callback.
+class PeakMeter final : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        int peak = 0;
+        for (int i = 0; i < frames * 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        int seen = m_peak.load();
+        while (peak > seen && !m_peak.compare_exchange_weak(seen, peak)) {
+        }
+    }
+    int Take() { return m_peak.exchange(0); }
+
+private:
+    std::atomic<int> m_peak{0};
+};
+
+TEST_F(MixerDaemonTest, TheVoicePlaysThroughAtItsLevelAndTheMeterFallsWhenItStops) {
+    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    sys::Clock::SetReal();
+    ASSERT_TRUE(m_daemon.Start(PulseSources{true, {}, false})) << m_daemon.Failure();
+    ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
+    ASSERT_NE(partAudio.load(), nullptr);
+    // Hardware mixing: the page's meter plays the voice through, untouched by the voice effects.
+    UserSettings::Instance()->SetMixerFirstType(1);
+    CMixerDialog& page = OpenPage();
+    ASSERT_TRUE(page.IsMonitorRunning());
+
+    sound::SoundSystem observer(m_daemon.Server());
+    PeakMeter speakers;
+    auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                         sound::StreamFormat{PulseDaemon::kRate, 2, 20}, &speakers);
+    ASSERT_TRUE(stream != nullptr && stream->Start());
+
+    // A voice at a quarter of full scale, long enough for however slowly a busy machine gets there.
+    constexpr int kVoicePeak = 8192;
+    std::vector<std::int16_t> voice(30 * PulseDaemon::kRate);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+        voice[i] = static_cast<std::int16_t>(
+            std::lround(kVoicePeak * std::sin(2 * std::numbers::pi * 1000.0 * i / PulseDaemon::kRate)));
+    m_daemon.PipeWrite(voice);
+    auto meter = [&] { return static_cast<int>(::SendMessage(Item(page, kMicMeter), PBM_GETPOS, 0, 0)); };
+    ASSERT_TRUE(PumpUntil([&] { return meter() >= 20; })) << "the meter shows " << meter();
+    // Once the voice is heard, the speakers carry it at its own level: never louder, never near full scale.
+    int heard = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        heard = std::max(heard, speakers.Take());
+        return heard >= kVoicePeak * 9 / 10;
+    })) << "the speakers' loudest sample was "
+        << heard;
+    speakers.Take();
+    for (int i = 0; i < 5; ++i) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        uitest::Pump();
+        heard = std::max(heard, speakers.Take());
+    }
+    EXPECT_LE(heard, kVoicePeak * 11 / 10) << "the voice was played louder than it was captured";
+    // A quarter of full scale reads about 25 (a report from a moment the capture delivered nothing reads 0).
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(meter() - 25) <= 3; })) << "the meter shows " << meter();
+
+    // The voice stops: the pipe goes silent and the meter falls back to zero.
+    m_daemon.PipeClear();
+    EXPECT_TRUE(PumpUntil([&] { return meter() == 0; })) << "the meter stays at " << meter();
+    stream->Stop();
     CMixerDialog::Release();
     uitest::Pump();
     CInitModules::Release();

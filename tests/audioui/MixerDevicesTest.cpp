@@ -4,6 +4,7 @@
 // and refusal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,9 +249,66 @@ TEST_F(DevicesTest, MetersTakeLevelsFromAnotherThread) {
     EXPECT_EQ(feed({42}), 1);
     EXPECT_EQ(micPos(), 42);
     EXPECT_EQ(feed({0}), 1);
-    EXPECT_EQ(micPos(), 42) << "a level of 0 keeps the bar";
+    EXPECT_EQ(micPos(), 0) << "a silent microphone shows silence";
     EXPECT_EQ(feed({101, -1, 100}), 1) << "levels outside 0..100 are never posted";
     EXPECT_EQ(micPos(), 100);
+}
+
+// A meter never stays at its last level once the sound behind it is gone: whether the levels stop coming
+// (for a whole period of the meter timer) or the page stops listening, it falls back to zero.
+TEST_F(DevicesTest, MetersFallBackToZeroWhenTheirSoundStops) {
+    struct Case {
+        const char* what;
+        int meter;
+        // Stops the sound behind the meter (the levels already given stay as they were).
+        std::function<void(CMixerDialog&, FakeParts&)> stop;
+    };
+    const Case cases[] = {
+        {"microphone, reports stop", kMicMeter, [](CMixerDialog&, FakeParts&) {}},
+        {"music, reports stop", kMusicMeter, [](CMixerDialog&, FakeParts&) {}},
+        {"microphone, input changed (monitor restarted)", kMicMeter,
+         [](CMixerDialog& page, FakeParts&) { ChooseCombo(page, kInputCombo, 0); }},
+        {"music, the test sound ended", kMusicMeter,
+         [](CMixerDialog&, FakeParts& parts) {
+             parts.endListener->OnTestPlayEnd();
+             uitest::Pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallParts();
+        parts.capture.names = {"Mic"};
+        parts.playback.names = {"Out"};
+        CMixerDialog& page = OpenPage();
+        Click(page, kTestSound);
+        ASSERT_NE(parts.micListener, nullptr);
+        ASSERT_NE(parts.musicListener, nullptr);
+        auto pos = [&] { return static_cast<int>(::SendMessage(Item(page, c.meter), PBM_GETPOS, 0, 0)); };
+        auto report = [&](int level) {
+            if (c.meter == kMicMeter)
+                parts.micListener->OnMicValue(level);
+            else
+                parts.musicListener->OnMusicValue(level);
+            uitest::Pump();
+        };
+        // Levels that keep coming keep the meter up, however long it runs.
+        for (int i = 0; i < 8; ++i) {
+            report(60);
+            sys::Clock::Advance(CMixerDialog::kMeterTimerMs / 2);
+            uitest::Pump();
+        }
+        ASSERT_EQ(pos(), 60);
+        c.stop(page, parts);
+        // At most two periods of the timer later the meter shows silence.
+        for (int period = 0; period < 2; ++period) {
+            sys::Clock::Advance(CMixerDialog::kMeterTimerMs);
+            uitest::Pump();
+        }
+        EXPECT_EQ(pos(), 0);
+        CMixerDialog::Release();
+        uitest::Pump();
+        parts.calls.clear();
+    }
 }
 
 TEST_F(DevicesTest, TheSpeakerWarningFollowsTheMusicFromThe37thMessage) {

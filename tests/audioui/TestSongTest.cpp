@@ -1,6 +1,7 @@
 // The sound test's files as the build writes them into the program folder: every sound decodes as MP3 for
-// about as long as it was made, and the test lyric deciphers with the key the lyric manager picks and parses
-// into the lines the accompaniment carries, all of them inside the song.
+// about as long as it was made, and the test lyric deciphers with the key the lyric manager picks from the
+// program folder's own key table and parses into the lines the accompaniment carries, all of them inside the
+// song.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,14 +47,15 @@ TEST(TestSongTest, EverySoundDecodesForAboutItsLength) {
 }
 
 TEST(TestSongTest, TheLyricIsWhatTheLyricManagerReadsAndFitsTheSong) {
-    testing_support::TempDir bin;
-    fs::copy_file(fs::path(VEXA_TEST_FIXTURES) / "DesKeys.ini", bin / "DesKeys.ini");
-    sys::SetExecutablePathOverride(CString((bin / "VexaVirtualCamera").c_str()));
+    // The installed program reads it with the key table it ships, nothing the tests add.
+    testing_support::AppFolder app;
+    ASSERT_TRUE(fs::exists(app.bin() / "DesKeys.ini"));
+    sys::SetExecutablePathOverride(CString(app.exe().c_str()));
     const std::string key = CLyricMgr::DecipherKey();
     sys::SetExecutablePathOverride(CString());
     ASSERT_FALSE(key.empty());
 
-    std::ifstream file(TestSongFolder() / "SoftMixWave.rar", std::ios::binary);
+    std::ifstream file(app.bin() / "TestSong/SoftMixWave.rar", std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 8u);
     std::vector<char> plain;

@@ -151,6 +151,40 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "MaskEffectPage.png").string()));
 }
 
+// The face masks the build ships: the page lists both, and each package reads back whole and starts in the
+// mask pool at the size of its picture.
+TEST_F(MaskPageTest, TheShippedFaceMasksAreListedAndStart) {
+    const fs::path folder = fs::path(CMaskEffectDlg::GetMaskFolder().ToUtf8());
+    fs::remove_all(folder);
+    std::vector<std::string> written;
+    ASSERT_TRUE(samples::WriteFaceMasks(folder.string(), &written));
+    MakePage();
+    ASSERT_EQ(m_page->GetList().GetItemCount(), 2);
+    for (int item = 0; item < 2; ++item) {
+        const CString path = GetRecordText(m_page->GetList().GetRecord(item)->Path);
+        SCOPED_TRACE(path.ToUtf8());
+        auto* file = new CEfcFile;
+        ASSERT_TRUE(file->OpenRead(path));
+        ASSERT_TRUE(file->ReadThumb());
+        EXPECT_FALSE(file->Thumb().empty());
+        ASSERT_TRUE(file->ReadExtension());
+        ASSERT_TRUE(file->ReadImg());
+        const EfcFileRef package(file);
+        ASSERT_EQ(MaskEffectPool::Instance()->Add(package, path), 1);
+        int w = 0, h = 0;
+        ASSERT_EQ(MaskEffectPool::Instance()->GetWorker(file->Header().ItemId())->GetSourceSize(w, h), 1);
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(h, 160);
+    }
+    MaskEffectPool::Instance()->RemoveAll();
+    MaskEffectPool::Release();
+    m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    uitest::Pump();
+    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    fs::create_directories(dir);
+    EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "MaskEffectPageFaces.png").string()));
+}
+
 // ---- the package editor ----
 
 // Runs the test's steps from inside its own modal loop.
