@@ -63,7 +63,7 @@ void SaySoundState() {
     IPartAudio* audio = partAudio.load();
     const char* lack = nullptr;
     if (audio == nullptr) {
-        lack = "the sound module is missing";
+        lack = "the sound module is missing or did not start";
     } else {
         DeviceList* playback = nullptr;
         DeviceList* capture = nullptr;
