@@ -1,8 +1,8 @@
-// The program's entry: blocks the stop signals so that they arrive as a request instead of ending the
-// process, then runs the application object's start-up, run and shut-down on this (the UI) thread, and ends
-// with its exit code (1 when a pending installer was started). A small
-// watcher thread waits for the stop signals and posts WM_QUIT (wParam: the signal) to the UI thread, so that
-// its message loop ends and shut-down runs as usual.
+// The program's entry: prints the usage and ends when asked to ("--help"); otherwise blocks the stop signals
+// so that they arrive as a request instead of ending the process, then runs the application object's
+// start-up, run and shut-down on this (the UI) thread, and ends with its exit code (1 when a pending
+// installer was started). A small watcher thread waits for the stop signals and posts WM_QUIT (wParam: the
+// signal) to the UI thread, so that its message loop ends and shut-down runs as usual.
 #include <pthread.h>
 #include <signal.h>
 
@@ -18,6 +18,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowMessages.h"
 #include "shell/MainWindowSeam.h"
+#include "shell/StartFlags.h"
 #include "shell/VexaVirtualCameraApp.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,18 @@ int main(int argc, char** argv) {
     // The console's progress lines are read as they come, also when the output goes to a file or a pipe
     // (a service log, a terminal multiplexer), where the C library would otherwise hold them back.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // The command line as the application object reads it: the arguments joined by single blanks.
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
+    }
+    const CString commandLine(arguments);
+    if (AsksForUsage(commandLine)) {
+        std::fputs(StartUsageText(), stdout);
+        return 0;
+    }
 
     // A shell that starts us in the background may hand the stop signals down ignored; an ignored signal is
     // discarded even while blocked, so restore the default first.
@@ -54,13 +67,7 @@ int main(int argc, char** argv) {
         PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
     });
 
-    // The command line as the application object reads it: the arguments joined by single blanks.
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
-    }
-    CVexaVirtualCameraApp app{CString(commandLine)};
+    CVexaVirtualCameraApp app{commandLine};
     const int code = AfxWinMain(app);
 
     // The loop may have ended without a signal: wake the watcher with one of its own.

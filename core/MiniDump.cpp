@@ -66,6 +66,18 @@ public:
         while (count > 0) Put(digits[--count]);
         return *this;
     }
+    // Lower-case hexadecimal, zero-padded to minWidth digits.
+    FixedText& Hex(unsigned long long value, int minWidth = 0) {
+        char digits[16];
+        int count = 0;
+        do {
+            digits[count++] = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while (value != 0);
+        for (int pad = count; pad < minWidth; ++pad) Put('0');
+        while (count > 0) Put(digits[--count]);
+        return *this;
+    }
     bool Ok() const { return !m_overflow; }
 
 private:
@@ -90,12 +102,15 @@ struct DumpNames {
     char logFolder[kPathCapacity];
     char baseName[kPathCapacity];
     char fullDumpPath[kPathCapacity];
+    // The day log's name before its date, as the logger names it.
+    char dayLogName[64];
     bool valid;
 };
 
 struct LocalDateTime {
     long long year;
     int month, day, hour, minute, second;
+    int millisecond;
 };
 
 // The handler's state; Install writes it before the handler can run and nothing changes it afterwards, except
@@ -103,6 +118,8 @@ struct LocalDateTime {
 DumpNames g_names;
 long g_utcOffsetSeconds = 0;
 char g_dumpPath[kPathCapacity];
+char g_dayLogPath[kPathCapacity];
+char g_dayLogLine[kPathCapacity + 256];
 void* g_altStack = nullptr;
 bool g_prepared = false;
 std::atomic<CMiniDump::IListener*> g_listener{nullptr};
@@ -126,7 +143,9 @@ void MakeNames(const char* exePath, DumpNames* names) {
     base.Add(fileName, baseLength);
     FixedText full(names->fullDumpPath, sizeof names->fullDumpPath);
     full.Add(exePath).Add("_fulldumpfile.dmp");
-    names->valid = folder.Ok() && base.Ok() && full.Ok();
+    FixedText dayLog(names->dayLogName, sizeof names->dayLogName);
+    dayLog.Add(CString(product::kName).ToUtf8().c_str());
+    names->valid = folder.Ok() && base.Ok() && full.Ok() && dayLog.Ok();
 }
 
 bool FormatDumpName(char* out, std::size_t capacity, const DumpNames& names, const LocalDateTime& time,
@@ -166,13 +185,16 @@ LocalDateTime BreakDown(long long seconds) {
 LocalDateTime HandlerLocalTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return BreakDown(static_cast<long long>(now.tv_sec) + g_utcOffsetSeconds);
+    LocalDateTime local = BreakDown(static_cast<long long>(now.tv_sec) + g_utcOffsetSeconds);
+    local.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    return local;
 }
 
 LocalDateTime ClockLocalTime() {
     SYSTEMTIME local;
     GetLocalTime(&local);
-    return LocalDateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+    return LocalDateTime{local.wYear,   local.wMonth,  local.wDay,         local.wHour,
+                         local.wMinute, local.wSecond, local.wMilliseconds};
 }
 
 long CurrentUtcOffset() {
@@ -413,6 +435,40 @@ bool WriteReportFiles(const DumpNames& names, const LocalDateTime& time, const S
     return true;
 }
 
+// Appends the crash's Error line to the day log, in the logger's own format ("[time]|[thread]|[Error]|text"),
+// with plain system calls: the logger takes locks and allocates, which the handler must not. reportPath is
+// null when no report could be written.
+void WriteCrashLogLine(const DumpNames& names, const LocalDateTime& time, int signal,
+                       const char* reportPath) {
+    FixedText path(g_dayLogPath, sizeof g_dayLogPath);
+    path.Add(names.logFolder).Add("/").Add(names.dayLogName);
+    path.Dec(time.year, 4).Dec(time.month, 2).Dec(time.day, 2).Add(".log");
+    FixedText line(g_dayLogLine, sizeof g_dayLogLine);
+    line.Add("[").Dec(time.hour, 2).Add(":").Dec(time.minute, 2).Add(":").Dec(time.second, 2).Add(".");
+    line.Dec(time.millisecond, 3).Add("]|[").Hex(static_cast<unsigned long long>(CurrentThreadId()), 4);
+    line.Add("]|[Error]|The program crashed: signal ")
+        .Dec(signal)
+        .Add(" (")
+        .Add(SignalName(signal))
+        .Add("); ");
+    if (reportPath != nullptr) {
+        line.Add("crash report ").Add(reportPath);
+    } else {
+        line.Add("no crash report could be written in ").Add(names.logFolder);
+    }
+    line.Add("\n");
+    if (!names.valid || !path.Ok()) return;
+    // A line cut short for the buffer still ends as a line.
+    if (!line.Ok()) {
+        g_dayLogLine[sizeof g_dayLogLine - 2] = '\n';
+        g_dayLogLine[sizeof g_dayLogLine - 1] = '\0';
+    }
+    const int fd = ::open(g_dayLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    WriteAll(fd, g_dayLogLine, std::strlen(g_dayLogLine));
+    ::close(fd);
+}
+
 // Ends the process by the signal's default action: raised now, it is delivered at the latest when the handler
 // returns and the signal is unblocked; a fault would meet the default action anyway on its instruction's
 // rerun.
@@ -437,7 +493,11 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         for (;;) ::pause();
     }
     const SignalContext crash{signal, info, static_cast<const ucontext_t*>(context)};
-    if (WriteReportFiles(g_names, HandlerLocalTime(), &crash, g_dumpPath)) {
+    const LocalDateTime now = HandlerLocalTime();
+    const bool written = WriteReportFiles(g_names, now, &crash, g_dumpPath);
+    // Before the listener, which may not come back.
+    WriteCrashLogLine(g_names, now, signal, written ? g_dumpPath : nullptr);
+    if (written) {
         if (CMiniDump::IListener* listener = g_listener.load()) listener->OnDumpWritten(CString(g_dumpPath));
     }
     DieBy(signal);

@@ -1,7 +1,8 @@
 // The crash-report writer: when the process meets a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
-// it writes a readable crash report into the log folder, tells a listener where it lies, and lets the process
-// die by the signal as it would have. Install once at start-up on the main thread, before other threads
-// start; MakeDumpFileName and WriteDumpNow may be called from any thread.
+// it writes a readable crash report into the log folder and an Error line naming it into the day log, tells a
+// listener where the report lies, and lets the process die by the signal as it would have. Install once at
+// start-up on the main thread, before other threads start; MakeDumpFileName and WriteDumpNow may be called
+// from any thread.
 //
 // The report holds the signal, its code, the faulting address, the registers of the faulting thread, a
 // backtrace, the process and thread ids and the local time. Nothing in any library is patched: the handler is

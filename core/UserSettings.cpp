@@ -9,6 +9,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/UserFolders.h"
 
 namespace {
 
@@ -271,9 +272,8 @@ int UserSettings::WriteGeneralKeys(const CIniFile& ini) const {
     return failures;
 }
 
-CString UserSettings::ResolveUserFolder(const CString& stored, const wchar_t* defaultSuffix,
+CString UserSettings::ResolveUserFolder(const CString& stored, const CString& defaultFolder,
                                         const CString& exeFolder) const {
-    const CString defaultFolder = exeFolder + defaultSuffix;
     CString folder;
     if (stored.IsEmpty()) {
         folder = defaultFolder;
@@ -344,8 +344,10 @@ void UserSettings::Load() {
     if (m_values.DownloadSongPath.IsEmpty()) {
         SetDownloadSongPath(m_songListPath + L"/" + userName + L"/Download/Songs");
     }
+    // Lyrics, photos and recordings are the user's own files: by default they go to the user's music,
+    // pictures and videos folders, never into the program's folder, which may be read-only.
     if (m_values.DownloadLyricPath.IsEmpty()) {
-        SetDownloadLyricPath(m_songListPath + L"/" + userName + L"/Download/Lyrics");
+        SetDownloadLyricPath(CString(sys::GetUserMediaFolder(sys::UserMediaFolder::Music)) + L"/Lyrics");
     }
     CreateFolderTree(m_values.DownloadSongPath);
     CreateFolderTree(m_values.DownloadLyricPath);
@@ -372,8 +374,10 @@ void UserSettings::Load() {
     m_soundPath = categoryFolder(soundPath, L"/Effect/sound");
     m_effectBasePath = categoryFolder(basePath, L"/MagicFace/MaskEffect");
 
-    SetMyPhotoPath(ResolveUserFolder(photoPath, L"/MyPhotos", exeFolder));
-    SetOutPutPath(ResolveUserFolder(outputPath, L"/Output", exeFolder));
+    SetMyPhotoPath(ResolveUserFolder(
+        photoPath, CString(sys::GetUserMediaFolder(sys::UserMediaFolder::Pictures)), exeFolder));
+    SetOutPutPath(ResolveUserFolder(
+        outputPath, CString(sys::GetUserMediaFolder(sys::UserMediaFolder::Videos)), exeFolder));
 
     for (const CString* folder : {&m_effectPath, &m_framePath, &m_otherPath, &m_emoPath, &m_soundPath}) {
         CreateFolderTree(*folder);

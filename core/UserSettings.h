@@ -483,7 +483,7 @@ private:
     void FindSongListPath();
     void ReadGeneralKeys(const CIniFile& ini, const CString& exeFolder);
     [[nodiscard]] int WriteGeneralKeys(const CIniFile& ini) const;
-    CString ResolveUserFolder(const CString& stored, const wchar_t* defaultSuffix,
+    CString ResolveUserFolder(const CString& stored, const CString& defaultFolder,
                               const CString& exeFolder) const;
 
     std::vector<EffectEntry> m_effects;

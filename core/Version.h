@@ -4,8 +4,10 @@
 namespace product {
 // The product name used for the dialog window class, the registry key and the log's base name.
 inline constexpr wchar_t kName[] = L"ZAQOVI";
-// The version text carried by crash-report names and passed to the crash reporter.
-inline constexpr char kVersion[] = "6.2.0.2";
+// The program's one version: the four numbers and their text, which the title bar, the about box, the
+// crash-report names and the crash reporter all show.
+inline constexpr unsigned kVersionNumbers[4] = {6, 2, 0, 1};
+inline constexpr char kVersion[] = "6.2.0.1";
 // The executable's file name.
 inline constexpr wchar_t kExeName[] = L"VexaVirtualCamera";
 }  // namespace product

@@ -19,3 +19,10 @@ StartSwitches ParseStartSwitches(const CString& commandLine);
 
 // Sets the four start flags from the switches.
 void ApplyStartSwitches(const StartSwitches& switches);
+
+// Whether the command line asks for the usage instead of a start: "--help" or "-h" as one of its words. A
+// line that asks never starts the program, whatever else it holds.
+bool AsksForUsage(const CString& commandLine);
+
+// The short usage that "--help" prints, lines ending in "\n".
+const char* StartUsageText();

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
+#include "core/Version.h"
 #include "coreui/InterfaceFont.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CPaintDC.h"
@@ -55,7 +56,8 @@ void CVexaAboutDlg::SetAutoAnswer(AutoAnswer answer) {
 CString CVexaAboutDlg::GetVersionText() {
     // The program's four version numbers, formatted as the application object formats them.
     CString version;
-    version.Format(L"%u.%u.%u.%u", 6u, 2u, 0u, 1u);
+    version.Format(L"%u.%u.%u.%u", product::kVersionNumbers[0], product::kVersionNumbers[1],
+                   product::kVersionNumbers[2], product::kVersionNumbers[3]);
     return version;
 }
 

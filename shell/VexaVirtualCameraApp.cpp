@@ -12,10 +12,13 @@
 #include "core/Version.h"
 #include "coreui/InterfaceFont.h"
 #include "effects/MediaConverter.h"
+#include "interfaces/IPartAudio.h"
+#include "interfaces/SoundParts.h"
 #include "online/UrlConfig.h"
 #include "platform/base/Format.h"
 #include "platform/base/PlatformLog.h"
 #include "platform/gdiplus/Startup.h"
+#include "platform/media/FfmpegLog.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
@@ -54,12 +57,42 @@ void RunSelfCheckDialog(bool onDisplay) {
     (void)CAutoCheckDlg::ShowModal(false);
 }
 
+// Tells the console when the run is silent, and why: the sound module is missing, no sound server answers,
+// or the server has nowhere to play. The module keeps running either way.
+void SaySoundState() {
+    IPartAudio* audio = partAudio.load();
+    const char* lack = nullptr;
+    if (audio == nullptr) {
+        lack = "the sound module is missing or did not start";
+    } else {
+        DeviceList* playback = nullptr;
+        DeviceList* capture = nullptr;
+        const bool noPlayback =
+            audio->GetPlaybackDevices(&playback) != 0 || playback == nullptr || playback->count == 0;
+        const bool noCapture =
+            audio->GetCaptureDevices(&capture) != 0 || capture == nullptr || capture->count == 0;
+        // A server always lists at least the monitor of a playback device: nothing at all means no server.
+        if (noPlayback && noCapture) {
+            lack = "no sound server answers";
+        } else if (noPlayback) {
+            lack = "the sound server has no playback device";
+        }
+    }
+    if (lack == nullptr) return;
+    LOG_AT(LOG_WARNING, "Sound is silent: %s.", lack);
+    std::printf(
+        "VexaVirtualCamera: %s: sound is silent (songs, effects and the microphone are not heard); "
+        "frames still go to the virtual camera\n",
+        lack);
+}
+
 }  // namespace
 
 CVexaVirtualCameraApp::CVexaVirtualCameraApp(const CString& commandLine)
     : CWinApp(nullptr), m_lpCmdLine(commandLine) {
     m_pszAppName = ApplicationName();
-    m_versionText.Format(L"%u.%u.%u.%u", 6u, 2u, 0u, 1u);
+    m_versionText.Format(L"%u.%u.%u.%u", product::kVersionNumbers[0], product::kVersionNumbers[1],
+                         product::kVersionNumbers[2], product::kVersionNumbers[3]);
 }
 
 CVexaVirtualCameraApp::~CVexaVirtualCameraApp() = default;
@@ -84,16 +117,29 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     platform_log::SetSink([](platform_log::Level level, const char* line) {
         WriteLog(level == platform_log::Level::Error ? LOG_ERROR : LOG_WARNING, "%s", line);
     });
+    // FFmpeg's own chatter (every loop of a song may bring some) goes there too, never to the console.
+    media::RouteFfmpegLog();
 
     bool alreadyRunning = false;
     m_appMutex = CreateInstanceMutex(&alreadyRunning);
     if (m_appMutex == nullptr) LOG_AT(LOG_ERROR, "The single-instance mutex cannot be made.");
     if (alreadyRunning) {
         // The first copy keeps the stage; this one gives way without a window.
-        RestoreRunningInstance(m_pszAppName);
+        if (RestoreRunningInstance(m_pszAppName)) {
+            std::printf("VexaVirtualCamera: a copy is already running; its window was brought back\n");
+        } else {
+            std::printf(
+                "VexaVirtualCamera: a copy is already running (its window was not found); this one ends\n");
+        }
+        std::fflush(stdout);
         return FALSE;
     }
-    if (UpdaterRunning()) return FALSE;
+    if (UpdaterRunning()) {
+        std::printf(
+            "VexaVirtualCamera: the updater is running; start the program again when it has finished\n");
+        std::fflush(stdout);
+        return FALSE;
+    }
 
     killer.EndStaleProcesses();
 
@@ -127,6 +173,7 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     // The sound module and its parts; without it the program runs silent.
     if (CInitModules::Instance()->Init() != 0) LOG_AT(LOG_WARNING, "Running without the sound module.");
     InstallConvertObjectCreator(CInitModules::Instance()->ConvertCreator());
+    SaySoundState();
 
     std::printf("VexaVirtualCamera: settings loaded (per-user folder %s), log in %s\n",
                 settings->GetSongListPath().ToUtf8().c_str(), logger->GetLogFolder().ToUtf8().c_str());
@@ -137,8 +184,23 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     if (display == ui::DisplayChoice::DisplayFailed) {
         LOG_AT(LOG_WARNING, "%s; running without a display", displayFailure.c_str());
     }
-    std::printf("VexaVirtualCamera: preview window %s\n",
-                display == ui::DisplayChoice::X11 ? "on the X display" : "headless (no display)");
+    // Without windows the program still serves the virtual camera: the user is told both.
+    switch (display) {
+        case ui::DisplayChoice::X11:
+            std::printf("VexaVirtualCamera: preview window on the X display\n");
+            break;
+        case ui::DisplayChoice::Headless:
+            std::printf(
+                "VexaVirtualCamera: preview window headless (no display: DISPLAY is not set); running "
+                "without windows, frames still go to the virtual camera\n");
+            break;
+        case ui::DisplayChoice::DisplayFailed:
+            std::printf(
+                "VexaVirtualCamera: preview window headless (%s); running without windows, frames still "
+                "go to the virtual camera\n",
+                displayFailure.c_str());
+            break;
+    }
     // The render panel's hot keys are pressed anywhere on the display; without the observer they come from
     // nowhere (the Error line says why).
     if (display == ui::DisplayChoice::X11) m_globalKeysInstalled = ui::InstallX11GlobalKeys(nullptr);

@@ -1,5 +1,6 @@
 #include "platform/media/DecodeProbe.h"
 
+#include "platform/media/FfmpegLog.h"
 #include "platform/media/FfmpegPtr.h"
 
 namespace media {
@@ -25,6 +26,7 @@ bool CanDecodeCodec(std::string_view codecName) {
 }
 
 bool CanDecodeFile(const std::string& path, std::string* reason) {
+    RouteFfmpegLog();
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return Refuse(reason, "not a media file FFmpeg can open");

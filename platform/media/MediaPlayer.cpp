@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/FfmpegLog.h"
 #include "platform/media/FfmpegPtr.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
@@ -267,6 +268,7 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
         options.channels > 8)
         return fail(OpenResult::BadParameter, AVERROR(EINVAL), "a sound format that cannot be made");
 
+    RouteFfmpegLog();
     auto session = std::make_unique<Session>();
     if (!session->decoded || !session->scaled || !session->packet) {
         return fail(OpenResult::BadFile, AVERROR(ENOMEM), "out of memory");

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace sys {
@@ -27,6 +29,43 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
+// A value of user-dirs.dirs or of the environment as a folder: "$HOME" at its start stands for the home
+// folder; a value that is neither that nor absolute is empty.
+std::string ExpandFolderValue(std::string_view value, const std::string& home) {
+    constexpr std::string_view kHome = "$HOME";
+    std::string folder;
+    if (value.starts_with(kHome) && (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+        folder = home + std::string(value.substr(kHome.size()));
+    } else if (value.starts_with('/')) {
+        folder = std::string(value);
+    } else {
+        return {};
+    }
+    folder = WithoutTrailingSlash(folder);
+    return folder.empty() ? "/" : folder;
+}
+
+// The value of name in the shell-style file ("NAME=\"value\"" lines, "#" comments); empty when the file or
+// the line is missing.
+std::string ReadUserDirsValue(const std::string& file, std::string_view name) {
+    std::ifstream in(file);
+    std::string line;
+    std::string found;
+    while (std::getline(in, line)) {
+        std::string_view rest(line);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        if (!rest.starts_with(name) || rest.size() <= name.size() || rest[name.size()] != '=') continue;
+        rest.remove_prefix(name.size() + 1);
+        while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+            rest.remove_suffix(1);
+        if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+            rest = rest.substr(1, rest.size() - 2);
+        // The last assignment wins, as when the shell reads the file.
+        found = std::string(rest);
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string GetAppDataFolder() {
@@ -40,6 +79,32 @@ std::string GetAppDataFolder() {
 
 std::string GetUserFontFolder() {
     return GetAppDataFolder() + "/fonts";
+}
+
+std::string GetUserMediaFolder(UserMediaFolder kind) {
+    const char* name = "XDG_PICTURES_DIR";
+    const char* fallback = "/Pictures";
+    if (kind == UserMediaFolder::Videos) {
+        name = "XDG_VIDEOS_DIR";
+        fallback = "/Videos";
+    } else if (kind == UserMediaFolder::Music) {
+        name = "XDG_MUSIC_DIR";
+        fallback = "/Music";
+    }
+    std::string home = WithoutTrailingSlash(HomeFolder());
+    if (home == "/") home.clear();
+
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        config = WithoutTrailingSlash(xdg);
+    else
+        config = home + "/.config";
+    std::string folder = ExpandFolderValue(ReadUserDirsValue(config + "/user-dirs.dirs", name), home);
+    if (folder.empty()) {
+        if (const char* value = std::getenv(name); value != nullptr) folder = ExpandFolderValue(value, home);
+    }
+    if (folder.empty()) folder = home + fallback;
+    return folder;
 }
 
 }  // namespace sys

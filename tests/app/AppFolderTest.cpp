@@ -32,7 +32,7 @@ TEST(AppFolder, CopiesWhatTheBuildListsAndNothingARunLeftBehind) {
     fs::create_directories(built / "Users/DeFault");
     // What a run of the program leaves in the folder.
     WriteFileBytes(built / "bin/Log/VexaVirtualCamera_20261214.log", "a run's log");
-    WriteFileBytes(built / "bin/Log/VexaVirtualCamera--ZAQOVI6.2.0.2-_1.dmp", "a crash report");
+    WriteFileBytes(built / "bin/Log/VexaVirtualCamera--ZAQOVI6.2.0.1-_1.dmp", "a crash report");
     WriteFileBytes(built / "bin/VexaVirtualCamera.ini", "[Run]");
     WriteFileBytes(built / "Users/DeFault/VexaVirtualCamera.ini", "[User]");
 

@@ -28,6 +28,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/PulseDaemon.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "video/DriverHandOff.h"
@@ -421,8 +422,53 @@ TEST(Program, RunsHeadlessWhenItsDisplayCannotBeOpened) {
     RunningProgram program(app, temp, "nodisplay");
     unsetenv("DISPLAY");
     ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
-    EXPECT_NE(program.Output().find("preview window headless"), std::string::npos) << program.Output();
+    // What it lacks, and what still works.
+    EXPECT_NE(
+        program.Output().find("preview window headless (cannot open display \":4093\"); running without "
+                              "windows, frames still go to the virtual camera\n"),
+        std::string::npos)
+        << program.Output();
     EXPECT_EQ(program.StopWith(SIGINT), 0u) << program.Output();
+}
+
+// Without a sound server the console says that the run is silent and that the camera still gets its frames;
+// with one (and its speakers) it says nothing of the kind. Without DISPLAY it says that it runs without
+// windows.
+TEST(Program, SaysOnTheConsoleWhenItRunsSilentAndThatFramesStillGo) {
+    unsetenv("DISPLAY");
+    const struct {
+        const char* name;
+        bool server;
+    } cases[] = {{"no sound server", false}, {"a sound server with speakers", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder app;
+        TempDir temp;
+        testing_support::PulseDaemon daemon;
+        if (c.server) {
+            if (!testing_support::PulseDaemon::Installed()) GTEST_SKIP() << "PulseAudio is not installed";
+            ASSERT_TRUE(daemon.Start()) << daemon.Failure();
+        } else {
+            // A server address where nothing listens.
+            setenv("PULSE_SERVER", ("unix:" + (temp / "no-server").string()).c_str(), 1);
+        }
+        RunningProgram program(app, temp, "sound");
+        if (!c.server) unsetenv("PULSE_SERVER");
+        ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+        const bool noServer =
+            program.Output().find(
+                "no sound server answers: sound is silent (songs, effects and the microphone "
+                "are not heard); frames still go to the virtual camera\n") != std::string::npos;
+        EXPECT_EQ(noServer, !c.server) << program.Output();
+        EXPECT_EQ(program.Output().find("sound is silent") != std::string::npos, !c.server)
+            << program.Output();
+        EXPECT_NE(
+            program.Output().find("preview window headless (no display: DISPLAY is not set); running without "
+                                  "windows, frames still go to the virtual camera\n"),
+            std::string::npos)
+            << program.Output();
+        EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
+    }
 }
 
 // On a display the main window comes near 8 % / 6 % of the screen; the window manager's close hides it to

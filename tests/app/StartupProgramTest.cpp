@@ -1,9 +1,10 @@
 // The program's start-up seen from outside, each run from a fresh program folder in the test's namespace
-// (VEXA_NS): a second start gives way to the running copy (restoring its published window) or to the updater
-// without a window and without writing settings; a pending installer runs and ends the start with exit code
-// 1, while a missing or unsafe one is passed over; the protector programs are ended at start and after the
-// run; the camera's keys are written; the decoder version is asked of the service unless "-o" is given. On a
-// display of its own (Xvfb) the run shows its window, delivers frames and stops cleanly when it is closed.
+// (VEXA_NS): "--help" prints the usage and ends; a second start gives way to the running copy (restoring its
+// published window) or to the updater without a window and without writing settings, saying so; a pending
+// installer runs and ends the start with exit code 1, while a missing or unsafe one is passed over; the
+// protector programs are ended at start and after the run; the camera's keys are written; the decoder version
+// is asked of the service unless "-o" is given. On a display of its own (Xvfb) the run shows its window,
+// delivers frames and stops cleanly when it is closed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -172,20 +173,26 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
         EXPECT_FALSE(IsWindowVisible(other.hwnd)) << "only the window with the property";
         EXPECT_EQ(GetForegroundWindow(), running.hwnd);
         EXPECT_EQ(second.Output().find("settings loaded"), std::string::npos) << second.Output();
+        EXPECT_NE(second.Output().find("a copy is already running; its window was brought back\n"),
+                  std::string::npos)
+            << second.Output();
     }
     CloseHandle(held);
     EXPECT_FALSE(WroteSettings(app)) << "stored settings are never overwritten by an early stop";
 }
 
-TEST(StartupProgram, GivesWaySilentlyToAHeldMutexOrToTheUpdatersWindow) {
+TEST(StartupProgram, GivesWayWithoutAWindowToAHeldMutexOrToTheUpdatersWindowAndSaysWhy) {
     unsetenv("DISPLAY");
     const struct {
         const char* name;
         bool mutex;
         bool updater;
+        const char* said;
     } cases[] = {
-        {"mutex held, no window carries the property", true, false},
-        {"the updater's window", false, true},
+        {"mutex held, no window carries the property", true, false,
+         "a copy is already running (its window was not found); this one ends\n"},
+        {"the updater's window", false, true,
+         "the updater is running; start the program again when it has finished\n"},
     };
     for (const auto& c : cases) {
         AppFolder app;
@@ -199,12 +206,41 @@ TEST(StartupProgram, GivesWaySilentlyToAHeldMutexOrToTheUpdatersWindow) {
             ProgramRun run(app, temp, "run");
             EXPECT_EQ(run.WaitForEnd(), 0u) << c.name << "\n" << run.Output();
             EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << c.name;
+            EXPECT_NE(run.Output().find(c.said), std::string::npos) << c.name << "\n" << run.Output();
         }
         if (bystander) {
             EXPECT_FALSE(IsWindowVisible(bystander->hwnd)) << c.name;
         }
         if (held) CloseHandle(held);
         EXPECT_FALSE(WroteSettings(app)) << c.name;
+    }
+}
+
+// Asking for the usage prints it and ends: no log, no settings, no window, whatever else the line holds. The
+// start switches keep their reading (a line shorter than five characters).
+TEST(StartupProgram, AskingForTheUsagePrintsItAndEndsWithoutStarting) {
+    unsetenv("DISPLAY");
+    const struct {
+        const char* name;
+        std::vector<CString> arguments;
+    } cases[] = {
+        {"--help", {CString(L"--help")}},
+        {"-h", {CString(L"-h")}},
+        {"among switches", {CString(L"-m"), CString(L"--help")}},
+    };
+    for (const auto& c : cases) {
+        AppFolder app;
+        TempDir temp;
+        ProgramRun run(app, temp, "help", c.arguments);
+        EXPECT_EQ(run.WaitForEnd(), 0u) << c.name << "\n" << run.Output();
+        EXPECT_EQ(run.Output().find("Usage: VexaVirtualCamera [-m] [-s] [-v] [-t] [-o]\n"), 0u)
+            << c.name << "\n"
+            << run.Output();
+        for (const char* line : {"  -m ", "  -s ", "  -v ", "  -t ", "  -o ", "  --help "})
+            EXPECT_NE(run.Output().find(line), std::string::npos) << c.name << ": " << line;
+        EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << c.name;
+        EXPECT_FALSE(WroteSettings(app)) << c.name;
+        EXPECT_FALSE(fs::exists(app.bin() / "Log")) << c.name << ": nothing started, not even the log";
     }
 }
 

@@ -1,11 +1,13 @@
-// The main of every test program. Each test process gets its own prefix for named shared objects (so tests run in
-// parallel never meet), a private configuration folder for the per-user registry, and UTC as its time zone.
+// The main of every test program. Each test process gets its own prefix for named shared objects (so tests
+// run in parallel never meet), a private configuration folder for the per-user registry and the user's media
+// folders, and UTC as its time zone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -36,6 +38,12 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("vexa-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The user's pictures, videos and music folders, where photos, recordings and lyrics go by default, lie
+    // in the same private folder: no test writes into the home of the user who runs it.
+    std::ofstream(config / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << (config / "Pictures").string() << "\"\n"
+        << "XDG_VIDEOS_DIR=\"" << (config / "Videos").string() << "\"\n"
+        << "XDG_MUSIC_DIR=\"" << (config / "Music").string() << "\"\n";
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ConfigFolderCleanup(config));

@@ -50,7 +50,7 @@ std::string Pid() {
 TEST(MiniDumpName, TwoNamesInOneSecondDifferOnlyInTheCounter) {
     DrivenClock clock;
     ExePathOverride exe("/opt/vexa/bin/VexaVirtualCamera");
-    const std::string stem = "/opt/vexa/bin/Log/VexaVirtualCamera--ZAQOVI6.2.0.2-_20240305_060708_" + Pid();
+    const std::string stem = "/opt/vexa/bin/Log/VexaVirtualCamera--ZAQOVI6.2.0.1-_20240305_060708_" + Pid();
     EXPECT_EQ(CMiniDump::MakeDumpFileName().ToUtf8(), stem + "_0.dmp");
     EXPECT_EQ(CMiniDump::MakeDumpFileName().ToUtf8(), stem + "_1.dmp");
 }
@@ -70,7 +70,7 @@ TEST(MiniDumpName, BaseNameEndsAtTheFileNamesFirstDotOnly) {
     int counter = 0;
     for (const Case& c : cases) {
         ExePathOverride exe(c.exePath);
-        const std::string expected = std::string(c.expectedPrefix) + "ZAQOVI6.2.0.2-_20240305_060708_" +
+        const std::string expected = std::string(c.expectedPrefix) + "ZAQOVI6.2.0.1-_20240305_060708_" +
                                      Pid() + "_" + std::to_string(counter++) + ".dmp";
         EXPECT_EQ(CMiniDump::MakeDumpFileName().ToUtf8(), expected) << c.exePath;
     }
@@ -95,10 +95,10 @@ TEST(MiniDumpWriteNow, WritesTheReportAndTellsTheListenerAndTheFullDumpOnlyWhenS
     ASSERT_TRUE(CMiniDump::WriteDumpNow());
     const fs::path fullDump = app.bin() / "VexaVirtualCamera_fulldumpfile.dmp";
     const fs::path first =
-        app.bin() / "Log" / ("VexaVirtualCamera--ZAQOVI6.2.0.2-_20240305_060708_" + Pid() + "_0.dmp");
+        app.bin() / "Log" / ("VexaVirtualCamera--ZAQOVI6.2.0.1-_20240305_060708_" + Pid() + "_0.dmp");
     ASSERT_EQ(listener.paths, std::vector<std::string>{first.string()});
     const std::string report = ReadFileBytes(first);
-    EXPECT_NE(report.find("Crash report of VexaVirtualCamera 6.2.0.2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Crash report of VexaVirtualCamera 6.2.0.1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Time: 2024-03-05 06:07:08 (local)\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Process id: " + Pid() + "\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Signal: none"), std::string::npos) << report;
@@ -153,8 +153,8 @@ TEST(MiniDumpInstall, ALaterHandlerReplacesOursUntilInstalledAgain) {
     EXPECT_TRUE(CMiniDump::IsInstalled());
 }
 
-// The real thing: a program crashes, its report lands in its log folder, its listener starts the reporter,
-// and the process still ends by the signal.
+// The real thing: a program crashes, its report lands in its log folder and the day log says so, its listener
+// starts the reporter, and the process still ends by the signal.
 TEST(MiniDumpCrash, TheCrashedProgramLeavesAReportAndTheReporterRecordsIt) {
     struct Case {
         const char* mode;
@@ -197,7 +197,7 @@ TEST(MiniDumpCrash, TheCrashedProgramLeavesAReportAndTheReporterRecordsIt) {
         const std::string pidText = std::to_string(pid);
         const std::vector<fs::path> reports = FilesEndingWith(bin / "Log", "_" + pidText + "_0.dmp");
         ASSERT_EQ(reports.size(), 1u);
-        EXPECT_TRUE(reports[0].filename().string().starts_with("CrashingProgram--ZAQOVI6.2.0.2-_"))
+        EXPECT_TRUE(reports[0].filename().string().starts_with("CrashingProgram--ZAQOVI6.2.0.1-_"))
             << reports[0];
         const std::string report = ReadFileBytes(reports[0]);
         std::vector<std::string> lines = c.expectedLines;
@@ -210,8 +210,18 @@ TEST(MiniDumpCrash, TheCrashedProgramLeavesAReportAndTheReporterRecordsIt) {
         for (const std::string& line : lines)
             EXPECT_NE(report.find(line), std::string::npos) << line << report;
 
+        // The day log tells of the crash in an Error line that names the report.
+        std::string dayLog;
+        for (const fs::path& log : FilesEndingWith(bin / "Log", ".log")) {
+            if (log.filename().string().starts_with("ZAQOVI")) dayLog += ReadFileBytes(log);
+        }
+        EXPECT_NE(dayLog.find("]|[Error]|The program crashed: signal " + std::to_string(c.signal) + " ("),
+                  std::string::npos)
+            << dayLog;
+        EXPECT_NE(dayLog.find("; crash report " + reports[0].string() + "\n"), std::string::npos) << dayLog;
+
         EXPECT_EQ(ReadFileBytes(bin / "Log" / "CrashReporter.log"),
-                  "report=" + reports[0].string() + " version=6.2.0.2\n");
+                  "report=" + reports[0].string() + " version=6.2.0.1\n");
 
         const fs::path fullDump = bin / "CrashingProgram_fulldumpfile.dmp";
         EXPECT_EQ(fs::exists(fullDump), c.fullDump);

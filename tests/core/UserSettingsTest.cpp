@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,17 @@ void SetRegString(HKEY root, const wchar_t* name, const CString& value) {
 
 class UserSettingsTest : public ::testing::Test {
 protected:
+    UserSettingsTest() {
+        // The desktop's names of the user's media folders, this fixture's own (the process's file is put back
+        // at the end).
+        m_userDirs = fs::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs";
+        m_savedUserDirs = ReadFileBytes(m_userDirs);
+        WriteFileBytes(m_userDirs, "XDG_PICTURES_DIR=\"" + Pictures().string() + "\"\nXDG_VIDEOS_DIR=\"" +
+                                       Videos().string() + "\"\nXDG_MUSIC_DIR=\"" + Music().string() +
+                                       "\"\n");
+    }
+    ~UserSettingsTest() override { WriteFileBytes(m_userDirs, m_savedUserDirs); }
+
     void SetUp() override {
         // The per-user registry outlives a test when several run in one process; start from an empty key.
         HKEY key = nullptr;
@@ -100,6 +112,9 @@ protected:
     }
 
     fs::path Root() const { return m_app.root(); }
+    fs::path Pictures() const { return m_media / "Bilder"; }
+    fs::path Videos() const { return m_media / "Filme"; }
+    fs::path Music() const { return m_media / "Musik"; }
     CString ExeFolder() const { return W(m_app.bin()); }
     fs::path ExeIni() const { return m_app.bin() / "VexaVirtualCamera.ini"; }
     fs::path UserIni(const std::string& user = "DeFault") const {
@@ -107,6 +122,9 @@ protected:
     }
 
     AppFolder m_app;
+    TempDir m_media;
+    fs::path m_userDirs;
+    std::string m_savedUserDirs;
 };
 
 // Every plain key holds its table default, as the constructor sets it and as Load reads a missing key.
@@ -183,9 +201,10 @@ TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolder
     const fs::path users = Root() / "Users";
     EXPECT_EQ(U(s->GetSongListPath()), users.string());
     EXPECT_EQ(U(s->GetDownloadSongPath()), (users / "DeFault/Download/Songs").string());
-    EXPECT_EQ(U(s->GetDownloadLyricPath()), (users / "DeFault/Download/Lyrics").string());
-    EXPECT_EQ(U(s->GetMyPhotoPath()), (users / "DeFault/MyPhotos").string());
-    EXPECT_EQ(U(s->GetOutPutPath()), (users / "DeFault/Output").string());
+    // Lyrics, photos and recordings go to the user's own media folders, as the desktop names them.
+    EXPECT_EQ(U(s->GetDownloadLyricPath()), (Music() / "Lyrics").string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
+    EXPECT_EQ(U(s->GetOutPutPath()), Videos().string());
     EXPECT_EQ(U(s->GetEffectPath()), (m_app.bin() / "Effect/cartoon").string());
     EXPECT_EQ(U(s->GetLightPath()), (m_app.bin() / "Effect/light").string());
     EXPECT_EQ(U(s->GetEffectBasePath()), (m_app.bin() / "MagicFace/MaskEffect").string());
@@ -202,14 +221,17 @@ TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolder
               "*.GIF;*.PKG;*.JPG;*.BMP;*.TGA;*.JPEG;*.JPE;*.JFIF;*.TIF;*.TIFF;*.PNG;*.SWF");
 
     for (const fs::path& folder :
-         {users / "DeFault/Download/Songs", users / "DeFault/Download/Lyrics", users / "DeFault/MyPhotos",
-          users / "DeFault/Output", m_app.bin() / "Effect/cartoon", m_app.bin() / "Effect/frame",
-          m_app.bin() / "Effect/other", m_app.bin() / "Effect/emo/tab1", m_app.bin() / "Effect/emo/tab4",
-          m_app.bin() / "Effect/sound/tab2", m_app.bin() / "MagicFace/MaskEffect"}) {
+         {users / "DeFault/Download/Songs", Music() / "Lyrics", Pictures(), Videos(),
+          m_app.bin() / "Effect/cartoon", m_app.bin() / "Effect/frame", m_app.bin() / "Effect/other",
+          m_app.bin() / "Effect/emo/tab1", m_app.bin() / "Effect/emo/tab4", m_app.bin() / "Effect/sound/tab2",
+          m_app.bin() / "MagicFace/MaskEffect"}) {
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     }
-    // The photo and output folders are not left behind in the program's own folder.
-    EXPECT_FALSE(fs::exists(m_app.bin() / "MyPhotos"));
+    // The lyric, photo and output folders are not made in the program's own folder.
+    for (const fs::path& folder : {m_app.bin() / "MyPhotos", users / "DeFault/MyPhotos",
+                                   users / "DeFault/Output", users / "DeFault/Download/Lyrics"}) {
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    }
 
     EXPECT_FALSE(fs::exists(UserIni()));
     s->Save();
@@ -284,9 +306,9 @@ TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
     EXPECT_EQ(s->GetAUTOCHECK(), 1);
     const fs::path alice = Root() / "Users/alice";
     EXPECT_EQ(U(s->GetDownloadSongPath()), (alice / "Download/Songs").string());
-    EXPECT_EQ(U(s->GetMyPhotoPath()), (alice / "MyPhotos").string());
-    EXPECT_EQ(U(s->GetOutPutPath()), (alice / "Output").string());
-    EXPECT_TRUE(fs::is_directory(alice / "Output"));
+    EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
+    EXPECT_EQ(U(s->GetOutPutPath()), Videos().string());
+    EXPECT_TRUE(fs::is_directory(Videos()));
 
     s->SetSnowingThreshold(44);
     s->Save();
@@ -538,7 +560,7 @@ TEST_F(UserSettingsTest, ProgramFolderWithADotKeepsItsIniPaths) {
     s->Save();
     EXPECT_TRUE(fs::exists(root / "bin/VexaVirtualCamera.ini"));
     EXPECT_TRUE(fs::exists(root / "Users/DeFault/VexaVirtualCamera.ini"));
-    EXPECT_EQ(U(s->GetMyPhotoPath()), (root / "Users/DeFault/MyPhotos").string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
 }
 
 TEST_F(UserSettingsTest, ExecutableOutsideABinFolderUsesItsOwnIniForEveryone) {
@@ -551,7 +573,7 @@ TEST_F(UserSettingsTest, ExecutableOutsideABinFolderUsesItsOwnIniForEveryone) {
     UserSettings* s = LoadedAs(L"carol");
     EXPECT_EQ(U(s->GetUserIniPath()), ini.string());
     EXPECT_EQ(U(s->GetDeskLyricIniPath()), ini.string());
-    EXPECT_EQ(U(s->GetMyPhotoPath()), (flat / "MyPhotos").string());
+    EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
     s->SetFocusZoom(9);
     s->Save();
     EXPECT_EQ(IniValue(ini, L"FocusZoom"), "9");
@@ -626,7 +648,7 @@ TEST_F(UserSettingsTest, UnusableUserNameNeverFormsAPath) {
 TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
     TempDir elsewhere;
     WriteFileBytes(elsewhere / "a file", "x");
-    const std::string defaultPhotos = (Root() / "Users/DeFault/MyPhotos").string();
+    const std::string defaultPhotos = Pictures().string();
     const struct {
         const char* name;
         std::string stored;
@@ -648,6 +670,39 @@ TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
         EXPECT_EQ(U(s->GetMyPhotoPath()), c.expected) << c.name;
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
         EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), c.expected) << c.name;
+    }
+}
+
+// Lyrics, photos and recordings are the user's own files: by default they go to the user's media folders,
+// never into the program's folder (which an installed copy may not write into); a stored setting that names
+// a folder of the user's choice is kept.
+TEST_F(UserSettingsTest, LyricsPhotosAndRecordingsDefaultToTheUsersFoldersAndStoredFoldersAreKept) {
+    TempDir chosen;
+    const struct {
+        const char* name;
+        std::string ini;
+        std::string lyrics, photos, recordings;
+    } cases[] = {
+        {"nothing stored", "[General]\n", (Music() / "Lyrics").string(), Pictures().string(),
+         Videos().string()},
+        {"every folder stored",
+         "[General]\nDownloadLyricPath=" + (chosen / "lrc").string() + "\nMyPhotoPath=" +
+             (chosen / "shots").string() + "\nOutPutPath=" + (chosen / "takes").string() + "\n",
+         (chosen / "lrc").string(), (chosen / "shots").string(), (chosen / "takes").string()},
+        {"only the photos stored", "[General]\nMyPhotoPath=" + (chosen / "shots").string() + "\n",
+         (Music() / "Lyrics").string(), (chosen / "shots").string(), Videos().string()},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(UserIni(), c.ini);
+        UserSettings* s = Loaded();
+        EXPECT_EQ(U(s->GetDownloadLyricPath()), c.lyrics) << c.name;
+        EXPECT_EQ(U(s->GetMyPhotoPath()), c.photos) << c.name;
+        EXPECT_EQ(U(s->GetOutPutPath()), c.recordings) << c.name;
+        for (const std::string& folder : {c.lyrics, c.photos, c.recordings})
+            EXPECT_TRUE(fs::is_directory(folder)) << c.name << ": " << folder;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), c.photos) << c.name;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"OutPutPath"), c.recordings) << c.name;
+        EXPECT_TRUE(s->MakePhotoFileName().ToUtf8().starts_with(c.photos + "/Vexa_")) << c.name;
     }
 }
 

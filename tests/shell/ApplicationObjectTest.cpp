@@ -1,6 +1,7 @@
 // The application object's own values and its crash hook: the application name is the executable's file
-// name without extension, the version text is "6.2.0.1", and a written crash report starts the crash
-// reporter beside the executable with the report's path and that version, each as one argument.
+// name without extension, the version text is "6.2.0.1" (the one version the crash reports' names carry too),
+// and a written crash report starts the crash reporter beside the executable with the report's path and that
+// version, each as one argument.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/MiniDump.h"
+#include "core/Version.h"
 #include "platform/base/CString.h"
 #include "shell/VexaVirtualCameraApp.h"
 #include "tests/common/TestSupport.h"
@@ -27,6 +30,8 @@ TEST(ApplicationObject, TakesItsNameFromTheExecutableAndCarriesTheVersionText) {
     CVexaVirtualCameraApp object{CString(L"-m -s")};
     EXPECT_EQ(object.m_pszAppName, CString(L"VexaVirtualCamera"));
     EXPECT_EQ(object.VersionText(), CString(L"6.2.0.1"));
+    EXPECT_EQ(object.VersionText(), CString(product::kVersion));
+    EXPECT_NE(CMiniDump::MakeDumpFileName().Find(L"--ZAQOVI6.2.0.1-_"), -1) << "crash reports carry it too";
     EXPECT_EQ(object.m_lpCmdLine, CString(L"-m -s"));
     EXPECT_EQ(AfxGetApp(), &object);
 }
