@@ -139,15 +139,6 @@ public:
         if (HWND panel = GetPanelWindow()) InvalidateRect(panel, nullptr, TRUE);
     }
 
-    // Without a device there is nothing to start: the program learns it from the running query.
-    int Start() override {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_devices.empty()) return -1;
-        }
-        return CSourceModuleBase::Start();
-    }
-
 protected:
     void PaintPanel(HDC dc, const RECT& client) override;
     bool OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
