@@ -225,7 +225,7 @@ void CCameraSource::PaintPanel(HDC dc, const RECT& client) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_devices.empty()) {
-            notice = L"没有找到摄像头。\n请连接摄像头后再点“摄像头”，或换用图片、媒体文件作为视频源。";
+            notice = L"没有找到摄像头。\n请连接摄像头后再点“摄像头”，或改用图片、媒体文件。";
         } else {
             notice = L"摄像头：" + text::Utf8ToWide(m_devices.front().name);
         }
