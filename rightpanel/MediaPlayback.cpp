@@ -8,7 +8,10 @@
 #include "effectpanels/VorListCtrl.h"
 #include "effects/ThumbRecords.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourcePanelMessages.h"
+#include "platform/controls/ListView.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/MessageQueue.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -42,7 +45,54 @@ private:
     CVorListCtrl* m_list;
 };
 
+class WindowMediaList final : public IMediaList {
+public:
+    explicit WindowMediaList(HWND list) : m_list(list) {}
+    const void* Control() const override { return m_list; }
+    int GetItemCount() override { return static_cast<int>(::SendMessage(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+    // The path column is no column a user sees.
+    int GetColumnCount() override { return 1; }
+    int FindPlayingItem() override {
+        return static_cast<int>(
+            ::SendMessage(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    }
+    void SetPlayingItem(int row) override { SetState(row, LVIS_FOCUSED, LVIS_FOCUSED); }
+    // The focused, selected row is the mark of the playing file here.
+    void SetCellPlaying(int, int, bool) override {}
+    void SetRowChosen(int row, bool chosen) override {
+        const UINT mask = LVIS_SELECTED | LVIS_FOCUSED;
+        SetState(row, chosen ? mask : 0, mask);
+    }
+    void EnsureVisible(int row) override {
+        ::SendMessage(m_list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), 0);
+    }
+    CString GetItemPath(int row) override {
+        if (row < 0 || row >= GetItemCount()) return {};
+        wchar_t buffer[4096] = {};
+        LVITEM item{};
+        item.iSubItem = modules::kMediaListPathColumn;
+        item.pszText = buffer;
+        item.cchTextMax = static_cast<int>(std::size(buffer));
+        ::SendMessage(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return CString(buffer);
+    }
+
+private:
+    void SetState(int row, UINT state, UINT mask) {
+        LVITEM item{};
+        item.state = state;
+        item.stateMask = mask;
+        ::SendMessage(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+    HWND m_list;
+};
+
 }  // namespace
+
+std::unique_ptr<IMediaList> MakeWindowMediaList(HWND list) {
+    if (list == nullptr) return nullptr;
+    return std::make_unique<WindowMediaList>(list);
+}
 
 std::unique_ptr<IMediaList> MakeVorMediaList(CVorListCtrl* list) {
     if (list == nullptr) return nullptr;

@@ -51,6 +51,9 @@ public:
 
 // The media-player source page's list control as an IMediaList (its rows' records hold the paths).
 std::unique_ptr<IMediaList> MakeVorMediaList(CVorListCtrl* list);
+// A plain report list of the media panel as an IMediaList, named by its window: the focused row is the one
+// playing, and the hidden column modules::kMediaListPathColumn holds each row's path.
+std::unique_ptr<IMediaList> MakeWindowMediaList(HWND list);
 
 // What the media part needs of the panel and its neighbours.
 class IMediaPlaybackHost {

@@ -11,8 +11,10 @@
 #include "core/Paths.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourcePanelMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
+#include "platform/ui/Window.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
@@ -178,8 +180,29 @@ LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+namespace {
+
+static_assert(modules::WM_USER_PANEL_MEDIA_LISTS == rightpanel::WM_USER_MEDIA_LISTS);
+static_assert(modules::WM_USER_PANEL_MEDIA_PLAY_ROW == rightpanel::WM_USER_MEDIA_PLAY_ROW);
+static_assert(modules::WM_USER_PANEL_SWITCH_SOURCE == rightpanel::WM_USER_SWITCH_SOURCE);
+
+// The media panel names its lists by their windows: one of our skinned lists when it is one, else a plain
+// report list. Anything that is no window names no list.
+CVorListCtrl* SkinnedMediaList(HWND list) {
+    return dynamic_cast<CVorListCtrl*>(CWnd::FromHandlePermanent(list));
+}
+
+const void* MediaListKey(LPARAM lParam) {
+    const HWND list = reinterpret_cast<HWND>(lParam);
+    if (list == nullptr || !::IsWindow(list)) return nullptr;
+    if (CVorListCtrl* skinned = SkinnedMediaList(list)) return skinned;
+    return list;
+}
+
+}  // namespace
+
 LRESULT CRightDlg::OnMediaPlayRow(WPARAM, LPARAM lParam) {
-    m_media->OnMediaPlayRow(reinterpret_cast<const void*>(lParam));
+    m_media->OnMediaPlayRow(MediaListKey(lParam));
     return 0;
 }
 
@@ -189,8 +212,13 @@ LRESULT CRightDlg::OnMediaPlayMode(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
-    m_media->OnMediaLists(static_cast<int>(wParam),
-                          MakeVorMediaList(reinterpret_cast<CVorListCtrl*>(lParam)));
+    const HWND list = reinterpret_cast<HWND>(lParam);
+    std::unique_ptr<IMediaList> media;
+    if (list != nullptr && ::IsWindow(list)) {
+        CVorListCtrl* skinned = SkinnedMediaList(list);
+        media = skinned != nullptr ? MakeVorMediaList(skinned) : MakeWindowMediaList(list);
+    }
+    m_media->OnMediaLists(static_cast<int>(wParam), std::move(media));
     return 0;
 }
 

@@ -2740,12 +2740,15 @@ std::string RightPanelIni() {
     // The four buttons below the selected effects are wider than the column; they reach left under the page.
     for (int i = 0; i < 4; ++i) ini += At(effectButtons[i], kPanelW - 9 - 4 * 58 + 2 + i * 58, kPanelH - 29, 56, 22);
     ini += At("ChildWindowPosition", 4, 4, kColumnX - 12, kPanelH - 36);
-    const std::string source = "RightSourceButton.bmp";
-    ini += Button("BT_MEDIAPLAY", source, 8, 8, 120, 30, true);
-    ini += Button("BT_PICVIEW", source, 132, 8, 120, 30, true);
-    ini += Button("BT_CAMSETUP", source, 256, 8, 120, 30, true);
-    ini += At("LV_VIDEOTYPE", 8, 42, 170, 6 * kTypeRow + 6);
-    ini += At("LV_PICTYPE", 8, 42, 170, 6 * kTypeRow + 6);
+    // The source buttons share the tab column with the effect tabs, clear of the page beside it: the camera
+    // first, the media file below it with its type list opening under it, then the pictures (which the panel
+    // moves down while that list is open) with theirs.
+    ini += Button("BT_CAMSETUP", tab, kColumnX, 8, kColumnW, kEffectTabH, true);
+    ini += Button("BT_MEDIAPLAY", tab, kColumnX, 8 + kEffectTabH, kColumnW, kEffectTabH, true);
+    ini += Button("BT_PICVIEW", tab, kColumnX, 8 + 2 * kEffectTabH, kColumnW, kEffectTabH, true);
+    const int sourceList = 2 * kTypeRow + 12;
+    ini += At("LV_VIDEOTYPE", kColumnX, 8 + 2 * kEffectTabH, kColumnW, sourceList);
+    ini += At("LV_PICTYPE", kColumnX, 8 + 3 * kEffectTabH, kColumnW, sourceList);
     // My music: the search box in its frame pictures, playlists left, songs right, the row of buttons below.
     ini += At("EDIT_INPUTSEARCH", 13, 9, 198, 20);
     ini += At("STATIC_EDITTOP", 12, 8, 200, 1);

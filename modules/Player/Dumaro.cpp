@@ -1,14 +1,50 @@
-// The media-player source module: its panel (a plain child window of the right panel for now) and the
-// settings the program hands it. The media source's pictures do not come from here: the right panel plays the
-// chosen file on the shared media player and feeds slot 3 itself, so this module's object delivers nothing.
+// The media-player source module: its panel and the settings the program hands it. The panel holds two file
+// lists, which it announces to the right panel (WM_USER_PANEL_MEDIA_LISTS): the video material, led by an
+// add row that opens the file dialog, and my recordings, the files of the video folder (LoadMyVideo). The
+// right panel chooses which list shows (VisibleVideoList). A file picked in the dialog, or a row
+// double-clicked, becomes the focused row; the panel makes the media file the active source and asks the
+// right panel to play that row (WM_USER_PANEL_MEDIA_PLAY_ROW). The media source's pictures do not come from
+// here: the right panel plays the chosen file on the shared media player and feeds slot 3 itself, so this
+// module's object delivers nothing.
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "interfaces/SourcePanelMessages.h"
 #include "modules/common/ModuleExport.h"
+#include "modules/common/PanelControls.h"
 #include "modules/common/SourceModuleBase.h"
+#include "platform/base/TextConv.h"
 #include "platform/base/WinTypes.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/ListView.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
 
 namespace {
+
+constexpr int kAddButtonId = 1001;
+constexpr int kMaterialListId = 1002;
+constexpr int kRecordingsListId = 1003;
+constexpr wchar_t kAddRowText[] = L"＋ 添加媒体文件…";
+constexpr wchar_t kMediaFilter[] =
+    L"媒体文件|*.mp4;*.avi;*.wmv;*.asf;*.mkv;*.mov;*.flv;*.mpg;*.mpeg;*.webm;*.3gp;*.mp3;*.wav||";
+
+bool IsMediaName(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    static const std::array<const char*, 12> kVideo = {".mp4", ".avi", ".wmv",  ".asf",  ".mkv", ".mov",
+                                                       ".flv", ".mpg", ".mpeg", ".webm", ".3gp", ".mp3"};
+    return std::find(kVideo.begin(), kVideo.end(), ext) != kVideo.end();
+}
 
 class CMediaPlayerSource : public modules::CSourceModuleBase {
 public:
@@ -16,11 +52,130 @@ public:
 
     void Release() override;
 
+    // UI thread.
+    void ShowList(int row);
+    void LoadRecordings(const std::wstring& folder);
+
 protected:
     bool ProduceFrame(std::vector<std::uint8_t>& /*out*/, int /*width*/, int /*height*/) override {
         return false;
     }
+    void OnPanelCreated(HWND panel) override;
+    void OnPanelSize(int width, int height) override;
+    void OnPanelCommand(int id, int code) override;
+    bool OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void AddFiles();
+    // The row of list becomes the one to play; the media file becomes the active source.
+    void Play(HWND list, int row);
+
+    std::array<HWND, 2> m_lists{};
+    HWND m_addButton = nullptr;
+    int m_shownList = 0;
 };
+
+void CMediaPlayerSource::OnPanelCreated(HWND panel) {
+    const HFONT font = PanelFont();
+    m_addButton = modules::MakePanelButton(panel, kAddButtonId, L"添加文件…", font);
+    m_lists[0] = modules::MakeFileList(panel, kMaterialListId, font);
+    m_lists[1] = modules::MakeFileList(panel, kRecordingsListId, font);
+    if (m_lists[0] != nullptr) (void)modules::AddFileRow(m_lists[0], kAddRowText, L"");
+    if (m_lists[1] != nullptr) ShowWindow(m_lists[1], SW_HIDE);
+    // The right panel learns the lists it plays from; a list that could not be made is announced as none,
+    // which it reports.
+    const HWND parent = GetParent(panel);
+    for (int which = 0; which < 2; ++which) {
+        SendMessage(parent, modules::WM_USER_PANEL_MEDIA_LISTS, static_cast<WPARAM>(which),
+                    reinterpret_cast<LPARAM>(m_lists[static_cast<std::size_t>(which)]));
+    }
+}
+
+void CMediaPlayerSource::OnPanelSize(int width, int height) {
+    constexpr int kMargin = 8, kButtonHeight = 26, kButtonWidth = 96;
+    if (m_addButton != nullptr) MoveWindow(m_addButton, kMargin, kMargin, kButtonWidth, kButtonHeight, TRUE);
+    const int top = kMargin * 2 + kButtonHeight;
+    for (HWND list : m_lists) {
+        if (list == nullptr) continue;
+        MoveWindow(list, kMargin, top, std::max(width - 2 * kMargin, 10),
+                   std::max(height - top - kMargin, 10), TRUE);
+        modules::FitFileList(list);
+    }
+}
+
+void CMediaPlayerSource::OnPanelCommand(int id, int /*code*/) {
+    if (id == kAddButtonId) AddFiles();
+}
+
+bool CMediaPlayerSource::OnPanelMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result) {
+    if (message != WM_NOTIFY) return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || header->code != NM_DBLCLK) return false;
+    const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+    const HWND list = header->hwndFrom;
+    if (list != m_lists[0] && list != m_lists[1]) return false;
+    result = 0;
+    if (activate->iItem < 0) return true;
+    if (modules::FileRowPath(list, activate->iItem).empty()) {
+        // The add row of the material list.
+        if (list == m_lists[0]) AddFiles();
+        return true;
+    }
+    Play(list, activate->iItem);
+    return true;
+}
+
+void CMediaPlayerSource::ShowList(int row) {
+    if (row != 0 && row != 1) return;
+    m_shownList = row;
+    for (int which = 0; which < 2; ++which) {
+        if (HWND list = m_lists[static_cast<std::size_t>(which)])
+            ShowWindow(list, which == row ? SW_SHOWNORMAL : SW_HIDE);
+    }
+}
+
+void CMediaPlayerSource::LoadRecordings(const std::wstring& folder) {
+    HWND list = m_lists[1];
+    if (list == nullptr) return;
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    const std::filesystem::path root(text::WideToUtf8(folder));
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && IsMediaName(it->path())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    modules::ClearFileRows(list);
+    for (const auto& file : files) {
+        const std::wstring wide = text::Utf8ToWide(file.string());
+        (void)modules::AddFileRow(list, modules::FileNameOf(wide), wide);
+    }
+}
+
+void CMediaPlayerSource::AddFiles() {
+    HWND list = m_lists[0];
+    if (list == nullptr) return;
+    const std::vector<std::wstring> picked =
+        modules::ChooseFiles(GetPanelWindow(), L"选择媒体文件", kMediaFilter, false);
+    if (picked.empty()) return;
+    int first = -1;
+    for (const std::wstring& path : picked) {
+        int row = modules::FindFileRow(list, path);
+        if (row < 0) row = modules::AddFileRow(list, modules::FileNameOf(path), path);
+        if (first < 0) first = row;
+    }
+    ShowList(0);
+    if (first >= 0) Play(list, first);
+}
+
+void CMediaPlayerSource::Play(HWND list, int row) {
+    HWND panel = GetPanelWindow();
+    if (panel == nullptr) return;
+    modules::ChooseFileRow(list, row);
+    const HWND parent = GetParent(panel);
+    SendMessage(parent, modules::WM_USER_PANEL_SWITCH_SOURCE, modules::kPanelSourceMedia, 0);
+    SendMessage(parent, modules::WM_USER_PANEL_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(list));
+}
 
 struct PlayerSettings {
     HWND rightWnd = nullptr;
@@ -101,14 +256,28 @@ VEXA_MODULE_EXPORT void SetMediaWaveclose(int muted) {
     g_settings.muted = muted;
 }
 
-// The list the panel shows (0: the program's videos, 1: my videos) and its scroll bar; the plain panel has
-// neither yet, so only the choice is kept.
+// The list the panel shows (0: the video material, 1: my recordings). UI thread.
 VEXA_MODULE_EXPORT void VisibleVideoList(int row) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_settings.videoList = row;
+    CMediaPlayerSource* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_settings.videoList = row;
+        object = g_object;
+    }
+    if (object != nullptr) object->ShowList(row);
 }
 
+// The lists scroll themselves; nothing to adjust.
 VEXA_MODULE_EXPORT void AdjustScrollBar(int /*row*/) {}
 
-// Fills "my videos" from the video folder; the plain panel has no list to fill.
-VEXA_MODULE_EXPORT void LoadMyVideo() {}
+// Fills my recordings from the video folder. UI thread.
+VEXA_MODULE_EXPORT void LoadMyVideo() {
+    CMediaPlayerSource* object = nullptr;
+    std::wstring folder;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        object = g_object;
+        folder = g_settings.videoFolder;
+    }
+    if (object != nullptr) object->LoadRecordings(folder);
+}

@@ -24,7 +24,14 @@
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/SourceModuleBase.h"
+#include "platform/base/TextConv.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Objects.h"
 #include "platform/gdi/Scaler.h"
+#include "platform/gdi/TextHook.h"
+#include "platform/gdi/TextLayout.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/WindowMessages.h"
 
 namespace {
 
@@ -125,11 +132,16 @@ public:
     void Release() override;
 
     void SetDevices(std::vector<CameraDevice> devices) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_devices = std::move(devices);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_devices = std::move(devices);
+        }
+        if (HWND panel = GetPanelWindow()) InvalidateRect(panel, nullptr, TRUE);
     }
 
 protected:
+    void PaintPanel(HDC dc, const RECT& client) override;
+    bool OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnProducerStart() override { OpenDevice(); }
     void OnProducerEnd() override { m_device.reset(); }
     bool ProduceFrame(std::vector<std::uint8_t>& out, int width, int height) override;
@@ -203,6 +215,34 @@ bool CCameraSource::ProduceFrame(std::vector<std::uint8_t>& out, int width, int 
     }
     return gdi::ScalePackedBgr24(m_bottomUp.data(), m_deviceWidth, m_deviceHeight, out.data(), width, height,
                                  gdi::PackedScale::Smooth);
+}
+
+std::vector<CameraDevice> CurrentDevices();
+
+// The panel says which camera feeds the source, or plainly that none was found.
+void CCameraSource::PaintPanel(HDC dc, const RECT& client) {
+    std::wstring notice;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_devices.empty()) {
+            notice = L"没有找到摄像头。\n请连接摄像头后再点“摄像头”，或改用图片、媒体文件。";
+        } else {
+            notice = L"摄像头：" + text::Utf8ToWide(m_devices.front().name);
+        }
+    }
+    const HFONT font = PanelFont();
+    const HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, modules::kPanelTextColour);
+    RECT box{client.left + 12, client.top + 16, client.right - 12, client.bottom - 12};
+    DrawText(dc, notice.c_str(), -1, &box, DT_WORDBREAK);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+}
+
+bool CCameraSource::OnPanelMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, LRESULT& /*result*/) {
+    // Each time the page is shown the devices are counted again, so a camera plugged in since shows up.
+    if (message == WM_SHOWWINDOW && wParam != 0) SetDevices(CurrentDevices());
+    return false;
 }
 
 std::mutex g_objectLock;

@@ -1,8 +1,10 @@
-// The slide-show source module: shows the pictures of the photo folder in turn, each for five seconds, the
-// last second of each a cross-fade into the next, scaled to the size the program asks for and delivered once
-// per frame tick while the source runs. The folder is read again after every round, so new photos join the
-// show. Its panel makes the thumbnails of new photos in the folder's "PicThumb" (WM_USER_ADD_PICTURE), and
-// with the update flag set the show makes the missing ones itself.
+// The slide-show source module: shows pictures in turn, each for five seconds, the last second of each a
+// cross-fade into the next, scaled to the size the program asks for and delivered once per frame tick while
+// the source runs. Its panel lists the pictures of the list the right panel chose (VisiblePicList): row 0 the
+// picture material the user picked with the file dialog, row 1 my photos, the photo folder, which is read
+// again after every round so new photos join the show. "开始幻灯片" starts the show on the listed pictures
+// and makes it the active source. The panel also makes the thumbnails of new photos in the folder's
+// "PicThumb" (WM_USER_ADD_PICTURE), and with the update flag set the show makes the missing ones itself.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,13 +14,23 @@
 #include <vector>
 
 #include "interfaces/PictureRecord.h"
+#include "interfaces/SourcePanelMessages.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
+#include "modules/common/PanelControls.h"
 #include "modules/common/SourceModuleBase.h"
 #include "platform/base/TextConv.h"
+#include "platform/controls/ListView.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/TextHook.h"
+#include "platform/gdi/TextLayout.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
 
 namespace {
 
@@ -29,6 +41,10 @@ constexpr int kFadeTicks = 24;   // of which the last second fades into the next
 constexpr int kThumbWidth = 120;
 constexpr int kThumbHeight = 90;
 constexpr char kThumbFolder[] = "PicThumb";
+constexpr int kAddButtonId = 1001;
+constexpr int kStartButtonId = 1002;
+constexpr int kListId = 1003;
+constexpr wchar_t kPictureFilter[] = L"图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga||";
 
 bool IsPictureName(const fs::path& path) {
     std::string ext = path.extension().string();
@@ -79,15 +95,18 @@ public:
     void Release() override;
 
     void SetPhotoFolder(const std::string& folder) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (folder == m_folder) return;
-        m_folder = folder;
-        m_pictures.clear();
-        m_index = 0;
-        m_tick = 0;
-        m_current = {};
-        m_next = {};
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (folder == m_folder) return;
+            m_folder = folder;
+            if (m_shownRow == 1 || m_chosen.empty()) Restart();
+        }
+        if (m_shownRow == 1) FillList();
     }
+    // The list the panel shows and the show plays: 0 the picked pictures, 1 the photo folder.
+    void ShowList(int row);
+    // The pictures picked on the panel, played while list 0 is shown.
+    const std::vector<std::string>& Chosen() const { return m_chosen; }
     void SetUpdateThumbs(bool update) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_updateThumbs = update;
@@ -95,15 +114,39 @@ public:
 
 protected:
     bool ProduceFrame(std::vector<std::uint8_t>& out, int width, int height) override;
+    void OnPanelCreated(HWND panel) override;
+    void OnPanelSize(int width, int height) override;
+    void PaintPanel(HDC dc, const RECT& client) override;
+    void OnPanelCommand(int id, int code) override;
 
 private:
     // Reads the folder again; the caller holds the lock.
     void Rescan();
+    // The show begins afresh with the next picture it produces; the caller holds the lock.
+    void Restart() {
+        m_pictures.clear();
+        m_index = 0;
+        m_tick = 0;
+        m_current = {};
+        m_next = {};
+        m_currentScaled.clear();
+        m_nextScaled.clear();
+    }
+    void FillList();
+    void AddPictures();
+    void StartShow();
     // The picture at index of the current list, loaded; empty when none can be read.
     modules::PackedPicture LoadAt(std::size_t& index);
 
     std::mutex m_lock;
     std::string m_folder;
+    // The panel's state, on the UI thread except m_shownRow and m_chosen, which the producer reads under the
+    // lock.
+    int m_shownRow = 0;
+    std::vector<std::string> m_chosen;
+    HWND m_addButton = nullptr;
+    HWND m_startButton = nullptr;
+    HWND m_list = nullptr;
     bool m_updateThumbs = false;
     std::vector<std::string> m_pictures;
     std::size_t m_index = 0;
@@ -115,6 +158,11 @@ private:
 };
 
 void CSlideShowSource::Rescan() {
+    // While nothing was picked the show plays my photos, as it does before the panel was ever opened.
+    if (m_shownRow == 0 && !m_chosen.empty()) {
+        m_pictures = m_chosen;
+        return;
+    }
     m_pictures = ListPictures(m_folder);
     if (!m_updateThumbs) return;
     for (const std::string& picture : m_pictures) {
@@ -138,7 +186,7 @@ modules::PackedPicture CSlideShowSource::LoadAt(std::size_t& index) {
 
 bool CSlideShowSource::ProduceFrame(std::vector<std::uint8_t>& out, int width, int height) {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_folder.empty()) return false;
+    if (m_folder.empty() && (m_shownRow == 1 || m_chosen.empty())) return false;
     if (m_current.Empty()) {
         Rescan();
         if (m_pictures.empty()) return false;
@@ -200,6 +248,97 @@ bool CSlideShowSource::ProduceFrame(std::vector<std::uint8_t>& out, int width, i
     return true;
 }
 
+void CSlideShowSource::OnPanelCreated(HWND panel) {
+    const HFONT font = PanelFont();
+    m_addButton = modules::MakePanelButton(panel, kAddButtonId, L"添加图片…", font);
+    m_startButton = modules::MakePanelButton(panel, kStartButtonId, L"开始幻灯片", font);
+    m_list = modules::MakeFileList(panel, kListId, font);
+    FillList();
+}
+
+void CSlideShowSource::OnPanelSize(int width, int height) {
+    constexpr int kMargin = 8, kButtonHeight = 26, kButtonWidth = 96, kListTop = 70;
+    if (m_addButton != nullptr) MoveWindow(m_addButton, kMargin, kMargin, kButtonWidth, kButtonHeight, TRUE);
+    if (m_startButton != nullptr)
+        MoveWindow(m_startButton, kMargin * 2 + kButtonWidth, kMargin, kButtonWidth, kButtonHeight, TRUE);
+    if (m_list != nullptr) {
+        MoveWindow(m_list, kMargin, kListTop, std::max(width - 2 * kMargin, 10),
+                   std::max(height - kListTop - kMargin, 10), TRUE);
+        modules::FitFileList(m_list);
+    }
+}
+
+void CSlideShowSource::PaintPanel(HDC dc, const RECT& client) {
+    const bool empty = m_list == nullptr || SendMessage(m_list, LVM_GETITEMCOUNT, 0, 0) == 0;
+    const wchar_t* hint = m_shownRow == 0
+                              ? (empty ? L"图片素材：点“添加图片”选择要播放的图片。" : L"图片素材：")
+                              : (empty ? L"我的照片：照片文件夹里还没有图片。" : L"我的照片：");
+    const HFONT font = PanelFont();
+    const HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, modules::kPanelTextColour);
+    RECT box{client.left + 8, client.top + 44, client.right - 8, client.top + 68};
+    DrawText(dc, hint, -1, &box, DT_WORDBREAK);
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+}
+
+void CSlideShowSource::OnPanelCommand(int id, int /*code*/) {
+    if (id == kAddButtonId) AddPictures();
+    if (id == kStartButtonId) StartShow();
+}
+
+void CSlideShowSource::ShowList(int row) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (row == m_shownRow) return;
+        m_shownRow = row;
+        Restart();
+    }
+    FillList();
+}
+
+void CSlideShowSource::FillList() {
+    if (m_list == nullptr) return;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        paths = m_shownRow == 0 ? m_chosen : ListPictures(m_folder);
+    }
+    modules::ClearFileRows(m_list);
+    for (const std::string& path : paths) {
+        const std::wstring wide = text::Utf8ToWide(path);
+        (void)modules::AddFileRow(m_list, modules::FileNameOf(wide), wide);
+    }
+    if (HWND panel = GetPanelWindow()) InvalidateRect(panel, nullptr, TRUE);
+}
+
+void CSlideShowSource::AddPictures() {
+    const std::vector<std::wstring> picked =
+        modules::ChooseFiles(GetPanelWindow(), L"选择幻灯片图片", kPictureFilter, true);
+    if (picked.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const std::wstring& wide : picked) {
+            const std::string path = text::WideToUtf8(wide);
+            if (std::find(m_chosen.begin(), m_chosen.end(), path) == m_chosen.end()) m_chosen.push_back(path);
+        }
+        if (m_shownRow == 0) Restart();
+    }
+    FillList();
+}
+
+void CSlideShowSource::StartShow() {
+    HWND panel = GetPanelWindow();
+    if (panel == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Restart();
+    }
+    // The show runs first, so the right panel finds it running as it makes it the active source.
+    (void)Start();
+    SendMessage(GetParent(panel), modules::WM_USER_PANEL_SWITCH_SOURCE, modules::kPanelSourceSlideShow, 0);
+}
+
 std::mutex g_objectLock;
 CSlideShowSource* g_object = nullptr;
 std::string g_photoFolder;
@@ -252,14 +391,30 @@ VEXA_MODULE_EXPORT void SetUserName(const wchar_t* name) {
 }
 
 VEXA_MODULE_EXPORT void SetMyPhotoPath(const wchar_t* folder) {
-    std::lock_guard<std::mutex> lock(g_objectLock);
-    g_photoFolder = modules::ModulePathText(folder);
-    if (g_object != nullptr) g_object->SetPhotoFolder(g_photoFolder);
+    CSlideShowSource* object = nullptr;
+    std::string photoFolder;
+    {
+        std::lock_guard<std::mutex> lock(g_objectLock);
+        g_photoFolder = modules::ModulePathText(folder);
+        photoFolder = g_photoFolder;
+        object = g_object;
+    }
+    // The panel's list is refilled on the caller's (UI) thread, outside the module's lock.
+    if (object != nullptr) object->SetPhotoFolder(photoFolder);
 }
 
-// The panel's list of pictures shown (row 0: the program's pictures, 1: my photos) and its scroll bar: the
-// panel is a plain window for now, so there is nothing to show or adjust.
-VEXA_MODULE_EXPORT void VisiblePicList(int /*row*/) {}
+// The list the panel shows and the show plays (row 0: the picked pictures, 1: my photos). UI thread.
+VEXA_MODULE_EXPORT void VisiblePicList(int row) {
+    if (row != 0 && row != 1) return;
+    CSlideShowSource* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_objectLock);
+        object = g_object;
+    }
+    if (object != nullptr) object->ShowList(row);
+}
+
+// The panel's list scrolls itself; nothing to adjust.
 VEXA_MODULE_EXPORT void AdjustScrollBar(int /*row*/) {}
 
 // Non-zero: the show makes the missing thumbnails of the photo folder each time it reads the folder.

@@ -3,6 +3,10 @@
 // XGetImage where the server has no XShm) and delivers it, bottom-up and scaled to the size the program asks
 // for, into the slot. Without a display a capture does not start: StartCapture and FastCapture answer -1 and
 // IsRecording stays 0.
+//
+// While a capture runs, a region window shows the user what is captured: a red frame laid around the region
+// (a window whose shape is only the frame, so the captured pictures stay clear of it and clicks pass through
+// its middle). It goes when the capture stops.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -16,7 +20,21 @@
 
 #include "modules/common/ModuleExport.h"
 #include "modules/common/SourceModuleBase.h"
+#include "platform/base/GdiTypes.h"
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Regions.h"
 #include "platform/gdi/Scaler.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowRegion.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace {
 
@@ -175,6 +193,88 @@ private:
     std::vector<std::uint8_t> m_packed;
 };
 
+constexpr wchar_t kRegionClass[] = L"SkendiRegion";
+constexpr int kRegionBorder = 3;
+constexpr COLORREF kRegionColour = RGB(230, 40, 40);
+
+LRESULT RegionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(hwnd, &paint);
+        if (dc != nullptr) {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            HBRUSH brush = CreateSolidBrush(kRegionColour);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    if (message == WM_NCHITTEST) return HTTRANSPARENT;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The frame around the captured region: a top-level window just outside the region, shaped to its border.
+class CRegionWindow {
+public:
+    ~CRegionWindow() { Hide(); }
+
+    void Show(int x, int y, int width, int height) {
+        Hide();
+        if (width <= 0 || height <= 0) {
+            x = y = 0;
+            width = GetSystemMetrics(SM_CXSCREEN);
+            height = GetSystemMetrics(SM_CYSCREEN);
+        }
+        if (width <= 0 || height <= 0) return;
+        if (!m_registered) {
+            WNDCLASS windowClass{};
+            windowClass.lpfnWndProc = &RegionProc;
+            windowClass.lpszClassName = kRegionClass;
+            m_registered = RegisterClass(&windowClass) != 0;
+            if (!m_registered) return;
+        }
+        // Around the region where the screen leaves room, else along its inner edge.
+        const int left = x >= kRegionBorder ? x - kRegionBorder : x;
+        const int top = y >= kRegionBorder ? y - kRegionBorder : y;
+        const int right = std::min(x + width + kRegionBorder, GetSystemMetrics(SM_CXSCREEN));
+        const int bottom = std::min(y + height + kRegionBorder, GetSystemMetrics(SM_CYSCREEN));
+        const int outerWidth = std::max(right - left, 2 * kRegionBorder + 1);
+        const int outerHeight = std::max(bottom - top, 2 * kRegionBorder + 1);
+        m_window =
+            CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kRegionClass, L"屏幕录制区域",
+                           WS_POPUP, left, top, outerWidth, outerHeight, nullptr, nullptr, nullptr, nullptr);
+        if (m_window == nullptr) return;
+        HRGN frame = CreateRectRgn(0, 0, outerWidth, outerHeight);
+        HRGN inside = CreateRectRgn(kRegionBorder, kRegionBorder, outerWidth - kRegionBorder,
+                                    outerHeight - kRegionBorder);
+        CombineRgn(frame, frame, inside, RGN_DIFF);
+        DeleteObject(inside);
+        // The window owns the region from here.
+        SetWindowRgn(m_window, frame, FALSE);
+        ShowWindow(m_window, SW_SHOWNOACTIVATE);
+    }
+
+    void Hide() {
+        if (m_window != nullptr && IsWindow(m_window)) DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+
+    void Unregister() {
+        Hide();
+        if (m_registered) UnregisterClass(kRegionClass, nullptr);
+        m_registered = false;
+    }
+
+    HWND Window() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+    bool m_registered = false;
+};
+
 class CScreenCaptureSource : public modules::CSourceModuleBase {
 public:
     CScreenCaptureSource() : CSourceModuleBase(L"SkendiPanel", nullptr) {}
@@ -196,7 +296,24 @@ public:
         Display* probe = XOpenDisplay(nullptr);
         if (probe == nullptr) return -1;
         XCloseDisplay(probe);
-        return Start();
+        const int result = Start();
+        if (result == 0) {
+            int x, y, width, height;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                x = m_regionX;
+                y = m_regionY;
+                width = m_regionWidth;
+                height = m_regionHeight;
+            }
+            m_regionWindow.Show(x, y, width, height);
+        }
+        return result;
+    }
+
+    int StopCapture() {
+        m_regionWindow.Hide();
+        return Stop();
     }
 
 protected:
@@ -227,7 +344,15 @@ private:
     std::mutex m_lock;
     int m_regionX = 0, m_regionY = 0, m_regionWidth = 0, m_regionHeight = 0;
     CScreenGrabber m_grabber;
+    // UI thread.
+    CRegionWindow m_regionWindow;
+
+    friend void ReleaseRegionWindow(CScreenCaptureSource& source);
 };
+
+void ReleaseRegionWindow(CScreenCaptureSource& source) {
+    source.m_regionWindow.Unregister();
+}
 
 std::mutex g_objectLock;
 CScreenCaptureSource* g_object = nullptr;
@@ -241,6 +366,8 @@ void CScreenCaptureSource::Release() {
         std::lock_guard<std::mutex> lock(g_objectLock);
         g_object = nullptr;
     }
+    // The window's procedure is this module's code: it goes before the module may be freed.
+    ReleaseRegionWindow(*this);
     CSourceModuleBase::Release();
 }
 
@@ -287,7 +414,7 @@ VEXA_MODULE_EXPORT int StopCapture() {
         std::lock_guard<std::mutex> lock(g_objectLock);
         object = g_object;
     }
-    return object != nullptr ? object->Stop() : -1;
+    return object != nullptr ? object->StopCapture() : -1;
 }
 
 // A hot key pressed in the program: the key's text and (code << 16) | record code. The stand-in has no hot

@@ -2,8 +2,14 @@
 
 #include <chrono>
 
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
 namespace modules {
@@ -13,6 +19,64 @@ CSourceModuleBase::CSourceModuleBase(const wchar_t* panelClass, WNDPROC panelPro
 
 CSourceModuleBase::~CSourceModuleBase() {
     (void)Stop();
+    if (m_background != nullptr) DeleteObject(m_background);
+}
+
+HFONT CSourceModuleBase::PanelFont() const {
+    if (m_panel == nullptr) return nullptr;
+    return reinterpret_cast<HFONT>(SendMessage(GetParent(m_panel), WM_GETFONT, 0, 0));
+}
+
+LRESULT CSourceModuleBase::PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<CSourceModuleBase*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
+    return self->HandlePanelMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT CSourceModuleBase::HandlePanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            m_panel = hwnd;
+            OnPanelCreated(hwnd);
+            return 0;
+        case WM_SIZE:
+            OnPanelSize(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_ERASEBKGND: {
+            // Erased here as well as in WM_PAINT: a page shown over another must cover it at once.
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            if (m_background == nullptr) m_background = CreateSolidBrush(kPanelColour);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, m_background);
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(hwnd, &paint);
+            if (dc != nullptr) {
+                RECT client{};
+                GetClientRect(hwnd, &client);
+                if (m_background == nullptr) m_background = CreateSolidBrush(kPanelColour);
+                FillRect(dc, &client, m_background);
+                PaintPanel(dc, client);
+            }
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_COMMAND:
+            OnPanelCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        default:
+            break;
+    }
+    LRESULT result = 0;
+    if (OnPanelMessage(message, wParam, lParam, result)) return result;
+    if (m_panelProc != nullptr) return m_panelProc(hwnd, message, wParam, lParam);
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 HWND CSourceModuleBase::CreatePanel(HWND parent) {
@@ -20,12 +84,13 @@ HWND CSourceModuleBase::CreatePanel(HWND parent) {
     if (parent == nullptr) return nullptr;
     if (!m_classRegistered) {
         WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = m_panelProc != nullptr ? m_panelProc : &DefWindowProc;
+        windowClass.lpfnWndProc = &CSourceModuleBase::PanelWindowProc;
         windowClass.lpszClassName = m_panelClass;
         m_classRegistered = RegisterClass(&windowClass) != 0;
         if (!m_classRegistered) return nullptr;
     }
-    m_panel = CreateWindowEx(0, m_panelClass, L"", WS_CHILD, 0, 0, 240, 320, parent, nullptr, nullptr, this);
+    m_panel = CreateWindowEx(0, m_panelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 240, 320, parent,
+                             nullptr, nullptr, this);
     return m_panel;
 }
 

@@ -4,6 +4,9 @@
 // gives. A module derives from it and supplies the pictures (ProduceFrame). The program's calls come on its
 // UI thread; ProduceFrame runs on the producer thread.
 //
+// The panel paints its own background (it sits over the right panel's pages, which must not show through)
+// and hands painting, sizing and its controls' commands to the module (the OnPanel hooks, UI thread).
+//
 // The panel's window functions are the program's own (a module is always loaded into the program, which
 // exports them), so the panel lives in the program's window tree.
 #pragma once
@@ -18,6 +21,7 @@
 #include "interfaces/IRenderWndOperate.h"
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/ISourceModule.h"
+#include "platform/base/WinTypes.h"
 #include "platform/ui/UiTypes.h"
 
 namespace modules {
@@ -25,6 +29,9 @@ namespace modules {
 constexpr int kTickMs = 42;
 // The driver's packed size holds 10 bits per side.
 constexpr int kMaxFrameSide = 1023;
+// The panel's background: the right panel's own grey, so the panel reads as part of it.
+constexpr COLORREF kPanelColour = RGB(245, 245, 245);
+constexpr COLORREF kPanelTextColour = RGB(51, 51, 51);
 
 class CSourceModuleBase : public ISourceModule {
 public:
@@ -60,7 +67,22 @@ protected:
     virtual void OnProducerStart() {}
     virtual void OnProducerEnd() {}
 
+    // The panel's hooks, on the UI thread. Created: the panel exists (its controls are made here). Size: the
+    // layout gave it a new client size. Paint: after the background is filled. Command: WM_COMMAND from a
+    // control. Message: any other message; true when the module answered it (result set).
+    virtual void OnPanelCreated(HWND /*panel*/) {}
+    virtual void OnPanelSize(int /*width*/, int /*height*/) {}
+    virtual void PaintPanel(HDC /*dc*/, const RECT& /*client*/) {}
+    virtual void OnPanelCommand(int /*id*/, int /*code*/) {}
+    virtual bool OnPanelMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
+        return false;
+    }
+    // The panel's font: the one its parent (the right panel) uses, so the controls match it.
+    HFONT PanelFont() const;
+
 private:
+    static LRESULT PanelWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandlePanelMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Run();
     // One picture into the slot; false when there was none.
     bool DeliverOne(std::vector<std::uint8_t>& frame);
@@ -69,6 +91,7 @@ private:
     WNDPROC m_panelProc;
     bool m_classRegistered = false;
     HWND m_panel = nullptr;
+    HBRUSH m_background = nullptr;
     ISourceAgent* m_agent = nullptr;
     IRenderWndOperate* m_render = nullptr;
     std::atomic<int> m_width{480};

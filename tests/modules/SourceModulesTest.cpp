@@ -22,10 +22,20 @@
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/ISourceModule.h"
 #include "interfaces/PictureRecord.h"
+#include "interfaces/SourcePanelMessages.h"
 #include "platform/base/TextConv.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ListView.h"
+#include "platform/gdi/Objects.h"
+#include "platform/gdi/Shapes.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/sys/Module.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Painting.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ScreenPainter.h"
@@ -302,6 +312,205 @@ TEST(CameraModule, AFolderWithoutCaptureDevicesHasNone) {
     }
 }
 
+// The source pages as a user meets them inside the right panel: each paints its own background over what lay
+// there before (so the page it replaces does not show through); the camera page says plainly that no camera
+// was found; the slide-show page lists the chosen list's pictures and starts the show as the active source;
+// the media page announces its lists, lists my recordings and plays a double-clicked row.
+class SourcePanelTest : public UiTest {
+protected:
+    static constexpr COLORREF kPage = RGB(245, 245, 245);
+    static constexpr int kWidth = 380, kHeight = 300;
+
+    // A parent painted green everywhere, so a page that paints nothing shows green.
+    HWND MakeGreenParent() {
+        const HWND parent = MakeWindow(nullptr, WS_OVERLAPPED | WS_VISIBLE);
+        SetWindowPos(parent, nullptr, 0, 0, 500, 400, SWP_NOZORDER);
+        Recorder::Get().On(parent, WM_ERASEBKGND, [parent](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+            RECT client{};
+            GetClientRect(parent, &client);
+            HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+            FillRect(reinterpret_cast<HDC>(wParam), &client, green);
+            DeleteObject(green);
+            return 1;
+        });
+        return parent;
+    }
+    static HWND ShowPage(ISourceModule& source, HWND parent) {
+        const HWND panel = source.CreatePanel(parent);
+        if (panel == nullptr) return nullptr;
+        MoveWindow(panel, 10, 10, kWidth, kHeight, TRUE);
+        ShowWindow(panel, SW_SHOWNORMAL);
+        InvalidateRect(parent, nullptr, TRUE);
+        Pump();
+        return panel;
+    }
+    // The page's pixels that are not its background within the rectangle.
+    static int InkIn(HWND panel, int left, int top, int right, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; y += 2) {
+            for (int x = left; x < right; x += 2)
+                ink += ui::headless::WindowPixel(panel, x, y) != kPage ? 1 : 0;
+        }
+        return ink;
+    }
+};
+
+TEST_F(SourcePanelTest, EachPagePaintsItsBackgroundOverWhatLayBeneath) {
+    struct Case {
+        const char* module;
+        const char* getter;
+    };
+    const Case cases[] = {{"SourceCamera/Velto.so", "GetSourceCameraInterface"},
+                          {"SourceLantern/Brisel.so", "GetSourceLanternInterface"},
+                          {"Player/Dumaro.so", "GetSourcePlayerInterface"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        Module module(kBin / c.module);
+        ASSERT_TRUE(module.Loaded());
+        SourcePtr source(module.Get<ISourceModule* (*)()>(c.getter)());
+        const HWND parent = MakeGreenParent();
+        const HWND panel = ShowPage(*source, parent);
+        ASSERT_TRUE(IsWindow(panel));
+        // The margins around the page's controls: corners and edges.
+        const POINT points[] = {
+            {2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}, {2, 150}};
+        for (const POINT& p : points) {
+            EXPECT_EQ(ui::headless::WindowPixel(panel, p.x, p.y), kPage) << p.x << "," << p.y;
+        }
+        source.reset();
+        DestroyWindow(parent);
+    }
+}
+
+TEST_F(SourcePanelTest, TheCameraPageSaysSoWhenNoCameraIsFound) {
+    TempDir program, devices;
+    fs::copy_file(kBin / "SourceCamera/Velto.so", program / "Velto.so");
+    testing_support::WriteFileBytes(program / "Velto.ini",
+                                    "[Devices]\r\nFolder=" + devices.path().string() + "\r\n");
+    Module module(program / "Velto.so");
+    ASSERT_TRUE(module.Loaded());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceCameraInterface")());
+    const HWND panel = ShowPage(*source, MakeGreenParent());
+    ASSERT_TRUE(IsWindow(panel));
+    // The notice's lines at the top of the page; the rest stays plain.
+    EXPECT_GT(InkIn(panel, 8, 12, kWidth - 8, 60), 40);
+    EXPECT_EQ(InkIn(panel, 8, 120, kWidth - 8, kHeight - 8), 0);
+}
+
+TEST_F(SourcePanelTest, TheMediaPageAnnouncesItsListsAndPlaysADoubleClickedRecording) {
+    TempDir videos;
+    for (const char* name : {"b.mp4", "a.wmv", "notes.txt"})
+        testing_support::WriteFileBytes(videos / name, "x");
+    Module module(kBin / "Player/Dumaro.so");
+    ASSERT_TRUE(module.Loaded());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourcePlayerInterface")());
+    const HWND parent = MakeGreenParent();
+    std::vector<std::pair<WPARAM, HWND>> lists;
+    std::vector<std::wstring> played;
+    std::vector<WPARAM> switches;
+    Recorder::Get().On(parent, modules::WM_USER_PANEL_MEDIA_LISTS,
+                       [&](HWND, WPARAM which, LPARAM list) -> LRESULT {
+                           lists.emplace_back(which, reinterpret_cast<HWND>(list));
+                           return 0;
+                       });
+    Recorder::Get().On(parent, modules::WM_USER_PANEL_SWITCH_SOURCE, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+        switches.push_back(id);
+        return 0;
+    });
+    Recorder::Get().On(
+        parent, modules::WM_USER_PANEL_MEDIA_PLAY_ROW, [&](HWND, WPARAM, LPARAM list) -> LRESULT {
+            // What the right panel reads: the focused row's kept path.
+            const HWND window = reinterpret_cast<HWND>(list);
+            const int row =
+                static_cast<int>(SendMessage(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            wchar_t path[512] = {};
+            LVITEM item{};
+            item.iSubItem = modules::kMediaListPathColumn;
+            item.pszText = path;
+            item.cchTextMax = 512;
+            SendMessage(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+            played.emplace_back(path);
+            return 0;
+        });
+    const HWND panel = ShowPage(*source, parent);
+    ASSERT_TRUE(IsWindow(panel));
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].first, 0u);
+    EXPECT_EQ(lists[1].first, 1u);
+    ASSERT_TRUE(IsWindow(lists[0].second) && IsWindow(lists[1].second));
+    EXPECT_EQ(SendMessage(lists[0].second, LVM_GETITEMCOUNT, 0, 0), 1) << "the add row leads the material";
+
+    module.Get<void (*)(const wchar_t*)>("SetMyVideoPath")(Wide(videos.path()).c_str());
+    module.Get<void (*)()>("LoadMyVideo")();
+    module.Get<void (*)(int)>("VisibleVideoList")(1);
+    Pump();
+    const HWND recordings = lists[1].second;
+    EXPECT_TRUE(IsWindowVisible(recordings));
+    EXPECT_FALSE(IsWindowVisible(lists[0].second));
+    ASSERT_EQ(SendMessage(recordings, LVM_GETITEMCOUNT, 0, 0), 2) << "media files only, by name";
+
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_NE(SendMessage(recordings, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)), 0);
+    POINT at{row.left + 10, (row.top + row.bottom) / 2};
+    ClientToScreen(recordings, &at);
+    ui::headless::MouseMove(at.x, at.y);
+    ui::headless::Click();
+    ui::headless::Click();
+    Pump();
+    EXPECT_EQ(switches, (std::vector<WPARAM>{3}));
+    EXPECT_EQ(played, (std::vector<std::wstring>{Wide(videos / "b.mp4")}));
+    DestroyWindow(parent);
+}
+
+TEST_F(SourcePanelTest, TheSlideShowPageListsMyPhotosAndStartsTheShowAsTheSource) {
+    TempDir photos;
+    MakeTwoToned(photos / "a.png", 64, 48, kBlue, kBlue);
+    Module module(kBin / "SourceLantern/Brisel.so");
+    ASSERT_TRUE(module.Loaded());
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceLanternInterface")());
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    const HWND parent = MakeGreenParent();
+    std::vector<WPARAM> switches;
+    bool runningAtSwitch = false;
+    Recorder::Get().On(parent, modules::WM_USER_PANEL_SWITCH_SOURCE, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+        switches.push_back(id);
+        runningAtSwitch = source->IsRunning() != 0;
+        return 0;
+    });
+    module.Get<void (*)(const wchar_t*)>("SetMyPhotoPath")(Wide(photos.path()).c_str());
+    const HWND panel = ShowPage(*source, parent);
+    ASSERT_TRUE(IsWindow(panel));
+    const HWND list = FindWindowEx(panel, nullptr, WC_LISTVIEW, nullptr);
+    ASSERT_TRUE(IsWindow(list));
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 0) << "nothing picked yet";
+    module.Get<void (*)(int)>("VisiblePicList")(1);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 1) << "my photos";
+    module.Get<void (*)(int)>("VisiblePicList")(0);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 0);
+    module.Get<void (*)(int)>("VisiblePicList")(1);
+    Pump();
+
+    const HWND start = FindWindowEx(panel, nullptr, WC_BUTTON, L"开始幻灯片");
+    ASSERT_TRUE(IsWindow(start));
+    RECT button{};
+    GetClientRect(start, &button);
+    POINT at{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(start, &at);
+    ui::headless::MouseMove(at.x, at.y);
+    ui::headless::Click();
+    Pump();
+    EXPECT_EQ(switches, (std::vector<WPARAM>{2}));
+    EXPECT_TRUE(runningAtSwitch) << "the show runs before it becomes the source";
+    EXPECT_TRUE(
+        slot.WaitFor([](const Frame& f) { return f.width == 480 && IsColour(f.At(240, 180), kBlue); }));
+    source.reset();
+    DestroyWindow(parent);
+}
+
 namespace {
 
 // An Xvfb of the test's own on a display number it picks itself (-displayfd), ended with the test. It keeps
@@ -382,6 +591,40 @@ TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
     EXPECT_TRUE(IsColour(frame.At(240, 350), kRed));
     EXPECT_EQ(stopCapture(), 0);
 
+    unsetenv("DISPLAY");
+}
+
+// While a capture runs, a red frame shows the user the region captured: just outside it, hollow (the region
+// itself stays clear), and gone when the capture stops.
+TEST(ScreenCaptureModule, ARegionWindowFramesTheCaptureWhileItRuns) {
+    if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb";
+    OwnXvfb xvfb;
+    ASSERT_FALSE(xvfb.Display().empty());
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    Module module(kBin / "SourceVSCap/Skendi.so");
+    ASSERT_TRUE(module.Loaded());
+    FrameCatcher slot;  // outlives the source, whose thread writes into it until released
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    module.Get<void (*)(int, int, int, int)>("SetCaptureRect")(40, 30, 200, 100);
+    EXPECT_EQ(FindWindow(nullptr, L"屏幕录制区域"), nullptr);
+    ASSERT_EQ(module.Get<int (*)()>("StartCapture")(), 0);
+    Pump();
+    const HWND frame = FindWindow(nullptr, L"屏幕录制区域");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_EQ(rect.left, 37);
+    EXPECT_EQ(rect.top, 27);
+    EXPECT_EQ(rect.right, 243);
+    EXPECT_EQ(rect.bottom, 133);
+    const std::uint32_t border = ui::headless::ShownPixel(frame, 1, 50);
+    EXPECT_EQ(border & 0xFFFFFF, 0xE62828u) << std::hex << border;
+    EXPECT_EQ(ui::headless::ShownPixel(frame, 100, 50), 0u) << "the captured region stays clear";
+    EXPECT_EQ(module.Get<int (*)()>("StopCapture")(), 0);
+    EXPECT_FALSE(IsWindow(frame));
+    source.reset();
     unsetenv("DISPLAY");
 }
 

@@ -8,9 +8,14 @@
 #include <string>
 
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/SourcePanelMessages.h"
 #include "lyrics/SongInfo.h"
 #include "online/UrlConfig.h"
+#include "platform/controls/ListView.h"
 #include "platform/sys/Profile.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowStyles.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -71,6 +76,57 @@ TEST_F(RightDlgFeedsTest, MediaMessagesReachTheMediaChoice) {
     // Without the render panel the media stands still and its length is 0.
     EXPECT_EQ(Panel().GetMediaPlayState(), 0);
     EXPECT_EQ(Panel().FormatMediaLength(), CString(L"00:00"));
+}
+
+// The media page's lists are plain report lists named by their windows: the panel keeps them, and a play-row
+// message picks the list's focused row, whose hidden second column holds the file's path.
+TEST_F(RightDlgFeedsTest, APlainListOfTheMediaPageIsPlayedByItsFocusedRow) {
+    const HWND panel = Panel().m_hWnd;
+    const HWND list = ::CreateWindowEx(0, WC_LISTVIEW, L"", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 0, 200,
+                                       200, panel, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    LVCOLUMN column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 180;
+    ::SendMessage(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    column.cx = 0;
+    ::SendMessage(list, LVM_INSERTCOLUMNW, modules::kMediaListPathColumn, reinterpret_cast<LPARAM>(&column));
+    const std::pair<const wchar_t*, const wchar_t*> rows[] = {
+        {L"+ add", L""}, {L"a.mp4", L"/videos/a.mp4"}, {L"b.mp4", L"/videos/b.mp4"}};
+    for (int row = 0; row < 3; ++row) {
+        LVITEM item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(rows[row].first);
+        ::SendMessage(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEM path{};
+        path.iSubItem = modules::kMediaListPathColumn;
+        path.pszText = const_cast<LPWSTR>(rows[row].second);
+        ::SendMessage(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&path));
+    }
+    AnswerBoxes(IDOK);
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_LISTS, 0, reinterpret_cast<LPARAM>(list));
+    EXPECT_TRUE(m_boxTexts.empty()) << "a list window is a list";
+    ASSERT_NE(Panel().Media().GetList(0), nullptr);
+
+    LVITEM focus{};
+    focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    ::SendMessage(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&focus));
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(Panel().Media().GetPickedRow(), 2);
+    CString path;
+    ASSERT_TRUE(Panel().Media().PickNextVideo(path));
+    EXPECT_EQ(path, CString(L"/videos/b.mp4"));
+    EXPECT_EQ(::SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+
+    // The add row names no file; another window names no list the panel knows.
+    focus.state = LVIS_FOCUSED;
+    ::SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focus));
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(Panel().Media().GetPickedRow(), -2);
+    ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(panel));
+    EXPECT_EQ(Panel().Media().GetPickedRow(), -2);
+    ::DestroyWindow(list);
 }
 
 TEST_F(RightDlgFeedsTest, TheSongTimerRunsTheLyricFeed) {

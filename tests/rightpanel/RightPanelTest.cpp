@@ -25,6 +25,8 @@
 #include "platform/base/TextConv.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/Regions.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageView.h"
 #include "platform/sys/Profile.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -40,6 +42,7 @@
 #include "rightpanel/AccountSwitch.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/MediaPlayback.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -59,6 +62,13 @@
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 #include "tests/rightpanel/TabBarFixture.h"
+#include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
+#include "video/MySourceCameraDll.h"
+#include "video/MySourceImageDll.h"
+#include "video/MySourceLanternDll.h"
+#include "video/MySourcePlayerDll.h"
+#include "video/SourceAgentCenter.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -841,6 +851,81 @@ TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
     bar.DestroyWindow();
     CRightMenuDlg::Release();
     EXPECT_EQ(&PanelNeighbours::Panel(), &PanelNeighbours::Recorder());
+}
+
+// The source pages as a user reaches them from the tab bar, the source modules of the program folder making
+// them inside the panel: each covers the page area with its own background (the tab shown before must not
+// show through), the camera page says plainly that no camera was found, the slide-show page follows the
+// picture type rows, and the media page announces its lists to the panel.
+TEST_F(RightPanelTest, TheSourcePagesCoverThePageAreaAndReachThePanel) {
+    struct Shell : IFrameShell {
+        int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
+        HWND GetRightPanelWnd() override { return panel; }
+        HWND GetMainWnd() override { return panel; }
+        HWND panel = nullptr;
+    } shell;
+    testing_support::TempDir devices;
+    testing_support::WriteFileBytes(m_app.bin() / "SourceCamera" / "Velto.ini",
+                                    "[Devices]\nFolder=" + devices.path().string() + "\n");
+    CRightMenuDlg& bar = Open();
+    shell.panel = Panel().m_hWnd;
+    FrameNeighbours::Install(&shell);
+    // A page point above the pages' controls and text, inside the page area.
+    const POINT inPage{360, 6};
+    constexpr COLORREF kPage = RGB(245, 245, 245);
+
+    Press(bar, ID_TAB_LIBRARY);
+    Press(bar, ID_TAB_SOURCES);
+    ASSERT_TRUE(CMySourceLanternDll::Exists());
+    const HWND slideShow = CMySourceLanternDll::Instance()->GetPanel();
+    ASSERT_TRUE(IsWindow(slideShow));
+    EXPECT_TRUE(IsWindowVisible(slideShow));
+    Render(bar, "RightPanelSourcesSlideShow.png");
+    EXPECT_EQ(ui::headless::WindowPixel(Panel().m_hWnd, inPage.x, inPage.y), kPage);
+    const HWND pictures = FindWindowEx(slideShow, nullptr, WC_LISTVIEW, nullptr);
+    ASSERT_TRUE(IsWindow(pictures));
+    paneltest::fs::create_directories(
+        paneltest::fs::path(UserSettings::Instance()->GetMyPhotoPath().ToUtf8()));
+    std::vector<std::uint8_t> white(16 * 16 * 4, 255);
+    ASSERT_TRUE(image::SavePng(
+        (paneltest::fs::path(UserSettings::Instance()->GetMyPhotoPath().ToUtf8()) / "me.png").string(),
+        image::ImageView::Bgra(white.data(), 16, 16), false));
+    auto* pictureTypes = dynamic_cast<CSkinListCtrl*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(Panel().m_hWnd, IDC_PICTURE_TYPES)));
+    ASSERT_NE(pictureTypes, nullptr);
+    ClickRow(*pictureTypes, 1);
+    EXPECT_EQ(::SendMessage(pictures, LVM_GETITEMCOUNT, 0, 0), 1) << "my photos";
+    ClickRow(*pictureTypes, 0);
+    EXPECT_EQ(::SendMessage(pictures, LVM_GETITEMCOUNT, 0, 0), 0) << "nothing picked";
+
+    Press(Panel(), ID_SOURCE_CAMERA);
+    const HWND camera = CMySourceCameraDll::Instance()->GetPanel();
+    ASSERT_TRUE(IsWindow(camera));
+    EXPECT_FALSE(IsWindowVisible(slideShow));
+    Render(bar, "RightPanelSourcesCamera.png");
+    EXPECT_EQ(ui::headless::WindowPixel(Panel().m_hWnd, inPage.x, inPage.y), kPage);
+    int notice = 0;
+    for (int y = 10; y < 60; ++y)
+        for (int x = 10; x < 300; ++x) notice += ui::headless::WindowPixel(camera, x, y) != kPage ? 1 : 0;
+    EXPECT_GT(notice, 50) << "the notice is written on the page";
+
+    Press(Panel(), ID_SOURCE_MEDIA);
+    ASSERT_TRUE(IsWindow(CMySourcePlayerDll::Instance()->GetPanel()));
+    Render(bar, "RightPanelSourcesMedia.png");
+    EXPECT_EQ(ui::headless::WindowPixel(Panel().m_hWnd, inPage.x, inPage.y), kPage);
+    EXPECT_NE(Panel().Media().GetList(0), nullptr);
+    EXPECT_NE(Panel().Media().GetList(1), nullptr);
+
+    bar.DestroyWindow();
+    CRightMenuDlg::Release();
+    CRightDlg::Release();
+    CMySourceCameraDll::Release();
+    CMySourceImageDll::Release();
+    CMySourceLanternDll::Release();
+    CMySourcePlayerDll::Release();
+    CFrameOutput::Release();
+    CSourceAgentCenter::Release();
+    FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
 }
 
 TEST_F(RightPanelTest, RendersOfTheTabBarInEachMode) {
