@@ -379,7 +379,8 @@ CMediaControlDlg* CMediaControlDlg::CreateInPanel(CSkinDialog* panel, const wcha
     CMediaControlDlg* bar = Instance();
     if (bar->m_hWnd == nullptr && !bar->Create(panel)) return nullptr;
     panel->AddLayout(panelSkinFile, L"MedioCtrlWndPosition", bar, TRUE);
-    // The bar lies over the preview's lower edge: above it in the stacking order, so the picture never hides it.
+    // Above the preview in the stacking order, so that a skin that lays the two over each other still shows
+    // the bar.
     bar->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     bar->ShowWindow(SW_SHOW);
     return bar;

@@ -1289,7 +1289,8 @@ std::string MicTipIni() {
 namespace renderpanel {
 constexpr int kWidth = 480;
 constexpr int kPreviewHeight = 360;
-constexpr int kHeight = 432;  // the preview and the band below it
+constexpr int kHeight = 432;  // the picture and the band below it
+constexpr int kMediaBarHeight = 28;
 constexpr int kButtonW = 24;
 constexpr int kButtonH = 22;
 constexpr int kButtonTop = 382;
@@ -1576,9 +1577,12 @@ std::string RenderDlgIni() {
         "; The render panel: the band under the preview, the control bar's buttons and the places of the "
         "preview, the progress slider, the song line, the play time and the two volume sliders.\n\n"
         "[BackGround]\nBackground=Band.bmp\n\n";
-    ini += Place("RenderWndPosition", "LT", 0, 0, 0, 0, kWidth, kPreviewHeight);
-    // The media control bar lies over the preview's lower edge, where a player's controls are looked for.
-    ini += Place("MedioCtrlWndPosition", "LT", 0, kPreviewHeight - 28, 0, 0, kWidth, 28);
+    // The media control bar lies at the foot of the picture, where a player's controls are looked for, and
+    // the preview ends above it: a bar over the picture would hide its lowest rows, where the sung lyric
+    // line and captions are.
+    ini += Place("RenderWndPosition", "LT", 0, 0, 0, 0, kWidth, kPreviewHeight - kMediaBarHeight);
+    ini += Place("MedioCtrlWndPosition", "LT", 0, kPreviewHeight - kMediaBarHeight, 0, 0, kWidth,
+                 kMediaBarHeight);
     ini += Place("SL_PLAYPROGRESS", "LT", 4, 366, 0, 0, kWidth - 8, measure::kThumbShort);
     ini += Place("ST_SONGINFO", "LT", 6, 410, 0, 0, 196, 16);
     ini += Place("ST_PLAYLEN", "LT", 206, 410, 0, 0, 44, 16);
@@ -1878,6 +1882,7 @@ constexpr int kKnobWidth = 10;
 constexpr int kTrackH = 4;
 constexpr int kTrackLength = 40;
 constexpr int kTrackCap = 4;
+static_assert(kHeight == renderpanel::kMediaBarHeight, "the render panel leaves the bar its height");
 }  // namespace mediabar
 
 Canvas MediaBarBack() {

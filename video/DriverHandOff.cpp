@@ -27,7 +27,10 @@ CDriverHandOff::~CDriverHandOff() {
 
 void CDriverHandOff::Open() {
     OpenFrameMapping();
+    OpenControlBlock();
+}
 
+void CDriverHandOff::OpenControlBlock() {
     HANDLE control = OpenFileMapping(FILE_MAP_ALL_ACCESS, TRUE, kControlBlockName);
     const bool existed = control != nullptr;
     if (!existed) {
@@ -65,10 +68,46 @@ void CDriverHandOff::Open() {
 void CDriverHandOff::Close(int outputWidth, int outputHeight) {
     if (IsFrameMappingOpen()) (void)WriteDefaultFrame(outputWidth, outputHeight);
     CloseFrameMapping();
+    CloseControlBlock();
+}
+
+void CDriverHandOff::CloseControlBlock() {
     if (m_controlView != nullptr) UnmapViewOfFile(m_controlView);
     m_controlView = nullptr;
     if (m_controlMapping != nullptr) CloseHandle(m_controlMapping);
     m_controlMapping = nullptr;
+}
+
+void CDriverHandOff::ReopenIfReplaced() {
+    if (m_controlView == nullptr || ReadWord(ControlWord::FrameReady) != kControlSet) {
+        m_unconsumed = false;
+        return;
+    }
+    const DWORD now = GetTickCount();
+    if (!m_unconsumed) {
+        m_unconsumed = true;
+        m_unconsumedSince = now;
+        m_lastNameCheck = now;
+        return;
+    }
+    if (now - m_unconsumedSince < kRetryMs || now - m_lastNameCheck < kRetryMs) return;
+    m_lastNameCheck = now;
+    // Frames go unread: either no driver reads just now, or the driver's objects were removed and made
+    // anew by name while we still hold the old ones, which nobody reads any more.
+    const bool controlReplaced = !sys::IsMappingNameCurrent(m_controlMapping);
+    const bool framesReplaced = m_frameMapping != nullptr && !sys::IsMappingNameCurrent(m_frameMapping);
+    if (!controlReplaced && !framesReplaced) return;
+    LOG_AT(LOG_INFO, "The virtual camera's %s replaced; opening the new ones.",
+           controlReplaced && framesReplaced ? "control block and frame mapping were"
+           : controlReplaced                 ? "control block was"
+                                             : "frame mapping was");
+    // The frame mapping first, so that a control block opened anew gets the default picture in it.
+    if (framesReplaced) (void)ReopenFrameMapping(false);
+    if (controlReplaced) {
+        CloseControlBlock();
+        OpenControlBlock();
+    }
+    m_unconsumed = false;
 }
 
 void CDriverHandOff::CloseFrameMapping() {
@@ -116,6 +155,7 @@ void CDriverHandOff::RequestResize() {
 }
 
 bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height) {
+    ReopenIfReplaced();
     if (m_controlView != nullptr && ReadWord(ControlWord::RemapRequest) == kControlSet) {
         WriteWord(ControlWord::RemapRequest, kControlClear);
         OpenFrameMapping();

@@ -67,8 +67,11 @@ public:
     void RequestResize();
 
     // The control-block step of the tick (without the closing check and the source fetch, which the frame
-    // output does). width and height are the output size; when the active module accepts a requested size
-    // they are changed to the size it reports and the result is true (the caller re-sizes its buffers).
+    // output does). When the frames signalled have gone unread for kRetryMs, it also checks that the two
+    // names still name the objects held, and opens them anew when a peer removed and re-made them: writing
+    // on into objects nobody can reach any more would leave the camera dead for the run. width and height are
+    // the output size; when the active module accepts a requested size they are changed to the size it
+    // reports and the result is true (the caller re-sizes its buffers).
     bool SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height);
 
     // Copies exactly length bytes into the frame mapping. Nothing is written, and false returned, when the
@@ -92,6 +95,11 @@ public:
 
 private:
     void CloseFrameMapping();
+    // Opens the control block, or creates it when there is none; an existing one gets a size request and
+    // the default picture at its packed size.
+    void OpenControlBlock();
+    void CloseControlBlock();
+    void ReopenIfReplaced();
     // keepReport: a retry of an unusable mapping, which must not log the same fault again every second.
     int ReopenFrameMapping(bool keepReport);
     void RetryIfUndelivered();
@@ -109,5 +117,8 @@ private:
     HANDLE m_controlMapping = nullptr;
     std::int32_t* m_controlView = nullptr;
     int m_lastSourceId = 1;
+    bool m_unconsumed = false;    // FrameReady was found still set at a tick
+    DWORD m_unconsumedSince = 0;  // since when, without a break
+    DWORD m_lastNameCheck = 0;
     bool m_smallMappingLogged = false;
 };

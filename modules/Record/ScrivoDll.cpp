@@ -1,9 +1,13 @@
 // The video-writer module: writes a recording as a ".wmv" file (an ASF container with WMV2 video and, when
 // the program gives an audio format, WMA2 audio) through FFmpeg. The program sets the file and the formats,
 // opens, starts, feeds 24-bit bottom-up pictures from its frame tick and sound blocks from its sound mix,
-// then stops and closes. Every picture is one frame at the output rate, so the file's timing follows the
-// pictures given. The exports may be called from the UI thread (pictures, control) and the sound mix's thread
-// (sound); one lock keeps them apart.
+// then stops and closes. The file's timing follows the program's clock, not the number of pictures: the frame
+// tick runs faster than the output rate, so a picture takes the output frame its arrival time falls in (a
+// later picture for a frame already written is dropped, a frame the tick skipped shows the picture before it
+// for longer), and sound that arrives late or with gaps is padded with silence to the time it belongs at. At
+// the stop both streams are carried to the recording's end, so the video, the sound and the time recorded
+// agree. Paused time is left out. The exports may be called from the UI thread (pictures, control) and the
+// sound mix's thread (sound); one lock keeps them apart.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "platform/media/FfmpegPtr.h"
+#include "platform/sys/Clock.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
@@ -32,6 +37,12 @@ using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 int VideoBitRate(int quality) {
     return quality <= 1 ? 1'000'000 : std::min(quality, 10) * 1'000'000;
 }
+
+// Sound that falls this far behind the clock is late; less is the ordinary jitter of the mix's blocks. Sound
+// that starts late has a gap before it; later on, a mix that stalled usually catches up with a burst of the
+// blocks it owes, so only sound still late after kAudioCatchUpMs has a gap, which silence fills.
+constexpr std::int64_t kAudioGapMs = 100;
+constexpr std::int64_t kAudioCatchUpMs = 250;
 
 class CVideoWriter {
 public:
@@ -61,13 +72,23 @@ public:
     void CloseLocked();
     int PutVideo(const std::uint8_t* data, int length);
     int PutAudio(const std::uint8_t* data, int length);
+    // The recording's clock: runs from the first start, stands still while stopped or paused.
+    void StartClock();
+    void HoldClock();
 
 private:
+    // Milliseconds of recording so far.
+    std::int64_t RecordedMs() const;
+
     bool AddVideoStream();
     bool AddAudioStream();
     // Sends frame (null: flush) to the encoder and writes every packet it gives.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     bool EncodeAudioFromFifo(bool flush);
+    // Silence into the sound's queue, up to the given number of samples since the start.
+    bool PadAudioTo(std::int64_t samples);
+    // At the end: the last picture shown until the recording's end, and silence up to it.
+    void FinishStreams();
 
     media::OutputFormatPtr m_format;
     media::CodecContextPtr m_video;
@@ -81,9 +102,33 @@ private:
     media::PacketPtr m_packet;
     AudioFifoPtr m_fifo;
     std::vector<std::uint8_t> m_converted;
-    std::int64_t m_videoPts = 0;
+    std::int64_t m_videoPts = -1;  // the output frame of the last picture written, -1 before the first
     std::int64_t m_audioPts = 0;
+    std::int64_t m_audioQueued = 0;        // samples given to the queue since the start, silence included
+    std::int64_t m_audioLateSinceMs = -1;  // when the sound fell behind the clock, -1 while it keeps up
+    bool m_clockRunning = false;
+    bool m_clockStarted = false;
+    std::uint64_t m_clockStartMs = 0;  // when the clock last started running
+    std::int64_t m_clockBeforeMs = 0;  // the time recorded before that
 };
+
+void CVideoWriter::StartClock() {
+    if (m_clockRunning) return;
+    m_clockRunning = true;
+    m_clockStarted = true;
+    m_clockStartMs = sys::Clock::NowMs();
+}
+
+void CVideoWriter::HoldClock() {
+    if (!m_clockRunning) return;
+    m_clockBeforeMs = RecordedMs();
+    m_clockRunning = false;
+}
+
+std::int64_t CVideoWriter::RecordedMs() const {
+    if (!m_clockRunning) return m_clockBeforeMs;
+    return m_clockBeforeMs + static_cast<std::int64_t>(sys::Clock::NowMs() - m_clockStartMs);
+}
 
 bool CVideoWriter::AddVideoStream() {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
@@ -172,8 +217,13 @@ int CVideoWriter::Open() {
         CloseLocked();
         return -1;
     }
-    m_videoPts = 0;
+    m_videoPts = -1;
     m_audioPts = 0;
+    m_audioQueued = 0;
+    m_audioLateSinceMs = -1;
+    m_clockRunning = false;
+    m_clockStarted = false;
+    m_clockBeforeMs = 0;
     return 0;
 }
 
@@ -210,8 +260,46 @@ bool CVideoWriter::EncodeAudioFromFifo(bool flush) {
     return true;
 }
 
+bool CVideoWriter::PadAudioTo(std::int64_t samples) {
+    while (m_audioQueued < samples) {
+        const int count = static_cast<int>(std::min<std::int64_t>(samples - m_audioQueued, 4096));
+        if (av_frame_make_writable(m_audioFrame.get()) < 0) return false;
+        const int chunk = std::min(count, m_audioFrame->nb_samples);
+        av_samples_set_silence(m_audioFrame->data, 0, chunk, m_audio->ch_layout.nb_channels,
+                               m_audio->sample_fmt);
+        if (av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_audioFrame->data), chunk) != chunk) {
+            return false;
+        }
+        m_audioQueued += chunk;
+        if (!EncodeAudioFromFifo(false)) return false;
+    }
+    return true;
+}
+
+void CVideoWriter::FinishStreams() {
+    if (!m_clockStarted) return;
+    const std::int64_t endMs = RecordedMs();
+    // The last picture stays until the output frame the recording ends in; its end lies within half a
+    // frame of the recording's end.
+    if (m_video && m_videoPts >= 0) {
+        const std::int64_t lastFrame = (endMs * m_fps + 500) / 1000 - 1;
+        if (lastFrame > m_videoPts) {
+            m_videoFrame->pts = m_videoPts = lastFrame;
+            (void)Encode(m_video.get(), m_videoStream, m_videoFrame.get());
+        }
+    }
+    // Silence up to the encoder frame nearest the end; the flush pads the last frame it starts.
+    if (m_audio && m_fifo) {
+        const std::int64_t frameSize = m_audio->frame_size;
+        const std::int64_t endSamples = endMs * m_audioRate / 1000;
+        const std::int64_t target = (endSamples + frameSize / 2) / frameSize * frameSize;
+        (void)PadAudioTo(target);
+    }
+}
+
 void CVideoWriter::CloseLocked() {
     if (m_format != nullptr && m_format->pb != nullptr) {
+        FinishStreams();
         // Whatever the encoders still hold goes into the file before its index is written.
         if (m_audio && m_fifo) (void)EncodeAudioFromFifo(true);
         if (m_video) (void)Encode(m_video.get(), m_videoStream, nullptr);
@@ -231,6 +319,9 @@ void CVideoWriter::CloseLocked() {
     m_audioStream = nullptr;
     m_started = false;
     m_paused = false;
+    m_clockRunning = false;
+    m_clockStarted = false;
+    m_clockBeforeMs = 0;
 }
 
 int CVideoWriter::PutVideo(const std::uint8_t* data, int length) {
@@ -238,13 +329,16 @@ int CVideoWriter::PutVideo(const std::uint8_t* data, int length) {
     const std::int64_t expected = std::int64_t(m_inWidth) * m_inHeight * 3;
     if (length != expected) return -1;
     if (!m_started || m_paused) return 0;
+    // The output frame this picture's time falls in; the first picture opens the recording at frame 0.
+    const std::int64_t frame = m_videoPts < 0 ? 0 : RecordedMs() * m_fps / 1000;
+    if (frame <= m_videoPts) return 0;
     if (av_frame_make_writable(m_videoFrame.get()) < 0) return -1;
     // The rows arrive bottom-up: the last row is the top of the picture, read with a negative stride.
     const int stride = m_inWidth * 3;
     const std::uint8_t* top[1] = {data + std::int64_t(m_inHeight - 1) * stride};
     const int strides[1] = {-stride};
     sws_scale(m_scale.get(), top, strides, 0, m_inHeight, m_videoFrame->data, m_videoFrame->linesize);
-    m_videoFrame->pts = m_videoPts++;
+    m_videoFrame->pts = m_videoPts = frame;
     return Encode(m_video.get(), m_videoStream, m_videoFrame.get()) ? 0 : -1;
 }
 
@@ -254,6 +348,18 @@ int CVideoWriter::PutAudio(const std::uint8_t* data, int length) {
     const int bytesPerSample = 2 * m_audioChannels;
     const int samples = length / bytesPerSample;
     if (samples == 0) return 0;
+    // The block ends now. When the sound so far falls short of where the block starts, and is no jitter or
+    // a catching up, the gap before the block is silence.
+    const std::int64_t nowMs = RecordedMs();
+    const std::int64_t blockStart = nowMs * m_audioRate / 1000 - samples;
+    if (blockStart - m_audioQueued <= kAudioGapMs * m_audioRate / 1000) {
+        m_audioLateSinceMs = -1;
+    } else if (m_audioLateSinceMs < 0 && m_audioQueued > 0) {
+        m_audioLateSinceMs = nowMs;
+    } else if (m_audioQueued == 0 || nowMs - m_audioLateSinceMs >= kAudioCatchUpMs) {
+        if (!PadAudioTo(blockStart)) return -1;
+        m_audioLateSinceMs = -1;
+    }
     const int capacity = swr_get_out_samples(m_resample.get(), samples);
     if (capacity < 0) return -1;
     std::uint8_t** planes = nullptr;
@@ -266,6 +372,7 @@ int CVideoWriter::PutAudio(const std::uint8_t* data, int length) {
     int rc = -1;
     if (converted >= 0 &&
         av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(planes), converted) == converted) {
+        m_audioQueued += converted;
         rc = EncodeAudioFromFifo(false) ? 0 : -1;
     }
     av_freep(&planes[0]);
@@ -344,24 +451,28 @@ VEXA_MODULE_EXPORT int VideoWriterStart() {
     if (!g_writer.IsOpen()) return -1;
     g_writer.m_started = true;
     g_writer.m_paused = false;
+    g_writer.StartClock();
     return 0;
 }
 
 VEXA_MODULE_EXPORT int VideoWriterStop() {
     std::lock_guard<std::mutex> lock(g_writer.lock);
     g_writer.m_started = false;
+    g_writer.HoldClock();
     return 0;
 }
 
 VEXA_MODULE_EXPORT int VideoWriterPause() {
     std::lock_guard<std::mutex> lock(g_writer.lock);
     g_writer.m_paused = true;
+    g_writer.HoldClock();
     return 0;
 }
 
 VEXA_MODULE_EXPORT int VideoWriterResume() {
     std::lock_guard<std::mutex> lock(g_writer.lock);
     g_writer.m_paused = false;
+    if (g_writer.m_started) g_writer.StartClock();
     return 0;
 }
 

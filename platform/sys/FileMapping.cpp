@@ -214,4 +214,11 @@ std::uint64_t GetMappingSize(HANDLE mapping) {
     return object ? std::min(object->Size(), object->CurrentSize()) : 0;
 }
 
+bool IsMappingNameCurrent(HANDLE mapping) {
+    auto object = detail::ObjectFromHandle<MappingObject>(mapping, detail::ObjectKind::FileMapping);
+    if (!object) return false;
+    if (object->SharedName().empty()) return true;
+    return NameRefersTo(object->SharedName(), object->Fd());
+}
+
 }  // namespace sys

@@ -33,7 +33,11 @@ void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offset
 BOOL UnmapViewOfFile(const void* view);
 
 namespace sys {
-// The size in bytes of the mapping behind the handle (0 for a bad handle), read anew on every call: a peer that
-// shrank a named mapping after it was opened makes it smaller, so writers check it before every copy.
+// The size in bytes of the mapping behind the handle (0 for a bad handle), read anew on every call: a peer
+// that shrank a named mapping after it was opened makes it smaller, so writers check it before every copy.
 std::uint64_t GetMappingSize(HANDLE mapping);
+// Whether the name the mapping was created or opened by still names it: false when a peer removed the name
+// (and perhaps made a new mapping under it, which a fresh open would reach) or for a bad handle; true for an
+// unnamed mapping.
+bool IsMappingNameCurrent(HANDLE mapping);
 }  // namespace sys

@@ -164,6 +164,15 @@ std::string SharedObjectName(LPCWSTR name) {
     return "/" + text;
 }
 
+bool NameRefersTo(const std::string& sharedName, int fd) {
+    struct stat held {};
+    if (fd < 0 || ::fstat(fd, &held) != 0) return false;
+    detail::UniqueFd named(::shm_open(sharedName.c_str(), O_RDONLY, 0));
+    struct stat now {};
+    if (!named.IsValid() || ::fstat(named.Get(), &now) != 0) return false;
+    return now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+}
+
 namespace detail {
 
 std::unique_ptr<SharedObjectHold> SharedObjectHold::Open(const std::string& sharedName, Kind kind,
@@ -335,9 +344,11 @@ void SharedObjectHold::RemoveIfLast() {
     // remove.
     if (::getpid() != m_process || !m_lock.IsValid()) return;
     // Only the last holder can take the lock exclusively; the others let go of their shared lock on close.
+    // A name that another process removed and made anew names that process's object now: it stays.
     if (SetByteLock(m_lock.Get(), F_WRLCK, kLifetimeByte, false) && !IsRemoved(m_lock.Get())) {
-        ::shm_unlink(m_name.c_str());
-        ::shm_unlink((m_name + std::string(kLockSuffix)).c_str());
+        if (NameRefersTo(m_name, m_object.Get())) ::shm_unlink(m_name.c_str());
+        const std::string lockName = m_name + std::string(kLockSuffix);
+        if (NameRefersTo(lockName, m_lock.Get())) ::shm_unlink(lockName.c_str());
     }
 }
 

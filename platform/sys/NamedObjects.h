@@ -37,6 +37,10 @@ std::string SharedObjectName(LPCWSTR name);
 // The namespace prefix in force (VEXA_NS, read once per process; empty when unset).
 const std::string& NamespacePrefix();
 
+// Whether the shared-memory name names the object open on fd now: false when the name is gone, or when
+// another process removed it and made a new object under it.
+bool NameRefersTo(const std::string& sharedName, int fd);
+
 namespace detail {
 
 // One process's hold on a named shared object: the object's file, and a shared lock on its lock object that

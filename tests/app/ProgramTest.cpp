@@ -1,8 +1,9 @@
 // The program as a whole: started from a fresh copy of the program folder with no display, it loads its
 // settings, creates its log ring, stops cleanly on SIGTERM saving its settings, and after a SIGKILL starts
 // again cleanly with the named objects and the socket of the dead run reclaimed. Readers of the virtual
-// camera that come and go, each at its own size, all get frames; a stale frame mapping too small for them is
-// reported on the console until a usable one is there. With a display (a private Xvfb) it shows its main
+// camera that come and go, each at its own size, all get frames, also when a driver removes the shared
+// objects and makes them anew under the program; a stale frame mapping too small for them is reported on the
+// console until a usable one is there. With a display (a private Xvfb) it shows its main
 // window with the render panel, whose close hides it until the program is told to stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -376,6 +377,44 @@ TEST(Program, ReadersOneAfterAnotherEachGetFramesOfTheirSize) {
     }
     EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
     EXPECT_EQ(program.Output().find("no frames are delivered"), std::string::npos) << program.Output();
+}
+
+// A driver that comes back removes the control block, the frame mapping or both and makes them anew under
+// their names, while the program still holds the old ones that nobody reads any more. The program notices
+// that its frames go unread, finds the names naming other objects, opens those, and the reader gets frames.
+TEST(Program, AReaderThatMakesTheSharedObjectsAnewGetsFrames) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    RunningProgram program(app, temp, "replaced");
+    ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+    const std::vector<CString> twelveFrames = {CString(L"--frames"), CString(L"12"), CString(L"--seconds"),
+                                               CString(L"50")};
+    const struct {
+        const char* name;
+        const char* tag;
+        std::vector<const wchar_t*> removed;
+    } cases[] = {
+        {"both", "both", {kControlBlockName, kFrameMappingName}},
+        {"the control block", "control", {kControlBlockName}},
+        {"the frame mapping", "frames", {kFrameMappingName}},
+    };
+    for (const auto& c : cases) {
+        const auto [firstCode, first] = RunReader(app, temp, twelveFrames, std::string("before-") + c.tag);
+        ASSERT_EQ(firstCode, 0u) << c.name << "\n" << first;
+        // What another process does to the names: the objects and the lock objects beside them go, so that
+        // the next reader makes new ones.
+        for (const wchar_t* name : c.removed) {
+            const std::string shared = sys::SharedObjectName(name);
+            EXPECT_EQ(shm_unlink(shared.c_str()), 0) << c.name;
+            EXPECT_EQ(shm_unlink((shared + ".lck").c_str()), 0) << c.name;
+        }
+        const auto [code, output] = RunReader(app, temp, twelveFrames, std::string("after-") + c.tag);
+        EXPECT_EQ(code, 0u) << c.name << "\n" << output;
+        EXPECT_NE(output.find("frames=12 width=480 height=360"), std::string::npos) << c.name << "\n"
+                                                                                    << output;
+    }
+    EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
 }
 
 // A frame mapping left by a driver that is gone, too small for the program's pictures: the console says

@@ -1,8 +1,9 @@
 // Reads a written media file back through FFmpeg for the tests of the video writer: its container, and per
-// stream the codec, the packets' time stamps in milliseconds and the number of frames that decode. Test
-// thread only; link platform_media.
+// stream the codec, the packets' time stamps in milliseconds, where the stream ends and the number of frames
+// that decode. Test thread only; link platform_media.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct StreamReadBack {
     int width = 0;
     int height = 0;
     std::vector<std::int64_t> packetMs;  // presentation times of the packets, in file order
+    // Where the stream's content ends, in milliseconds: the latest packet time plus that packet's length
+    // (for video without a stored length, one frame at the stream's frame rate).
+    double endMs = 0;
     int decodedFrames = 0;
     // The mean luma of the first decoded picture's top and bottom rows (8-bit planar formats), -1 when none.
     int firstTopLuma = -1;
@@ -82,8 +86,16 @@ inline MediaReadBack ReadMediaBack(const std::string& path) {
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         const unsigned index = static_cast<unsigned>(packet->stream_index);
         if (index < result.streams.size()) {
-            const AVRational base = input->streams[index]->time_base;
-            result.streams[index].packetMs.push_back(av_rescale_q(packet->pts, base, AVRational{1, 1000}));
+            const AVStream* stream = input->streams[index];
+            const AVRational base = stream->time_base;
+            StreamReadBack& back = result.streams[index];
+            back.packetMs.push_back(av_rescale_q(packet->pts, base, AVRational{1, 1000}));
+            double lengthMs = packet->duration > 0 ? packet->duration * av_q2d(base) * 1000.0 : 0.0;
+            const AVRational rate =
+                stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+            if (lengthMs <= 0 && back.type == AVMEDIA_TYPE_VIDEO && rate.num > 0)
+                lengthMs = 1000.0 / av_q2d(rate);
+            back.endMs = std::max(back.endMs, packet->pts * av_q2d(base) * 1000.0 + lengthMs);
             if (decoders[index] && avcodec_send_packet(decoders[index].get(), packet.get()) >= 0)
                 drain(index);
         }

@@ -2,8 +2,8 @@
 // still image and the slide show fill a slot at the size asked for (bottom-up, and at 640 x 480 once asked),
 // the slide show moves on to the next picture and makes a photo's thumbnail; the camera finds no device in a
 // folder without capture devices; the screen capture reads the screen of its own Xvfb and fails cleanly
-// without a display; the video writer's ".wmv" reads back with every frame at 15 fps, upright, and with its
-// sound.
+// without a display; the video writer's ".wmv" reads back upright, with its sound, and timed by the clock:
+// pictures at any rate and sound that starts late or stalls come out as long as the time recorded, in step.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,6 +30,7 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Module.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
@@ -678,6 +679,12 @@ struct Writer {
     int (*putAudio)(const unsigned char*, int);
 };
 
+// The clock driven for the length of a test.
+struct DrivenClock {
+    DrivenClock() { sys::Clock::SetDriven(1'700'000'000'000, 1000); }
+    ~DrivenClock() { sys::Clock::SetReal(); }
+};
+
 // A 480 x 360 picture, bottom-up: the lower half black, the upper half white.
 std::vector<unsigned char> UprightTestPicture() {
     std::vector<unsigned char> picture(480 * 360 * 3, 0);
@@ -687,7 +694,8 @@ std::vector<unsigned char> UprightTestPicture() {
 
 }  // namespace
 
-TEST(VideoWriterModule, EveryPictureBecomesAFrameAt15FramesASecond) {
+TEST(VideoWriterModule, PicturesGivenAt15FramesASecondEachBecomeAFrame) {
+    DrivenClock clock;
     TempDir out;
     Module module(kBin / "Record/ScrivoDll.so");
     ASSERT_TRUE(module.Loaded());
@@ -702,12 +710,18 @@ TEST(VideoWriterModule, EveryPictureBecomesAFrameAt15FramesASecond) {
     ASSERT_EQ(w.open(), 0);
     ASSERT_EQ(w.start(), 0);
     constexpr int kFrames = 30;
-    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0) << i;
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0) << i;
+        if (i == kFrames / 2) {
+            // While paused the pictures are taken and dropped, and the time does not count.
+            ASSERT_EQ(w.pause(), 0);
+            sys::Clock::Advance(500);
+            EXPECT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
+            ASSERT_EQ(w.resume(), 0);
+        }
+        sys::Clock::Advance(67);
+    }
     EXPECT_EQ(w.putVideo(picture.data(), int(picture.size()) - 3), -1) << "a picture of the wrong length";
-    // While paused the pictures are taken and dropped.
-    ASSERT_EQ(w.pause(), 0);
-    EXPECT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
-    ASSERT_EQ(w.resume(), 0);
     ASSERT_EQ(w.stop(), 0);
     ASSERT_EQ(w.close(), 0);
     ASSERT_EQ(w.unInitialize(), 0);
@@ -730,7 +744,94 @@ TEST(VideoWriterModule, EveryPictureBecomesAFrameAt15FramesASecond) {
     EXPECT_EQ(back.First(AVMEDIA_TYPE_AUDIO), nullptr) << "no sound format, no sound stream";
 }
 
+// The frame tick and the sound mix as the program drives them, on the driven clock: a picture every tick,
+// a block of the mix whenever one is due (the sound may start late and both may stall). Whatever the tick's
+// rate, the video and the sound each last as long as the time recorded, within a frame, and start together.
+TEST(VideoWriterModule, TheFileLastsAsLongAsTheTimeRecordedAtAnyTickRate) {
+    const struct {
+        const char* name;
+        int tickMs;
+        int recordMs;
+        int soundFromMs;  // when the mix's first block comes
+        int stallAtMs;    // neither ticks nor sound for stallMs from here (0: no stall)
+        int stallMs;
+        bool catchUp;  // after the stall the mix delivers the blocks it owes at once, else they are lost
+    } cases[] = {
+        {"the program's 42 ms tick", 42, 10'400, 0, 0, 0, false},
+        {"a tick at the output rate", 67, 4'000, 0, 0, 0, false},
+        {"a fast tick", 20, 3'000, 0, 0, 0, false},
+        {"the sound starts late", 42, 4'000, 400, 0, 0, false},
+        {"a stall after which the mix catches up", 42, 5'000, 0, 2'000, 700, true},
+        {"a stall that loses sound", 42, 5'000, 0, 2'000, 700, false},
+    };
+    constexpr int kRate = 48000;
+    constexpr int kBlockSamples = 960;  // the mix's 20 ms blocks
+    const std::vector<unsigned char> picture = UprightTestPicture();
+    std::vector<unsigned char> block(kBlockSamples * 4);
+    for (std::size_t i = 0; i < block.size(); i += 2) block[i + 1] = static_cast<unsigned char>((i / 2) % 64);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivenClock clock;
+        TempDir out;
+        Module module(kBin / "Record/ScrivoDll.so");
+        ASSERT_TRUE(module.Loaded());
+        Writer w(module);
+        ASSERT_EQ(w.initialize(), 0);
+        const fs::path file = out / "timed.wmv";
+        ASSERT_EQ(w.setFileName(Wide(file).c_str()), 0);
+        ASSERT_EQ(w.setInputFormat(480, 360), 0);
+        ASSERT_EQ(w.setOutputFormat(480, 360, 15, 1), 0);
+        ASSERT_EQ(w.setAudioInputFormat(kRate, 2, 16), 0);
+        ASSERT_EQ(w.open(), 0);
+        ASSERT_EQ(w.start(), 0);
+        int nextTick = 0;
+        int nextBlockEnd = c.soundFromMs + kBlockSamples * 1000 / kRate;
+        int ticks = 0;
+        for (int now = 0; now < c.recordMs; ++now) {
+            const bool stalled = c.stallMs > 0 && now >= c.stallAtMs && now < c.stallAtMs + c.stallMs;
+            if (!stalled && now >= nextTick) {
+                ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0) << now;
+                ++ticks;
+                nextTick = now + c.tickMs;
+            }
+            if (!stalled && !c.catchUp) {
+                while (nextBlockEnd + kBlockSamples * 1000 / kRate <= now)
+                    nextBlockEnd += kBlockSamples * 1000 / kRate;
+            }
+            while (!stalled && now >= nextBlockEnd) {
+                ASSERT_EQ(w.putAudio(block.data(), int(block.size())), 0) << now;
+                nextBlockEnd += kBlockSamples * 1000 / kRate;
+            }
+            sys::Clock::Advance(1);
+        }
+        ASSERT_EQ(w.stop(), 0);
+        ASSERT_EQ(w.close(), 0);
+        ASSERT_EQ(w.unInitialize(), 0);
+
+        const auto back = testing_support::ReadMediaBack(file.string());
+        ASSERT_TRUE(back.opened);
+        const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+        const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(video, nullptr);
+        ASSERT_NE(audio, nullptr);
+        ASSERT_FALSE(video->packetMs.empty());
+        ASSERT_FALSE(audio->packetMs.empty());
+        constexpr double kFrameMs = 1000.0 / 15;
+        // Both from the first picture: the sound's first packet lies one codec frame earlier, the encoder's
+        // priming, and its content starts with the picture.
+        const double videoMs = video->endMs - double(video->packetMs.front());
+        const double audioMs = audio->endMs - double(video->packetMs.front());
+        EXPECT_NEAR(videoMs, c.recordMs, kFrameMs) << "video against the time recorded";
+        EXPECT_NEAR(audioMs, c.recordMs, kFrameMs) << "sound against the time recorded";
+        EXPECT_NEAR(videoMs, audioMs, kFrameMs) << "video against sound";
+        // A frame for every output frame a picture came in, never more than the output rate allows.
+        const double expectedFrames = std::min<double>(ticks, (c.recordMs - c.stallMs) / kFrameMs);
+        EXPECT_NEAR(double(video->decodedFrames), expectedFrames, 2.0);
+    }
+}
+
 TEST(VideoWriterModule, TheMixedSoundGoesIntoAWma2Stream) {
+    DrivenClock clock;
     TempDir out;
     Module module(kBin / "Record/ScrivoDll.so");
     ASSERT_TRUE(module.Loaded());
@@ -751,8 +852,13 @@ TEST(VideoWriterModule, TheMixedSoundGoesIntoAWma2Stream) {
     // One second: 15 pictures and the sound mix's blocks of 13824 bytes (3456 stereo samples).
     std::vector<unsigned char> block(13824);
     for (std::size_t i = 0; i < block.size(); i += 2) block[i + 1] = static_cast<unsigned char>((i / 2) % 64);
-    for (int i = 0; i < 15; ++i) ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
-    for (int i = 0; i < 14; ++i) ASSERT_EQ(w.putAudio(block.data(), int(block.size())), 0);
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0);
+        if (i < 14) {
+            ASSERT_EQ(w.putAudio(block.data(), int(block.size())), 0);
+        }
+        sys::Clock::Advance(67);
+    }
     ASSERT_EQ(w.close(), 0);
 
     const auto back = testing_support::ReadMediaBack(file.string());

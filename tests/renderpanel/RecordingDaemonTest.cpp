@@ -2,7 +2,8 @@
 // with software mixing on, the voice joins the mix, and the recording's sound stream is not silent. The
 // module delivers its blocks in real time, so this test runs on the real clock and waits (never longer than
 // its limit) until the panel's listener has had a second of them, half a second of them with the voice in
-// (on a busy machine the capture may start well after the mix).
+// (on a busy machine the capture may start well after the mix). Video and sound both last as long as the
+// recording did, however late the mix's blocks came.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -93,6 +94,7 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     int rate = 0, channels = 0, bits = 0;
     ASSERT_TRUE(counting.GetFormat(&rate, &channels, &bits, nullptr, nullptr));
 
+    const ULONGLONG pressed = GetTickCount64();
     PressRecord();
     ASSERT_EQ(RecordState(), 1);
     const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
@@ -106,6 +108,7 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     }
     EXPECT_GE(counting.bytes.load(), second) << "a second of the mix reached the panel";
     EXPECT_GE(counting.voicedBytes.load(), second / 2) << "half a second of it with the voice in";
+    const double recordedMs = double(GetTickCount64() - pressed);
     PressRecord();
     partSoftMixOutput.store(real);
     partBase.load()->Stop();
@@ -148,6 +151,21 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     }
     ASSERT_GT(count, rate / 2);
     EXPECT_GT(loudest, 0.01) << "not silent";
+
+    // The recording's length is known only to a tick or two here (the presses are a message away from the
+    // writer); the two streams agree to a frame.
+    const auto back = testing_support::ReadMediaBack(file.string());
+    const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+    const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_TRUE(video != nullptr && audio != nullptr && !video->packetMs.empty() && !audio->packetMs.empty());
+    constexpr double kFrameMs = 1000.0 / 15;
+    // Both from the first picture: the sound's first packet lies one codec frame earlier, the encoder's
+    // priming, and its content starts with the picture.
+    const double videoMs = video->endMs - double(video->packetMs.front());
+    const double audioMs = audio->endMs - double(video->packetMs.front());
+    EXPECT_NEAR(videoMs, recordedMs, 3 * kFrameMs) << "video against the time recorded";
+    EXPECT_NEAR(audioMs, recordedMs, 3 * kFrameMs) << "sound against the time recorded";
+    EXPECT_NEAR(videoMs, audioMs, kFrameMs) << "video against sound";
 }
 
 }  // namespace

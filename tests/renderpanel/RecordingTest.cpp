@@ -1,7 +1,8 @@
 // Recording through the render panel, headless: the program folder's writer module and a soft-mix output that
 // delivers a stereo sine from its own thread. The file is read back through FFmpeg (ASF, WMV2 480 x 360 at
-// 15 fps with every fed frame, a WMA2 stream that carries the sine), the thumbnail is a 480 x 360 JPEG and
-// the prompt holds the size text and the default name. Then the failures, each against a writer the test
+// 15 fps from the program's faster tick, a WMA2 stream that carries the sine), the thumbnail is a 480 x 360
+// JPEG and the prompt holds the size text and the default name; a longer recording lasts, in video and in
+// sound, as long as the time recorded. Then the failures, each against a writer the test
 // controls: a missing export, the open's results, no free name, a refused frame, the record error message
 // and a running screen capture; and the ten-hour stop on the driven clock across a tick-count wrap.
 #include <dlfcn.h>
@@ -132,8 +133,12 @@ void RecordingTest::RecordOneSecond(int rate) {
     EXPECT_EQ(output.starts.load(), 1);
     ASSERT_TRUE(output.WaitDelivered());
 
+    // One second of the program's ticks: 24 pictures, which the clock makes 15 frames.
     constexpr int kFrames = 15;
-    Ticks(kFrames);
+    for (int i = 0; i < 24; ++i) {
+        Ticks(1);
+        sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    }
     EXPECT_TRUE(fs::exists(fs::path(file.string() + ".jpg"))) << "the thumbnail after the fourth frame";
 
     PressRecord();
@@ -181,6 +186,91 @@ void RecordingTest::RecordOneSecond(int rate) {
     EXPECT_EQ(thumb.format, image::ImageFormat::Jpeg);
     EXPECT_EQ(thumb.width, 480);
     EXPECT_EQ(thumb.height, 360);
+}
+
+// The soft-mix output delivering its blocks when the test says, on the test's thread.
+class ClockedSoftMixOutput final : public IPartSoftMixOutput {
+public:
+    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
+        if (rate) *rate = kRate;
+        if (channels) *channels = 2;
+        if (bits) *bits = 16;
+        if (blockBytes) *blockBytes = kBlockSamples * 4;
+        if (infoBytes) *infoBytes = 16;
+        return true;
+    }
+    void StartOutput(ISoftMixOutputListener* listener) override { m_listener = listener; }
+    void StopOutput() override { m_listener = nullptr; }
+    void SetWriteListener(IWriteSoftMixDataListener*) override {}
+    void RemoveWriteListener() override {}
+    void DeliverBlock() {
+        if (m_listener == nullptr) return;
+        m_listener->OnSoftMixOutput(m_sequence++, SOFTMIX_FLAG_SONG,
+                                    reinterpret_cast<const BYTE*>(m_block.data()), int(m_block.size() * 2));
+    }
+
+    static constexpr int kRate = 44100;
+    static constexpr int kBlockSamples = 441;  // 10 ms
+
+private:
+    ISoftMixOutputListener* m_listener = nullptr;
+    std::vector<std::int16_t> m_block = std::vector<std::int16_t>(kBlockSamples * 2, 3000);
+    int m_sequence = 0;
+};
+
+// The recording: ten seconds and a bit through the panel, the program's 42 ms ticks and the mix's
+// blocks as the clock brings them. The file's video and sound both last as long as the recording did (the
+// time between the two presses), within one frame, and so within one frame of each other.
+TEST_F(RecordingTest, ARecordingLastsAsLongAsTheTimeRecordedInVideoAndSound) {
+    FakeBase base;
+    ClockedSoftMixOutput output;
+    partBase.store(&base);
+    partSoftMixOutput.store(&output);
+    struct Unset {
+        ~Unset() {
+            partSoftMixOutput.store(nullptr);
+            partBase.store(nullptr);
+        }
+    } unset;
+
+    const ULONGLONG pressed = GetTickCount64();
+    PressRecord();
+    ASSERT_EQ(RecordState(), 1);
+    const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
+    constexpr ULONGLONG kRecordMs = 10'400;
+    ULONGLONG nextTick = pressed;
+    ULONGLONG nextBlock = pressed + 10;
+    while (GetTickCount64() - pressed < kRecordMs) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= nextTick) {
+            Ticks(1);
+            nextTick += CRenderDlg::kFrameTimerMs;
+        }
+        for (; now >= nextBlock; nextBlock += 10) output.DeliverBlock();
+        sys::Clock::Advance(1);
+    }
+    const double recordedMs = double(GetTickCount64() - pressed);
+    PressRecord();
+    ASSERT_EQ(RecordState(), 0);
+    (void)RunPrompt();
+
+    const auto back = testing_support::ReadMediaBack(file.string());
+    ASSERT_TRUE(back.opened);
+    const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+    const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(audio, nullptr);
+    ASSERT_FALSE(video->packetMs.empty());
+    ASSERT_FALSE(audio->packetMs.empty());
+    constexpr double kFrameMs = 1000.0 / 15;
+    // Both from the first picture: the sound's first packet lies one codec frame earlier, the encoder's
+    // priming, and its content starts with the picture.
+    const double videoMs = video->endMs - double(video->packetMs.front());
+    const double audioMs = audio->endMs - double(video->packetMs.front());
+    EXPECT_NEAR(videoMs, recordedMs, kFrameMs) << "video against the time recorded";
+    EXPECT_NEAR(audioMs, recordedMs, kFrameMs) << "sound against the time recorded";
+    EXPECT_NEAR(videoMs, audioMs, kFrameMs) << "video against sound";
+    EXPECT_NEAR(double(video->decodedFrames), recordedMs / kFrameMs, 2.0) << "15 frames a second";
 }
 
 TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListener) {

@@ -1,5 +1,6 @@
 // The render panel with the skin the build draws (SkinBuilder): every button of the control bar and every
 // control of the band comes from it, lies inside the panel below the preview and clear of the others; the
+// media control bar lies below the preview, which shows the whole picture down to its lowest rows; the
 // sliders' and the preview's own pictures are there and decode; the panel is rendered as PNG with a
 // frame in its preview and a song on its line.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
@@ -97,9 +99,13 @@ TEST_F(RenderPanelSkinTest, EveryControlSitsInsideThePanelBelowThePreviewAndClea
     CRect client;
     m_panel->GetClientRect(&client);
     const CRect preview = InPanel(m_panel->Preview().m_hWnd);
-    EXPECT_EQ(preview, CRect(0, 0, 480, 360));
+    ASSERT_TRUE(CMediaControlDlg::Exists());
+    const CRect bar = InPanel(CMediaControlDlg::Instance()->m_hWnd);
+    // The picture's place is shared by the preview and the media control bar at its foot.
+    EXPECT_EQ(preview, CRect(0, 0, 480, 360 - bar.Height()));
+    EXPECT_EQ(bar, CRect(0, preview.bottom, 480, 360));
 
-    std::vector<std::pair<std::string, CRect>> placed;
+    std::vector<std::pair<std::string, CRect>> placed{{"media control bar", bar}};
     for (int id = ID_BT_GRABFRAME; id <= ID_BT_SCENEEFFECT; ++id) {
         CSkinButton* button = m_panel->GetButton(id);
         ASSERT_NE(button, nullptr) << id << ": the built skin has no button for it";
@@ -122,6 +128,51 @@ TEST_F(RenderPanelSkinTest, EveryControlSitsInsideThePanelBelowThePreviewAndClea
             CRect overlap;
             EXPECT_FALSE(overlap.IntersectRect(rect, placed[j].second)) << name << " and " << placed[j].first;
         }
+    }
+}
+
+// A picture whose lowest rows hold the sung lyric line: the preview shows it whole, upright and at its own
+// proportions, and the media control bar covers none of it.
+TEST_F(RenderPanelSkinTest, ThePreviewShowsTheWholePictureAboveTheMediaControlBar) {
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    constexpr int kLyricRows = 12;
+    std::vector<BYTE> live(480 * 360 * 3, 128);
+    for (int y = 0; y < kLyricRows; ++y)  // rows run bottom-up: these are the lowest
+        for (int x = 0; x < 480; ++x) {
+            BYTE* p = &live[(static_cast<std::size_t>(y) * 480 + x) * 3];
+            p[0] = 0, p[1] = 0, p[2] = 255;
+        }
+    CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_IMAGE, 480, 360);
+    ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
+    ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
+    (void)CFrameOutput::Instance();
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
+    ASSERT_NE(m_panel, nullptr);
+    sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    uitest::Pump();
+    uitest::Pump();
+    ASSERT_FALSE(m_panel->Preview().GetFrame().IsEmpty());
+    UpdateWindow(m_panel->m_hWnd);
+
+    const CRect preview = InPanel(m_panel->Preview().m_hWnd);
+    const CRect bar = InPanel(CMediaControlDlg::Instance()->m_hWnd);
+    ASSERT_TRUE(CMediaControlDlg::Instance()->IsWindowVisible());
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(preview, bar)) << "the bar lies over the preview";
+    CRect shown = m_panel->Preview().GetDisplayRect();
+    shown.OffsetRect(preview.left, preview.top);
+    EXPECT_TRUE(shown.left >= preview.left && shown.right <= preview.right && shown.top >= preview.top &&
+                shown.bottom <= preview.bottom)
+        << "the picture is drawn inside the preview, none of it under the bar";
+    EXPECT_NEAR(double(shown.Width()) / shown.Height(), 480.0 / 360.0, 0.02) << "at its own proportions";
+
+    // The lyric rows reach the panel's pixels just above the bar, across the picture.
+    const int lyricY = shown.bottom - 1 - kLyricRows * shown.Height() / 360 / 2;
+    for (const int x : {shown.left + 2, shown.CenterPoint().x, shown.right - 3}) {
+        const COLORREF pixel = ui::headless::WindowPixel(m_panel->m_hWnd, x, lyricY);
+        EXPECT_GT(GetRValue(pixel), 200) << x << "," << lyricY;
+        EXPECT_LT(GetBValue(pixel), 60) << x << "," << lyricY;
     }
 }
 

@@ -236,6 +236,58 @@ TEST(FileMappingTest, BadCallsFail) {
 // A peer written from a protocol alone makes its mapping with plain shm_open and no lock object: both create
 // and open reach its bytes, closing leaves it to its maker, and a shrink by the peer shows in the size at
 // once.
+// A peer may remove a mapping's name while it is held here, and perhaps make a new mapping under it. The
+// holder can tell (and a fresh open reaches the new one); letting go of the old one leaves the new one be.
+TEST(FileMappingTest, AHolderTellsWhenItsNameWasRemovedOrMadeAnewAndLeavesTheNewOneBe) {
+    const struct {
+        const char* name;
+        bool removed;
+        bool madeAnew;
+    } cases[] = {
+        {"the name kept", false, false},
+        {"the name removed", true, false},
+        {"a new mapping under the name", true, true},
+    };
+    const std::string shared = sys::SharedObjectName(L"replaced.mem");
+    for (const auto& c : cases) {
+        HANDLE mapping = CreateNamed(L"replaced.mem");
+        ASSERT_NE(mapping, nullptr) << c.name;
+        auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        ASSERT_NE(view, nullptr) << c.name;
+        std::memcpy(view, "old", 3);
+        EXPECT_TRUE(sys::IsMappingNameCurrent(mapping)) << c.name;
+        int madeFd = -1;
+        if (c.removed) {
+            ASSERT_EQ(shm_unlink(shared.c_str()), 0) << c.name;
+            ASSERT_EQ(shm_unlink((shared + ".lck").c_str()), 0) << c.name;
+        }
+        if (c.madeAnew) {
+            madeFd = shm_open(shared.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(madeFd, 0) << c.name;
+            ASSERT_EQ(ftruncate(madeFd, kSize), 0) << c.name;
+            ASSERT_EQ(pwrite(madeFd, "new", 3, 0), 3) << c.name;
+        }
+        EXPECT_EQ(sys::IsMappingNameCurrent(mapping), !c.removed) << c.name;
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+        // The last holder removes its own mapping, never one that another process made under the name.
+        EXPECT_EQ(SharedObjectExists(L"replaced.mem"), c.madeAnew) << c.name;
+        if (c.madeAnew) {
+            HANDLE reopened = OpenFileMapping(FILE_MAP_ALL_ACCESS, FALSE, L"replaced.mem");
+            ASSERT_NE(reopened, nullptr) << c.name;
+            EXPECT_TRUE(sys::IsMappingNameCurrent(reopened)) << c.name;
+            auto* fresh = static_cast<char*>(MapViewOfFile(reopened, FILE_MAP_READ, 0, 0, 0));
+            ASSERT_NE(fresh, nullptr) << c.name;
+            EXPECT_EQ(std::string(fresh, 3), "new") << c.name;
+            UnmapViewOfFile(fresh);
+            CloseHandle(reopened);
+            close(madeFd);
+            shm_unlink(shared.c_str());
+        }
+    }
+    EXPECT_FALSE(sys::IsMappingNameCurrent(nullptr));
+}
+
 TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
     const std::string name = sys::SharedObjectName(L"peer.mem");
     const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);

@@ -72,6 +72,9 @@ public:
         ASSERT_NE(m_words, nullptr);
     }
     void CreateFrames(std::size_t bytes) {
+        // A second call lets go of the first handle: one left open would keep the mapping's name for the
+        // rest of the test program.
+        CloseFrames();
         m_frames = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                      static_cast<DWORD>(bytes), kFrameMappingName);
         ASSERT_NE(m_frames, nullptr);

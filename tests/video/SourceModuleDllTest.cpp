@@ -417,15 +417,21 @@ TEST_F(ModuleWrapperTest, RecordingTickWritesTheThumbnailOnTheFourthFrameAndEver
     writer->SetThumbPath(CString(thumb.string().c_str()));
     output->SetRecording(1);
 
+    // The writer takes its time from the clock: ticks at its output rate make a frame each.
+    constexpr int kFrameMs = 67;
     for (int frame = 1; frame <= 3; ++frame) {
         output->Tick();
-        sys::Clock::Advance(42);
+        sys::Clock::Advance(kFrameMs);
         EXPECT_FALSE(fs::exists(thumb)) << "frame " << frame;
     }
     output->Tick();
+    sys::Clock::Advance(kFrameMs);
     EXPECT_TRUE(fs::exists(thumb)) << "the fourth frame writes the thumbnail";
     EXPECT_TRUE(writer->IsThumbWritten());
-    for (int frame = 5; frame <= 20; ++frame) output->Tick();
+    for (int frame = 5; frame <= 20; ++frame) {
+        output->Tick();
+        sys::Clock::Advance(kFrameMs);
+    }
     EXPECT_EQ(writer->GetFrameCounter(), 4) << "once written, the counter rests";
 
     // The recording stop.
