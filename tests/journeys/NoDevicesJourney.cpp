@@ -21,7 +21,10 @@ TEST(NoDevicesJourney, WithoutADisplayOrASoundServerItStillDeliversFramesAndSays
     EXPECT_GT(frames.frames, 0) << frames.output;
 
     const std::string output = studio.Program().Output();
-    EXPECT_NE(output.find("headless"), std::string::npos) << output;
+    for (const char* said : {"no display: DISPLAY is not set", "no sound server answers", "sound is silent",
+                             "frames still go to the virtual camera"}) {
+        EXPECT_NE(output.find(said), std::string::npos) << "the console does not say: " << said << "\n" << output;
+    }
     EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
     EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
         << studio.Program().Output();
