@@ -48,6 +48,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongRecord.h"
@@ -1302,6 +1303,23 @@ TEST_F(RightPanelSongsTest, ASongFromTheLibraryIsBroughtIntoViewOnTheNextVisitOn
     EXPECT_EQ(std::count(selected.begin(), selected.end(), last), 0) << "the row is shown, not left selected";
     EXPECT_LE(SongList().GetTopIndex(), last);
     EXPECT_GE(SongList().GetTopIndex() + SongList().GetCountPerPage(), last + 1);
+}
+
+// A library song may arrive before my songs was ever shown (from the library page or another program): its
+// lyric and score need the grade view and the lyric worker all the same, and both are there once it is added.
+TEST_F(RightPanelSongsTest, ALibrarySongAddedBeforeMySongsShowedHasItsLyricWorker) {
+    testing_support::FakeService service;
+    service.On("/songs/Early.mkv", testing_support::FakeService::Reply::Ok("media"));
+    Open();
+    ASSERT_FALSE(Panel().SongLists().Store().IsReady());
+    EXPECT_FALSE(Panel().Feeds().IsGradeViewCreated());
+    const CString media(text::Utf8ToWide(service.Url("/songs/Early.mkv")).c_str());
+    Panel().AddToMySongs(
+        L"#VexaMTV;" + media + L";" + media + L".ksc;Early;Singer;" + LoadResString(899) + L";;2", 0);
+    EXPECT_EQ(Panel().SongLists().Store().GetSongs().size(), 1u);
+    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    ASSERT_TRUE(CLyricMgr::Exists());
+    EXPECT_NE(CLyricMgr::Instance()->GetThreadHandle(), nullptr);
 }
 
 // Library songs added through the panel against the local double of the online service: the store, the
