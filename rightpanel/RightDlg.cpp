@@ -208,7 +208,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Notify(NM_DBLCLK, IDC_SELECTED_EFFECTS, &CRightDlg::OnSelectedEffectNotify)
             .Notify(NM_CLICK, IDC_VIDEO_TYPES, &CRightDlg::OnClickMediaType)
             .Notify(NM_CLICK, IDC_PICTURE_TYPES, &CRightDlg::OnClickPictureType)
-            .Notify(NM_DBLCLK, IDC_SONG_LIST, &CRightDlg::OnNotifyZero)
+            .Notify(NM_DBLCLK, IDC_SONG_LIST, &CRightDlg::OnSongListDblClk)
             .Notify(NM_CLICK, IDC_SONG_LIST, &CRightDlg::OnSongListClick)
             .Notify(NM_RCLICK, IDC_SONG_LIST, &CRightDlg::OnSongListRightClick)
             .Notify(NM_CLICK, IDC_PLAYLISTS, &CRightDlg::OnPlaylistClick)
@@ -562,14 +562,16 @@ LRESULT CRightDlg::OnModeMyMusic(WPARAM, LPARAM) {
 }
 
 void CRightDlg::EnterMyMusic() {
-    IRightNeighbours& n = RightNeighbours::Get();
-    n.RefreshLyricStyle();
+    // The grade view and the lyric worker come first: a song started from the page needs both for its
+    // lyric and its score.
+    LoadLyricStyle();
     HideSourcePage(m_sources->GetSourcePage());
     ReleaseEffectPages(0);
     RefreshModeControls();
     if (!m_myMusicEntered) {
         m_myMusicEntered = true;
-        n.LoadSongLists();
+        SongLists().Store().LoadSongLists();
+        m_ownSongHost->EnablePlayerButtons(int(SongLists().Store().GetSongs().size()), false);
     } else if (m_selectLastSong) {
         // A song the library added since the last visit: its row is brought into view, not left selected.
         m_selectLastSong = false;

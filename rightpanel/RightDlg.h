@@ -335,7 +335,6 @@ private:
     void OnSongCommand(UINT id);
     void OnSearchTextChanged();
     void OnSelectedEffectNotify(NMHDR* header, LRESULT* result);
-    void OnNotifyZero(NMHDR* header, LRESULT* result);
 
     // Members shared by the panel's parts.
     int m_nMode = 0;
@@ -407,6 +406,7 @@ private:
     LRESULT OnSongRowsDragged(WPARAM, LPARAM);
     LRESULT OnDropFiles(WPARAM, LPARAM);
     void OnSongListClick(NMHDR* header, LRESULT* result);
+    void OnSongListDblClk(NMHDR* header, LRESULT* result);
     void OnSongListRightClick(NMHDR* header, LRESULT* result);
     void OnPlaylistClick(NMHDR* header, LRESULT* result);
     void OnPlaylistRightClick(NMHDR* header, LRESULT* result);

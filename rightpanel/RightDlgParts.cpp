@@ -403,7 +403,3 @@ LRESULT CRightDlg::OnDeleteObject(WPARAM wParam, LPARAM) {
 LRESULT CRightDlg::OnAnswerZero(WPARAM, LPARAM) {
     return 0;
 }
-
-void CRightDlg::OnNotifyZero(NMHDR*, LRESULT* result) {
-    *result = 0;
-}

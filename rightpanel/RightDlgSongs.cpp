@@ -70,6 +70,7 @@ public:
     void ResumePendingDownloads() override {
         if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().ResumePendingDownloads();
     }
+    void InitGradeModule() override { m_panel.InitGradeModule(); }
     void IncreasePendingDownloads(int count) override {
         if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->IncreaseSongCount(count);
     }
@@ -154,8 +155,10 @@ void CRightDlg::InitMySongs() {
 
 void CRightDlg::AddToMySongs(const CString& text, int kind) {
     // A song may come from another program before the page was first shown: its download reports to the
-    // window all the same.
+    // window all the same, and its lyric and score need the view and the lyric worker that the page's first
+    // showing would have made.
     (void)AttachSongQueue(m_songView->Store(), m_songView.get());
+    if (kind != 1 && !m_songView->Store().IsReady()) LoadLyricStyle();
     (void)m_songView->AddToMySongs(text, kind);
 }
 
@@ -238,6 +241,12 @@ LRESULT CRightDlg::OnSongRowsDragged(WPARAM dropRow, LPARAM draggedRow) {
 void CRightDlg::OnSongListClick(NMHDR* header, LRESULT* result) {
     const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
     if (item != nullptr) m_songView->OnSongListClick(item->iItem, item->iSubItem);
+    *result = 0;
+}
+
+void CRightDlg::OnSongListDblClk(NMHDR* header, LRESULT* result) {
+    const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    if (item != nullptr) m_songView->OnSongListDblClk(item->iItem, item->iSubItem);
     *result = 0;
 }
 

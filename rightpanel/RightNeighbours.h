@@ -1,7 +1,7 @@
 // What the right-hand panel and its tab bar need of windows and services that are built elsewhere or sit
-// above them: the effect pages they host (by page id), the source modules' panels, the song store and lyric
-// style, the online library window, the effect catalogue, the lyric search window, the render panel's
-// song-list button and the browser. Each call's default is the stand-in the program runs with until its part
+// above them: the effect pages they host (by page id), the source modules' panels, the song counts, the
+// online library window, the effect catalogue, the lyric search window, the render panel's song-list button
+// and the browser. Each call's default is the stand-in the program runs with until its part
 // lands: the general (133), mask (175), text (210), colour (242), virtual-background (272),
 // background-replacement (243), double-image (252), beauty (280) and multi-channel (314) pages are the effect
 // panels' own, every other page is absent (no page is made and nothing is reported); the library window and
@@ -55,8 +55,6 @@ public:
     virtual void ReinitPageModule(int pageId);
 
     // Songs, lyrics and playback.
-    virtual void RefreshLyricStyle() {}
-    virtual void LoadSongLists() {}
     virtual int GetSongStoreCount() { return 0; }
     // Songs of the my-music list whose state is 1, 2, 5 or 6.
     virtual int CountMyMusicSongs() { return 0; }

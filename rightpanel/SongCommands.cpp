@@ -104,6 +104,11 @@ void CSongListView::OnSongListClick(int row, int column) {
     }
 }
 
+void CSongListView::OnSongListDblClk(int row, int column) {
+    if (column >= SONG_COLUMN_PLAY) return;
+    PlayRow(row);
+}
+
 void CSongListView::PlayMenuSong() {
     PlayRow(m_songs.GetSelectionMark());
 }

@@ -133,6 +133,8 @@ public:
 
     // --- Commands (SongCommands.cpp) ---
     void OnSongListClick(int row, int column);
+    // A double click plays the row, except on its play and delete pictures (the click has done their work).
+    void OnSongListDblClk(int row, int column);
     void OnSongListRightClick(int row);
     void RunSongMenuCommand(int command);
     void PlayMenuSong();

@@ -440,8 +440,13 @@ void CSkinListCtrlEx::OnLButtonUp(UINT flags, CPoint point) {
     LVHITTESTINFO hit{};
     hit.pt = point;
     const int row = SubItemHitTest(&hit);
-    // A release over the fourth column or beyond belongs to that cell's own handling.
-    if (row >= 0 && hit.iSubItem >= 3) return;
+    // A release over the fourth column or beyond belongs to that cell's own handling: no row is dropped
+    // there and the drag state stays. The list's own click still ends here, as the owner's play and delete
+    // pictures are answered from that click; after a drag the list has no click left to end.
+    if (row >= 0 && hit.iSubItem >= 3) {
+        CSkinListCtrl::OnLButtonUp(flags, point);
+        return;
+    }
     if (m_dragReorder) DropRow(point);
     m_dropRow = m_dragRow = -1;
     DisarmAutoScroll();

@@ -27,6 +27,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Profile.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RemoteInternals.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -49,6 +51,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongRecord.h"
@@ -135,10 +138,6 @@ struct SpyNeighbours : IRightNeighbours {
     // The library window is the spy's own: none, or the window a test gives.
     HWND CreateLibraryWindow(HWND, const RECT&) override { return library; }
     void DestroyLibraryWindow() override {}
-    void LoadSongLists() override {
-        calls.push_back("load songs");
-        if (onLoadSongs) onLoadSongs();
-    }
     void ReinitPageModule(int id) override { reinits.push_back(id); }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     void OnBtnKtvListB() override { calls.push_back("song-list button"); }
@@ -151,7 +150,6 @@ struct SpyNeighbours : IRightNeighbours {
     int myMusicSongs = 0;
     std::vector<HWND> soundTests;
     std::function<void()> onSoundTest;
-    std::function<void()> onLoadSongs;
     HWND library = nullptr;
     std::vector<std::string> calls;
     std::vector<CString> navigated, opened;
@@ -231,12 +229,14 @@ TEST_F(RightPanelTest, TheLibraryTabIsFirstAndMyMusicWithTheKtvSwitch) {
         SCOPED_TRACE(testing::Message() << "ktv " << c.ktv << ", songs " << c.songs);
         startKtvMode = c.ktv ? 1 : 0;
         m_spy.navigated.clear();
-        m_spy.onLoadSongs = [&c] {
-            if (!c.songs) return;
+        if (c.songs) {
+            // The user's list file holds a song when the page reads it.
+            CSongStore store;
             SongInfo song = MakeBlankSong();
             song.name = L"Song";
-            (void)CRightDlg::Instance()->SongLists().Store().AddSong(std::make_unique<SongInfo>(song));
-        };
+            (void)store.AddSong(std::make_unique<SongInfo>(song));
+            ASSERT_TRUE(store.SaveSongLists());
+        }
         CRightMenuDlg& bar = Open();
         EXPECT_EQ(bar.GetCurrentTab(), c.myMusic ? ID_TAB_MYMUSIC : ID_TAB_LIBRARY);
         EXPECT_FALSE(Enabled(bar, bar.GetCurrentTab()));
@@ -255,7 +255,6 @@ TEST_F(RightPanelTest, TheLibraryTabIsFirstAndMyMusicWithTheKtvSwitch) {
         CRightMenuDlg::Release();
         EXPECT_FALSE(CRightDlg::Exists());
     }
-    m_spy.onLoadSongs = nullptr;
 }
 
 TEST_F(RightPanelTest, TheBadgeShowsTheCountAtItsOffsetAndHidesAtZeroOrBelow) {
@@ -650,10 +649,8 @@ TEST_F(RightPanelTest, TheSearchBoxRectangleIsSetOnTheFirstMyMusicOnly) {
     Press(bar, ID_TAB_MYMUSIC);
     box.GetRect(&rect);
     EXPECT_EQ(rect, other);
-    // The song lists are loaded on the first entry only.
-    int loads = 0;
-    for (const std::string& call : m_spy.calls) loads += call == "load songs" ? 1 : 0;
-    EXPECT_EQ(loads, 1);
+    // The song lists were read on the first entry.
+    EXPECT_TRUE(Panel().SongLists().Store().IsLoaded());
 }
 
 TEST_F(RightPanelTest, TheEffectTabsMoveTheColumnAndChooseTheirPageAndList) {
@@ -1393,6 +1390,23 @@ TEST_F(RightPanelSongsTest, ASongFromTheLibraryIsBroughtIntoViewOnTheNextVisitOn
     EXPECT_GE(SongList().GetTopIndex() + SongList().GetCountPerPage(), last + 1);
 }
 
+// A library song may arrive before my songs was ever shown (from the library page or another program): its
+// lyric and score need the grade view and the lyric worker all the same, and both are there once it is added.
+TEST_F(RightPanelSongsTest, ALibrarySongAddedBeforeMySongsShowedHasItsLyricWorker) {
+    testing_support::FakeService service;
+    service.On("/songs/Early.mkv", testing_support::FakeService::Reply::Ok("media"));
+    Open();
+    ASSERT_FALSE(Panel().SongLists().Store().IsReady());
+    EXPECT_FALSE(Panel().Feeds().IsGradeViewCreated());
+    const CString media(text::Utf8ToWide(service.Url("/songs/Early.mkv")).c_str());
+    Panel().AddToMySongs(
+        L"#VexaMTV;" + media + L";" + media + L".ksc;Early;Singer;" + LoadResString(899) + L";;2", 0);
+    EXPECT_EQ(Panel().SongLists().Store().GetSongs().size(), 1u);
+    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    ASSERT_TRUE(CLyricMgr::Exists());
+    EXPECT_NE(CLyricMgr::Instance()->GetThreadHandle(), nullptr);
+}
+
 // Library songs added through the panel against the local double of the online service: the store, the
 // download queue, the downloads and the rows work together. Each song counts on the badge once, three
 // downloads run and the fourth waits, and every row ends showing its singer with its file written.
@@ -1987,6 +2001,62 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_EQ(Panel().FormatSongLength(), CString(L"01:01"));
     EXPECT_FALSE(Panel().IsSongLoaded()) << "the playing song's file is whole";
     soundModuleManager.store(nullptr);
+}
+
+// The mouse on a row, as the user plays it: a click on the play picture or a double click elsewhere on the
+// row starts that row's song; a single click on the name plays nothing, and a double click on the play
+// picture plays once (its first click did).
+TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
+    playback_test::FakePlayerParts parts;
+    parts.Install();
+    class NoParts final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    struct Forget {
+        ~Forget() { soundModuleManager.store(nullptr); }
+    } forget;
+    OpenWithSongs();
+    CPAvSoundMgr* worker = Panel().SoundWorker();
+    ASSERT_NE(worker, nullptr);
+    const std::string song = text::WideToUtf8(L"\x6708\x4EAE\x4EE3\x8868\x6211\x7684\x5FC3");
+    const struct {
+        const char* name;
+        int column;
+        bool twice;
+        std::size_t opened;
+    } cases[] = {
+        {"a click on the name", SONG_COLUMN_NAME, false, 0},
+        {"a click on the play picture", SONG_COLUMN_PLAY, false, 1},
+        {"a double click on the name", SONG_COLUMN_NAME, true, 1},
+        {"a double click on the quality mark", SONG_COLUMN_QUALITY, true, 1},
+        {"a double click on the singer", SONG_COLUMN_STATE, true, 1},
+        {"a double click on the play picture plays once", SONG_COLUMN_PLAY, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts.ClearCalls();
+        CRect cell;
+        ASSERT_TRUE(SongList().GetCellRect(0, c.column, LVIR_BOUNDS, &cell));
+        CPoint at = cell.CenterPoint();
+        SongList().ClientToScreen(&at);
+        ui::headless::MouseMove(at.x, at.y);
+        ui::headless::Click();
+        if (c.twice) ui::headless::Click();
+        uitest::Pump();
+        // The worker runs its tasks in order: once a later one was handled, a play task has run.
+        ASSERT_EQ(worker->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
+        uitest::Pump();
+        const std::vector<std::string> opens = parts.CallsOf("Open ");
+        ASSERT_EQ(opens.size(), c.opened);
+        if (c.opened != 0) {
+            EXPECT_NE(opens[0].find(song), std::string::npos) << opens[0];
+            EXPECT_EQ(Panel().SongLists().GetCurrentRow(), 0);
+        }
+        EXPECT_TRUE(Panel().PlayState().songGate.load()) << "the task's result reopened the gate";
+        EXPECT_EQ(::GetCapture(), nullptr);
+        // The next case's first press does not pair with this one's.
+        sys::Clock::Advance(GetDoubleClickTime() + 1);
+    }
 }
 
 // The settings window's mixer page owns the devices: a play asks first; kept, the window comes to the front

@@ -18,6 +18,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricMgr.h"
+#include "platform/controls/ListView.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -32,10 +33,13 @@
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/SongFeedNeighbours.h"
 #include "rightpanel/SongFeeds.h"
+#include "rightpanel/SongListView.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
+#include "skin/SkinListCtrlEx.h"
 #include "tests/common/MarkingGradeView.h"
+#include "tests/common/NullSoundModuleManager.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -380,6 +384,71 @@ IGradeView* CreateNoGradeView() {
 
 // The panel's feeds make their grade view with the creator of the grade-view module the sound start-up
 // loaded, and with none once the modules are released.
+// The user's way to a song's lyric: my songs shown, a local song with a lyric of its name beside it added,
+// its row's play picture clicked. The song goes to the player and its first line, once begun, is painted
+// into the video, and the grade module has started for its score; nothing else (the media page, a lyric
+// loaded by hand) has to come first.
+TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
+    Open();
+    m_player.Install(true, false);
+    class GradeStarts final : public testing_support::NullSoundModuleManager {
+    public:
+        int InitGradeModule(IAvGradeListener*, const char*) override {
+            ++starts;
+            return 0;
+        }
+        int starts = 0;
+    } manager;
+    soundModuleManager.store(&manager);
+    MarkingGradeView view;
+    // Whatever way the test ends, the process-wide pointers never outlive what they point at.
+    struct Forget {
+        ~Forget() {
+            gradeView.store(nullptr);
+            soundModuleManager.store(nullptr);
+        }
+    } forget;
+    const auto folder = m_app.bin().parent_path() / "music";
+    testing_support::WriteFileBytes(folder / "Ballad.mp3", "media");
+    testing_support::WriteFileBytes(folder / "Ballad.lrc", "[00:10.00]First line\n[00:14.00]Second line\n");
+
+    ASSERT_TRUE(CRightMenuDlg::Exists());
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    EXPECT_EQ(manager.starts, 1) << "the grade module starts with the song list";
+    gradeView.store(&view);
+    Panel().AddToMySongs(CString((folder / "Ballad.mp3").c_str()), 1);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    auto& songs = *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST));
+    ASSERT_EQ(songs.GetItemCount(), 1);
+    ASSERT_TRUE(IsWindowVisible(songs.m_hWnd));
+
+    CRect cell;
+    ASSERT_TRUE(songs.GetCellRect(0, SONG_COLUMN_PLAY, LVIR_BOUNDS, &cell));
+    CPoint at = cell.CenterPoint();
+    songs.ClientToScreen(&at);
+    ui::headless::MouseMove(at.x, at.y);
+    ui::headless::Click();
+    Pump();
+    // Both workers run their commands in order: once one sent behind the song's has run, the song's has.
+    ASSERT_NE(Panel().SoundWorker(), nullptr);
+    EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+    const std::vector<std::string> opens = m_player.CallsOf("Open ");
+    ASSERT_EQ(opens.size(), 1u) << "the row's play picture started the song";
+    EXPECT_NE(opens[0].find("Ballad.mp3"), std::string::npos) << opens[0];
+    ASSERT_TRUE(CLyricMgr::Exists()) << "the lyric worker runs once my songs showed";
+    constexpr int kNoSuchLyricCommand = 99;
+    EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+    Pump();
+
+    m_player.position = 11.0;
+    SetRenderState(WM_USER_SONG_STARTED);
+    VideoFrameRef frame = MakeFrame();
+    FrameNeighbours::Passes().TextAndOverlays(frame);
+    EXPECT_EQ(frame->GetData()[0], 0xFF) << "the lyric's first line was painted";
+}
+
 TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
     Open();
     ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();

@@ -13,6 +13,7 @@
 #include "platform/controls/ToolTip.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "skin/SkinListCtrlEx.h"
 #include "tests/skin/SkinControlTestSupport.h"
@@ -31,14 +32,20 @@ constexpr int kIconFrame = 8;
 // One colour per icon frame.
 constexpr std::uint32_t kFrameColours[5] = {0xFF102080, 0xFF108020, 0xFF801020, 0xFF808010, 0xFF108080};
 
+constexpr UINT kListId = 310;
+
 class CMovesParent : public CWnd {
 public:
     std::vector<std::pair<WPARAM, LPARAM>> moves;
+    // The cells (row, column) of the list's clicks and double clicks.
+    std::vector<std::pair<int, int>> clicks, doubleClicks;
 
 protected:
     static const CMessageTable& MessageTable() {
         static const CMessageTable table = CMessageTable::Builder<CMovesParent>(&CWnd::MessageTable())
                                                .Message(WM_SKINLIST_ROWMOVED, &CMovesParent::OnMoved)
+                                               .Notify(NM_CLICK, kListId, &CMovesParent::OnClick)
+                                               .Notify(NM_DBLCLK, kListId, &CMovesParent::OnDoubleClick)
                                                .Build();
         return table;
     }
@@ -46,6 +53,16 @@ protected:
     LRESULT OnMoved(WPARAM wParam, LPARAM lParam) {
         moves.emplace_back(wParam, lParam);
         return 0;
+    }
+    void OnClick(NMHDR* header, LRESULT* result) {
+        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+        clicks.emplace_back(item->iItem, item->iSubItem);
+        *result = 0;
+    }
+    void OnDoubleClick(NMHDR* header, LRESULT* result) {
+        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+        doubleClicks.emplace_back(item->iItem, item->iSubItem);
+        *result = 0;
     }
 };
 
@@ -77,7 +94,7 @@ protected:
     void MakeList(bool withHover = true) {
         const DWORD style = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL |
                             LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
-        ASSERT_TRUE(m_list.Create(style, CRect(0, 0, 300, 240), &m_host, 310));
+        ASSERT_TRUE(m_list.Create(style, CRect(0, 0, 300, 240), &m_host, kListId));
         for (int i = 0; i < 5; ++i) m_list.InsertColumn(i, L"", LVCFMT_LEFT, 60);
         m_list.LoadSkin(ListIni(withHover).c_str());
         m_list.CreateScrollBars(0xFFFBF4);
@@ -151,6 +168,40 @@ TEST_F(SkinListCtrlExTest, AReleaseOverTheFourthColumnKeepsTheDragState) {
     EXPECT_TRUE(m_host.moves.empty());
     EXPECT_EQ(m_list.GetDragRow(), 5);
     EXPECT_EQ(m_list.GetDropRow(), 2);
+}
+
+// Owners answer a cell's picture (play, delete) from the list's click: a click there is told like any other,
+// with its column, and so is a double click; only a drag released there drops nothing.
+TEST_F(SkinListCtrlExTest, ClicksOnEveryColumnReachTheParentWithTheirCell) {
+    MakeList();
+    const struct {
+        const char* name;
+        int row, x;
+        bool twice;
+        std::vector<std::pair<int, int>> clicks, doubleClicks;
+    } cases[] = {
+        {"the second column", 3, 90, false, {{3, 1}}, {}},
+        {"the fourth column", 4, 200, false, {{4, 3}}, {}},
+        {"the fifth column", 6, 260, false, {{6, 4}}, {}},
+        {"a double click on the second column", 2, 90, true, {{2, 1}}, {{2, 1}}},
+        {"a double click on the fourth column", 5, 200, true, {{5, 3}}, {{5, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.clicks.clear();
+        m_host.doubleClicks.clear();
+        const CPoint at = RowPoint(c.row, kRowHeight / 2, c.x);
+        ui::headless::MouseMove(at.x, at.y);
+        ui::headless::Click();
+        if (c.twice) ui::headless::Click();
+        Pump();
+        EXPECT_EQ(m_host.clicks, c.clicks);
+        EXPECT_EQ(m_host.doubleClicks, c.doubleClicks);
+        EXPECT_TRUE(m_host.moves.empty());
+        EXPECT_EQ(::GetCapture(), nullptr) << "the press's capture ends with the release";
+        // The next case's first press must not pair with this one's.
+        sys::Clock::Advance(GetDoubleClickTime() + 1);
+    }
 }
 
 TEST_F(SkinListCtrlExTest, WithDragReorderOffADragMovesAndSendsNothing) {
