@@ -221,7 +221,7 @@ TEST_F(FileDialogTest, TypedNamesMoveBetweenFoldersAndATypedPathToAFileChoosesIt
         std::wstring typed;
         const char* chosen;
     } cases[] = {
-        {"relative path", L"sub/inner.txt", "sub/inner.txt"},
+        {"path from the folder shown", L"../sub/inner.txt", "sub/inner.txt"},
         {"full path", In("sub/inner.txt"), "sub/inner.txt"},
         {"full path the filter hides", In("d.png"), "d.png"},
         {"full path with spaces around", L"  " + In("notes/../a.txt") + L" ", "a.txt"},

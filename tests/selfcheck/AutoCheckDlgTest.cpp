@@ -340,9 +340,12 @@ TEST_F(AutoCheckDlgTest, EveryRepairEndsWithItsResultInItsRow) {
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "the dialog stays until the user closes it";
         EXPECT_EQ(UserSettings::Instance()->GetDowmCodecDlgShow(), font ? 1 : 0);
         EXPECT_EQ(UserSettings::Instance()->GetXFontShow(), font ? 0 : 1);
-        if (c.serve == kNoService) EXPECT_EQ(m_service.RequestCount(), asked);
-        if (c.serve == kPackRefused)
+        if (c.serve == kNoService) {
+            EXPECT_EQ(m_service.RequestCount(), asked);
+        }
+        if (c.serve == kPackRefused) {
             EXPECT_FALSE(fs::exists(m_temp.path() / "data/ZAQOVI/VideoDecoder62.7z"));
+        }
     }
 }
 
