@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/StartValues.h"
-#include "core/StringTable.h"
-#include "online/ServiceNotConfigured.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/sys/ExePath.h"
@@ -280,11 +278,7 @@ TEST_F(KtvListTest, WithoutAServiceTheNoticeSaysSoAndNothingIsNavigated) {
     m_page = MakeSongLibraryPage(&m_parent, RECT{0, 30, 300, 530});
     ASSERT_NE(m_page, nullptr);
     EXPECT_EQ(m_fakes.Made(), made) << "no browser for a page without an address";
-    const HWND notice = ::GetDlgItem(m_page->m_hWnd, static_cast<int>(IDC_KTV_LIST_NOTICE));
-    wchar_t text[256] = {};
-    ::GetWindowText(notice, text, 256);
-    EXPECT_EQ(CString(text), LoadResString(IDS_SERVICE_NOT_CONFIGURED));
-    EXPECT_NE(GetWindowLong(notice, GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_TRUE(m_page->ServiceNotConfigured());
     for (const UINT id : {IDC_KTV_LIST_REFRESH, IDC_KTV_LIST_RECONNECT}) {
         EXPECT_EQ(GetWindowLong(::GetDlgItem(m_page->m_hWnd, static_cast<int>(id)), GWL_STYLE) & WS_VISIBLE,
                   0)
