@@ -9,7 +9,6 @@
 #include "platform/base/TextConv.h"
 #include "platform/sys/UserFolders.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NonClient.h"
 
 namespace fs = std::filesystem;
 
@@ -174,9 +173,6 @@ INT_PTR CFileDialog::DoModal() {
 
 BOOL CFileDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The caption and its close box are painted by the program, so the dialog has them also where no window
-    // manager draws one.
-    ui::SetFrameDrawnByProgram(m_hWnd, TRUE);
     m_folderEdit.SubclassDlgItem(IDC_FILEDLG_FOLDER, this);
     m_folderList.SubclassDlgItem(IDC_FILEDLG_FOLDERS, this);
     m_fileList.SubclassDlgItem(IDC_FILEDLG_FILES, this);

@@ -10,8 +10,8 @@
 // folders.
 //
 // It opens in the folder the caller names (lpstrInitialDir, else the folder of the initial name), else in
-// the folder of the last file chosen, else in the user's home. Its caption, with the close box that cancels
-// as Escape does, is painted by the program.
+// the folder of the last file chosen, else in the user's home. The caption's close box cancels as Escape
+// does.
 //
 // Made with openFileDialog FALSE, the dialog only changes its caption and button ("另存为", "保存"); it asks
 // nothing before an existing file is chosen.

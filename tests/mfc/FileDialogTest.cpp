@@ -15,7 +15,6 @@
 #include "platform/mfc/CFileDialog.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Mouse.h"
-#include "platform/ui/NonClient.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/mfc/ScriptedDialog.h"
 #include "tests/ui/UiTestSupport.h"
@@ -278,17 +277,14 @@ TEST_F(FileDialogTest, OpensInTheNamedFolderElseTheLastOneUsedElseTheHomeFolder)
     }
 }
 
-// The caption and its close box are the program's own, so they are there on any display; the box cancels as
-// Escape does.
+// The caption's close box cancels as Escape does.
 TEST_F(FileDialogTest, TheCaptionsCloseBoxCancels) {
     Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"Text|*.txt||");
     const std::wstring root = Root();
     dialog.m_ofn.lpstrInitialDir = root.c_str();
-    bool ownFrame = false;
     LRESULT hit = HTNOWHERE;
     wchar_t caption[64] = {};
     dialog.steps = {[&](Dialog& d) {
-        ownFrame = ui::IsFrameDrawnByProgram(d.m_hWnd) != FALSE;
         GetWindowText(d.m_hWnd, caption, 64);
         RECT window{};
         GetWindowRect(d.m_hWnd, &window);
@@ -308,7 +304,6 @@ TEST_F(FileDialogTest, TheCaptionsCloseBoxCancels) {
         ui::headless::Click();
     }};
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_TRUE(ownFrame);
     EXPECT_EQ(hit, HTCLOSE);
     EXPECT_STREQ(caption, L"打开");
     EXPECT_EQ(dialog.GetPathName(), CString());
