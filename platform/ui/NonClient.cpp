@@ -33,7 +33,6 @@ struct FrameInfo {
     RECT frame{};
     SIZE size{};  // the window's
     bool active = false;
-    bool ownFrame = false;  // the program paints the frame, where a window manager would draw it
 };
 
 FrameInfo ReadFrame(HWND hwnd) {
@@ -48,7 +47,6 @@ FrameInfo ReadFrame(HWND hwnd) {
     info.frame = record->frame;
     info.size = SIZE{record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
     info.active = record->ncActive;
-    info.ownFrame = record->ownFrame;
     return info;
 }
 
@@ -72,7 +70,7 @@ struct CaptionButton {
 
 // The caption bar and its buttons (right to left: close, maximise, minimise), in window coordinates.
 RECT CaptionRect(const FrameInfo& info) {
-    const int border = ui::detail::DefaultFrame(info.style, info.exStyle, !info.ownFrame).left;
+    const int border = BorderOf(info.style, info.exStyle);
     return RECT{border, border, info.size.cx - border, border + GetSystemMetrics(SM_CYCAPTION)};
 }
 
@@ -374,8 +372,7 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
     switch (message) {
         case WM_NCCALCSIZE: {
             const FrameInfo info = ReadFrame(hwnd);
-            // A frame the program paints is the whole default frame, caption included.
-            const RECT frame = DefaultFrame(info.style, info.exStyle, !info.ownFrame);
+            const RECT frame = DefaultFrame(info.style, info.exStyle);
             auto* rect = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
             if (!rect) return 0;
             rect->left += frame.left;

@@ -41,12 +41,11 @@ inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 namespace ui {
 
 // A top-level window with a caption whose frame and caption the program paints itself, answering
-// WM_NCCALCSIZE and WM_NCPAINT (a skin), or leaving them to DefWindowProc, which then gives and paints the
-// default frame with its caption and close box: where the display's window manager draws captions, it is
-// asked to draw none around this window, and the window grows by the default frame it was created without,
-// so that it has the outer size it has where no window manager draws (the same pixels on every backend).
-// Switching it off gives the caption back to the window manager and keeps the size. Call on the window's
-// thread, before the window is first shown.
+// WM_NCCALCSIZE and WM_NCPAINT (a skin): where the display's window manager draws captions, it is asked to
+// draw none around this window, and the window grows by the default frame it was created without, so that
+// it has the outer size it has where no window manager draws (the same pixels on every backend). Switching
+// it off gives the caption back to the window manager and keeps the size. Call on the window's thread,
+// before the window is first shown.
 void SetFrameDrawnByProgram(HWND hwnd, BOOL drawn);
 // Whether SetFrameDrawnByProgram switched it on for the window.
 BOOL IsFrameDrawnByProgram(HWND hwnd);

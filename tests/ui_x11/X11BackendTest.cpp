@@ -600,18 +600,6 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHe
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(hwnd), &attributes));
     EXPECT_EQ(attributes.width, after.right - after.left);
-    // A window that leaves its frame to the default handling gets the default frame inside the window: the
-    // client area keeps its size and the caption carries the close box.
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    EXPECT_EQ(client.right, 200);
-    EXPECT_EQ(client.bottom, 120);
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    EXPECT_EQ(origin.y - after.top, frame.top) << "the client area lies below the caption";
-    const POINT closeBox{after.right - frame.right - GetSystemMetrics(SM_CYCAPTION) / 2,
-                         after.top + frame.top - GetSystemMetrics(SM_CYCAPTION) / 2};
-    EXPECT_EQ(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(closeBox.x, closeBox.y)), HTCLOSE);
 
     ui::SetFrameDrawnByProgram(hwnd, FALSE);
     Settle();
