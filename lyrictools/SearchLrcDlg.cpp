@@ -11,6 +11,7 @@
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricToolNeighbours.h"
+#include "online/ServiceNotConfigured.h"
 #include "online/ServiceSettings.h"
 #include "platform/controls/ListView.h"
 #include "platform/net/HttpClient.h"
@@ -330,10 +331,18 @@ void CSearchLrcDlg::StartLookup() {
         if (m_lookup->IsFinished() == 0) return;
         m_lookup.reset();
     }
+    const CString host = GetServiceBase(ServiceServer::PartnerKtv);
+    if (host.IsEmpty()) {
+        // No lookup host: the search says so, rather than that the network failed.
+        ClearResults();
+        ShowStatus(LoadResString(IDS_LYRIC_SERVICE_NOT_CONFIGURED));
+        GetDlgItem(kSearch)->EnableWindow(TRUE);
+        return;
+    }
     m_searchState = lyrictools::kSearchAnswered;
-    m_lookup = std::make_unique<HttpRequestTask>(
-        GetServiceBase(ServiceServer::PartnerKtv), service_path::kLyricLookup,
-        lyrictools::LyricLookupForm(m_song, m_singer, m_fileName), m_hWnd, 1);
+    m_lookup = std::make_unique<HttpRequestTask>(host, service_path::kLyricLookup,
+                                                 lyrictools::LyricLookupForm(m_song, m_singer, m_fileName),
+                                                 m_hWnd, 1);
     // Without a worker no message comes: the lookup failed at once.
     if (StartHttpRequest(m_lookup.get()) == 0) {
         m_searchState = lyrictools::kSearchFailed;

@@ -25,6 +25,8 @@ namespace {
 
 // The run thread has read the four presence flags (wParam: decoder, Flash, media player, font in bits 0-3).
 constexpr UINT WM_AUTOCHECK_CHECKS_READ = WM_USER + 811;
+// A repair step's thread has ended (wParam: the kind; lParam: the kind's result count when it started).
+constexpr UINT WM_AUTOCHECK_STEP_ENDED = WM_USER + 812;
 
 constexpr COLORREF kTitleInk = RGB(44, 106, 157);
 constexpr COLORREF kStatusInk = RGB(80, 80, 80);
@@ -42,6 +44,33 @@ constexpr const wchar_t* kStatusSections[] = {L"STATIC_AUTOCHECKRUNGING", L"STAT
                                               L"STATIC_LACKDECODERTEXT"};
 constexpr const wchar_t* kPictureSections[] = {L"ST_DOTDEC", L"XFONTDOT_ST", L"FLASHDOT_ST",
                                                L"AUDIOCOMDOT_ST", L"PICFLAG_ST"};
+
+// What the rows say where nothing can be repaired from here.
+constexpr wchar_t kFlashUnavailable[] = L"本系统没有Flash插件，也无法在此安装";
+constexpr wchar_t kDecodersIncomplete[] = L"程序自带的解码组件不完整，请重新安装本程序";
+// The reasons a repair fails, as its row shows them.
+constexpr wchar_t kNoServiceForRepair[] = L"修复失败：尚未配置在线服务，无法下载修复包";
+constexpr wchar_t kRepairUnfinished[] = L"修复失败：修复包未能下载或安装";
+constexpr wchar_t kPackNotInstalled[] = L"修复失败：修复包无法解压或安装";
+constexpr wchar_t kCodecsNotRegistered[] = L"修复失败：解码器注册未成功";
+constexpr wchar_t kFontNotInstalled[] = L"修复失败：字体无法安装";
+
+const wchar_t* FailureText(LPARAM code) {
+    switch (code) {
+        case PACK_FAIL_EMPTY:
+            return L"修复失败：服务器没有提供修复包";
+        case PACK_FAIL_OPEN:
+            return L"修复失败：无法连接修复包的下载地址";
+        case PACK_FAIL_HTTP_STATUS:
+            return L"修复失败：服务器拒绝了修复包的下载";
+        case PACK_FAIL_SHORT:
+            return L"修复失败：修复包下载不完整，请再试一次";
+        case PACK_FAIL_VERIFY:
+            return L"修复失败：修复包校验不符，已删除";
+        default:
+            return L"修复失败：无法读取修复包，请稍后再试";
+    }
+}
 
 bool FileExists(const CString& path) {
     struct stat st {};
@@ -73,6 +102,7 @@ const CMessageTable& CAutoCheckDlg::MessageTable() {
             .Message(WM_USER_PACK_ABORT, &CAutoCheckDlg::OnPackAbort)
             .Message(WM_USER_PACK_OUTDATED, &CAutoCheckDlg::OnPackOutdated)
             .Message(WM_USER_FONT_PACK_READY, &CAutoCheckDlg::OnFontPackReady)
+            .Message(WM_AUTOCHECK_STEP_ENDED, &CAutoCheckDlg::OnRepairStepEnded)
             .Build();
     return table;
 }
@@ -199,19 +229,21 @@ void CAutoCheckDlg::RunChecks(int decoder, int flash, int mediaPlayer, int font)
         SetButtonText(ID_CHECK_DECODER_REPAIR, L"修复");
         OnBtnDecoderRepair();
     }
+    // No download page can bring a Flash plug-in here, so the row says so and offers no link.
+    m_flashLink->ShowWindow(SW_HIDE);
     if (flash != 0) {
         SetStatusText(IDC_CHECK_FLASH, L"检测到Flash插件已安装", kStatusInk);
-        m_flashLink->ShowWindow(SW_HIDE);
     } else {
-        SetStatusText(IDC_CHECK_FLASH, LoadResString(1032), kMissingInk);
-        m_flashLink->ShowWindow(SW_SHOW);
+        SetStatusText(IDC_CHECK_FLASH, kFlashUnavailable, kStatusInk);
     }
     if (mediaPlayer != 0) {
         SetButtonText(ID_CHECK_MEDIA_PLAYER_HELP, L"已安装");
         SetStatusText(IDC_CHECK_MEDIA_PLAYER, L"检测到MediaPlayer已安装", kStatusInk);
     } else {
-        SetButtonText(ID_CHECK_MEDIA_PLAYER_HELP, L"安装提示");
-        SetStatusText(IDC_CHECK_MEDIA_PLAYER, LoadResString(1033), kMissingInk);
+        // The media player is the program's own decoders: the installation steps of another system's
+        // player would not help, so the button goes.
+        ShowButton(ID_CHECK_MEDIA_PLAYER_HELP, SW_HIDE);
+        SetStatusText(IDC_CHECK_MEDIA_PLAYER, kDecodersIncomplete, kMissingInk);
     }
     if (font != 0) {
         m_fontInstalled = true;
@@ -263,12 +295,17 @@ void CAutoCheckDlg::StartRepair(int kind) {
     // The empty bar takes the status text's place at once, so the row never stands blank.
     m_bars[kind] = Bar{};
     m_bars[kind].visible = true;
+    SetButtonText(font ? ID_CHECK_FONT_REPAIR : ID_CHECK_DECODER_REPAIR, L"修复中");
+    (font ? m_fontRepairStarted : m_decoderRepairStarted) = true;
+    // Without the service's configuration folder there is nothing to download the pack from.
+    if (m_run->configBase.IsEmpty()) {
+        FailRepair(kind, kNoServiceForRepair);
+        return;
+    }
     DrawBar(kind);
     std::shared_ptr<SelfCheckRun> run = m_run;
     std::shared_ptr<AutoCheckTask> step = task;
-    StartThread([run, step] { RunPackConfigStep(*step, *run); }, true);
-    SetButtonText(font ? ID_CHECK_FONT_REPAIR : ID_CHECK_DECODER_REPAIR, L"修复中");
-    (font ? m_fontRepairStarted : m_decoderRepairStarted) = true;
+    StartRepairStep(kind, [run, step] { RunPackConfigStep(*step, *run); });
 }
 
 void CAutoCheckDlg::InitPackTask(AutoCheckTask& task, int kind, const wchar_t* packName) {
@@ -322,29 +359,32 @@ std::shared_ptr<AutoCheckTask> CAutoCheckDlg::TaskOf(WPARAM kind) const {
 }
 
 LRESULT CAutoCheckDlg::OnPackConfigReady(WPARAM kind, LPARAM) {
+    NoteResult(kind);
     if (std::shared_ptr<AutoCheckTask> task = TaskOf(kind)) StartPackDownload(*task);
     return 0;
 }
 
 LRESULT CAutoCheckDlg::OnPackOutdated(WPARAM kind, LPARAM) {
+    NoteResult(kind);
     if (std::shared_ptr<AutoCheckTask> task = TaskOf(kind)) StartPackDownload(*task);
     return 0;
 }
 
 void CAutoCheckDlg::StartPackDownload(AutoCheckTask& task) {
-    if (task.fileSize == 0 && task.updateUrl.IsEmpty()) return;
+    if (task.fileSize == 0 && task.updateUrl.IsEmpty()) {
+        FailRepair(task.kind, FailureText(PACK_FAIL_EMPTY));
+        return;
+    }
     if (FileExists(task.packPath) && !FileExists(PackSideFile(task.packPath))) {
         StartUnpack(task);
         return;
     }
     std::shared_ptr<SelfCheckRun> run = m_run;
     std::shared_ptr<AutoCheckTask> step = TaskOf(task.kind);
-    StartThread(
-        [run, step] {
-            ::PostMessage(step->dialog, WM_USER_PACK_DL_STARTED, 0, 0);
-            (void)DownloadPackResumable(*step, *run);
-        },
-        true);
+    StartRepairStep(task.kind, [run, step] {
+        ::PostMessage(step->dialog, WM_USER_PACK_DL_STARTED, 0, 0);
+        (void)DownloadPackResumable(*step, *run);
+    });
 }
 
 void CAutoCheckDlg::StartUnpack(AutoCheckTask& task) {
@@ -357,7 +397,7 @@ void CAutoCheckDlg::StartUnpack(AutoCheckTask& task) {
     std::shared_ptr<SelfCheckRun> run = m_run;
     std::shared_ptr<AutoCheckTask> step = TaskOf(task.kind);
     const UnpackLimits limits = m_unpackLimits;
-    StartThread([run, step, limits] { RunUnpackStep(*step, *run, limits); }, true);
+    StartRepairStep(task.kind, [run, step, limits] { RunUnpackStep(*step, *run, limits); });
 }
 
 void CAutoCheckDlg::SetUnpackCaption(int kind) {
@@ -380,25 +420,28 @@ LRESULT CAutoCheckDlg::OnPackDownloadProgress(WPARAM kind, LPARAM total) {
 }
 
 LRESULT CAutoCheckDlg::OnPackDownloaded(WPARAM kind, LPARAM) {
+    NoteResult(kind);
     const std::shared_ptr<AutoCheckTask> task = TaskOf(kind);
     if (!task) return 0;
     if (!FileExists(task->packPath)) {
         WriteCodecRegLog(m_run->programFolder, L"strFileSavePath == " + task->packPath + L" 错误");
-        OnOK();
+        FailRepair(task->kind, FailureText(PACK_FAIL_READ));
         return 0;
     }
     StartUnpack(*task);
     return 0;
 }
 
-LRESULT CAutoCheckDlg::OnPackFailed(WPARAM, LPARAM code) {
-    LOG_AT(LOG_ERROR, "A component repair failed (code %d); the self-check ends.", static_cast<int>(code));
-    OnOK();
+LRESULT CAutoCheckDlg::OnPackFailed(WPARAM kind, LPARAM code) {
+    NoteResult(kind);
+    LOG_AT(LOG_ERROR, "A component repair failed (code %d).", static_cast<int>(code));
+    if (kind == PACK_DECODER || kind == PACK_FONT) FailRepair(static_cast<int>(kind), FailureText(code));
     return 0;
 }
 
-LRESULT CAutoCheckDlg::OnPackAbort(WPARAM, LPARAM) {
-    OnOK();
+LRESULT CAutoCheckDlg::OnPackAbort(WPARAM kind, LPARAM) {
+    NoteResult(kind);
+    if (kind == PACK_DECODER || kind == PACK_FONT) FailRepair(static_cast<int>(kind), kPackNotInstalled);
     return 0;
 }
 
@@ -406,11 +449,18 @@ LRESULT CAutoCheckDlg::OnCodecRegistered(WPARAM kind, LPARAM payload) {
     const std::unique_ptr<CodecRegistered> done = ui::AdoptPayload<CodecRegistered>(payload);
     if (!done || kind != PACK_DECODER) return 0;
     Bar& bar = m_bars[PACK_DECODER];
+    if (!done->registered) bar.registrationFailed = true;
     bar.width = done->percent * kBarWidth / 100;
     bar.captionLeft = 0;
     bar.caption = L"注册文件:" + done->file;
     if (bar.width < kBarWidth) {
         DrawBar(PACK_DECODER);
+        return 0;
+    }
+    // Only the last file ends the step; a file that could not be registered fails the repair.
+    NoteResult(kind);
+    if (bar.registrationFailed) {
+        FailRepair(PACK_DECODER, kCodecsNotRegistered);
         return 0;
     }
     Finish(PACK_DECODER);
@@ -419,13 +469,58 @@ LRESULT CAutoCheckDlg::OnCodecRegistered(WPARAM kind, LPARAM payload) {
 
 LRESULT CAutoCheckDlg::OnFontPackReady(WPARAM kind, LPARAM) {
     if (kind != PACK_FONT) return 0;
+    NoteResult(kind);
     // Installing tells every top-level window, so it runs here rather than on the unpack thread.
     if (!InstallXFont(m_run->programFolder)) {
-        OnOK();
+        FailRepair(PACK_FONT, kFontNotInstalled);
         return 0;
     }
     Finish(PACK_FONT);
     return 0;
+}
+
+void CAutoCheckDlg::NoteResult(WPARAM kind) {
+    if (kind == PACK_DECODER || kind == PACK_FONT) ++m_results[kind];
+}
+
+bool CAutoCheckDlg::RepairRunning(int kind) const {
+    const bool started = kind == PACK_FONT ? m_fontRepairStarted : m_decoderRepairStarted;
+    const bool installed = kind == PACK_FONT ? m_fontInstalled : m_decoderInstalled;
+    return started && !installed && !m_bars[kind].failed;
+}
+
+LRESULT CAutoCheckDlg::OnRepairStepEnded(WPARAM kind, LPARAM resultsBefore) {
+    if (kind != PACK_DECODER && kind != PACK_FONT) return 0;
+    // A closing dialog stopped the step itself.
+    if (m_run->stop.load()) return 0;
+    // The step's own messages were posted before this one, so they have all arrived.
+    if (m_results[kind] == resultsBefore && RepairRunning(static_cast<int>(kind)))
+        FailRepair(static_cast<int>(kind), kRepairUnfinished);
+    return 0;
+}
+
+void CAutoCheckDlg::FailRepair(int kind, const CString& text) {
+    const bool font = kind == PACK_FONT;
+    Bar& bar = m_bars[kind];
+    bar.failed = true;
+    bar.visible = false;
+    // The status text comes back in place of the bar, with the reason.
+    const int status = font ? IDC_CHECK_FONT : IDC_CHECK_DECODER;
+    SetStatusText(status, text, kMissingInk);
+    ::ShowWindow(::GetDlgItem(m_hWnd, status), SW_SHOW);
+    if (const std::shared_ptr<AutoCheckTask> task = TaskOf(kind)) {
+        const RECT area{task->drawOrigin.x, task->drawOrigin.y, task->drawOrigin.x + kBarWidth,
+                        task->drawOrigin.y + kBarHeight};
+        ::InvalidateRect(m_hWnd, &area, TRUE);
+    }
+    // The font is repaired from its button, which offers it again; the decoder's repair starts by itself.
+    if (font) {
+        m_fontRepairStarted = false;
+        SetButtonText(ID_CHECK_FONT_REPAIR, L"修复");
+    } else {
+        m_decoderRepairStarted = false;
+        SetButtonText(ID_CHECK_DECODER_REPAIR, L"修复");
+    }
 }
 
 void CAutoCheckDlg::Finish(int kind) {
@@ -516,6 +611,17 @@ void CAutoCheckDlg::OnPaint() {
 void CAutoCheckDlg::StartThread(std::function<void()> work, bool repair) {
     m_threads.emplace_back(std::move(work));
     if (repair) ++m_repairThreads;
+}
+
+void CAutoCheckDlg::StartRepairStep(int kind, std::function<void()> work) {
+    const HWND dialog = m_hWnd;
+    const LPARAM before = m_results[kind];
+    StartThread(
+        [dialog, kind, before, work = std::move(work)] {
+            work();
+            ::PostMessage(dialog, WM_AUTOCHECK_STEP_ENDED, static_cast<WPARAM>(kind), before);
+        },
+        true);
 }
 
 void CAutoCheckDlg::StopThreads() {

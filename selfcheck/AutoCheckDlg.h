@@ -1,14 +1,17 @@
 // CAutoCheckDlg (template 430): the self-check. It shows whether the four components the program relies on
 // are present (the video decoder pack, the font "华文楷体", the Flash plug-in, the media player component),
-// repairs the decoder by itself when it is missing, offers the font repair on a button, links to the Flash
-// download page and explains how to switch the media player on. It runs modally at start (when a component
-// is missing and the user did not turn the prompt off) and from the main window's menu.
+// repairs the decoder by itself when it is missing and offers the font repair on a button. There is no Flash
+// plug-in on this system and nothing can install one, and the media player stands for the program's own
+// decoders, which only a new installation of the program brings back: those two rows say so plainly. It runs
+// modally at start (when a component it can repair is missing and the user did not turn the prompt off) and
+// from the main window's menu.
 //
 // A repair is a chain of steps on worker threads (configuration, download, unpack and registration, see
 // PackDownload.h and PackInstall.h). Threads never touch a control: they post step messages and the UI
-// thread sets the texts and draws the progress bar, also when the dialog is painted again. Closing the
-// dialog sets the run's stop flag, which also cancels a transfer in progress, and waits for every thread.
-// UI thread.
+// thread sets the texts and draws the progress bar, also when the dialog is painted again. Every repair ends
+// in its row with a result: the finished bar, or the reason it failed in red (no service configured, a step
+// that failed, or a step that ended without passing the repair on). Closing the dialog sets the run's stop
+// flag, which also cancels a transfer in progress, and waits for every thread. UI thread.
 #pragma once
 
 #include <memory>
@@ -77,6 +80,8 @@ public:
     bool FontInstalled() const { return m_fontInstalled; }
     bool DecoderRepairStarted() const { return m_decoderRepairStarted; }
     bool FontRepairStarted() const { return m_fontRepairStarted; }
+    // The repair of a kind ended in a failure shown in its row.
+    bool RepairFailed(int kind) const { return m_bars[kind].failed; }
     // Every repair thread started so far (the run thread not counted).
     int RepairThreadsStarted() const { return m_repairThreads; }
     // The bar of a kind as last drawn: its filled width and percentage.
@@ -101,6 +106,8 @@ private:
     struct Bar {
         bool visible = false;
         bool finished = false;
+        bool failed = false;
+        bool registrationFailed = false;
         int width = 0;
         int percent = 0;
         int captionLeft = 93;
@@ -121,6 +128,7 @@ private:
     LRESULT OnPackAbort(WPARAM, LPARAM);
     LRESULT OnPackOutdated(WPARAM kind, LPARAM);
     LRESULT OnFontPackReady(WPARAM kind, LPARAM);
+    LRESULT OnRepairStepEnded(WPARAM kind, LPARAM resultsBefore);
 
     void RunChecks(int decoder, int flash, int mediaPlayer, int font);
     void StartRepair(int kind);
@@ -131,8 +139,15 @@ private:
     void DrawBar(int kind);
     void PaintBar(CDC* dc, int kind);
     void Finish(int kind);
+    // Ends the repair of a kind with text in red where its row shows; the font's button offers it again.
+    void FailRepair(int kind, const CString& text);
+    bool RepairRunning(int kind) const;
+    // Counts a step message that carries a repair on or ends it.
+    void NoteResult(WPARAM kind);
     // Starts a worker; the dialog waits for every one when it closes.
     void StartThread(std::function<void()> work, bool repair);
+    // Starts a step of a repair; when the step ends without having posted a result, the repair fails.
+    void StartRepairStep(int kind, std::function<void()> work);
     void StopThreads();
     std::shared_ptr<AutoCheckTask> TaskOf(WPARAM kind) const;
     void SetButtonText(int id, const CString& text);
@@ -149,6 +164,9 @@ private:
     bool m_decoderRepairStarted = false;
     bool m_fontRepairStarted = false;
     Bar m_bars[2];
+    // Per kind, the step messages so far that carried a repair on or ended it; never reset, so that a step
+    // of an earlier repair that ends late is not taken for one of the repair running now.
+    int m_results[2] = {0, 0};
 
     CLrcColorStatic m_statuses[5];  // 1599, 1600, 1603, 1601, 1602
     std::unique_ptr<CStaticLink> m_flashLink;

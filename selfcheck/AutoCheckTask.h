@@ -17,11 +17,12 @@
 #include "platform/ui/WindowMessages.h"
 
 // Step messages posted to the self-check dialog. wParam carries the task's kind (0 decoder, 1 font) rather
-// than a pointer, so a message that arrives late can never reach a task that has gone.
+// than a pointer, so a message that arrives late can never reach a task that has gone; the failure and the
+// abort carry it too, so the dialog shows them in the repair's own row.
 constexpr UINT WM_USER_PACK_DL_STARTED = WM_USER + 802;
 constexpr UINT WM_USER_PACK_DL_PROGRESS = WM_USER + 803;  // lParam: FileSize
 constexpr UINT WM_USER_PACK_DL_DONE = WM_USER + 804;
-constexpr UINT WM_USER_PACK_FAILED = WM_USER + 805;  // wParam 0, lParam: a PackFailure
+constexpr UINT WM_USER_PACK_FAILED = WM_USER + 805;  // lParam: a PackFailure
 constexpr UINT WM_USER_PACK_CONFIG_READY = WM_USER + 806;
 constexpr UINT WM_USER_CODEC_REGISTERED = WM_USER + 807;  // lParam: heap CodecRegistered
 constexpr UINT WM_USER_PACK_ABORT = WM_USER + 808;
@@ -30,10 +31,11 @@ constexpr UINT WM_USER_PACK_OUTDATED = WM_USER + 809;
 constexpr UINT WM_USER_FONT_PACK_READY = WM_USER + 810;
 
 // The payload of WM_USER_CODEC_REGISTERED: the file and the share of the list done with it, carried
-// together so that a late message still shows its own percentage.
+// together so that a late message still shows its own percentage, and whether registering it worked.
 struct CodecRegistered {
     CString file;
     int percent = 0;
+    bool registered = true;
 };
 
 // Codes of WM_USER_PACK_FAILED.

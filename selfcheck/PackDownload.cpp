@@ -76,7 +76,7 @@ void Post(const AutoCheckTask& task, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void PostFailure(const AutoCheckTask& task, PackFailure code) {
-    Post(task, WM_USER_PACK_FAILED, 0, code);
+    Post(task, WM_USER_PACK_FAILED, task.kind, code);
 }
 
 // The side-file record: the decimal digits of count followed by zero bytes.

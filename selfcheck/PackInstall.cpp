@@ -141,7 +141,7 @@ bool VerifyPack(AutoCheckTask& task, SelfCheckRun& run) {
     std::error_code ec;
     fs::remove(fs::path(task.packPath.ToUtf8()), ec);
     fs::remove(fs::path(PackSideFile(task.packPath).ToUtf8()), ec);
-    Post(task, WM_USER_PACK_FAILED, 0, PACK_FAIL_VERIFY);
+    Post(task, WM_USER_PACK_FAILED, task.kind, PACK_FAIL_VERIFY);
     return false;
 }
 
@@ -157,7 +157,7 @@ bool ExtractPack(AutoCheckTask& task, SelfCheckRun& run, const UnpackLimits& lim
     WriteCodecRegLog(run.programFolder,
                      CString(std::string(archives::ExtractResultName(result)) + ": " + failure));
     WriteCodecRegLog(run.programFolder, L"解压失败");
-    Post(task, WM_USER_PACK_ABORT, 0, 0);
+    Post(task, WM_USER_PACK_ABORT, task.kind, 0);
     return false;
 }
 
@@ -174,7 +174,7 @@ bool CheckUnpackedVersion(AutoCheckTask& task, SelfCheckRun& run, const CString&
         text.Format(L"pack %s version %s is still older than the configuration's %s",
                     task.packPath.GetString(), local.GetString(), task.ver.GetString());
         WriteCodecRegLog(run.programFolder, text);
-        Post(task, WM_USER_PACK_ABORT, 0, 0);
+        Post(task, WM_USER_PACK_ABORT, task.kind, 0);
         return true;
     }
     fs::remove(fs::path(task.packPath.ToUtf8()), ec);
@@ -187,7 +187,7 @@ bool RegisterCodecs(AutoCheckTask& task, SelfCheckRun& run) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(list.ToUtf8()), ec)) {
         WriteCodecRegLog(run.programFolder, Formatted(L"strCodecRegPath == %s 错误", list));
-        Post(task, WM_USER_PACK_ABORT, 0, 0);
+        Post(task, WM_USER_PACK_ABORT, task.kind, 0);
         return false;
     }
     const auto countOf = [&](const wchar_t* section) {
@@ -219,10 +219,11 @@ bool RegisterCodecs(AutoCheckTask& task, SelfCheckRun& run) {
                 WriteCodecRegLog(run.programFolder, Formatted(L"不在程序目录中的文件已拒绝： %s", path));
                 continue;
             }
-            if (!run.registrar || !run.registrar(path))
-                WriteCodecRegLog(run.programFolder, Formatted(L"strFileName == %s 错误", path));
+            const bool registered = run.registrar && run.registrar(path);
+            if (!registered) WriteCodecRegLog(run.programFolder, Formatted(L"strFileName == %s 错误", path));
             auto done = std::make_unique<CodecRegistered>();
             done->file = path;
+            done->registered = registered;
             done->percent = counter * 100 / total;
             task.registrationPercent.store(done->percent);
             (void)ui::PostOwnedLParam(task.dialog, WM_USER_CODEC_REGISTERED, task.kind, std::move(done));

@@ -8,6 +8,7 @@
 #include "online/ServiceSettings.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
+#include "platform/gdi/FontResolver.h"
 #include "platform/media/DecodeProbe.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/Files.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr wchar_t kDecoderPack[] = L"VideoDecoder62.7z";
 constexpr wchar_t kFontPack[] = L"XFont.7z";
 constexpr int kDecoderVersionConnectMs = 13000;
+constexpr wchar_t kSecondFont[] = L"华文楷体";
 
 class SystemProbe : public IPrerequisiteProbe {
 public:
@@ -39,14 +41,19 @@ public:
         path[259] = L'\0';
         return read && path[0] != L'\0' && PathFileExists(path) && !PathIsDirectory(path);
     }
-    bool MediaPlayerPresent() override {
+    bool MediaPlayerPresent() override { return ProgramDecodersPresent(); }
+    bool ProgramDecodersPresent() override {
         // The formats the program's songs and videos come in.
         for (const char* codec : {"mp3", "aac", "h264", "mpeg4", "wmav2"}) {
             if (!media::CanDecodeCodec(codec)) return false;
         }
         return true;
     }
-    bool SecondFontPresent() override { return IsFontFamilyInstalled(L"华文楷体") != FALSE; }
+    bool SecondFontPresent() override {
+        if (IsFontFamilyInstalled(kSecondFont) != FALSE) return true;
+        // Text in the family draws with the CJK font the program maps it to, when that one is there.
+        return gdi::IsFamilyInstalled(gdi::MapFamilyName(kSecondFont));
+    }
     CString PackFolder() override { return CString(sys::GetAppDataFolder()) + L"/ZAQOVI"; }
     CString BinFolder() override { return GetModuleDir(); }
     CString OnlineDecoderVersion() override {
@@ -107,7 +114,8 @@ void CheckPrerequisites(IPrerequisiteProbe& probe, UserSettings& settings) {
     settings.SetFlashFlugShow(probe.FlashPlayerPresent() ? 1 : 0);
     settings.SetMediaPlayerShow(probe.MediaPlayerPresent() ? 1 : 0);
 
-    int decoder = 0;
+    // A pack the user installed is kept current; without one the program's own decoders are the decoder.
+    int decoder = -1;
     if (IsPackDownloaded(probe.PackFolder(), kDecoderPack)) {
         const CString verIni = probe.BinFolder() + L"/Codec/ver.ini";
         if (PathFileExists(verIni)) {
@@ -116,12 +124,12 @@ void CheckPrerequisites(IPrerequisiteProbe& probe, UserSettings& settings) {
             decoder = DecimalOf(probe.OnlineDecoderVersion()) > DecimalOf(installed) ? 0 : 1;
         }
     }
+    if (decoder < 0) decoder = probe.ProgramDecodersPresent() ? 1 : 0;
     settings.SetDowmCodecDlgShow(decoder);
     settings.SetXFontShow(probe.SecondFontPresent() ? 1 : 0);
 }
 
 bool NeedsSelfCheck(const UserSettings& settings) {
     if (settings.GetAUTOCHECK() != 0) return false;
-    return settings.GetFlashFlugShow() != 1 || settings.GetMediaPlayerShow() != 1 ||
-           settings.GetDowmCodecDlgShow() != 1 || settings.GetXFontShow() != 1;
+    return settings.GetDowmCodecDlgShow() != 1 || settings.GetXFontShow() != 1;
 }

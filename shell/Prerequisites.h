@@ -1,7 +1,9 @@
 // The prerequisite probe of start-up: whether the Flash player, a media player, the video decoder pack and
 // the interface's second font are present, written as the four flags of the settings store that decide
-// whether the self-check opens. What the machine has is asked through one narrow probe (IPrerequisiteProbe),
-// so that tests give their own answers. UI thread, during start-up.
+// whether the self-check opens. What the program brings itself counts as present: its own decoders stand
+// for the decoder pack, and the CJK font it draws the second font's text with stands for that font. What the
+// machine has is asked through one narrow probe (IPrerequisiteProbe), so that tests give their own answers.
+// UI thread, during start-up.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +24,10 @@ public:
     virtual bool FlashPlayerPresent() = 0;
     // The program's media formats decode here (what a media player stood for).
     virtual bool MediaPlayerPresent() = 0;
-    // The family "华文楷体" is installed.
+    // Text in the family "华文楷体" draws: the family is installed, or the font the program draws it with.
     virtual bool SecondFontPresent() = 0;
+    // The program's own decoders read the formats of its songs and videos (what the decoder pack brought).
+    virtual bool ProgramDecodersPresent() = 0;
     // The folder the component packs are downloaded to ("ZAQOVI" in the application-data folder).
     virtual CString PackFolder() = 0;
     // The executable's folder, which holds "Codec/ver.ini".
@@ -51,10 +55,12 @@ CString ExtractDecoderVersion(std::wstring_view text);
 CString FetchOnlineDecoderVersion(const std::string& url);
 
 // The four flags: SetFlashFlugShow, SetMediaPlayerShow, SetDowmCodecDlgShow, SetXFontShow, each 1 when the
-// component is present. The decoder pack counts as present when it was downloaded, "Codec/ver.ini" exists
-// and the online version is not greater than its [Codec] ver (versions read as decimal numbers, an empty one
-// as 0).
+// component is present. Where the decoder pack was downloaded and "Codec/ver.ini" exists, the decoder counts
+// as present when the online version is not greater than its [Codec] ver (versions read as decimal numbers,
+// an empty one as 0); without an installed pack, when the program's own decoders are present.
 void CheckPrerequisites(IPrerequisiteProbe& probe, UserSettings& settings);
 
-// 1 when the self-check should open: AUTOCHECK is 0 and one of the four flags is 0.
+// 1 when the self-check should open: AUTOCHECK is 0 and a component the self-check repairs (the decoder or
+// the font) is missing. The Flash player cannot exist on this system and the media player is the program's
+// own decoders: the self-check shows them, but neither opens it at start, as it could repair neither.
 bool NeedsSelfCheck(const UserSettings& settings);

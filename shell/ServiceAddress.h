@@ -6,11 +6,9 @@
 
 #include <functional>
 
+#include "online/ServiceNotConfigured.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-
-// The string-table text of the "service not configured" box.
-constexpr UINT IDS_SERVICE_NOT_CONFIGURED = 4001;
 
 namespace shell {
 

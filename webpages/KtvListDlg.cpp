@@ -2,6 +2,8 @@
 
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "core/StringTable.h"
+#include "online/ServiceNotConfigured.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/Window.h"
@@ -48,6 +50,13 @@ BOOL CKtvListDlg::OnInitDialog() {
     m_laidOut = false;
     m_loaded = true;
     PlaceBrowser();
+    if (m_host.ServiceNotConfigured()) {
+        // Nothing to connect to: the notice says so, and offers no reconnection.
+        SetDlgItemText(static_cast<int>(IDC_KTV_LIST_NOTICE), LoadResString(IDS_SERVICE_NOT_CONFIGURED));
+        for (const UINT id : {IDC_KTV_LIST_REFRESH, IDC_KTV_LIST_RECONNECT}) {
+            if (HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(id))) ::ShowWindow(control, SW_HIDE);
+        }
+    }
     return TRUE;
 }
 

@@ -47,6 +47,8 @@ public:
     const CString& HomeUrl() const { return m_homeUrl; }
     bool IsLaidOut() const { return m_laidOut; }
     bool IsLoaded() const { return m_loaded; }
+    // No service is configured for the song list: the notice says so and no browser was started.
+    bool ServiceNotConfigured() const { return m_host.ServiceNotConfigured(); }
     const KtvListRules& Rules() const { return m_rules; }
     CWebPageHost& Host() { return m_host; }
     // The page class's fall-back counter.

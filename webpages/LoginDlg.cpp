@@ -77,6 +77,11 @@ BOOL CLoginDlg::OnInitDialog() {
         m_loading.SetBkColor(RGB(255, 255, 255));
         (void)m_loading.Draw();
     }
+    // Without a service there is no page to wait for: the page area says so at once.
+    if (m_host.ServiceNotConfigured()) {
+        ShowPage();
+        return TRUE;
+    }
     PlaceBrowser();
     return TRUE;
 }
@@ -117,6 +122,10 @@ void CLoginDlg::OnPaint() {
 }
 
 void CLoginDlg::OnGoodPage(const CString& /*url*/) {
+    ShowPage();
+}
+
+void CLoginDlg::ShowPage() {
     if (m_shown) return;
     m_shown = true;
     PlaceBrowser();

@@ -54,6 +54,8 @@ protected:
 private:
     RECT BrowserRect() const;
     void PlaceBrowser();
+    // The page area takes the loading picture's place.
+    void ShowPage();
     void OnGoodPage(const CString& url) override;
     void OnNavigateCompleteSeen(const CString& url) override;
 

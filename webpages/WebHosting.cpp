@@ -1,6 +1,10 @@
 #include "webpages/WebHosting.h"
 
+#include <cwchar>
+
 #include "core/Paths.h"
+#include "core/StringTable.h"
+#include "online/ServiceNotConfigured.h"
 
 bool IsFailedPageTitle(const CString& title, bool emptyFails) {
     if (title.IsEmpty()) return emptyFails;
@@ -15,6 +19,16 @@ CString WebErrorPagePath() {
     return GetModuleDir() + L"/error.html";
 }
 
+bool IsLoadablePageAddress(const CString& address) {
+    CString lower = address;
+    lower.MakeLower();
+    for (const wchar_t* scheme : {L"http://", L"https://", L"file://", L"about:"}) {
+        const int length = static_cast<int>(std::wcslen(scheme));
+        if (lower.Left(length) == scheme && lower.GetLength() > length) return true;
+    }
+    return address.GetLength() > 1 && address[0] == L'/';
+}
+
 CWebPageHost::CWebPageHost(WebFallbackCounter& counter, Rules rules, IWebPageEvents* events)
     : m_counter(counter), m_rules(rules), m_events(events) {}
 
@@ -25,6 +39,11 @@ CWebPageHost::~CWebPageHost() {
 bool CWebPageHost::Start(HWND parent, const RECT& rect, UINT id, const CString& firstAddress,
                          const CString& pageAddress) {
     m_pageAddress = pageAddress;
+    m_notConfigured = !IsLoadablePageAddress(pageAddress);
+    if (m_notConfigured) {
+        const CString notice = LoadResString(IDS_SERVICE_NOT_CONFIGURED);
+        return m_explorer.Create(parent, rect, id, this, notice.GetString());
+    }
     if (!m_explorer.Create(parent, rect, id, this)) return false;
     if (m_explorer.HasBrowser()) m_explorer.Navigate(firstAddress);
     return true;

@@ -24,6 +24,10 @@ bool IsFailedPageTitle(const CString& title, bool emptyFails);
 // Our error page: "error.html" in the program folder.
 CString WebErrorPagePath();
 
+// True when a page can be loaded from address: a web address, a local file or an "about:" page. While no
+// service is configured its pages' addresses are empty, or only the query a dialog added.
+bool IsLoadablePageAddress(const CString& address);
+
 // What a hosting dialog hears from its page host.
 class IWebPageEvents {
 public:
@@ -57,9 +61,12 @@ public:
 
     // Makes the control in parent at rect (client coordinates) and navigates to firstAddress; the site's
     // installation then loads pageAddress. False when the control's window cannot be made. Without a browser
-    // (no display) the control shows its notice and nothing is navigated.
+    // (no display) the control shows its notice and nothing is navigated. A page address that cannot be
+    // loaded means no service is configured: the control then starts no browser and says so.
     bool Start(HWND parent, const RECT& rect, UINT id, const CString& firstAddress,
                const CString& pageAddress);
+    // Start found no service configured for the page.
+    bool ServiceNotConfigured() const { return m_notConfigured; }
     // Tells the browser to quit and takes the control away (the dialog's DestroyWindow).
     void Stop();
 
@@ -82,4 +89,5 @@ private:
     CExplorer m_explorer;
     CString m_pageAddress;
     bool m_siteInstalled = false;
+    bool m_notConfigured = false;
 };

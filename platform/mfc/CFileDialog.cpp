@@ -7,6 +7,7 @@
 
 #include "platform/base/PlatformLog.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/UserFolders.h"
 #include "platform/ui/Keyboard.h"
 
 namespace fs = std::filesystem;
@@ -15,6 +16,13 @@ namespace {
 
 // MAX_PATH, the buffer the dialog keeps when the caller gives none.
 constexpr size_t kDefaultFileBuffer = 260;
+
+// The folder of the last file chosen in this process, where the next dialog opens when its caller names
+// none. UI thread only, as the dialogs are.
+std::wstring& LastFolder() {
+    static std::wstring folder;
+    return folder;
+}
 
 fs::path ToPath(const std::wstring& text) {
     return fs::path(text::WideToUtf8(text));
@@ -204,10 +212,11 @@ BOOL CFileDialog::OnInitDialog() {
         initial.erase(0, slash + 1);
     }
     if (m_ofn.lpstrInitialDir != nullptr && IsFolder(m_ofn.lpstrInitialDir)) folder = m_ofn.lpstrInitialDir;
-    std::error_code ec;
-    if (folder.empty() || !Navigate(folder)) {
-        const fs::path current = fs::current_path(ec);
-        if (ec || !Navigate(FromPath(current))) Navigate(L"/");
+    // Where the caller names no folder: the last one a file was chosen in, else the user's home (never the
+    // program's working folder, which is the program's own).
+    if ((folder.empty() || !Navigate(folder)) && (LastFolder().empty() || !Navigate(LastFolder())) &&
+        !Navigate(text::Utf8ToWide(sys::GetHomeFolder()))) {
+        Navigate(L"/");
     }
     m_nameEdit.SetWindowText(initial.c_str());
     GotoDlgCtrl(&m_nameEdit);
@@ -378,11 +387,10 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
     std::wstring name = FromPath(resolvedPath.filename());
     if (name.empty()) return false;
     if (parent != m_folder) {
-        // A path into another folder: show that folder and the name, and let the user confirm it there.
+        // A path into another folder: the folder is shown, and the name taken there as if typed in it.
         if (!Navigate(parent)) return false;
         m_nameEdit.SetWindowText(name.c_str());
         SelectFileInList(name);
-        return false;
     }
     // Only a plain extension is added ("txt"); a pattern list given as the default is not a name part.
     const std::wstring defExt = m_ofn.lpstrDefExt != nullptr ? m_ofn.lpstrDefExt : L"";
@@ -437,6 +445,7 @@ bool CFileDialog::Finish(const std::vector<std::wstring>& names) {
     }
     if (!m_filters.empty() && m_typeBox.GetCurSel() >= 0)
         m_ofn.nFilterIndex = static_cast<DWORD>(m_typeBox.GetCurSel()) + 1;
+    LastFolder() = m_folder;
     EndDialog(IDOK);
     return true;
 }

@@ -5,9 +5,13 @@
 // the result is "folder\0name\0name\0\0" (one file: its full path), walked with GetStartPosition /
 // GetNextPathName. Paths use "/".
 //
-// A typed name is taken inside the folder shown; a typed path to another folder (or to a file there) only
-// moves the dialog there and shows it, so the user sees where a name leads before it is chosen. Nothing is
-// run: the dialog only lists folders.
+// A typed name is taken inside the folder shown; a typed path (full, or relative to the folder shown) to a
+// folder moves the dialog there, and one to a file chooses that file. Nothing is run: the dialog only lists
+// folders.
+//
+// It opens in the folder the caller names (lpstrInitialDir, else the folder of the initial name), else in
+// the folder of the last file chosen, else in the user's home. The caption's close box cancels as Escape
+// does.
 //
 // Made with openFileDialog FALSE, the dialog only changes its caption and button ("另存为", "保存"); it asks
 // nothing before an existing file is chosen.

@@ -68,6 +68,10 @@ std::string ReadUserDirsValue(const std::string& file, std::string_view name) {
 
 }  // namespace
 
+std::string GetHomeFolder() {
+    return WithoutTrailingSlash(HomeFolder());
+}
+
 std::string GetAppDataFolder() {
     // The desktop's rule: a relative value is invalid and is ignored.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')

@@ -8,6 +8,9 @@
 
 namespace sys {
 
+// The user's home folder: $HOME when it holds an absolute path, else the password database's, else "/".
+std::string GetHomeFolder();
+
 // $XDG_DATA_HOME when it holds an absolute path, else $HOME/.local/share (the home folder taken from the
 // password database when HOME is unset). UTF-8, without a trailing "/". The folder may not exist yet.
 std::string GetAppDataFolder();

@@ -86,7 +86,8 @@ CExplorer::~CExplorer() {
     Destroy();
 }
 
-bool CExplorer::Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* events) {
+bool CExplorer::Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* events,
+                       const wchar_t* noticeOnly) {
     if (m_hwnd != nullptr || !web::RegisterArea(&CExplorer::AreaProc)) return false;
     m_events = events;
     m_hwnd = CreateWindowEx(0, web::kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect.left,
@@ -94,8 +95,11 @@ bool CExplorer::Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* 
                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     if (m_hwnd == nullptr) return false;
     SetWindowLongPtr(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_noticeText = noticeOnly != nullptr ? noticeOnly : NoticeText();
     const web::BackendFactory factory = web::InstalledBackendFactory();
-    if (factory) {
+    if (noticeOnly != nullptr) {
+        // Nothing to show: no helper is started for it.
+    } else if (factory) {
         m_backend = factory(m_hwnd, this);
     } else if (!ui::CurrentBackend().IsInteractive()) {
         platform_log::Write(
@@ -123,7 +127,7 @@ void CExplorer::ShowNotice() {
     (void)ui::RegisterStandardControls();
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    m_notice = CreateWindowEx(0, L"Static", NoticeText(), WS_CHILD | WS_VISIBLE | SS_CENTER, 0,
+    m_notice = CreateWindowEx(0, L"Static", m_noticeText.GetString(), WS_CHILD | WS_VISIBLE | SS_CENTER, 0,
                               client.bottom / 3, client.right, 40, m_hwnd, nullptr, nullptr, nullptr);
 }
 

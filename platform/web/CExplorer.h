@@ -42,8 +42,11 @@ public:
     CExplorer& operator=(const CExplorer&) = delete;
 
     // Makes the control's window (a child of parent, client coordinates) and its back end. False only when
-    // the window cannot be made; without a back end the window shows the notice.
-    bool Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* events);
+    // the window cannot be made; without a back end the window shows the notice. With noticeOnly, no back
+    // end is started at all and the window shows that text in place of the notice (a page that has no
+    // address to load).
+    bool Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* events,
+                const wchar_t* noticeOnly = nullptr);
     // Quits the back end and destroys the window.
     void Destroy();
     HWND GetSafeHwnd() const { return m_hwnd; }
@@ -84,6 +87,7 @@ private:
 
     HWND m_hwnd = nullptr;
     HWND m_notice = nullptr;
+    CString m_noticeText;
     IExplorerEvents* m_events = nullptr;
     std::unique_ptr<web::IBackend> m_backend;
     std::string m_location;

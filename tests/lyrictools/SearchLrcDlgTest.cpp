@@ -273,6 +273,29 @@ TEST_F(SearchLrcDlgTest, ADownloadIsWrittenIntoTheLyricFolderAndAnnounced) {
     EXPECT_EQ(found.size(), 2u);
 }
 
+// With no lookup host configured (the default) a search asks nothing and says plainly that no service is
+// configured, never that the network failed; a search through the host works again once one is set.
+TEST_F(SearchLrcDlgTest, WithoutALookupHostTheSearchSaysNoServiceIsConfigured) {
+    m_service.On("/getLrcPath.aspx", FakeService::Reply::Ok("LrcPath=http://h/a.lrc;"));
+    SetLookupHost("");
+    CSearchLrcDlg& dlg = Open();
+    dlg.SetSongAndSearch(L"", L"歌手", L"歌名.mp3", L"", 0);
+    uitest::Pump();
+    EXPECT_TRUE(Visible(dlg, kStatus));
+    EXPECT_EQ(Text(dlg, kStatus), LoadResString(4002));
+    EXPECT_NE(Text(dlg, kStatus).Find(L"尚未配置在线服务"), -1) << "the wording of the other commands";
+    for (const int id : {kNothingFound, kSuggestion, kLink}) EXPECT_FALSE(Visible(dlg, id)) << id;
+    EXPECT_TRUE(dlg.GetDlgItem(kSearch)->IsWindowEnabled());
+    EXPECT_EQ(dlg.List().GetItemCount(), 0);
+    EXPECT_TRUE(m_service.Requests().empty());
+    SaveRender(dlg, "SearchLrcDlg383NoService.png");
+
+    SetLookupHost(m_service.Url("/"));
+    dlg.SendMessage(WM_COMMAND, kSearch, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.List().GetItemCount() == 1; }));
+    EXPECT_FALSE(Visible(dlg, kStatus));
+}
+
 TEST_F(SearchLrcDlgTest, ErrorPagesAndFailedConnectionsAreToldInTheStatusLine) {
     m_service.On("/page.lrc", FakeService::Reply::Ok("<HTML><body>gone</body></HTML>"));
     m_service.On("/empty.lrc", FakeService::Reply::Ok(""));

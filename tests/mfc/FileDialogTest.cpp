@@ -1,7 +1,9 @@
 // The file-open dialog driven by keys and the mouse over a folder made for the test: the filter decides which
-// files are listed, a picked file (or several with multi-select) comes back as paths, Cancel gives IDCANCEL,
-// typed names move between folders and a path into another folder is shown before it can be chosen, and a
-// result that does not fit the caller's buffer is refused without writing past it.
+// files are listed, a picked file (or several with multi-select) comes back as paths, Cancel, Escape and the
+// caption's close box give IDCANCEL, typed names move between folders and a typed path to a file chooses it,
+// the dialog opens in the folder named, else the last one used, else the home folder, and a result that does
+// not fit the caller's buffer is refused without writing past it.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/mfc/ScriptedDialog.h"
 #include "tests/ui/UiTestSupport.h"
@@ -179,12 +182,12 @@ TEST_F(FileDialogTest, OneFileOfAMultiSelectDialogIsItsFullPath) {
     EXPECT_EQ(p, nullptr);
 }
 
-TEST_F(FileDialogTest, TypedNamesMoveBetweenFoldersAndAPathElsewhereIsShownFirst) {
+TEST_F(FileDialogTest, TypedNamesMoveBetweenFoldersAndATypedPathToAFileChoosesIt) {
     Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"Text|*.txt||");
     const std::wstring root = Root();
     dialog.m_ofn.lpstrInitialDir = root.c_str();
-    std::wstring afterSub, afterUp, afterPath, nameAfterPath;
-    std::vector<std::wstring> filesAfterPath;
+    std::wstring afterSub, afterUp, afterFullFolder;
+    const std::wstring fullSub = In("sub");
     dialog.steps = {
         [&](Dialog&) {
             ui::headless::TypeText(L"sub");
@@ -197,24 +200,113 @@ TEST_F(FileDialogTest, TypedNamesMoveBetweenFoldersAndAPathElsewhereIsShownFirst
         },
         [&](Dialog& d) {
             afterUp = d.CurrentFolder();
-            ui::headless::TypeText(L"sub/inner.txt");
+            ui::headless::TypeText(fullSub);
             ui::headless::PressKey(VK_RETURN);
         },
         [&](Dialog& d) {
-            // Still open: the dialog went to the folder and shows the name there.
-            afterPath = d.CurrentFolder();
-            nameAfterPath = NameField(d);
-            filesAfterPath = Strings(d, IDC_FILEDLG_FILES);
+            afterFullFolder = d.CurrentFolder();
+            ui::headless::TypeText(L"..");
             ui::headless::PressKey(VK_RETURN);
         },
     };
-    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.DoModal(), mfctest::kStepsRanOut);
     EXPECT_EQ(afterSub, In("sub"));
     EXPECT_EQ(afterUp, root);
-    EXPECT_EQ(afterPath, In("sub"));
-    EXPECT_EQ(nameAfterPath, L"inner.txt");
-    EXPECT_EQ(filesAfterPath, (std::vector<std::wstring>{L"inner.txt"}));
-    EXPECT_EQ(dialog.GetPathName(), CString(In("sub/inner.txt")));
+    EXPECT_EQ(afterFullFolder, In("sub")) << "a full path to a folder goes there";
+
+    // A path to a file, full or from the folder shown, is chosen with one Enter, whatever the filter.
+    const struct {
+        const char* name;
+        std::wstring typed;
+        const char* chosen;
+    } cases[] = {
+        {"path from the folder shown", L"../sub/inner.txt", "sub/inner.txt"},
+        {"full path", In("sub/inner.txt"), "sub/inner.txt"},
+        {"full path the filter hides", In("d.png"), "d.png"},
+        {"full path with spaces around", L"  " + In("notes/../a.txt") + L" ", "a.txt"},
+    };
+    for (const auto& c : cases) {
+        Dialog pick(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"Text|*.txt||");
+        const std::wstring notes = In("notes");
+        pick.m_ofn.lpstrInitialDir = notes.c_str();
+        pick.steps = {[&](Dialog&) {
+            ui::headless::TypeText(c.typed);
+            ui::headless::PressKey(VK_RETURN);
+        }};
+        EXPECT_EQ(pick.DoModal(), IDOK) << c.name;
+        EXPECT_EQ(pick.GetPathName(), CString(In(c.chosen))) << c.name;
+        ui::headless::ResetInput();
+    }
+}
+
+// Where the caller names no folder, the dialog opens where the last file was chosen, and once that folder
+// is gone, in the user's home; never in the program's working folder.
+TEST_F(FileDialogTest, OpensInTheNamedFolderElseTheLastOneUsedElseTheHomeFolder) {
+    const fs::path home = m_root / "home";
+    fs::create_directory(home);
+    const char* savedHome = std::getenv("HOME");
+    const std::string saved = savedHome != nullptr ? savedHome : "";
+    setenv("HOME", home.c_str(), 1);
+    const auto openedIn = [](const wchar_t* initialDir, const std::wstring& typed) {
+        Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"All|*.*||");
+        dialog.m_ofn.lpstrInitialDir = initialDir;
+        std::wstring folder;
+        dialog.steps = {[&](Dialog& d) {
+            folder = d.CurrentFolder();
+            if (typed.empty()) {
+                ui::headless::PressKey(VK_ESCAPE);
+            } else {
+                ui::headless::TypeText(typed);
+                ui::headless::PressKey(VK_RETURN);
+            }
+        }};
+        (void)dialog.DoModal();
+        ui::headless::ResetInput();
+        return folder;
+    };
+    const std::wstring root = Root();
+    EXPECT_EQ(openedIn(root.c_str(), L"sub/inner.txt"), root) << "the folder the caller names";
+    EXPECT_EQ(openedIn(nullptr, L""), In("sub")) << "the folder of the last file chosen";
+    EXPECT_EQ(openedIn(root.c_str(), L""), root) << "a named folder still wins";
+    fs::remove_all(m_root / "sub");
+    EXPECT_EQ(openedIn(nullptr, L""), text::Utf8ToWide(home.string())) << "the home folder";
+    if (savedHome != nullptr) {
+        setenv("HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+}
+
+// The caption's close box cancels as Escape does.
+TEST_F(FileDialogTest, TheCaptionsCloseBoxCancels) {
+    Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"Text|*.txt||");
+    const std::wstring root = Root();
+    dialog.m_ofn.lpstrInitialDir = root.c_str();
+    LRESULT hit = HTNOWHERE;
+    wchar_t caption[64] = {};
+    dialog.steps = {[&](Dialog& d) {
+        GetWindowText(d.m_hWnd, caption, 64);
+        RECT window{};
+        GetWindowRect(d.m_hWnd, &window);
+        POINT client{0, 0};
+        ClientToScreen(d.m_hWnd, &client);
+        // The close box sits at the right end of the caption, above the client area.
+        POINT box{window.right - 1, window.top};
+        for (; box.x > window.left; --box.x) {
+            for (box.y = window.top; box.y < client.y; ++box.y) {
+                hit = SendMessage(d.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(box.x, box.y));
+                if (hit == HTCLOSE) break;
+            }
+            if (hit == HTCLOSE) break;
+        }
+        sys::Clock::Advance(5000);
+        ui::headless::MouseMove(box.x, box.y);
+        ui::headless::Click();
+    }};
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(hit, HTCLOSE);
+    EXPECT_STREQ(caption, L"打开");
+    EXPECT_EQ(dialog.GetPathName(), CString());
 }
 
 TEST_F(FileDialogTest, EnterInTheFolderListOpensTheFolder) {

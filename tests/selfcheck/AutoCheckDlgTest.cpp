@@ -1,7 +1,8 @@
 // The self-check dialog headless, with the local double of the service behind its repairs: what the checks
-// show for each flag, the decoder repair that starts by itself and runs to the finished bar, one font repair
-// however often its button is pressed, the buttons the menu hides, a failure or a close that ends the dialog
-// while a download runs. Rendered in its states for review.
+// show for each flag (and what they say cannot be repaired here), the decoder repair that starts by itself
+// and runs to the finished bar, one font repair however often its button is pressed, the buttons the menu
+// hides, a close that ends the dialog while a download runs, and every repair that cannot finish ending with
+// its reason in its row. Rendered in its states for review.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -160,19 +161,30 @@ TEST_F(AutoCheckDlgTest, WithEverythingPresentOnlyTheChecksRun) {
     EXPECT_EQ(m_service.RequestCount(), 0u);
 }
 
-TEST_F(AutoCheckDlgTest, MissingComponentsShowInRedAndOfferTheirRepairs) {
+// The font is missing and can be repaired; no Flash plug-in can be had on this system and the media player
+// is the program's own decoders, so those rows say plainly that nothing here repairs them, and offer no
+// link to a download page or another system's installation steps.
+TEST_F(AutoCheckDlgTest, MissingComponentsShowWhatCanAndCannotBeRepairedHere) {
     SetFlags(1, 0, 0, 0);
     ScriptedCheck dlg([](ScriptedCheck& d) {
         PumpUntil([&] { return d.Status(IDC_CHECK_OVERALL).GetText() == L"QOVI体检已完成"; });
-        const std::pair<int, UINT> texts[] = {
-            {IDC_CHECK_FLASH, 1032}, {IDC_CHECK_MEDIA_PLAYER, 1033}, {IDC_CHECK_FONT, 1031}};
-        for (const auto& [id, string] : texts) {
-            EXPECT_EQ(d.Status(id).GetText(), LoadResString(string)) << id;
-            EXPECT_EQ(d.Status(id).GetTextColor(), RGB(255, 0, 0)) << id;
+        const struct {
+            int id;
+            CString text;
+            COLORREF ink;
+        } rows[] = {
+            {IDC_CHECK_FONT, LoadResString(1031), RGB(255, 0, 0)},
+            {IDC_CHECK_FLASH, L"本系统没有Flash插件，也无法在此安装", RGB(80, 80, 80)},
+            {IDC_CHECK_MEDIA_PLAYER, L"程序自带的解码组件不完整，请重新安装本程序", RGB(255, 0, 0)},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(d.Status(row.id).GetText(), row.text) << row.id;
+            EXPECT_EQ(d.Status(row.id).GetTextColor(), row.ink) << row.id;
         }
-        EXPECT_TRUE(Visible(d.m_hWnd, IDC_CHECK_FLASH_LINK));
+        EXPECT_FALSE(Visible(d.m_hWnd, IDC_CHECK_FLASH_LINK)) << "no page to fetch a plug-in from";
+        EXPECT_FALSE(d.IsButtonVisible(ID_CHECK_MEDIA_PLAYER_HELP));
         EXPECT_EQ(ButtonText(d, ID_CHECK_FONT_REPAIR), L"修复");
-        EXPECT_EQ(ButtonText(d, ID_CHECK_MEDIA_PLAYER_HELP), L"安装提示");
+        EXPECT_TRUE(d.IsButtonVisible(ID_CHECK_FONT_REPAIR));
         EXPECT_EQ(d.RepairThreadsStarted(), 0) << "only the decoder repairs itself";
         Render(d, "SelfCheckMissing430.png");
         d.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CHECK_RUN_NOW, BN_CLICKED), 0);
@@ -272,13 +284,69 @@ TEST_F(AutoCheckDlgTest, FromTheMenuTheRunButtonAndAPromptAlreadyOffAreHidden) {
     }
 }
 
-TEST_F(AutoCheckDlgTest, AFailedRepairStepEndsTheDialog) {
-    SetFlags(0, 1, 1, 1);
-    ServeDecoderPack([](std::string) { return FakeService::Reply::Status(404); });
-    ScriptedCheck dlg([](ScriptedCheck&) {});
-    Prepare(dlg);
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_FALSE(fs::exists(m_temp.path() / "data/ZAQOVI/VideoDecoder62.7z"));
+// A repair that cannot finish ends in its row with the reason in red, and the dialog stays open: without a
+// service it fails at once, and a step that fails, or ends without passing the repair on, ends it too. The
+// font's button offers the repair again.
+TEST_F(AutoCheckDlgTest, EveryRepairEndsWithItsResultInItsRow) {
+    enum Serve { kNoService, kConfigWithoutMain, kPackRefused, kCodecsRefused };
+    const struct {
+        const char* name;
+        int kind;
+        Serve serve;
+        const wchar_t* text;
+    } cases[] = {
+        {"decoder, no service", PACK_DECODER, kNoService, L"修复失败：尚未配置在线服务，无法下载修复包"},
+        {"font, no service", PACK_FONT, kNoService, L"修复失败：尚未配置在线服务，无法下载修复包"},
+        {"no pack entry", PACK_DECODER, kConfigWithoutMain, L"修复失败：修复包未能下载或安装"},
+        {"pack refused", PACK_DECODER, kPackRefused, L"修复失败：服务器拒绝了修复包的下载"},
+        {"codecs not registered", PACK_DECODER, kCodecsRefused, L"修复失败：解码器注册未成功"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_temp.path() / "data");
+        const std::size_t asked = m_service.RequestCount();
+        if (c.serve == kConfigWithoutMain) {
+            m_service.On("/config/DowmCodecActive6.2.ini",
+                         FakeService::Reply::Ok("[Other]\r\nFileSize=5\r\n"));
+        } else if (c.serve == kPackRefused) {
+            ServeDecoderPack([](std::string) { return FakeService::Reply::Status(404); });
+        } else if (c.serve == kCodecsRefused) {
+            ServeDecoderPack([](std::string bytes) { return FakeService::Reply::Ok(bytes); });
+        }
+        const bool font = c.kind == PACK_FONT;
+        SetFlags(font ? 1 : 0, 1, 1, font ? 0 : 1);
+        const int status = font ? IDC_CHECK_FONT : IDC_CHECK_DECODER;
+        ScriptedCheck dlg([&](ScriptedCheck& d) {
+            PumpUntil([&] { return d.Status(IDC_CHECK_OVERALL).GetText() == L"QOVI体检已完成"; });
+            if (font) d.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CHECK_FONT_REPAIR, BN_CLICKED), 0);
+            PumpUntil([&] { return d.RepairFailed(c.kind) || d.DecoderInstalled(); });
+            EXPECT_TRUE(d.RepairFailed(c.kind));
+            EXPECT_TRUE(Visible(d.m_hWnd, status)) << "the row shows its text again in place of the bar";
+            EXPECT_EQ(d.Status(status).GetText(), c.text);
+            EXPECT_EQ(d.Status(status).GetTextColor(), RGB(255, 0, 0));
+            if (font) {
+                EXPECT_EQ(ButtonText(d, ID_CHECK_FONT_REPAIR), L"修复");
+                EXPECT_FALSE(d.FontRepairStarted());
+            }
+            if (c.serve == kNoService) {
+                EXPECT_EQ(d.RepairThreadsStarted(), 0) << "nothing is asked of a service that is not there";
+                Render(d, font ? "SelfCheckFontRepairFailed.png" : "SelfCheckRepairFailed.png");
+            }
+            d.SendMessage(WM_CLOSE);
+        });
+        Prepare(dlg);
+        if (c.serve == kNoService) dlg.Run().configBase.Empty();
+        if (c.serve == kCodecsRefused) dlg.Run().registrar = [](const CString&) { return false; };
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "the dialog stays until the user closes it";
+        EXPECT_EQ(UserSettings::Instance()->GetDowmCodecDlgShow(), font ? 1 : 0);
+        EXPECT_EQ(UserSettings::Instance()->GetXFontShow(), font ? 0 : 1);
+        if (c.serve == kNoService) {
+            EXPECT_EQ(m_service.RequestCount(), asked);
+        }
+        if (c.serve == kPackRefused) {
+            EXPECT_FALSE(fs::exists(m_temp.path() / "data/ZAQOVI/VideoDecoder62.7z"));
+        }
+    }
 }
 
 }  // namespace

@@ -259,6 +259,7 @@ public:
     bool FlashPlayerPresent() override { return flash; }
     bool MediaPlayerPresent() override { return mediaPlayer; }
     bool SecondFontPresent() override { return font; }
+    bool ProgramDecodersPresent() override { return decoders; }
     CString PackFolder() override { return packFolder; }
     CString BinFolder() override { return binFolder; }
     CString OnlineDecoderVersion() override {
@@ -269,6 +270,7 @@ public:
     bool flash = true;
     bool mediaPlayer = true;
     bool font = true;
+    bool decoders = false;
     CString packFolder;
     CString binFolder;
     CString online;
@@ -289,6 +291,7 @@ TEST_F(PrerequisitesTest, DecoderPackCountsWhenDownloadedInstalledAndNotOlderTha
         const wchar_t* online;
         int expected;
         bool asksOnline;
+        bool decoders = false;
     } cases[] = {
         {"no pack", false, false, true, "105", L"", 0, false},
         {"download unfinished", true, true, true, "105", L"", 0, false},
@@ -299,6 +302,11 @@ TEST_F(PrerequisitesTest, DecoderPackCountsWhenDownloadedInstalledAndNotOlderTha
         {"newer online", true, false, true, "105", L"106", 0, true},
         {"numbers, not text", true, false, true, "99", L"100", 0, true},
         {"installed unreadable", true, false, true, "", L"1", 0, true},
+        // Without an installed pack the program's own decoders are the decoder, and nothing is asked; an
+        // installed pack is still kept current.
+        {"own decoders, no pack", false, false, false, "", L"", 1, false, true},
+        {"own decoders, download unfinished", true, true, true, "105", L"", 1, false, true},
+        {"own decoders, installed pack outdated", true, false, true, "105", L"106", 0, true, true},
     };
     for (const auto& c : cases) {
         TempDir packs, bin;
@@ -312,6 +320,7 @@ TEST_F(PrerequisitesTest, DecoderPackCountsWhenDownloadedInstalledAndNotOlderTha
         probe.packFolder = Wide(packs.path());
         probe.binFolder = Wide(bin.path());
         probe.online = c.online;
+        probe.decoders = c.decoders;
         UserSettings* settings = UserSettings::Instance();
         settings->SetDowmCodecDlgShow(7);
         CheckPrerequisites(probe, *settings);
@@ -320,7 +329,9 @@ TEST_F(PrerequisitesTest, DecoderPackCountsWhenDownloadedInstalledAndNotOlderTha
     }
 }
 
-TEST_F(PrerequisitesTest, SelfCheckOpensOnlyWithoutAutocheckWhenAComponentIsMissing) {
+// Only a component the self-check can repair opens it at start: the Flash player cannot exist here and the
+// media player is the program's own decoders, which no repair brings back.
+TEST_F(PrerequisitesTest, SelfCheckOpensOnlyWithoutAutocheckWhenARepairableComponentIsMissing) {
     TempDir packs;
     WriteFileBytes(packs / "VideoDecoder62.7z", "pack");
     fs::create_directories(m_app.bin() / "Codec");
@@ -331,8 +342,8 @@ TEST_F(PrerequisitesTest, SelfCheckOpensOnlyWithoutAutocheckWhenAComponentIsMiss
         int autoCheck;
         bool expected;
     } cases[] = {
-        {"all present", true, true, true, 0, false},      {"no flash", false, true, true, 0, true},
-        {"no media player", true, false, true, 0, true},  {"no font", true, true, false, 0, true},
+        {"all present", true, true, true, 0, false},      {"no flash", false, true, true, 0, false},
+        {"no media player", true, false, true, 0, false}, {"no font", true, true, false, 0, true},
         {"autocheck off", false, false, false, 1, false},
     };
     for (const auto& c : cases) {

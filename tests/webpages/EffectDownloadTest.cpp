@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/StringTable.h"
+#include "online/ServiceNotConfigured.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
@@ -185,6 +187,21 @@ TEST_F(EffectDownloadDlgTest, ADownloadLinkReachesTheOwnerAndOrdinaryLinksDoNot)
 
 // With the default skin: the window takes the skin's size, centred, the page above the cancel button.
 class EffectDownloadSkinTest : public webtest::WebDialogTest {};
+
+// The catalogue of a service that is not configured has no address: its page area says so, and no browser
+// starts.
+TEST_F(EffectDownloadSkinTest, WithoutAServiceThePageAreaSaysSo) {
+    const int made = m_fakes.Made();
+    auto page = MakeEffectDownloadPage(nullptr, nullptr, L"", {kSoundTab1, 1, 7});
+    ASSERT_TRUE(page->Create(IDD_EFFECT_DOWNLOAD, nullptr));
+    EXPECT_EQ(m_fakes.Made(), made);
+    const HWND browser = ::GetDlgItem(page->m_hWnd, static_cast<int>(IDC_EFFECT_DOWNLOAD_BROWSER));
+    EXPECT_EQ(webtest::BrowserNotice(browser), LoadResString(IDS_SERVICE_NOT_CONFIGURED));
+    page->ShowWindow(SW_SHOW);
+    uitest::Pump();
+    SaveRender(page->m_hWnd, "EffectDownload-noservice.png");
+    page->DestroyWindow();
+}
 
 TEST_F(EffectDownloadSkinTest, TheSkinSizesThePageAndPlacesTheCancelButton) {
     auto page = MakeEffectDownloadPage(nullptr, nullptr, L"https://s.test/catalogue", {kSoundTab1, 1, 7});

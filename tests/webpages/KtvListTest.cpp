@@ -268,6 +268,30 @@ TEST_F(KtvListTest, AResizeKeepsTheBrowsersPlace) {
     EXPECT_EQ(BrowserRect(m_page).bottom, 520);
 }
 
+// With no service configured the song library starts no browser: its notice says so in the words of the
+// other commands, with no link to reconnect, and refreshing asks nothing.
+TEST_F(KtvListTest, WithoutAServiceTheNoticeSaysSoAndNothingIsNavigated) {
+    CKtvListDlg::Release();
+    UrlConfig::Global().KtvLstURL = L"";
+    UrlConfig::Global().KtvLstPingFenURL = L"";
+    const int made = m_fakes.Made();
+    m_page = MakeSongLibraryPage(&m_parent, RECT{0, 30, 300, 530});
+    ASSERT_NE(m_page, nullptr);
+    EXPECT_EQ(m_fakes.Made(), made) << "no browser for a page without an address";
+    EXPECT_TRUE(m_page->ServiceNotConfigured());
+    for (const UINT id : {IDC_KTV_LIST_REFRESH, IDC_KTV_LIST_RECONNECT}) {
+        EXPECT_EQ(GetWindowLong(::GetDlgItem(m_page->m_hWnd, static_cast<int>(id)), GWL_STYLE) & WS_VISIBLE,
+                  0)
+            << id;
+    }
+    m_page->RefreshPage();
+    EXPECT_EQ(m_fakes.Made(), made);
+    m_page->ShowWindow(SW_SHOW);
+    RedrawWindow(m_parent.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    uitest::Pump();
+    SaveRender(m_page->m_hWnd, "KtvListDlg-noservice.png");
+}
+
 // Until a page shows, the notice and its "刷新" link sit on the skin's page surface; the link opens nothing
 // itself, a press on it goes to the home page.
 TEST_F(KtvListTest, TheRefreshLinkGoesHomeAndTheOfflineNoticeRenders) {

@@ -3,7 +3,9 @@
 // page's time-stamped address and sign-out, both with the scripted browser.
 #include <memory>
 
+#include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "online/ServiceNotConfigured.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/WindowGeometry.h"
 #include "tests/webpages/WebDialogTestSupport.h"
@@ -303,6 +305,28 @@ TEST_F(LoginPageTest, TheAddressCarriesTheLocalTimeWithoutSeparators) {
     CLoginDlg* page = Open();
     EXPECT_EQ(page->PageUrl(), CLoginDlg::StampedAddress(UrlConfig::Global().LoginReturn, now));
     EXPECT_EQ(m_fake->Calls(), std::vector<std::string>{"navigate " + page->PageUrl().ToUtf8()});
+}
+
+// Without an account server the address is only the time stamp: no browser starts, and in place of the
+// loading picture the page area says that no service is configured.
+TEST_F(LoginPageTest, WithoutAServiceThePageSaysSoInPlaceOfTheLoadingPicture) {
+    UrlConfig::Global().LoginReturn = L"";
+    const int made = m_fakes.Made();
+    CLoginDlg* page = CLoginDlg::Instance();
+    ASSERT_TRUE(page->Create(IDD_LOGIN_PAGE, CWnd::FromHandle(m_label)));
+    page->MoveWindow(0, 0, 300, 200, TRUE);
+    EXPECT_EQ(m_fakes.Made(), made);
+    EXPECT_TRUE(page->IsPageShown());
+    EXPECT_FALSE(page->Loading().IsAnimating());
+    const HWND browser = ::GetDlgItem(page->m_hWnd, static_cast<int>(IDC_LOGIN_PAGE_BROWSER));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(webtest::BrowserNotice(browser), LoadResString(IDS_SERVICE_NOT_CONFIGURED));
+    RECT area{};
+    ::GetClientRect(browser, &area);
+    EXPECT_GT(area.right, 0) << "the page area has its size";
+    page->ShowWindow(SW_SHOW);
+    uitest::Pump();
+    SaveRender(page->m_hWnd, "LoginPage147-noservice.png");
 }
 
 TEST_F(LoginPageTest, AnEmptyTitleIsAGoodPageShownInsideTheFrame) {

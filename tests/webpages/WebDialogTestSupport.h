@@ -42,6 +42,15 @@ public:
     std::vector<std::string> steps;
 };
 
+// The text of the notice a browser control shows in place of pages; empty when it shows none.
+inline CString BrowserNotice(HWND browser) {
+    const HWND notice = browser != nullptr ? ::GetWindow(browser, GW_CHILD) : nullptr;
+    if (notice == nullptr || (::GetWindowLong(notice, GWL_STYLE) & WS_VISIBLE) == 0) return CString();
+    wchar_t text[256] = {};
+    ::GetWindowText(notice, text, 256);
+    return text;
+}
+
 class WebDialogTest : public skintest::SkinUiTest {
 protected:
     void SetUp() override {

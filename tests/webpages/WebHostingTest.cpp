@@ -86,6 +86,28 @@ protected:
     PageEvents m_events;
 };
 
+// While no service is configured the pages' addresses are empty, or only the query a dialog added: such an
+// address is no page to load.
+TEST(WebPageAddressTest, OnlyWebAddressesLocalFilesAndAboutPagesLoad) {
+    const struct {
+        const wchar_t* address;
+        bool loads;
+    } cases[] = {
+        {L"http://service.test/page", true},
+        {L"HTTPS://service.test/", true},
+        {L"/opt/app/bin/error.html", true},
+        {L"file:///opt/app/help.html", true},
+        {L"about:blank", true},
+        {L"", false},
+        {L"?20240203090507", false},
+        {L"http://", false},
+        {L"/", false},
+        {L"client/list.aspx", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLoadablePageAddress(c.address), c.loads) << CString(c.address).ToUtf8();
+}
+
 TEST(WebPageTitleTest, FailureMarksAndTheErrorPagesOwnTitle) {
     struct Case {
         const wchar_t* title;
