@@ -68,9 +68,6 @@ Studio::Studio(StudioOptions options) : m_options(options) {
             return;
         }
     }
-    if (std::getenv("JOURNEY_DEV_NO_SELFCHECK"))
-        std::ofstream(m_app->bin() / "VexaVirtualCamera.ini", std::ios::binary | std::ios::app)
-            << "[General]\r\nAUTOCHECK=1\r\n";
     if (m_options.service) {
         m_service = std::make_unique<testing_support::FakeService>();
         const fs::path ini = m_app->bin() / "VexaVirtualCamera.ini";
