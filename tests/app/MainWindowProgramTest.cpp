@@ -351,9 +351,11 @@ TEST_F(MainWindowProgram, CloseAndMinimiseTakeTheWindowsOffTheScreenAndTheTrayIc
     ASSERT_TRUE(desktop.WaitUntil([&] { return desktop.Shown(run->Pid()).size() >= 2; }));
     const std::set<Window> shown = desktop.Shown(run->Pid());
     const XRectangle place = desktop.Place(main);
-    // The caption band, which nothing animates.
-    const XRectangle band{40, 2, 120, 20};
-    const std::vector<std::uint32_t> painted = desktop.Pixels(main, band);
+    // The render panel's button bar, which nothing animates while the pointer is away (the caption's look
+    // follows the activation instead).
+    const Point scene = SceneButton(app);
+    const XRectangle bar{static_cast<short>(scene.x - 150), static_cast<short>(scene.y - 8), 300, 16};
+    const std::vector<std::uint32_t> painted = desktop.Pixels(main, bar);
 
     const struct {
         const char* name;
@@ -373,10 +375,13 @@ TEST_F(MainWindowProgram, CloseAndMinimiseTakeTheWindowsOffTheScreenAndTheTrayIc
         desktop.ClickIn(desktop.TrayIcon(), 12, 12, 2);
         EXPECT_TRUE(desktop.WaitUntil([&] { return desktop.Shown(run->Pid()) == shown; }))
             << desktop.Shown(run->Pid()).size() << " windows on the screen";
+        std::vector<std::uint32_t> now;
         EXPECT_TRUE(desktop.WaitUntil([&] {
             XSync(desktop.display(), False);
-            return desktop.Pixels(main, band) == painted;
-        })) << "painted again";
+            now = desktop.Pixels(main, bar);
+            return now == painted;
+        })) << "painted again: "
+            << std::count(now.begin(), now.end(), 0u) << " black pixels of " << now.size();
     }
 
     EXPECT_EQ(run->StopWith(SIGTERM), 0u) << run->Output();
