@@ -1,6 +1,8 @@
 #include "effects/MediaConverter.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "interfaces/IConvertObject.h"
 
@@ -9,21 +11,56 @@ namespace {
 std::atomic<MediaConverterFactory> g_factory{nullptr};
 std::atomic<CreateConvertObjectFunc> g_creator{nullptr};
 
+class ModuleConverter;
+
+// Every converter that still holds a module object. Panels keep theirs for as long as they live, which may be
+// longer than the module is loaded: when the creator is withdrawn, the objects go back to the module at once.
+std::mutex g_liveLock;
+std::set<ModuleConverter*> g_live;
+
 class ModuleConverter final : public IMediaConverter {
 public:
-    explicit ModuleConverter(IConvertObject* object) : m_object(object) {}
-    ~ModuleConverter() override { m_object->Release(); }
+    explicit ModuleConverter(IConvertObject* object) : m_object(object) {
+        std::lock_guard lock(g_liveLock);
+        g_live.insert(this);
+    }
+    ~ModuleConverter() override {
+        {
+            std::lock_guard lock(g_liveLock);
+            g_live.erase(this);
+        }
+        GiveBack();
+    }
     ModuleConverter(const ModuleConverter&) = delete;
     ModuleConverter& operator=(const ModuleConverter&) = delete;
 
-    int Convert(const std::string& source, const std::string& destination, int mode) override {
-        return m_object->Convert(source.c_str(), destination.c_str(), mode, 0);
+    // Releases the module object; from then on every call fails as a converter without a module would.
+    // Waits for a conversion that runs on another thread.
+    void GiveBack() {
+        std::lock_guard lock(m_objectLock);
+        if (m_object != nullptr) m_object->Release();
+        m_object = nullptr;
     }
-    void SetOutputSize(int width, int height) override { m_object->SetOutputSize(width, height); }
-    void SetGrabPoint(float share) override { m_object->SetGrabPoint(share); }
-    int IsFinished() override { return m_object->IsFinished(); }
+
+    int Convert(const std::string& source, const std::string& destination, int mode) override {
+        std::lock_guard lock(m_objectLock);
+        return m_object != nullptr ? m_object->Convert(source.c_str(), destination.c_str(), mode, 0) : -1;
+    }
+    void SetOutputSize(int width, int height) override {
+        std::lock_guard lock(m_objectLock);
+        if (m_object != nullptr) m_object->SetOutputSize(width, height);
+    }
+    void SetGrabPoint(float share) override {
+        std::lock_guard lock(m_objectLock);
+        if (m_object != nullptr) m_object->SetGrabPoint(share);
+    }
+    int IsFinished() override {
+        std::lock_guard lock(m_objectLock);
+        return m_object != nullptr ? m_object->IsFinished() : 1;
+    }
 
 private:
+    std::mutex m_objectLock;
     IConvertObject* m_object;
 };
 
@@ -32,6 +69,13 @@ std::unique_ptr<IMediaConverter> MakeModuleConverter() {
     IConvertObject* object = creator != nullptr ? creator() : nullptr;
     if (object == nullptr) return nullptr;
     return std::make_unique<ModuleConverter>(object);
+}
+
+// Gives every live converter's object back to the module. The set's lock is held throughout, so a converter
+// that goes meanwhile waits here and is not released twice.
+void GiveBackLiveConverters() {
+    std::lock_guard lock(g_liveLock);
+    for (ModuleConverter* converter : g_live) converter->GiveBack();
 }
 
 }  // namespace
@@ -46,6 +90,7 @@ void InstallMediaConverterFactory(MediaConverterFactory factory) {
 }
 
 void InstallConvertObjectCreator(CreateConvertObjectFunc creator) {
-    g_creator.store(creator);
+    const CreateConvertObjectFunc previous = g_creator.exchange(creator);
     InstallMediaConverterFactory(creator != nullptr ? &MakeModuleConverter : nullptr);
+    if (previous != nullptr && previous != creator) GiveBackLiveConverters();
 }

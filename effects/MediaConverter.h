@@ -2,7 +2,7 @@
 // item's thumbnail): the sound module's converter (CreateConvertObject), reached through a factory that the
 // part owning the module installs. Without one, creating a converter fails and a conversion counts as failed.
 // The factory is installed at start, before the thumbnail worker runs, and removed before the module is
-// unloaded, after the worker stopped; a converter is used on one thread.
+// unloaded, after the worker stopped; a converter is used on one thread, and may outlive the module.
 #pragma once
 
 #include <memory>
@@ -29,5 +29,7 @@ std::unique_ptr<IMediaConverter> CreateConvertObject();
 // Null restores the stand-in that always fails.
 void InstallMediaConverterFactory(MediaConverterFactory factory);
 // Installs a factory whose converters each wrap one object of the module's creator (and release it when
-// they go); null restores the stand-in.
+// they go); null restores the stand-in. Replacing or removing a creator gives the objects of the converters
+// still alive back to its module at once (a running conversion is waited for); those converters then fail
+// like ones without a module, so the module may be unloaded while panels still hold them.
 void InstallConvertObjectCreator(CreateConvertObjectFunc creator);

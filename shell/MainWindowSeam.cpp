@@ -31,6 +31,9 @@ public:
     bool StartSoundTest() override { return startSoundTest != 0; }
     unsigned GetInstalledVersion() override { return installedVersion; }
     void KillProcess(const CString& name) override { CProcessKiller::Global().Kill(name.ToUtf8().c_str()); }
+    void SaveSettingsBeforeTeardown() override {
+        if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp())) app->SaveSettingsBeforeTeardown();
+    }
 };
 
 std::unique_ptr<CApplicationNeighbours> g_neighbours;

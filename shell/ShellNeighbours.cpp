@@ -7,6 +7,7 @@
 #include "core/StartValues.h"
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
+#include "effects/MediaConverter.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
 #include "platform/secrets/SecretStore.h"
@@ -155,6 +156,9 @@ void IShellNeighbours::StopScrollLinks() {
 }
 
 void IShellNeighbours::ReleaseSoundModules() {
+    // The panels keep their converters until they go, after the module was unloaded: withdrawing the creator
+    // gives the module's objects back while its code is still there.
+    InstallConvertObjectCreator(nullptr);
     CInitModules::Release();
 }
 

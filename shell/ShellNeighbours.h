@@ -32,6 +32,8 @@ public:
     virtual BOOL IsVistaOrLater() { return TRUE; }
     virtual bool StartSoundTest() { return false; }
     virtual unsigned GetInstalledVersion() { return 0; }
+    // The main window's teardown is about to begin: the application object saves the settings it loaded.
+    virtual void SaveSettingsBeforeTeardown() {}
     // Ends every process of this user with that name (the application object's loaded killer); null here.
     virtual void KillProcess(const CString& /*name*/) {}
     // The adapter address and disk id the library address carries, as the system gives them.

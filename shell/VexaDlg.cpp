@@ -452,6 +452,8 @@ void CVexaDlg::UpdateModeMenuItem() {
 BOOL CVexaDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     IShellNeighbours& n = Neighbours();
+    // Nothing below may cost the user's settings, whatever fails while the parts go.
+    n.SaveSettingsBeforeTeardown();
     mainWindowClosing = 1;
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
     n.CloseDesktopLyrics();

@@ -276,6 +276,15 @@ int CVexaVirtualCameraApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
+void CVexaVirtualCameraApp::SaveSettingsBeforeTeardown() {
+    if (!m_settingsLoaded || !UserSettings::Exists()) return;
+    UserSettings* settings = UserSettings::Instance();
+    if (settings->Save()) return;
+    std::printf("VexaVirtualCamera: settings NOT saved before the shut-down: %s\n",
+                settings->GetSaveFailure().ToUtf8().c_str());
+    std::fflush(stdout);
+}
+
 void CVexaVirtualCameraApp::OnDumpWritten(const CString& dumpPath) {
     sys::ProcessStart start;
     start.program = GetModuleDir() + L"/VexaCrashReporter";

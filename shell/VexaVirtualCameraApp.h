@@ -26,6 +26,11 @@ public:
     // reporter is not waited for.
     void OnDumpWritten(const CString& dumpPath) override;
 
+    // Saves the loaded settings before the main window's teardown begins, so that a fault while the parts
+    // are taken down cannot cost the user's choices; ExitInstance saves them again at the end. A failure is
+    // said on the standard output. Does nothing when the start-up stopped before the settings were loaded.
+    void SaveSettingsBeforeTeardown();
+
     const CString& VersionText() const { return m_versionText; }
     CString m_lpCmdLine;
 

@@ -92,6 +92,8 @@ struct WindowRecord {
     // WM_SETICON: the icons a display shows for the window (the caller keeps them alive).
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    // A top-level window hidden because its owner was minimised; it comes back when the owner is restored.
+    bool hiddenWithOwner = false;
 };
 
 // The window system's input state: focus, activation, capture, cursor and mouse tracking.

@@ -1,6 +1,7 @@
 #include "platform/ui/WindowState.h"
 
 #include <mutex>
+#include <vector>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
@@ -53,6 +54,40 @@ void UpdateStyle(HWND hwnd, DWORD set, DWORD clear, bool saveRestore) {
     record->style = (record->style & ~clear) | set;
 }
 
+// The shown top-level windows that owner owns (with hide) or those hidden with it (with !hide); the mark
+// moves with the change.
+std::vector<HWND> TakeOwned(HWND owner, bool hide) {
+    UiLock lock;
+    UiState& state = lock.State();
+    std::vector<HWND> owned;
+    WindowRecord* desktop = state.Find(state.Desktop());
+    if (!desktop) return owned;
+    for (HWND top : desktop->children) {
+        WindowRecord* record = state.FindWindowRecord(top);
+        if (!record || record->owner != owner || record->destroying) continue;
+        if (hide ? (record->style & WS_VISIBLE) != 0 : record->hiddenWithOwner) {
+            record->hiddenWithOwner = hide;
+            owned.push_back(top);
+        }
+    }
+    return owned;
+}
+
+void ForgetHiddenWithOwner(HWND hwnd) {
+    UiLock lock(hwnd);
+    if (WindowRecord* record = lock.Window()) record->hiddenWithOwner = false;
+}
+
+// A minimised window's owned windows leave the screen with it and come back when it is restored.
+void ShowOwnedWindows(HWND owner, bool show) {
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    for (HWND owned : TakeOwned(owner, !show)) {
+        SendMessage(owned, WM_SHOWWINDOW, show ? TRUE : FALSE, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+        SetWindowPos(owned, nullptr, 0, 0, 0, 0, kKeep | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        if (show) RedrawWindow(owned, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
 // Whether the focus is the window or one of its descendants.
 bool HoldsFocus(HWND hwnd) {
     const HWND focus = GetFocus();
@@ -72,6 +107,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!before.alive) return FALSE;
     const bool wasVisible = (before.style & WS_VISIBLE) != 0;
     constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    // Shown or hidden by the program, the window no longer follows its owner.
+    if (before.topLevel) ForgetHiddenWithOwner(hwnd);
     if (command == SW_HIDE) {
         if (!wasVisible) return FALSE;
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
@@ -93,6 +130,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             UpdateStyle(hwnd, WS_MINIMIZE | WS_VISIBLE, 0, false);
             if (hadFocus) SetFocus(nullptr);
             if (!(before.style & WS_MINIMIZE)) SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+            if (before.topLevel && !(before.style & WS_MINIMIZE)) ShowOwnedWindows(hwnd, false);
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
             if (activate) SetActiveWindow(hwnd);
             return wasVisible ? TRUE : FALSE;
@@ -108,6 +146,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             }
             SetWindowPos(hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            if (before.topLevel && (before.style & WS_MINIMIZE)) ShowOwnedWindows(hwnd, true);
             break;
         }
         case SW_RESTORE:
@@ -131,6 +170,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 if (wasMinimized)
                     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
+            if (wasMinimized && before.topLevel) ShowOwnedWindows(hwnd, true);
             break;
         }
         case SW_SHOWNOACTIVATE:

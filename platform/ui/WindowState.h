@@ -21,9 +21,15 @@ constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
 constexpr int SW_FORCEMINIMIZE = 11;
 
+// The lParam of WM_SHOWWINDOW when a window is hidden or shown with its minimised or restored owner.
+constexpr LPARAM SW_PARENTCLOSING = 1;
+constexpr LPARAM SW_PARENTOPENING = 3;
+
 // Whether the window was visible before the call. Showing a top-level window activates it unless the command
 // says otherwise (SW_SHOWNA, SW_SHOWNOACTIVATE, SW_SHOWMINNOACTIVE). Minimised windows keep their rectangle
-// and are not drawn; maximising fills the work area.
+// and are not drawn; maximising fills the work area. Minimising a top-level window hides the windows it owns
+// that were shown (WM_SHOWWINDOW with SW_PARENTCLOSING); restoring it shows them again (SW_PARENTOPENING),
+// unless they were shown or hidden meanwhile.
 BOOL ShowWindow(HWND hwnd, int command);
 // WS_VISIBLE on the window and on every ancestor.
 BOOL IsWindowVisible(HWND hwnd);

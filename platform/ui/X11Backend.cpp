@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/TextConv.h"
@@ -92,6 +93,11 @@ WindowInfo ReadWindow(HWND hwnd) {
         }
     }
     return info;
+}
+
+// Whether a window manager runs on the screen: it owns the screen's WM_S selection.
+bool WindowManagerRuns(const X11Backend::Impl& m) {
+    return XGetSelectionOwner(m.display, m.atoms.wmSelection) != None;
 }
 
 // Popups without a caption that belong to another window (menus, tips, balloons) or are tool windows are
@@ -263,6 +269,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.wmState = XInternAtom(display, "WM_STATE", False);
     a.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     a.netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    a.wmSelection = XInternAtom(display, ("WM_S" + std::to_string(impl->screen)).c_str(), False);
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -641,11 +648,18 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             if (w.mapped) XUnmapWindow(m->display, w.id);
             w.mapped = false;
         } else if (!w.iconic) {
-            if (!w.mapped) {
-                XMapWindow(m->display, w.id);
-                w.mapped = true;
+            if (WindowManagerRuns(*m)) {
+                if (!w.mapped) {
+                    XMapWindow(m->display, w.id);
+                    w.mapped = true;
+                }
+                XIconifyWindow(m->display, w.id, m->screen);
+            } else {
+                // Only a window manager iconifies; without one the request is lost and the window would stay
+                // on the screen, taking no input. It leaves the screen as an icon would.
+                if (w.mapped) XUnmapWindow(m->display, w.id);
+                w.mapped = false;
             }
-            XIconifyWindow(m->display, w.id, m->screen);
             w.iconic = true;
         }
     } else if (w.mapped || w.iconic) {

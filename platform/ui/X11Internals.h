@@ -74,6 +74,7 @@ struct Atoms {
     Atom netWmPid = 0;
     Atom netWmIcon = 0;
     Atom netActiveWindow = 0;
+    Atom wmSelection = 0;  // WM_S<screen>, owned by the screen's window manager
 };
 
 }  // namespace ui::x11

@@ -30,6 +30,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "tests/app/ProgramRun.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
@@ -40,6 +41,9 @@
 namespace {
 
 using apptest::IsMainWindowTitle;
+using apptest::kOutputTimeoutMs;
+using apptest::kProcessTimeoutMs;
+using apptest::ProgramRun;
 using apptest::WindowTitle;
 
 namespace fs = std::filesystem;
@@ -49,84 +53,12 @@ using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
-constexpr DWORD kProcessTimeoutMs = 60000;
-constexpr int kOutputTimeoutMs = 60000;
 constexpr char kReady[] = "running until SIGINT or SIGTERM";
 constexpr wchar_t kInstanceMutex[] = L"{12AFEFAA-3055-4ff9-BEBC-4752393AE045}";
 
 CString Wide(const fs::path& path) {
     return CString(path.string());
 }
-
-// One run of the program with arguments; its standard output comes through a FIFO, read as it arrives.
-class ProgramRun {
-public:
-    ProgramRun(const AppFolder& app, const TempDir& temp, const std::string& tag,
-               std::vector<CString> arguments = {}) {
-        const fs::path fifo = temp / ("out-" + tag);
-        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        m_fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        sys::ProcessStart start;
-        start.program = Wide(app.exe());
-        start.arguments = std::move(arguments);
-        start.workingFolder = Wide(app.bin());
-        start.stdoutFile = Wide(fifo);
-        m_handle = sys::StartProcess(start, &m_pid);
-        EXPECT_NE(m_handle, nullptr);
-    }
-    ~ProgramRun() {
-        if (m_handle) {
-            if (WaitForSingleObject(m_handle, 0) == WAIT_TIMEOUT) TerminateProcess(m_handle, 1);
-            CloseHandle(m_handle);
-        }
-        if (m_fd >= 0) close(m_fd);
-    }
-    bool WaitForOutput(const std::string& marker) {
-        while (m_output.find(marker) == std::string::npos) {
-            if (!ReadSome()) return false;
-        }
-        return true;
-    }
-    // Waits for the end while answering what is sent to this thread's windows (a second start calls on
-    // them); the exit code, or 0xDEAD when it did not end.
-    DWORD WaitForEnd() {
-        for (;;) {
-            const DWORD woke = MsgWaitForMultipleObjects(1, &m_handle, FALSE, kProcessTimeoutMs, QS_ALLINPUT);
-            if (woke == WAIT_OBJECT_0) break;
-            if (woke != WAIT_OBJECT_0 + 1) return 0xDEAD;
-            MSG msg;
-            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-        }
-        DWORD code = 0xDEAD;
-        GetExitCodeProcess(m_handle, &code);
-        while (ReadSome()) {
-        }
-        return code;
-    }
-    DWORD StopWith(int signal) {
-        kill(static_cast<pid_t>(m_pid), signal);
-        return WaitForEnd();
-    }
-    const std::string& Output() const { return m_output; }
-
-private:
-    // False at the end of the output (or when nothing came within the limit). The program's end of the FIFO
-    // is open from its start, so a hang-up means that it closed its output.
-    bool ReadSome() {
-        pollfd waiting{m_fd, POLLIN, 0};
-        if (poll(&waiting, 1, kOutputTimeoutMs) <= 0) return false;
-        char buffer[512];
-        const ssize_t n = read(m_fd, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        m_output.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int m_fd = -1;
-    HANDLE m_handle = nullptr;
-    DWORD m_pid = 0;
-    std::string m_output;
-};
 
 fs::path UserIni(const AppFolder& app) {
     return app.root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "interfaces/IConvertObject.h"
 #include "platform/image/ImageFormat.h"
@@ -149,6 +151,72 @@ TEST(ConvertObjectTest, OutputSizeGrabPointAndTheWorkerModeAreTheObjectsOwn) {
     EXPECT_EQ(object->Convert(nullptr, "x.png", CONVERT_MODE_NOW, 0), 3);
     EXPECT_EQ(object->Convert(clip.c_str(), "x.png", 7, 0), 3);
     object->Release();
+}
+
+// The module's objects as a module counts them: made, released, and any call after the release.
+struct CountedObjects {
+    static inline int made = 0;
+    static inline int released = 0;
+    static inline int callsAfterRelease = 0;
+};
+
+class CountedObject final : public IConvertObject {
+public:
+    int Convert(const char*, const char*, int, int) override { return Call(0); }
+    void Release() override {
+        if (m_released) ++CountedObjects::callsAfterRelease;
+        m_released = true;
+        ++CountedObjects::released;
+    }
+    void SetOutputSize(int, int) override { (void)Call(0); }
+    void SetGrabPoint(float) override { (void)Call(0); }
+    int IsFinished() override { return Call(0); }
+
+private:
+    int Call(int result) {
+        if (m_released) ++CountedObjects::callsAfterRelease;
+        return result;
+    }
+    bool m_released = false;
+};
+
+// The objects stay until the test ends: a released one must still count the calls that reach it.
+std::vector<std::unique_ptr<CountedObject>>& CountedPool() {
+    static std::vector<std::unique_ptr<CountedObject>> pool;
+    return pool;
+}
+
+IConvertObject* CreateCountedObject() {
+    ++CountedObjects::made;
+    return CountedPool().emplace_back(std::make_unique<CountedObject>()).get();
+}
+
+// Panels keep their converters until they go, which is after the module was unloaded: withdrawing the creator
+// gives back the objects of the converters still alive, once each, and those converters then fail without
+// reaching the module; a converter made after the withdrawal does not exist.
+TEST(ConvertObjectTest, ConvertersThatOutliveTheirCreatorGiveTheirObjectsBackAtItsWithdrawal) {
+    CountedObjects::made = CountedObjects::released = CountedObjects::callsAfterRelease = 0;
+    InstallConvertObjectCreator(&CreateCountedObject);
+    std::unique_ptr<IMediaConverter> kept = CreateConvertObject();
+    std::unique_ptr<IMediaConverter> dropped = CreateConvertObject();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(kept->Convert("a.mp4", "a.jpg", CONVERT_MODE_NOW), 0);
+    dropped.reset();
+    EXPECT_EQ(CountedObjects::released, 1) << "a converter that goes releases its object";
+
+    InstallConvertObjectCreator(nullptr);
+    EXPECT_EQ(CountedObjects::released, 2) << "the kept converter's object went back with the creator";
+    EXPECT_EQ(CreateConvertObject(), nullptr);
+    EXPECT_NE(kept->Convert("a.mp4", "a.jpg", CONVERT_MODE_NOW), 0);
+    kept->SetOutputSize(10, 10);
+    kept->SetGrabPoint(0.5f);
+    EXPECT_EQ(kept->IsFinished(), 1);
+    kept.reset();
+    EXPECT_EQ(CountedObjects::released, 2);
+    EXPECT_EQ(CountedObjects::callsAfterRelease, 0);
+    EXPECT_EQ(CountedObjects::made, 2);
+    CountedPool().clear();
 }
 
 }  // namespace

@@ -918,6 +918,100 @@ TEST_F(X11BackendTest, IconifyingAndRestoringByTheWindowManagerReachTheWindow) {
     EXPECT_EQ(shown[static_cast<std::size_t>(kWidth * 5 + 5)], 0xC8C8C8u);
 }
 
+// Whether the X window is on the screen.
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Xvfb runs no window manager, so nobody would carry out an iconify request: a minimised or hidden window
+// leaves the screen itself, together with the window it owns, and comes back painted and taking clicks.
+TEST_F(X11BackendTest, MinimisedOrHiddenWindowsLeaveTheScreenWithTheirOwnedWindowsAndComeBackWhole) {
+    const struct {
+        const char* name;
+        int away;
+        int back;
+        bool ownedFollows;
+    } cases[] = {
+        {"minimised, then restored", SW_MINIMIZE, SW_RESTORE, true},
+        {"minimised, then restored with SW_SHOWNORMAL", SW_MINIMIZE, SW_SHOWNORMAL, true},
+        {"hidden, then shown", SW_HIDE, SW_SHOW, false},
+    };
+    OpenBackend();
+    for (const auto& c : cases) {
+        const Demo demo = MakeDemo();
+        const HWND owned = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 320, 40, 60, 40,
+                                          demo.top, nullptr, nullptr, nullptr);
+        PaintWith(owned, [](HDC dc, const RECT& client) { Fill(dc, client, RGB(10, 90, 200)); });
+        Settle();
+        const Window xWindow = XOf(demo.top);
+        const Window xOwned = XOf(owned);
+        ASSERT_TRUE(Viewable(m_peer, xWindow)) << c.name;
+        ASSERT_TRUE(Viewable(m_peer, xOwned)) << c.name;
+
+        ShowWindow(demo.top, c.away);
+        Settle();
+        EXPECT_FALSE(Viewable(m_peer, xWindow)) << c.name;
+        EXPECT_EQ(Viewable(m_peer, xOwned), !c.ownedFollows) << c.name;
+        EXPECT_EQ(IsWindowVisible(owned) != FALSE, !c.ownedFollows) << c.name;
+
+        ShowWindow(demo.top, c.back);
+        Settle();
+        EXPECT_TRUE(Viewable(m_peer, xWindow)) << c.name;
+        EXPECT_TRUE(Viewable(m_peer, xOwned)) << c.name;
+        EXPECT_FALSE(IsIconic(demo.top)) << c.name;
+        const std::vector<std::uint32_t> shown = ReadX(demo.top, kWidth, kHeight);
+        ASSERT_FALSE(shown.empty()) << c.name;
+        EXPECT_EQ(shown[static_cast<std::size_t>(kWidth * 5 + 5)], 0xC8C8C8u) << c.name << ": painted again";
+        const std::vector<std::uint32_t> ownedShown = ReadX(owned, 60, 40);
+        ASSERT_FALSE(ownedShown.empty()) << c.name;
+        EXPECT_EQ(ownedShown[static_cast<std::size_t>(60 * 20 + 30)], 0x0A5AC8u) << c.name;
+
+        // A real click on the window that came back reaches its child.
+        Recorder::Get().Clear();
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_peer, xWindow, &attributes));
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        XTranslateCoordinates(m_peer, xWindow, DefaultRootWindow(m_peer), 15, 15, &x, &y, &child);
+        XTestFakeMotionEvent(m_peer, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_peer, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(m_peer, Button1, False, CurrentTime);
+        XFlush(m_peer);
+        RunUntil([&] { return Recorder::Get().Count(demo.children[0], WM_LBUTTONUP) > 0; });
+        EXPECT_GT(Recorder::Get().Count(demo.children[0], WM_LBUTTONDOWN), 0) << c.name;
+
+        DestroyWindow(demo.top);
+        Settle();
+    }
+}
+
+// An owned window that the program hid or showed itself while its owner was minimised keeps that state when
+// the owner is restored.
+TEST_F(X11BackendTest, AnOwnedWindowHiddenWhileItsOwnerIsMinimisedStaysHidden) {
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    const HWND owned = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 320, 40, 60, 40, demo.top,
+                                      nullptr, nullptr, nullptr);
+    Settle();
+    Recorder::Get().Clear();
+    ShowWindow(demo.top, SW_MINIMIZE);
+    ShowWindow(owned, SW_HIDE);
+    ShowWindow(demo.top, SW_RESTORE);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(owned));
+    EXPECT_FALSE(Viewable(m_peer, XOf(owned)));
+    EXPECT_TRUE(Viewable(m_peer, XOf(demo.top)));
+    // It heard of its owner's minimising only.
+    std::vector<std::pair<WPARAM, LPARAM>> shows;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.hwnd == owned && call.message == WM_SHOWWINDOW) shows.emplace_back(call.wParam, call.lParam);
+    }
+    const std::vector<std::pair<WPARAM, LPARAM>> expected = {{FALSE, SW_PARENTCLOSING}};
+    EXPECT_EQ(shows, expected);
+}
+
 TEST_F(X11BackendTest, LayeredWindowsGetAnAlphaVisualWhenACompositorRuns) {
     // Play the compositing manager: own its selection before the backend looks.
     const Window stand = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 0, 0, 1, 1, 0, 0, 0);
