@@ -2005,7 +2005,7 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
 
 // The mouse on a row, as the user plays it: a click on the play picture or a double click elsewhere on the
 // row starts that row's song; a single click on the name plays nothing, and a double click on the play
-// picture plays once (its first click did).
+// picture plays once (its first click did). Enter on the selected row plays it too.
 TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
     playback_test::FakePlayerParts parts;
     parts.Install();
@@ -2023,14 +2023,16 @@ TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
         const char* name;
         int column;
         bool twice;
+        bool enter;  // Enter pressed after the click
         std::size_t opened;
     } cases[] = {
-        {"a click on the name", SONG_COLUMN_NAME, false, 0},
-        {"a click on the play picture", SONG_COLUMN_PLAY, false, 1},
-        {"a double click on the name", SONG_COLUMN_NAME, true, 1},
-        {"a double click on the quality mark", SONG_COLUMN_QUALITY, true, 1},
-        {"a double click on the singer", SONG_COLUMN_STATE, true, 1},
-        {"a double click on the play picture plays once", SONG_COLUMN_PLAY, true, 1},
+        {"a click on the name", SONG_COLUMN_NAME, false, false, 0},
+        {"a click on the play picture", SONG_COLUMN_PLAY, false, false, 1},
+        {"a double click on the name", SONG_COLUMN_NAME, true, false, 1},
+        {"a double click on the quality mark", SONG_COLUMN_QUALITY, true, false, 1},
+        {"a double click on the singer", SONG_COLUMN_STATE, true, false, 1},
+        {"a double click on the play picture plays once", SONG_COLUMN_PLAY, true, false, 1},
+        {"Enter on the row a click selected", SONG_COLUMN_NAME, false, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2043,6 +2045,10 @@ TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
         ui::headless::Click();
         if (c.twice) ui::headless::Click();
         uitest::Pump();
+        if (c.enter) {
+            ui::headless::PressKey(VK_RETURN);
+            uitest::Pump();
+        }
         // The worker runs its tasks in order: once a later one was handled, a play task has run.
         ASSERT_EQ(worker->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
         uitest::Pump();
