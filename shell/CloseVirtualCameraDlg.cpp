@@ -71,6 +71,9 @@ BOOL CCloseVirtualCameraDlg::OnInitDialog() {
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     shell::MatchLabelsToBackground(*this, skinIni);
     if (UserSettings::Instance()->GetCloseOpenDlg() != 0) CheckDlgButton(IDC_CLOSE_ALWAYS_ASK, BST_CHECKED);
+    // The program waits on this question, and it is owned by no window of ours: it comes over the topmost
+    // ones too (the settings window sits at the centre of the screen, as the prompt does).
+    SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
     if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
     return TRUE;

@@ -37,14 +37,34 @@ BOOL CMenuEx::LoadImageStrip(CImageList& list, UINT bitmapId) {
 void CMenuEx::ChangeToOwnerDraw(CMenu* menu) {
     if (menu == nullptr) return;
     m_totalHeight = 0;
+    // The callers convert again before each showing: an item converted before keeps its record (an
+    // owner-drawn item has no text of its own to read again); an item changed back to a string since gets a
+    // new one.
+    std::vector<std::unique_ptr<Item>> earlier = std::move(m_items);
+    m_items.clear();
     const UINT count = menu->GetMenuItemCount();
     for (UINT i = 0; i < count; ++i) {
-        auto item = std::make_unique<Item>();
-        menu->GetMenuString(i, item->text, MF_BYPOSITION);
-        const auto image = m_images.find(i);
-        item->image = image != m_images.end() ? image->second : -1;
         const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
         const UINT id = menu->GetMenuItemID(static_cast<int>(i));
+        std::unique_ptr<Item> item;
+        if (state != static_cast<UINT>(-1) && (state & MF_OWNERDRAW)) {
+            MENUITEMINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_DATA;
+            const auto* data = menu->GetMenuItemInfo(i, &info, TRUE)
+                                   ? reinterpret_cast<const Item*>(info.dwItemData)
+                                   : nullptr;
+            const auto found =
+                std::find_if(earlier.begin(), earlier.end(),
+                             [&](const std::unique_ptr<Item>& e) { return e && e.get() == data; });
+            if (found != earlier.end()) item = std::move(*found);
+        }
+        if (!item) {
+            item = std::make_unique<Item>();
+            menu->GetMenuString(i, item->text, MF_BYPOSITION);
+        }
+        const auto image = m_images.find(i);
+        item->image = image != m_images.end() ? image->second : -1;
         item->id = id;
         // An item that opens a sub-menu keeps it: converted as a plain item, the sub-menu would be destroyed.
         if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i)))

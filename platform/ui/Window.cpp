@@ -143,6 +143,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                 return nullptr;
             }
             owner = TopLevelOf(state, parent);
+            // A window owned by a topmost window is topmost too, or it would open behind its owner.
+            if (const WindowRecord* ownerRecord = state.FindWindowRecord(owner);
+                ownerRecord && (ownerRecord->exStyle & WS_EX_TOPMOST))
+                exStyle |= WS_EX_TOPMOST;
         }
         state.CurrentQueue();
         auto record = std::make_unique<WindowRecord>();

@@ -28,13 +28,53 @@ bool Contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-// Places record among its siblings. Top-level windows keep the topmost ones above the others.
+// Whether owner owns hwnd, directly or through the windows between them.
+bool IsOwnedBy(UiState& state, HWND hwnd, HWND owner) {
+    WindowRecord* record = state.FindWindowRecord(hwnd);
+    // A chain of owners is short; the bound only guards against a circle made through GWLP_HWNDPARENT.
+    for (int depth = 0; record && record->owner && depth < 64; ++depth) {
+        if (record->owner == owner) return true;
+        record = state.FindWindowRecord(record->owner);
+    }
+    return false;
+}
+
+// The windows a top-level window owns (and those they own) stay above it, in their own order, wherever it
+// goes within its group: a dialog never hides behind the window it belongs to.
+void KeepOwnedAbove(UiState& state, const WindowRecord& owner, std::vector<HWND>& siblings) {
+    const bool topmost = (owner.exStyle & WS_EX_TOPMOST) != 0;
+    std::vector<HWND> owned;
+    for (HWND h : siblings) {
+        const WindowRecord* r = state.FindWindowRecord(h);
+        // One of the other group is above the owner already (topmost) or may not rise among the topmost.
+        if (r && ((r->exStyle & WS_EX_TOPMOST) != 0) == topmost && IsOwnedBy(state, h, owner.handle))
+            owned.push_back(h);
+    }
+    if (owned.empty()) return;
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(),
+                       [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+        siblings.end());
+    siblings.insert(std::find(siblings.begin(), siblings.end(), owner.handle), owned.begin(), owned.end());
+}
+
+// Places record among its siblings. Top-level windows keep the topmost ones above the others, and their owned
+// windows above themselves; a window made topmost or not takes the windows it owns along.
 void Reorder(UiState& state, WindowRecord& record, HWND insertAfter) {
     WindowRecord* parent = state.Find(record.parent);
     if (!parent) return;
     const bool topLevel = ui::detail::IsTopLevel(state, record);
-    if (insertAfter == HWND_TOPMOST && topLevel) record.exStyle |= WS_EX_TOPMOST;
-    if (insertAfter == HWND_NOTOPMOST && topLevel) record.exStyle &= ~WS_EX_TOPMOST;
+    if ((insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) && topLevel) {
+        for (HWND h : parent->children) {
+            WindowRecord* r = state.FindWindowRecord(h);
+            if (!r || (h != record.handle && !IsOwnedBy(state, h, record.handle))) continue;
+            if (insertAfter == HWND_TOPMOST) {
+                r->exStyle |= WS_EX_TOPMOST;
+            } else {
+                r->exStyle &= ~WS_EX_TOPMOST;
+            }
+        }
+    }
     auto& siblings = parent->children;
     if (insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM && insertAfter != HWND_TOPMOST &&
         insertAfter != HWND_NOTOPMOST &&
@@ -63,6 +103,7 @@ void Reorder(UiState& state, WindowRecord& record, HWND insertAfter) {
         }
     }
     siblings.insert(it, record.handle);
+    if (topLevel) KeepOwnedAbove(state, record, siblings);
 }
 
 // local: in record's client coordinates. A point on the frame belongs to the window itself.

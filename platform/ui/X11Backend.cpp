@@ -100,6 +100,38 @@ bool WindowManagerRuns(const X11Backend::Impl& m) {
     return XGetSelectionOwner(m.display, m.atoms.wmSelection) != None;
 }
 
+// The shown top-level windows from the top down, in the window system's order. The caller may hold
+// Impl::mutex (taken before the window system's lock).
+std::vector<HWND> ShownTopLevels() {
+    UiLock lock;
+    detail::UiState& state = lock.State();
+    std::vector<HWND> order;
+    if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
+        for (HWND top : desktop->children) {
+            const detail::WindowRecord* record = state.FindWindowRecord(top);
+            if (record && (record->style & WS_VISIBLE) && !(record->style & WS_MINIMIZE))
+                order.push_back(top);
+        }
+    }
+    return order;
+}
+
+// Stacks our X windows on the screen in the window system's order, under the highest of them, so that a
+// window drawn over another is the one the window system gives the pointer to (its hit test walks the same
+// order). Without a window manager the server does it; a window manager that framed the windows keeps its
+// own order, which follows the topmost hints and the focus. Called with Impl::mutex held.
+void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order) {
+    std::vector<Window> stack;
+    for (HWND hwnd : order) {
+        const auto it = m.windows.find(hwnd);
+        if (it != m.windows.end() && it->second.id && it->second.mapped && !it->second.iconic)
+            stack.push_back(it->second.id);
+    }
+    if (stack == m.stacked) return;
+    m.stacked = stack;
+    if (stack.size() > 1) XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+}
+
 // Popups without a caption that belong to another window (menus, tips, balloons) or are tool windows are
 // placed by the program alone; the window manager neither frames nor moves them.
 bool WantsOverrideRedirect(const WindowInfo& info) {
@@ -534,6 +566,10 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.argb = argb;
     w.overrideRedirect = overrideRedirect;
     w.rect = info.rect;
+    w.seenX = info.rect.left;
+    w.seenY = info.rect.top;
+    w.seenWidth = width;
+    w.seenHeight = height;
     m.byX[w.id] = hwnd;
     Atom protocols[] = {m.atoms.wmDeleteWindow};
     XSetWMProtocols(m.display, w.id, protocols, 1);
@@ -673,6 +709,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     }
     if (info.isTop && !w.wasTop && w.mapped) XRaiseWindow(m->display, w.id);
     w.wasTop = info.isTop;
+    FollowZOrder(*m, ShownTopLevels());
     XFlush(m->display);
 }
 

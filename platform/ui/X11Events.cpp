@@ -190,6 +190,18 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
+                if (!e.send_event) {
+                    x11::XWin& w = it->second;
+                    const bool restacked = e.x == w.seenX && e.y == w.seenY && e.width == w.seenWidth &&
+                                           e.height == w.seenHeight;
+                    w.seenX = e.x;
+                    w.seenY = e.y;
+                    w.seenWidth = e.width;
+                    w.seenHeight = e.height;
+                    // Restacked (to follow the window system's order): nothing moved, and it answers none
+                    // of our moves.
+                    if (restacked) break;
+                }
                 // Our own requests coming back say nothing new.
                 if (!e.send_event && it->second.pendingConfigures > 0) {
                     --it->second.pendingConfigures;

@@ -178,6 +178,10 @@ private:
         const Window root = DefaultRootWindow(m_control);
         const unsigned locks[] = {LockMask, m_keys.NumLockMask(), m_keys.ScrollLockMask()};
         for (const KeyCombination& combination : wanted) {
+            // A key without Ctrl, Alt or the Windows key is what windows type and answer with (Escape closes
+            // a dialog, Enter confirms it): owned on the display it would reach no window at all, ours
+            // included. Such a combination is watched through the recording alone.
+            if (!(combination.modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN))) continue;
             unsigned keyState = 0;
             const unsigned keycode = m_keys.KeycodeOf(combination.virtualKey, &keyState);
             if (!keycode) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/X11Backend.h"
@@ -49,6 +50,12 @@ struct XWin {
     bool shaped = false;
     bool wasTop = false;
     int pendingConfigures = 0;  // our own moves and sizes whose ConfigureNotify has not come back yet
+    // The geometry the server last reported (or made the window with): a report of the same geometry tells
+    // of a change in the stacking alone.
+    int seenX = 0;
+    int seenY = 0;
+    int seenWidth = 0;
+    int seenHeight = 0;
     RECT rect{};
     std::wstring title;
     PixelBuffer buffer;
@@ -110,6 +117,8 @@ struct X11Backend::Impl {
     mutable std::mutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;
     std::unordered_map<Window, HWND> byX;
+    // Our shown X windows from the top down, as last stacked to follow the window system's order.
+    std::vector<Window> stacked;
     bool closed = false;
 
     std::thread thread;

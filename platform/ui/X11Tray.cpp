@@ -148,6 +148,12 @@ private:
                                     BlackPixel(m_display, DefaultScreen(m_display)),
                                     WhitePixel(m_display, DefaultScreen(m_display)));
             XSelectInput(m_display, window, ButtonPressMask | ButtonReleaseMask | ExposureMask);
+            // The tray sizes the icon from its hints: without them some trays give it a sliver.
+            XSizeHints size{};
+            size.flags = PMinSize | PBaseSize;
+            size.min_width = size.base_width = kIconSize;
+            size.min_height = size.base_height = kIconSize;
+            XSetWMNormalHints(m_display, window, &size);
             // XEmbed version 0, mapped.
             const long info[2] = {0, 1};
             XChangeProperty(m_display, window, m_xembedInfo, m_xembedInfo, 32, PropModeReplace,

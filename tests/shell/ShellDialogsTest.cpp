@@ -201,6 +201,32 @@ TEST_F(ShellDialogsTest, TheExitPathAsksOnlyWhileTheSettingIsOnAndQuitsOnlyOnOk)
     }
 }
 
+// The settings window is topmost at the centre of the screen, where the prompt comes: the prompt comes over
+// it, and a click on its buttons reaches them.
+TEST_F(ShellDialogsTest, ThePromptComesOverATopmostWindowOfTheProgram) {
+    UserSettings::Instance()->SetCloseOpenDlg(1);
+    const HWND settings = CreateWindowEx(WS_EX_TOPMOST, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                                         1024, 768, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(settings, nullptr);
+    HWND prompt = nullptr;
+    HWND under = nullptr;
+    bool topmost = false;
+    CCloseVirtualCameraDlg::SetAutoAnswer([&](CCloseVirtualCameraDlg& dlg) {
+        CRect ok;
+        dlg.GetDlgItem(IDOK)->GetWindowRect(&ok);
+        prompt = dlg.m_hWnd;
+        under = ::GetAncestor(::WindowFromPoint(ok.CenterPoint()), GA_ROOT);
+        topmost = (dlg.GetExStyle() & WS_EX_TOPMOST) != 0;
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    CCloseVirtualCameraDlg dlg(nullptr);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(topmost);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(under, prompt);
+    ::DestroyWindow(settings);
+}
+
 TEST_F(ShellDialogsTest, AnUntickedPromptReachesTheUsersIniWhenTheSettingsAreSaved) {
     UserSettings::Instance()->SetCloseOpenDlg(1);
     CCloseVirtualCameraDlg::SetAutoAnswer([](CCloseVirtualCameraDlg& dlg) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -153,6 +154,53 @@ TEST_F(MenuExTest, TrackedMenuIsDrawnInTheFlatLookAndReturnsTheChoice) {
     EXPECT_EQ(separator, CMenuEx::kSeparator);
     EXPECT_GT(ink, 20);      // the text of the first item
     EXPECT_GT(greyInk, 10);  // the disabled item in grey
+}
+
+// The shell converts its menus again before each showing, and changes an item back to a string between
+// showings (the caption menu's mode item): every item keeps its text, the changed one shows its new text,
+// and no item's record is left dangling or kept twice.
+TEST_F(MenuExTest, ConvertingAgainKeepsEveryText) {
+    HDC screen = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, 20);
+    DeleteDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // Text pixels of the item drawn alone, left and right of x = 36 (two characters end before it, four
+    // after it).
+    const auto ink = [&](UINT position, int left, int right) {
+        DrawAlone(m_menu, position, 0, ODA_DRAWENTIRE, dc);
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = left; x < right; ++x) count += GetPixel(dc, x, y) != CMenuEx::kBackground ? 1 : 0;
+        return count;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool longLastText;
+    };
+    const Case cases[] = {
+        {"converted once more", [] {}, false},
+        {"and again", [] {}, false},
+        {"the last item a string again",
+         [&] { m_menu.ModifyMenu(3, MF_BYPOSITION | MF_STRING, 13, L"退出软件"); }, true},
+        {"converted once more after that", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        m_menu.ChangeToOwnerDraw(&m_menu);
+        EXPECT_EQ(m_menu.GetTotalHeight(), 3 * 20 + 10) << c.name;
+        for (const UINT position : {0u, 2u, 3u}) {
+            EXPECT_NE(m_menu.GetMenuState(position, MF_BYPOSITION) & MF_OWNERDRAW, 0u) << c.name;
+            EXPECT_GT(ink(position, 0, 36), 20) << c.name << ": the text of item " << position;
+        }
+        EXPECT_EQ(ink(3, 36, kWidth) > 20, c.longLastText) << c.name;
+        EXPECT_NE(m_menu.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, 0u) << c.name;
+        EXPECT_EQ(m_menu.GetMenuItemID(3), 13u) << c.name;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST_F(MenuExTest, DisabledItemIsNeverHighlighted) {

@@ -1,5 +1,7 @@
 // Window geometry and state: coordinate mapping through nested children, the SetWindowPos message sequence
 // and what it reports, z-order with topmost windows, hit testing, ShowWindow and EnableWindow.
+#include <vector>
+
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiError.h"
@@ -157,6 +159,53 @@ TEST_F(GeometryTest, ZOrderKeepsTopmostWindowsAboveTheOthers) {
     SetWindowPos(c3, c1, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(GetWindow(c1, GW_HWNDNEXT), c3);
     EXPECT_EQ(GetWindow(c3, GW_HWNDNEXT), c2);
+}
+
+// Owned windows stay above their owner: one made by a topmost window is topmost too (a dialog of the
+// settings window opens over it), and wherever the owner goes, or whichever group it joins, its owned windows
+// come along above it, so the hit test finds them where they overlap it.
+TEST_F(GeometryTest, OwnedWindowsStayAboveTheirOwner) {
+    HWND pinned = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, WS_EX_TOPMOST);
+    HWND page = Make(pinned, WS_CHILD | WS_VISIBLE, 0, 0, 300, 300);
+    HWND dialog = Make(page, WS_POPUP | WS_VISIBLE, 50, 50, 100, 100);
+    HWND tip = Make(dialog, WS_POPUP | WS_VISIBLE, 60, 60, 20, 20);
+    HWND plain = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+    HWND other = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, WS_EX_TOPMOST);
+    const auto order = [] {
+        std::vector<HWND> windows;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) windows.push_back(h);
+        return windows;
+    };
+    const auto topmost = [](HWND h) { return (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), pinned);
+    EXPECT_TRUE(topmost(dialog));
+    EXPECT_TRUE(topmost(tip));
+    EXPECT_EQ(order(), (std::vector<HWND>{other, tip, dialog, pinned, plain}));
+
+    struct Case {
+        const char* name;
+        HWND insertAfter;
+        std::vector<HWND> expected;
+        bool ownedTopmost;
+    };
+    const Case cases[] = {
+        {"the owner to the top", HWND_TOP, {tip, dialog, pinned, other, plain}, true},
+        {"the owner to the bottom of its group", HWND_BOTTOM, {other, tip, dialog, pinned, plain}, true},
+        {"the owner no longer topmost", HWND_NOTOPMOST, {other, tip, dialog, pinned, plain}, false},
+        {"the owner below the plain window", plain, {other, plain, tip, dialog, pinned}, false},
+        {"the owner topmost again", HWND_TOPMOST, {tip, dialog, pinned, other, plain}, true},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(pinned, c.insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_EQ(order(), c.expected) << c.name;
+        EXPECT_EQ(topmost(dialog), c.ownedTopmost) << c.name;
+        EXPECT_EQ(topmost(tip), c.ownedTopmost) << c.name;
+    }
+    // Where they overlap, the hit test finds the dialog over its owner.
+    SetWindowPos(pinned, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(WindowFromPoint(POINT{55, 55}), dialog);
+    EXPECT_EQ(WindowFromPoint(POINT{65, 65}), tip);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), page);
 }
 
 TEST_F(GeometryTest, HitTestingFindsTheDeepestVisibleEnabledWindow) {

@@ -1,6 +1,6 @@
 // Tray icons on an X11 desktop: on a private Xvfb the test plays the tray manager; icons ask it to dock them
-// (also when it starts after them), carry the tool tip as their name, turn clicks into the callback message
-// and go away with NIM_DELETE.
+// (also when it starts after them), carry the tool tip as their name and their size in their size hints,
+// turn clicks into the callback message and go away with NIM_DELETE.
 // gtest and the program's headers come before Xlib, whose macros (None, Bool, Status) would break them.
 #include <algorithm>
 #include <cstring>
@@ -177,6 +177,15 @@ TEST_F(X11TrayTest, AnIconDocksCarriesItsTipAndTurnsClicksIntoTheCallback) {
     ASSERT_NE(icon, static_cast<Window>(None));
     EXPECT_EQ(tray.Longs(icon, "_XEMBED_INFO"), (std::vector<long>{0, 1})) << "XEmbed version 0, mapped";
     EXPECT_EQ(tray.Text(icon, "_NET_WM_NAME"), "Camera \xE6\x91\x84\xE5\x83\x8F");
+    // The tray sizes the icon from its hints: the icon's own size at the least.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(tray.display, icon, &hints, &supplied), 0);
+    EXPECT_EQ(hints.flags & (PMinSize | PBaseSize), PMinSize | PBaseSize);
+    EXPECT_EQ(hints.min_width, 24);
+    EXPECT_EQ(hints.min_height, 24);
+    EXPECT_EQ(hints.base_width, 24);
+    EXPECT_EQ(hints.base_height, 24);
 
     tray.Press(icon, Button3, true, 1000, 50, 60);
     tray.Press(icon, Button3, false, 1050, 50, 60);

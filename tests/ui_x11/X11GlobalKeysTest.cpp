@@ -1,6 +1,7 @@
 // Global keys on a private Xvfb: keys typed through XTEST into another X client's window reach the global
-// key observer with their modifiers and show in GetAsyncKeyState and GetKeyState; a watched combination is
-// grabbed (the other client no longer gets it) whatever Num Lock says, Alt+A and Ctrl+B are told apart, a
+// key observer with their modifiers and show in GetAsyncKeyState and GetKeyState; a watched combination with
+// Ctrl, Alt or the Windows key is grabbed (the other client no longer gets it) whatever Num Lock says, one
+// without them (Escape) is watched but left to the focused window, Alt+A and Ctrl+B are told apart, a
 // combination another client holds is refused with a Warning, and while suspended nothing is grabbed.
 #include <chrono>
 #include <condition_variable>
@@ -156,7 +157,8 @@ TEST_F(X11GlobalKeysTest, AKeyTypedIntoAnotherProgramReachesTheObserverAndTheKey
 }
 
 TEST_F(X11GlobalKeysTest, WatchedCombinationsAreGrabbedAndToldApartWhateverNumLock) {
-    EXPECT_TRUE(ui::WatchGlobalKeys({{'A', MOD_ALT}, {'B', MOD_CONTROL}}).empty());
+    EXPECT_TRUE(
+        ui::WatchGlobalKeys({{'A', MOD_ALT}, {'B', MOD_CONTROL}, {VK_ESCAPE, 0}, {'C', MOD_SHIFT}}).empty());
     struct Case {
         const char* name;
         std::initializer_list<KeySym> modifiers;
@@ -164,13 +166,17 @@ TEST_F(X11GlobalKeysTest, WatchedCombinationsAreGrabbedAndToldApartWhateverNumLo
         int vk;
         UINT modifiersSeen;
         bool watched;
+        bool grabbed;
     };
     const Case cases[] = {
-        {"Alt+A", {XK_Alt_L}, XK_a, 'A', MOD_ALT, true},
-        {"Ctrl+B", {XK_Control_L}, XK_b, 'B', MOD_CONTROL, true},
-        {"Ctrl+A", {XK_Control_L}, XK_a, 'A', MOD_CONTROL, false},
-        {"Alt+B", {XK_Alt_L}, XK_b, 'B', MOD_ALT, false},
-        {"A", {}, XK_a, 'A', 0, false},
+        {"Alt+A", {XK_Alt_L}, XK_a, 'A', MOD_ALT, true, true},
+        {"Ctrl+B", {XK_Control_L}, XK_b, 'B', MOD_CONTROL, true, true},
+        {"Ctrl+A", {XK_Control_L}, XK_a, 'A', MOD_CONTROL, false, false},
+        {"Alt+B", {XK_Alt_L}, XK_b, 'B', MOD_ALT, false, false},
+        {"A", {}, XK_a, 'A', 0, false, false},
+        // Watched, but a key that dialogs and text fields answer stays with the window that has the focus.
+        {"Escape", {}, XK_Escape, VK_ESCAPE, 0, true, false},
+        {"Shift+C", {XK_Shift_L}, XK_c, 'C', MOD_SHIFT, true, false},
     };
     for (const bool numLock : {false, true}) {
         if (numLock) {
@@ -194,7 +200,7 @@ TEST_F(X11GlobalKeysTest, WatchedCombinationsAreGrabbedAndToldApartWhateverNumLo
             ASSERT_NE(press, nullptr) << name;
             EXPECT_EQ(press->modifiers, c.modifiersSeen) << name;
             EXPECT_EQ(press->watched, c.watched) << name;
-            EXPECT_EQ(PeerGotPress(c.key), !c.watched) << name << ": only a watched combination is grabbed";
+            EXPECT_EQ(PeerGotPress(c.key), !c.grabbed) << name << ": only a watched combination is grabbed";
         }
     }
 }

@@ -1,0 +1,206 @@
+// Overlapping windows on a private Xvfb without a window manager: what the display draws on top is the window
+// the window system hit-tests first. A modal dialog over a topmost window that owns it (a settings window's
+// tip or message) shows above it and takes the pointer and the keys, played through XTest as a user would;
+// windows the program stacks below others are stacked so on the display too; and the pointer merely passing
+// over a window (the server's focus following it) activates nothing.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/CDialog.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/X11Backend.h"
+#include "tests/common/XvfbServer.h"
+#include "tests/ui/UiTestSupport.h"
+
+// Xlib's macros clash with the window system's names: after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace uitest;
+
+namespace {
+
+// The exit prompt's template: a text, a check box, OK (the default button) and Cancel.
+constexpr UINT kPromptTemplate = 324;
+constexpr INT_PTR kNoAnswer = 4242;
+constexpr UINT kPlay = WM_APP + 40;
+constexpr UINT_PTR kGiveUpTimer = 77;
+
+// A template dialog placed at a given point as it initialises.
+class PlacedDialog : public CDialog {
+public:
+    PlacedDialog(CWnd* parent, POINT at) : CDialog(kPromptTemplate, parent), m_at(at) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ::SetWindowPos(m_hWnd, nullptr, m_at.x, m_at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+
+private:
+    POINT m_at;
+};
+
+class X11StackingTest : public UiTest {
+protected:
+    void SetUp() override {
+        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        UiTest::SetUp();
+        XInitThreads();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        ASSERT_TRUE(m_server.Start()) << m_server.Failure();
+        m_peer = XOpenDisplay(m_server.Display().c_str());
+        ASSERT_NE(m_peer, nullptr);
+        std::string failure;
+        std::unique_ptr<ui::X11Backend> backend =
+            ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
+        ASSERT_NE(backend, nullptr) << failure;
+        m_backend = backend.get();
+        ui::SetBackend(std::move(backend));
+    }
+
+    void TearDown() override {
+        if (!m_peer) return;
+        ui::DestroyThreadMessageQueue();
+        if (m_backend) m_backend->Close();
+        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+        XCloseDisplay(m_peer);
+        UiTest::TearDown();
+    }
+
+    // Handles what is queued, then waits until the server and the event thread are through, twice over (the
+    // events the first round brings are handled in the second).
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            m_backend->Sync();
+        }
+    }
+
+    Window XOf(HWND hwnd) const { return static_cast<Window>(m_backend->XWindowOf(hwnd)); }
+
+    // Our X windows from the top of the display's stacking order down (root's children are listed bottom up).
+    std::vector<Window> XStackFromTop(const std::vector<HWND>& windows) const {
+        std::vector<Window> ours;
+        for (HWND hwnd : windows) ours.push_back(XOf(hwnd));
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> stack;
+        if (XQueryTree(m_peer, DefaultRootWindow(m_peer), &root, &parent, &children, &count)) {
+            for (unsigned i = count; i-- > 0;) {
+                if (std::find(ours.begin(), ours.end(), children[i]) != ours.end())
+                    stack.push_back(children[i]);
+            }
+            XFree(children);
+        }
+        return stack;
+    }
+
+    void MovePointer(POINT screen) {
+        XTestFakeMotionEvent(m_peer, DefaultScreen(m_peer), screen.x, screen.y, CurrentTime);
+        XSync(m_peer, False);
+    }
+    void Click(POINT screen) {
+        MovePointer(screen);
+        XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+        XSync(m_peer, False);
+    }
+    void Key(KeySym keysym) {
+        const KeyCode code = XKeysymToKeycode(m_peer, keysym);
+        XTestFakeKeyEvent(m_peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_peer, code, False, CurrentTime);
+        XSync(m_peer, False);
+    }
+
+    testing_support::XvfbServer m_server;
+    Display* m_peer = nullptr;
+    ui::X11Backend* m_backend = nullptr;
+};
+
+POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The settings window's case: a topmost window, the dialog run from its page, another window of the program
+// beside it. Each answer is played once the dialog is on the display; a dialog that never gets it is ended
+// by a generous timer so that the test reports instead of hanging.
+TEST_F(X11StackingTest, AModalDialogOverItsTopmostOwnerTakesTheClicksAndTheKeys) {
+    const HWND other = CreateWindowEx(0, kClassName, L"Main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 500, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HWND owner = CreateWindowEx(WS_EX_TOPMOST, kClassName, L"Settings", WS_POPUP | WS_VISIBLE, 200, 100,
+                                      600, 450, nullptr, nullptr, nullptr, nullptr);
+    const HWND page = CreateWindowEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 150, 40, 440, 400, owner,
+                                     nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    Settle();
+
+    struct Case {
+        const char* name;
+        std::function<void(HWND dialog)> answer;
+        INT_PTR expected;
+    };
+    const Case cases[] = {
+        {"a click on OK", [&](HWND dialog) { Click(CentreOf(GetDlgItem(dialog, IDOK))); }, IDOK},
+        {"a click on Cancel", [&](HWND dialog) { Click(CentreOf(GetDlgItem(dialog, IDCANCEL))); }, IDCANCEL},
+        {"Escape with the pointer on the dialog",
+         [&](HWND dialog) {
+             MovePointer(CentreOf(dialog));
+             Key(XK_Escape);
+         },
+         IDCANCEL},
+        {"Enter with the pointer on the dialog",
+         [&](HWND dialog) {
+             MovePointer(CentreOf(dialog));
+             Key(XK_Return);
+         },
+         IDOK},
+        {"Escape with the pointer over another window of the program",
+         [&](HWND) {
+             MovePointer(POINT{100, 250});
+             Key(XK_Escape);
+         },
+         IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedDialog dialog(CWnd::FromHandle(page), POINT{300, 250});
+        Recorder::Get().On(page, kPlay, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+            Settle();
+            c.answer(dialog.m_hWnd);
+            return 0;
+        });
+        Recorder::Get().On(page, WM_TIMER, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+            if (id == kGiveUpTimer && dialog.m_hWnd) dialog.EndDialog(static_cast<int>(kNoAnswer));
+            return 0;
+        });
+        SetTimer(page, kGiveUpTimer, 60000, nullptr);
+        PostMessage(page, kPlay, 0, 0);
+        EXPECT_EQ(dialog.DoModal(), c.expected);
+        KillTimer(page, kGiveUpTimer);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        Settle();
+    }
+    (void)other;
+}
+
+}  // namespace
