@@ -57,8 +57,9 @@ bool MakeDefaultPicture(const std::string& path) {
                             LinearGradientModeVertical);
     g.FillRectangle(&sky, 0, 0, kWidth, kHeight);
     DrawLens(g, kWidth / 2.0f, 150, 86, 10);
+    // The picture also stands between songs (the fade before a song's end) and while a source starts, so it
+    // names the product only and promises nothing about a picture to come.
     DrawCentredText(g, L"Vexa Virtual Camera", 36, FontStyleBold, 210, 50, Color(235, 240, 250));
-    DrawCentredText(g, L"waiting for a picture", 16, FontStyleRegular, 258, 28, Color(150, 165, 195));
     return Save(bitmap, path, false);
 }
 
@@ -129,9 +130,8 @@ int main(int argc, char** argv) {
     GdiplusStartupInput input;
     GdiplusStartup(&token, &input, nullptr);
     const std::string folder = argv[1];
-    const bool ok =
-        MakeDefaultPicture(folder + "/DefaultPicture149.png") && MakeStillPicture(folder + "/still.jpg") &&
-        MakeLogo(folder + "/LOGO.png");
+    const bool ok = MakeDefaultPicture(folder + "/DefaultPicture149.png") &&
+                    MakeStillPicture(folder + "/still.jpg") && MakeLogo(folder + "/LOGO.png");
     GdiplusShutdown(token);
     if (!ok) {
         std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());

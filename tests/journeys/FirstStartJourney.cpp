@@ -38,9 +38,7 @@ TEST(FirstStartJourney, TheMainWindowComesUpAloneAndTheCameraGetsFramesAtTheTick
     EXPECT_EQ(frames.height, 360) << frames.output;
     EXPECT_GE(frames.steadyFps, 23.0) << frames.output;
 
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
-    EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
-        << studio.Program().Output();
+    studio.ExpectCleanStop();
 }
 
 }  // namespace

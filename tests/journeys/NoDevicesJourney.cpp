@@ -23,13 +23,10 @@ TEST(NoDevicesJourney, WithoutADisplayOrASoundServerItStillDeliversFramesAndSays
     const std::string output = studio.Program().Output();
     for (const char* said : {"no display: DISPLAY is not set", "no sound server answers", "sound is silent",
                              "frames still go to the virtual camera"}) {
-        EXPECT_NE(output.find(said), std::string::npos) << "the console does not say: " << said << "\n" << output;
+        EXPECT_NE(output.find(said), std::string::npos) << "the console does not say: " << said << "\n"
+                                                        << output;
     }
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
-    EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
-        << studio.Program().Output();
-    const std::vector<std::string> left = studio.LeftBehind();
-    EXPECT_TRUE(left.empty()) << "left behind: " << ::testing::PrintToString(left);
+    studio.ExpectCleanStop();
 }
 
 }  // namespace

@@ -39,11 +39,7 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
     EXPECT_TRUE(panel) << "the scene panel did not open";
     SaveShot(studio.User().SettledShot(), "scene-panel");
 
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
-    EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
-        << studio.Program().Output();
-    const std::vector<std::string> left = studio.LeftBehind();
-    EXPECT_TRUE(left.empty()) << "left behind: " << ::testing::PrintToString(left);
+    studio.ExpectCleanStop();
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
                   ShownWindow{0, "", main->x + 12, main->y + 66, 480, 432, true, false});
         EXPECT_LT(HeardTone(2), 0.01) << "the song goes on after stop";
     }
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+    studio.ExpectCleanStop();
 
     // A fresh run: the song is still there, and started with no other click first it shows its lyric.
     ASSERT_TRUE(StartAndGreet());
@@ -156,7 +156,7 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     if (desk) {
         EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";
     }
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+    studio.ExpectCleanStop();
 }
 
 }  // namespace

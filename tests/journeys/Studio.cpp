@@ -1,5 +1,6 @@
 #include "tests/journeys/Studio.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -172,6 +173,13 @@ int Studio::Stop(std::chrono::milliseconds limit) {
     m_program.Signal(SIGTERM);
     const std::optional<int> code = m_program.WaitForExit(limit);
     return code ? *code : -1;
+}
+
+void Studio::ExpectCleanStop() {
+    EXPECT_EQ(Stop(), 0) << m_program.Output();
+    EXPECT_NE(m_program.Output().find("settings saved"), std::string::npos) << m_program.Output();
+    const std::vector<std::string> left = LeftBehind();
+    EXPECT_TRUE(left.empty()) << "left behind: " << ::testing::PrintToString(left);
 }
 
 ReaderRun Studio::Read(int seconds, bool save) {

@@ -87,6 +87,9 @@ public:
     std::chrono::milliseconds SinceLaunch() const;
     // SIGTERM, then waits for the end; the exit code or -1 when it did not end.
     int Stop(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Stops the program as a user's Ctrl-C does and expects a clean end: exit code 0, the settings saved and
+    // nothing of the run left in the runtime folder or in shared memory.
+    void ExpectCleanStop();
 
     // Runs the reader for the seconds given (frames saved under the temporary folder when save is set).
     ReaderRun Read(int seconds, bool save = false);

@@ -69,7 +69,7 @@ TEST_F(WindowJourney, CloseAndMinimiseHideTheWindowsToTheTrayAndTheTrayBringsThe
     const std::optional<ShownWindow> menu = OpenCaptionMenu();
     EXPECT_TRUE(menu) << "the caption menu does not open after the window came back";
     studio.User().Key("Escape");
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+    studio.ExpectCleanStop();
 }
 
 TEST_F(WindowJourney, TheCaptionMenuShowsItsTextsEveryTime) {
@@ -87,7 +87,7 @@ TEST_F(WindowJourney, TheCaptionMenuShowsItsTextsEveryTime) {
         ASSERT_TRUE(studio.User().WaitUntilHidden(menu->id));
     }
     EXPECT_LT(shown[1].DifferenceFrom(shown[0]), 0.01) << "the menu looks different the second time";
-    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+    studio.ExpectCleanStop();
 }
 
 }  // namespace
