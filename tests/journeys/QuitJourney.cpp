@@ -8,16 +8,6 @@
 namespace journeys {
 namespace {
 
-// The render panel's place inside the main window: the skin's place for it, inside the window's frame.
-ShownWindow RenderPanel(Studio& studio, const ShownWindow& main) {
-    const std::filesystem::path ini = studio.Skin("MainDlgRes/MainDlgSkin.ini");
-    ShownWindow panel = main;
-    // The main window's frame is 4 pixels wide.
-    panel.x = main.x + 4 + std::atoi(IniValue(ini, "LeftWndPosition", "Left").c_str());
-    panel.y = main.y + 4 + std::atoi(IniValue(ini, "LeftWndPosition", "Top").c_str());
-    return panel;
-}
-
 TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothingBehind) {
     Studio studio;
     ASSERT_TRUE(studio.Ready()) << studio.Failure();
@@ -25,8 +15,8 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
     const std::optional<ShownWindow> main = studio.Greet();
     ASSERT_TRUE(main) << studio.Program().Output();
 
-    const std::optional<Place> scene = SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"),
-                                                 "BT_SCENEEFFECT", RenderPanel(studio, *main));
+    const std::optional<Place> scene =
+        SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"), "BT_SCENEEFFECT", studio.RenderPanel(*main));
     ASSERT_TRUE(scene);
     const std::vector<ShownWindow> before = studio.User().TopLevels();
     studio.User().Click(scene->CentreX(), scene->CentreY());

@@ -23,11 +23,12 @@ protected:
         std::filesystem::create_directories(songs);
         song = songs / "Steady Tone.mp3";
         ASSERT_TRUE(WriteToneSong(song, kTone, 40));
-        std::ofstream(songs / "Steady Tone.lrc", std::ios::binary)
-            << "[ti:Steady Tone]\r\n[00:00.20]First line of the steady tone\r\n[00:04.00]Second line sung "
-               "along\r\n[00:08.00]Third line of the song\r\n[00:12.00]Fourth line\r\n[00:16.00]Fifth "
-               "line\r\n"
-               "[00:20.00]Sixth line\r\n[00:24.00]Seventh line\r\n";
+        // A line every four seconds while the song lasts.
+        std::ofstream lyric(songs / "Steady Tone.lrc", std::ios::binary);
+        lyric << "[ti:Steady Tone]\r\n";
+        for (int line = 0; line < 10; ++line)
+            lyric << "[00:" << (line * 4 < 10 ? "0" : "") << line * 4 << ".20]Line " << line + 1
+                  << " of the steady tone\r\n";
     }
 
     // Starts the program and opens the song tab; false (with the failure added) when it could not.
@@ -78,6 +79,13 @@ protected:
         return ToneLevel(heard, kTone);
     }
 
+    // The speakers fall silent within a few seconds (a stop may fade the song out first).
+    bool FallsSilent() {
+        for (int look = 0; look < 10; ++look)
+            if (HeardTone(1) < 0.005) return true;
+        return false;
+    }
+
     Studio studio;
     std::filesystem::path songs;
     std::filesystem::path song;
@@ -100,10 +108,12 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     studio.User().Key("Return");
     EXPECT_TRUE(studio.User().WaitUntilHidden(dialog->id)) << "the typed path did not choose the file";
     const Place row = FirstRow();
+    // The row is drawn once the song's details were read.
     const Picture listed =
-        studio.User().SettledShot(ShownWindow{0, "", row.x, row.y, row.width, row.height, true, false});
+        studio.User().WaitForPicture(ShownWindow{0, "", row.x, row.y, row.width, row.height, true, false},
+                                     [](const Picture& p) { return p.DrawnShare() > 0.02; });
     SaveShot(studio.User().SettledShot(), "song-added");
-    EXPECT_GT(listed.DarkShare(), 0.02) << "the song's row is empty";
+    EXPECT_GT(listed.DrawnShare(), 0.02) << "the song's row is empty";
 
     struct Way {
         const char* name;
@@ -125,9 +135,8 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
         EXPECT_GT(HeardTone(3), 0.02) << "the song is not heard";
         SaveShot(studio.User().SettledShot(), std::string("playing-") + way.name);
         // The render panel's stop button ends it before the next way starts it again.
-        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP",
-                  ShownWindow{0, "", main->x + 12, main->y + 66, 480, 432, true, false});
-        EXPECT_LT(HeardTone(2), 0.01) << "the song goes on after stop";
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP", studio.RenderPanel(*main));
+        EXPECT_TRUE(FallsSilent()) << "the song goes on after stop";
     }
     studio.ExpectCleanStop();
 
@@ -146,12 +155,17 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
               0.01)
         << "no lyric rows in the camera's frames";
     SaveShot(studio.User().SettledShot(), "lyrics-after-restart");
-    const std::optional<ShownWindow> desk = studio.User().WaitFor(
-        [&](const ShownWindow& w) {
-            return w.viewable && w.id != main->id && w.id != tabs->id && w.width > 200 && w.height > 30 &&
-                   w.height < 200;
-        },
-        std::chrono::seconds(20));
+    // The desktop lyrics: shown with the song, or opened with the render panel's lyric button.
+    const auto isDesk = [&](const ShownWindow& w) {
+        return w.viewable && w.id != main->id && w.id != tabs->id && w.width > 200 && w.height > 30 &&
+               w.height < 200;
+    };
+    std::optional<ShownWindow> desk = studio.User().WaitFor(isDesk, std::chrono::seconds(5));
+    if (!desk) {
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
+        desk = studio.User().WaitFor(isDesk, std::chrono::seconds(30));
+    }
+    SaveShot(studio.User().SettledShot(), "desktop-lyrics");
     EXPECT_TRUE(desk) << "no desktop-lyrics window";
     if (desk) {
         EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";

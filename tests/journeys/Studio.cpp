@@ -132,6 +132,17 @@ std::optional<ShownWindow> Studio::WaitForMainWindow(std::chrono::milliseconds l
     return m_user->WaitFor([](const ShownWindow& w) { return IsMainWindow(w); }, limit);
 }
 
+ShownWindow Studio::RenderPanel(const ShownWindow& main) const {
+    const std::filesystem::path ini = Skin("MainDlgRes/MainDlgSkin.ini");
+    ShownWindow panel = main;
+    // Inside the main window's frame, 4 pixels wide.
+    panel.x = main.x + 4 + std::atoi(IniValue(ini, "LeftWndPosition", "Left").c_str());
+    panel.y = main.y + 4 + std::atoi(IniValue(ini, "LeftWndPosition", "Top").c_str());
+    panel.width = std::atoi(IniValue(ini, "LeftWndPosition", "Width").c_str());
+    panel.height = std::atoi(IniValue(ini, "LeftWndPosition", "Height").c_str());
+    return panel;
+}
+
 bool Studio::IsGuide(const ShownWindow& w) const {
     const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
     const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());

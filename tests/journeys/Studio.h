@@ -80,6 +80,8 @@ public:
     // What comes up first after a start: the guide of a first run (closed as above) or the main window; the
     // main window once it is on the screen.
     std::optional<ShownWindow> Greet(std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // The render panel's place inside the main window, where the skin puts it.
+    ShownWindow RenderPanel(const ShownWindow& main) const;
     // A file of the program's skin folder.
     std::filesystem::path Skin(const std::string& relative) const {
         return m_app->root() / "SkinFile" / relative;

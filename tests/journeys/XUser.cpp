@@ -317,6 +317,16 @@ Picture XUser::Shot(const ShownWindow& window) {
     return picture;
 }
 
+Picture XUser::WaitForPicture(const ShownWindow& window, const std::function<bool(const Picture&)>& check,
+                              std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        Picture shown = Shot(window);
+        if (check(shown) || Clock::now() > deadline) return shown;
+        Pause();
+    }
+}
+
 Picture XUser::SettledShot() {
     Display* display = Dpy(m_display);
     const Screen* screen = DefaultScreenOfDisplay(display);

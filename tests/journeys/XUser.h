@@ -83,6 +83,9 @@ public:
 
     Picture Shot();
     Picture Shot(const ShownWindow& window);
+    // Waits until what the window shows passes the check; the last picture seen.
+    Picture WaitForPicture(const ShownWindow& window, const std::function<bool(const Picture&)>& check,
+                           std::chrono::milliseconds limit = std::chrono::seconds(30));
     // The whole screen once painting has settled.
     Picture SettledShot();
     // Waits until what the window shows has stayed the same over two looks in a row (painting settled).
