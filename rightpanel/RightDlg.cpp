@@ -209,6 +209,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Notify(NM_CLICK, IDC_VIDEO_TYPES, &CRightDlg::OnClickMediaType)
             .Notify(NM_CLICK, IDC_PICTURE_TYPES, &CRightDlg::OnClickPictureType)
             .Notify(NM_DBLCLK, IDC_SONG_LIST, &CRightDlg::OnSongListDblClk)
+            .Notify(NM_RETURN, IDC_SONG_LIST, &CRightDlg::OnSongListReturn)
             .Notify(NM_CLICK, IDC_SONG_LIST, &CRightDlg::OnSongListClick)
             .Notify(NM_RCLICK, IDC_SONG_LIST, &CRightDlg::OnSongListRightClick)
             .Notify(NM_CLICK, IDC_PLAYLISTS, &CRightDlg::OnPlaylistClick)

@@ -407,6 +407,7 @@ private:
     LRESULT OnDropFiles(WPARAM, LPARAM);
     void OnSongListClick(NMHDR* header, LRESULT* result);
     void OnSongListDblClk(NMHDR* header, LRESULT* result);
+    void OnSongListReturn(NMHDR* header, LRESULT* result);
     void OnSongListRightClick(NMHDR* header, LRESULT* result);
     void OnPlaylistClick(NMHDR* header, LRESULT* result);
     void OnPlaylistRightClick(NMHDR* header, LRESULT* result);

@@ -273,10 +273,9 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
     if (child && id == IDC_SEARCH_BOX) {
         (void)FilterSearchBox(*msg);
     } else if (child && id == IDC_SONG_LIST && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-        // The skinned dialog keeps Enter from its controls so that it never closes the panel; on the song
-        // list Enter plays the selected song, as a double click does.
-        m_songView->PlayMenuSong();
-        return TRUE;
+        // The skinned dialog keeps Enter from its controls so that it never closes the panel; the song list
+        // takes it, and its Enter plays the selected song as a double click does.
+        return FALSE;
     } else if (child && (id == IDC_LINK_LIBRARY || id == IDC_LINK_ADDMUSIC || id == IDC_LINK_LIBRARY2)) {
         if (msg->message == WM_LBUTTONDOWN) {
             if (id == IDC_LINK_ADDMUSIC) {

@@ -250,6 +250,11 @@ void CRightDlg::OnSongListDblClk(NMHDR* header, LRESULT* result) {
     *result = 0;
 }
 
+void CRightDlg::OnSongListReturn(NMHDR*, LRESULT* result) {
+    m_songView->PlayMenuSong();
+    *result = 0;
+}
+
 void CRightDlg::OnSongListRightClick(NMHDR* header, LRESULT* result) {
     const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
     if (item != nullptr) m_songView->OnSongListRightClick(item->iItem);

@@ -26,13 +26,20 @@ constexpr wchar_t kTypeRowIndent[] = L"         ";
 // The panel's own message that opens (wParam 1) or closes the camera.
 constexpr UINT kSelectCameraPage = 0x0400 + 1;
 
-// Stops the module's producer when it runs.
+// Stops the module's producer when it runs, and has it let go of its slot, which goes with the registry.
 template <class Wrapper>
 void StopProducer() {
     if (!Wrapper::Exists()) return;
     Wrapper* wrapper = Wrapper::Instance();
     ISourceModule* module = wrapper->GetSourceModule();
     if (module != nullptr && wrapper->IsRunning() != 0) (void)module->Stop();
+    wrapper->Disconnect();
+}
+
+// A module still loaded from an earlier panel gets its slot in the registry now in use.
+template <class Wrapper>
+void ReconnectProducer() {
+    if (Wrapper::Exists()) Wrapper::Instance()->Reconnect();
 }
 
 }  // namespace
@@ -60,6 +67,10 @@ HWND CVideoSourceSelection::PanelOfPage(int page, bool create) {
 }
 
 void CVideoSourceSelection::SelectInitialSource(bool startCamera) {
+    ReconnectProducer<CMySourceImageDll>();
+    ReconnectProducer<CMySourceCameraDll>();
+    ReconnectProducer<CMySourceLanternDll>();
+    ReconnectProducer<CMySourceVSCapDll>();
     m_host.RefreshModeControls();
     if (startCamera) {
         OnBtnCamera();

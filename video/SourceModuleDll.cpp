@@ -36,7 +36,16 @@ int CSourceModuleDll::IsRunning() {
     return m_object != nullptr ? m_object->IsRunning() : 0;
 }
 
+void CSourceModuleDll::Disconnect() {
+    if (m_object != nullptr && m_slotId >= 0) (void)m_object->Connect(nullptr, nullptr, 0, 0);
+}
+
+void CSourceModuleDll::Reconnect() {
+    if (m_object != nullptr && m_slotId >= 0) ConnectToSlot(m_slotId);
+}
+
 void CSourceModuleDll::ConnectToSlot(int sourceId) {
+    m_slotId = sourceId;
     CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(sourceId, kPreviewWidth, kPreviewHeight);
     (void)m_object->Connect(CFrameOutput::Instance(), slot, kPreviewWidth, kPreviewHeight);
 }

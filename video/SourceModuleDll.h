@@ -34,6 +34,10 @@ public:
     int IsLoaded() const { return m_loaded; }
     // The object's running query; 0 without an object.
     int IsRunning();
+    // The registry's slots are about to go (the registry is released while the module stays loaded): the
+    // object lets go of its slot. Reconnect gives it the slot of the registry now in use.
+    void Disconnect();
+    void Reconnect();
 
 protected:
     CSourceModuleDll() = default;
@@ -50,6 +54,7 @@ protected:
     CModuleLibrary m_library;
     ISourceModule* m_object = nullptr;
     HWND m_panel = nullptr;
+    int m_slotId = -1;  // the source whose slot the object is connected to, -1 before it is
     int m_loaded = 0;
     bool m_loadTried = false;
 };
