@@ -12,6 +12,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessagePayload.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
@@ -273,9 +274,11 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
     if (child && id == IDC_SEARCH_BOX) {
         (void)FilterSearchBox(*msg);
     } else if (child && id == IDC_SONG_LIST && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-        // The skinned dialog keeps Enter from its controls so that it never closes the panel; the song list
-        // takes it, and its Enter plays the selected song as a double click does.
-        return FALSE;
+        // The skinned dialogs (this panel and the tab bar around it) keep Enter from their controls so that
+        // it never closes them; the song list is handed its Enter here, which plays the selected song as a
+        // double click does.
+        ::DispatchMessage(msg);
+        return TRUE;
     } else if (child && (id == IDC_LINK_LIBRARY || id == IDC_LINK_ADDMUSIC || id == IDC_LINK_LIBRARY2)) {
         if (msg->message == WM_LBUTTONDOWN) {
             if (id == IDC_LINK_ADDMUSIC) {
