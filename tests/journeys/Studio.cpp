@@ -84,10 +84,6 @@ Studio::~Studio() {
     if (m_program.Running()) Stop(std::chrono::seconds(20));
 }
 
-fs::path Studio::UserIni() const {
-    return m_app->root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";
-}
-
 Environment Studio::ProgramEnvironment() const {
     Environment environment;
     environment.Set("HOME", Home().string());

@@ -58,12 +58,10 @@ public:
     const testing_support::AppFolder& App() const { return *m_app; }
     std::filesystem::path Home() const { return m_temp / "home"; }
     std::filesystem::path Runtime() const { return m_temp / "run"; }
-    std::filesystem::path UserIni() const;
     XUser& User() { return *m_user; }
     DesktopTray& Tray() { return m_tray; }
     testing_support::PulseDaemon& Sound() { return m_pulse; }
     testing_support::FakeService& Service() { return *m_service; }
-    const std::string& DisplayName() const { return m_xvfb.Display(); }
 
     // The program's environment: the fresh home and folders, this world's display and sound server.
     Environment ProgramEnvironment() const;
