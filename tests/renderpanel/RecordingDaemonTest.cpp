@@ -165,7 +165,10 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     const double audioMs = audio->endMs - double(video->packetMs.front());
     EXPECT_NEAR(videoMs, recordedMs, 3 * kFrameMs) << "video against the time recorded";
     EXPECT_NEAR(audioMs, recordedMs, 3 * kFrameMs) << "sound against the time recorded";
-    EXPECT_NEAR(videoMs, audioMs, kFrameMs) << "video against sound";
+    // Each stream ends on its own codec's grid: a picture lasts a frame, and the sound's last block holds
+    // 2048 samples; at most one of each apart.
+    const double soundBlockMs = 2048 * 1000.0 / rate;
+    EXPECT_NEAR(videoMs, audioMs, kFrameMs + soundBlockMs) << "video against sound";
 }
 
 }  // namespace
