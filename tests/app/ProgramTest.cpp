@@ -300,8 +300,9 @@ TEST(Program, DeliversFramesToTheVirtualCameraReader) {
 }
 
 // The reader asks for 640 x 480: the still-image module accepts it, so the frames the program writes are the
-// still picture scaled to 640 x 480 by the module. (A refused request would leave the program writing
-// 480 x 360 pictures, which read as 640 x 480 are a jumble.)
+// still source's picture scaled to 640 x 480 by the module: the waiting picture the right-hand panel gives it.
+// (A refused request would leave the program writing 480 x 360 pictures, which read as 640 x 480 are a
+// jumble.)
 TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
     unsetenv("DISPLAY");
     AppFolder app;
@@ -335,7 +336,7 @@ TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
     ASSERT_TRUE(image::Load((saved / "frame_00024.png").string(), last));
     ASSERT_EQ(last.width, 640);
     ASSERT_EQ(last.height, 480);
-    ASSERT_TRUE(image::Load((app.bin() / "still.jpg").string(), still));
+    ASSERT_TRUE(image::Load((app.root() / "waitvideo" / "蓝色乐章.jpg").string(), still));
     std::vector<std::uint8_t> got, own, expected(640 * 480 * 3);
     ASSERT_TRUE(image::ToBgr24BottomUp(last.View(), got));
     ASSERT_TRUE(image::ToBgr24BottomUp(still.View(), own));
