@@ -148,8 +148,10 @@ protected:
     void Load(const std::string& path) {
         const std::size_t before = m_events.complete.size();
         m_explorer.Navigate(CString(m_service.Url(path)));
-        ASSERT_TRUE(PumpUntil([&] { return m_events.complete.size() > before; })) << path;
-        EXPECT_EQ(m_events.complete.back(), m_service.Url(path));
+        // A late completion of the page before may arrive first: wait for this page's.
+        ASSERT_TRUE(PumpUntil([&] {
+            return m_events.complete.size() > before && m_events.complete.back() == m_service.Url(path);
+        })) << path;
     }
 
     testing_support::XvfbServer m_server;
