@@ -59,6 +59,12 @@ bool SplitSafe(const std::string& name, std::vector<std::string>& elements) {
     return true;
 }
 
+// libarchive leaves the error text unset for some damages.
+std::string ErrorText(struct archive* reader) {
+    const char* text = archive_error_string(reader);
+    return text != nullptr ? text : "unknown error";
+}
+
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -84,8 +90,7 @@ bool WriteEntryData(struct archive* reader, const fs::path& file, std::uint64_t&
         if (status == ARCHIVE_EOF) break;
         if (status < ARCHIVE_WARN) {
             close(fd);
-            return Fail(failure, ExtractResult::Corrupt,
-                        std::string("damaged data: ") + archive_error_string(reader));
+            return Fail(failure, ExtractResult::Corrupt, "damaged data: " + ErrorText(reader));
         }
         if (offset < 0 || static_cast<std::uint64_t>(offset) < written) {
             close(fd);
@@ -133,8 +138,7 @@ bool Unpack(struct archive* reader, const fs::path& staging, const ExtractLimits
         const int status = archive_read_next_header(reader, &entry);
         if (status == ARCHIVE_EOF) return true;
         if (status < ARCHIVE_WARN)
-            return Fail(failure, ExtractResult::Corrupt,
-                        std::string("damaged archive: ") + archive_error_string(reader));
+            return Fail(failure, ExtractResult::Corrupt, "damaged archive: " + ErrorText(reader));
         if (++entries > limits.maxEntries)
             return Fail(failure, ExtractResult::TooLarge,
                         "more than " + std::to_string(limits.maxEntries) + " entries");
@@ -266,8 +270,7 @@ ExtractResult SafeExtract(const std::string& archivePath, const std::string& tar
     archive_read_support_format_zip(reader.get());
     archive_read_support_format_tar(reader.get());
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK) {
-        Fail(failure, ExtractResult::CannotOpen,
-             archive_error_string(reader.get()) ? archive_error_string(reader.get()) : "cannot open");
+        Fail(failure, ExtractResult::CannotOpen, ErrorText(reader.get()));
         return refuse();
     }
 

@@ -6,7 +6,9 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,3 +308,44 @@ TEST(SafeExtractTest, EntryNamesAreCheckedElementByElement) {
 }
 
 }  // namespace
+
+TEST(SafeExtractTest, DamagedArchivesAreRefusedWithoutACrashOrLeftovers) {
+    TempDir temp;
+    for (const Format format : {Format::SevenZip}) {
+        SCOPED_TRACE(FormatName(format));
+        const fs::path good = temp / "good.archive";
+        WriteArchive(good, format,
+                     {FileEntry("a.txt", "some text that is compressed"), FileEntry("b/c.txt", "x")});
+        const std::string bytes = ReadFileBytes(good);
+        // Every cut and every flipped byte of a small archive: libarchive reports some of these damages
+        // without an error text.
+        std::vector<std::string> damaged;
+        for (std::size_t cut = 1; cut < bytes.size(); ++cut) damaged.push_back(bytes.substr(0, cut));
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            std::string copy = bytes;
+            copy[at] = static_cast<char>(~copy[at]);
+            damaged.push_back(copy);
+        }
+        for (std::size_t i = 0; i < damaged.size(); ++i) {
+            const fs::path archive = temp / "damaged.archive";
+            WriteFileBytes(archive, damaged[i]);
+            const fs::path target = temp / "out";
+            fs::remove_all(target);
+            fs::create_directories(target);
+            WriteFileBytes(target / "keep.txt", "mine");
+            std::string failure;
+            const ExtractResult result =
+                archives::SafeExtract(archive.string(), target.string(), {}, &failure);
+            const std::set<std::string> listing = Listing(target);
+            const bool leftover = std::any_of(listing.begin(), listing.end(), [](const std::string& name) {
+                return name.rfind(".unpack-", 0) == 0;
+            });
+            EXPECT_FALSE(leftover) << "variant " << i;
+            EXPECT_EQ(ReadFileBytes(target / "keep.txt"), "mine") << "variant " << i;
+            if (result != ExtractResult::Ok) {
+                EXPECT_FALSE(failure.empty()) << "variant " << i;
+                EXPECT_EQ(listing, (std::set<std::string>{"keep.txt"})) << "variant " << i << ": " << failure;
+            }
+        }
+    }
+}
