@@ -185,33 +185,88 @@ bool Unpack(struct archive* reader, const fs::path& staging, const ExtractLimits
     }
 }
 
+// Checks, before anything moves, that every staged file and folder fits the target: a folder may merge into
+// a folder, a file may replace anything but a folder.
+bool CheckPlaces(const fs::path& from, const fs::path& to, Failure& failure) {
+    std::error_code ec;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().filename();
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        const fs::file_status existing = fs::symlink_status(target, ec);
+        ec.clear();
+        if (!fs::exists(existing)) continue;
+        if (fs::is_directory(status)) {
+            if (!fs::is_directory(existing))
+                return Fail(failure, ExtractResult::WriteFailed,
+                            target.string() + " exists and is not a folder");
+            if (!CheckPlaces(it->path(), target, failure)) return false;
+        } else if (fs::is_directory(existing)) {
+            return Fail(failure, ExtractResult::WriteFailed, target.string() + " exists and is a folder");
+        }
+    }
+    if (ec)
+        return Fail(failure, ExtractResult::WriteFailed, "cannot read the unpacked folder: " + ec.message());
+    return true;
+}
+
+// The renames done so far, so that a move that fails half-way can be undone: the target is left as it was.
+class MoveJournal {
+public:
+    explicit MoveJournal(fs::path aside) : m_aside(std::move(aside)) {}
+
+    // Renames from to to, first putting a file that stands at to aside.
+    bool Move(const fs::path& from, const fs::path& to, bool replaces, std::error_code& ec) {
+        if (replaces) {
+            const fs::path kept = m_aside / std::to_string(m_steps.size());
+            fs::rename(to, kept, ec);
+            if (ec) return false;
+            m_steps.push_back({kept, to});
+        }
+        fs::rename(from, to, ec);
+        if (ec) return false;
+        m_steps.push_back({to, from});
+        return true;
+    }
+
+    // Puts everything back, newest step first.
+    void Undo() {
+        for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
+            std::error_code ec;
+            fs::rename(step->now, step->before, ec);
+            if (ec)
+                platform_log::Write(platform_log::Level::Error, "Cannot put %s back: %s",
+                                    step->before.c_str(), ec.message().c_str());
+        }
+        m_steps.clear();
+    }
+
+private:
+    struct Step {
+        fs::path now;     // where the moved thing is
+        fs::path before;  // where it came from
+    };
+    fs::path m_aside;
+    std::vector<Step> m_steps;
+};
+
 // Moves the staged tree into the target: folders are merged, files replace what was there by rename.
-bool MoveIntoPlace(const fs::path& from, const fs::path& to, Failure& failure) {
+bool MoveIntoPlace(const fs::path& from, const fs::path& to, MoveJournal& journal, Failure& failure) {
     std::error_code ec;
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path source = it->path();
         const fs::path target = to / source.filename();
         const fs::file_status status = it->symlink_status(ec);
         if (ec) break;
-        if (fs::is_directory(status)) {
-            const fs::file_status existing = fs::symlink_status(target, ec);
-            ec.clear();
-            if (!fs::exists(existing)) {
-                fs::rename(source, target, ec);
-                if (ec) break;
-                continue;
-            }
-            if (!fs::is_directory(existing))
-                return Fail(failure, ExtractResult::WriteFailed,
-                            target.string() + " exists and is not a folder");
-            if (!MoveIntoPlace(source, target, failure)) return false;
+        const fs::file_status existing = fs::symlink_status(target, ec);
+        ec.clear();
+        if (fs::is_directory(status) && fs::is_directory(existing)) {
+            if (!MoveIntoPlace(source, target, journal, failure)) return false;
             continue;
         }
-        if (fs::is_directory(fs::symlink_status(target, ec)))
-            return Fail(failure, ExtractResult::WriteFailed, target.string() + " exists and is a folder");
-        ec.clear();
-        fs::rename(source, target, ec);
-        if (ec) break;
+        if (fs::is_directory(status) != fs::is_directory(existing) && fs::exists(existing))
+            return Fail(failure, ExtractResult::WriteFailed, target.string() + " changed while unpacking");
+        if (!journal.Move(source, target, fs::exists(existing), ec)) break;
     }
     if (ec)
         return Fail(failure, ExtractResult::WriteFailed,
@@ -282,15 +337,27 @@ ExtractResult SafeExtract(const std::string& archivePath, const std::string& tar
             return refuse();
         }
     }
+    // The private folder (mode 0700) holds the unpacked tree and, while moving, the files it replaces.
     std::string pattern = (target / ".unpack-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         Fail(failure, ExtractResult::WriteFailed, "cannot create a temporary folder in " + targetFolder);
         return refuse();
     }
     staging = pattern;
-    if (!Unpack(reader.get(), staging, limits, failure)) return refuse();
+    const fs::path unpacked = staging / "new";
+    const fs::path aside = staging / "old";
+    if (!fs::create_directory(unpacked, ec) || !fs::create_directory(aside, ec)) {
+        Fail(failure, ExtractResult::WriteFailed, "cannot create a temporary folder in " + targetFolder);
+        return refuse();
+    }
+    if (!Unpack(reader.get(), unpacked, limits, failure)) return refuse();
     reader.reset();
-    if (!MoveIntoPlace(staging, target, failure)) return refuse();
+    if (!CheckPlaces(unpacked, target, failure)) return refuse();
+    MoveJournal journal(aside);
+    if (!MoveIntoPlace(unpacked, target, journal, failure)) {
+        journal.Undo();
+        return refuse();
+    }
     fs::remove_all(staging, ec);
     return ExtractResult::Ok;
 }

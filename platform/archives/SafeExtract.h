@@ -2,8 +2,10 @@
 // anything that could reach beyond that folder. Every entry name is checked element by element (no absolute
 // name, no empty or ".." element, "\" counts as a separator too); only files and folders are accepted
 // (no symbolic or hard links, devices, fifos); the bytes written are capped both by the sizes the headers
-// claim and by what actually comes out. The archive is unpacked into a temporary folder inside the target and
-// moved into place only when every entry was good, so a refused archive leaves nothing behind. Files are
+// claim and by what actually comes out. The archive is unpacked into a private temporary folder inside the
+// target and moved into place only when every entry was good and every file and folder fits what the target
+// holds (a move that still fails half-way is undone), so a refused archive leaves nothing behind and replaces
+// nothing. Files are
 // written without execute permission. Any thread; calls for different targets run independently.
 #pragma once
 

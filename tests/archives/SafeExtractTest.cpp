@@ -349,3 +349,48 @@ TEST(SafeExtractTest, DamagedArchivesAreRefusedWithoutACrashOrLeftovers) {
         }
     }
 }
+
+TEST(SafeExtractTest, AnArchiveThatDoesNotFitTheTargetReplacesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> extra;                    // besides the twelve files that would replace old ones
+        std::function<void(const fs::path&)> place;  // what stands in the target in the way
+    };
+    const std::vector<Case> cases = {
+        {"a file where a folder is",
+         {FileEntry("m", "new")},
+         [](const fs::path& target) { WriteFileBytes(target / "m" / "inner.txt", "old"); }},
+        {"a folder where a file is",
+         {FileEntry("m/inner.txt", "new")},
+         [](const fs::path& target) { WriteFileBytes(target / "m", "old"); }},
+        {"deep inside a merged folder",
+         {FileEntry("sub/deeper/m", "new")},
+         [](const fs::path& target) { WriteFileBytes(target / "sub/deeper/m/inner.txt", "old"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path target = temp / "out";
+        std::vector<Entry> entries;
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = (i % 2 ? "sub/f" : "f") + std::to_string(i) + ".txt";
+            entries.push_back(FileEntry(name, "new"));
+            WriteFileBytes(target / name, "old");
+        }
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        c.place(target);
+        const fs::path archive = temp / "pack.zip";
+        WriteArchive(archive, Format::Zip, entries);
+        const std::set<std::string> before = Listing(target);
+        std::string failure;
+        EXPECT_EQ(archives::SafeExtract(archive.string(), target.string(), {}, &failure),
+                  ExtractResult::WriteFailed);
+        EXPECT_FALSE(failure.empty());
+        EXPECT_EQ(Listing(target), before);
+        for (const std::string& name : before) {
+            if (fs::is_regular_file(target / name)) {
+                EXPECT_EQ(ReadFileBytes(target / name), "old") << name;
+            }
+        }
+    }
+}
