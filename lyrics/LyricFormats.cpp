@@ -90,6 +90,23 @@ bool SameNoCase(const CString& a, const wchar_t* b) {
 
 }  // namespace
 
+bool CLyricMgr::IsFull() const {
+    return m_lines.size() >= LYRIC_MAX_LINES || m_keptWords >= LYRIC_MAX_WORDS;
+}
+
+bool CLyricMgr::KeepLine(LyricLine&& line) {
+    if (IsFull() || line.words.size() > LYRIC_MAX_WORDS - m_keptWords) {
+        if (!m_warnedFull)
+            LOG_AT(LOG_WARNING, "The lyric has more than %zu lines or %zu words; the rest is left out.",
+                   LYRIC_MAX_LINES, LYRIC_MAX_WORDS);
+        m_warnedFull = true;
+        return false;
+    }
+    m_keptWords += line.words.size();
+    m_lines.push_back(std::move(line));
+    return true;
+}
+
 void CLyricMgr::ClearLrcTags() {
     m_lrcTags.clear();
 }
@@ -103,21 +120,23 @@ void CLyricMgr::ParseLrcFile(const CString& path) {
     if (!file.Open(path, CFile::modeRead)) return;
     CString line;
     bool firstKept = true;
-    while (file.ReadString(line)) {
+    // Every kept tag becomes a line: once there are as many as a lyric may hold, the rest is not read.
+    while (m_lrcTags.size() < LYRIC_MAX_LINES && file.ReadString(line)) {
         line.Trim();
         const int lastClose = line.ReverseFind(L']');
         if (line.IsEmpty() || line.Find(L'[') < 0 || lastClose < 0) continue;
-        const CString text = line.Mid(lastClose + 1);
+        // A line shows at most LYRIC_LINE_TEXT_UNITS - 1 characters, so a tag keeps no more than that.
+        const CString text = line.Mid(lastClose + 1, LYRIC_LINE_TEXT_UNITS - 1);
         const CString tags = line.Mid(1, lastClose);
         int at = 0;
-        for (;;) {
+        while (m_lrcTags.size() < LYRIC_MAX_LINES) {
             const int close = tags.Find(L']', at);
             if (close < 0) break;
             const double time = ParseLrcTime(tags.Mid(at, close - at));
             if (time > 0 || (std::fabs(time) < 1e-6 && !text.IsEmpty())) {
                 LrcTag tag;
                 tag.time = time;
-                tag.text = firstKept ? m_sourceNote + text : text;
+                tag.text = firstKept ? (m_sourceNote + text).Left(LYRIC_LINE_TEXT_UNITS - 1) : text;
                 firstKept = false;
                 m_lrcTags.push_back(tag);
             }
@@ -132,11 +151,13 @@ void CLyricMgr::ParseLrcFile(const CString& path) {
 }
 
 void CLyricMgr::BuildLrcLines() {
-    for (const LrcTag& tag : m_lrcTags) AddLrcLine(tag);
+    for (const LrcTag& tag : m_lrcTags) {
+        if (!AddLrcLine(tag)) break;
+    }
     SetLrcLineEnds();
 }
 
-void CLyricMgr::AddLrcLine(const LrcTag& tag) {
+bool CLyricMgr::AddLrcLine(const LrcTag& tag) {
     LyricLine line;
     line.start = tag.time;
     line.part = LYRIC_PART_NONE;
@@ -146,7 +167,7 @@ void CLyricMgr::AddLrcLine(const LrcTag& tag) {
         word.SetText(ch, 2);
         line.words.push_back(word);
     }
-    m_lines.push_back(std::move(line));
+    return KeepLine(std::move(line));
 }
 
 void CLyricMgr::SetLrcLineEnds() {
@@ -357,7 +378,7 @@ int CLyricMgr::ParseKscFile(const CString& path, HWND /*owner*/) {
             line.part = LYRIC_PART_NONE;
             if (first) m_firstLineTime = line.start;
             first = false;
-            m_lines.push_back(std::move(line));
+            if (!KeepLine(std::move(line))) break;
         }
     } while (readLine(raw));
     MeasureWordsForOwner();
@@ -402,7 +423,7 @@ int CLyricMgr::ParseKscBuffer(const char* bytes, int length, HWND /*owner*/) {
             parsed.part = LYRIC_PART_NONE;
             if (first) m_firstLineTime = parsed.start;
             first = false;
-            m_lines.push_back(std::move(parsed));
+            if (!KeepLine(std::move(parsed))) break;
         }
     } while (nextLine(line));
     return 1;
@@ -497,7 +518,7 @@ void CLyricMgr::ParseTimedText(const CString& source, HWND /*owner*/) {
         firstLine = false;
         if (line.start < previousEnd && !role.IsEmpty()) m_overlap = 1;
         previousEnd = line.end;
-        m_lines.push_back(std::move(line));
+        if (!KeepLine(std::move(line))) break;
     }
     MeasureWordsForOwner();
 }
@@ -580,9 +601,12 @@ int CLyricMgr::ParseRsLyricXml(const CString& prepared) {
     }
     if (stopped) {
         m_lines.clear();
+        m_keptWords = 0;
         return 0;
     }
-    for (LyricLine& line : parsed) m_lines.push_back(std::move(line));
+    for (LyricLine& line : parsed) {
+        if (!KeepLine(std::move(line))) break;
+    }
     return 1;
 }
 

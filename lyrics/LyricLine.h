@@ -3,6 +3,7 @@
 // manager (LyricMgr.h) keeps them under its lock. Any thread for a value it owns.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -11,6 +12,11 @@
 constexpr int LYRIC_WORD_TEXT_UNITS = 32;
 constexpr int LYRIC_LINE_TEXT_UNITS = 512;
 constexpr int LYRIC_LABEL_UNITS = 10;
+
+// Bounds on one loaded lyric, far past any real song (a long song has a few hundred lines and a few thousand
+// words): a hostile or broken file costs at most a few tens of megabytes. Lines past them are dropped.
+constexpr std::size_t LYRIC_MAX_LINES = 5000;
+constexpr std::size_t LYRIC_MAX_WORDS = 50000;
 
 // Voice and role codes of a line (LyricLine::part); a line that keeps the role of the line before it carries
 // the code + LYRIC_PART_SAME_ROLE.

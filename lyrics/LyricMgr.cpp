@@ -137,6 +137,8 @@ void CLyricMgr::ClearLyric() {
     m_singer.Empty();
     m_firstLineTime = 0;
     m_lines.clear();
+    m_keptWords = 0;
+    m_warnedFull = false;
     m_lineCursor = 0;
     m_wordCursor = 0;
     m_evenCursor = 0;

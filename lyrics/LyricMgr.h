@@ -147,17 +147,23 @@ private:
 
     // LRC steps.
     void BuildLrcLines();
-    void AddLrcLine(const LrcTag& tag);
+    bool AddLrcLine(const LrcTag& tag);
     void SetLrcLineEnds();
     void ClearLrcTags();
     bool BuildKscWords(const CString& durations, double start, double end, CString& text, LyricLine& line);
 
     void WordSearch(const LyricLine& line, int& wordCursor, double t) const;
+    // Adds a parsed line while the lyric is within LYRIC_MAX_LINES and LYRIC_MAX_WORDS; false (with one
+    // Warning line per lyric) once it is full.
+    bool KeepLine(LyricLine&& line);
+    bool IsFull() const;
 
     CString m_title;
     CString m_singer;
     double m_firstLineTime = 0;
     std::vector<LyricLine> m_lines;
+    std::size_t m_keptWords = 0;  // the words of m_lines, against LYRIC_MAX_WORDS
+    bool m_warnedFull = false;
     int m_lineCursor = 0;
     int m_wordCursor = 0;
     int m_evenCursor = 0;

@@ -124,6 +124,33 @@ TEST_F(LyricFormatsTest, LrcSourceNoteGoesBeforeTheFirstKeptEntryOfTheFile) {
     EXPECT_EQ(Texts(lines), (std::vector<std::wstring>{L"early", L"N~ late"}));
 }
 
+TEST_F(LyricFormatsTest, LrcFilesFarPastAnyRealLyricAreCutAtTheBounds) {
+    std::string oneLineOfTags;
+    for (int i = 0; i < 20000; ++i) oneLineOfTags += "[1:0]";
+    oneLineOfTags += "a line of text with forty characters in it\n";
+    std::string longLines;
+    for (int i = 0; i < 2000; ++i)
+        longLines += "[00:0" + std::to_string(i % 10) + "]" + std::string(600, 'w') + "\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"one line of repeated tags", oneLineOfTags},
+        {"lines longer than a line shows", longLines},
+    };
+    for (const auto& c : cases) {
+        const auto lines = Lrc(c.file);
+        std::size_t words = 0;
+        for (const LyricLine& line : lines) words += line.words.size();
+        EXPECT_FALSE(lines.empty()) << c.name;
+        EXPECT_LE(lines.size(), LYRIC_MAX_LINES) << c.name;
+        EXPECT_LE(words, LYRIC_MAX_WORDS) << c.name;
+        EXPECT_EQ(std::wstring(lines.front().text).size(), c.file == longLines ? 511u : 42u) << c.name;
+    }
+    // After a cut lyric, the next one loads whole.
+    EXPECT_EQ(Texts(Lrc("[00:01]a\n[00:02]b\n")), (std::vector<std::wstring>{L"a", L"b"}));
+}
+
 TEST_F(LyricFormatsTest, LrcReadInEveryEncoding) {
     const std::wstring text = L"[00:01.00]\x4F60\x597D\n[00:02.00]ok\n";
     const struct {
