@@ -23,6 +23,7 @@ namespace {
 constexpr int kKscLineBytes = 1023;
 constexpr wchar_t kKaraokeAdd[] = L"karaoke.add(";
 constexpr wchar_t kFullWidthColon = L'\xFF1A';
+constexpr int kNotSearched = -2;
 
 // Narrow script text: the port's code page is UTF-8, but scripts made on Chinese systems are GBK.
 CString DecodeNarrow(std::string_view bytes) {
@@ -434,24 +435,28 @@ void CLyricMgr::ParseTimedText(const CString& source, HWND /*owner*/) {
     ScopedLock lock(&m_lock);
     ClearLyric();
     CString names[3];
-    CString rest = source;
-    rest.Trim();
-    const int mark = rest.Find(L"l:", 1);
-    if (mark > 0) rest = rest.Mid(mark - 1);
+    CString all = source;
+    all.Trim();
+    // The text is walked with positions, never copied from one block to the end, so the cost stays linear.
+    int blockStart = 0;
+    const int mark = all.Find(L"l:", 1);
+    if (mark > 0) blockStart = mark - 1;
 
     int rememberedCode = -1;
     double previousEnd = -1;
     bool firstLine = true;
     for (;;) {
-        const int blockEnd = rest.Find(L"[/l]", 1);
+        const int blockEnd = all.Find(L"[/l]", blockStart + 1);
         if (blockEnd < 0) break;
-        const CString block = rest.Left(blockEnd + 4);
-        rest = rest.Mid(blockEnd + 4);
+        const CString block = all.Mid(blockStart, blockEnd + 4 - blockStart);
+        blockStart = blockEnd + 4;
 
         LyricLine line;
         CString lineText;
         CString role;
         int at = 0;
+        // The first "[/t]" at or after the current piece: found once for every word piece before it.
+        int wordEnd = kNotSearched;
         for (;;) {
             const int close = block.Find(L']', at);
             if (close < 0) break;
@@ -462,16 +467,21 @@ void CLyricMgr::ParseTimedText(const CString& source, HWND /*owner*/) {
             double second = 0;
             if (!ReadPieceTimes(piece, first, second)) continue;
             if (piece.Find(L'l') < 0) {
-                const int wordEnd = block.Find(L"[/t]", pieceEnd);
-                if (wordEnd < 0) continue;
-                const CString wordText = block.Mid(pieceEnd, wordEnd - pieceEnd);
+                if (wordEnd == kNotSearched || (wordEnd >= 0 && wordEnd < pieceEnd))
+                    wordEnd = block.Find(L"[/t]", pieceEnd);
+                if (wordEnd < 0 || line.words.size() >= LYRIC_MAX_WORDS) continue;
+                // A word without its own end runs to a later word's "[/t]"; the word and the line keep only
+                // what their fields show, so no more than that is copied.
+                const int room =
+                    std::max(LYRIC_WORD_TEXT_UNITS - 1, LYRIC_LINE_TEXT_UNITS - 1 - lineText.GetLength());
+                const CString wordText = block.Mid(pieceEnd, std::min(wordEnd - pieceEnd, room));
                 LyricWord word;
                 word.start = first;
                 word.end = second;
                 word.duration = second - first;
                 word.SetText(wordText);
                 line.words.push_back(word);
-                lineText += wordText;
+                lineText += wordText.Left(LYRIC_LINE_TEXT_UNITS - 1 - lineText.GetLength());
                 continue;
             }
             role = RoleText(piece);

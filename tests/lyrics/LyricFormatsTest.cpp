@@ -14,6 +14,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 #include "tests/common/FakeService.h"
+#include "tests/lyrics/AllocatedBytes.h"
 #include "tests/lyrics/LyricTestSupport.h"
 
 using lyric_test::LyricFixture;
@@ -365,6 +366,41 @@ TEST_F(LyricFormatsTest, TimedTextOverlap) {
     }
     m_mgr->ClearLyric();
     EXPECT_EQ(m_mgr->HasOverlappingLines(), 0);
+}
+
+TEST_F(LyricFormatsTest, TimedTextCostsMemoryInProportionToItsLength) {
+    // About 60 KB each: words whose text runs to a later word's end, and many short blocks.
+    std::wstring unendedWords = L"[l:0:01.0 0:09.0]";
+    for (int i = 0; i < 3000; ++i) unendedWords += L"[t:0:01.0 0:02.0]w";
+    unendedWords += L"[/t][/l]";
+    std::wstring shortBlocks;
+    for (int i = 0; i < 3000; ++i) shortBlocks += L"[l:0:01.0 0:02.0][/l]";
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::size_t lines;
+    } cases[] = {
+        {"words without their own end", unendedWords, 1},
+        {"many blocks", shortBlocks, 3000},
+    };
+    for (const auto& c : cases) {
+        const std::size_t bytes =
+            lyric_test::AllocatedBytesDuring([&] { m_mgr->ParseTimedText(c.text, nullptr); });
+        const auto lines = m_mgr->GetLines();
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        // What the lines hold plus a few copies of the text; a cost per word that grows with the text
+        // (each word copying the rest of its block) is hundreds of times more.
+        EXPECT_LT(bytes,
+                  lines.size() * sizeof(LyricLine) + 100 * c.text.size() * sizeof(wchar_t) + (8u << 20))
+            << c.name;
+    }
+    EXPECT_EQ(m_mgr->GetLines()[0].words.size(), 0u);
+    m_mgr->ParseTimedText(unendedWords, nullptr);
+    const auto lines = m_mgr->GetLines();
+    ASSERT_EQ(lines[0].words.size(), 3000u);
+    EXPECT_EQ(std::wstring(lines[0].words[2999].text), L"w");
+    EXPECT_EQ(std::wstring(lines[0].words[0].text).size(), 31u);
+    EXPECT_EQ(std::wstring(lines[0].text).size(), 511u);
 }
 
 TEST_F(LyricFormatsTest, RsLyricXml) {
