@@ -41,11 +41,28 @@ bool BetweenApostrophes(const CString& line, CString& out) {
     return true;
 }
 
+// No line of a song lies a day away; times past that (and values that are not numbers) are refused.
+constexpr double kMaxLyricSeconds = 24 * 3600.0;
+
+// "<minutes>:<seconds>" as seconds: false when it does not read that way, is not a finite number, or lies
+// more than kMaxLyricSeconds away. The minutes are read as a long and multiplied as a double, so no count of
+// digits overflows.
+bool ReadMinutesSeconds(const wchar_t* text, double& result) {
+    wchar_t* end = nullptr;
+    const long minutes = std::wcstol(text, &end, 10);
+    if (end == text || *end != L':') return false;
+    const wchar_t* secondsText = end + 1;
+    const double seconds = std::wcstod(secondsText, &end);
+    if (end == secondsText) return false;
+    const double total = static_cast<double>(minutes) * 60 + seconds;
+    if (!std::isfinite(total) || std::fabs(total) > kMaxLyricSeconds) return false;
+    result = total;
+    return true;
+}
+
 double ParseLrcTime(const CString& tag) {
-    int minutes = 0;
-    double seconds = 0;
-    if (std::swscanf(tag.GetString(), L"%d:%lf", &minutes, &seconds) < 2) return -1;
-    return minutes * 60 + seconds;
+    double time = 0;
+    return ReadMinutesSeconds(tag.GetString(), time) ? time : -1;
 }
 
 bool LrcTagLess(const LrcTag& a, const LrcTag& b) {
@@ -59,13 +76,7 @@ bool ReadPieceTimes(const CString& piece, double& first, double& second) {
     if (std::swscanf(piece.GetString(), L"%*l[^0-9]%30l[0-9,:,.]%*l[^0-9]%30l[0-9,:,.]%*l[^0-9]", a, b) < 2) {
         return false;
     }
-    int minutes = 0;
-    double seconds = 0;
-    if (std::swscanf(a, L"%d:%lf", &minutes, &seconds) < 2) return false;
-    first = minutes * 60 + seconds;
-    if (std::swscanf(b, L"%d:%lf", &minutes, &seconds) < 2) return false;
-    second = minutes * 60 + seconds;
-    return true;
+    return ReadMinutesSeconds(a, first) && ReadMinutesSeconds(b, second);
 }
 
 // The role name of a line tag: from its last ';' to its last full-width colon, or to its last ':' when there
@@ -177,10 +188,10 @@ void CLyricMgr::SetLrcLineEnds() {
         if (i + 1 < m_lines.size()) {
             line.end = m_lines[i + 1].start;
         } else {
-            int minutes = 0;
-            int seconds = 0;
-            if (std::swscanf(m_songLength.GetString(), L"%d:%d", &minutes, &seconds) == 2) {
-                line.end = minutes * 60 + seconds;
+            double length = 0;
+            if (ReadMinutesSeconds(m_songLength.GetString(), length)) {
+                // Whole seconds, as the length text gives them.
+                line.end = std::trunc(length);
             } else {
                 line.end = line.start + 6;
             }

@@ -4,6 +4,7 @@
 // file-name helper that keeps outside names inside their folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,55 @@ TEST_F(LyricFormatsTest, LrcFilesFarPastAnyRealLyricAreCutAtTheBounds) {
     }
     // After a cut lyric, the next one loads whole.
     EXPECT_EQ(Texts(Lrc("[00:01]a\n[00:02]b\n")), (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+TEST_F(LyricFormatsTest, TimesPastADayOrBeyondAnIntAreRefused) {
+    const struct {
+        const char* name;
+        std::string tag;
+        bool kept;
+    } lrcCases[] = {
+        {"minutes past an int", "[99999999999:00]", false},
+        {"minutes whose seconds pass an int", "[99999999:00]", false},
+        {"infinite seconds", "[00:inf]", false},
+        {"seconds past a double", "[00:1e400]", false},
+        {"not a number", "[00:nan]", false},
+        {"past a day", "[1441:00]", false},
+        {"just under a day", "[1439:59.5]", true},
+    };
+    for (const auto& c : lrcCases) {
+        const auto lines = Lrc("[00:01]ok\n" + c.tag + "late\n");
+        ASSERT_EQ(lines.size(), c.kept ? 2u : 1u) << c.name;
+        EXPECT_EQ(std::wstring(lines[0].text), L"ok") << c.name;
+        for (const LyricLine& line : lines) {
+            EXPECT_TRUE(std::isfinite(line.start) && std::isfinite(line.end)) << c.name;
+            EXPECT_LE(line.start, 86400) << c.name;
+        }
+    }
+    // The song length that ends the last line reads the same way.
+    m_mgr->SetSongLengthText(L"99999999999:00");
+    const auto lines = Lrc("[00:01]a\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].end, 7);
+    m_mgr->SetSongLengthText(L"");
+
+    const struct {
+        const char* name;
+        std::wstring times;
+        bool read;
+    } timedCases[] = {
+        {"minutes past an int", L"0:01.0 99999999999:00", false},
+        {"minutes whose seconds pass an int", L"99999999:00 99999999:01", false},
+        {"seconds past a day", L"0:01.0 0:999999999999999999999999", false},
+        {"good", L"0:01.0 0:02.0", true},
+    };
+    for (const auto& c : timedCases) {
+        m_mgr->ParseTimedText(L"[l:" + c.times + L"][t:" + c.times + L"]w[/t][/l]", nullptr);
+        const auto timed = m_mgr->GetLines();
+        ASSERT_EQ(timed.size(), 1u) << c.name;
+        EXPECT_EQ(timed[0].words.size(), c.read ? 1u : 0u) << c.name;
+        EXPECT_DOUBLE_EQ(timed[0].end, c.read ? 2 : 0) << c.name;
+    }
 }
 
 TEST_F(LyricFormatsTest, LrcReadInEveryEncoding) {
