@@ -19,13 +19,14 @@ namespace {
 
 constexpr wchar_t kBlanks[] = L" \t\r\v\f";
 
-enum class Encoding { Utf8, Utf16LE };
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
 struct Line {
     std::wstring text;  // without its line end
-    std::wstring end;   // "\r\n", "\n", or empty for a last line without one
-    // The line's bytes as the file held them, for a line that is not UTF-8 in a file that otherwise is: it is
-    // written back as it was unless a write replaces it, so that a save keeps what it cannot re-encode.
+    std::wstring end;   // "\r\n", "\n", "\r" (in a file without "\n"), or empty for a last line without one
+    // The line's bytes as the file held them, for a line that does not decode cleanly (not UTF-8 in a file
+    // that otherwise is, an unpaired surrogate in UTF-16): it is written back as it was unless a write
+    // replaces it, so that a save keeps what it cannot re-encode.
     std::optional<std::string> raw = std::nullopt;
 };
 
@@ -40,6 +41,7 @@ struct Section {
 // (comments, text before the first section, lines without "=") are kept as they are.
 struct Document {
     Encoding encoding = Encoding::Utf8;
+    bool utf16Bom = true;            // a UTF-16 file is written back with or without its BOM, as it was read
     std::wstring newline = L"\r\n";  // for lines the engine adds: the file's own convention
     std::vector<Line> lines;
     std::vector<Section> sections;
@@ -97,21 +99,72 @@ void Reindex(Document& doc) {
     }
 }
 
-// Splits text into lines at "\n", keeping each line's end ("\r\n", "\n" or none).
+// Splits text into lines, keeping each line's end ("\r\n", "\n" or none). A file without any "\n" ends its
+// lines with "\r" alone (as old Mac files do); in any other file a lone "\r" stays inside its line.
 template <typename Char>
 void SplitLines(std::basic_string_view<Char> all,
-                const std::function<void(std::basic_string_view<Char> text, bool cr, bool nl)>& onLine) {
+                const std::function<void(std::basic_string_view<Char> text, const wchar_t* end)>& onLine) {
+    const bool crOnly = all.find(Char('\n')) == std::basic_string_view<Char>::npos;
+    const Char lineBreak = crOnly ? Char('\r') : Char('\n');
     std::size_t pos = 0;
     while (pos < all.size()) {
-        const std::size_t nl = all.find(Char('\n'), pos);
-        if (nl == std::basic_string_view<Char>::npos) {
-            onLine(all.substr(pos), false, false);
+        const std::size_t at = all.find(lineBreak, pos);
+        if (at == std::basic_string_view<Char>::npos) {
+            onLine(all.substr(pos), L"");
             return;
         }
-        const bool cr = nl > pos && all[nl - 1] == Char('\r');
-        onLine(all.substr(pos, nl - pos - (cr ? 1 : 0)), cr, true);
-        pos = nl + 1;
+        if (crOnly) {
+            onLine(all.substr(pos, at - pos), L"\r");
+        } else {
+            const bool cr = at > pos && all[at - 1] == Char('\r');
+            onLine(all.substr(pos, at - pos - (cr ? 1 : 0)), cr ? L"\r\n" : L"\n");
+        }
+        pos = at + 1;
     }
+}
+
+bool HasUnpairedSurrogate(std::u16string_view units) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendUnits(std::u16string_view units, Encoding encoding, std::string& out) {
+    for (const char16_t u : units) {
+        const char lo = static_cast<char>(u & 0xFF);
+        const char hi = static_cast<char>(u >> 8);
+        if (encoding == Encoding::Utf16BE) {
+            out.push_back(hi);
+            out.push_back(lo);
+        } else {
+            out.push_back(lo);
+            out.push_back(hi);
+        }
+    }
+}
+
+// The UTF-16 byte order of a file without a BOM, if it is UTF-16: text in the 8-bit encodings never holds a
+// NUL byte, while the ASCII characters every ini file has (brackets, "=", line ends) put one on one side of
+// each unit.
+std::optional<Encoding> SniffUtf16(std::string_view bytes) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos)
+        return std::nullopt;
+    std::size_t little = 0;
+    std::size_t big = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] != '\0' && bytes[i + 1] == '\0') ++little;
+        if (bytes[i] == '\0' && bytes[i + 1] != '\0') ++big;
+    }
+    if (little > big) return Encoding::Utf16LE;
+    if (big > little) return Encoding::Utf16BE;
+    return std::nullopt;
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -122,21 +175,42 @@ bool IsAscii(std::string_view bytes) {
 std::shared_ptr<Document> Parse(const std::string& bytes) {
     auto doc = std::make_shared<Document>();
     bool newlineSeen = false;
-    auto addLine = [&](std::wstring text, bool cr, bool nl, std::optional<std::string> raw) {
-        Line line{std::move(text), nl ? (cr ? L"\r\n" : L"\n") : L"", std::move(raw)};
-        if (nl && !newlineSeen) {
+    auto addLine = [&](std::wstring text, const wchar_t* end, std::optional<std::string> raw) {
+        Line line{std::move(text), end, std::move(raw)};
+        if (!line.end.empty() && !newlineSeen) {
             doc->newline = line.end;
             newlineSeen = true;
         }
         doc->lines.push_back(std::move(line));
     };
 
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        doc->encoding = Encoding::Utf16LE;
-        const std::wstring all = text::Utf16LEBytesToWide(bytes.data() + 2, bytes.size() - 2);
-        SplitLines<wchar_t>(all, [&](std::wstring_view text, bool cr, bool nl) {
-            addLine(std::wstring(text), cr, nl, std::nullopt);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::optional<Encoding> utf16;
+    std::size_t unitsStart = 0;
+    if (bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+        utf16 = Encoding::Utf16LE;
+        unitsStart = 2;
+    } else if (bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+        utf16 = Encoding::Utf16BE;
+        unitsStart = 2;
+    } else if ((utf16 = SniffUtf16(bytes))) {
+        doc->utf16Bom = false;
+    }
+    if (utf16) {
+        doc->encoding = *utf16;
+        std::u16string units;
+        units.reserve((bytes.size() - unitsStart) / 2);
+        for (std::size_t i = unitsStart; i + 1 < bytes.size(); i += 2) {
+            units.push_back(static_cast<char16_t>(
+                *utf16 == Encoding::Utf16LE ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1)));
+        }
+        SplitLines<char16_t>(units, [&](std::u16string_view line, const wchar_t* end) {
+            std::optional<std::string> raw;
+            if (HasUnpairedSurrogate(line)) {
+                raw.emplace();
+                AppendUnits(line, *utf16, *raw);
+            }
+            addLine(text::Utf16ToWide(line), end, std::move(raw));
         });
         Reindex(*doc);
         return doc;
@@ -150,18 +224,18 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
     // its bytes, so that one stray line never decides how the rest of the file reads or is written.
     bool utf8Text = false;
     bool invalidLine = false;
-    SplitLines<char>(body, [&](std::string_view line, bool, bool) {
+    SplitLines<char>(body, [&](std::string_view line, const wchar_t*) {
         if (IsAscii(line)) return;
         (text::IsValidUtf8(line) ? utf8Text : invalidLine) = true;
     });
     const bool gbkFile = invalidLine && !utf8Text;
-    SplitLines<char>(body, [&](std::string_view line, bool cr, bool nl) {
+    SplitLines<char>(body, [&](std::string_view line, const wchar_t* end) {
         if (gbkFile) {
-            addLine(text::GbkToWide(line), cr, nl, std::nullopt);
+            addLine(text::GbkToWide(line), end, std::nullopt);
         } else if (text::IsValidUtf8(line)) {
-            addLine(text::Utf8ToWide(line), cr, nl, std::nullopt);
+            addLine(text::Utf8ToWide(line), end, std::nullopt);
         } else {
-            addLine(text::GbkToWide(line), cr, nl, std::string(line));
+            addLine(text::GbkToWide(line), end, std::string(line));
         }
     });
     Reindex(*doc);
@@ -169,14 +243,17 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
 }
 
 std::string Serialize(const Document& doc) {
-    if (doc.encoding == Encoding::Utf16LE) {
-        std::wstring all;
+    if (doc.encoding != Encoding::Utf8) {
+        std::string out;
+        if (doc.utf16Bom) AppendUnits(u"\uFEFF", doc.encoding, out);
         for (const Line& line : doc.lines) {
-            all += line.text;
-            all += line.end;
+            if (line.raw) {
+                out += *line.raw;
+            } else {
+                AppendUnits(text::WideToUtf16(line.text), doc.encoding, out);
+            }
+            AppendUnits(text::WideToUtf16(line.end), doc.encoding, out);
         }
-        std::string out("\xFF\xFE");
-        text::AppendWideAsUtf16LE(all, out);
         return out;
     }
     std::string out;

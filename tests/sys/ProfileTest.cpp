@@ -30,6 +30,17 @@ std::string Utf16File(const std::wstring& text) {
     return bytes;
 }
 
+// UTF-16 bytes in either order, with or without a BOM.
+std::string Utf16Bytes(const std::u16string& units, bool bigEndian, bool bom) {
+    std::string bytes;
+    for (const char16_t unit : bom ? u"\uFEFF" + units : units) {
+        const char lo = static_cast<char>(unit & 0xFF);
+        const char hi = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
 TEST(Profile, ReadsValuesAsTheSystemDoes) {
     TempDir dir;
     const fs::path file = dir / "settings.ini";
@@ -156,6 +167,17 @@ TEST(Profile, ReadsEveryEncodingAndWritesUtf16BackAsUtf16) {
          "[General]\nName=" + text::WideToUtf8(name) + "\nAdded=" + text::WideToUtf8(added) + "\n"},
         {"GBK", "[General]\r\nName=" + text::WideToGbk(name) + "\r\n",
          "[General]\r\nName=" + text::WideToUtf8(name) + "\r\nAdded=" + text::WideToUtf8(added) + "\r\n"},
+        {"UTF-16BE with BOM", Utf16Bytes(u"[General]\r\nName=\u5c0f\u660e\r\n", true, true),
+         Utf16Bytes(u"[General]\r\nName=\u5c0f\u660e\r\nAdded=\u65b0\r\n", true, true)},
+        {"UTF-16LE without BOM", Utf16Bytes(u"[General]\r\nName=\u5c0f\u660e\r\n", false, false),
+         Utf16Bytes(u"[General]\r\nName=\u5c0f\u660e\r\nAdded=\u65b0\r\n", false, false)},
+        {"UTF-16BE without BOM", Utf16Bytes(u"[General]\nName=\u5c0f\u660e", true, false),
+         Utf16Bytes(u"[General]\nName=\u5c0f\u660e\nAdded=\u65b0\n", true, false)},
+        {"UTF-8 with CR line ends", "[General]\rName=" + text::WideToUtf8(name) + "\r[Other]\rKey=1\r",
+         "[General]\rName=" + text::WideToUtf8(name) + "\rAdded=" + text::WideToUtf8(added) +
+             "\r[Other]\rKey=1\r"},
+        {"UTF-16LE with CR line ends", Utf16Bytes(u"[General]\rName=\u5c0f\u660e\r", false, true),
+         Utf16Bytes(u"[General]\rName=\u5c0f\u660e\rAdded=\u65b0\r", false, true)},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -168,6 +190,23 @@ TEST(Profile, ReadsEveryEncodingAndWritesUtf16BackAsUtf16) {
         EXPECT_EQ(ReadFileBytes(file), c.expectedAfterWrite) << c.name;
         EXPECT_TRUE(profile::ReadString(PathOf(file), L"General", L"Added", value)) << c.name;
         EXPECT_EQ(value.str(), added) << c.name;
+    }
+}
+
+// A UTF-16 file with an unpaired surrogate in one line: a write elsewhere keeps that line's units as they
+// were.
+TEST(Profile, AnUnpairedSurrogateInUtf16SurvivesAnUnrelatedWrite) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempDir dir;
+        const fs::path file = dir / "odd.ini";
+        const std::u16string odd = u"Odd=a" + std::u16string(1, char16_t(0xD800)) + u"b\r\n";
+        WriteFileBytes(file, Utf16Bytes(u"[General]\r\n" + odd + u"Name=x\r\n", bigEndian, true));
+        CString value;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"General", L"Name", value));
+        EXPECT_EQ(value.str(), L"x");
+        ASSERT_TRUE(profile::WriteString(PathOf(file), L"General", L"Name", L"y"));
+        EXPECT_EQ(ReadFileBytes(file), Utf16Bytes(u"[General]\r\n" + odd + u"Name=y\r\n", bigEndian, true));
     }
 }
 
