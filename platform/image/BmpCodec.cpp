@@ -54,19 +54,26 @@ void IndicesToBgra(const std::vector<std::uint8_t>& indices, const std::vector<s
 }
 
 // RLE4/RLE8: runs and literal spans of indices, row ends, deltas; pixels no code reaches stay index 0.
-ImageStatus DecodeRle(ByteReader& r, bool rle4, int width, int height, std::vector<std::uint8_t>& indices) {
-    indices.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+// Without indices the codes are only walked: a stream that ends before the picture does is found before
+// anything of the picture's size is allocated.
+ImageStatus DecodeRle(ByteReader r, bool rle4, int width, int height, std::vector<std::uint8_t>* indices) {
+    if (indices != nullptr)
+        indices->assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::int64_t x = 0, y = 0;
     auto put = [&](std::uint8_t index) {
         if (x < width && y < height)
-            indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(x)] = index;
+            (*indices)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = index;
         ++x;
     };
     while (y < height) {
         std::uint8_t count = 0, value = 0;
         if (!r.U8(count) || !r.U8(value)) return Truncated();
         if (count > 0) {
+            if (indices == nullptr) {
+                x += count;
+                continue;
+            }
             for (int i = 0; i < count; ++i)
                 put(rle4 ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             continue;
@@ -83,8 +90,13 @@ ImageStatus DecodeRle(ByteReader& r, bool rle4, int width, int height, std::vect
             const std::size_t bytes = rle4 ? (value + 1u) / 2u : value;
             if (r.Remaining() < bytes) return Truncated();
             const std::uint8_t* p = r.Current();
-            for (int i = 0; i < value; ++i)
-                put(rle4 ? static_cast<std::uint8_t>(i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F) : p[i]);
+            if (indices == nullptr) {
+                x += value;
+            } else {
+                for (int i = 0; i < value; ++i)
+                    put(rle4 ? static_cast<std::uint8_t>(i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 0x0F)
+                             : p[i]);
+            }
             if (!r.Skip(bytes + (bytes & 1))) return Truncated();
         }
     }
@@ -158,15 +170,20 @@ ImageStatus DecodeBmp(const std::uint8_t* data, std::size_t size, const LoadOpti
     }
     if (offBits != 0 && !r.Seek(offBits)) return Truncated();
 
+    // The data is checked against the size the header claims before the picture is allocated.
     PictureFrame frame;
     frame.width = w, frame.height = h;
-    frame.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    std::uint8_t* pixels = frame.pixels.data();
+    const auto allocate = [&] {
+        frame.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        return frame.pixels.data();
+    };
 
     if (compression == kBiRle8 || compression == kBiRle4) {
+        const bool rle4 = compression == kBiRle4;
+        if (ImageStatus s = DecodeRle(r, rle4, w, h, nullptr); !s.ok()) return s;
         std::vector<std::uint8_t> indices;
-        if (ImageStatus s = DecodeRle(r, compression == kBiRle4, w, h, indices); !s.ok()) return s;
-        IndicesToBgra(indices, out.palette, w, h, topDown, pixels);
+        if (ImageStatus s = DecodeRle(r, rle4, w, h, &indices); !s.ok()) return s;
+        IndicesToBgra(indices, out.palette, w, h, topDown, allocate());
         out.frames.push_back(std::move(frame));
         return ImageStatus::Ok();
     }
@@ -174,6 +191,7 @@ ImageStatus DecodeBmp(const std::uint8_t* data, std::size_t size, const LoadOpti
     const std::uint64_t stride = (static_cast<std::uint64_t>(w) * bpp + 31) / 32 * 4;
     if (stride * static_cast<std::uint64_t>(h) > r.Remaining()) return Truncated();
     const std::uint8_t* base = r.Current();
+    std::uint8_t* pixels = allocate();
 
     if (bpp <= 8) {
         std::vector<std::uint8_t> indices(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

@@ -7,6 +7,7 @@
 #include "ImageFixtures.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
+#include "tests/common/AllocatedBytes.h"
 
 using namespace image_fixtures;
 using image::ImageError;
@@ -169,6 +170,39 @@ TEST(ImageSafety, SizesOverTheLimitsAreRefusedBeforeDecoding) {
         Picture p;
         const image::ImageStatus st = image::LoadFromMemory(c.bytes.data(), c.bytes.size(), p, c.options);
         EXPECT_EQ(st.error, ImageError::TooLarge) << c.name << ": " << st.message;
+    }
+}
+
+TEST(ImageSafety, DataShorterThanTheClaimedSizeFailsBeforeThePictureIsAllocated) {
+    const int side = 8000;  // within the limits: 256 MB of pixels if it were allocated
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = BmpHeader(side, side, 8, 1, 2, 0);
+        Append(b, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+        // A few runs, then the data ends without the end of the picture.
+        for (int i = 0; i < 8; ++i) Append(b, {255, 1});
+        cases.push_back({"RLE8", b});
+        Bytes rle4 = BmpHeader(side, side, 4, 2, 2, 0);
+        Append(rle4, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+        Append(rle4, {0, 0, 0, 2, 200, 200, 0, 4, 0x12});  // a row end, a delta, a literal span cut short
+        cases.push_back({"RLE4", rle4});
+    }
+    {
+        Bytes b = BmpHeader(side, side, 32, 0, 0, 0);
+        Append(b, {1, 2, 3, 4});
+        cases.push_back({"uncompressed", b});
+    }
+    for (const Case& c : cases) {
+        Picture p;
+        image::ImageStatus st;
+        const std::size_t bytes = testing_support::AllocatedBytesDuring(
+            [&] { st = image::LoadFromMemory(c.bytes.data(), c.bytes.size(), p, {}); });
+        EXPECT_EQ(st.error, ImageError::Truncated) << c.name << ": " << st.message;
+        EXPECT_LT(bytes, 1u << 20) << c.name;
     }
 }
 

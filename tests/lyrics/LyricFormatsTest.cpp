@@ -15,7 +15,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 #include "tests/common/FakeService.h"
-#include "tests/lyrics/AllocatedBytes.h"
+#include "tests/common/AllocatedBytes.h"
 #include "tests/lyrics/LyricTestSupport.h"
 
 using lyric_test::LyricFixture;
@@ -435,7 +435,7 @@ TEST_F(LyricFormatsTest, TimedTextCostsMemoryInProportionToItsLength) {
     };
     for (const auto& c : cases) {
         const std::size_t bytes =
-            lyric_test::AllocatedBytesDuring([&] { m_mgr->ParseTimedText(c.text, nullptr); });
+            testing_support::AllocatedBytesDuring([&] { m_mgr->ParseTimedText(c.text, nullptr); });
         const auto lines = m_mgr->GetLines();
         ASSERT_EQ(lines.size(), c.lines) << c.name;
         // What the lines hold plus a few copies of the text; a cost per word that grows with the text

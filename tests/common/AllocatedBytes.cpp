@@ -1,4 +1,4 @@
-#include "tests/lyrics/AllocatedBytes.h"
+#include "tests/common/AllocatedBytes.h"
 
 #include <cstdlib>
 #include <new>
@@ -28,7 +28,7 @@ thread_local std::size_t bytesSeen = 0;
     std::free(p);
 }
 
-namespace lyric_test {
+namespace testing_support {
 
 std::size_t AllocatedBytesDuring(const std::function<void()>& work) {
     bytesSeen = 0;
@@ -38,4 +38,4 @@ std::size_t AllocatedBytesDuring(const std::function<void()>& work) {
     return bytesSeen;
 }
 
-}  // namespace lyric_test
+}  // namespace testing_support
