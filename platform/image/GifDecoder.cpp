@@ -1,9 +1,14 @@
-// GIF reading (87a and 89a): every image of the file decoded (LZW) and composed onto the logical screen in
-// order, with each frame's delay, disposal and transparent index. The canvas starts fully transparent, and
-// disposal 2 clears to transparent, so a caller sees exactly which pixels the file leaves uncovered.
+// GIF reading (87a and 89a) through giflib: every image of the file decoded and composed onto the logical
+// screen in order, with each frame's delay, disposal and transparent index. The canvas starts fully
+// transparent, and disposal 2 clears to transparent, so a caller sees exactly which pixels the file leaves
+// uncovered. An image whose codes stop early (or hold an impossible code) keeps index 0 for the rest, as
+// viewers do; an image the data ends inside is dropped.
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "platform/image/CodecInternals.h"
 
@@ -11,94 +16,54 @@ namespace image::detail {
 
 namespace {
 
-constexpr int kMaxCodes = 4096;
-
-// Reads a sub-block chain (length byte, bytes, ..., zero byte) into out; false when the data ends inside it.
-bool ReadSubBlocks(ByteReader& r, std::vector<std::uint8_t>* out) {
-    for (;;) {
-        std::uint8_t length = 0;
-        if (!r.U8(length)) return false;
-        if (length == 0) return true;
-        if (r.Remaining() < length) return false;
-        if (out != nullptr) out->insert(out->end(), r.Current(), r.Current() + length);
-        (void)r.Skip(length);
-    }
-}
-
-bool ReadColorTable(ByteReader& r, int entries, std::array<std::uint32_t, 256>& table) {
-    if (r.Remaining() < static_cast<std::size_t>(entries) * 3) return false;
-    table.fill(0xFF000000u);
-    const std::uint8_t* p = r.Current();
-    for (int i = 0; i < entries; ++i, p += 3)
-        table[static_cast<std::size_t>(i)] = 0xFF000000u | (static_cast<std::uint32_t>(p[0]) << 16) |
-                                             (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
-    (void)r.Skip(static_cast<std::uint64_t>(entries) * 3);
-    return true;
-}
-
-// Decodes LZW codes into at most out.size() indices. Returns how many were produced; data that ends early or
-// holds an impossible code stops the decoding there, as viewers do, and the rest stays index 0.
-std::size_t DecodeLzw(const std::vector<std::uint8_t>& data, int minCodeSize,
-                      std::vector<std::uint8_t>& out) {
-    std::array<std::uint16_t, kMaxCodes> prefix{};
-    std::array<std::uint8_t, kMaxCodes> suffix{};
-    std::array<std::uint8_t, kMaxCodes> first{};
-    std::array<std::uint8_t, kMaxCodes> stack{};
-    const int clear = 1 << minCodeSize, end = clear + 1;
-    for (int i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<std::uint8_t>(i);
-    int codeSize = minCodeSize + 1, next = clear + 2, prev = -1;
-    std::size_t produced = 0;
-    std::uint32_t bits = 0;
-    int bitCount = 0;
+// giflib reads through this: the bytes in memory, and whether a read ever asked past their end.
+struct Source {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
     std::size_t pos = 0;
-    while (produced < out.size()) {
-        while (bitCount < codeSize) {
-            if (pos >= data.size()) return produced;
-            bits |= static_cast<std::uint32_t>(data[pos++]) << bitCount;
-            bitCount += 8;
-        }
-        const int code = static_cast<int>(bits & ((1u << codeSize) - 1));
-        bits >>= codeSize;
-        bitCount -= codeSize;
-        if (code == clear) {
-            codeSize = minCodeSize + 1, next = clear + 2, prev = -1;
-            continue;
-        }
-        if (code == end) return produced;
-        if (prev < 0) {
-            if (code >= clear) return produced;
-            out[produced++] = static_cast<std::uint8_t>(code);
-            prev = code;
-            continue;
-        }
-        int walk = code;
-        int depth = 0;
-        if (code < next) {
-            if (next < kMaxCodes) {
-                prefix[next] = static_cast<std::uint16_t>(prev);
-                suffix[next] = first[code];
-                first[next] = first[prev];
-                ++next;
-            }
-        } else if (code == next && next < kMaxCodes) {
-            // The code being defined right now: the previous string and its own first index.
-            prefix[next] = static_cast<std::uint16_t>(prev);
-            suffix[next] = first[prev];
-            first[next] = first[prev];
-            ++next;
-        } else {
-            return produced;
-        }
-        while (walk >= clear) {
-            stack[depth++] = suffix[walk];
-            walk = prefix[walk];
-        }
-        stack[depth++] = suffix[walk];
-        while (depth > 0 && produced < out.size()) out[produced++] = stack[--depth];
-        if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
-        prev = code;
+    bool hitEnd = false;
+};
+
+int ReadSource(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    const std::size_t left = source->size - source->pos;
+    std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (n > left) {
+        n = left;
+        source->hitEnd = true;
     }
-    return produced;
+    std::memcpy(buffer, source->data + source->pos, n);
+    source->pos += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
+
+void CopyColorMap(const ColorMapObject* map, std::array<std::uint32_t, 256>& table, int& entries) {
+    table.fill(0xFF000000u);
+    entries = 0;
+    if (map == nullptr) return;
+    entries = std::clamp(map->ColorCount, 0, 256);
+    for (int i = 0; i < entries; ++i) {
+        const GifColorType& c = map->Colors[i];
+        table[static_cast<std::size_t>(i)] = 0xFF000000u | (static_cast<std::uint32_t>(c.Red) << 16) |
+                                             (static_cast<std::uint32_t>(c.Green) << 8) | c.Blue;
+    }
+}
+
+// Reads the rest of an image's code blocks, so the next record can be read.
+bool SkipCodeBlocks(GifFileType* gif) {
+    GifByteType* block = nullptr;
+    do {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    } while (block != nullptr);
+    return true;
 }
 
 struct Rect {
@@ -118,19 +83,20 @@ Rect Clip(const Rect& r, int canvasWidth, int canvasHeight) {
 }  // namespace
 
 ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOptions& options, Picture& out) {
-    ByteReader r(data, size);
-    std::uint16_t screenWidth = 0, screenHeight = 0;
-    std::uint8_t packed = 0, background = 0, aspect = 0;
-    if (!r.Skip(6) || !r.U16(screenWidth) || !r.U16(screenHeight) || !r.U8(packed) || !r.U8(background) ||
-        !r.U8(aspect))
-        return ImageStatus::Fail(ImageError::Truncated, "header is cut short");
+    Source source{data, size};
+    int openError = 0;
+    GifPtr gif(DGifOpen(&source, ReadSource, &openError));
+    if (!gif) {
+        return source.hitEnd ? ImageStatus::Fail(ImageError::Truncated, "header is cut short")
+                             : ImageStatus::Fail(ImageError::Corrupt, GifErrorString(openError));
+    }
     std::array<std::uint32_t, 256> globalTable{};
-    const bool hasGlobalTable = (packed & 0x80) != 0;
-    if (hasGlobalTable && !ReadColorTable(r, 2 << (packed & 7), globalTable))
-        return ImageStatus::Fail(ImageError::Truncated, "data ends in the colour table");
-    if (hasGlobalTable) out.palette.assign(globalTable.begin(), globalTable.begin() + (2 << (packed & 7)));
+    int globalEntries = 0;
+    CopyColorMap(gif->SColorMap, globalTable, globalEntries);
+    const bool hasGlobalTable = gif->SColorMap != nullptr;
+    if (hasGlobalTable) out.palette.assign(globalTable.begin(), globalTable.begin() + globalEntries);
 
-    int canvasWidth = screenWidth, canvasHeight = screenHeight;
+    int canvasWidth = gif->SWidth, canvasHeight = gif->SHeight;
     std::vector<std::uint8_t> canvas;       // the composed picture so far
     std::vector<std::uint8_t> beforeFrame;  // the canvas under the last frame, for disposal 3
     Rect lastRect{0, 0, 0, 0};
@@ -142,86 +108,111 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
     int delayCs = 0, transparent = -1;
     FrameDisposal disposal = FrameDisposal::None;
 
-    std::vector<std::uint8_t> lzwData, indices;
     bool cut = false;
     for (;;) {
-        std::uint8_t introducer = 0;
-        if (!r.U8(introducer)) break;  // a missing trailer is common and harmless
-        if (introducer == 0x3B) break;
-        if (introducer == 0x21) {
-            std::uint8_t label = 0;
-            if (!r.U8(label)) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
+            if (source.hitEnd) break;  // a missing trailer is common and harmless
+            if (out.frames.empty())
+                return ImageStatus::Fail(ImageError::Corrupt, "unknown block in the data");
+            break;  // trailing junk after good frames
+        }
+        if (record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int label = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &label, &block) == GIF_ERROR) {
                 cut = true;
                 break;
             }
-            if (label == 0xF9) {
-                std::uint8_t length = 0, flags = 0, index = 0;
-                std::uint16_t delay = 0;
-                const std::size_t start = r.Position();
-                if (!r.U8(length) || length < 4 || !r.U8(flags) || !r.U16(delay) || !r.U8(index) ||
-                    !r.Seek(start + 1 + length) || !ReadSubBlocks(r, nullptr)) {
+            bool readable = true;
+            if (label == GRAPHICS_EXT_FUNC_CODE) {
+                if (block == nullptr || block[0] < 4) {
                     cut = true;
                     break;
                 }
                 haveControl = true;
-                delayCs = delay;
+                const int flags = block[1];
+                delayCs = block[2] | (block[3] << 8);
                 const int method = (flags >> 2) & 7;
                 disposal = method <= 3 ? static_cast<FrameDisposal>(method) : FrameDisposal::None;
-                transparent = (flags & 1) ? index : -1;
-                continue;
+                transparent = (flags & 1) ? block[4] : -1;
             }
-            if (!ReadSubBlocks(r, nullptr)) {
+            while (block != nullptr) {
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+                    readable = false;
+                    break;
+                }
+            }
+            if (!readable) {
                 cut = true;
                 break;
             }
             continue;
         }
-        if (introducer != 0x2C) {
+        if (record != IMAGE_DESC_RECORD_TYPE) {
             if (out.frames.empty())
                 return ImageStatus::Fail(ImageError::Corrupt, "unknown block in the data");
-            break;  // trailing junk after good frames
+            break;
         }
 
-        std::uint16_t left = 0, top = 0, width = 0, height = 0;
-        std::uint8_t imagePacked = 0;
-        if (!r.U16(left) || !r.U16(top) || !r.U16(width) || !r.U16(height) || !r.U8(imagePacked)) {
-            cut = true;
-            break;
-        }
-        std::array<std::uint32_t, 256> localTable{};
-        const bool hasLocalTable = (imagePacked & 0x80) != 0;
-        if (hasLocalTable && !ReadColorTable(r, 2 << (imagePacked & 7), localTable)) {
-            cut = true;
-            break;
-        }
-        std::uint8_t minCodeSize = 0;
-        if (!r.U8(minCodeSize)) {
-            cut = true;
-            break;
-        }
-        if (minCodeSize < 1 || minCodeSize > 11) {
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+            if (source.hitEnd) {
+                cut = true;
+                break;
+            }
             if (out.frames.empty()) return ImageStatus::Fail(ImageError::Corrupt, "invalid LZW code size");
             break;
         }
-        lzwData.clear();
-        if (!ReadSubBlocks(r, &lzwData)) {
-            cut = true;
-            break;
-        }
+        const GifImageDesc& desc = gif->Image;
+        const int left = desc.Left, top = desc.Top, width = desc.Width, height = desc.Height;
+        std::array<std::uint32_t, 256> localTable{};
+        int localEntries = 0;
+        CopyColorMap(desc.ColorMap, localTable, localEntries);
+        const bool hasLocalTable = desc.ColorMap != nullptr;
 
         if (out.frames.empty()) {
             // Some writers leave the logical screen at 0: the first image then defines the canvas.
             if (canvasWidth == 0 || canvasHeight == 0)
                 canvasWidth = left + width, canvasHeight = top + height;
             if (ImageStatus s = CheckDimensions(canvasWidth, canvasHeight, options); !s.ok()) return s;
+        } else if (ImageStatus s = CheckDimensions(canvasWidth, canvasHeight, options, pixelsSoFar);
+                   !s.ok()) {
+            return s;
+        }
+        if (width > 0 && height > 0) {
+            if (ImageStatus s = CheckDimensions(width, height, options); !s.ok()) return s;
+        }
+
+        // The image's rows, in the order the file stores them; after codes that stop early the rest are 0.
+        // A frame the data ends inside is not kept, so its rows are read before the canvas is touched.
+        std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                          0);
+        bool complete = true;
+        for (int i = 0; i < height && complete; ++i) {
+            if (DGifGetLine(gif.get(), indices.data() + static_cast<std::size_t>(i) * width, width) ==
+                GIF_ERROR)
+                complete = false;
+        }
+        if (width == 0 || height == 0) {
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            complete = DGifGetCode(gif.get(), &codeSize, &block) != GIF_ERROR &&
+                       (block == nullptr || SkipCodeBlocks(gif.get()));
+        }
+        if (source.hitEnd) {
+            cut = true;
+            break;
+        }
+        // Codes that stopped early: the rest of the image's blocks are passed over to reach the next record.
+        const bool canGoOn = complete || SkipCodeBlocks(gif.get());
+
+        if (out.frames.empty()) {
             canvas.assign(static_cast<std::size_t>(canvasWidth) * static_cast<std::size_t>(canvasHeight) * 4,
                           0);
             out.width = canvasWidth, out.height = canvasHeight;
             if (!hasGlobalTable && hasLocalTable)
-                out.palette.assign(localTable.begin(), localTable.begin() + (2 << (imagePacked & 7)));
-        } else if (ImageStatus s = CheckDimensions(canvasWidth, canvasHeight, options, pixelsSoFar);
-                   !s.ok()) {
-            return s;
+                out.palette.assign(localTable.begin(), localTable.begin() + localEntries);
         }
         pixelsSoFar += static_cast<std::uint64_t>(canvasWidth) * static_cast<std::uint64_t>(canvasHeight);
 
@@ -240,26 +231,20 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
         }
         if (disposal == FrameDisposal::Previous) beforeFrame = canvas;
 
-        if (width > 0 && height > 0) {
-            if (ImageStatus s = CheckDimensions(width, height, options); !s.ok()) return s;
-        }
-        indices.assign(static_cast<std::size_t>(width) * height, 0);
-        DecodeLzw(lzwData, minCodeSize, indices);
-
         const std::array<std::uint32_t, 256>& table = hasLocalTable ? localTable : globalTable;
         const Rect rect{left, top, width, height};
         const Rect clip = Clip(rect, canvasWidth, canvasHeight);
-        const bool interlaced = (imagePacked & 0x40) != 0;
+        const bool interlaced = desc.Interlace;
         // Rows of an interlaced image come in four passes: every 8th from 0, every 8th from 4, every 4th
         // from 2, every 2nd from 1.
-        int pass = 0, row = 0;
+        int pass = 0, next = 0;
         static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
         for (int i = 0; i < height; ++i) {
             int y = i;
             if (interlaced) {
-                while (row >= height && pass < 3) row = kStart[++pass];
-                y = row;
-                row += kStep[pass];
+                while (next >= height && pass < 3) next = kStart[++pass];
+                y = next;
+                next += kStep[pass];
             }
             const int canvasY = top + y;
             if (canvasY < clip.top || canvasY >= clip.top + clip.height) continue;
@@ -291,7 +276,7 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
         lastRect = rect;
         lastDisposal = disposal;
         haveControl = false, delayCs = 0, transparent = -1, disposal = FrameDisposal::None;
-        if (options.firstFrameOnly) break;
+        if (options.firstFrameOnly || !canGoOn) break;
     }
     if (out.frames.empty())
         return cut ? ImageStatus::Fail(ImageError::Truncated, "data ends inside the first image")

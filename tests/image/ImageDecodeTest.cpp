@@ -234,6 +234,20 @@ TEST(ImageDecode, GifRestoreToPreviousAndFirstFrameOnly) {
     EXPECT_EQ(still.FrameCount(), 1);
 }
 
+TEST(ImageDecode, GifImageWhoseCodesStopEarlyKeepsIndexZeroAndTheFramesAfterIt) {
+    Bytes b;
+    GifHeader(b, 2, 2, kGifPalette);
+    GifImage(b, 0, 0, 2, 2, GifLiteralData({1}));  // one pixel of four, then the end code
+    GifImage(b, 1, 1, 1, 1, GifLiteralData({2}));
+    Put8(b, 0x3B);
+    const Picture p = MustLoad(b, "early end");
+    ASSERT_EQ(p.FrameCount(), 2);
+    EXPECT_EQ(PixelAt(p, 0, 0, 0), kGreen);
+    EXPECT_EQ(PixelAt(p, 1, 0, 0), kRed);
+    EXPECT_EQ(PixelAt(p, 1, 1, 0), kRed);
+    EXPECT_EQ(PixelAt(p, 1, 1, 1), kBlue);
+}
+
 TEST(ImageDecode, GifWellKnownOnePixelFile) {
     // The widely used 1 x 1 GIF: a two-entry table, a transparent control extension and the LZW bytes 44 01.
     const Bytes b = {'G',  'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0xFF,
