@@ -40,6 +40,31 @@ void PostError(HWND owner, const CString& text) {
     ui::PostOwnedWParam(owner, WM_USER_UPLOAD_ERROR, std::make_unique<CString>(text));
 }
 
+// The longest piece of a reply shown as an error text.
+constexpr int kReplyTextChars = 200;
+
+// A reply that failed as the error text the user reads: the service's own short line as it stands; a web page
+// named as such; anything longer cut, and control characters shown as blanks, so that no reply of up to
+// kUploadReplyBytes ends up whole in a message box or the error file.
+CString ReplyAsErrorText(const CString& reply, long status) {
+    CString text = reply;
+    text.Trim();
+    CString lower = text.Left(256);
+    lower.MakeLower();
+    if (lower.Find(L"<html") >= 0 || lower.Find(L"<!doctype") >= 0 || lower.Find(L"<body") >= 0) {
+        CString page;
+        page.Format(L"服务器回应了一个网页 (HTTP %ld)", status);
+        return page;
+    }
+    const bool cut = text.GetLength() > kReplyTextChars;
+    CString shown = text.Left(kReplyTextChars);
+    for (int i = 0; i < shown.GetLength(); ++i) {
+        if (shown[i] < L' ' || shown[i] == 0x7F) shown.SetAt(i, L' ');
+    }
+    if (cut) shown += L"...";
+    return shown;
+}
+
 int Percent(std::int64_t sent, std::int64_t size) {
     if (size <= 0) return 100;
     return static_cast<int>(static_cast<double>(sent) / static_cast<double>(size) * 100.0 + 0.5);
@@ -384,7 +409,7 @@ void CHttpPostSocket::Run(Job& job) {
             empty.Format(L"服务器没有回应 (HTTP %ld)", response.status);
             PostError(job.owner, empty);
         } else {
-            PostError(job.owner, text);
+            PostError(job.owner, ReplyAsErrorText(text, response.status));
         }
         return;
     }
@@ -395,7 +420,7 @@ void CHttpPostSocket::Run(Job& job) {
     const bool plain = page.FindOneOf(L"\r\n\t\"<> ") < 0;
     if (!plain || !SplitHttpUrl(page, pageHost, pagePath, pagePort, &pageSecure) || pageHost != job.host ||
         pagePort != job.port || pageSecure != job.secure || !net::IsHttpUrl(page.ToUtf8())) {
-        PostError(job.owner, L"服务器回应的结果页地址无效: " + text);
+        PostError(job.owner, L"服务器回应的结果页地址无效: " + ReplyAsErrorText(text, response.status));
         return;
     }
     if (!job.opener || !job.opener(page)) {

@@ -205,12 +205,17 @@ int OnProgress(void* context, curl_off_t dlTotal, curl_off_t, curl_off_t ulTotal
     return 0;
 }
 
-NetResult Classify(CURLcode code, const Transfer& t) {
+// status: the answer's status code, 0 when no status line arrived.
+NetResult Classify(CURLcode code, const Transfer& t, long status) {
     switch (code) {
         case CURLE_OK:
             return NetResult::Ok;
         case CURLE_UNSUPPORTED_PROTOCOL:
-            return NetResult::UnsupportedScheme;
+            // The address's own scheme was checked before the transfer: this is a redirect elsewhere, or,
+            // without any status line, an answer that is not HTTP at all (curl takes it for HTTP/0.9).
+            return status == 0 ? NetResult::BadReply : NetResult::UnsupportedScheme;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return NetResult::BadReply;
         case CURLE_URL_MALFORMAT:
             return NetResult::InvalidUrl;
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -285,6 +290,8 @@ std::string Describe(NetResult result, const HttpRequest& request) {
             return "the receiver stopped the transfer";
         case NetResult::SendFailed:
             return "the request could not be sent";
+        case NetResult::BadReply:
+            return "the server's answer is not HTTP";
         case NetResult::TransferFailed:
             return "the transfer failed";
     }
@@ -529,7 +536,7 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
         response.effectiveUrl = effective;
     }
 
-    response.result = transfer.cancelled ? NetResult::Cancelled : Classify(code, transfer);
+    response.result = transfer.cancelled ? NetResult::Cancelled : Classify(code, transfer, status);
     if (!response.Ok()) {
         response.error = Describe(response.result, request);
         if (errorBuffer[0] != '\0' && !transfer.cancelled && !transfer.tooLarge && !transfer.sinkStopped) {
@@ -578,6 +585,8 @@ const char* NetResultName(NetResult result) {
             return "SinkStopped";
         case NetResult::SendFailed:
             return "SendFailed";
+        case NetResult::BadReply:
+            return "BadReply";
         case NetResult::TransferFailed:
             return "TransferFailed";
     }

@@ -34,6 +34,7 @@ enum class NetResult {
     Cancelled,       // the cancel flag was set
     SinkStopped,     // the sink asked to stop
     SendFailed,      // the request body could not be sent (e.g. a multipart file cannot be read)
+    BadReply,        // what the server sent back is not an HTTP answer
     TransferFailed,  // any other transfer or protocol failure
 };
 

@@ -4,6 +4,9 @@
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -399,6 +402,56 @@ TEST(HttpClientConnectTest, ClosedPortPlainServerOverTlsAndUntrustedCertificateF
         << net::NetResultName(response.result) << ": " << response.error;
     EXPECT_TRUE(response.body.empty());
     EXPECT_EQ(untrusted.RequestCount(), 0u);
+}
+
+// A server on 127.0.0.1 that answers one connection with the given bytes, whatever was asked, and closes.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(std::string reply) : m_reply(std::move(reply)) {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(m_listener, 1), 0);
+        EXPECT_EQ(getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            const int connection = accept(m_listener, nullptr, nullptr);
+            if (connection < 0) return;
+            char request[4096];
+            (void)!read(connection, request, sizeof request);
+            (void)!write(connection, m_reply.data(), m_reply.size());
+            shutdown(connection, SHUT_RDWR);
+            close(connection);
+        });
+    }
+    ~RawReplyServer() {
+        shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        close(m_listener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/x"; }
+
+private:
+    std::string m_reply;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(HttpClientReplyTest, AnAnswerThatIsNotHttpIsCalledSo) {
+    for (const std::string reply : {"garbage, not an answer\r\n\r\n", "HTTP/9.9 999 x\r\n\r\n"}) {
+        RawReplyServer server(reply);
+        net::HttpRequest request = net::HttpRequest::Get(server.Url());
+        request.timeoutMs = 5000;
+        const net::HttpResponse response = net::Perform(request);
+        EXPECT_EQ(response.result, net::NetResult::BadReply)
+            << reply << ": " << net::NetResultName(response.result) << ": " << response.error;
+        EXPECT_EQ(response.error.find("only http and https"), std::string::npos) << response.error;
+        EXPECT_EQ(response.error.rfind("the server's answer is not HTTP", 0), 0u) << response.error;
+    }
 }
 
 // A streamed body: the source is asked for pieces no larger than the connection's buffer, what it hands over

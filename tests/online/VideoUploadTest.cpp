@@ -394,7 +394,11 @@ TEST_F(VideoUploadTest, ReplyDecidesBetweenTheResultPageAndAnError) {
         {"text after a zero byte is not read", std::string("fail\0 0-imgUrl=x", 16), "", "fail"},
         {"a line break would leave the address", "0-imgUrl=a\r\nHost: elsewhere", "", ""},
         {"a space would leave the address", "0-imgUrl=a b", "", ""},
-        {"only the first 512000 bytes are read", big + "0-imgUrl=late", "", big.substr(0, 512000)},
+        {"only the first 512000 bytes are read, and a long reply is cut", big + "0-imgUrl=late", "",
+         std::string(200, 'x') + "..."},
+        {"control characters show as blanks", "1-bad\r\n\x1B[2Jfile", "", "1-bad   [2Jfile"},
+        {"a web page is named, not shown", "<!DOCTYPE html><html><body>" + big.substr(0, 1000), "",
+         "服务器回应了一个网页 (HTTP 200)"},
     };
     for (const Case& c : cases) {
         SetReply(c.reply);
