@@ -100,12 +100,18 @@ int CKtvLstFile::Load(const CString& path) {
         }
     }
     std::copy_n(data.begin(), kHeaderSize, m_header.begin());
+    m_damaged = true;
     if (reader.GetSize() < 4) {
-        LOG_AT(LOG_WARNING, "Song list <%s> ends before its song count; it loads as an empty list.",
+        LOG_AT(LOG_ERROR, "Song list <%s> ends before its song count; it loads as an empty list.",
                path.ToUtf8().c_str());
     } else if (!r.complete) {
-        LOG_AT(LOG_WARNING, "Song list <%s> states %d songs but holds %d whole ones; the rest are dropped.",
+        LOG_AT(LOG_ERROR, "Song list <%s> states %d songs but holds %d whole ones; the rest are dropped.",
                path.ToUtf8().c_str(), int(r.stated), r.read);
+    } else if (r.stated > KTV_LST_MAX_ENTRIES || r.stated < 0) {
+        LOG_AT(LOG_ERROR, "Song list <%s> states %d songs; %d are kept.", path.ToUtf8().c_str(),
+               int(r.stated), r.read);
+    } else {
+        m_damaged = false;
     }
     return 1;
 }

@@ -30,8 +30,12 @@ public:
 
     // 1 when the file's records replaced the list. 0 when the file cannot be read, has a size outside the
     // bounds, another magic or an unknown version; the list and header are then left as they were. A body cut
-    // short keeps the records read whole, with a Warning line.
+    // short keeps the records read whole, and a file of more than KTV_LST_MAX_ENTRIES records keeps the
+    // first ones; either way with an Error line, and IsDamaged() tells the caller that a save would lose
+    // songs of the file.
     [[nodiscard]] int Load(const CString& path);
+    // True after a Load that returned 1 but did not take every song the file states.
+    bool IsDamaged() const { return m_damaged; }
     // 1 when the first KTV_LST_MAX_ENTRIES entries are in the file as version 5; 0 after an Error line, and
     // the file that was there before is left whole (the list is written beside it and renamed over it).
     [[nodiscard]] int Save(const CString& path);
@@ -62,6 +66,7 @@ private:
     void FromOldArray(const KtvLstOldArray<Version>& body);
 
     std::vector<KtvLstEntry> m_entries;
+    bool m_damaged = false;
     // The header as last read or written; zero in a new object.
     std::array<std::uint8_t, kHeaderSize> m_header{};
 };

@@ -26,6 +26,7 @@ constexpr UINT IDS_WARNING = 638;
 constexpr UINT IDS_PLAYLIST_FULL = 996;
 constexpr int IDYES_ANSWER = 6;
 constexpr UINT MB_ICONINFORMATION_TYPE = 64;
+constexpr UINT MB_ICONWARNING_TYPE = 0x30;
 constexpr int kMaxRunningDownloads = 3;
 constexpr UINT IDS_DUPLICATE_SONG = 4173;
 // A line of the names file is read up to this many bytes; the rest of a longer line is dropped.
@@ -105,6 +106,7 @@ void CSongStore::LoadSongLists() {
             ApplyLoadedSongRules(*song, m_currentPlaylist);
             AddSong(std::move(song));
         }
+        if (file->IsDamaged()) KeepDamagedSongList(path, file->GetCount());
     }
     file->Clear();
     const CString namesPath = PlaylistNamesPath();
@@ -115,6 +117,31 @@ void CSongStore::LoadSongLists() {
         ReadPlaylistNames(namesPath);
     }
     m_loaded = true;
+}
+
+void CSongStore::KeepDamagedSongList(const CString& path, int kept) {
+    // The next save writes only the songs that were read: the whole file is kept beside it first, under a
+    // name no save uses, and the user is told where.
+    const std::string file = path.ToUtf8();
+    std::string aside;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        const std::string name = file + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code ec;
+        if (std::filesystem::exists(name, ec)) continue;
+        std::filesystem::copy_file(file, name, ec);
+        if (ec) break;
+        aside = name;
+    }
+    if (aside.empty()) {
+        LOG_AT(LOG_ERROR, "Song list <%s> is damaged and could not be kept aside.", file.c_str());
+    } else {
+        LOG_AT(LOG_ERROR, "Song list <%s> is damaged: %d songs were read; the file is kept as <%s>.",
+               file.c_str(), kept, aside.c_str());
+    }
+    CString text;
+    text.Format(L"歌曲列表文件已损坏,只读出了 %d 首歌曲。", kept);
+    if (!aside.empty()) text += L"原文件已另存为 " + CString(aside) + L"。";
+    m_host->ShowMessage(text, LoadResString(IDS_WARNING), MB_ICONWARNING_TYPE);
 }
 
 void CSongStore::RebuildPlaylistsFromSongs() {

@@ -126,6 +126,8 @@ public:
 private:
     void ReadPlaylistNames(const CString& path);
     void RebuildPlaylistsFromSongs();
+    // Keeps a song list the load could not take whole beside it and tells the user.
+    void KeepDamagedSongList(const CString& path, int kept);
     void ClearSongs();
 
     ISongStoreHost* m_host;

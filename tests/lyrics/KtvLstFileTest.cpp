@@ -339,7 +339,8 @@ TEST_F(KtvLstFileTest, FileCutShortKeepsOnlyItsWholeRecords) {
         const std::string log = LoadLogged(whole.substr(0, c.size), 1);
         ASSERT_EQ(m_list.GetCount(), c.songs);
         EXPECT_EQ(m_list.GetEntries().back().m_id, c.songs - 1);
-        const std::string warning = "[Warning]|Song list <" + (m_dir / "list.dat").string() +
+        EXPECT_EQ(m_list.IsDamaged(), c.warned);
+        const std::string warning = "[Error]|Song list <" + (m_dir / "list.dat").string() +
                                     "> states 5 songs but holds " + std::to_string(c.songs) + " whole ones";
         EXPECT_EQ(log.find(warning) != std::string::npos, c.warned) << log;
     }
@@ -386,10 +387,18 @@ TEST_F(KtvLstFileTest, ListHoldsOneSongMoreThanASaveWrites) {
     // A file that states more songs than the limit loads the first 10000 of those it holds.
     bytes.replace(32, 4, std::string("\x20\x4E\0\0", 4));  // 20000
     bytes += Record(5, kFirst);
+    // It is not taken whole, and says so.
     const std::string log = LoadLogged(bytes, 1);
     ASSERT_EQ(m_list.GetCount(), 10000);
     EXPECT_EQ(m_list.GetEntries().back().m_id, 9999);
-    EXPECT_EQ(log.find("[Warning]"), std::string::npos) << log;
+    EXPECT_TRUE(m_list.IsDamaged());
+    EXPECT_NE(log.find("[Error]|Song list <" + (m_dir / "list.dat").string() +
+                       "> states 20000 songs; 10000 are kept"),
+              std::string::npos)
+        << log;
+    // A whole file is not damaged.
+    ASSERT_EQ(Load(ReadFileBytes(m_dir / "full.dat")), 1);
+    EXPECT_FALSE(m_list.IsDamaged());
 }
 
 TEST(LstStringTest, MovedFromStringIsEmpty) {

@@ -3,6 +3,7 @@
 // commands against a recording host whose message boxes answer by themselves.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,35 @@ TEST_F(SongStoreTest, SongListNameIsFoundWithoutCaseAndKept) {
     CKtvLstFile check;
     ASSERT_EQ(check.Load(CString(lower.c_str())), 1);
     EXPECT_EQ(check.GetCount(), 1);
+}
+
+TEST_F(SongStoreTest, ADamagedSongListIsKeptAsideAndTheUserIsTold) {
+    const fs::path list = UserFolder() / "HistoryKtvLst.dat";
+    WriteSongList(list, {LibrarySong(L"A", L"L"), LibrarySong(L"B", L"L"), LibrarySong(L"C", L"L")});
+    const std::string whole = ReadBytes(list);
+    const std::string damaged = whole.substr(0, whole.size() - 3);
+    {
+        std::ofstream out(list, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    RecordingHost host;
+    CSongStore store(&host);
+    store.InitMySongs();
+    EXPECT_EQ(store.GetSongs().size(), 2u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].ToUtf8().find(list.string() + ".damaged"), std::string::npos)
+        << host.messages[0].ToUtf8();
+    EXPECT_EQ(ReadBytes(fs::path(list.string() + ".damaged")), damaged);
+    // The next save writes what was read; the damaged file stays beside it.
+    ASSERT_TRUE(store.SaveSongLists());
+    EXPECT_EQ(ReadBytes(fs::path(list.string() + ".damaged")), damaged);
+
+    // A whole list loads without a word.
+    RecordingHost quiet;
+    CSongStore again(&quiet);
+    again.InitMySongs();
+    EXPECT_EQ(again.GetSongs().size(), 2u);
+    EXPECT_TRUE(quiet.messages.empty());
 }
 
 TEST_F(SongStoreTest, OldListBesideTheExecutableIsTheFallbackAndStaysUntouched) {
