@@ -57,7 +57,7 @@ bool CSharedMemory::Create(const char* name, DWORD size, bool openExisting) {
 }
 
 bool CSharedMemory::StillWhole() const {
-    return m_mapping && sys::GetMappingSize(m_mapping) >= m_size;
+    return m_mapping && sys::GetMappingSize(m_mapping) >= m_size && sys::IsViewWhole(m_view);
 }
 
 int CSharedMemory::WriteHeader(const BYTE* info) {
@@ -80,7 +80,8 @@ int CSharedMemory::WriteHeader(const BYTE* info) {
 }
 
 BYTE* CSharedMemory::ReadHeader() {
-    if (!m_view || m_size <= kRingOffset) return nullptr;
+    // The size first: the length word itself lies in memory a peer may have cut away.
+    if (!m_view || m_size <= kRingOffset || !StillWhole()) return nullptr;
     const std::uint64_t length = LoadWord(m_view);
     if (m_info) {
         // Once known, the header is this instance's: a length word changed by someone else is refused rather

@@ -42,7 +42,7 @@ public:
     // or -1 without a view or record or when the mapping is too small for a header and a ring.
     int WriteHeader(const BYTE* info);
     // The info record inside the view, or null when the length word is missing, out of bounds or no longer
-    // the one this instance first found (a client rewrote it).
+    // the one this instance first found (a client rewrote it), or when a peer has cut the mapping short.
     BYTE* ReadHeader();
     // Writes one package (marker, L1, first part, L2, second part) at the ring's write offset and only then
     // moves the header's two offsets. Returns the package's length, -1 without a header, -2 for bad

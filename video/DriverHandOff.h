@@ -100,6 +100,8 @@ private:
     void OpenControlBlock();
     void CloseControlBlock();
     void ReopenIfReplaced();
+    // Refuses the objects a peer cut short under our views and opens them anew.
+    void DropCutViews();
     // keepReport: a retry of an unusable mapping, which must not log the same fault again every second.
     int ReopenFrameMapping(bool keepReport);
     void RetryIfUndelivered();
