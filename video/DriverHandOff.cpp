@@ -38,10 +38,12 @@ void CDriverHandOff::OpenControlBlock() {
                                     static_cast<DWORD>(kControlBlockSize), kControlBlockName);
     }
     if (control == nullptr) {
+        m_controlError = GetLastError();
         LOG_AT(LOG_ERROR, "Control block unavailable (error %lu).",
-               static_cast<unsigned long>(GetLastError()));
+               static_cast<unsigned long>(m_controlError));
         return;
     }
+    m_controlError = ERROR_SUCCESS;
     void* view = sys::GetMappingSize(control) >= kControlBlockSize
                      ? MapViewOfFile(control, FILE_MAP_ALL_ACCESS, 0, 0, kControlBlockSize)
                      : nullptr;

@@ -153,7 +153,7 @@ TEST(FileMappingTest, OutsideReaderMapsTheBytesAsWritten) {
     std::memcpy(view, "frame", 5);
 
     // What a program that is not ours does: the plain shared-memory name, no header, no lock object.
-    const std::string name = "/" + sys::NamespacePrefix() + "outside.mem";
+    const std::string name = "/" + sys::NamespacePrefix() + "outside.mem.u" + std::to_string(geteuid());
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
     struct stat info {};
@@ -294,6 +294,8 @@ TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
     const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, kSize), 0);
+    // Made open to every user: the program narrows it to its user before it uses it.
+    ASSERT_EQ(fchmod(fd, 0666), 0);
     auto* peer = static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     ASSERT_NE(peer, MAP_FAILED);
     peer[7] = 0x5A;
@@ -311,6 +313,9 @@ TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
         view[8] = 0xA5;
         EXPECT_EQ(peer[8], 0xA5);
         EXPECT_EQ(sys::GetMappingSize(mapping), kSize);
+        struct stat info {};
+        ASSERT_EQ(fstat(fd, &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << "create=" << create;
         if (create) {
             ASSERT_EQ(ftruncate(fd, kSize / 2), 0);
             EXPECT_EQ(sys::GetMappingSize(mapping), kSize / 2u);
