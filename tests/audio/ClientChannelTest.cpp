@@ -301,7 +301,7 @@ TEST_F(ClientChannelTest, MappingsAPeerCutsShortAreRefusedWithoutAFault) {
     EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "n"), 0);
 }
 
-TEST_F(ClientChannelTest, ACorruptedHeaderIsRefusedNotFollowed) {
+TEST_F(ClientChannelTest, ACorruptedHeaderIsPutBackNotFollowed) {
     Open();
     BYTE* ring = m_packages + 856;
     const std::vector<BYTE> block(64, 0x11);
@@ -315,15 +315,19 @@ TEST_F(ClientChannelTest, ACorruptedHeaderIsRefusedNotFollowed) {
         EXPECT_EQ(Word(m_packages + 8), 0u);
         EXPECT_EQ(Word(m_packages + 12), 80u);
     }
-    // A length word rewritten by a client is not followed to another ring: nothing is written.
+    // A length word rewritten by a client is not followed to another ring: the channel, whose header it is,
+    // puts it back and the feed goes on at the ring it knows.
     for (std::uint32_t length : {0u, 851u, 900u, 881996u, 0xFFFFFFFFu}) {
         SetWord(m_packages, length);
+        SetWord(m_packages + 8, 0);
         SetWord(m_packages + 12, 0);
-        EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), -1) << length;
-        EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "x"), 0) << length;
+        EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), 80) << length;
+        EXPECT_EQ(Word(m_packages), 852u) << length;
+        EXPECT_EQ(std::memcmp(ring, "PIDAUDIO", 8), 0) << length;
+        SetWord(m_packages, length);
+        EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "x"), 1) << length;
+        EXPECT_EQ(Word(m_packages), 852u) << length;
     }
-    SetWord(m_packages, 852);
-    EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), 80);
 }
 
 TEST(SharedMemory, ReadHeaderKeepsTheRingInsideTheMapping) {
