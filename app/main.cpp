@@ -2,9 +2,11 @@
 // so that they arrive as a request instead of ending the process, then runs the application object's
 // start-up, run and shut-down on this (the UI) thread, and ends with its exit code (1 when a pending
 // installer was started). A small watcher thread waits for the stop signals and posts WM_QUIT (wParam: the
-// signal) to the UI thread, so that its message loop ends and shut-down runs as usual.
+// signal) to the UI thread, so that its message loop ends and shut-down runs as usual; a second stop signal
+// ends the process at once.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <clocale>
@@ -65,6 +67,13 @@ int main(int argc, char** argv) {
         if (exiting.load()) return;
         main_window::NoteStopSignal(received);
         PostThreadMessage(uiThread, WM_QUIT, static_cast<WPARAM>(received), 0);
+        // The settings are saved first thing in the shut-down; what follows may wait on the network or on a
+        // part that hangs. A second stop signal is the user insisting: the process ends at once.
+        int again = 0;
+        if (sigwait(&stopSignals, &again) != 0 || exiting.load()) return;
+        std::fprintf(stderr, "VexaVirtualCamera: a second stop signal (%d): ending now\n", again);
+        std::fflush(nullptr);
+        _exit(128 + again);
     });
 
     CVexaVirtualCameraApp app{commandLine};

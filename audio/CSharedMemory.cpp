@@ -57,7 +57,7 @@ bool CSharedMemory::Create(const char* name, DWORD size, bool openExisting) {
 }
 
 bool CSharedMemory::StillWhole() const {
-    return m_mapping && sys::GetMappingSize(m_mapping) >= m_size;
+    return m_mapping && sys::GetMappingSize(m_mapping) >= m_size && sys::IsViewWhole(m_view);
 }
 
 int CSharedMemory::WriteHeader(const BYTE* info) {
@@ -73,6 +73,7 @@ int CSharedMemory::WriteHeader(const BYTE* info) {
             StoreWord(record + offset, static_cast<std::uint32_t>(fallback));
     }
     m_info = record;
+    m_headerWritten = true;
     m_headerBytes = kRingOffset;
     m_ring = m_view + kRingOffset;
     m_ringSize = m_size - kRingOffset;
@@ -80,12 +81,17 @@ int CSharedMemory::WriteHeader(const BYTE* info) {
 }
 
 BYTE* CSharedMemory::ReadHeader() {
-    if (!m_view || m_size <= kRingOffset) return nullptr;
+    // The size first: the length word itself lies in memory a peer may have cut away.
+    if (!m_view || m_size <= kRingOffset || !StillWhole()) return nullptr;
     const std::uint64_t length = LoadWord(m_view);
     if (m_info) {
-        // Once known, the header is this instance's: a length word changed by someone else is refused rather
-        // than followed to another ring.
-        return 4 + length == m_headerBytes ? m_info : nullptr;
+        // Once known, the header is this instance's: a length word changed by someone else is never followed
+        // to another ring. The writer, whose header it is, puts it back, so that one client's stray byte does
+        // not end the feed for every client; a reader refuses it.
+        if (4 + length == m_headerBytes) return m_info;
+        if (!m_headerWritten) return nullptr;
+        StoreWord(m_view, m_headerBytes - 4);
+        return m_info;
     }
     if (length < kHeaderLength || 4 + length >= m_size) return nullptr;
     m_headerBytes = static_cast<DWORD>(4 + length);
@@ -151,6 +157,7 @@ void CSharedMemory::Close() {
     m_ringSize = 0;
     m_headerBytes = 0;
     m_info = nullptr;
+    m_headerWritten = false;
 }
 
 bool CSharedMemory::CreateWithHeader(const char* name, DWORD size, const BYTE* info) {

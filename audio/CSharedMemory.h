@@ -42,7 +42,8 @@ public:
     // or -1 without a view or record or when the mapping is too small for a header and a ring.
     int WriteHeader(const BYTE* info);
     // The info record inside the view, or null when the length word is missing, out of bounds or no longer
-    // the one this instance first found (a client rewrote it).
+    // the one this instance first found (a client rewrote it: the writer of the header puts it back, a reader
+    // refuses it), or when a peer has cut the mapping short.
     BYTE* ReadHeader();
     // Writes one package (marker, L1, first part, L2, second part) at the ring's write offset and only then
     // moves the header's two offsets. Returns the package's length, -1 without a header, -2 for bad
@@ -76,6 +77,7 @@ private:
     DWORD m_ringSize = 0;
     DWORD m_headerBytes = 0;
     BYTE* m_info = nullptr;
+    bool m_headerWritten = false;  // this instance wrote the header (the channel's writer side)
 };
 
 // The program's package mapping, for the whole process.

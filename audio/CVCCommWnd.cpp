@@ -152,6 +152,7 @@ bool CVCCommWnd::CreateShareMemory() {
         return false;
     }
     m_audioWriteOffset = 0;
+    m_audioCutLogged = false;
     return true;
 }
 
@@ -205,6 +206,16 @@ bool CVCCommWnd::IsAudioWanted() {
 
 bool CVCCommWnd::WriteAudioBlock(const BYTE* block, LPARAM tag) {
     if (!m_audioView || !block) return false;
+    // Any program of the user may shrink the mapping; a block is written only into one that is whole.
+    if (sys::GetMappingSize(m_audioMapping) < kAudioMappingSize || !sys::IsViewWhole(m_audioView)) {
+        if (!m_audioCutLogged) {
+            m_audioCutLogged = true;
+            LOG_AT(LOG_ERROR,
+                   "Another program cut the client audio mapping short: no sound goes to the "
+                   "clients until the channel is made anew.");
+        }
+        return false;
+    }
     const DWORD start = m_audioWriteOffset;
     BYTE* ring = m_audioView + kAudioRingOffset;
     const DWORD head = std::min<DWORD>(kAudioBlockBytes, kAudioRingSize - start);

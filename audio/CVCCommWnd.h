@@ -112,6 +112,8 @@ private:
     HANDLE m_audioMapping = nullptr;
     BYTE* m_audioView = nullptr;
     DWORD m_audioWriteOffset = 0;
+    // Set once the audio mapping was found cut short by a peer, so that the refusal is logged once.
+    bool m_audioCutLogged = false;
     std::vector<HWND> m_clients;
     bool m_initialised = false;
     HWND m_hwnd = nullptr;

@@ -116,7 +116,25 @@ void CLogger::WriteLine(DWORD level, const char* format, va_list args) {
     }
     append(std::snprintf(m_line + used, kLineTextMax + 1 - used, "[%s]|", GetLevelName(level)));
 
-    const std::string text = text::FormatNarrowV(format, args);
+    std::string text = text::FormatNarrowV(format, args);
+    // The same line again and again (a failure met on every tick) is written kRepeatBurst times in each
+    // kRepeatWindowMs; the next one written says how many were left out.
+    const std::uint64_t nowMs = GetTickCount64();
+    if (m_repeats.size() > kRepeatKeysMax) m_repeats.clear();
+    RepeatCount& repeat = m_repeats[std::to_string(level) + '|' + text];
+    if (repeat.written == 0 || nowMs - repeat.windowStartMs >= kRepeatWindowMs) {
+        repeat.windowStartMs = nowMs;
+        repeat.written = 0;
+    }
+    if (repeat.written >= kRepeatBurst) {
+        ++repeat.leftOut;
+        return;
+    }
+    ++repeat.written;
+    if (repeat.leftOut > 0) {
+        text += " (" + std::to_string(repeat.leftOut) + " like lines left out)";
+        repeat.leftOut = 0;
+    }
     const std::size_t length = text::CutUtf8Length(text.c_str(), kLineTextMax - used);
     std::memcpy(m_line + used, text.data(), length);
     used += length;
@@ -148,11 +166,27 @@ void CLogger::WriteToFile(const SYSTEMTIME& now) {
         m_file = std::fopen(path.c_str(), "a+e");
         // Stored even when the open failed, so that a folder that cannot be written is not retried per line.
         std::memcpy(m_currentDateName, m_nextDateName, sizeof(m_currentDateName));
+        m_fileBytes = 0;
+        m_fileFull = false;
+        if (m_file != nullptr && std::fseek(m_file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(m_file);
+            if (size > 0) m_fileBytes = static_cast<std::uint64_t>(size);
+        }
     }
-    if (m_file != nullptr) {
-        std::fputs(m_line, m_file);
+    if (m_file == nullptr || m_fileFull) return;
+    const std::size_t length = std::strlen(m_line);
+    if (m_fileBytes + length > kDayFileMaxBytes) {
+        // A day's file stops at its limit, with a last line that says so, so that a flood cannot fill the
+        // disk.
+        std::fputs("[Error]|The day log reached its size limit; no more lines are written to it today.\n",
+                   m_file);
         std::fflush(m_file);
+        m_fileFull = true;
+        return;
     }
+    std::fputs(m_line, m_file);
+    std::fflush(m_file);
+    m_fileBytes += length;
 }
 
 void CLogger::DeleteOldLogs(DWORD days) {

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/LogShareMemory.h"
@@ -73,7 +76,21 @@ private:
 
     // A line's text (prefixes and formatted text, without the newline) is at most this many bytes.
     static constexpr std::size_t kLineTextMax = 2042;
+    // Repeats of one line (same level and text) written in each window; more are counted, not written.
+    static constexpr int kRepeatBurst = 10;
+    static constexpr std::uint64_t kRepeatWindowMs = 10000;
+    static constexpr std::size_t kRepeatKeysMax = 512;
+    struct RepeatCount {
+        std::uint64_t windowStartMs = 0;
+        int written = 0;
+        int leftOut = 0;
+    };
 
+public:
+    // The most one day's file grows to.
+    static constexpr std::uint64_t kDayFileMaxBytes = 32ull << 20;
+
+private:
     mutable CRITICAL_SECTION m_lock;
     DWORD m_sinks = 0x1A;
     DWORD m_prefixes = 3;
@@ -90,4 +107,7 @@ private:
     char m_line[kLineTextMax + 2] = {};  // the line being written, with its newline and NUL
     bool m_debuggerOn = false;           // the debugger sink writes to stderr only when VEXA_DEBUG_LOG is set
     std::FILE* m_file = nullptr;         // the open day file
+    std::uint64_t m_fileBytes = 0;       // its size
+    bool m_fileFull = false;             // it reached kDayFileMaxBytes
+    std::map<std::string, RepeatCount> m_repeats;
 };

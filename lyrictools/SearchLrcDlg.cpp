@@ -40,6 +40,8 @@ void RunLyricDownload(const std::shared_ptr<LyricDownloadJob>& job) {
     net::HttpRequest request = net::HttpRequest::Get(job->url);
     request.connectTimeoutMs = 5000;
     request.stallTimeoutMs = 3000;
+    // A lyric is small: a server that drips it ends the download as one that stalls does.
+    request.timeoutMs = 30000;
     request.fresh = true;
     request.cancel = &job->cancel;
     const net::HttpResponse response = net::Perform(request);

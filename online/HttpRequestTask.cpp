@@ -45,6 +45,7 @@ void HttpPostForm(const CString& host, int port, const CString& path, const CStr
     request.userAgent = "VexaVirtualCamera";
     request.connectTimeoutMs = kHttpPostTimeoutMs;
     request.stallTimeoutMs = kHttpPostTimeoutMs;
+    request.timeoutMs = kHttpPostTotalMs;
     request.cancel = cancel;
 
     const bool want = wantResponse && *wantResponse != 0;

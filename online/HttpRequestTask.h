@@ -5,8 +5,10 @@
 //
 // The host is a base address from the service settings ("http://host:port"; a bare host means http on port
 // 80), so the configured scheme and port are used. The body is the form text in UTF-8 followed by one zero
-// byte, as the service has always received it. Each phase is limited to 5000 ms. A status of 400 or more
-// leaves the reply empty; a reply is decoded whole, as UTF-8 when it is valid UTF-8, else as GBK.
+// byte, as the service has always received it. Each phase is limited to 5000 ms and the whole exchange to
+// 10000 ms, so that a server dripping its answer cannot hold a caller (the shut-down among them). A status
+// of 400 or more leaves the reply empty; a reply is decoded whole, as UTF-8 when it is valid UTF-8, else as
+// GBK.
 #pragma once
 
 #include <atomic>
@@ -19,6 +21,7 @@
 constexpr UINT WM_USER_HTTP_DONE = WM_USER + 1073;
 
 constexpr int kHttpPostTimeoutMs = 5000;
+constexpr int kHttpPostTotalMs = 10000;
 
 // The post. status receives the HTTP status (0 when no answer came); response is filled only when
 // *wantResponse is non-zero and the status is below 400; result is set to 1 when the exchange ran to its end

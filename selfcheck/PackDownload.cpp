@@ -194,6 +194,8 @@ void RunPackConfigStep(AutoCheckTask& task, SelfCheckRun& run) {
     net::HttpRequest request = net::HttpRequest::Get(url);
     request.connectTimeoutMs = kConfigConnectMs;
     request.stallTimeoutMs = kConfigConnectMs;
+    // A small answer: a server dripping it must not keep the repair waiting longer than one that is silent.
+    request.timeoutMs = kConfigConnectMs;
     request.fresh = true;
     request.maxRedirects = 0;
     request.maxBodyBytes = kConfigReplyCap;

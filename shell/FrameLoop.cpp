@@ -120,6 +120,21 @@ void CFrameLoop::OnTickTimer(HWND window, UINT_PTR timerId) {
 
 void CFrameLoop::ReportDelivery() {
     const CDriverHandOff& handOff = CFrameOutput::Instance()->HandOff();
+    const DWORD controlError = handOff.ControlBlockError();
+    if (controlError != m_reportedControlError) {
+        m_reportedControlError = controlError;
+        if (controlError == ERROR_ACCESS_DENIED) {
+            std::printf(
+                "VexaVirtualCamera: no frames reach the virtual camera: the name of its control block "
+                "is taken by another user of this machine\n");
+        } else if (controlError != ERROR_SUCCESS) {
+            std::printf(
+                "VexaVirtualCamera: no frames reach the virtual camera: its control block cannot be "
+                "made (error %lu)\n",
+                static_cast<unsigned long>(controlError));
+        }
+        std::fflush(stdout);
+    }
     const FrameDelivery delivery = handOff.GetDelivery();
     if (delivery == m_reportedDelivery) return;
     m_reportedDelivery = delivery;

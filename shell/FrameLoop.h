@@ -94,6 +94,7 @@ private:
     bool m_stillSourceMade = false;
     unsigned m_framesShown = 0;
     FrameDelivery m_reportedDelivery = FrameDelivery::NoMapping;
+    DWORD m_reportedControlError = ERROR_SUCCESS;
     bool m_deliveryFaultReported = false;
     VideoFrameRef m_shown;           // the last preview frame, painted on WM_PAINT
     std::vector<BYTE> m_paddedRows;  // the frame's rows padded to DIB rows, when its width needs it

@@ -96,8 +96,9 @@ CString FetchOnlineDecoderVersion(const std::string& url) {
     net::HttpRequest request = net::HttpRequest::Get(url);
     request.connectTimeoutMs = kDecoderVersionConnectMs;
     // Start-up waits for this answer: a host that takes the connection and then says nothing must not hold
-    // the program back for longer than one that never answers.
+    // the program back for longer than one that never answers, nor one that drips its answer.
     request.stallTimeoutMs = kDecoderVersionConnectMs;
+    request.timeoutMs = kDecoderVersionConnectMs;
     request.failOnHttpError = true;
     std::string reply;
     const net::HttpResponse response = net::Perform(request, [&reply](const char* data, std::size_t size) {

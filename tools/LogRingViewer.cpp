@@ -1,8 +1,8 @@
 // LogRingViewer: prints the lines held in the program's log ring, oldest first, one per line, the way an
-// outside viewer reads it: the shared-memory object "/" + $VEXA_NS + "GlobalZAQOVI.mem" mapped read-only and
-// read by its layout alone (a 12-byte header whose second u32 is the index of the next record, then 127
-// records of a u32 level and 1,016 bytes of NUL-terminated text). Exit status 0 when the ring was read, 1
-// when there is none.
+// outside viewer reads it: the shared-memory object "/" + $VEXA_NS + "GlobalZAQOVI.mem.u" + the user id
+// mapped read-only and read by its layout alone (a 12-byte header whose second u32 is the index of the next
+// record, then 127 records of a u32 level and 1,016 bytes of NUL-terminated text). Exit status 0 when the
+// ring was read, 1 when there is none.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -34,7 +34,8 @@ int main() {
     const char* ns = std::getenv("VEXA_NS");
     std::string name(1, '/');
     if (ns != nullptr) name += ns;
-    name += "GlobalZAQOVI.mem";
+    // The program's shared-memory names end with the user's id: users of one machine never meet.
+    name += "GlobalZAQOVI.mem.u" + std::to_string(::geteuid());
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
     if (fd < 0) {
         std::fprintf(stderr, "LogRingViewer: no log ring %s\n", name.c_str());

@@ -38,10 +38,12 @@ void CDriverHandOff::OpenControlBlock() {
                                     static_cast<DWORD>(kControlBlockSize), kControlBlockName);
     }
     if (control == nullptr) {
+        m_controlError = GetLastError();
         LOG_AT(LOG_ERROR, "Control block unavailable (error %lu).",
-               static_cast<unsigned long>(GetLastError()));
+               static_cast<unsigned long>(m_controlError));
         return;
     }
+    m_controlError = ERROR_SUCCESS;
     void* view = sys::GetMappingSize(control) >= kControlBlockSize
                      ? MapViewOfFile(control, FILE_MAP_ALL_ACCESS, 0, 0, kControlBlockSize)
                      : nullptr;
@@ -154,7 +156,25 @@ void CDriverHandOff::RequestResize() {
     WriteWord(ControlWord::SizeRequest, kControlSet);
 }
 
+void CDriverHandOff::DropCutViews() {
+    // A peer that shrank an object under our view: the touched pages went private (nothing faults), so the
+    // view reaches nobody any more. Its object is refused and opened anew, which checks its size first.
+    const bool controlCut = m_controlView != nullptr && !sys::IsViewWhole(m_controlView);
+    const bool framesCut = m_frameView != nullptr && !sys::IsViewWhole(m_frameView);
+    if (!controlCut && !framesCut) return;
+    LOG_AT(LOG_ERROR, "Another program cut the virtual camera's %s short under us; opening it anew.",
+           controlCut && framesCut ? "control block and frame mapping"
+           : controlCut            ? "control block"
+                                   : "frame mapping");
+    if (framesCut) (void)ReopenFrameMapping(false);
+    if (controlCut) {
+        CloseControlBlock();
+        OpenControlBlock();
+    }
+}
+
 bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height) {
+    DropCutViews();
     ReopenIfReplaced();
     if (m_controlView != nullptr && ReadWord(ControlWord::RemapRequest) == kControlSet) {
         WriteWord(ControlWord::RemapRequest, kControlClear);
@@ -221,6 +241,11 @@ bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length) {
     if (m_frameView == nullptr || picture == nullptr) return false;
     if (!FitsOrReport(length)) return false;
     std::memcpy(m_frameView, picture, length);
+    // The object may have been cut during the copy: then the picture did not reach the reader.
+    if (!sys::IsViewWhole(m_frameView)) {
+        m_delivery = FrameDelivery::MappingTooSmall;
+        return false;
+    }
     return true;
 }
 

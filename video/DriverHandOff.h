@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/base/LastError.h"
 #include "platform/base/WinTypes.h"
 
 class ISourceModule;
@@ -86,6 +87,9 @@ public:
     // The outcome of the latest write (NoMapping while none is open), and for MappingTooSmall the sizes that
     // did not fit: the bytes the mapping holds and the bytes the picture needed.
     FrameDelivery GetDelivery() const { return m_delivery; }
+    // Why the control block could not be opened or made at the last try (ERROR_ACCESS_DENIED: its name is
+    // held by another user of the machine); ERROR_SUCCESS while it is open.
+    DWORD ControlBlockError() const { return m_controlError; }
     std::uint64_t UndeliveredMappingBytes() const { return m_undeliveredMappingBytes; }
     std::uint64_t UndeliveredPictureBytes() const { return m_undeliveredPictureBytes; }
     bool HasControlBlock() const { return m_controlView != nullptr; }
@@ -100,6 +104,8 @@ private:
     void OpenControlBlock();
     void CloseControlBlock();
     void ReopenIfReplaced();
+    // Refuses the objects a peer cut short under our views and opens them anew.
+    void DropCutViews();
     // keepReport: a retry of an unusable mapping, which must not log the same fault again every second.
     int ReopenFrameMapping(bool keepReport);
     void RetryIfUndelivered();
@@ -111,6 +117,7 @@ private:
     BYTE* m_frameView = nullptr;
     std::uint64_t m_frameViewBytes = 0;
     FrameDelivery m_delivery = FrameDelivery::NoMapping;
+    DWORD m_controlError = ERROR_SUCCESS;
     std::uint64_t m_undeliveredMappingBytes = 0;
     std::uint64_t m_undeliveredPictureBytes = 0;
     DWORD m_lastOpenAttempt = 0;

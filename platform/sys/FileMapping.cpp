@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/base/LastError.h"
+#include "platform/sys/CutViewGuard.h"
 #include "platform/sys/KernelObject.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/OsHandles.h"
@@ -185,6 +186,9 @@ void* MapViewOfFile(HANDLE mappingHandle, DWORD access, DWORD offsetHigh, DWORD 
         return nullptr;
     }
     void* view = static_cast<char*>(region.Address()) + lead;
+    // A named object is shared with other processes, any of which may shrink it under the view.
+    if (!mapping->SharedName().empty())
+        (void)sys::detail::GuardView(region.Address(), region.Length(), write);
     ViewTable& table = Views();
     std::lock_guard lock(table.mutex);
     table.views.emplace(view, View{std::move(region), std::move(mapping)});
@@ -201,6 +205,7 @@ BOOL UnmapViewOfFile(const void* view) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
+        sys::detail::UnguardView(it->second.region.Address());
         removed = std::move(it->second);
         table.views.erase(it);
     }
@@ -212,6 +217,13 @@ namespace sys {
 std::uint64_t GetMappingSize(HANDLE mapping) {
     auto object = detail::ObjectFromHandle<MappingObject>(mapping, detail::ObjectKind::FileMapping);
     return object ? std::min(object->Size(), object->CurrentSize()) : 0;
+}
+
+bool IsViewWhole(const void* view) {
+    ViewTable& table = Views();
+    std::lock_guard lock(table.mutex);
+    auto it = table.views.find(view);
+    return it != table.views.end() && !detail::IsCut(it->second.region.Address());
 }
 
 bool IsMappingNameCurrent(HANDLE mapping) {

@@ -36,6 +36,11 @@ namespace sys {
 // The size in bytes of the mapping behind the handle (0 for a bad handle), read anew on every call: a peer
 // that shrank a named mapping after it was opened makes it smaller, so writers check it before every copy.
 std::uint64_t GetMappingSize(HANDLE mapping);
+// Whether every page of the view (as MapViewOfFile returned it) still reaches the shared object: false once
+// a peer shrank the object under it and this process touched a page past the new end. That access does not
+// fault the process: it lands in a private page instead, so the owner checks this, refuses the peer's object
+// and opens a new one. False for an address that is no view.
+bool IsViewWhole(const void* view);
 // Whether the name the mapping was created or opened by still names it: false when a peer removed the name
 // (and perhaps made a new mapping under it, which a fresh open would reach) or for a bad handle; true for an
 // unnamed mapping.

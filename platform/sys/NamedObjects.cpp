@@ -57,8 +57,11 @@ bool SetByteLock(int fd, short type, off_t offset, bool wait) {
     }
 }
 
+// Only a regular file of this user is used; one of ours that others may read or write (made under a wide
+// umask, or changed since) is narrowed to the user first.
 bool IsOwnRegularFile(int fd, struct stat* info) {
-    return ::fstat(fd, info) == 0 && S_ISREG(info->st_mode) && info->st_uid == ::geteuid();
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || info->st_uid != ::geteuid()) return false;
+    return (info->st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0;
 }
 
 // A lock object that its last holder removed while we opened it: its lock protects nothing any more.
@@ -159,8 +162,12 @@ std::string SharedObjectName(LPCWSTR name) {
         }
     }
     if (text.empty()) return {};
+    // The shared-memory folder is common to every user of the machine: the user's id in each name keeps one
+    // user's objects from meeting (or being blocked by) another's.
     text = NamespacePrefix() + WithoutSlashes(std::move(text));
-    if (text == "." || text == ".." || text.size() + kLockSuffix.size() > kMaxNameLength) return {};
+    if (text == "." || text == "..") return {};
+    text += ".u" + std::to_string(::geteuid());
+    if (text.size() + kLockSuffix.size() > kMaxNameLength) return {};
     return "/" + text;
 }
 

@@ -1,8 +1,10 @@
 // Names and lifetime of the objects shared between processes (events, mutexes, file mappings).
 //
 // Names: a Windows namespace prefix ("Global\", "Local\") is dropped and every other "/" or "\" becomes "_";
-// when the environment variable VEXA_NS is set its value is put in front, so parallel test runs never meet.
-// The object itself is the POSIX shared-memory object "/" + that name.
+// when the environment variable VEXA_NS is set its value is put in front, so parallel test runs never meet;
+// ".u" and the user's id end it, so users of one machine never meet. The object itself is the POSIX
+// shared-memory object "/" + that name. Only objects of the user are used: one under the name that belongs
+// to another user is refused (ERROR_ACCESS_DENIED), one of ours open to others is narrowed to the user.
 //
 // Lifetime: as on Windows, an object lives while some process holds a handle to it. Beside each object lies a
 // small lock object ("/" + name + ".lck") that every holder locks shared; the holder that closes last (it

@@ -24,8 +24,8 @@ inline bool IsRemoteHandle(HWND hwnd) {
 // Messages whose wParam or lParam points at the sender's memory: refused between processes (WM_COPYDATA,
 // sent, excepted: its block travels by value).
 bool CarriesPointer(UINT message);
-// Whether the window's class takes the message from another process (ui::AcceptMessagesFromOutside): true
-// for standard messages, which CarriesPointer judges; takes the lock.
+// Whether the window's class takes the message from another process (ui::AcceptMessagesFromOutside names
+// it); takes the lock.
 bool ClassAcceptsFromOutside(HWND hwnd, UINT message);
 
 // The cross-process side of FindWindowEx: the next published top-level (or message-only) window of another

@@ -573,8 +573,8 @@ private:
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
-        // The same private number means different things at different windows: the receiving class says
-        // which of its own it takes from outside.
+        // The same private number means different things at different windows, and a standard one may end or
+        // change a window its owner keeps: the receiving class says which it takes from outside.
         if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message)) {
             platform_log::Write(Level::Warning,
                                 "Refused message 0x%X from process %d: the window's class does not take it "

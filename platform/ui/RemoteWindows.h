@@ -10,9 +10,9 @@
 // Only numbers cross: WM_COPYDATA carries its block by value (the receiver's handler gets a COPYDATASTRUCT
 // pointing at a copy valid during the call), a window handle in wParam or lParam is translated so that the
 // receiver can answer to it (a handle of a third process crosses as a plain number), and every other standard
-// message whose parameters point at memory is refused, at the sender and again at the receiver. Private and
-// registered messages (WM_USER and up) cross as numbers, and the receiver takes only those that the target
-// window's class names (ui::AcceptMessagesFromOutside). Every connection is checked for the peer's user id
+// message whose parameters point at memory is refused, at the sender and again at the receiver. Other
+// messages cross as numbers, and the receiver takes only those that the target window's class names
+// (ui::AcceptMessagesFromOutside), standard ones included. Every connection is checked for the peer's user id
 // (SO_PEERCRED) before anything is read from it, and one process may hold no more than
 // kMaxConnectionsPerPeer connections at once (more are closed unanswered). A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its

@@ -271,7 +271,8 @@ BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::siz
         return FALSE;
     }
     std::vector<UINT> list(messages, messages + count);
-    if (std::any_of(list.begin(), list.end(), [](UINT m) { return m < WM_USER; })) {
+    if (std::any_of(list.begin(), list.end(),
+                    [](UINT m) { return m < WM_USER && m != WM_COPYDATA && detail::CarriesPointer(m); })) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -292,7 +293,6 @@ BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::siz
 namespace ui::detail {
 
 bool ClassAcceptsFromOutside(HWND hwnd, UINT message) {
-    if (message < WM_USER) return true;
     UiLock lock(hwnd);
     const WindowRecord* record = lock.Window();
     if (!record || !record->cls) return false;

@@ -40,13 +40,13 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
 
 namespace ui {
 
-// A private message (WM_USER and up) or a registered one means what its receiver says it means, so only the
-// receiver can tell whether its parameters are numbers: windows of a class take such a message from another
-// process only when the class names it here, and it then crosses as numbers. Standard messages below
-// WM_USER are judged by their meaning alone (numbers and WM_COPYDATA's block cross, pointer messages never),
-// and nothing here limits what this process's own threads send. Replaces the class's list (count 0 empties
-// it); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class, ERROR_INVALID_PARAMETER for a message
-// below WM_USER or a missing array.
+// What another process may send to windows of a class: exactly the messages the class names here, private
+// and registered ones (WM_USER and up, which mean what their receiver says they mean) and standard ones
+// alike. A standard message that is not named is refused however harmless its parameters (WM_CLOSE from
+// outside would end a window its owner keeps), and one whose parameters point at memory cannot be named
+// (WM_COPYDATA, whose block crosses by value, can). Nothing here limits what this process's own threads send.
+// Replaces the class's list (count 0 empties it); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class,
+// ERROR_INVALID_PARAMETER for a pointer message or a missing array.
 BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::size_t count);
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "audio/CVCCommWnd.h"
 #include "audio/IClientChannelNeighbours.h"
 #include "platform/sys/FileMapping.h"
+#include "platform/sys/NamedObjects.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
@@ -280,7 +282,26 @@ TEST_F(ClientChannelTest, RefusalsLeaveTheRingAndItsOffsetsAlone) {
     EXPECT_EQ(m_channel->WritePackage(block.data(), 1000, nullptr, 0), 1016);
 }
 
-TEST_F(ClientChannelTest, ACorruptedHeaderIsRefusedNotFollowed) {
+TEST_F(ClientChannelTest, MappingsAPeerCutsShortAreRefusedWithoutAFault) {
+    Open();
+    const std::vector<BYTE> block(13824, 0x21), info(8, 0x42);
+    ASSERT_TRUE(m_channel->WriteAudioBlock(block.data(), 1));
+    ASSERT_GT(m_channel->WritePackage(block.data(), 100, info.data(), 8), 0);
+    // Any program of the user may open the channel's objects by name and shrink them.
+    for (const char* name : {kAudioMappingName, kPackageMappingName}) {
+        const std::string shared =
+            sys::SharedObjectName(std::wstring(name, name + std::strlen(name)).c_str());
+        const int fd = ::shm_open(shared.c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::ftruncate(fd, 0), 0) << name;
+        ::close(fd);
+    }
+    EXPECT_FALSE(m_channel->WriteAudioBlock(block.data(), 2));
+    EXPECT_EQ(m_channel->WritePackage(block.data(), 100, info.data(), 8), -1);
+    EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "n"), 0);
+}
+
+TEST_F(ClientChannelTest, ACorruptedHeaderIsPutBackNotFollowed) {
     Open();
     BYTE* ring = m_packages + 856;
     const std::vector<BYTE> block(64, 0x11);
@@ -294,15 +315,19 @@ TEST_F(ClientChannelTest, ACorruptedHeaderIsRefusedNotFollowed) {
         EXPECT_EQ(Word(m_packages + 8), 0u);
         EXPECT_EQ(Word(m_packages + 12), 80u);
     }
-    // A length word rewritten by a client is not followed to another ring: nothing is written.
+    // A length word rewritten by a client is not followed to another ring: the channel, whose header it is,
+    // puts it back and the feed goes on at the ring it knows.
     for (std::uint32_t length : {0u, 851u, 900u, 881996u, 0xFFFFFFFFu}) {
         SetWord(m_packages, length);
+        SetWord(m_packages + 8, 0);
         SetWord(m_packages + 12, 0);
-        EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), -1) << length;
-        EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "x"), 0) << length;
+        EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), 80) << length;
+        EXPECT_EQ(Word(m_packages), 852u) << length;
+        EXPECT_EQ(std::memcmp(ring, "PIDAUDIO", 8), 0) << length;
+        SetWord(m_packages, length);
+        EXPECT_EQ(m_channel->WriteTotalGrade(1, 2, 3, 4, 5, 6, "x"), 1) << length;
+        EXPECT_EQ(Word(m_packages), 852u) << length;
     }
-    SetWord(m_packages, 852);
-    EXPECT_EQ(m_channel->WritePackage(block.data(), 64, nullptr, 0), 80);
 }
 
 TEST(SharedMemory, ReadHeaderKeepsTheRingInsideTheMapping) {

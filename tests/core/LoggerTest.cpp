@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -237,6 +238,55 @@ TEST_F(LoggerTest, LineAfterMidnightSwitchesToTheNewDaysFileAndPurgesAgain) {
     EXPECT_EQ(DayText("20240517"), "[23:59:59.900]|" + tag + "[Error]|before midnight\n");
     EXPECT_EQ(DayText("20240518"), "[00:00:00.100]|" + tag + "[Error]|after midnight\n");
     EXPECT_FALSE(fs::exists(DayFile("20240417")));
+}
+
+TEST_F(LoggerTest, ALineRepeatedOnEveryTickIsWrittenInBurstsThatCountWhatWasLeftOut) {
+    sys::Clock::SetDriven(UtcMs(2024, 5, 17, 9, 0, 0, 0));
+    CLogger::Instance()->SetSinks(LOG_SINK_FILE);
+    // 24 a second for 10 seconds, beside a line that changes each time.
+    for (int i = 0; i < 240; ++i) {
+        LOG_AT(LOG_ERROR, "write error.");
+        if (i % 24 == 0) LOG_AT(LOG_ERROR, "tick %d", i);
+        sys::Clock::Advance(1000 / 24);
+    }
+    sys::Clock::Advance(1000);
+    LOG_AT(LOG_ERROR, "write error.");
+
+    const std::vector<std::string> lines = SplitLines(DayText("20240517"));
+    int repeats = 0, ticks = 0;
+    std::string last;
+    for (const std::string& line : lines) {
+        if (line.find("write error.") != std::string::npos) {
+            ++repeats;
+            last = line;
+        }
+        if (line.find("tick ") != std::string::npos) ++ticks;
+    }
+    EXPECT_EQ(ticks, 10) << "lines that differ are all written";
+    EXPECT_EQ(repeats, 11) << "ten in the window, then the first of the next";
+    EXPECT_NE(last.find("write error. (230 like lines left out)"), std::string::npos) << last;
+}
+
+TEST_F(LoggerTest, ADaysFileStopsAtItsLimitWithALineThatSaysSo) {
+    sys::Clock::SetDriven(UtcMs(2024, 5, 17, 9, 0, 0, 0));
+    // A file already near the limit from earlier in the day.
+    fs::create_directories(LogFolder());
+    {
+        std::ofstream early(DayFile("20240517"), std::ios::binary);
+        early.seekp(static_cast<std::streamoff>(CLogger::kDayFileMaxBytes - 100));
+        early << "earlier\n";
+    }
+    CLogger::Instance()->SetSinks(LOG_SINK_FILE);
+    LOG_AT(LOG_ERROR, "fits");
+    LOG_AT(LOG_ERROR, "%s", std::string(200, 'x').c_str());
+    LOG_AT(LOG_ERROR, "after the limit");
+
+    const std::string text = DayText("20240517");
+    EXPECT_LE(text.size(), CLogger::kDayFileMaxBytes + 200);
+    EXPECT_NE(text.find("fits\n"), std::string::npos);
+    EXPECT_NE(text.find("size limit"), std::string::npos);
+    EXPECT_EQ(text.find("xxxxxxxxxx"), std::string::npos);
+    EXPECT_EQ(text.find("after the limit"), std::string::npos);
 }
 
 TEST_F(LoggerTest, UnopenableFileStaysSilentUntilTheNextDay) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -152,7 +153,7 @@ TEST(FileMappingTest, OutsideReaderMapsTheBytesAsWritten) {
     std::memcpy(view, "frame", 5);
 
     // What a program that is not ours does: the plain shared-memory name, no header, no lock object.
-    const std::string name = "/" + sys::NamespacePrefix() + "outside.mem";
+    const std::string name = "/" + sys::NamespacePrefix() + "outside.mem.u" + std::to_string(geteuid());
     const int fd = shm_open(name.c_str(), O_RDONLY, 0);
     ASSERT_GE(fd, 0);
     struct stat info {};
@@ -293,6 +294,8 @@ TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
     const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, kSize), 0);
+    // Made open to every user: the program narrows it to its user before it uses it.
+    ASSERT_EQ(fchmod(fd, 0666), 0);
     auto* peer = static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     ASSERT_NE(peer, MAP_FAILED);
     peer[7] = 0x5A;
@@ -310,6 +313,9 @@ TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
         view[8] = 0xA5;
         EXPECT_EQ(peer[8], 0xA5);
         EXPECT_EQ(sys::GetMappingSize(mapping), kSize);
+        struct stat info {};
+        ASSERT_EQ(fstat(fd, &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << "create=" << create;
         if (create) {
             ASSERT_EQ(ftruncate(fd, kSize / 2), 0);
             EXPECT_EQ(sys::GetMappingSize(mapping), kSize / 2u);
@@ -322,6 +328,62 @@ TEST(FileMappingTest, MappingMadeOutsideThisLayerIsUsedAsItStands) {
     munmap(peer, kSize);
     close(fd);
     shm_unlink(name.c_str());
+}
+
+TEST(FileMappingTest, APeerThatShrinksTheObjectUnderAViewDoesNotFaultThisProcess) {
+    const DWORD size = 4 * 4096;
+    HANDLE mapping = CreateNamed(L"cut.mem", size);
+    ASSERT_NE(mapping, nullptr);
+    auto* view = static_cast<unsigned char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    std::memset(view, 0x11, size);
+    EXPECT_TRUE(sys::IsViewWhole(view));
+
+    // The peer keeps the first page and cuts the rest away.
+    const int fd = shm_open(sys::SharedObjectName(L"cut.mem").c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    EXPECT_EQ(sys::GetMappingSize(mapping), 4096u);
+
+    // Writes and reads past the new end land in private pages instead of raising SIGBUS.
+    std::memset(view, 0x22, size);
+    EXPECT_EQ(view[size - 1], 0x22);
+    EXPECT_FALSE(sys::IsViewWhole(view));
+    // What is left of the object still shares its bytes.
+    auto* peer = static_cast<unsigned char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+    ASSERT_NE(peer, MAP_FAILED);
+    EXPECT_EQ(peer[100], 0x22);
+    munmap(peer, 4096);
+    close(fd);
+
+    // A new view of the same handle is refused where the object no longer reaches; one inside it is whole.
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, size), nullptr);
+    void* small = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 4096);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(sys::IsViewWhole(small));
+    EXPECT_TRUE(UnmapViewOfFile(small));
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(sys::IsViewWhole(view)) << "no view any more";
+    CloseHandle(mapping);
+}
+
+TEST(FileMappingDeathTest, ABusErrorOutsideTheSharedViewsStillEndsTheProcess) {
+    // A shared view exists, so this process's own bus-error handling is in place.
+    HANDLE mapping = CreateNamed(L"guarded.mem");
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_DEATH(
+        {
+            // A file mapped past its end, outside this layer.
+            FILE* file = std::tmpfile();
+            auto* bytes = static_cast<volatile unsigned char*>(
+                mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fileno(file), 0));
+            bytes[0] = 1;
+        },
+        "");
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
 }
 
 }  // namespace

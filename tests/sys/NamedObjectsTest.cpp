@@ -20,7 +20,7 @@
 namespace {
 
 std::string Shared(const char* name) {
-    return "/" + sys::NamespacePrefix() + name;
+    return "/" + sys::NamespacePrefix() + name + ".u" + std::to_string(::geteuid());
 }
 
 bool SharedMemoryExists(const std::string& sharedName) {
@@ -42,19 +42,22 @@ TEST(SharedObjectNameTest, NamesBecomeSharedMemoryNames) {
     const std::string ns = sys::NamespacePrefix();
     ASSERT_EQ(ns, std::getenv("VEXA_NS"));
     const std::wstring tooLong(300, L'n');
+    // Users of one machine share its shared-memory folder: each name carries the user's id.
+    const std::string user = ".u" + std::to_string(::geteuid());
     const struct {
         const wchar_t* name;
         std::string expected;
     } cases[] = {
-        {L"Global\\VexaLog.mem", "/" + ns + "VexaLog.mem"},
-        {L"Global/a", "/" + ns + "a"},
-        {L"Local\\a\\b/c", "/" + ns + "a_b_c"},
-        {L"Local/a", "/" + ns + "a"},
-        {L"GlobalVexaLog.evt", "/" + ns + "GlobalVexaLog.evt"},
-        {L"global\\a", "/" + ns + "global_a"},
-        {L"x\\Global\\y", "/" + ns + "x_Global_y"},
-        {L"{12AFEFAA-3055-4ff9-BEBC-4752393AE045}", "/" + ns + "{12AFEFAA-3055-4ff9-BEBC-4752393AE045}"},
-        {L"\u540d\u5b57", "/" + ns + "\xe5\x90\x8d\xe5\xad\x97"},
+        {L"Global\\VexaLog.mem", "/" + ns + "VexaLog.mem" + user},
+        {L"Global/a", "/" + ns + "a" + user},
+        {L"Local\\a\\b/c", "/" + ns + "a_b_c" + user},
+        {L"Local/a", "/" + ns + "a" + user},
+        {L"GlobalVexaLog.evt", "/" + ns + "GlobalVexaLog.evt" + user},
+        {L"global\\a", "/" + ns + "global_a" + user},
+        {L"x\\Global\\y", "/" + ns + "x_Global_y" + user},
+        {L"{12AFEFAA-3055-4ff9-BEBC-4752393AE045}",
+         "/" + ns + "{12AFEFAA-3055-4ff9-BEBC-4752393AE045}" + user},
+        {L"\u540d\u5b57", "/" + ns + "\xe5\x90\x8d\xe5\xad\x97" + user},
         {L"Global\\", ""},
         {L"", ""},
         {nullptr, ""},

@@ -373,6 +373,20 @@ TEST_F(RemoteWindowTest, CopyDataBeyondTheCapIsRefusedBeforeItIsRead) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(RemoteWindowTest, AStandardMessageTheClassDoesNotNameIsRefused) {
+    // The peer's channel names neither WM_CLOSE nor WM_GETTEXTLENGTH; its main window names both.
+    SetLastError(0);
+    EXPECT_EQ(SendMessage(m_channel, WM_GETTEXTLENGTH, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    // A post does not wait for the peer's verdict: it is dropped there, and the channel (whose WM_CLOSE would
+    // end the peer's loop) goes on taking what it names.
+    EXPECT_TRUE(PostMessage(m_channel, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(PostMessage(m_channel, WM_USER + 106, 3, 4));
+    EXPECT_EQ(m_peer->ReadLine(), "post 3 4");
+    EXPECT_TRUE(IsWindow(m_channel));
+    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+}
+
 TEST_F(RemoteWindowTest, PostedNumbersArrive) {
     struct Case {
         WPARAM wParam;

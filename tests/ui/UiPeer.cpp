@@ -15,7 +15,8 @@
 //   WM_SIZE           "restored" when the main window comes back from minimised
 //   WM_ACTIVATE       "activated" when the main window becomes the active window
 //   WM_CLOSE          ends the loop
-// Each class takes from outside exactly the private messages listed above for the window that gets them. The
+// Each class takes from outside exactly the messages listed above for the window that gets them (the channel
+// neither WM_GETTEXTLENGTH nor WM_CLOSE). The
 // main window starts minimised without being activated and carries the property "VexaPeerApp" = 1.
 #include <unistd.h>
 
@@ -134,8 +135,9 @@ int main() {
     HWND channel = CreateWindowEx(0, L"VexaPeerChannel", L"Peer Channel", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                   nullptr, nullptr, nullptr);
     if (!main || !channel) return 3;
-    const UINT mainTakes[] = {WM_USER + 106, WM_USER + 107, WM_USER + 52, WM_USER + 50, WM_USER + 51};
-    const UINT channelTakes[] = {WM_USER + 106, WM_USER + 100, WM_USER + 54};
+    const UINT mainTakes[] = {WM_COPYDATA,   WM_GETTEXTLENGTH, WM_CLOSE,     WM_USER + 106,
+                              WM_USER + 107, WM_USER + 52,     WM_USER + 50, WM_USER + 51};
+    const UINT channelTakes[] = {WM_COPYDATA, WM_USER + 106, WM_USER + 100, WM_USER + 54};
     if (!ui::AcceptMessagesFromOutside(L"VexaPeerMain", mainTakes, std::size(mainTakes)) ||
         !ui::AcceptMessagesFromOutside(L"VexaPeerChannel", channelTakes, std::size(channelTakes)) ||
         !SetProp(main, L"VexaPeerApp", reinterpret_cast<HANDLE>(1))) {

@@ -290,6 +290,35 @@ TEST(DriverHandOff, MappingSmallerThanTheOutputIsNeverWritten) {
     EXPECT_TRUE(driver.Untouched());
 }
 
+TEST(DriverHandOff, ObjectsAPeerCutsShortUnderTheViewsDoNotFaultTheProgram) {
+    DriverSide driver;
+    driver.MapControl();
+    ForeignFrames frames(k480x360);
+    ASSERT_TRUE(frames.Valid());
+    CDriverHandOff handOff;
+    handOff.Open();
+    FakeModule module(true, 480, 360);
+    int width = 480, height = 360;
+    (void)handOff.SyncControlBlock(&module, 1, width, height);
+    const std::vector<BYTE> frame(k480x360, 0x11);
+    ASSERT_TRUE(handOff.WriteFrame(frame.data(), frame.size()));
+
+    // Another program of the user cuts both objects down to nothing, keeping their names.
+    for (const wchar_t* name : {kControlBlockName, kFrameMappingName}) {
+        const int fd = shm_open(sys::SharedObjectName(name).c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        close(fd);
+    }
+    // The ticks go on: nothing is written into what is gone, and nothing faults.
+    for (int tick = 0; tick < 3; ++tick) {
+        (void)handOff.SyncControlBlock(&module, 1, width, height);
+        handOff.SignalFrameReady();
+        EXPECT_FALSE(handOff.WriteFrame(frame.data(), frame.size())) << tick;
+    }
+    handOff.Close(480, 360);
+}
+
 TEST(DriverHandOff, NewActiveSourceLearnsTheOutputSizeOnce) {
     DriverSide driver;
     driver.MapControl();
