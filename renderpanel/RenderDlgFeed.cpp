@@ -15,9 +15,9 @@
 
 namespace {
 
-// The client programs' requests as the panel answers them: its own part, the right-hand panel's camera page
-// and the settings window through the panel's neighbours, and the start flags. The right-hand menu bar and
-// the sound test's opening are not within the panel's reach and stay absent.
+// The client programs' requests as the panel answers them: its own part, the right-hand panel (its camera
+// page and the sound test), the tab bar's my-songs page and the settings window through the panel's
+// neighbours, and the start flags.
 class PanelChannelNeighbours final : public IClientChannelNeighbours {
 public:
     explicit PanelChannelNeighbours(CRenderDlg& panel) : m_panel(panel) {}
@@ -27,6 +27,9 @@ public:
     void SetKtvStartFlag() override { startKtvMode = 1; }
     bool HasRightPanel() override { return RenderNeighbours::Get().RightPanelExists(); }
     void SelectCameraPage(int flag) override { RenderNeighbours::Get().PostSelectCameraPage(flag); }
+    void ShowSoundTestOnce() override { RenderNeighbours::Get().ShowSoundTestOnce(); }
+    bool HasMenuBar() override { return RenderNeighbours::Get().RightMenuExists(); }
+    void ShowSourcePage() override { RenderNeighbours::Get().ShowMyMusicPage(); }
     bool HasRenderPanel() override { return m_panel.m_hWnd != nullptr; }
     void EnableSourceButton(int flag) override {
         ::SendMessage(m_panel.m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, static_cast<WPARAM>(flag), 0);

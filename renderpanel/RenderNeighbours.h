@@ -153,6 +153,12 @@ public:
     virtual void DockRightMenu() {}
     virtual void PostRightMenuCommand(int /*id*/) {}
     virtual void UpdateModeMenuItem() {}
+    // What a client program on the audio channel may ask for: the tab bar's my-songs page, shown as its
+    // my-music button shows it (RightMenuExists false while there is no tab bar), and the sound test, opened
+    // when its start flag asks for it.
+    virtual bool RightMenuExists() { return false; }
+    virtual void ShowMyMusicPage() {}
+    virtual void ShowSoundTestOnce() {}
     // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
     virtual bool SceneEffectExists() { return false; }
     virtual bool IsSceneEffectVisible() { return false; }

@@ -15,6 +15,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightMenuDlg.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
@@ -225,6 +226,18 @@ void CShellRenderNeighbours::DockRightMenu() {
 void CShellRenderNeighbours::PostRightMenuCommand(int id) {
     const HWND bar = m_main.GetTabBar();
     if (bar != nullptr) (void)::PostMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+bool CShellRenderNeighbours::RightMenuExists() {
+    return LiveWindow<CRightMenuDlg>() != nullptr;
+}
+
+void CShellRenderNeighbours::ShowMyMusicPage() {
+    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->ShowSourcePage();
+}
+
+void CShellRenderNeighbours::ShowSoundTestOnce() {
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
 }
 
 void CShellRenderNeighbours::UpdateModeMenuItem() {

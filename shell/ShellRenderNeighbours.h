@@ -55,6 +55,9 @@ public:
     void DockRightMenu() override;
     void PostRightMenuCommand(int id) override;
     void UpdateModeMenuItem() override;
+    bool RightMenuExists() override;
+    void ShowMyMusicPage() override;
+    void ShowSoundTestOnce() override;
     // The settings window.
     HWND GetSettingsWnd() override;
     int GetSettingsTab() override;

@@ -5,14 +5,17 @@
 //   soundtest <flag>                       blocksize <bytes>
 //   block <ring offset> <tag>              package <start> <L1> <L2>   or   package bad <start>
 //   score <v1> <v2> <v3> <v4> <v5> <v6> <name>
-// Lines on standard input drive it: "register", "unregister", "start", "stop", each answered with
-// "done <command>" once it is posted; at the input's end it unregisters, stops the feed,
+// Lines on standard input drive it: "register", "unregister", "start", "stop", the requests a client makes
+// of the program's windows, "showsource" (the song page) and "showsoundtest" (the sound test), and the
+// mixing switch, "softmixon" (the voice mixed into what the clients take) and "softmixoff", each answered
+// with "done <command>" once it is posted; at the input's end it unregisters, stops the feed,
 // finishes the WAV file and exits.
 //
 // usage: ClientAudioReader [--wav FILE] [--no-start]
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +37,9 @@ constexpr UINT kStop = WM_USER + 104;
 constexpr UINT kAudioData = WM_USER + 106;
 constexpr UINT kTotalGrade = WM_USER + 109;
 constexpr UINT kSoundTestState = WM_USER + 110;
+constexpr UINT kSoftMix = WM_USER + 111;
+constexpr UINT kShowSource = WM_USER + 112;
+constexpr UINT kShowSoundTest = WM_USER + 113;
 // Commands from the standard input thread to the window.
 constexpr UINT kCommand = WM_APP + 1;
 constexpr UINT kInputEnded = WM_APP + 2;
@@ -101,13 +107,18 @@ void PrintScore() {
     Say(line + " " + name);
 }
 
-const char* const kCommands[] = {"register", "unregister", "start", "stop"};
+const char* const kCommands[] = {"register",   "unregister",    "start",     "stop",
+                                 "showsource", "showsoundtest", "softmixon", "softmixoff"};
+const UINT kCommandMessages[] = {kRegister,   kUnregister,    kStart,   kStop,
+                                 kShowSource, kShowSoundTest, kSoftMix, kSoftMix};
+// The commands that name this program's window in wParam, and the switch's setting in lParam.
+constexpr bool kNamesSelf[] = {true, true, true, false, false, false, false, false};
+constexpr LPARAM kSetting[] = {0, 0, 0, 0, 0, 0, 1, 0};
 
 // Posted, never sent: the channel's thread may itself be waiting for this program's output.
-void Command(int index) {
-    const auto self = reinterpret_cast<WPARAM>(reader.self);
-    const UINT messages[] = {kRegister, kUnregister, kStart, kStop};
-    if (!PostMessage(reader.channel, messages[index], index == 3 ? 0 : self, 0))
+void Command(std::size_t index) {
+    const WPARAM self = kNamesSelf[index] ? reinterpret_cast<WPARAM>(reader.self) : 0;
+    if (!PostMessage(reader.channel, kCommandMessages[index], self, kSetting[index]))
         std::fprintf(stderr, "could not post %s to the channel\n", kCommands[index]);
 }
 
@@ -136,7 +147,7 @@ LRESULT ReaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             PrintScore();
             return 0;
         case kCommand:
-            Command(static_cast<int>(wParam));
+            Command(static_cast<std::size_t>(wParam));
             Say(std::string("done ") + kCommands[wParam]);
             return 0;
         case kInputEnded:
@@ -217,7 +228,7 @@ int main(int argc, char** argv) {
         while (std::fgets(line, sizeof line, stdin)) {
             std::string text = line;
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            for (WPARAM i = 0; i < 4; ++i) {
+            for (WPARAM i = 0; i < std::size(kCommands); ++i) {
                 if (text == kCommands[i]) (void)PostMessage(reader.self, kCommand, i, 0);
             }
         }

@@ -31,6 +31,7 @@ std::vector<std::string> Environment::Entries() const {
 }
 
 ChildProcess::~ChildProcess() {
+    CloseInput();
     if (m_pid > 0 && Running()) {
         kill(m_pid, SIGKILL);
         int status = 0;
@@ -40,12 +41,24 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                          const Environment& environment, const std::filesystem::path& folder,
-                         const std::filesystem::path& log) {
+                         const std::filesystem::path& log, bool input) {
     m_log = log;
     m_exitCode.reset();
+    CloseInput();
+    int pipeEnds[2] = {-1, -1};
+    // A program that ended before reading its input must not take the journey with it.
+    if (input) signal(SIGPIPE, SIG_IGN);
+    if (input && pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        m_failure = std::strerror(errno);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -60,12 +73,35 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     envp.push_back(nullptr);
     const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (input) {
+        close(pipeEnds[0]);
+        m_input = pipeEnds[1];
+    }
     if (spawned != 0) {
+        CloseInput();
         m_pid = -1;
         m_failure = std::strerror(spawned);
         return false;
     }
     return true;
+}
+
+bool ChildProcess::Send(const std::string& line) {
+    if (m_input < 0) return false;
+    const std::string text = line + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(m_input, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void ChildProcess::CloseInput() {
+    if (m_input >= 0) close(m_input);
+    m_input = -1;
 }
 
 bool ChildProcess::Running() {

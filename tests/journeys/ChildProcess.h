@@ -1,6 +1,7 @@
 // A program the journeys start as a user's shell would: its own argument vector and environment, standard
-// output and error both going to one log file the journey reads while it runs. The process is ended (SIGKILL)
-// if it still runs when the object goes. Test thread only.
+// output and error both going to one log file the journey reads while it runs, standard input empty or, when
+// asked for, a pipe the journey writes lines into. The process is ended (SIGKILL) if it still runs when the
+// object goes. Test thread only.
 #pragma once
 
 #include <sys/types.h>
@@ -34,9 +35,14 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts program with arguments in folder; false (with errno's text in Failure()) when it did not start.
+    // With input set its standard input is a pipe fed by Send until CloseInput, else it is empty.
     [[nodiscard]] bool Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const Environment& environment, const std::filesystem::path& folder,
-                             const std::filesystem::path& log);
+                             const std::filesystem::path& log, bool input = false);
+    // Writes the line and its newline to the standard input pipe; false when there is none or it is closed.
+    bool Send(const std::string& line);
+    // Ends the standard input (the program reads its end).
+    void CloseInput();
     pid_t Pid() const { return m_pid; }
     bool Running();
     // Everything the process has written so far.
@@ -50,6 +56,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_input = -1;
     std::optional<int> m_exitCode;
     std::filesystem::path m_log;
     std::string m_failure;

@@ -76,12 +76,12 @@ std::vector<std::int16_t> RecordSpeakers(const std::string& server, const std::f
     return samples;
 }
 
-double ToneLevel(const std::vector<std::int16_t>& samples, double hertz) {
+double ToneLevel(const std::vector<std::int16_t>& samples, double hertz, int rate) {
     if (samples.empty()) return 0;
     double re = 0;
     double im = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double phase = 2 * M_PI * hertz * static_cast<double>(i) / kRate;
+        const double phase = 2 * M_PI * hertz * static_cast<double>(i) / rate;
         re += samples[i] * std::cos(phase);
         im += samples[i] * std::sin(phase);
     }

@@ -17,7 +17,7 @@ namespace journeys {
 std::vector<std::int16_t> RecordSpeakers(const std::string& server, const std::filesystem::path& scratch,
                                          int seconds);
 
-// The amplitude (0-1 of full scale) of the tone of hertz in samples at 44.1 kHz.
-double ToneLevel(const std::vector<std::int16_t>& samples, double hertz);
+// The amplitude (0-1 of full scale) of the tone of hertz in samples at rate (44.1 kHz unless told).
+double ToneLevel(const std::vector<std::int16_t>& samples, double hertz, int rate = 44100);
 
 }  // namespace journeys

@@ -259,9 +259,18 @@ Picture Studio::LastFrame(const ReaderRun& run) {
 std::vector<std::string> Studio::LeftBehind() const {
     std::vector<std::string> left;
     std::error_code ec;
-    // Folders the program made for its sockets may stay; what was in them may not.
-    for (const auto& entry : fs::recursive_directory_iterator(Runtime(), ec)) {
-        if (!entry.is_directory()) left.push_back(entry.path().string());
+    // Folders the program made for its sockets may stay; what was in them may not. The desktop's libraries
+    // keep state of their own there for the whole session, which is not the program's to remove: the
+    // settings store's marker (dconf) and the web engine's sandbox records (".flatpak", cleared by the
+    // sandbox tools themselves).
+    for (auto entry = fs::recursive_directory_iterator(Runtime(), ec);
+         entry != fs::recursive_directory_iterator(); entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (entry.depth() == 0 && entry->is_directory() && (name == "dconf" || name == ".flatpak")) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (!entry->is_directory()) left.push_back(entry->path().string());
     }
     const std::string prefix = NamePrefix();
     if (!prefix.empty()) {
