@@ -43,8 +43,6 @@ void CShellRenderNeighbours::CreateSceneEffect() {
     // The panel's parent is the right-hand panel; without it the window stands alone.
     CRightDlg* panel = LiveWindow<CRightDlg>();
     (void)CSceneEffectDlg::ShowPanel(panel);
-    // The panel places itself beside the main window; the main window knows what else is docked there.
-    m_main.ShowScenePanelDocked();
 }
 
 void CShellRenderNeighbours::DestroySceneEffect() {

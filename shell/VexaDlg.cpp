@@ -581,7 +581,6 @@ void CVexaDlg::DockRightMenu(bool show) {
     if (m_tabBar == nullptr) return;
     if (!show) {
         ::ShowWindow(m_tabBar, SW_HIDE);
-        DockScenePanel();
         return;
     }
     CRect main;
@@ -601,7 +600,6 @@ void CVexaDlg::DockRightMenu(bool show) {
     RECT now{};
     ::GetWindowRect(m_tabBar, &now);
     m_tabBarDocked = now.left == dock.x && now.top == dock.y;
-    DockScenePanel();
 }
 
 void CVexaDlg::OnMove(int x, int y) {
@@ -913,16 +911,6 @@ CSceneEffectDlg* VisibleScenePanel() {
 
 }  // namespace
 
-int CVexaDlg::ScenePanelDockX() const {
-    RECT main{};
-    ::GetWindowRect(m_hWnd, &main);
-    RECT bar{};
-    if (m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) && ::GetWindowRect(m_tabBar, &bar) &&
-        bar.left == main.right && bar.top == main.top)
-        return bar.right;
-    return main.right;
-}
-
 void CVexaDlg::DockScenePanel() {
     CSceneEffectDlg* panel = VisibleScenePanel();
     if (panel == nullptr || m_hWnd == nullptr) return;
@@ -931,10 +919,10 @@ void CVexaDlg::DockScenePanel() {
     RECT scene{};
     panel->GetWindowRect(&scene);
     if (m_sceneDocked) {
-        panel->MoveWindow(ScenePanelDockX(), main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
+        panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
         panel->GetWindowRect(&scene);
     }
-    m_sceneDocked = scene.left == ScenePanelDockX() && scene.top == main.bottom - (scene.bottom - scene.top);
+    m_sceneDocked = scene.left == main.right && scene.top == main.bottom - (scene.bottom - scene.top);
 }
 
 void CVexaDlg::ShowScenePanelDocked() {
@@ -943,7 +931,7 @@ void CVexaDlg::ShowScenePanelDocked() {
     if (panel->m_hWnd == nullptr) return;
     RECT main{};
     GetWindowRect(&main);
-    panel->MoveWindow(ScenePanelDockX(), main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
+    panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
     panel->ShowWindow(SW_SHOW);
     m_sceneDocked = true;
 }
@@ -956,8 +944,8 @@ LRESULT CVexaDlg::OnSceneDlgMoved(WPARAM, LPARAM) {
     RECT scene{};
     panel->GetWindowRect(&scene);
     const int dockY = main.bottom - (scene.bottom - scene.top);
-    m_sceneDocked = std::abs(scene.left - ScenePanelDockX()) < kSceneDockSnap &&
-                    std::abs(scene.top - dockY) < kSceneDockSnap;
+    m_sceneDocked =
+        std::abs(scene.left - main.right) < kSceneDockSnap && std::abs(scene.top - dockY) < kSceneDockSnap;
     return 0;
 }
 

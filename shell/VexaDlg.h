@@ -107,14 +107,10 @@ public:
 
     void DockRightMenu(bool show);
     // Keeps the scene-effect window at the main window's right edge, bottom-aligned, while it counts as
-    // docked; ShowScenePanelDocked puts it there, shows it and marks it docked. While the tab bar window is
-    // shown docked beside the main window, that edge is the tab bar's right edge, so the scene window does
-    // not cover the right-hand panel.
+    // docked; ShowScenePanelDocked puts it there, shows it and marks it docked.
     void DockScenePanel();
     void ShowScenePanelDocked();
     bool IsScenePanelDocked() const { return m_sceneDocked; }
-    // The left edge of the scene-effect window's docked place (screen coordinates).
-    int ScenePanelDockX() const;
     void OnGuideClosed(BOOL keep);
     void UpdateModeMenuItem();
     void ShowSettingsDialog();

@@ -242,16 +242,7 @@ TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFol
     RECT main{}, placed{};
     dlg.GetWindowRect(&main);
     scene->GetWindowRect(&placed);
-    // Beside the main window and, when the tab bar window is docked there, beside that: never over the
-    // right-hand panel.
-    const auto dockX = [&dlg](const RECT& mainRect) {
-        RECT bar{};
-        if (::IsWindowVisible(dlg.GetTabBar()) && ::GetWindowRect(dlg.GetTabBar(), &bar) &&
-            bar.left == mainRect.right && bar.top == mainRect.top)
-            return static_cast<int>(bar.right);
-        return static_cast<int>(mainRect.right);
-    };
-    EXPECT_EQ(placed.left, dockX(main));
+    EXPECT_EQ(placed.left, main.right);
     EXPECT_EQ(placed.bottom, main.bottom);
 
     // Pressed while it shows, nothing changes; hidden and pressed again, it is docked.
@@ -269,26 +260,10 @@ TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFol
     dlg.GetWindowRect(&main);
     RECT followed{};
     scene->GetWindowRect(&followed);
-    EXPECT_EQ(followed.left, dockX(main));
+    EXPECT_EQ(followed.left, main.right);
     EXPECT_EQ(followed.top, main.bottom - 445);
     EXPECT_EQ(followed.right - followed.left, 475);
     EXPECT_EQ(followed.bottom - followed.top, 445);
-
-    // With the tab bar window docked beside the main window the scene window stands beside the bar, clear
-    // of the right-hand panel; in compact mode (the bar hidden) it comes back to the main window's edge.
-    dlg.DockRightMenu(true);
-    Pump();
-    ASSERT_TRUE(dlg.IsTabBarDocked());
-    RECT bar{};
-    ::GetWindowRect(dlg.GetTabBar(), &bar);
-    scene->GetWindowRect(&followed);
-    EXPECT_EQ(followed.left, bar.right);
-    EXPECT_TRUE(dlg.IsScenePanelDocked());
-    dlg.DockRightMenu(false);
-    Pump();
-    scene->GetWindowRect(&followed);
-    EXPECT_EQ(followed.left, main.right);
-    EXPECT_TRUE(dlg.IsScenePanelDocked());
 
     // Moved a few pixels it stays docked; moved away it is left where the user put it.
     scene->MoveWindow(followed.left + 4, followed.top - 4, 475, 445);
