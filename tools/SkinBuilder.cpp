@@ -2,9 +2,8 @@
 // and every picture they name (the frame pieces and their outline masks, the client background bands, the
 // push-button strip with its five looks, the caption buttons, the message-box icons on the magenta key, and
 // the sound test's and microphone dialogs' own files with the play button and the microphone picture, and the
-// first-run guide's pages). All pictures come from one palette and one set of measures, so the look stays
-// coherent when a measure changes.
-// Run by the build:
+// first-run guide's pages with their words). All pictures come from one palette and one set of measures, so
+// the look stays coherent when a measure changes. Run by the build:
 //   SkinBuilder <skin folder>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
 
@@ -91,6 +91,10 @@ public:
     int Width() const { return m_w; }
     int Height() const { return m_h; }
 
+    Rgb Get(int x, int y) const {
+        const std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_w + x) * 3];
+        return {p[2], p[1], p[0]};
+    }
     void Set(int x, int y, Rgb c) {
         if (x < 0 || y < 0 || x >= m_w || y >= m_h) return;
         std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_w + x) * 3];
@@ -1802,7 +1806,8 @@ void WriteSelfCheckDialog(Writer& out) {
 }
 
 // ---- the login dialog (GeneralRes/ClientLogin.ini, Prompt.bmp) and the account-switch wait
-// (MainDlgRes/DowmSongtip.ini): the general bands; the login button, the partner buttons and the close button ----
+// (MainDlgRes/DowmSongtip.ini): the general bands; the login button, the partner buttons and the close button
+// ----
 
 namespace login {
 constexpr int kWidth = 300;
@@ -1814,8 +1819,9 @@ std::string ClientLoginIni() {
     std::string background = BackgroundSection();
     background.insert(background.find('\n') + 1,
                       "Width=" + std::to_string(kWidth) + "\nHeight=" + std::to_string(kHeight) + "\n");
-    std::string ini = "; The login dialog: its size, background bands, the login, partner and close buttons.\n\n" +
-                      background;
+    std::string ini =
+        "; The login dialog: its size, background bands, the login, partner and close buttons.\n\n" +
+        background;
     // The dialog has no frame caption: it paints its title itself, in the colour of the other titles.
     ini += "[Colours]\nTitleText=" + Triple(palette::kWhite) +
            "\nInactiveTitleText=" + Triple(Mix(palette::kInactive, palette::kWhite, 0.8)) + "\n\n";
@@ -2082,6 +2088,49 @@ void GuideRing(Canvas& c, double cx, double cy, double rx, double ry, Rgb ink) {
         ink);
 }
 
+// A line of text in the interface's face (the CJK face the program also draws with), smoothed onto the
+// picture inside the box: drawn alone on a clear layer, then laid over the canvas by its coverage.
+void Words(Canvas& c, const wchar_t* text, float size, bool bold, int x, int y, int w, int h, Rgb ink,
+           bool centred) {
+    using namespace Gdiplus;
+    Bitmap layer(w, h, PixelFormat32bppARGB);
+    {
+        Graphics g(&layer);
+        g.Clear(Color(0, 0, 0, 0));
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+        Font font(L"微软雅黑", size, bold ? FontStyleBold : FontStyleRegular, UnitPixel);
+        StringFormat format;
+        format.SetAlignment(centred ? StringAlignmentCenter : StringAlignmentNear);
+        format.SetLineAlignment(StringAlignmentCenter);
+        SolidBrush brush(Color(255, 255, 255, 255));
+        g.DrawString(text, -1, &font, RectF(0, 0, REAL(w), REAL(h)), &format, &brush);
+    }
+    BitmapData data;
+    const Rect all(0, 0, w, h);
+    if (layer.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return;
+    for (int j = 0; j < h; ++j) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(j) * data.Stride;
+        for (int i = 0; i < w; ++i) {
+            const int alpha = row[i * 4 + 3];
+            if (alpha == 0 || x + i >= c.Width() || y + j >= c.Height()) continue;
+            c.Set(x + i, y + j, Mix(c.Get(x + i, y + j), ink, alpha / 255.0));
+        }
+    }
+    layer.UnlockBits(&data);
+}
+
+// What each page says: a heading over the page and one line under its picture.
+struct GuideWords {
+    const wchar_t* heading;
+    const wchar_t* line;
+};
+constexpr GuideWords kGuideWords[guide::kPages] = {
+    {L"欢迎使用QOVI虚拟视频", L"左边的预览画面，就是视频聊天时对方看到的画面"},
+    {L"视频特效", L"在右边的面板里点一下特效，画面立刻就有了"},
+    {L"K歌", L"在“我的歌曲”里添加歌曲，边唱边看歌词，还能打分"},
+};
+
 Canvas GuidePage(int page) {
     using namespace palette;
     using namespace guide;
@@ -2118,6 +2167,8 @@ Canvas GuidePage(int page) {
         }
         c.Fill(342, 106, 65, 10, kAmber);
     }
+    Words(c, kGuideWords[page].heading, 22, true, 24, 14, 480, 38, palette::kAccentDark, false);
+    Words(c, kGuideWords[page].line, 15, false, 20, 286, 420, 26, palette::kText, true);
     // Where the reader stands: one dot per page, the current one filled.
     for (int i = 0; i < kPages; ++i) {
         const double dx = kWidth / 2.0 + (i - 1) * 22;
@@ -2426,7 +2477,6 @@ void WriteSettingsDialog(Writer& out) {
     out.Text(folder + "LyricSettingsDlgSkin.ini", LyricSettingsDlgIni());
 }
 
-
 // ---- the desktop lyrics' lock icon (DeskRes): a padlock on a dark tile, normal and hovered ----
 
 Canvas DeskLockIcon(bool hovered) {
@@ -2616,8 +2666,8 @@ std::string Ini() {
     const int top = (kHeight - mediabar::kButton) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i)
         ini += PageButtonSection(buttons[i].section, buttons[i].picture,
-                                 static_cast<int>(buttons[i].glyphs.size()), ButtonX(static_cast<int>(i)), top,
-                                 mediabar::kButton, mediabar::kButton, false);
+                                 static_cast<int>(buttons[i].glyphs.size()), ButtonX(static_cast<int>(i)),
+                                 top, mediabar::kButton, mediabar::kButton, false);
     return ini;
 }
 }  // namespace lyricbar
@@ -2652,7 +2702,8 @@ constexpr int kTypeRow = 18;
 
 Canvas TopBand() {
     Canvas c(measure::kBandWidth, kTopBand, palette::kAccent);
-    c.Gradient(0, 0, measure::kBandWidth, kTopBand, Mix(palette::kAccent, palette::kWhite, 0.12), palette::kAccent);
+    c.Gradient(0, 0, measure::kBandWidth, kTopBand, Mix(palette::kAccent, palette::kWhite, 0.12),
+               palette::kAccent);
     c.Fill(0, kTopBand - 1, measure::kBandWidth, 1, palette::kAccentDark);
     return c;
 }
@@ -2694,9 +2745,10 @@ Canvas CountBadge() {
     return c;
 }
 
-std::string Button(const std::string& name, const std::string& picture, int x, int y, int w, int h, bool text) {
-    return "[" + name + "]\nResource=" + picture + "\nStatCnt=1\nx=" + std::to_string(x) + "\ny=" +
-           std::to_string(y) + "\nWidth=" + std::to_string(w) + "\nHeight=" + std::to_string(h) +
+std::string Button(const std::string& name, const std::string& picture, int x, int y, int w, int h,
+                   bool text) {
+    return "[" + name + "]\nResource=" + picture + "\nStatCnt=1\nx=" + std::to_string(x) +
+           "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) + "\nHeight=" + std::to_string(h) +
            "\nHasText=" + (text ? "1" : "0") + "\nHasLanguage=0\nAlign=LT\n\n";
 }
 
@@ -2706,8 +2758,10 @@ std::string At(const std::string& name, int x, int y, int w, int h) {
 
 std::string RightMenuIni() {
     std::string ini =
-        "; The tab bar window: its bands, the tabs along the top, the feedback button, notice link and count.\n\n"
-        "[BackGround]\nTopBmp=RightMenuTop.bmp\nTopLeftWidth=4\nTopRightWidth=4\nBottomBmp=RightMenuFoot.bmp\n"
+        "; The tab bar window: its bands, the tabs along the top, the feedback button, notice link and "
+        "count.\n\n"
+        "[BackGround]\nTopBmp=RightMenuTop.bmp\nTopLeftWidth=4\nTopRightWidth=4\nBottomBmp=RightMenuFoot."
+        "bmp\n"
         "BottomLeftWidth=4\nBottomRightWidth=4\nBackground=RightPanelBack.bmp\n\n";
     ini += Button("BT_EFFECT", "RightMenuTab.bmp", 4, 4, kTabW, kTabH, true);
     ini += Button("BT_SOURCE", "RightMenuTab.bmp", 4 + kTabW + 2, 4, kTabW, kTabH, true);
@@ -2727,8 +2781,10 @@ std::string RightMenuIni() {
 
 std::string RightPanelIni() {
     std::string ini =
-        "; The right-hand panel: the effect tabs and their type lists, the selected effects, the source buttons,\n"
-        "; the my-music controls and the place of the hosted pages.\n\n[BackGround]\nBackground=RightPanelBack.bmp\n\n";
+        "; The right-hand panel: the effect tabs and their type lists, the selected effects, the source "
+        "buttons,\n"
+        "; the my-music controls and the place of the hosted "
+        "pages.\n\n[BackGround]\nBackground=RightPanelBack.bmp\n\n";
     const std::string tab = "RightEffectTab.bmp";
     ini += Button("BT_GENERALEFFECT", tab, kColumnX, 8, kColumnW, kEffectTabH, true);
     ini += Button("BT_SPECIALEFFECT", tab, kColumnX, 8 + kEffectTabH, kColumnW, kEffectTabH, true);
@@ -2743,7 +2799,8 @@ std::string RightPanelIni() {
     ini += At("LV_SELEFCLIST", kColumnX + 1, 307, kColumnW - 2, kPanelH - 34 - 307);
     const char* effectButtons[4] = {"BTN_EFCMDF", "BTN_REDETECT", "BTN_DEL", "BTN_CLEAR"};
     // The four buttons below the selected effects are wider than the column; they reach left under the page.
-    for (int i = 0; i < 4; ++i) ini += At(effectButtons[i], kPanelW - 9 - 4 * 58 + 2 + i * 58, kPanelH - 29, 56, 22);
+    for (int i = 0; i < 4; ++i)
+        ini += At(effectButtons[i], kPanelW - 9 - 4 * 58 + 2 + i * 58, kPanelH - 29, 56, 22);
     ini += At("ChildWindowPosition", 4, 4, kColumnX - 12, kPanelH - 36);
     // The source buttons share the tab column with the effect tabs, clear of the page beside it: the camera
     // first, the media file below it with its type list opening under it, then the pictures (which the panel
@@ -2783,15 +2840,19 @@ std::string RightPanelIni() {
     return ini;
 }
 
-// The panel's lists: one text column of rows in the skin's colours, the given row height.
+// The panel's lists: one text column of rows in the skin's colours, the given row height. A playing row
+// keeps its playing colour when it is also the selected one, so the selection is a light band on which both
+// the selected and the playing text read (a deep amber, dark enough for white rows too).
 std::string ListSkinIni(const std::string& what, int rowHeight) {
     return "; " + what + "\n\n[ListCtrl]\nItemHeight=" + std::to_string(rowHeight) +
            "\nTopSpace=2\nItemBackColor1=" + ColorRef(palette::kWhite) +
-           "\nItemBackColor2=" + ColorRef(palette::kWhite) + "\nItemHilightColor=" + ColorRef(palette::kAccent) +
-           "\nItemSpliterColor=" + ColorRef(palette::kSurfaceEdge) + "\nTextColor=" + ColorRef(palette::kText) +
-           "\nSelectedTextColor=" + ColorRef(palette::kWhite) +
-           "\nPlayingTextColor=" + ColorRef(Mix(palette::kAmber, palette::kBlack, 0.25)) +
-           "\nProgress1=ListProgressEmpty.bmp\nProgress2=ListProgressFull.bmp\nProgressLeft=4\nProgressRight=4"
+           "\nItemBackColor2=" + ColorRef(palette::kWhite) +
+           "\nItemHilightColor=" + ColorRef(palette::kAccentLight) +
+           "\nItemSpliterColor=" + ColorRef(palette::kSurfaceEdge) +
+           "\nTextColor=" + ColorRef(palette::kText) + "\nSelectedTextColor=" + ColorRef(palette::kText) +
+           "\nPlayingTextColor=" + ColorRef(Mix(palette::kAmber, palette::kBlack, 0.45)) +
+           "\nProgress1=ListProgressEmpty.bmp\nProgress2=ListProgressFull.bmp\nProgressLeft=4\nProgressRight="
+           "4"
            "\nSandGlass=SandGlass.bmp\nSandGlassWidth=10\nScrollBar=ListScrollBar.bmp\n\n";
 }
 
@@ -2812,12 +2873,13 @@ Canvas SeparatorPicture(int w, int h) {
 
 // A picture of the song rows: five 16 x 16 frames on the transparent key, as the list picks them: idle, the
 // row under the mouse, a selected row, the mouse over the picture, and over it in a selected row. shape gives
-// 1 for ink, 2 for paper and 0 for neither; on the selected row's blue the two change places.
+// 1 for ink, 2 for paper and 0 for neither; the selected row's band is light, so its frames keep the ink.
 Canvas RowPicture(const std::function<int(double, double)>& shape, Rgb idle, Rgb hover) {
     constexpr int kSide = 16;
     Canvas c(5 * kSide, kSide, palette::kKey);
-    const Rgb inks[5] = {idle, idle, palette::kWhite, hover, palette::kWhite};
-    const Rgb papers[5] = {palette::kWhite, palette::kWhite, idle, palette::kWhite, hover};
+    const Rgb inks[5] = {idle, idle, idle, hover, hover};
+    const Rgb papers[5] = {palette::kWhite, palette::kWhite, palette::kWhite, palette::kWhite,
+                           palette::kWhite};
     for (int frame = 0; frame < 5; ++frame)
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
@@ -2886,9 +2948,12 @@ void Write(Writer& out) {
     out.Text(folder + "RightMenuDlgSkin.ini", RightMenuIni());
     out.Text(folder + "RightDlgSkin.ini", RightPanelIni());
     const std::string general = "GeneralRes/";
-    out.Text(general + "EffectListSkin.ini", ListSkinIni("The effect type lists of the right-hand panel.", kTypeRow));
-    out.Text(general + "SelectedListSkin.ini", ListSkinIni("The selected effects of the right-hand panel.", 22));
-    out.Text(general + "SourceListSkin.ini", ListSkinIni("The source type lists of the right-hand panel.", kTypeRow));
+    out.Text(general + "EffectListSkin.ini",
+             ListSkinIni("The effect type lists of the right-hand panel.", kTypeRow));
+    out.Text(general + "SelectedListSkin.ini",
+             ListSkinIni("The selected effects of the right-hand panel.", 22));
+    out.Text(general + "SourceListSkin.ini",
+             ListSkinIni("The source type lists of the right-hand panel.", kTypeRow));
     out.Text(general + "KtvLstSkin.ini", ListSkinIni("The song list of the right-hand panel.", 24));
     out.Text(general + "ListClassKtvSkin.ini", ListSkinIni("The playlists of the right-hand panel.", 24));
 }
@@ -3284,6 +3349,11 @@ int main(int argc, char** argv) {
     WriteDeskLyricsSkin(out);
     webdialogs::Write(out);
     songlibrary::Write(out);
+    // The guide's pages carry words: the vector drawing layer sets their text.
+    ULONG_PTR gdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
     const bool guideWritten = WriteGuide(out, argv[1]);
+    Gdiplus::GdiplusShutdown(gdiplus);
     return out.ok() && guideWritten ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -2001,6 +2003,115 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_EQ(Panel().FormatSongLength(), CString(L"01:01"));
     EXPECT_FALSE(Panel().IsSongLoaded()) << "the playing song's file is whole";
     soundModuleManager.store(nullptr);
+}
+
+namespace {
+
+// Relative luminance of a colour, for the contrast of text on its row.
+double Luminance(COLORREF c) {
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How many pixel rows the text's ink covers when drawn in the font on a tall plain field: the height of
+// its capitals and its descenders together.
+int InkRowsOf(const CString& text, HFONT font) {
+    constexpr int kWidth = 400, kHeight = 80;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    RECT all{0, 0, kWidth, kHeight};
+    HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
+    ::FillRect(dc, &all, white);
+    ::DeleteObject(white);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::DrawText(dc, text, -1, &all, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    int rows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        bool ink = false;
+        for (int x = 0; x < kWidth && !ink; ++x) ink = Luminance(::GetPixel(dc, x, y)) < 0.5;
+        rows += ink ? 1 : 0;
+    }
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return rows;
+}
+
+}  // namespace
+
+// Song rows show their whole text, descenders included, and read: the playing row in its colour and bold
+// face, also while it is the selected row, and a plain row.
+TEST_F(RightPanelSongsTest, SongRowsShowTheirWholeTextReadably) {
+    OpenWithSongs();
+    CSkinListCtrlEx& list = SongList();
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.Invalidate();
+    uitest::Pump();
+    paneltest::fs::create_directories(VEXA_SKIN_RENDER_DIR);
+    EXPECT_TRUE(
+        ui::headless::SaveWindowPng(list.m_hWnd, std::string(VEXA_SKIN_RENDER_DIR) + "/SongListRows.png"));
+
+    LOGFONTW bold{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(bold), &bold);
+    std::wcsncpy(bold.lfFaceName, L"\x5B8B\x4F53", LF_FACESIZE - 1);
+    bold.lfCharSet = DEFAULT_CHARSET;
+    bold.lfWeight = CSkinListCtrlEx::PlayingFontWeight(bold.lfWeight);
+    HFONT playingFont = ::CreateFontIndirectW(&bold);
+    ASSERT_NE(playingFont, nullptr);
+    const HFONT listFont = reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT));
+
+    const struct {
+        const char* name;
+        int row;
+        HFONT font;
+    } cases[] = {
+        {"the playing row, selected", 1, playingFont},
+        {"a plain row", 3, listFont},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString text = list.GetItemText(c.row, SONG_COLUMN_NAME);
+        ASSERT_FALSE(text.IsEmpty());
+        CRect cell;
+        ASSERT_TRUE(list.GetCellRect(c.row, SONG_COLUMN_NAME, LVIR_BOUNDS, &cell));
+        // The row's ground, right of the short name.
+        const COLORREF ground = ui::headless::WindowPixel(list.m_hWnd, cell.right - 3, cell.CenterPoint().y);
+        // The ink: pixels apart from the ground; its colour the commonest of them (the text's own, not the
+        // smoothing at the glyphs' edges nor the play mark).
+        int rows = 0;
+        std::map<COLORREF, int> inks;
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            bool inked = false;
+            for (int x = cell.left; x < cell.right; ++x) {
+                const COLORREF p = ui::headless::WindowPixel(list.m_hWnd, x, y);
+                if (Contrast(p, ground) < 1.5) continue;
+                inked = true;
+                ++inks[p];
+            }
+            rows += inked ? 1 : 0;
+        }
+        ASSERT_FALSE(inks.empty());
+        const COLORREF ink = std::max_element(inks.begin(), inks.end(), [](const auto& a, const auto& b) {
+                                 return a.second < b.second;
+                             })->first;
+        EXPECT_GE(rows, InkRowsOf(text, c.font)) << "the text is cut";
+        EXPECT_GE(Contrast(ink, ground), 4.5) << "text colour " << std::hex << ink << " on " << ground;
+    }
+    ::DeleteObject(playingFont);
 }
 
 // The mouse on a row, as the user plays it: a click on the play picture or a double click elsewhere on the

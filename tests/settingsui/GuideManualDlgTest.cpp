@@ -2,7 +2,8 @@
 // pages turn forward by the first hot spot, either hot spot closes the last page and the guide tells its
 // closing once; clicks outside the hot spots and system commands change nothing; one page; a missing section;
 // a guide without pages closes itself once the queued messages are handled; a missing or broken picture
-// leaves the background with working hot spots; the page count is capped. Each default page is rendered.
+// leaves the background with working hot spots; the page count is capped. Each default page is rendered and
+// carries its words.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,17 @@ std::string RenderPath(const std::string& name) {
 std::string PageSection(int number, const std::string& picture) {
     return "[Path" + std::to_string(number) + "]\nPic=" + picture +
            "\nx=440\ny=306\nwidth=100\nHeight=34\nx2=522\ny2=10\nWidth2=28\nHeight2=28\n\n";
+}
+
+// Pixels of a dark ink (text on the page's light ground) inside a band of the guide's client area.
+int DarkPixels(HWND guide, const CRect& band) {
+    int dark = 0;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) {
+            const COLORREF c = ui::headless::WindowPixel(guide, x, y);
+            dark += GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 < 100 * 110 ? 1 : 0;
+        }
+    return dark;
 }
 
 class GuideManualDlgTest : public skintest::SkinUiTest {
@@ -103,6 +115,9 @@ TEST_F(GuideManualDlgTest, ThreePagesTurnByTheFirstHotSpotAndTheLastClosesOnce) 
             if (last == kNext) {
                 ASSERT_TRUE(ui::headless::SaveWindowPng(
                     guide.m_hWnd, RenderPath("GuidePage" + std::to_string(page + 1) + ".png")));
+                // Each page says what it shows: a heading above its picture and a line below it.
+                EXPECT_GT(DarkPixels(guide.m_hWnd, CRect(20, 12, 510, 54)), 150) << "no heading";
+                EXPECT_GT(DarkPixels(guide.m_hWnd, CRect(16, 284, 436, 314)), 150) << "no line of text";
             }
             EXPECT_TRUE(closes.empty());
             ClickAt(guide, page < 2 ? kNext : last);
