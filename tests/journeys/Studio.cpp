@@ -139,6 +139,14 @@ ShownWindow Studio::RenderPanel(const ShownWindow& main) const {
     return panel;
 }
 
+std::optional<ShownWindow> Studio::OpenCaptionMenu(const ShownWindow& main) {
+    const std::optional<Place> button = SkinPlace(Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", main);
+    if (!m_user || !button) return std::nullopt;
+    const std::vector<ShownWindow> before = m_user->TopLevels();
+    m_user->Click(button->CentreX(), button->CentreY());
+    return m_user->WaitForNewPopup(before);
+}
+
 bool Studio::IsGuide(const ShownWindow& w) const {
     const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
     const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());

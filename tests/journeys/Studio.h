@@ -80,6 +80,8 @@ public:
     std::optional<ShownWindow> Greet(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // The render panel's place inside the main window, where the skin puts it.
     ShownWindow RenderPanel(const ShownWindow& main) const;
+    // Opens the caption menu (the main window's menu button) and returns it, or nothing when no menu showed.
+    std::optional<ShownWindow> OpenCaptionMenu(const ShownWindow& main);
     // A file of the program's skin folder.
     std::filesystem::path Skin(const std::string& relative) const {
         return m_app->root() / "SkinFile" / relative;

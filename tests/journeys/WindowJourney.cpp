@@ -34,14 +34,7 @@ protected:
     }
 
     // Opens the caption menu and returns it, or nothing when no menu showed.
-    std::optional<ShownWindow> OpenCaptionMenu() {
-        const std::optional<Place> menu =
-            SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
-        if (!menu) return std::nullopt;
-        const std::vector<ShownWindow> before = studio.User().TopLevels();
-        studio.User().Click(menu->CentreX(), menu->CentreY());
-        return studio.User().WaitForNewPopup(before);
-    }
+    std::optional<ShownWindow> OpenCaptionMenu() { return studio.OpenCaptionMenu(*main); }
 
     Studio studio;
     std::optional<ShownWindow> main;
