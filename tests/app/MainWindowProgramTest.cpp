@@ -22,6 +22,7 @@
 #include "platform/base/CString.h"
 #include "platform/sys/Profile.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 
@@ -283,7 +284,7 @@ Point CaptionButton(const AppFolder& app, const wchar_t* section, int windowWidt
 class MainWindowProgram : public testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         ASSERT_TRUE(m_server.Start()) << m_server.Failure();
     }
     // Starts the program on the test's display.

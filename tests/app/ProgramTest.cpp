@@ -29,6 +29,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
@@ -300,8 +301,8 @@ TEST(Program, DeliversFramesToTheVirtualCameraReader) {
 }
 
 // The reader asks for 640 x 480: the still-image module accepts it, so the frames the program writes are the
-// still source's picture scaled to 640 x 480 by the module: the waiting picture the right-hand panel gives it.
-// (A refused request would leave the program writing 480 x 360 pictures, which read as 640 x 480 are a
+// still source's picture scaled to 640 x 480 by the module: the waiting picture the right-hand panel gives
+// it. (A refused request would leave the program writing 480 x 360 pictures, which read as 640 x 480 are a
 // jumble.)
 TEST(Program, HonoursTheReadersFrameSizeThroughTheStillImageModule) {
     unsetenv("DISPLAY");
@@ -486,7 +487,7 @@ TEST(Program, SaysOnTheConsoleWhenItRunsSilentAndThatFramesStillGo) {
         TempDir temp;
         testing_support::PulseDaemon daemon;
         if (c.server) {
-            if (!testing_support::PulseDaemon::Installed()) GTEST_SKIP() << "PulseAudio is not installed";
+            VEXA_NEED_INSTALLED(testing_support::PulseDaemon::Installed(), "PulseAudio");
             ASSERT_TRUE(daemon.Start()) << daemon.Failure();
         } else {
             // A server address where nothing listens.
@@ -514,7 +515,7 @@ TEST(Program, SaysOnTheConsoleWhenItRunsSilentAndThatFramesStillGo) {
 // On a display the main window comes near 8 % / 6 % of the screen; the window manager's close hides it to
 // the tray (closing minimises by default) and the program runs on until it is told to stop.
 TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     testing_support::XvfbServer server;
     ASSERT_TRUE(server.Start("1024x768x24")) << server.Failure();
     Display* peer = XOpenDisplay(server.Display().c_str());

@@ -32,6 +32,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 
@@ -328,7 +329,7 @@ TEST(StartupProgram, AsksTheServiceForTheDecoderVersionUnlessTheChecksAreSkipped
 // it is shown, and with closing set to quit without asking, the window manager's close stops the program
 // cleanly with its settings saved.
 TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenClosed) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     testing_support::XvfbServer server;
     ASSERT_TRUE(server.Start()) << server.Failure();
     Display* peer = XOpenDisplay(server.Display().c_str());

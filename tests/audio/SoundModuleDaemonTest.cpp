@@ -32,6 +32,7 @@
 #include "interfaces/SoundParts.h"
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
@@ -247,7 +248,7 @@ std::vector<std::string> ListNames(DeviceList* list) {
 class SoundModuleDaemonTest : public ::testing::Test {
 protected:
     void StartDaemon(const PulseSources& sources) {
-        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
         ASSERT_TRUE(m_daemon.Start(sources)) << m_daemon.Failure();
         ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
         ASSERT_NE(partBase.load(), nullptr);

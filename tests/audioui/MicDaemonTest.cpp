@@ -12,6 +12,7 @@
 #include "core/UserSettings.h"
 #include "platform/sys/Clock.h"
 #include "tests/audioui/AudioUiTestSupport.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         skintest::SkinUiTest::SetUp();
         sys::Clock::SetReal();
-        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
         ASSERT_TRUE(m_daemon.Start(PulseSources{true, {440}, false})) << m_daemon.Failure();
         ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
         ASSERT_NE(partMixer.load(), nullptr) << "the mixer starts with a server";

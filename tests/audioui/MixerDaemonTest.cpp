@@ -19,6 +19,7 @@
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
 #include "tests/audioui/MixerTestSupport.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 
@@ -90,7 +91,7 @@ protected:
 };
 
 TEST_F(MixerDaemonTest, ChoosingTheSecondMicrophoneMovesTheCaptureAndFeedsTheMeter) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     // The daemon and the module run on real time.
     sys::Clock::SetReal();
     ASSERT_TRUE(m_daemon.Start(PulseSources{false, {440, 880}, false})) << m_daemon.Failure();
@@ -142,7 +143,7 @@ private:
 };
 
 TEST_F(MixerDaemonTest, TheVoicePlaysThroughAtItsLevelAndTheMeterFallsWhenItStops) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     sys::Clock::SetReal();
     ASSERT_TRUE(m_daemon.Start(PulseSources{true, {}, false})) << m_daemon.Failure();
     ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);

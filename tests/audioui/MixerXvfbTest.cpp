@@ -12,6 +12,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/X11Backend.h"
 #include "tests/audioui/MixerTestSupport.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
@@ -61,7 +62,7 @@ protected:
 };
 
 TEST_F(MixerXvfbTest, ThePageShowsItsHeadlessPixelsOnTheServer) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     InstallParts();
     parts.capture.names = {"Microphone"};
     parts.playback.names = {"Speakers"};

@@ -17,6 +17,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -31,7 +32,7 @@ namespace {
 class DeskLyricsXvfbTest : public uitest::UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         uitest::UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start("1366x768x24")) << m_server.Failure();

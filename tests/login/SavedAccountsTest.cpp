@@ -13,6 +13,7 @@
 #include "login/LoginState.h"
 #include "login/SavedAccounts.h"
 #include "platform/secrets/SecretStore.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/SecretServiceServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/login/LoginTestSupport.h"
@@ -196,8 +197,7 @@ TEST(AccountCredentialsTest, DigestsLiveInTheStoreNeverInTheFile) {
 
 TEST(AccountCredentialsTest, RoundTripThroughAPrivateSecretService) {
     using testing_support::SecretServiceServer;
-    if (!SecretServiceServer::Installed())
-        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
+    VEXA_NEED_INSTALLED(SecretServiceServer::Installed(), "dbus-daemon or gnome-keyring-daemon");
     SecretServiceServer service;
     ASSERT_TRUE(service.Start()) << service.Failure();
     const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");

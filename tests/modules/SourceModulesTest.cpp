@@ -38,6 +38,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "tests/common/MediaReadBack.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ScreenPainter.h"
 #include "tests/ui/UiTestSupport.h"
@@ -560,7 +561,7 @@ bool HaveXvfb() {
 }  // namespace
 
 TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
-    if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb";
+    VEXA_NEED_INSTALLED(HaveXvfb(), "Xvfb");
     OwnXvfb xvfb;
     ASSERT_FALSE(xvfb.Display().empty());
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
@@ -598,7 +599,7 @@ TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
 // While a capture runs, a red frame shows the user the region captured: just outside it, hollow (the region
 // itself stays clear), and gone when the capture stops.
 TEST(ScreenCaptureModule, ARegionWindowFramesTheCaptureWhileItRuns) {
-    if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb";
+    VEXA_NEED_INSTALLED(HaveXvfb(), "Xvfb");
     OwnXvfb xvfb;
     ASSERT_FALSE(xvfb.Display().empty());
     setenv("DISPLAY", xvfb.Display().c_str(), 1);

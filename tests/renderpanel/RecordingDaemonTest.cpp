@@ -14,6 +14,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"
 #include "tests/common/MediaReadBack.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
@@ -64,7 +65,7 @@ protected:
     void SetUp() override {
         RecordingFixture::SetUp();
         sys::Clock::SetReal();
-        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
         ASSERT_TRUE(m_daemon.Start(PulseSources{false, {440}, false})) << m_daemon.Failure();
         ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
         ASSERT_NE(partBase.load(), nullptr);

@@ -19,6 +19,7 @@
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
 #include "renderpanel/StaticEx.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FramePost.h"
@@ -49,7 +50,7 @@ VideoFrameRef GreenFrame() {
 class X11PreviewTest : public uitest::UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         uitest::UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start()) << m_server.Failure();
@@ -133,7 +134,7 @@ TEST_F(X11PreviewTest, FullScreenCoversTheScreenAndComesBack) {
 }
 
 TEST(X11HookKeyTest, AKeyPressedOnTheDisplayArrivesAsTheRegisteredMessage) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     XInitThreads();
     testing_support::XvfbServer server;
     ASSERT_TRUE(server.Start("320x240x24")) << server.Failure();

@@ -22,6 +22,7 @@
 #include "renderpanel/RenderDlgMessages.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/SongPlayback.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
@@ -114,7 +115,7 @@ private:
 class SongPlaybackDaemonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
         ASSERT_TRUE(m_daemon.Start()) << m_daemon.Failure();
         ASSERT_EQ(CInitModules::Instance()->Init(testing_support::LoadSoundModule()), 0);
         ASSERT_NE(partPlayerBase.load(), nullptr);

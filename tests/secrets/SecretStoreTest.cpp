@@ -9,6 +9,7 @@
 
 #include "platform/base/PlatformLog.h"
 #include "platform/secrets/SecretStore.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/SecretServiceServer.h"
 #include "tests/common/TestSupport.h"
 
@@ -69,8 +70,7 @@ std::string LookupWithSecretTool(const std::string& address, const std::string& 
 }
 
 TEST_F(SecretStoreTest, SecretsAreKeptPerAccountInTheSecretService) {
-    if (!SecretServiceServer::Installed())
-        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
+    VEXA_NEED_INSTALLED(SecretServiceServer::Installed(), "dbus-daemon or gnome-keyring-daemon");
     SecretServiceServer service;
     ASSERT_TRUE(service.Start()) << service.Failure();
     setenv("DBUS_SESSION_BUS_ADDRESS", service.Address().c_str(), 1);

@@ -13,6 +13,7 @@
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
 #include "renderpanel/RenderDlg.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 
@@ -28,7 +29,7 @@ namespace {
 class SetShortCutXvfbTest : public SettingsUiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         SettingsUiTest::SetUp();
         // The keys come from the server's threads: the guard timers run on the real clock.
         sys::Clock::SetReal();

@@ -17,6 +17,7 @@
 #include "platform/ui/X11Backend.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinListCtrl.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -135,7 +136,7 @@ std::vector<std::uint32_t> ShowListDialog(CRect* shown, const std::function<void
 // The skin paints the dialog's caption on both screens: a display's window manager adds none, and the
 // dialog keeps the size it has headless.
 TEST_F(SkinListWrapTest, ADisplayShowsTheSamePixelsAsTheHeadlessScreen) {
-    if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     ui::headless::SetScreenSize(640, 480);
     CRect headlessRect;
     const std::vector<std::uint32_t> headless = ShowListDialog(&headlessRect, [] { uitest::Pump(); });

@@ -13,6 +13,7 @@
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/base/TextConv.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/sound/SoundTestSupport.h"
 
@@ -80,7 +81,7 @@ std::wstring Wide(const std::filesystem::path& path) {
 }
 
 TEST(PlaySoundTest, AnAsynchronousWavReachesTheSpeakersAfterTheCallReturned) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     PulseDaemon daemon;
     ASSERT_TRUE(daemon.Start(PulseSources{})) << daemon.Failure();
     TempDir folder;
@@ -110,7 +111,7 @@ TEST(PlaySoundTest, AnAsynchronousWavReachesTheSpeakersAfterTheCallReturned) {
 }
 
 TEST(PlaySoundTest, ANewSoundReplacesThePlayingOneAndPurgeStopsIt) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     PulseDaemon daemon;
     ASSERT_TRUE(daemon.Start(PulseSources{})) << daemon.Failure();
     TempDir folder;

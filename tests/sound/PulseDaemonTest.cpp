@@ -11,6 +11,7 @@
 
 #include "platform/audio/SoundStream.h"
 #include "platform/audio/SoundSystem.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/sound/SoundTestSupport.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::vector<std::int16_t> Sine(double hertz, double seconds) {
 }
 
 TEST(PulseDaemonTest, EverySourceKindIsListedAndDeliversItsSound) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     PulseDaemon daemon;
     ASSERT_TRUE(daemon.Start(PulseSources{true, {440, 1250}, true})) << daemon.Failure();
     EXPECT_EQ(daemon.Server(), std::string(std::getenv("PULSE_SERVER")));
@@ -76,7 +77,7 @@ TEST(PulseDaemonTest, EverySourceKindIsListedAndDeliversItsSound) {
 }
 
 TEST(PulseDaemonTest, SeveralDaemonsRunSideBySide) {
-    if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+    VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
     PulseDaemon first, second;
     ASSERT_TRUE(first.Start(PulseSources{false, {500}, false})) << first.Failure();
     ASSERT_TRUE(second.Start(PulseSources{false, {700}, false})) << second.Failure();

@@ -15,6 +15,7 @@
 
 #include "platform/audio/SoundStream.h"
 #include "platform/base/PlatformLog.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/sound/SoundTestSupport.h"
 
@@ -36,7 +37,7 @@ constexpr int kRate = PulseDaemon::kRate;
 class SoundDevicesTest : public ::testing::Test {
 protected:
     void StartDaemon(const PulseSources& sources) {
-        if (!PulseDaemon::Installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        VEXA_NEED_INSTALLED(PulseDaemon::Installed(), "pulseaudio");
         ASSERT_TRUE(m_daemon.Start(sources)) << m_daemon.Failure();
     }
     // The names of one kind of device as the daemon's own client lists them.

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/X11Clipboard.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 
 #include <X11/Xatom.h>
@@ -90,7 +91,7 @@ struct OtherClient {
 class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();
         ASSERT_TRUE(ui::InstallX11ClipboardBridge(m_server.Display().c_str()));
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/X11Tray.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -137,7 +138,7 @@ class X11TrayTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();
         ASSERT_TRUE(ui::InstallX11TrayBackend(m_server.Display().c_str()));
         m_window = MakeWindow();

@@ -37,6 +37,7 @@
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -151,7 +152,7 @@ void RunUntil(const std::function<bool()>& done) {
 class X11BackendTest : public UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();  // before any other Xlib call of the process, as the backend uses Xlib from two
                          // threads

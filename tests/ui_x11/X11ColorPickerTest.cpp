@@ -10,6 +10,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Backend.h"
 #include "skin/ColorPicker.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -26,7 +27,7 @@ constexpr int kPickerId = 31;
 class X11ColorPickerTest : public UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();

@@ -12,6 +12,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -43,7 +44,7 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 class X11ForeignWindowTest : public UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();

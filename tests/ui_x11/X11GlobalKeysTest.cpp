@@ -14,6 +14,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/X11GlobalKeys.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -38,7 +39,7 @@ void CollectLog(platform_log::Level level, const char* line) {
 class X11GlobalKeysTest : public UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();

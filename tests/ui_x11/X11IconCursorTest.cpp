@@ -14,6 +14,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -80,7 +81,7 @@ struct ShownCursor {
 class X11IconCursorTest : public UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start("320x240x24")) << m_server.Failure();

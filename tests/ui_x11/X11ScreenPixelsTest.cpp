@@ -7,6 +7,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/X11Backend.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -29,7 +30,7 @@ struct Depth {
 class X11ScreenPixelsTest : public UiTest, public ::testing::WithParamInterface<Depth> {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         UiTest::SetUp();
         XInitThreads();
         ASSERT_TRUE(m_server.Start(GetParam().screen)) << m_server.Failure();

@@ -22,6 +22,7 @@
 
 #include "platform/web/WebFrames.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 
@@ -162,7 +163,7 @@ private:
 class WebHelperDecideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         if (!std::filesystem::exists(std::string(VEXA_BIN_DIR) + "/VexaWebHost")) GTEST_SKIP() << "no helper";
         ASSERT_TRUE(m_server.Start("640x480x24")) << m_server.Failure();
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);

@@ -25,6 +25,7 @@
 #include "platform/ui/X11Backend.h"
 #include "platform/web/CExplorer.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -75,7 +76,7 @@ const char kSongsHtml[] =
 class WebHelperTest : public uitest::UiTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         if (!std::filesystem::exists(std::string(VEXA_BIN_DIR) + "/VexaWebHost")) GTEST_SKIP() << "no helper";
         UiTest::SetUp();
         ASSERT_TRUE(m_server.Start("800x600x24")) << m_server.Failure();

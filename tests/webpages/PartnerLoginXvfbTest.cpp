@@ -13,6 +13,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/X11Backend.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/webpages/WebDialogTestSupport.h"
 #include "webpages/ThirdPtLoginDlg.h"
@@ -33,7 +34,7 @@ const char kResultHtml[] =
 class PartnerLoginXvfbTest : public webtest::WebDialogTest {
 protected:
     void SetUp() override {
-        if (!testing_support::XvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
         webtest::WebDialogTest::SetUp();
         m_baseSet = true;
         if (!std::filesystem::exists(m_app.bin() / "VexaWebHost")) GTEST_SKIP() << "no helper";
