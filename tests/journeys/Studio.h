@@ -80,6 +80,15 @@ public:
     std::optional<ShownWindow> Greet(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // The render panel's place inside the main window, where the skin puts it.
     ShownWindow RenderPanel(const ShownWindow& main) const;
+    // The tab bar that stands beside the main window (the big untitled window right of it), once shown.
+    std::optional<ShownWindow> WaitForTabBar(const ShownWindow& main,
+                                             std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The right-hand panel's place: under the tab bar's band, whose line the skin places.
+    ShownWindow RightPanel(const ShownWindow& tabs) const;
+    // Clicks the skinned control of the section of a skin file (relative to the skin folder) inside window;
+    // false when the skin has no such section.
+    [[nodiscard]] bool ClickSkin(const std::string& ini, const std::string& section,
+                                 const ShownWindow& window);
     // A file of the program's skin folder.
     std::filesystem::path Skin(const std::string& relative) const {
         return m_app->root() / "SkinFile" / relative;
