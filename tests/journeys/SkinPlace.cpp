@@ -43,16 +43,27 @@ std::string IniValue(const std::filesystem::path& ini, const std::string& sectio
 
 std::optional<Place> SkinPlace(const std::filesystem::path& ini, const std::string& section,
                                const ShownWindow& window) {
+    const auto number = [&](const char* key) { return std::atoi(IniValue(ini, section, key).c_str()); };
     const std::string width = IniValue(ini, section, "Width");
     if (width.empty()) return std::nullopt;
     Place place;
     place.width = std::atoi(width.c_str());
-    place.height = std::atoi(IniValue(ini, section, "Height").c_str());
-    const int x = std::atoi(IniValue(ini, section, "x").c_str());
-    const int y = std::atoi(IniValue(ini, section, "y").c_str());
+    place.height = number("Height");
     const std::string align = IniValue(ini, section, "Align");
-    const bool fromRight = align.find('R') != std::string::npos;
-    const bool fromBottom = align.find('B') != std::string::npos;
+    const bool fromRight = !align.empty() && align[0] == 'R';
+    const bool fromBottom = align.size() > 1 && align[1] == 'B';
+    if (IniValue(ini, section, "x").empty() && !IniValue(ini, section, "Left").empty()) {
+        // A layout section: Left, Top, Right and Bottom are the margins to the window's sides; a third
+        // letter X, Y or A stretches the control across the window between its margins.
+        const char stretch = align.size() > 2 ? align[2] : ' ';
+        if (stretch == 'X' || stretch == 'A') place.width = window.width - number("Left") - number("Right");
+        if (stretch == 'Y' || stretch == 'A') place.height = window.height - number("Top") - number("Bottom");
+        place.x = window.x + (fromRight ? window.width - number("Right") - place.width : number("Left"));
+        place.y = window.y + (fromBottom ? window.height - number("Bottom") - place.height : number("Top"));
+        return place;
+    }
+    const int x = number("x");
+    const int y = number("y");
     place.x = window.x + (fromRight ? window.width - x : x);
     place.y = window.y + (fromBottom ? window.height - y : y);
     return place;

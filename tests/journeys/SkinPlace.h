@@ -1,6 +1,7 @@
 // Where a skinned control sits in a shown window, read from the program's own skin files as any layout
-// description would be read from outside: a section's x, y, Width, Height and Align (LT, RT, LB, RB: the
-// corner that x and y count from). Test thread only.
+// description would be read from outside: a button section's x, y, Width, Height and Align (LT, RT, LB, RB:
+// the corner that x and y count from), or a layout section's Left, Top, Right and Bottom margins with its
+// Align (a third letter X, Y or A: stretched between the margins). Test thread only.
 #pragma once
 
 #include <filesystem>

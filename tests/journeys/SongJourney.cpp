@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "tests/journeys/SkinPlace.h"
+#include "tests/journeys/MySongs.h"
 #include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
 
@@ -33,43 +33,20 @@ protected:
 
     // Starts the program and opens the song tab; false (with the failure added) when it could not.
     bool StartAndGreet() {
-        tabs.reset();
+        opened = false;
         StartAndOpenSongs();
-        return tabs.has_value();
+        return opened;
     }
     void StartAndOpenSongs() {
         ASSERT_TRUE(studio.Launch()) << studio.Failure();
         main = studio.Greet();
         ASSERT_TRUE(main) << studio.Program().Output();
-        // The tab bar stands beside the main window: the big untitled window right of it.
-        tabs = studio.User().WaitFor([&](const ShownWindow& w) {
-            return w.viewable && w.title.empty() && w.width > 400 && w.x >= main->x + main->width - 20;
-        });
-        ASSERT_TRUE(tabs) << "no tab bar beside the main window";
-        ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_MYMUSIC", *tabs);
-        // The pages sit under the tab band, whose line the skin places.
-        page = *tabs;
-        page.y +=
-            std::atoi(
-                IniValue(studio.Skin("RightDlgRes/RightMenuDlgSkin.ini"), "STATIC_LINE", "Top").c_str()) -
-            1;
+        ASSERT_TRUE(mySongs.Open(*main)) << "no tab bar beside the main window";
+        opened = true;
     }
 
     void ClickSkin(const std::string& ini, const std::string& section, const ShownWindow& in) {
-        const std::optional<Place> place = SkinPlace(studio.Skin(ini), section, in);
-        ASSERT_TRUE(place) << section;
-        studio.User().Click(place->CentreX(), place->CentreY());
-    }
-
-    // The first row of the song list: its place on the screen.
-    Place FirstRow() {
-        const std::filesystem::path ini = studio.Skin("RightDlgRes/RightDlgSkin.ini");
-        Place row;
-        row.x = page.x + std::atoi(IniValue(ini, "LV_KTVLIST", "Left").c_str());
-        row.y = page.y + std::atoi(IniValue(ini, "LV_KTVLIST", "Top").c_str());
-        row.width = std::atoi(IniValue(ini, "LV_KTVLIST", "Width").c_str());
-        row.height = 22;
-        return row;
+        ASSERT_TRUE(studio.ClickSkin(ini, section, in)) << section;
     }
 
     // The speakers carry the song's tone.
@@ -87,11 +64,11 @@ protected:
     }
 
     Studio studio;
+    MySongs mySongs{studio};
+    bool opened = false;
     std::filesystem::path songs;
     std::filesystem::path song;
     std::optional<ShownWindow> main;
-    std::optional<ShownWindow> tabs;
-    ShownWindow page;
 };
 
 TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEachWayOfStartingIt) {
@@ -100,20 +77,9 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     ASSERT_GT(still.frames, 0) << still.output;
 
     // Adding: the add button opens the file dialog; the user types the song's full path and Enter.
-    ClickSkin("RightDlgRes/RightDlgSkin.ini", "BTN_LOCAL_MUSIC", page);
-    const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("打开");
-    ASSERT_TRUE(dialog) << "no file dialog";
-    SaveShot(studio.User().SettledShot(), "file-dialog");
-    studio.User().Type(song.string());
-    studio.User().Key("Return");
-    EXPECT_TRUE(studio.User().WaitUntilHidden(dialog->id)) << "the typed path did not choose the file";
-    const Place row = FirstRow();
-    // The row is drawn once the song's details were read.
-    const Picture listed =
-        studio.User().WaitForPicture(ShownWindow{0, "", row.x, row.y, row.width, row.height, true, false},
-                                     [](const Picture& p) { return p.DrawnShare() > 0.02; });
-    SaveShot(studio.User().SettledShot(), "song-added");
-    EXPECT_GT(listed.DrawnShare(), 0.02) << "the song's row is empty";
+    const std::string added = mySongs.Add(song);
+    ASSERT_TRUE(added.empty()) << added;
+    const Place row = mySongs.Row(0);
 
     struct Way {
         const char* name;
@@ -157,8 +123,8 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     SaveShot(studio.User().SettledShot(), "lyrics-after-restart");
     // The desktop lyrics: shown with the song, or opened with the render panel's lyric button.
     const auto isDesk = [&](const ShownWindow& w) {
-        return w.viewable && w.id != main->id && w.id != tabs->id && w.width > 200 && w.height > 30 &&
-               w.height < 200;
+        return w.viewable && w.id != main->id && w.id != mySongs.TabBar().id && w.width > 200 &&
+               w.height > 30 && w.height < 200;
     };
     std::optional<ShownWindow> desk = studio.User().WaitFor(isDesk, std::chrono::seconds(5));
     if (!desk) {

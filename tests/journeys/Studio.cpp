@@ -147,6 +147,31 @@ std::optional<ShownWindow> Studio::OpenCaptionMenu(const ShownWindow& main) {
     return m_user->WaitForNewPopup(before);
 }
 
+std::optional<ShownWindow> Studio::WaitForTabBar(const ShownWindow& main, std::chrono::milliseconds limit) {
+    if (!m_user) return std::nullopt;
+    return m_user->WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.title.empty() && w.width > 400 && w.x >= main.x + main.width - 20;
+        },
+        limit);
+}
+
+ShownWindow Studio::RightPanel(const ShownWindow& tabs) const {
+    ShownWindow panel = tabs;
+    const int band =
+        std::atoi(IniValue(Skin("RightDlgRes/RightMenuDlgSkin.ini"), "STATIC_LINE", "Top").c_str()) - 1;
+    panel.y += band;
+    panel.height -= band;
+    return panel;
+}
+
+bool Studio::ClickSkin(const std::string& ini, const std::string& section, const ShownWindow& window) {
+    const std::optional<Place> place = SkinPlace(Skin(ini), section, window);
+    if (!place || !m_user) return false;
+    m_user->Click(place->CentreX(), place->CentreY());
+    return true;
+}
+
 bool Studio::IsGuide(const ShownWindow& w) const {
     const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
     const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());

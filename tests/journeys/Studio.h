@@ -82,6 +82,15 @@ public:
     ShownWindow RenderPanel(const ShownWindow& main) const;
     // Opens the caption menu (the main window's menu button) and returns it, or nothing when no menu showed.
     std::optional<ShownWindow> OpenCaptionMenu(const ShownWindow& main);
+    // The tab bar that stands beside the main window (the big untitled window right of it), once shown.
+    std::optional<ShownWindow> WaitForTabBar(const ShownWindow& main,
+                                             std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The right-hand panel's place: under the tab bar's band, whose line the skin places.
+    ShownWindow RightPanel(const ShownWindow& tabs) const;
+    // Clicks the skinned control of the section of a skin file (relative to the skin folder) inside window;
+    // false when the skin has no such section.
+    [[nodiscard]] bool ClickSkin(const std::string& ini, const std::string& section,
+                                 const ShownWindow& window);
     // A file of the program's skin folder.
     std::filesystem::path Skin(const std::string& relative) const {
         return m_app->root() / "SkinFile" / relative;
