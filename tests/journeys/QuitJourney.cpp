@@ -140,6 +140,8 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
         studio.User().Click(menu->CentreX(), menu->y + 11);
         const std::optional<ShownWindow> settings = studio.User().WaitForTitle("设置");
         ASSERT_TRUE(settings) << "the settings window did not open";
+        // Its pages take clicks once it is drawn.
+        studio.User().WaitForPicture(*settings, [](const Picture& p) { return p.DrawnShare() > 0.05; });
         const std::string ini = "SettingsDlgRes/SettingsDlgSkin.ini";
         for (const char* button : {"BT_BASESETTINGS", "BT_AUDIOSETTINGS", "BT_SETSHORTCUT",
                                    "BT_LYRICSETTINGS", "BT_WINDOWLRCSET", "BT_DESKLRCSET"})
