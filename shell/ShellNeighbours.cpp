@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "core/StringTable.h"
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
 #include "effects/MediaConverter.h"
@@ -25,6 +26,12 @@
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
 #include "video/MySourceVSCapDll.h"
+#include "webpages/PreviewDlg.h"
+
+namespace {
+// The help window's caption, "帮助".
+constexpr UINT kHelpTitle = 789;
+}  // namespace
 
 IShellNeighbours::IShellNeighbours() = default;
 IShellNeighbours::~IShellNeighbours() = default;
@@ -111,8 +118,10 @@ void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
     CRightDlg::Instance()->AddToMySongs(text, 0);
 }
 
-void IShellNeighbours::ShowHelpPage(HWND /*mainWnd*/, const CString& url) {
-    LOG_AT(LOG_WARNING, "The help page is not built yet; not shown: %s", url.ToUtf8().c_str());
+void IShellNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
+    // The help page runs modally over the main window, captioned "帮助".
+    CPreviewDlg help(CWnd::FromHandle(mainWnd), LoadResString(kHelpTitle), url, 510, 380);
+    (void)help.DoModal();
 }
 
 void IShellNeighbours::NavigateLibrary(const CString& url) {

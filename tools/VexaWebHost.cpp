@@ -24,8 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "platform/web/WebFrames.h"
 
@@ -378,6 +380,21 @@ int Connect(const char* path) {
     return fd;
 }
 
+// The sandbox leaves a note of each web process it started under the runtime folder
+// (".flatpak/webkit-<this process>-<n>/bwrapinfo.json"); the helper ends without tearing WebKit down, so it
+// removes its own notes, or every page shown would leave a file behind.
+void RemoveSandboxNotes() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return;
+    const std::string mine = "webkit-" + std::to_string(getpid()) + "-";
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(runtime) / ".flatpak", ec)) {
+        if (entry.path().filename().string().rfind(mine, 0) == 0)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -409,6 +426,8 @@ int main(int argc, char** argv) {
     }
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GDK_BACKEND", "x11", 1);
+    // The helper keeps no desktop settings of its own: nothing goes to the user's settings store.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "VexaWebHost: no display\n");
         return 1;
@@ -465,6 +484,7 @@ int main(int argc, char** argv) {
     // WebKit's own processes end with this one's connection; tearing the view and its context down first
     // would only make the program wait for them.
     g_io_channel_unref(channel);
+    RemoveSandboxNotes();
     std::fflush(nullptr);
     _exit(0);
 }

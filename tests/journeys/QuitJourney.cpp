@@ -8,6 +8,19 @@
 namespace journeys {
 namespace {
 
+// A viewable window at least as big as a panel that was not shown before.
+std::optional<ShownWindow> WaitForNewWindow(XUser& user, const std::vector<ShownWindow>& before,
+                                            std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    return user.WaitFor(
+        [&](const ShownWindow& w) {
+            if (!w.viewable || w.width < 100 || w.height < 100) return false;
+            for (const ShownWindow& old : before)
+                if (old.id == w.id && old.viewable) return false;
+            return true;
+        },
+        limit);
+}
+
 TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothingBehind) {
     Studio studio;
     ASSERT_TRUE(studio.Ready()) << studio.Failure();
@@ -20,14 +33,123 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
     ASSERT_TRUE(scene);
     const std::vector<ShownWindow> before = studio.User().TopLevels();
     studio.User().Click(scene->CentreX(), scene->CentreY());
-    const std::optional<ShownWindow> panel = studio.User().WaitFor([&](const ShownWindow& w) {
-        if (!w.viewable || w.width < 100 || w.height < 100) return false;
-        for (const ShownWindow& old : before)
-            if (old.id == w.id && old.viewable) return false;
-        return true;
-    });
-    EXPECT_TRUE(panel) << "the scene panel did not open";
+    EXPECT_TRUE(WaitForNewWindow(studio.User(), before)) << "the scene panel did not open";
     SaveShot(studio.User().SettledShot(), "scene-panel");
+
+    studio.ExpectCleanStop();
+}
+
+// Every panel and page a user can open from the main window and the tab bar beside it, each once: the scene
+// panel and its tabs, the effect groups and the special effects' pages, the sources and their pages, the
+// online and song tabs, and the settings window with each of its pages.
+class EveryPanelJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(studio.Ready()) << studio.Failure();
+        ASSERT_TRUE(studio.Launch()) << studio.Failure();
+        main = studio.Greet();
+        ASSERT_TRUE(main) << studio.Program().Output();
+        tabs = studio.User().WaitFor([&](const ShownWindow& w) {
+            return w.viewable && w.title.empty() && w.width > 400 && w.x >= main->x + main->width - 20;
+        });
+        ASSERT_TRUE(tabs) << "no tab bar beside the main window";
+        // The pages sit under the tab band, whose line the skin places.
+        page = *tabs;
+        page.y += Number("RightDlgRes/RightMenuDlgSkin.ini", "STATIC_LINE", "Top") - 1;
+    }
+
+    int Number(const std::string& ini, const std::string& section, const std::string& key) const {
+        return std::atoi(IniValue(studio.Skin(ini), section, key).c_str());
+    }
+
+    // Clicks a skinned control, moved down by shift pixels (a group list opened above it); shoots the window.
+    void Press(const std::string& ini, const std::string& section, const ShownWindow& in, int shift = 0) {
+        SCOPED_TRACE(section);
+        const std::optional<Place> place = SkinPlace(studio.Skin(ini), section, in);
+        ASSERT_TRUE(place) << section;
+        studio.User().Click(place->CentreX(), place->CentreY() + shift);
+        SaveShot(studio.User().SettledShot(in), section);
+    }
+
+    // The rows of a group's list, which opens under the group's button: each clicked and shot.
+    void PressRows(const std::string& ini, const std::string& list, int rows, const ShownWindow& in) {
+        const int left = Number(ini, list, "Left");
+        const int top = Number(ini, list, "Top");
+        for (int row = 0; row < rows; ++row) {
+            studio.User().Click(in.x + left + 40, in.y + top + 9 + row * 18);
+            SaveShot(studio.User().SettledShot(in), list + "-row-" + std::to_string(row + 1));
+        }
+    }
+
+    Studio studio;
+    std::optional<ShownWindow> main;
+    std::optional<ShownWindow> tabs;
+    ShownWindow page;
+};
+
+TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
+    const std::string menuIni = "RightDlgRes/RightMenuDlgSkin.ini";
+    const std::string pageIni = "RightDlgRes/RightDlgSkin.ini";
+
+    // The scene panel and its tabs.
+    {
+        const std::vector<ShownWindow> before = studio.User().TopLevels();
+        Press("RenderDlgRes/RenderDlgSkin.ini", "BT_SCENEEFFECT", studio.RenderPanel(*main));
+        const std::optional<ShownWindow> scene = WaitForNewWindow(studio.User(), before);
+        ASSERT_TRUE(scene) << "the scene panel did not open";
+        for (const char* tab :
+             {"BT_SOUND_TAB1", "BT_SOUND_TAB2", "BT_SOUND_TAB3", "BT_SOUND_TAB4", "BT_EMOTION_TAB1",
+              "BT_EMOTION_TAB2", "BT_EMOTION_TAB3", "BT_EMOTION_TAB4", "BT_EMOTION_POSITIONEFC"})
+            Press("MainDlgRes/SceneEffectDlgSkin.ini", tab, *scene);
+        Press("GeneralRes/skin.ini", "BTN_CLOSE", *scene);
+        EXPECT_TRUE(studio.User().WaitUntilHidden(scene->id)) << "the scene panel stays";
+    }
+
+    // The effect groups. An open group's list pushes the groups under it down; the general group is open
+    // at first, the special group after it, and the others have no list.
+    Press(menuIni, "BT_EFFECT", *tabs);
+    Press(pageIni, "BT_GENERALEFFECT", page);
+    PressRows(pageIni, "LV_EFCTYPE", 5, page);
+    Press(pageIni, "BT_SPECIALEFFECT", page, Number(pageIni, "LV_EFCTYPE", "Height"));
+    PressRows(pageIni, "LV_SPECIALEFCTYPE", 6, page);
+    Press(pageIni, "BT_SETCOLOR", page, Number(pageIni, "LV_SPECIALEFCTYPE", "Height"));
+    Press(pageIni, "BT_MASKEFFECT", page);
+    Press(pageIni, "BT_TEXTEFFECT", page);
+
+    // The sources: the camera, the media file with its kinds, the slide show with its kinds.
+    Press(menuIni, "BT_SOURCE", *tabs);
+    Press(pageIni, "BT_CAMSETUP", page);
+    Press(pageIni, "BT_MEDIAPLAY", page);
+    PressRows(pageIni, "LV_VIDEOTYPE", 2, page);
+    Press(pageIni, "BT_PICVIEW", page, Number(pageIni, "LV_VIDEOTYPE", "Height"));
+    PressRows(pageIni, "LV_PICTYPE", 2, page);
+
+    // The online songs and my songs.
+    Press(menuIni, "BT_KTVLNK", *tabs);
+    Press(menuIni, "BT_MYMUSIC", *tabs);
+
+    // The settings window from the caption menu's first item, each of its pages, closed with its ✕.
+    {
+        const std::optional<Place> button =
+            SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
+        ASSERT_TRUE(button);
+        std::vector<ShownWindow> before = studio.User().TopLevels();
+        studio.User().Click(button->CentreX(), button->CentreY());
+        const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
+        ASSERT_TRUE(menu) << "no caption menu";
+        studio.User().Click(menu->CentreX(), menu->y + 11);
+        const std::optional<ShownWindow> settings = studio.User().WaitForTitle("设置");
+        ASSERT_TRUE(settings) << "the settings window did not open";
+        // Its pages take clicks once it is drawn.
+        studio.User().WaitForPicture(*settings, [](const Picture& p) { return p.DrawnShare() > 0.05; });
+        const std::string ini = "SettingsDlgRes/SettingsDlgSkin.ini";
+        for (const char* button : {"BT_BASESETTINGS", "BT_AUDIOSETTINGS", "BT_SETSHORTCUT",
+                                   "BT_LYRICSETTINGS", "BT_WINDOWLRCSET", "BT_DESKLRCSET"})
+            Press(ini, button, *settings);
+        Press("GeneralRes/skin.ini", "BTN_CLOSE", *settings);
+        EXPECT_TRUE(studio.User().WaitUntilHidden(settings->id)) << "the settings window stays";
+    }
+    SaveShot(studio.User().SettledShot(), "before-quitting");
 
     studio.ExpectCleanStop();
 }
