@@ -46,6 +46,9 @@ int main() {
     wc.lpfnWndProc = PeerProc;
     wc.lpszClassName = L"VexaOneKeyPeer";
     if (RegisterClass(&wc) == 0) return 2;
+    // Like every window of ours, it takes from other programs only what its class names.
+    const UINT fromOutside[] = {WM_COPYDATA};
+    if (!ui::AcceptMessagesFromOutside(L"VexaOneKeyPeer", fromOutside, 1)) return 2;
     HWND main = CreateWindowEx(0, L"VexaOneKeyPeer", L"Vexa视频客户端更新", WS_OVERLAPPED, 0, 0, 100, 100,
                                nullptr, nullptr, nullptr, nullptr);
     if (main == nullptr || !ui::PublishWindows()) return 3;
