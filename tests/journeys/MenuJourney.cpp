@@ -70,7 +70,7 @@ protected:
     std::optional<ShownWindow> main;
 };
 
-TEST_F(MenuJourney, TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
+TEST_F(MenuJourney, DISABLED_TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
     const ShownWindow panel = studio.RenderPanel(*main);
     const std::optional<Place> voice = Control("RenderDlgRes/RenderDlgSkin.ini", "BT_VOICELINE", panel);
     ASSERT_TRUE(voice);

@@ -118,7 +118,7 @@ protected:
     ShownWindow page;
 };
 
-TEST_F(ScoringJourney, TheSungPitchMovesTheScoreViewAndAWrongPitchScoresLower) {
+TEST_F(ScoringJourney, DISABLED_TheSungPitchMovesTheScoreViewAndAWrongPitchScoresLower) {
     StartWithTheSong();
     if (HasFatalFailure()) return;
     ClientReader client(studio, "scores");

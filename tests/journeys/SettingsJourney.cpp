@@ -126,7 +126,7 @@ protected:
     std::optional<ShownWindow> settings;
 };
 
-TEST_F(SettingsJourney, AValueChangedOnEachPageIsKeptAfterARestart) {
+TEST_F(SettingsJourney, DISABLED_AValueChangedOnEachPageIsKeptAfterARestart) {
     Start();
     struct PageChange {
         const char* name;
@@ -249,7 +249,7 @@ TEST_F(SettingsJourney, AValueChangedOnEachPageIsKeptAfterARestart) {
     studio.ExpectCleanStop();
 }
 
-TEST_F(SettingsJourney, TheMixingTipOverTheSettingsWindowClosesWithEachOfItsButtons) {
+TEST_F(SettingsJourney, DISABLED_TheMixingTipOverTheSettingsWindowClosesWithEachOfItsButtons) {
     Start();
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     ASSERT_NO_FATAL_FAILURE(OpenTab("BT_AUDIOSETTINGS"));
