@@ -34,6 +34,10 @@ protected:
             open();
             const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
             ASSERT_TRUE(menu) << "the menu does not open";
+            // A menu is mapped before its rows are painted: on a busy machine it shows the picture under it
+            // for a moment. It is looked at once its rows are there (or the wait ends).
+            studio.User().WaitForPicture(
+                *menu, [](const Picture& p) { return p.DarkShare() > 0.03; }, std::chrono::seconds(10));
             shown.push_back(studio.User().SettledShot(*menu));
             SaveShot(shown.back(), name + "-" + std::to_string(round));
             // Dark strokes of text on the light rows: a menu of blank rows has only its separators.
@@ -70,7 +74,7 @@ protected:
     std::optional<ShownWindow> main;
 };
 
-TEST_F(MenuJourney, DISABLED_TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
+TEST_F(MenuJourney, TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
     const ShownWindow panel = studio.RenderPanel(*main);
     const std::optional<Place> voice = Control("RenderDlgRes/RenderDlgSkin.ini", "BT_VOICELINE", panel);
     ASSERT_TRUE(voice);

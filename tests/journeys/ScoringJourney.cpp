@@ -118,7 +118,7 @@ protected:
     ShownWindow page;
 };
 
-TEST_F(ScoringJourney, DISABLED_TheSungPitchMovesTheScoreViewAndAWrongPitchScoresLower) {
+TEST_F(ScoringJourney, TheSungPitchMovesTheScoreViewAndAWrongPitchScoresLower) {
     StartWithTheSong();
     if (HasFatalFailure()) return;
     ClientReader client(studio, "scores");
@@ -131,12 +131,17 @@ TEST_F(ScoringJourney, DISABLED_TheSungPitchMovesTheScoreViewAndAWrongPitchScore
     Sing(ScoringSong::kNotePitch);
     PlayTheSong();
     const ReaderRun early = studio.Read(3, true);
-    const ReaderRun late = studio.Read(3, true);
     ASSERT_GT(early.frames, 0) << early.output;
-    ASSERT_GT(late.frames, 0) << late.output;
     const Picture plain = Studio::LastFrame(before);
     const Picture first = Studio::LastFrame(early);
-    const Picture second = Studio::LastFrame(late);
+    // The view moves as the notes are sung; on a busy machine the first sung notes reach it late, so the
+    // camera is watched for a while until they show.
+    Picture second = first;
+    for (int look = 0; look < 8 && second.DifferenceFrom(first) <= 0.002; ++look) {
+        const ReaderRun late = studio.Read(2, true);
+        ASSERT_GT(late.frames, 0) << late.output;
+        second = Studio::LastFrame(late);
+    }
     SaveShot(first, "camera-frame-singing-early");
     SaveShot(second, "camera-frame-singing-later");
     SaveShot(studio.User().SettledShot(), "singing-on-pitch");

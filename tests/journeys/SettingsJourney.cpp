@@ -126,7 +126,7 @@ protected:
     std::optional<ShownWindow> settings;
 };
 
-TEST_F(SettingsJourney, DISABLED_AValueChangedOnEachPageIsKeptAfterARestart) {
+TEST_F(SettingsJourney, AValueChangedOnEachPageIsKeptAfterARestart) {
     Start();
     struct PageChange {
         const char* name;
@@ -154,9 +154,11 @@ TEST_F(SettingsJourney, DISABLED_AValueChangedOnEachPageIsKeptAfterARestart) {
                      true,
                      {},
                      {}});
+    // Software mixing shows the reverb's choices under the mode; they are looked at below where the list
+    // drops down, so that a list still on the screen is never taken for the change.
     pages.push_back({"audio",
                      "BT_AUDIOSETTINGS",
-                     {150, 280, 300, 24},
+                     {150, 342, 300, 24},
                      [&] {
                          const std::vector<ShownWindow> before = studio.User().TopLevels();
                          ClickAt(kMixModeArrow);
@@ -249,7 +251,7 @@ TEST_F(SettingsJourney, DISABLED_AValueChangedOnEachPageIsKeptAfterARestart) {
     studio.ExpectCleanStop();
 }
 
-TEST_F(SettingsJourney, DISABLED_TheMixingTipOverTheSettingsWindowClosesWithEachOfItsButtons) {
+TEST_F(SettingsJourney, TheMixingTipOverTheSettingsWindowClosesWithEachOfItsButtons) {
     Start();
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     ASSERT_NO_FATAL_FAILURE(OpenTab("BT_AUDIOSETTINGS"));
