@@ -194,6 +194,8 @@ bool Studio::CloseFirstRunGuide(std::chrono::milliseconds limit) {
     const std::optional<ShownWindow> guide =
         m_user->WaitFor([&](const ShownWindow& w) { return IsGuide(w); }, limit);
     if (!guide) return false;
+    m_user->WaitForPicture(
+        *guide, [](const Picture& p) { return p.DrawnShare() > 0.05; }, std::chrono::seconds(10));
     SaveShot(m_user->SettledShot(*guide), "first-run-guide");
     // The page's second spot closes the guide.
     const int x = std::atoi(IniValue(ini, "Path1", "x2").c_str()) +
