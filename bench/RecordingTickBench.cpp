@@ -1,11 +1,14 @@
 // A recording tick: the frame tick with the still source at 480 x 360 delivering to a driver's frame mapping
 // and a preview window while the program folder's video writer records every frame, with sound, into a
 // ".wmv" file. The clock is driven 42 ms per tick, as the program's tick runs, so the writer takes the share
-// of pictures it takes in the program (15 of 24). The figure "ratio" is the time per tick over the time of
-// the tick's recorder step alone (CFrameOutput::FeedRecorder against the same writer), so it shows what the
-// rest of the tick adds to a recording; "ratio_to_plain" is the time per recording tick over the time of the
-// same tick with the recording off, measured in the same run. The sound's blocks are given between ticks,
-// outside the timed part, as the sound thread gives them.
+// of pictures it takes in the program (15 of 24); while recording, the ticks are also 42 ms apart in real
+// time, so the writer's encoder thread has the time between ticks it has in the program. The figure "ratio"
+// is the time per tick over the time of the tick's recorder step alone (CFrameOutput::FeedRecorder against
+// the same writer), so it shows what the rest of the tick adds to a recording; "ratio_to_plain" is the time
+// per recording tick over the time of the same tick before the recording starts, measured in the same run,
+// and "cpu_ratio_to_plain" the same with the ticking thread's CPU time (what a loaded machine does not
+// inflate). "process_cpu_us_per_tick" counts every thread, the encoder's included. The sound's blocks are
+// given between ticks, outside the timed part, as the sound thread gives them.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,25 +59,42 @@ void Pump() {
 
 constexpr int kTickMs = 42;
 
-// Median seconds of one call of step over a few rounds; after each call, untimed, between runs and the clock
-// is driven a tick's time.
+// The calling thread's CPU seconds: on a loaded machine the tick's own cost, without the time the thread
+// waited for a core.
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Median wall and thread CPU seconds of one call of step over a few rounds; after each call, untimed,
+// between runs and the clock is driven a tick's time.
 template <class Step, class Between>
-double MedianSeconds(Step&& step, Between&& between) {
-    std::vector<double> samples;
+Cost MedianCost(Step&& step, Between&& between) {
+    std::vector<double> walls, cpus;
     for (int round = 0; round < 5; ++round) {
         const int n = 12;
-        double seconds = 0;
+        Cost sum;
         for (int i = 0; i < n; ++i) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadSeconds();
             step();
-            seconds += Seconds(Clock::now() - start);
+            sum.cpu += ThreadSeconds() - cpuStart;
+            sum.wall += Seconds(Clock::now() - start);
             between();
             sys::Clock::Advance(kTickMs);
         }
-        samples.push_back(seconds / n);
+        walls.push_back(sum.wall / n);
+        cpus.push_back(sum.cpu / n);
     }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return Cost{walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 void BM_RecordingTick480(benchmark::State& state) {
@@ -127,13 +147,13 @@ void BM_RecordingTick480(benchmark::State& state) {
         (void)exports.putAudioData(sound.data(), int(sound.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
     };
-    // The plain tick first: the same tick before the recording starts.
-    const double plain = MedianSeconds(
+    // The plain tick first: the same tick before the recording starts, paced as the recording's.
+    const Cost plain = MedianCost(
         [&] {
             output->Tick();
             Pump();
         },
-        [] {});
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs)); });
     if (exports.open() < 0) {
         state.SkipWithError("the writer did not open its file");
         return;
@@ -143,16 +163,19 @@ void BM_RecordingTick480(benchmark::State& state) {
     output->SetRecording(1);
 
     // The reference: the recorder step alone (the thumbnail is written in the first round).
-    const double reference = MedianSeconds([&] { output->FeedRecorder(); }, feedSound);
+    const Cost reference = MedianCost([&] { output->FeedRecorder(); }, feedSound);
 
     // The whole process's CPU time as well: the writer's encoder thread works beside the tick.
     timespec cpuStart{}, cpuEnd{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     double seconds = 0;
+    double tickCpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
         output->Tick();
         Pump();
+        tickCpu += ThreadSeconds() - cpuStart;
         seconds += Seconds(Clock::now() - start);
         feedSound();
         sys::Clock::Advance(kTickMs);
@@ -161,12 +184,16 @@ void BM_RecordingTick480(benchmark::State& state) {
     const double cpuSeconds =
         double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
     const double perTick = seconds / double(state.iterations());
-    state.counters["cpu_us_per_tick"] = cpuSeconds / double(state.iterations()) * 1e6;
-    state.counters["ratio"] = perTick / reference;
-    state.counters["ratio_to_plain"] = perTick / plain;
+    const double cpuPerTick = tickCpu / double(state.iterations());
+    state.counters["process_cpu_us_per_tick"] = cpuSeconds / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = perTick / reference.wall;
+    state.counters["ratio_to_plain"] = perTick / plain.wall;
+    state.counters["cpu_ratio_to_plain"] = cpuPerTick / plain.cpu;
     state.counters["us_per_tick"] = perTick * 1e6;
-    state.counters["us_recorder"] = reference * 1e6;
-    state.counters["us_plain_tick"] = plain * 1e6;
+    state.counters["cpu_us_per_tick"] = cpuPerTick * 1e6;
+    state.counters["us_recorder"] = reference.wall * 1e6;
+    state.counters["us_plain_tick"] = plain.wall * 1e6;
+    state.counters["cpu_us_plain_tick"] = plain.cpu * 1e6;
 
     output->SetRecording(0);
     (void)exports.stop();
