@@ -1,8 +1,11 @@
 // The folder picker's tree expanding a folder of 10,000 sub-folders (each listed, checked for sub-folders of
 // its own, inserted and sorted) against listing the same folder with std::filesystem::directory_iterator and
 // asking each entry whether it is a folder. Each run reports `ratio` (the tree's time / the plain listing's,
-// timed alternately in the same loop).
+// timed alternately in the same loop). A second run times, the same way, only what the tree asks of every
+// listed folder besides its name: opening it and reading it until a sub-folder or its end shows whether it
+// gets an expand button. That part alone bounds the tree's figure from below.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -79,6 +82,39 @@ void BM_ExpandTenThousandFoldersAgainstDirectoryIterator(benchmark::State& state
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ExpandTenThousandFoldersAgainstDirectoryIterator)->Unit(benchmark::kMillisecond);
+
+void BM_SubFolderChecksAgainstDirectoryIterator(benchmark::State& state) {
+    const std::filesystem::path root = MakeFolders();
+    double checkSeconds = 0;
+    double listSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        int withSubFolders = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            DIR* dir = ::opendir(entry.path().c_str());
+            if (dir == nullptr) continue;
+            while (const dirent* child = ::readdir(dir)) {
+                if (child->d_type == DT_DIR && child->d_name[0] != '.') {
+                    ++withSubFolders;
+                    break;
+                }
+            }
+            ::closedir(dir);
+        }
+        benchmark::DoNotOptimize(withSubFolders);
+        checkSeconds += Seconds(start);
+
+        start = std::chrono::steady_clock::now();
+        int folders = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            folders += entry.is_directory() ? 1 : 0;
+        benchmark::DoNotOptimize(folders);
+        listSeconds += Seconds(start);
+    }
+    state.counters["ratio"] = listSeconds > 0 ? checkSeconds / listSeconds : 0;
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_SubFolderChecksAgainstDirectoryIterator)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,16 @@
 // A recording tick: the frame tick with the still source at 480 x 360 delivering to a driver's frame mapping
-// and a preview window while the program folder's video writer records every frame into a ".wmv" file. The
-// figure "ratio" is the time per tick over the time of the tick's recorder step alone (CFrameOutput::
-// FeedRecorder against the same writer), so it shows what the rest of the tick adds to a recording.
+// and a preview window while the program folder's video writer records every frame, with sound, into a
+// ".wmv" file. The clock is driven 42 ms per tick, as the program's tick runs, so the writer takes the share
+// of pictures it takes in the program (15 of 24); while recording, the ticks are also 42 ms apart in real
+// time, so the writer's encoder thread has the time between ticks it has in the program. The figure "ratio"
+// is the time per tick over the time of the tick's recorder step alone (CFrameOutput::FeedRecorder against
+// the same writer), so it shows what the rest of the tick adds to a recording; "ratio_to_plain" is the time
+// per recording tick over the time of the same tick before the recording starts, measured in the same run,
+// and "cpu_ratio_to_plain" the same with the ticking thread's CPU time (what a loaded machine does not
+// inflate). "process_cpu_us_per_tick" counts every thread, the encoder's included. The sound's blocks are
+// given between ticks, outside the timed part, as the sound thread gives them.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +19,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
@@ -47,8 +57,49 @@ void Pump() {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
 }
 
+constexpr int kTickMs = 42;
+
+// The calling thread's CPU seconds: on a loaded machine the tick's own cost, without the time the thread
+// waited for a core.
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Median wall and thread CPU seconds of one call of step over a few rounds; after each call, untimed,
+// between runs and the clock is driven a tick's time.
+template <class Step, class Between>
+Cost MedianCost(Step&& step, Between&& between) {
+    std::vector<double> walls, cpus;
+    for (int round = 0; round < 5; ++round) {
+        const int n = 12;
+        Cost sum;
+        for (int i = 0; i < n; ++i) {
+            const auto start = Clock::now();
+            const double cpuStart = ThreadSeconds();
+            step();
+            sum.cpu += ThreadSeconds() - cpuStart;
+            sum.wall += Seconds(Clock::now() - start);
+            between();
+            sys::Clock::Advance(kTickMs);
+        }
+        walls.push_back(sum.wall / n);
+        cpus.push_back(sum.cpu / n);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return Cost{walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
 void BM_RecordingTick480(benchmark::State& state) {
     constexpr int w = 480, h = 360;
+    sys::Clock::SetDriven(1'700'000'000'000, 1000);
     constexpr std::size_t length = std::size_t(w) * h * 3;
     sys::SetExecutablePathOverride(CString(VEXA_BIN_DIR "/VexaVirtualCamera"));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexa-recording-bench";
@@ -86,6 +137,23 @@ void BM_RecordingTick480(benchmark::State& state) {
     (void)exports.setFileName(CString(file.string().c_str()).GetString());
     (void)exports.setInputFormat(w, h);
     (void)exports.setOutputFormat(w, h, 15, 1);
+    // The sound mix's format and a tick's worth of its blocks.
+    constexpr int kRate = 48000;
+    (void)exports.setAudioInputFormat(kRate, 2, 16);
+    std::vector<BYTE> sound(std::size_t(kRate) * kTickMs / 1000 * 4);
+    for (std::size_t i = 0; i < sound.size(); i += 2) sound[i + 1] = BYTE((i / 2) % 64);
+    // Between recording ticks: the sound of a tick, then the rest of the tick's period.
+    const auto feedSound = [&] {
+        (void)exports.putAudioData(sound.data(), int(sound.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+    };
+    // The plain tick first: the same tick before the recording starts, paced as the recording's.
+    const Cost plain = MedianCost(
+        [&] {
+            output->Tick();
+            Pump();
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs)); });
     if (exports.open() < 0) {
         state.SkipWithError("the writer did not open its file");
         return;
@@ -94,26 +162,38 @@ void BM_RecordingTick480(benchmark::State& state) {
     writer->SetThumbPath(CString((file.string() + ".jpg").c_str()));
     output->SetRecording(1);
 
-    // The reference: the recorder step alone, median of a few rounds (the thumbnail is written in the first).
-    std::vector<double> samples;
-    for (int round = 0; round < 9; ++round) {
-        const int n = 10;
-        const auto start = Clock::now();
-        for (int i = 0; i < n; ++i) output->FeedRecorder();
-        samples.push_back(Seconds(Clock::now() - start) / n);
-    }
-    std::sort(samples.begin(), samples.end());
-    const double reference = samples[samples.size() / 2];
+    // The reference: the recorder step alone (the thumbnail is written in the first round).
+    const Cost reference = MedianCost([&] { output->FeedRecorder(); }, feedSound);
 
-    const auto start = Clock::now();
+    // The whole process's CPU time as well: the writer's encoder thread works beside the tick.
+    timespec cpuStart{}, cpuEnd{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+    double seconds = 0;
+    double tickCpu = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
         output->Tick();
         Pump();
+        tickCpu += ThreadSeconds() - cpuStart;
+        seconds += Seconds(Clock::now() - start);
+        feedSound();
+        sys::Clock::Advance(kTickMs);
     }
-    const double perTick = Seconds(Clock::now() - start) / double(state.iterations());
-    state.counters["ratio"] = perTick / reference;
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const double cpuSeconds =
+        double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
+    const double perTick = seconds / double(state.iterations());
+    const double cpuPerTick = tickCpu / double(state.iterations());
+    state.counters["process_cpu_us_per_tick"] = cpuSeconds / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = perTick / reference.wall;
+    state.counters["ratio_to_plain"] = perTick / plain.wall;
+    state.counters["cpu_ratio_to_plain"] = cpuPerTick / plain.cpu;
     state.counters["us_per_tick"] = perTick * 1e6;
-    state.counters["us_recorder"] = reference * 1e6;
+    state.counters["cpu_us_per_tick"] = cpuPerTick * 1e6;
+    state.counters["us_recorder"] = reference.wall * 1e6;
+    state.counters["us_plain_tick"] = plain.wall * 1e6;
+    state.counters["cpu_us_plain_tick"] = plain.cpu * 1e6;
 
     output->SetRecording(0);
     (void)exports.stop();
@@ -127,8 +207,10 @@ void BM_RecordingTick480(benchmark::State& state) {
     UnmapViewOfFile(words);
     CloseHandle(control);
     std::filesystem::remove_all(folder);
+    sys::Clock::SetReal();
 }
-BENCHMARK(BM_RecordingTick480)->Unit(benchmark::kMicrosecond);
+// Five seconds of recording.
+BENCHMARK(BM_RecordingTick480)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,16 @@
 // The right-hand panel's two video overlays as the frame tick runs them on every output frame, with the
 // grade-view module of the program folder: DrawLyricOverlay (an ordinary song's current and next line from
 // the lyric manager) and DrawGradeOverlay (a scoring song's live scoring view) at 480 x 360 and 1280 x 720.
-// `ratio` is the mean time of one frame's overlay against the 42 ms frame period it has to fit in.
+// `ratio` is the mean time of one frame's overlay against the 42 ms frame period it has to fit in. The tick
+// figures run the frame tick itself with the still source at 480 x 360, once with the overlay installed in
+// its passes and once without, alternately in one run: `ratio` there is the tick with the overlay over the
+// plain tick.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,11 +21,22 @@
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/CString.h"
+#include "platform/sys/FileMapping.h"
+#include "platform/sys/Sync.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
 #include "rightpanel/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/ScaleSong.h"
+#include "video/DriverHandOff.h"
+#include "video/FrameOutput.h"
+#include "video/FramePasses.h"
+#include "video/FramePost.h"
+#include "video/PreviewMessages.h"
+#include "video/SourceAgentCenter.h"
 
 namespace {
 
@@ -175,8 +191,147 @@ void BM_DrawGradeOverlay(benchmark::State& state) {
     soundModuleManager = nullptr;
 }
 
+LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER_PREVIEW_FRAME) {
+        VideoFrameRef frame = AdoptFrameRef(wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The plain tick and the tick with the overlays of feeds (lyric or grade), one after the other per
+// iteration; before each tick with the overlay, advance moves the song on by a frame.
+template <class Advance>
+void RunTickWithOverlay(benchmark::State& state, CSongFeeds& feeds, bool lyric, Advance&& advance) {
+    constexpr int w = 480, h = 360;
+    constexpr std::size_t length = std::size_t(w) * h * 3;
+    HANDLE control =
+        CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, kControlBlockName);
+    auto* words = static_cast<std::int32_t*>(MapViewOfFile(control, FILE_MAP_ALL_ACCESS, 0, 0, 16));
+    words[1] = PackFrameSize(w, h);
+    HANDLE frames =
+        CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, length, kFrameMappingName);
+    std::vector<BYTE> still(length);
+    for (std::size_t i = 0; i < length; ++i) still[i] = BYTE((i * 7 + i / 1440) & 0xFF);
+    CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_IMAGE, w, h);
+    (void)slot->PutFrame(w, h, still.data(), int(length));
+    (void)CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE);
+    CFramePasses passes;
+    FrameNeighbours::Install(&passes);
+    WNDCLASS windowClass{};
+    windowClass.lpfnWndProc = &PreviewProc;
+    windowClass.lpszClassName = L"OverlayTickPreview";
+    RegisterClass(&windowClass);
+    HWND preview =
+        CreateWindowEx(0, L"OverlayTickPreview", L"", 0, 0, 0, w, h, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    CFrameOutput* output = CFrameOutput::Instance();
+    output->AttachRenderWnd(preview);
+    const auto tick = [&] {
+        const auto t0 = Clock::now();
+        output->Tick();
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double plain = 0.0, overlaid = 0.0;
+    for (auto _ : state) {
+        passes.SetLyricOverlay(nullptr);
+        passes.SetGradeOverlay(nullptr);
+        plain += tick();
+        advance();
+        if (lyric)
+            passes.SetLyricOverlay(&feeds);
+        else
+            passes.SetGradeOverlay(&feeds);
+        overlaid += tick();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ratio"] = plain > 0 ? overlaid / plain : 0.0;
+    state.counters["us_plain_tick"] = plain / n * 1e6;
+    state.counters["us_overlay_tick"] = overlaid / n * 1e6;
+    CFrameOutput::Release();
+    DestroyWindow(preview);
+    UnregisterClass(L"OverlayTickPreview", nullptr);
+    FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+    CSourceAgentCenter::Release();
+    CloseHandle(frames);
+    UnmapViewOfFile(words);
+    CloseHandle(control);
+}
+
+void BM_TickWithLyricOverlay480(benchmark::State& state) {
+    Player player;
+    partPlayerBase = &player;
+    Host host;
+    SongPlayState songState;
+    CSongFeeds feeds(host, songState);
+    feeds.CreateGradeView(&CreateView);
+    if (gradeView.load() == nullptr) {
+        state.SkipWithError("the grade-view module is missing");
+        return;
+    }
+    LoadLines();
+    int step = 0;
+    RunTickWithOverlay(state, feeds, true,
+                       [&] { player.position = 0.5 + (step++ % 4000) * kFramePeriodSeconds; });
+    gradeView.load()->Release();
+    gradeView = nullptr;
+    partPlayerBase = nullptr;
+    CLyricMgr::Release();
+}
+
+void BM_TickWithGradeOverlay480(benchmark::State& state) {
+    Manager manager;
+    Grade grade;
+    soundModuleManager = &manager;
+    partGrade = &grade;
+    Host host;
+    SongPlayState songState;
+    CSongFeeds feeds(host, songState);
+    feeds.CreateGradeView(&CreateView);
+    IGradeView* view = gradeView;
+    if (view == nullptr) {
+        state.SkipWithError("the grade-view module is missing");
+        return;
+    }
+    feeds.InitGradeModule(L"/");
+    static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
+    static const testing_support::ScaleSong song(1000, kWords);
+    view->SetPitchData(&song.data);
+    songState.scoringSong = true;
+    songState.pitchData = const_cast<SongGradeData*>(&song.data);
+    std::uint32_t at = 1000;
+    RunTickWithOverlay(state, feeds, false, [&] {
+        LineGradeRecord record{};
+        record.time = at;
+        record.row = static_cast<std::int32_t>((at - 1000) / 3600) % 40;
+        record.sungPitch = 58.0f;
+        record.targetPitch = 58.0f;
+        record.level = 0.4f;
+        record.scoredRow = -1;
+        record.rowScore = (at / 40) % 40 == 0 ? 80.0f : -1.0f;
+        feeds.OnLineGrade(&record);
+        at = at + 40 > 140000 ? 1000 : at + 40;
+    });
+    view->Release();
+    gradeView = nullptr;
+    partGrade = nullptr;
+    soundModuleManager = nullptr;
+}
+
 }  // namespace
 
+BENCHMARK(BM_TickWithLyricOverlay480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickWithGradeOverlay480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawLyricOverlay)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawGradeOverlay)->Args({480, 360})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The tick's named objects get a prefix of their own, so a running program is never disturbed.
+    const std::string ns = "feedsbench" + std::to_string(getpid()) + "_";
+    setenv("VEXA_NS", ns.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,7 @@
 // The MD5 message digest of RFC 1321, in two forms that give the same 16 bytes: plain functions over a
 // context record (MD5Init, MD5Update, MD5Final), and the class MD5_CTX, which resets itself after each
-// digest. Digests of passwords, texts and files are built on them. No shared state: any thread, one context
-// per thread at a time.
+// digest. Digests of passwords, texts and files are built on them; the block compression is the system
+// crypto library's. No shared state: any thread, one context per thread at a time.
 #pragma once
 
 #include <cstdint>

@@ -244,7 +244,7 @@ HTREEITEM CFoldersTreeCtrl::InsertItemRecord(std::unique_ptr<FolderItemData> rec
         insert.item.state = INDEXTOOVERLAYMASK(1);
     else if (data->attributes & SFGAO_LINK)
         insert.item.state = INDEXTOOVERLAYMASK(2);
-    if (data->attributes & SFGAO_HASSUBFOLDER) {
+    if ((data->attributes & SFGAO_HASSUBFOLDER) || data->subFoldersUnknown) {
         insert.item.mask |= TVIF_CHILDREN;
         insert.item.cChildren = I_CHILDRENCALLBACK;
     }
@@ -312,7 +312,7 @@ void CFoldersTreeCtrl::InsertFolderChildren(HTREEITEM item, const FolderItemData
         record->path = path;
         record->hasParent = 1;
         record->attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | (link ? SFGAO_LINK : 0u);
-        if (HasSubFolder(path)) record->attributes |= SFGAO_HASSUBFOLDER;
+        record->subFoldersUnknown = true;
         (void)InsertItemRecord(std::move(record), CString(name), kImageFolder, kImageFolderOpen, item);
     }
 }
@@ -326,7 +326,7 @@ void CFoldersTreeCtrl::InsertComputerChildren(HTREEITEM item) {
         record->path = point;
         record->hasParent = 1;
         record->attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER;
-        if (HasSubFolder(point)) record->attributes |= SFGAO_HASSUBFOLDER;
+        record->subFoldersUnknown = true;
         (void)InsertItemRecord(std::move(record), CString(point == "/" ? point : LastName(point)),
                                kImageDrive, kImageDrive, item);
     }
@@ -343,7 +343,7 @@ void CFoldersTreeCtrl::PopulateChildren(HTREEITEM item) {
             home->path = m_places.home;
             home->hasParent = 1;
             home->attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER;
-            if (HasSubFolder(home->path)) home->attributes |= SFGAO_HASSUBFOLDER;
+            home->subFoldersUnknown = true;
             (void)InsertItemRecord(std::move(home), CString(LastName(m_places.home)), kImageHome, kImageHome,
                                    item);
         }
@@ -487,7 +487,11 @@ void CFoldersTreeCtrl::OnItemExpanding(NMHDR* header, LRESULT* result) {
 void CFoldersTreeCtrl::OnGetDispInfo(NMHDR* header, LRESULT* result) {
     auto* info = reinterpret_cast<NMTVDISPINFO*>(header);
     if (info->item.mask & TVIF_CHILDREN) {
-        const FolderItemData* record = reinterpret_cast<const FolderItemData*>(info->item.lParam);
+        auto* record = reinterpret_cast<FolderItemData*>(info->item.lParam);
+        if (record != nullptr && record->subFoldersUnknown) {
+            if (HasSubFolder(record->path)) record->attributes |= SFGAO_HASSUBFOLDER;
+            record->subFoldersUnknown = false;
+        }
         info->item.cChildren = record != nullptr && (record->attributes & SFGAO_HASSUBFOLDER) ? 1 : 0;
     }
     *result = 0;

@@ -34,6 +34,9 @@ struct FolderItemData {
     int hasParent = 0;
     DWORD attributes = 0;
     int kind = kFolderKindOrdinary;
+    // Whether the folder has sub-folders of its own (SFGAO_HASSUBFOLDER) is found out the first time the tree
+    // asks, when the item is shown or expanded, so that listing a folder opens none of its sub-folders.
+    bool subFoldersUnknown = false;
 };
 
 // Where the tree starts: the desktop and home folders, the user's data folder (whose Trash is left out) and

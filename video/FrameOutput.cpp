@@ -231,8 +231,13 @@ void CFrameOutput::FillPreviewBuffer() {
 void CFrameOutput::FeedRecorder() {
     IFrameRecorder& recorder = FrameNeighbours::Recorder();
     if (!m_recording || !recorder.HasPutVideoData()) return;
-    FillPreviewBuffer();
-    if (recorder.PutVideoData(m_previewBuffer.data(), kPreviewLength) == -1) {
+    // The writer copies the picture it takes: at the preview's size the working picture goes as it is.
+    BYTE* picture = m_sourceBuffer.data();
+    if (m_outputWidth != kPreviewWidth || m_outputHeight != kPreviewHeight) {
+        FillPreviewBuffer();
+        picture = m_previewBuffer.data();
+    }
+    if (recorder.PutVideoData(picture, kPreviewLength) == -1) {
         // The abort releases the writer, and with it the recorder this step holds.
         FrameNeighbours::RenderPanel().AbortRecording();
         return;

@@ -7,12 +7,17 @@
 // for longer), and sound that arrives late or with gaps is padded with silence to the time it belongs at. At
 // the stop both streams are carried to the recording's end, so the video, the sound and the time recorded
 // agree. Paused time is left out. The exports may be called from the UI thread (pictures, control) and the
-// sound mix's thread (sound); one lock keeps them apart.
+// sound mix's thread (sound); one lock keeps them apart. A picture is only copied on the caller's thread: an
+// encoder thread of the writer scales and encodes it, so the frame tick does not wait for the encoder.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modules/common/ModuleExport.h"
@@ -44,8 +49,14 @@ int VideoBitRate(int quality) {
 constexpr std::int64_t kAudioGapMs = 100;
 constexpr std::int64_t kAudioCatchUpMs = 250;
 
+// Pictures waiting for the encoder thread at most; a picture beyond them waits until one is encoded, so a
+// slow encoder holds the tick back instead of losing frames or growing the queue.
+constexpr std::size_t kQueuedPictures = 4;
+
 class CVideoWriter {
 public:
+    ~CVideoWriter() { StopEncoder(); }
+
     void Reset() {
         CloseLocked();
         m_path.clear();
@@ -85,6 +96,12 @@ private:
     // Sends frame (null: flush) to the encoder and writes every packet it gives.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     bool EncodeAudioFromFifo(bool flush);
+    // The encoder thread: started by Open; StopEncoder lets it encode what is queued, then ends it.
+    void StartEncoder();
+    void StopEncoder();
+    void EncodeQueued();
+    // Scales one picture of the input size and encodes it as output frame pts; false when that fails.
+    bool EncodePicture(const std::uint8_t* data, std::int64_t pts);
     // Silence into the sound's queue, up to the given number of samples since the start.
     bool PadAudioTo(std::int64_t samples);
     // At the end: the last picture shown until the recording's end, and silence up to it.
@@ -110,7 +127,78 @@ private:
     bool m_clockStarted = false;
     std::uint64_t m_clockStartMs = 0;  // when the clock last started running
     std::int64_t m_clockBeforeMs = 0;  // the time recorded before that
+
+    // The format context and both encoders, shared by the encoder thread and the sound's caller. Taken
+    // after `lock` where both are held.
+    std::mutex m_codecLock;
+    struct Picture {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t pts = 0;
+    };
+    std::thread m_encoder;
+    std::mutex m_queueLock;
+    std::condition_variable m_queueChanged;
+    std::deque<Picture> m_queue;                  // pictures waiting, oldest first
+    std::vector<Picture> m_spare;                 // buffers to copy the next pictures into
+    std::size_t m_encoding = 0;                   // pictures taken off the queue and not yet given back
+    int m_pictureWidth = 0, m_pictureHeight = 0;  // the input size the scaler was made for
+    bool m_stopEncoder = false;
+    std::atomic<bool> m_encodeFailed{false};
 };
+
+void CVideoWriter::StartEncoder() {
+    m_stopEncoder = false;
+    m_encodeFailed = false;
+    m_queue.clear();
+    m_encoding = 0;
+    m_pictureWidth = m_inWidth;
+    m_pictureHeight = m_inHeight;
+    m_spare.assign(kQueuedPictures + 1, Picture{});
+    m_encoder = std::thread([this] { EncodeQueued(); });
+}
+
+void CVideoWriter::StopEncoder() {
+    if (!m_encoder.joinable()) return;
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_stopEncoder = true;
+    }
+    m_queueChanged.notify_all();
+    m_encoder.join();
+    m_spare.clear();
+}
+
+void CVideoWriter::EncodeQueued() {
+    std::unique_lock<std::mutex> queue(m_queueLock);
+    for (;;) {
+        m_queueChanged.wait(queue, [this] { return m_stopEncoder || !m_queue.empty(); });
+        if (m_queue.empty()) return;
+        Picture picture = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_encoding;
+        queue.unlock();
+        // After a failure the rest is dropped: the caller's next picture reports it.
+        if (!m_encodeFailed) {
+            std::lock_guard<std::mutex> codec(m_codecLock);
+            if (!EncodePicture(picture.bytes.data(), picture.pts)) m_encodeFailed = true;
+        }
+        queue.lock();
+        m_spare.push_back(std::move(picture));
+        --m_encoding;
+        m_queueChanged.notify_all();
+    }
+}
+
+bool CVideoWriter::EncodePicture(const std::uint8_t* data, std::int64_t pts) {
+    if (av_frame_make_writable(m_videoFrame.get()) < 0) return false;
+    // The rows arrive bottom-up: the last row is the top of the picture, read with a negative stride.
+    const int stride = m_pictureWidth * 3;
+    const std::uint8_t* top[1] = {data + std::int64_t(m_pictureHeight - 1) * stride};
+    const int strides[1] = {-stride};
+    sws_scale(m_scale.get(), top, strides, 0, m_pictureHeight, m_videoFrame->data, m_videoFrame->linesize);
+    m_videoFrame->pts = pts;
+    return Encode(m_video.get(), m_videoStream, m_videoFrame.get());
+}
 
 void CVideoWriter::StartClock() {
     if (m_clockRunning) return;
@@ -224,6 +312,7 @@ int CVideoWriter::Open() {
     m_clockRunning = false;
     m_clockStarted = false;
     m_clockBeforeMs = 0;
+    StartEncoder();
     return 0;
 }
 
@@ -298,6 +387,8 @@ void CVideoWriter::FinishStreams() {
 }
 
 void CVideoWriter::CloseLocked() {
+    // Every picture taken goes into the file before it ends.
+    StopEncoder();
     if (m_format != nullptr && m_format->pb != nullptr) {
         FinishStreams();
         // Whatever the encoders still hold goes into the file before its index is written.
@@ -332,19 +423,28 @@ int CVideoWriter::PutVideo(const std::uint8_t* data, int length) {
     // The output frame this picture's time falls in; the first picture opens the recording at frame 0.
     const std::int64_t frame = m_videoPts < 0 ? 0 : RecordedMs() * m_fps / 1000;
     if (frame <= m_videoPts) return 0;
-    if (av_frame_make_writable(m_videoFrame.get()) < 0) return -1;
-    // The rows arrive bottom-up: the last row is the top of the picture, read with a negative stride.
-    const int stride = m_inWidth * 3;
-    const std::uint8_t* top[1] = {data + std::int64_t(m_inHeight - 1) * stride};
-    const int strides[1] = {-stride};
-    sws_scale(m_scale.get(), top, strides, 0, m_inHeight, m_videoFrame->data, m_videoFrame->linesize);
-    m_videoFrame->pts = m_videoPts = frame;
-    return Encode(m_video.get(), m_videoStream, m_videoFrame.get()) ? 0 : -1;
+    if (m_encodeFailed) return -1;
+    Picture picture;
+    {
+        std::unique_lock<std::mutex> queue(m_queueLock);
+        m_queueChanged.wait(queue, [this] { return m_queue.size() + m_encoding < kQueuedPictures; });
+        picture = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    picture.bytes.assign(data, data + length);
+    picture.pts = m_videoPts = frame;
+    {
+        std::lock_guard<std::mutex> queue(m_queueLock);
+        m_queue.push_back(std::move(picture));
+    }
+    m_queueChanged.notify_all();
+    return 0;
 }
 
 int CVideoWriter::PutAudio(const std::uint8_t* data, int length) {
     if (!IsOpen() || !m_audio || data == nullptr || length < 0) return -1;
     if (!m_started || m_paused) return 0;
+    std::lock_guard<std::mutex> codec(m_codecLock);
     const int bytesPerSample = 2 * m_audioChannels;
     const int samples = length / bytesPerSample;
     if (samples == 0) return 0;

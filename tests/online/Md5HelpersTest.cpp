@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/Logger.h"
 #include "online/Md5Helpers.h"
@@ -61,6 +62,16 @@ TEST(Md5HelpersTest, FileDigestSizeAndRefusals) {
     ASSERT_TRUE(MD5File(CString(abc.string().c_str()).GetString(), value, &size));
     EXPECT_STREQ(value, "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(size, 3);
+    // Several of the reader's blocks and a tail: the same digest as the text of the same bytes.
+    const auto big = dir / "big.bin";
+    std::string bytes(3 * 65536 + 17, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7) % 26);
+    std::ofstream(big, std::ios::binary) << bytes;
+    char expected[40] = {};
+    MD5String(bytes.c_str(), expected);
+    ASSERT_TRUE(MD5File(CString(big.string().c_str()).GetString(), value, &size));
+    EXPECT_STREQ(value, expected);
+    EXPECT_EQ(size, static_cast<int>(bytes.size()));
 
     char untouched[40];
     std::memset(untouched, 'u', sizeof untouched);

@@ -213,6 +213,29 @@ TEST_F(FoldersDlgTest, HiddenFoldersAreListedTheTrashAndFilesAreNot) {
     });
 }
 
+// Whether a folder has folders of its own is found out when the tree first asks: a click where the expand
+// button is opens exactly the folders that have one to list.
+TEST_F(FoldersDlgTest, AClickOnTheButtonPlaceOpensOnlyAFolderWithFoldersToList) {
+    MakeFolders({"Desktop/Leaf", "Desktop/Parent/Child", "Desktop/OnlyTrash/.Trash", "Desktop/OnlyLink",
+                 "Desktop/Target"});
+    fs::create_directory_symlink(m_desktopDir / "Target", m_desktopDir / "OnlyLink/Link");
+    std::ofstream(m_desktopDir / "Leaf/file.txt") << "a file is no folder";
+    Run(CString(), [&](CFoldersDlg& dlg) {
+        CFoldersTreeCtrl& tree = dlg.GetTree();
+        const struct {
+            const char* name;
+            bool opens;
+        } cases[] = {{"Leaf", false}, {"Parent", true}, {"OnlyTrash", false}, {"OnlyLink", true}};
+        for (const auto& c : cases) {
+            const HTREEITEM item = ChildByText(tree, tree.GetRootItem(), c.name);
+            ASSERT_NE(item, nullptr) << c.name;
+            ClickExpandButton(tree, item);
+            EXPECT_EQ(IsExpanded(tree, item), c.opens) << c.name;
+            EXPECT_EQ(tree.GetChildItem(item) != nullptr, c.opens) << c.name;
+        }
+    });
+}
+
 TEST_F(FoldersDlgTest, TheComputerAndUnusableItemsKeepTheResult) {
     MakeFolders({"Desktop/Work", "Desktop/bad\xff\xfename"});
     const CString initial = Text(m_desktopDir / "Work");
