@@ -61,6 +61,13 @@ void CMyButsDlg::LoadButtons(CWnd* pParent, const wchar_t* iniFile, const wchar_
             LoadBitmap(resource, resource, folder, stateCount);
         }
         if (resource.IsEmpty()) continue;
+        // A picture drawn at another width than its cell keeps its ends (its frame) when the section names
+        // them; without them the whole cell repeats and the button's edge shows cut or doubled.
+        if (CStateBitmap* strip = FindBitmap(resource)) {
+            const int left = SkinReadInt(keysFile, section, L"LeftWidth", 0);
+            const int right = SkinReadInt(keysFile, section, L"RightWidth", 0);
+            if (left > 0 || right > 0) strip->SetCapWidths(left, right);
+        }
 
         auto button = std::make_unique<CSkinButton>();
         entry->x = SkinReadInt(keysFile, section, L"x", 0);

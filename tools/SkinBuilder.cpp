@@ -49,6 +49,10 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kAmber{236, 160, 40};
 }  // namespace palette
 
+// The ends of a framed button picture (its one-pixel frame and the gradient's edge) that stay whole when the
+// button is wider or narrower than the picture's cell; the middle repeats between them.
+const std::string kFramedEnds = "LeftWidth=3\nRightWidth=3\n";
+
 // The measures.
 namespace measure {
 constexpr int kFrame = 4;         // frame thickness on every side
@@ -751,7 +755,8 @@ std::string SetColorPageIni() {
            LayoutSection("SLID_DISCOLORATION", 48, 0, 96, 48, 0, 12, "LBX") +
            LayoutSection("STAT_PRPMPT", 8, 0, 8, 14, 0, 16, "LBX") +
            "[BT_DEFAULT]\nResource=ColorDefaultButton.bmp\nStatCnt=1\nx=88\ny=66\nWidth=80\nHeight=22\n"
-           "HasText=1\nHasLanguage=0\nAlign=RB\n\n";
+           "HasText=1\nHasLanguage=0\nAlign=RB\n" +
+           kFramedEnds + "\n";
 }
 
 // The text effect page: the text, the font and colour rows, the distance, mode and speed rows, the close box
@@ -1115,7 +1120,7 @@ std::string PageButtonSection(const std::string& name, const std::string& pictur
     return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) +
            "\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
            "\nHeight=" + std::to_string(h) + "\nHasText=" + (text ? "1" : "0") +
-           "\nHasLanguage=0\nAlign=LT\n\n";
+           "\nHasLanguage=0\nAlign=LT\n" + kFramedEnds + "\n";
 }
 
 std::string PictureOf(const std::string& section) {
@@ -1640,7 +1645,7 @@ std::string PageButtonSection(const std::string& name, const std::string& pictur
                               int w, const std::string& align) {
     return "[" + name + "]\nResource=" + picture + "\nStatCnt=" + std::to_string(states) +
            "\nx=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nWidth=" + std::to_string(w) +
-           "\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=" + align + "\n\n";
+           "\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=" + align + "\n" + kFramedEnds + "\n";
 }
 
 // The virtual-background page: the background list with its filter above the settings block (notes and
@@ -2409,7 +2414,7 @@ std::string LyricSettingsDlgIni() {
     for (int i = 0; i < 6; ++i)
         ini += PageButtonSection(templates[i], std::string(templates[i]) + ".bmp", 1, 84 + i * kTemplateW, 77,
                                  kTemplateW, kTemplateH, false);
-    ini += PageButtonSection("BTN_DOWNLOADFONT", "BaseSettingsButton.bmp", 1, 330, 174, 84, 22, true);
+    ini += PageButtonSection("BTN_DOWNLOADFONT", "BaseSettingsButton.bmp", 1, 330, 173, 84, 24, true);
     ini += Place("IDOK", "RB", 0, 0, 96, 12, 72, 26);
     ini += Place("IDCANCEL", "RB", 0, 0, 16, 12, 72, 26);
     return ini;
@@ -3084,7 +3089,8 @@ std::string Sections(const std::vector<Place>& places) {
 // A one-look picture button that draws its text, placed from the page's top-left corner.
 std::string TextButton(const std::string& section, int x, int y) {
     return "[" + section + "]\nResource=ColorDefaultButton.bmp\nStatCnt=1\nx=" + std::to_string(x) +
-           "\ny=" + std::to_string(y) + "\nWidth=80\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=LT\n\n";
+           "\ny=" + std::to_string(y) + "\nWidth=80\nHeight=22\nHasText=1\nHasLanguage=0\nAlign=LT\n" +
+           kFramedEnds + "\n";
 }
 
 // The beauty page: a check box and default button over each group of sliders, a label at each slider's ends,

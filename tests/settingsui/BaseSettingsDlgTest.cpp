@@ -9,6 +9,8 @@
 
 #include "core/RegistryFunctions.h"
 #include "platform/controls/Button.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "skin/SkinButton.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
@@ -268,6 +270,25 @@ TEST_F(BaseSettingsDlgTest, TheHelpLinkOpensOnlyAWebAddress) {
     EXPECT_NE(log.find("The help link is not a web address, not opened: file:///etc/passwd"),
               std::string::npos)
         << log;
+}
+
+// The page's buttons are narrower (更改) or as wide as their picture's cell: each shows its frame at both
+// ends, not a cut-off or repeated cell.
+TEST_F(BaseSettingsDlgTest, EachButtonShowsItsFrameAtBothEnds) {
+    CBaseSettingsDlg& page = OpenPage();
+    PumpInput();
+    for (const int id : {kOpenPicDir, kBrowsePic, kOpenLyricDir, kBrowseLyric}) {
+        CSkinButton* button = page.GetButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        CRect rect;
+        button->GetClientRect(&rect);
+        const int y = rect.Height() / 2;
+        const COLORREF left = ui::headless::WindowPixel(button->m_hWnd, 0, y);
+        const COLORREF face = ui::headless::WindowPixel(button->m_hWnd, 3, y);
+        ASSERT_NE(left, face) << id << ": no frame at the left end";
+        EXPECT_EQ(ui::headless::WindowPixel(button->m_hWnd, rect.Width() - 1, y), left) << id;
+        EXPECT_EQ(ui::headless::WindowPixel(button->m_hWnd, rect.Width() - 4, y), face) << id;
+    }
 }
 
 TEST_F(BaseSettingsDlgTest, Renders) {
