@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(files.begin(), files.end());
+    // Naming each input before it runs tells which one a report is about.
+    const bool verbose = std::getenv("VEXA_FUZZ_REPLAY_VERBOSE") != nullptr;
     for (const auto& file : files) {
+        if (verbose) std::fprintf(stderr, "replaying %s\n", file.c_str());
         std::ifstream in(file, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.eof() && in.fail()) {
