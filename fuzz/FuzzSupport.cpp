@@ -32,7 +32,14 @@ std::filesystem::path MakeSetting() {
     ::unsetenv("DISPLAY");
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    Root() = std::filesystem::temp_directory_path() / ("vexa-fuzz-" + std::to_string(::getpid()));
+    // Memory rather than disk where there is such a folder: readers that save sync their files.
+    std::error_code ec;
+    const std::filesystem::path memory("/dev/shm");
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+            ? memory
+            : std::filesystem::temp_directory_path();
+    Root() = base / ("vexa-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Root() / "config");
     std::filesystem::create_directories(Root() / "scratch");
     ::setenv("XDG_CONFIG_HOME", (Root() / "config").c_str(), 1);
