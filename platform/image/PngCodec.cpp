@@ -184,11 +184,29 @@ bool WritePng(png_structp png, png_infop info, const ImageView& view, bool withA
     return true;
 }
 
+// Whether every chunk before the first IDAT lies inside the data. libpng allocates and clears the length a
+// chunk claims before it finds the data missing, so a few bytes could otherwise cost a gigabyte; the chunks
+// after the pixels are never read here.
+bool ChunksBeforePixelsFit(const std::uint8_t* data, std::size_t size) {
+    std::size_t pos = 8;  // past the signature
+    while (size - pos >= 8) {
+        const std::uint64_t length = std::uint64_t(data[pos]) << 24 | std::uint64_t(data[pos + 1]) << 16 |
+                                     std::uint64_t(data[pos + 2]) << 8 | std::uint64_t(data[pos + 3]);
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0) return true;
+        // The chunk's data and its CRC.
+        if (length + 4 > size - pos - 8) return false;
+        pos += 8 + static_cast<std::size_t>(length) + 4;
+    }
+    return true;  // what ends inside a chunk header libpng reports itself
+}
+
 }  // namespace
 
 namespace detail {
 
 ImageStatus DecodePng(const std::uint8_t* data, std::size_t size, const LoadOptions& options, Picture& out) {
+    if (size < 8 || !ChunksBeforePixelsFit(data, size))
+        return ImageStatus::Fail(ImageError::Truncated, "data ends inside a PNG chunk");
     PngMessage message;
     PngHandles handles(false, &message);
     if (handles.info() == nullptr)

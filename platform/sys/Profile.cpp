@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/base/LastError.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/FileContents.h"
 
@@ -231,7 +232,12 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
     const bool gbkFile = invalidLine && !utf8Text;
     SplitLines<char>(body, [&](std::string_view line, const wchar_t* end) {
         if (gbkFile) {
-            addLine(text::GbkToWide(line), end, std::nullopt);
+            // A line that is not GBK either keeps its bytes: a save must not put what the decoder made of
+            // them in their place.
+            std::wstring wide = text::GbkToWide(line);
+            std::optional<std::string> raw;
+            if (text::WideToGbk(wide) != line) raw.emplace(line);
+            addLine(std::move(wide), end, std::move(raw));
         } else if (text::IsValidUtf8(line)) {
             addLine(text::Utf8ToWide(line), end, std::nullopt);
         } else {
@@ -262,6 +268,16 @@ std::string Serialize(const Document& doc) {
         out += text::WideToUtf8(line.end);
     }
     return out;
+}
+
+// Whether the bytes read back as the document's lines: a save is refused when they would not.
+bool ReadsBackAs(const std::string& bytes, const Document& doc) {
+    const std::shared_ptr<Document> back = Parse(bytes);
+    if (back->lines.size() != doc.lines.size()) return false;
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        if (back->lines[i].text != doc.lines[i].text || back->lines[i].end != doc.lines[i].end) return false;
+    }
+    return true;
 }
 
 const Section* FindSection(const Document& doc, std::wstring_view section) {
@@ -508,8 +524,19 @@ bool WriteString(const CString& path, const CString& section, const wchar_t* key
         SetLastError(ERROR_SUCCESS);
         return true;
     }
+    const std::string bytes = Serialize(*doc);
+    if (!ReadsBackAs(bytes, *doc)) {
+        // Leaving the file as it is beats turning it into another text (NUL bytes in an 8-bit file, for one,
+        // can make the saved file pass for UTF-16).
+        platform_log::Write(platform_log::Level::Error,
+                            "ini file %s is not written: the engine cannot save it so that it reads back as "
+                            "saved",
+                            file.c_str());
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
     sys::FileStamp stamp;
-    if (const int e = sys::ReplaceFileContents(file, Serialize(*doc), 0666, false, stamp)) {
+    if (const int e = sys::ReplaceFileContents(file, bytes, 0666, false, stamp)) {
         cache.Forget(file);
         // The folder is never created; a missing one is reported as the system reports it.
         if (e == ENOENT) {

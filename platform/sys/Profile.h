@@ -37,6 +37,8 @@ std::vector<CString> ReadSectionNames(const CString& path);
 // the value is written as a blank, so that no value can add lines of its own. False (with the last error set)
 // when the file cannot be written (ERROR_PATH_NOT_FOUND when its folder is missing), or for a key that the
 // format cannot hold (empty, with "=" or a line break, starting with ";" or "[": ERROR_INVALID_PARAMETER).
+// A file that would not read back as written (NUL bytes in an 8-bit file can make it pass for UTF-16) is left
+// untouched: false with ERROR_INVALID_DATA and an Error line.
 bool WriteString(const CString& path, const CString& section, const wchar_t* key, const wchar_t* value);
 // Drops every parsed copy (the next read parses again).
 void FlushCache();

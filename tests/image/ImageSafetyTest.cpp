@@ -246,3 +246,18 @@ TEST(ImageSafety, MalformedStructures) {
 }
 
 }  // namespace
+
+// A chunk before the pixels that claims far more than the data holds is refused before libpng allocates its
+// claimed length (a 111-byte file would otherwise cost a gigabyte).
+TEST(ImageSafety, PngChunkLongerThanTheDataFailsBeforeItIsAllocated) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+                 0,    0,   4,   0,   0,    0,    3,    1,    3, 0, 0, 0,  0x8E, 0x3A, 0x3C, 0x85};
+    // A text chunk of 1,096,026,149 bytes, then the data ends.
+    Append(png, {0x41, 0x54, 0x08, 0x25, 't', 'E', 'X', 't', 0, 0, 'I', 'E', 'N', 'D', 0xAE, 'B', '`', 0x82});
+    Picture p;
+    image::ImageStatus st;
+    const std::size_t bytes = testing_support::AllocatedBytesDuring(
+        [&] { st = image::LoadFromMemory(png.data(), png.size(), p, {}); });
+    EXPECT_EQ(st.error, ImageError::Truncated) << st.message;
+    EXPECT_LT(bytes, 1u << 20);
+}

@@ -268,6 +268,51 @@ TEST(Profile, OneLineThatIsNotUtf8LeavesTheRestOfTheFileAlone) {
     }
 }
 
+// What a save would turn into other text is never written so: bytes that are not GBK in a GBK file are kept
+// as they were, and a file whose save would read back as something else (NUL bytes in an 8-bit file that
+// would then pass for UTF-16) is left untouched.
+TEST(Profile, ASaveNeverTurnsTheFileIntoOtherText) {
+    const std::string gbkFile = "[A]\r\nk=" + text::WideToGbk(L"\u4f60\u597d") + "\r\nodd=\xFF\xFE\r\n";
+    std::string nulFile = "\r\xFF\xFE[";
+    for (int i = 0; i < 15; ++i) nulFile += std::string("\0A", 2);
+    nulFile += std::string(1, '\0');
+    struct Case {
+        const char* name;
+        std::string before;
+        const wchar_t* section;
+        bool written;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"bytes of neither encoding in a GBK file", gbkFile, L"A", true,
+         "[A]\r\nk=\xE4\xBD\xA0\xE5\xA5\xBD\r\nodd=\xFF\xFE\r\nnew=1\r\n"},
+        // Saved with a new section, the file would have an even length and pass for UTF-16.
+        {"NUL bytes in an 8-bit file", nulFile, L"AB", false, nulFile},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir / "a.ini";
+        WriteFileBytes(file, c.before);
+        CString oddBefore;
+        const bool hadOdd = profile::ReadString(PathOf(file), L"A", L"odd", oddBefore);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(profile::WriteString(PathOf(file), c.section, L"new", L"1"), c.written) << c.name;
+        EXPECT_EQ(ReadFileBytes(file), c.after) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << c.name;
+            continue;
+        }
+        profile::FlushCache();
+        CString value;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"A", L"new", value)) << c.name;
+        EXPECT_EQ(value.str(), L"1") << c.name;
+        EXPECT_TRUE(profile::ReadString(PathOf(file), L"A", L"k", value)) << c.name;
+        EXPECT_EQ(value.str(), L"\u4f60\u597d") << c.name;
+        EXPECT_EQ(profile::ReadString(PathOf(file), L"A", L"odd", value), hadOdd) << c.name;
+        EXPECT_EQ(value.str(), oddBefore.str()) << c.name;
+    }
+}
+
 TEST(Profile, RefusesWhatItCannotWrite) {
     TempDir dir;
     const fs::path inMissingFolder = dir / "missing" / "a.ini";

@@ -1,0 +1,7 @@
+// JPEG pictures of any content.
+#include "fuzz/PictureChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::CheckPicture(data, size, image::ImageFormat::Jpeg);
+    return 0;
+}
