@@ -123,8 +123,34 @@ const CMessageTable& CStaticEx::MessageTable() {
 LRESULT CStaticEx::OnFrame(WPARAM wParam, LPARAM) {
     if (wParam == 0) return 0;
     m_frame = AdoptFrameRef(wParam);
+    // A still picture arrives again on every tick; painting it again (a stretch of the whole picture and a
+    // copy to the screen) would be most of what the program does while nothing changes.
+    if (!FrameChangesPicture()) return 0;
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return 0;
+}
+
+bool CStaticEx::FrameChangesPicture() {
+    const VideoFrame* frame = m_frame.Get();
+    const BYTE* data = frame != nullptr ? frame->GetData() : nullptr;
+    const std::size_t size = data != nullptr ? frame->GetDataSize() : 0;
+    PaintedKey key;
+    if (data != nullptr) {
+        const BITMAPINFOHEADER& header = frame->GetHeader()->bmiHeader;
+        key.width = header.biWidth;
+        key.height = header.biHeight;
+        key.bits = header.biBitCount;
+    }
+    // What the paint draws beside the picture, when it changes without a message of its own.
+    key.recordSeconds = RenderNeighbours::Get().GetRecordSeconds();
+    key.adShown = RenderNeighbours::Get().IsAdShown();
+    const bool same = m_paintedValid && key == m_paintedKey && size == m_paintedPixels.size() &&
+                      (size == 0 || std::memcmp(m_paintedPixels.data(), data, size) == 0);
+    if (same) return false;
+    m_paintedKey = key;
+    m_paintedPixels.assign(data, data + size);
+    m_paintedValid = true;
+    return true;
 }
 
 LRESULT CStaticEx::OnFrameSize(WPARAM wParam, LPARAM lParam) {

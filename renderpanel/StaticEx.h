@@ -131,6 +131,19 @@ private:
     // The held frame's rows as a DIB can take them (padded when the width needs it); null when the frame
     // cannot be drawn.
     const BYTE* FrameRows(int& width, int& height);
+    // True when the held frame would paint something else than the last frame that asked for a paint; it
+    // then becomes that frame.
+    bool FrameChangesPicture();
+
+    // What a frame's paint depends on besides its pixels.
+    struct PaintedKey {
+        LONG width = 0;
+        LONG height = 0;
+        WORD bits = 0;
+        int recordSeconds = 0;
+        bool adShown = false;
+        bool operator==(const PaintedKey&) const = default;
+    };
 
     int m_hoverState = kHoverNone;
     VideoFrameRef m_frame;
@@ -166,4 +179,7 @@ private:
     double m_fullScreenScaleY = 0.0;
     float m_regionScale = 1.0f;
     std::vector<BYTE> m_paddedRows;
+    PaintedKey m_paintedKey;
+    std::vector<BYTE> m_paintedPixels;  // a copy: a tick's frame does not own its rows
+    bool m_paintedValid = false;
 };

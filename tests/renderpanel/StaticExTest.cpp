@@ -4,6 +4,7 @@
 // full screen, the frame copy and the JPEG save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -172,6 +173,64 @@ TEST_F(StaticExTest, PostedFramesPaintAndTheLastShareIsReleased) {
     // A null frame message changes nothing.
     SendMessage(preview.m_hWnd, WM_USER_PREVIEW_FRAME, 0, 0);
     EXPECT_FALSE(preview.GetFrame().IsEmpty());
+}
+
+// A still picture comes again on every tick: the same pixels ask for no paint, while anything the paint
+// would draw differently does - even when the tick's frame reuses one buffer for new pixels.
+TEST_F(StaticExTest, OnlyAFrameThatChangesThePictureAsksForAPaint) {
+    const struct {
+        const char* what;
+        int width;
+        COLORREF (*colour)(int, int);
+        int seconds;
+        bool adShown;
+        bool paints;
+    } cases[] = {
+        {"the same pixels again", 480, Green, 0, false, false},
+        {"other pixels", 480, Halves, 0, false, true},
+        {"another size", 320, Green, 0, false, true},
+        {"the recording clock moved", 480, Green, 7, false, true},
+        {"the advert's close button came", 480, Green, 0, true, true},
+    };
+    CStaticEx& preview = Make();
+    // Hands the preview its frame message alone: a paint it asks for stays pending, to be seen.
+    const auto deliver = [&](VideoFrameRef frame) {
+        ASSERT_TRUE(PostFrameRef(preview.m_hWnd, WM_USER_PREVIEW_FRAME, std::move(frame)));
+        MSG msg;
+        while (PeekMessage(&msg, preview.m_hWnd, WM_USER_PREVIEW_FRAME, WM_USER_PREVIEW_FRAME, PM_REMOVE))
+            DispatchMessage(&msg);
+    };
+    for (const auto& c : cases) {
+        m_spy.seconds = 0;
+        m_spy.adShown = false;
+        Show(MakeFrame(480, 360, Green));
+        ASSERT_FALSE(GetUpdateRect(preview.m_hWnd, nullptr, FALSE)) << c.what;
+        m_spy.seconds = c.seconds;
+        m_spy.adShown = c.adShown;
+        deliver(MakeFrame(c.width, 360, c.colour));
+        EXPECT_EQ(GetUpdateRect(preview.m_hWnd, nullptr, FALSE) != FALSE, c.paints) << c.what;
+    }
+
+    // One buffer that a tick's frame points at, rewritten between ticks.
+    m_spy.seconds = 0;
+    m_spy.adShown = false;
+    std::vector<BYTE> rows(480 * 360 * 3, 40);
+    const auto frameOver = [&] {
+        BITMAPINFO header{};
+        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        header.bmiHeader.biWidth = 480;
+        header.bmiHeader.biHeight = 360;
+        header.bmiHeader.biPlanes = 1;
+        header.bmiHeader.biBitCount = 24;
+        auto* frame = new VideoFrame(false);
+        frame->SetHeader(header).SetData(rows.data()).SetDataSize(static_cast<DWORD>(rows.size()));
+        return VideoFrameRef(frame);
+    };
+    Show(frameOver());
+    std::fill(rows.begin(), rows.begin() + 3, BYTE{200});
+    deliver(frameOver());
+    EXPECT_TRUE(GetUpdateRect(preview.m_hWnd, nullptr, FALSE)) << "new pixels in the same buffer";
+    EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
 }
 
 TEST_F(StaticExTest, WithoutAFrameTheDefaultPictureShowsAndNoClock) {
