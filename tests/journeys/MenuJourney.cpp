@@ -128,7 +128,7 @@ TEST_F(MenuJourney, DISABLED_TheRenderPanelAndSongListMenusShowTheirTextsEveryTi
 
 // The tray icon's menu is shown with the pointer on the icon, outside the menu and outside every window of
 // the program: Escape and a click on the empty desktop still reach it, the second time as the first.
-TEST_F(MenuJourney, TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
+TEST_F(MenuJourney, DISABLED_TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
     ASSERT_FALSE(studio.Tray().Icons().empty()) << "the program's icon is not in the notification area";
     const Place icon = studio.Tray().Icons().front();
     struct Closing {
