@@ -216,9 +216,14 @@ BOOL TranslateKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
         return msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP ? TRUE : FALSE;
     }
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    const bool caps = (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+    // The modifiers as the queue's messages left them, up to this key: what the display holds now may
+    // already be a later key's (typing runs ahead of the thread that translates it), so GetKeyState, which
+    // counts keys held on the display, would shift the wrong letter.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    const bool shift = (keys[VK_SHIFT] & 0x80) != 0;
+    const bool ctrl = (keys[VK_CONTROL] & 0x80) != 0;
+    const bool caps = (keys[VK_CAPITAL] & 0x01) != 0;
     const wchar_t ch = CharOfKey(static_cast<int>(msg.wParam), shift, ctrl, caps);
     if (ch)
         PostMessage(msg.hwnd, msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),

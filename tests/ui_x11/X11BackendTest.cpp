@@ -6,11 +6,14 @@
 // WM_DROPFILES, and clicks, focus changes and moves made while the UI thread is busy are read at
 // once and cooked later (the clicks with the headless driver's results).
 #include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "platform/sys/FileUri.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/DragDrop.h"
+#include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Keyboard.h"
@@ -37,6 +41,7 @@
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/X11GlobalKeys.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -534,6 +539,75 @@ TEST_F(X11BackendTest, TypedTextComesThroughTheInputMethodOnce) {
         }
         EXPECT_EQ(chars, c.chars);
     }
+}
+
+// Typing runs ahead of the thread that turns keys into characters, and the whole display's keys are
+// observed (for the hot keys): while a letter typed earlier waits to be translated, Shift may already be
+// held for a later one. Each letter comes out as it was typed, shifted or not.
+TEST_F(X11BackendTest, FastTypingShiftsOnlyTheLettersTypedWithShift) {
+    OpenBackend();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shiftHeld = false;
+    ui::SetGlobalKeyObserver([&](const ui::GlobalKeyEvent& event) {
+        std::lock_guard lock(mutex);
+        if (event.virtualKey == VK_SHIFT) shiftHeld = event.down;
+        changed.notify_all();
+    });
+    ASSERT_TRUE(ui::InstallX11GlobalKeys(m_server.Display().c_str()));
+    const Demo demo = MakeDemo();
+    Settle();
+    SetFocus(demo.top);
+    XSetInputFocus(m_peer, XOf(demo.top), RevertToNone, CurrentTime);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    PumpTranslating();
+    Recorder::Get().Clear();
+
+    const auto key = [&](KeySym keysym, bool down) {
+        XTestFakeKeyEvent(m_peer, XKeysymToKeycode(m_peer, keysym), down ? True : False, CurrentTime);
+    };
+    const auto type = [&](const std::string& letters) {
+        for (const char letter : letters) {
+            const bool upper = letter >= 'A' && letter <= 'Z';
+            const KeySym keysym = static_cast<KeySym>(upper ? letter - 'A' + 'a' : letter);
+            if (upper) key(XK_Shift_L, true);
+            key(keysym, true);
+            key(keysym, false);
+            if (upper) key(XK_Shift_L, false);
+        }
+        XSync(m_peer, False);
+    };
+    // What was typed, as the focus window's characters once the UI thread has caught up.
+    const auto text = [&] {
+        m_backend->Sync();
+        PumpTranslating();
+        std::wstring chars;
+        for (const Call& call : Recorder::Get().Calls()) {
+            if (call.message == WM_CHAR && call.hwnd == demo.top)
+                chars.push_back(static_cast<wchar_t>(call.wParam));
+        }
+        return chars;
+    };
+
+    // The burst is typed while the UI thread is away; Shift goes down for the next letter before it is back.
+    type("Studio");
+    key(XK_Shift_L, true);
+    XSync(m_peer, False);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return shiftHeld; }))
+            << "the display's Shift was not observed";
+    }
+    EXPECT_EQ(text(), L"Studio") << "a letter typed before Shift was pressed came out shifted";
+    key(XK_c, true);
+    key(XK_c, false);
+    key(XK_Shift_L, false);
+    type("am");
+    EXPECT_EQ(text(), L"StudioCam");
+
+    ui::RemoveX11GlobalKeys();
+    ui::SetGlobalKeyObserver(nullptr);
 }
 
 TEST_F(X11BackendTest, DeleteWindowFromTheWindowManagerClosesTheWindow) {
