@@ -62,6 +62,13 @@ void RunLyricDownload(const std::shared_ptr<LyricDownloadJob>& job) {
             job->result = kDownloadReadFailed;
             break;
     }
+    // A lyric may be large: it is saved and parsed here rather than on the UI thread.
+    if (job->hasData && !LooksLikeHtml(job->bytes.data(), job->bytes.size()) && !job->cancel.load() &&
+        !job->target.IsEmpty()) {
+        const std::vector<BYTE> bytes(job->bytes.begin(), job->bytes.end());
+        job->saved = WriteFileReplacing(job->target, bytes);
+        if (job->saved && !job->cancel.load()) LoadIntoLyricManager(job->target, job->type, job->owner);
+    }
     const HWND owner = job->owner;
     const bool answer = job->wantAnswer.load() != 0;
     {
@@ -70,6 +77,15 @@ void RunLyricDownload(const std::shared_ptr<LyricDownloadJob>& job) {
     }
     job->ended.notify_all();
     if (answer) ::PostMessage(owner, WM_USER_LYRIC_DOWNLOADED, 0, 0);
+}
+
+void LoadIntoLyricManager(const CString& path, int type, HWND owner) {
+    if (CLyricMgr::Exists() == 0) return;
+    if (type == kLyricTypeLrc) {
+        CLyricMgr::Instance()->LoadLrcFile(path);
+    } else {
+        CLyricMgr::Instance()->LoadLyricFile(path, owner, type);
+    }
 }
 
 }  // namespace lyrictools
@@ -491,6 +507,8 @@ void CSearchLrcDlg::DownloadRow(int row, int column) {
     m_job = std::make_shared<lyrictools::LyricDownloadJob>();
     m_job->url = result.url.ToUtf8();
     m_job->owner = m_hWnd;
+    m_job->target = m_targetPath;
+    m_job->type = m_chosenType;
     GetDlgItem(kSearch)->EnableWindow(FALSE);
     ClearResults();
     m_markedRow = -1;
@@ -520,23 +538,11 @@ LRESULT CSearchLrcDlg::OnDownloaded(WPARAM, LPARAM) {
         return 0;
     }
     StopLoading();
-    const std::vector<BYTE> bytes(job->bytes.begin(), job->bytes.end());
-    if (!WriteFileReplacing(m_targetPath, bytes)) return 0;
-    LoadIntoLyricManager(m_targetPath, m_chosenType);
-    PostLyricFound(m_targetPath);
+    if (!job->saved) return 0;
+    RedrawDesktopLyrics(job->type == lyrictools::kLyricTypeLrc);
+    PostLyricFound(job->target);
     CloseSearch();
     return 0;
-}
-
-void CSearchLrcDlg::LoadIntoLyricManager(const CString& path, int type) {
-    const bool manager = CLyricMgr::Exists() != 0;
-    if (type == lyrictools::kLyricTypeLrc) {
-        if (manager) CLyricMgr::Instance()->LoadLrcFile(path);
-        RedrawDesktopLyrics(true);
-    } else {
-        if (manager) CLyricMgr::Instance()->LoadLyricFile(path, m_hWnd, type);
-        RedrawDesktopLyrics(false);
-    }
 }
 
 LRESULT CSearchLrcDlg::OnLocalAdd(WPARAM, LPARAM) {
@@ -550,7 +556,8 @@ LRESULT CSearchLrcDlg::OnLocalAdd(WPARAM, LPARAM) {
                 CMessageBoxEx::Show(m_hWnd, L"未知歌词格式,无法播放!", LoadResString(638),
                                     MB_ICONEXCLAMATION);
             } else {
-                LoadIntoLyricManager(path, type);
+                lyrictools::LoadIntoLyricManager(path, type, m_hWnd);
+                RedrawDesktopLyrics(type == lyrictools::kLyricTypeLrc);
                 if (type == lyrictools::kLyricTypeLrc || CLyricMgr::Exists() != 0) PostLyricFound(path);
             }
         }

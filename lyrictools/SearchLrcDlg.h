@@ -6,8 +6,10 @@
 //
 // Threads: the lookup runs on its HttpRequestTask's worker; the download runs on its own thread, which
 // shares only a LyricDownloadJob with the dialog: the dialog reads the job's outcome after the thread's
-// message, or after it has ended. Destroying the dialog cancels the download and waits for it up to 2000 ms;
-// a thread still running then keeps its own share of the job, so nothing is freed under it. UI thread.
+// message, or after it has ended. A good download is saved and handed to the lyric manager on that thread
+// too, so that a large lyric is parsed there and the UI thread only shows the outcome. Destroying the dialog
+// cancels the download and waits for it up to 2000 ms; a thread still running then keeps its own share of the
+// job, so nothing is freed under it. UI thread.
 #pragma once
 
 #include <atomic>
@@ -50,6 +52,9 @@ namespace lyrictools {
 struct LyricDownloadJob {
     std::string url;
     HWND owner = nullptr;
+    // Where a good download is saved, and its lyric type, by which the lyric manager loads it.
+    CString target;
+    int type = kLyricTypeEmpty;
     std::atomic<bool> cancel{false};
     // 0 once the dialog is going: the thread then posts nothing.
     std::atomic<int> wantAnswer{1};
@@ -57,6 +62,8 @@ struct LyricDownloadJob {
     int result = lyricsearchid::kDownloadNone;
     std::string bytes;
     bool hasData = false;
+    // The download was a lyric (not an error page) and was written to target, then loaded.
+    bool saved = false;
     // Set last by the thread, under the lock.
     std::mutex lock;
     std::condition_variable ended;
@@ -65,8 +72,14 @@ struct LyricDownloadJob {
     bool WaitEnded(int ms);
 };
 
-// The download thread's body: 5000 ms to connect, 3000 ms without a byte at most.
+// The download thread's body: 5000 ms to connect, 3000 ms without a byte at most. A lyric that arrived is
+// saved to the job's target and loaded into the lyric manager (when one runs) before the dialog is told;
+// nothing is saved once the job is cancelled.
 void RunLyricDownload(const std::shared_ptr<LyricDownloadJob>& job);
+
+// Has the lyric manager, when one runs, load the lyric file of the type (its parse runs on the calling
+// thread); owner is the window a ksc or timed-text load reports to.
+void LoadIntoLyricManager(const CString& path, int type, HWND owner);
 
 }  // namespace lyrictools
 
@@ -122,7 +135,6 @@ private:
     void StopDownloadThread();
     void CloseSearch();
     void PostLyricFound(const CString& path);
-    void LoadIntoLyricManager(const CString& path, int type);
 
     void OnSearch();
     void OnListDoubleClick(NMHDR* header, LRESULT* result);

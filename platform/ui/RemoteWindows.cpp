@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -471,12 +472,13 @@ Links& PeerLinks() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Incoming: the listening socket, one thread per connection, and one thread that answers finished sends.
+// Incoming: the listening socket, a reading and a writing thread per connection, and one thread that answers
+// finished sends.
 
 class Connection;
 
 // Messages sent from outside wait in their window's queue; when one finishes, its record wakes this pump,
-// which writes the answer.
+// which queues the answer on its connection.
 class ReplyPump {
 public:
     ReplyPump() : m_notify(std::make_shared<ThreadQueue>(0)) {
@@ -509,26 +511,88 @@ private:
     std::thread m_thread;
 };
 
+// One peer's connection: a thread that reads its requests and a thread that writes its answers from a queue
+// of their own, so that a peer which stops reading holds up only itself. Its answers wait in the queue while
+// its socket is full; once more than kMaxQueuedReplies wait, the peer is taken for one that does not read and
+// is dropped.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(sys::UnixSocket socket, pid_t pid, ReplyPump& pump)
         : m_channel(std::move(socket), pid), m_pid(pid), m_pump(pump) {}
-    ~Connection() {
-        if (m_thread.joinable()) m_thread.join();
-    }
-    // The publisher keeps the connection until it has joined its thread.
+    ~Connection() { Join(); }
+    // The publisher keeps the connection until it has joined its threads.
     void Start() {
+        m_writer = std::thread([this] { WriteReplies(); });
         m_thread = std::thread([this] { Run(); });
     }
-    void Close() { m_channel.Socket().Shutdown(); }
-    bool Finished() const { return m_finished; }
+    void Close() { Drop(); }
+    bool Finished() const { return m_readerDone && m_writerDone; }
     pid_t Pid() const { return m_pid; }
     void Join() {
         if (m_thread.joinable()) m_thread.join();
+        if (m_writer.joinable()) m_writer.join();
     }
-    bool Write(const std::string& frame) { return m_channel.Write(frame); }
+    // Queues an answer for the writing thread; never waits for the peer.
+    void Write(std::string frame) {
+        {
+            std::lock_guard lock(m_outMutex);
+            if (m_closing) return;
+            if (m_out.size() < ui::kMaxQueuedReplies) {
+                m_out.push_back(std::move(frame));
+                m_outChanged.notify_one();
+                return;
+            }
+        }
+        platform_log::Write(Level::Error,
+                            "Process %d does not read the answers to its window requests; closing its "
+                            "connection.",
+                            static_cast<int>(m_pid));
+        Drop();
+    }
 
 private:
+    // Ends the connection at once: the answers that wait are dropped, and a write blocked on a peer that does
+    // not read returns.
+    void Drop() {
+        {
+            std::lock_guard lock(m_outMutex);
+            m_closing = true;
+            m_out.clear();
+        }
+        m_outChanged.notify_all();
+        m_channel.Socket().Shutdown();
+    }
+    // Takes no more answers; the writer closes the socket once the ones that wait are written.
+    void CloseAfterAnswers() {
+        {
+            std::lock_guard lock(m_outMutex);
+            m_closing = true;
+        }
+        m_outChanged.notify_all();
+    }
+
+    void WriteReplies() {
+        std::unique_lock lock(m_outMutex);
+        for (;;) {
+            m_outChanged.wait(lock, [this] { return m_closing || !m_out.empty(); });
+            if (m_out.empty()) break;
+            const std::string frame = std::move(m_out.front());
+            m_out.pop_front();
+            lock.unlock();
+            const bool written = m_channel.Write(frame);
+            lock.lock();
+            if (!written) {
+                m_closing = true;
+                m_out.clear();
+                break;
+            }
+        }
+        lock.unlock();
+        // Done before the socket closes, as the reader is (see Run).
+        m_writerDone = true;
+        m_channel.Socket().Shutdown();
+    }
+
     void Run() {
         std::optional<ui::wire::Hello> hello = ReadHello(m_channel);
         if (hello && hello->processId == static_cast<std::uint32_t>(m_pid)) {
@@ -545,8 +609,8 @@ private:
         }
         // Finished before the socket closes, so that a peer which sees it close and connects again is not
         // counted twice.
-        m_finished = true;
-        m_channel.Socket().Shutdown();
+        m_readerDone = true;
+        CloseAfterAnswers();
     }
 
     // A parameter as the receiver reads it.
@@ -600,7 +664,7 @@ private:
                                                         request->className ? cls.c_str() : nullptr,
                                                         request->title ? title.c_str() : nullptr);
                 }
-                (void)Write(ui::wire::Encode(
+                Write(ui::wire::Encode(
                     ui::wire::FindReply{request->id, reinterpret_cast<std::uintptr_t>(found)}));
                 return true;
             }
@@ -613,7 +677,7 @@ private:
                     reply.threadId = ::GetWindowThreadProcessId(hwnd, nullptr);
                     reply.alive = reply.threadId != 0;
                 }
-                (void)Write(ui::wire::Encode(reply));
+                Write(ui::wire::Encode(reply));
                 return true;
             }
             case ui::wire::Kind::Post: {
@@ -663,7 +727,7 @@ private:
                     reply.result = static_cast<std::int64_t>(
                         reinterpret_cast<std::uintptr_t>(::GetProp(hwnd, name.c_str())));
                 }
-                (void)Write(ui::wire::Encode(reply));
+                Write(ui::wire::Encode(reply));
                 return;
             case ui::wire::CallKind::ShowWindow:
                 if (call.argument < SW_HIDE || call.argument > SW_FORCEMINIMIZE) {
@@ -687,7 +751,7 @@ private:
             if (!sent) reply.error = ERROR_INVALID_WINDOW_HANDLE;
         }
         if (!sent) {
-            (void)Write(ui::wire::Encode(reply));
+            Write(ui::wire::Encode(reply));
             return;
         }
         m_pump.Add(weak_from_this(), call.id, std::move(sent));
@@ -697,7 +761,7 @@ private:
         const ui::wire::Message& m = send.message;
         DWORD error = 0;
         if (!Admit(m, send.copyData.has_value(), &error)) {
-            (void)Write(ui::wire::Encode(ui::wire::SendReply{send.id, error, 0}));
+            Write(ui::wire::Encode(ui::wire::SendReply{send.id, error, 0}));
             return;
         }
         const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window));
@@ -721,7 +785,7 @@ private:
         std::shared_ptr<SentMessage> sent = ui::detail::QueueSendFromOutside(
             hwnd, m.message, Param(m.wParam, m.wKind), lParam, m_pump.Notify(), std::move(data));
         if (!sent) {
-            (void)Write(ui::wire::Encode(ui::wire::SendReply{send.id, ERROR_INVALID_WINDOW_HANDLE, 0}));
+            Write(ui::wire::Encode(ui::wire::SendReply{send.id, ERROR_INVALID_WINDOW_HANDLE, 0}));
             return;
         }
         m_pump.Add(weak_from_this(), send.id, std::move(sent));
@@ -732,7 +796,13 @@ private:
     std::uint64_t m_peerInstance = 0;
     ReplyPump& m_pump;
     std::thread m_thread;
-    std::atomic<bool> m_finished{false};
+    std::thread m_writer;
+    std::atomic<bool> m_readerDone{false};
+    std::atomic<bool> m_writerDone{false};
+    std::mutex m_outMutex;
+    std::condition_variable m_outChanged;
+    std::deque<std::string> m_out;
+    bool m_closing = false;
 };
 
 void ReplyPump::Run() {
@@ -755,7 +825,7 @@ void ReplyPump::Run() {
             ui::wire::SendReply reply{p.id, 0, static_cast<std::int64_t>(p.sent->result)};
             if (p.sent->dropped)
                 reply.error = p.sent->failure ? p.sent->failure : ERROR_INVALID_WINDOW_HANDLE;
-            (void)connection->Write(ui::wire::Encode(reply));
+            connection->Write(ui::wire::Encode(reply));
         }
     }
 }
@@ -824,9 +894,9 @@ private:
                                     static_cast<unsigned>(uid), static_cast<int>(pid));
                 continue;
             }
-            // Each connection costs a thread; a process of ours needs one, so one that opens more than a few
-            // is refused until some of its connections end. Only this thread adds connections, so the count
-            // still holds when the connection is added below.
+            // Each connection costs two threads; a process of ours needs one connection, so one that opens
+            // more than a few is refused until some of its connections end. Only this thread adds
+            // connections, so the count still holds when the connection is added below.
             if (OpenConnectionsOf(pid) >= ui::kMaxConnectionsPerPeer) {
                 if (pid != lastRefused) {
                     platform_log::Write(Level::Error,

@@ -14,7 +14,9 @@
 // messages cross as numbers, and the receiver takes only those that the target window's class names
 // (ui::AcceptMessagesFromOutside), standard ones included. Every connection is checked for the peer's user id
 // (SO_PEERCRED) before anything is read from it, and one process may hold no more than
-// kMaxConnectionsPerPeer connections at once (more are closed unanswered). A frame is read in steps as its
+// kMaxConnectionsPerPeer connections at once (more are closed unanswered). Each connection's answers leave
+// from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
+// kMaxQueuedReplies answers wait is dropped. A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.
 //
@@ -44,6 +46,9 @@ namespace ui {
 constexpr std::size_t kRemoteReadStep = 64 * 1024;
 // Connections one process (told by SO_PEERCRED) may hold to this one at once.
 constexpr std::size_t kMaxConnectionsPerPeer = 4;
+// Answers that may wait for one connection's peer to read them before the peer is dropped. A peer of ours
+// asks one thing at a time per thread, so only a peer that sends and never reads comes near it.
+constexpr std::size_t kMaxQueuedReplies = 256;
 
 // How long, in real milliseconds, a frame that has begun may take to arrive whole (10 s unless changed);
 // returns the previous value. For tests, which shorten it.

@@ -1,9 +1,11 @@
 // The lyric search with the default skin against the local double of the service: replies read into rows
 // and the nothing-found layouts, the lookup's form, downloads written into the lyric folder and announced,
-// error pages and refused connections told in the status line, a hostile song name kept in the folder, the
-// local add, and destroying the dialog while a download is held. Rendered with rows and empty.
+// error pages and refused connections told in the status line, a hostile song name kept in the folder, a
+// large lyric parsed on the download's thread, the local add, and destroying the dialog while a download is
+// held. Rendered with rows and empty.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +40,12 @@ class SearchNeighbours : public ILyricNeighbours, public lyrictools::ILyricToolN
 public:
     HWND GetRightPanelWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }
+    // The lyric manager asks for the current song when it loads an LRC file: the thread it asks from is the
+    // thread that parses.
+    bool GetCurrentSong(CString&, CString&) override {
+        songAskedOn = GetCurrentThreadId();
+        return false;
+    }
     bool ChooseLyricFile(CWnd*, const wchar_t*, CString& path) override {
         if (chosen.IsEmpty()) return false;
         path = chosen;
@@ -46,6 +54,7 @@ public:
     HWND panel = nullptr;
     HWND tabBar = nullptr;
     CString chosen;
+    std::atomic<DWORD> songAskedOn{0};
 };
 
 class SearchLrcDlgTest : public skintest::SkinUiTest {
@@ -271,6 +280,36 @@ TEST_F(SearchLrcDlgTest, ADownloadIsWrittenIntoTheLyricFolderAndAnnounced) {
     EXPECT_EQ(fs::path(dlg.TargetPath().ToUtf8()).filename().string(),
               CString(L"..／..／歌-人.lrc").ToUtf8());
     EXPECT_EQ(found.size(), 2u);
+}
+
+// A downloaded lyric, up to the size a download may have, is saved and parsed on the download's thread: when
+// the dialog hears of it the lyric manager already holds its lines, and the dialog's own thread parsed
+// nothing.
+TEST_F(SearchLrcDlgTest, ADownloadedLyricIsParsedOnTheDownloadThreadNotTheDialogs) {
+    std::string lyric = "[00:01.00]first\r\n[00:03.00]second\r\n";
+    // Lines without a tag, which the parser reads through and drops, make it a large download.
+    while (lyric.size() < 4 * 1024 * 1024) lyric += "no tag on this line, only words to read past\r\n";
+    m_service.On("/big.lrc", FakeService::Reply::Ok(lyric));
+    const HWND owner = uitest::MakeWindow();
+    CLyricMgr* manager = CLyricMgr::Instance();
+    // A lyric load for a window makes it the manager's owner, as playing a song does; this one finds no file.
+    manager->LoadLyricFile(L"/no/such/lyric.ksc", owner, LYRIC_FORMAT_KSC);
+    ASSERT_EQ(manager->GetOwner(), owner);
+
+    CSearchLrcDlg& dlg = Open();
+    dlg.SetSongAndSearch(L"歌", L"", L"f.mp3",
+                         CString(("LrcPath=" + m_service.Url("/big.lrc") + ";").c_str()), 1);
+    dlg.DownloadRow(0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return closes == 1; }));
+    EXPECT_EQ(ReadFile(dlg.TargetPath()), lyric);
+    ASSERT_EQ(found.size(), 1u);
+    const std::vector<LyricLine> lines = manager->GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].GetText(), CString(L"second"));
+    EXPECT_NE(m_neighbours.songAskedOn.load(), 0u) << "the LRC was not loaded";
+    EXPECT_NE(m_neighbours.songAskedOn.load(), GetCurrentThreadId()) << "parsed on the dialog's thread";
+    CLyricMgr::Release();
+    DestroyWindow(owner);
 }
 
 // With no lookup host configured (the default) a search asks nothing and says plainly that no service is

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -509,6 +510,8 @@ public:
         char byte;
         return m_socket.ReadSome(&byte, 1, timeoutMs) == 0;
     }
+    // Waits up to timeoutMs for bytes to read or the end of the stream.
+    bool ReadableWithin(int timeoutMs) { return m_socket.WaitReadable(timeoutMs); }
     // Says no more; the other side sees the end of the stream.
     void EndWriting() { ::shutdown(m_socket.Fd(), SHUT_WR); }
 
@@ -818,6 +821,84 @@ TEST_F(PublishedHereTest, AFrameInPiecesIsReadWhole) {
     EXPECT_EQ(reply->error, ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(raw.Find("NoSuchClass"), 0u);
     EXPECT_FALSE(raw.ClosedWithin(0));
+}
+
+// A window of the recording class that takes WM_USER + 103 from outside, on a thread of its own that runs
+// its messages until the object goes.
+class WindowOnItsOwnThread {
+public:
+    WindowOnItsOwnThread() {
+        const UINT taken[] = {WM_USER + 103};
+        (void)ui::AcceptMessagesFromOutside(uitest::kClassName, taken, std::size(taken));
+        std::promise<HWND> made;
+        std::future<HWND> window = made.get_future();
+        m_thread = std::thread([this, &made] {
+            m_threadId = GetCurrentThreadId();
+            made.set_value(uitest::MakeWindow());
+            MSG msg{};
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+            ui::DestroyThreadMessageQueue();
+        });
+        m_window = window.get();
+    }
+    ~WindowOnItsOwnThread() {
+        (void)PostThreadMessage(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    std::uint64_t Handle() const { return reinterpret_cast<std::uintptr_t>(m_window); }
+
+private:
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+    HWND m_window = nullptr;
+};
+
+// A peer that sends request after request and never reads an answer: its answers pile up behind its full
+// socket until it is dropped, and another peer that asks behind all of them is still answered.
+TEST_F(PublishedHereTest, APeerThatNeverReadsItsAnswersIsDroppedAndOthersAreStillAnswered) {
+    WindowOnItsOwnThread window;
+    ASSERT_NE(window.Handle(), 0u);
+    ASSERT_TRUE(ui::PublishWindows());
+    RawConnection flooder(SocketPathOf(::getpid()));
+    ASSERT_TRUE(flooder.Greet());
+    RawConnection other(SocketPathOf(::getpid()));
+    ASSERT_TRUE(other.Greet());
+
+    // Far more answers than the socket's buffer and the queue behind it hold together. The flooder may be
+    // dropped before it has written them all.
+    constexpr int kFlood = 20000;
+    ui::wire::Send send;
+    send.message.window = window.Handle();
+    send.message.message = WM_USER + 103;
+    int written = 0;
+    for (send.id = 1; written < kFlood && flooder.Write(ui::wire::Encode(send)); ++send.id) ++written;
+    EXPECT_GT(written, static_cast<int>(ui::kMaxQueuedReplies));
+
+    send.id = 777777;
+    ASSERT_TRUE(other.Write(ui::wire::Encode(send)));
+    // The limit only keeps a broken build (which never answers) from waiting for ever.
+    ASSERT_TRUE(other.ReadableWithin(60000));
+    ui::wire::Header header;
+    std::string payload;
+    ASSERT_TRUE(other.Read(&header, &payload));
+    const auto reply = ui::wire::DecodeSendReply(payload);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->id, 777777u);
+    EXPECT_EQ(reply->error, 0u);
+    EXPECT_FALSE(other.ClosedWithin(0));
+
+    // The flooder gets what was already on its way, then the end of the stream: far from every answer.
+    std::size_t answers = 0;
+    bool ended = false;
+    while (!ended && flooder.ReadableWithin(60000)) {
+        if (!flooder.Read(&header, &payload)) {
+            ended = true;
+        } else {
+            ++answers;
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_LT(answers, static_cast<std::size_t>(written));
 }
 
 // One process may hold kMaxConnectionsPerPeer connections; the next is closed unanswered, the ones it has
