@@ -7,6 +7,7 @@
 // window with the render panel, whose close hides it until the program is told to stop.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -17,6 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -298,6 +304,115 @@ TEST(Program, DeliversFramesToTheVirtualCameraReader) {
         EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
         EXPECT_NE(program.Output().find("stopping (signal 15)"), std::string::npos) << program.Output();
     }
+}
+
+// The names of what a process holds shared with others: the shared-memory objects it has open or mapped, the
+// files it has open in the runtime folder and the paths its sockets are bound to.
+std::vector<std::string> SharedNamesOf(DWORD pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string runtime = sys::ProgramRuntimeFolder() + "/";
+    std::map<std::string, std::string> socketPaths;  // inode -> bound path
+    {
+        std::ifstream unix("/proc/net/unix");
+        std::string line;
+        std::getline(unix, line);
+        while (std::getline(unix, line)) {
+            std::istringstream fields(line);
+            std::string num, refs, protocol, flags, type, state, inode, path;
+            if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path)
+                socketPaths[inode] = path;
+        }
+    }
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(proc + "/fd", ec)) {
+        std::string target = fs::read_symlink(entry.path(), ec).string();
+        if (ec) continue;
+        if (target.starts_with("socket:[")) {
+            const auto bound = socketPaths.find(target.substr(8, target.size() - 9));
+            if (bound != socketPaths.end()) names.insert(bound->second);
+        } else if (target.starts_with("/dev/shm/") || target.starts_with(runtime)) {
+            names.insert(target);
+        }
+    }
+    std::ifstream maps(proc + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t at = line.find("/dev/shm/");
+        if (at != std::string::npos) names.insert(line.substr(at));
+    }
+    return {names.begin(), names.end()};
+}
+
+// A user's program and this test run side by side: nothing the program makes to share with other processes
+// may be reached by a name that does not carry its namespace, or tests, each in its own namespace, would
+// meet the user's program under that name. The program and a camera reader run here in a namespace of their
+// own, standing for the user's; every shared-memory object, runtime-folder file and socket path they hold
+// starts with it.
+TEST(Program, EverythingItSharesIsNamedInItsNamespace) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    const std::string testNs = sys::NamespacePrefix();
+    const std::string userNs = "vu" + std::to_string(getpid()) + "_";
+    ASSERT_FALSE(testNs.empty());
+    setenv("VEXA_NS", userNs.c_str(), 1);
+    RunningProgram program(app, temp, "user");
+    const fs::path readerFifo = temp / "reader-out";
+    ASSERT_EQ(mkfifo(readerFifo.c_str(), 0600), 0);
+    const int readerOut = open(readerFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readerOut, 0);
+    sys::ProcessStart readerStart;
+    readerStart.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+    // The time limit only ends a reader left behind by a failure.
+    readerStart.arguments = {CString(L"--seconds"), CString(L"120")};
+    readerStart.workingFolder = CString(app.bin().string().c_str());
+    readerStart.stdoutFile = CString(readerFifo.string().c_str());
+    DWORD readerPid = 0;
+    HANDLE reader = sys::StartProcess(readerStart, &readerPid);
+    setenv("VEXA_NS", testNs.c_str(), 1);
+    ASSERT_NE(reader, nullptr);
+    struct ReaderEnd {
+        HANDLE handle;
+        int out;
+        ~ReaderEnd() {
+            TerminateProcess(handle, 1);
+            CloseHandle(handle);
+            close(out);
+        }
+    } readerEnd{reader, readerOut};
+    ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
+
+    // Frames flow: the camera's objects are made and held on both sides.
+    std::string readerText;
+    std::regex flowing("frames=[1-9]");
+    while (!std::regex_search(readerText, flowing)) {
+        pollfd waiting{readerOut, POLLIN, 0};
+        ASSERT_GT(poll(&waiting, 1, kProcessTimeoutMs), 0) << readerText;
+        char buffer[256];
+        const ssize_t n = read(readerOut, buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << readerText;
+        readerText.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string runtime = sys::ProgramRuntimeFolder() + "/";
+    int shared = 0, runtimeFiles = 0;
+    for (const DWORD pid : {program.Pid(), readerPid}) {
+        for (const std::string& name : SharedNamesOf(pid)) {
+            std::string leaf = name.substr(name.rfind('/') + 1);
+            if (name.starts_with("/dev/shm/")) {
+                ++shared;
+            } else if (name.starts_with(runtime)) {
+                ++runtimeFiles;
+            } else if (name.starts_with("@")) {
+                leaf = name.substr(1);
+            }
+            EXPECT_TRUE(leaf.starts_with(userNs)) << "process " << pid << " holds " << name;
+        }
+    }
+    EXPECT_GE(shared, 6) << "the log ring, the camera's control block and frame mapping, with their locks";
+    EXPECT_GE(runtimeFiles, 1) << "the program's window socket";
+
+    EXPECT_EQ(program.StopWith(SIGTERM), 0u) << program.Output();
 }
 
 // The reader asks for 640 x 480: the still-image module accepts it, so the frames the program writes are the

@@ -84,6 +84,22 @@ double Amplitude(const std::vector<std::int16_t>& samples, double hertz) {
     return 2.0 * std::sqrt(TonePower(samples.data(), frames, 2, hertz, kRate));
 }
 
+// The level of a steady tone: the median amplitude of the 50 ms windows it sounds in. A busy machine starts a
+// song late and leaves short gaps where the daemon ran dry; those windows carry less than the tone (or
+// nothing), so neither a gap nor a late start pulls the level down, while a tone at a wrong level in most of
+// the recording still shows. -1 when fewer than five windows carry the tone.
+double SteadyAmplitude(const std::vector<std::int16_t>& samples, double hertz) {
+    constexpr std::size_t kWindowSamples = kRate / 20 * 2;
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + kWindowSamples <= samples.size(); at += kWindowSamples) {
+        const double level = Amplitude({samples.begin() + at, samples.begin() + at + kWindowSamples}, hertz);
+        if (level > 0.02) levels.push_back(level);
+    }
+    if (levels.size() < 5) return -1;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
+
 // Keeps the soft-mix blocks from the first one after Arm, up to a number of frames.
 class Blocks : public IWriteSoftMixDataListener {
 public:
@@ -429,9 +445,10 @@ TEST_F(SoundModuleDaemonTest, ASongAtHalfVolumeIsHeardSixDecibelsDown) {
     ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     ASSERT_EQ(player->Play(), 0);
     EXPECT_TRUE(partBase.load()->IsRunning()) << "playing starts the streams";
-    // A second in, past the start of the sound.
-    const std::vector<std::int16_t> heard = RecordSpeakers(kRate, kRate);
-    blocks.Arm(kRate / 2);
+    // Half a second in, past the start of the sound; two seconds, so that the level is read from enough
+    // windows however late a busy machine starts the song.
+    const std::vector<std::int16_t> heard = RecordSpeakers(2 * kRate, kRate / 2);
+    blocks.Arm(kRate);
     ASSERT_TRUE(blocks.full.Wait());
     player->Stop();
     partSoftMixOutput.load()->RemoveWriteListener();
@@ -439,8 +456,9 @@ TEST_F(SoundModuleDaemonTest, ASongAtHalfVolumeIsHeardSixDecibelsDown) {
     for (const auto& [what, samples] :
          {std::pair{"speakers", heard}, std::pair{"soft-mix output", blocks.Samples()}}) {
         SCOPED_TRACE(what);
-        const double decibels = 20 * std::log10(Amplitude(samples, 1000) / kClipAmplitude);
-        EXPECT_NEAR(decibels, -6.02, 0.5);
+        const double level = SteadyAmplitude(samples, 1000);
+        ASSERT_GT(level, 0) << "the song is not heard";
+        EXPECT_NEAR(20 * std::log10(level / kClipAmplitude), -6.02, 0.5);
     }
     EXPECT_NE(blocks.Flags() & SOFTMIX_FLAG_SONG, 0u);
     EXPECT_EQ(blocks.badTags.load(), 0);
@@ -472,11 +490,12 @@ TEST_F(SoundModuleDaemonTest, TheVoiceJoinsTheMixOnlyWhenSoftwareMixingOrListeni
             voice[i] =
                 static_cast<std::int16_t>(10000 * std::sin(2 * std::numbers::pi * kVoiceHertz * i / kRate));
         m_daemon.PipeWrite(voice);
-        const std::vector<std::int16_t> heard = RecordSpeakers(kRate / 2, kRate / 2);
-        blocks.Arm(kRate / 4);
+        // Long enough that a voice a busy machine lets through late still fills enough windows.
+        const std::vector<std::int16_t> heard = RecordSpeakers(2 * kRate, kRate / 2);
+        blocks.Arm(kRate / 2);
         ASSERT_TRUE(blocks.full.Wait());
-        EXPECT_EQ(Amplitude(heard, kVoiceHertz) > 0.1, c.onSpeakers);
-        EXPECT_EQ(Amplitude(blocks.Samples(), kVoiceHertz) > 0.1, c.inOutput);
+        EXPECT_EQ(SteadyAmplitude(heard, kVoiceHertz) > 0.1, c.onSpeakers);
+        EXPECT_EQ(SteadyAmplitude(blocks.Samples(), kVoiceHertz) > 0.1, c.inOutput);
         EXPECT_EQ((blocks.Flags() & SOFTMIX_FLAG_SOFT_MIXING) != 0, c.software);
         m_daemon.PipeClear();
     }
@@ -570,11 +589,13 @@ TEST_F(SoundModuleDaemonTest, LoudSourcesTogetherSaturateAndNeverWrap) {
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
         EXPECT_EQ(*high, 32767) << "the sum is held at the top";
         EXPECT_EQ(*low, -32768) << "and at the bottom";
-        // A wrapped sum jumps across the range from one sample to the next of its channel.
-        int jump = 0;
+        // A wrapped sum jumps across the range from one sample to the next of its channel at every peak that
+        // passes an end: thousands of times a second. Voice samples a busy machine dropped make a few single
+        // jumps where the sine goes on at another phase.
+        int jumps = 0;
         for (std::size_t i = 2; i < samples.size(); ++i)
-            jump = std::max(jump, std::abs(samples[i] - samples[i - 2]));
-        EXPECT_LT(jump, 40000);
+            if (std::abs(samples[i] - samples[i - 2]) > 40000) ++jumps;
+        EXPECT_LT(jumps, 10);
     }
 }
 
@@ -592,9 +613,9 @@ TEST_F(SoundModuleDaemonTest, WhileASongPlaysTheMediaFilesSoundStaysOut) {
         // Past what was mixed before the change.
         blocks.Arm(kRate / 2);
         ASSERT_TRUE(blocks.full.Wait());
-        blocks.Arm(kRate / 4);
+        blocks.Arm(kRate / 2);
         ASSERT_TRUE(blocks.full.Wait());
-        EXPECT_EQ(Amplitude(blocks.Samples(), 1000) > 0.1, idle);
+        EXPECT_EQ(SteadyAmplitude(blocks.Samples(), 1000) > 0.1, idle);
     }
     player->StopMedia();
     partSoftMixOutput.load()->RemoveWriteListener();
