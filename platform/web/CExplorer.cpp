@@ -106,26 +106,10 @@ bool CExplorer::Create(HWND parent, const RECT& rect, UINT id, IExplorerEvents* 
             platform_log::Level::Warning,
             "web view: no display, pages cannot be shown (the helper program is not started)");
     } else {
-        // The helper waits for the first paint: a page that never shows needs no process.
-        m_helperDeferred = true;
+        m_backend = web::StartHelperBackend(m_hwnd, this);
     }
-    if (m_backend == nullptr && !m_helperDeferred) ShowNotice();
+    if (m_backend == nullptr) ShowNotice();
     return true;
-}
-
-void CExplorer::StartDeferredHelper() {
-    if (!m_helperDeferred) return;
-    m_helperDeferred = false;
-    m_backend = web::StartHelperBackend(m_hwnd, this);
-    if (m_backend == nullptr) {
-        m_deferredAddress.clear();
-        ShowNotice();
-        return;
-    }
-    if (m_deferredOptionsSet) m_backend->SetOptions(m_deferredNoScroll, m_deferredMenuMode);
-    m_deferredOptionsSet = false;
-    if (!m_deferredAddress.empty()) m_backend->Navigate(m_deferredAddress);
-    m_deferredAddress.clear();
 }
 
 void CExplorer::Destroy() {
@@ -164,11 +148,6 @@ LRESULT CExplorer::AreaProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             self->Resized(LOWORD(lParam), HIWORD(lParam));
             return 0;
         }
-        if (message == WM_PAINT && self->m_helperDeferred) {
-            // Painted means shown on the screen: the page needs its helper now. The area's own paint
-            // follows.
-            self->StartDeferredHelper();
-        }
         if (message == web::kBackendMessage) {
             if (self->m_backend) {
                 self->m_backend->OnAreaMessage(wParam, lParam);
@@ -182,11 +161,7 @@ LRESULT CExplorer::AreaProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CExplorer::Navigate(const CString& url) {
-    if (m_backend) {
-        m_backend->Navigate(text::WideToUtf8(url.GetString()));
-    } else if (m_helperDeferred) {
-        m_deferredAddress = text::WideToUtf8(url.GetString());
-    }
+    if (m_backend) m_backend->Navigate(text::WideToUtf8(url.GetString()));
 }
 
 void CExplorer::GoBack() {
@@ -198,9 +173,6 @@ void CExplorer::Refresh() {
 }
 
 void CExplorer::Quit() {
-    m_helperDeferred = false;
-    m_deferredAddress.clear();
-    m_deferredOptionsSet = false;
     if (!m_backend) return;
     m_backend->Quit();
     m_backend.reset();
@@ -230,13 +202,7 @@ bool CExplorer::RunPageFunction(const CString& name) {
 }
 
 void CExplorer::InstallSite(const CWebCtrlInterFace& site) {
-    if (m_backend) {
-        m_backend->SetOptions(site.NoScroll(), site.ContextMenuMode());
-    } else if (m_helperDeferred) {
-        m_deferredOptionsSet = true;
-        m_deferredNoScroll = site.NoScroll();
-        m_deferredMenuMode = site.ContextMenuMode();
-    }
+    if (m_backend) m_backend->SetOptions(site.NoScroll(), site.ContextMenuMode());
 }
 
 void CExplorer::MoveWindow(const RECT& rect) {

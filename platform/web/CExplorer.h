@@ -6,11 +6,8 @@
 //
 // Pages reach the program only by navigating; nothing is exposed to page scripts. Without a display (and
 // without a test back end) no helper starts: the control shows a plain notice that pages cannot be shown,
-// and a Warning is logged; a helper that ends on its own leaves the same notice and an Error line. The helper
-// program starts when the control is first painted on the screen: a page made hidden (a tab not chosen, a
-// dialog not shown yet) costs no process until it shows; what it was told meanwhile (the site's options, the
-// last address) is handed on then. Call on the thread that created the control; events arrive there, from
-// its message loop.
+// and a Warning is logged; a helper that ends on its own leaves the same notice and an Error line. Call on
+// the thread that created the control; events arrive there, from its message loop.
 #pragma once
 
 #include <memory>
@@ -53,10 +50,10 @@ public:
     // Quits the back end and destroys the window.
     void Destroy();
     HWND GetSafeHwnd() const { return m_hwnd; }
-    // True while a back end shows pages or starts when the control shows (the dialogs' browser interface).
-    bool HasBrowser() const { return m_backend != nullptr || m_helperDeferred; }
+    // True while a back end shows pages (the dialogs' browser interface).
+    bool HasBrowser() const { return m_backend != nullptr; }
     bool ShowsNotice() const { return m_notice != nullptr; }
-    // The helper program's process (0 without one, also while it waits for the control to show).
+    // The helper program's process (0 without one).
     DWORD HelperProcessId() const { return m_backend ? m_backend->ProcessId() : 0; }
 
     void Navigate(const CString& url);
@@ -81,8 +78,6 @@ private:
     static LRESULT AreaProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowNotice();
     void Resized(int width, int height);
-    // Starts the helper the control waited with; the notice when it cannot start.
-    void StartDeferredHelper();
 
     bool OnBeforeNavigate(const std::string& url) override;
     void OnNavigateComplete(const std::string& url, const std::string& title) override;
@@ -95,12 +90,6 @@ private:
     CString m_noticeText;
     IExplorerEvents* m_events = nullptr;
     std::unique_ptr<web::IBackend> m_backend;
-    // The helper starts at the first paint; until then the last address and the site's options wait here.
-    bool m_helperDeferred = false;
-    std::string m_deferredAddress;
-    bool m_deferredOptionsSet = false;
-    bool m_deferredNoScroll = false;
-    int m_deferredMenuMode = 0;
     std::string m_location;
     std::string m_title;
 };

@@ -22,7 +22,6 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowState.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/web/CExplorer.h"
 #include "tests/common/FakeService.h"
@@ -140,8 +139,6 @@ protected:
     void Open() {
         ASSERT_TRUE(m_explorer.Create(m_top, RECT{0, 0, 640, 480}, 1101, &m_events));
         ASSERT_TRUE(m_explorer.HasBrowser());
-        // The helper starts when the control is first painted.
-        ASSERT_TRUE(PumpUntil([&] { return m_explorer.HelperProcessId() != 0; }));
         if (m_sandboxed) {
             EXPECT_TRUE(LogLines().empty());
         } else {
@@ -223,26 +220,6 @@ TEST_F(WebHelperTest, TheHelperEndsWithItsControlAndAKilledOneLeavesTheNotice) {
     EXPECT_FALSE(m_explorer.HasBrowser());
     ASSERT_FALSE(LogLines().empty());
     EXPECT_EQ(LogLines().back().rfind("Error ", 0), 0u) << LogLines().back();
-}
-
-// A page made while its window is hidden costs no helper process; once the window shows, the helper starts
-// and loads the address the control was told meanwhile.
-TEST_F(WebHelperTest, AHiddenControlStartsItsHelperOnlyWhenItShows) {
-    ShowWindow(m_top, SW_HIDE);
-    ASSERT_TRUE(m_explorer.Create(m_top, RECT{0, 0, 640, 480}, 1101, &m_events));
-    EXPECT_TRUE(m_explorer.HasBrowser()) << "a page that will show has a browser to talk to";
-    m_explorer.Navigate(CString(m_service.Url("/other")));
-    m_explorer.Navigate(CString(m_service.Url("/page")));
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    EXPECT_EQ(m_explorer.HelperProcessId(), 0u);
-    EXPECT_EQ(m_service.RequestCount(), 0u);
-
-    ShowWindow(m_top, SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return !m_events.complete.empty(); }));
-    EXPECT_NE(m_explorer.HelperProcessId(), 0u);
-    EXPECT_EQ(m_events.complete.back(), m_service.Url("/page")) << "only the last address told is loaded";
-    for (const auto& request : m_service.Requests()) EXPECT_NE(request.path, "/other");
 }
 
 // The page shows inside our window: the band's colour appears on the display where the control sits, and
