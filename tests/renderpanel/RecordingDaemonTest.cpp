@@ -153,8 +153,10 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     ASSERT_GT(count, rate / 2);
     EXPECT_GT(loudest, 0.01) << "not silent";
 
-    // The recording's length is known only to a tick or two here (the presses are a message away from the
-    // writer); the two streams agree to a frame.
+    // The recording's length is known only to a few ticks here: the presses are a message away from the
+    // writer, and the pictures come with the ticks this test makes, which a loaded machine delays. A late
+    // start only makes the file shorter than the time between the presses; a file stamped slower than the
+    // clock (slow motion) is longer. The two streams agree to a frame.
     const auto back = testing_support::ReadMediaBack(file.string());
     const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
     const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
@@ -164,8 +166,11 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     // priming, and its content starts with the picture.
     const double videoMs = video->endMs - double(video->packetMs.front());
     const double audioMs = audio->endMs - double(video->packetMs.front());
-    EXPECT_NEAR(videoMs, recordedMs, 3 * kFrameMs) << "video against the time recorded";
-    EXPECT_NEAR(audioMs, recordedMs, 3 * kFrameMs) << "sound against the time recorded";
+    constexpr double kLateStartMs = 600;
+    EXPECT_LE(videoMs, recordedMs + 3 * kFrameMs) << "video longer than the time recorded";
+    EXPECT_GE(videoMs, recordedMs - kLateStartMs) << "video short of the time recorded";
+    EXPECT_LE(audioMs, recordedMs + 3 * kFrameMs) << "sound longer than the time recorded";
+    EXPECT_GE(audioMs, recordedMs - kLateStartMs) << "sound short of the time recorded";
     // Each stream ends on its own codec's grid: a picture lasts a frame, and the sound's last block holds
     // 2048 samples; at most one of each apart.
     const double soundBlockMs = 2048 * 1000.0 / rate;
