@@ -71,11 +71,32 @@ protected:
         ASSERT_TRUE(tab) << section;
         const ShownWindow button{0, "", tab->x, tab->y, tab->width, tab->height, true, false};
         const Picture unchosen = studio.User().SettledShot(button);
+        const ShownWindow page = PageArea();
+        const Picture previous = studio.User().SettledShot(page);
         studio.User().Click(tab->CentreX(), tab->CentreY());
         // The chosen tab greys out.
         const Picture chosen = studio.User().WaitForPicture(
             button, [&](const Picture& p) { return p.DifferenceFrom(unchosen) > 0.02; });
         ASSERT_GT(chosen.DifferenceFrom(unchosen), 0.02) << section << " does not show as chosen";
+        // A page is made when its tab is first chosen; one with many controls takes a while on a busy
+        // machine.
+        const Picture shown = studio.User().WaitForPicture(
+            page, [&](const Picture& p) { return p.DifferenceFrom(previous) > 0.05; });
+        ASSERT_GT(shown.DifferenceFrom(previous), 0.05) << section << " does not show its page";
+    }
+
+    // Where the pages show, on the screen.
+    ShownWindow PageArea() const {
+        const std::filesystem::path ini = studio.Skin("SettingsDlgRes/SettingsDlgSkin.ini");
+        const auto value = [&](const char* key) {
+            return std::atoi(IniValue(ini, "SettingsWndPosition", key).c_str());
+        };
+        ShownWindow page = *settings;
+        page.x += value("Left");
+        page.y += value("Top");
+        page.width = value("Width");
+        page.height = value("Height");
+        return page;
     }
 
     // Opens the page of a tab ("" for the page the window opens with); the desktop-lyric page's tab shows
@@ -91,15 +112,7 @@ protected:
 
     // The settings window once its page is drawn (a page being made leaves its place black for a moment).
     Picture Look(const std::string& step) {
-        const std::filesystem::path ini = studio.Skin("SettingsDlgRes/SettingsDlgSkin.ini");
-        const auto value = [&](const char* key) {
-            return std::atoi(IniValue(ini, "SettingsWndPosition", key).c_str());
-        };
-        ShownWindow page = *settings;
-        page.x += value("Left");
-        page.y += value("Top");
-        page.width = value("Width");
-        page.height = value("Height");
+        const ShownWindow page = PageArea();
         Picture shown = studio.User().SettledShot(*settings);
         for (int look = 0;
              look < 50 &&

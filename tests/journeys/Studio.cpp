@@ -185,7 +185,11 @@ std::optional<ShownWindow> Studio::Greet(std::chrono::milliseconds limit) {
         m_user->WaitFor([&](const ShownWindow& w) { return IsGuide(w) || IsMainWindow(w); }, limit);
     if (!first) return std::nullopt;
     if (IsGuide(*first) && !CloseFirstRunGuide(limit)) return std::nullopt;
-    return WaitForMainWindow(limit);
+    const std::optional<ShownWindow> main = WaitForMainWindow(limit);
+    // The tab bar is mapped a moment after the main window: a window that comes up later would be taken for
+    // whatever the user opens next (a menu).
+    if (main) (void)WaitForTabBar(*main, std::chrono::seconds(30));
+    return main;
 }
 
 bool Studio::CloseFirstRunGuide(std::chrono::milliseconds limit) {

@@ -76,7 +76,7 @@ public:
     // it did not show.
     bool CloseFirstRunGuide(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // What comes up first after a start: the guide of a first run (closed as above) or the main window; the
-    // main window once it is on the screen.
+    // main window once it and the tab bar beside it are on the screen.
     std::optional<ShownWindow> Greet(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // The render panel's place inside the main window, where the skin puts it.
     ShownWindow RenderPanel(const ShownWindow& main) const;
