@@ -180,6 +180,11 @@ ImageStatus DecodeBmp(const std::uint8_t* data, std::size_t size, const LoadOpti
 
     if (compression == kBiRle8 || compression == kBiRle4) {
         const bool rle4 = compression == kBiRle4;
+        // A run codes at most 255 pixels in two bytes. The delta and end codes may leave pixels out, and
+        // those stay index 0, but a picture larger than its data could code even at that rate is refused:
+        // otherwise a lone end code claims a picture of hundreds of megabytes, all of it left out.
+        if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > r.Remaining() / 2 * 255)
+            return ImageStatus::Fail(ImageError::Truncated, "data too short to code a picture of this size");
         if (ImageStatus s = DecodeRle(r, rle4, w, h, nullptr); !s.ok()) return s;
         std::vector<std::uint8_t> indices;
         if (ImageStatus s = DecodeRle(r, rle4, w, h, &indices); !s.ok()) return s;

@@ -1,5 +1,6 @@
 // TGA reading: colour-mapped, true-colour and grey pictures, plain or run-length encoded, 8 to 32 bits, any
 // origin corner, with the alpha channel kept.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/image/CodecInternals.h"
@@ -63,6 +64,32 @@ std::uint32_t ReadColor(const std::uint8_t* p, int bits, bool useAlpha) {
            p[0];
 }
 
+// Unpacks run-length packets into pixelCount stored values at out; a packet's count is cut to the pixels
+// left. Without out the packets are only walked, so a stream that ends before the picture does is found
+// before anything of the picture's size is allocated. False when the data ends first.
+bool ReadRlePixels(ByteReader r, std::size_t pixelCount, std::size_t bytesPerPixel, std::uint8_t* out) {
+    std::size_t done = 0;
+    while (done < pixelCount) {
+        std::uint8_t packet = 0;
+        if (!r.U8(packet)) return false;
+        const std::size_t count = std::min<std::size_t>((packet & 0x7Fu) + 1u, pixelCount - done);
+        const std::size_t stored = packet & 0x80 ? bytesPerPixel : count * bytesPerPixel;
+        if (r.Remaining() < stored) return false;
+        if (out != nullptr) {
+            std::uint8_t* o = out + done * bytesPerPixel;
+            if (packet & 0x80) {
+                for (std::size_t i = 0; i < count; ++i)
+                    std::memcpy(o + i * bytesPerPixel, r.Current(), stored);
+            } else {
+                std::memcpy(o, r.Current(), stored);
+            }
+        }
+        (void)r.Skip(stored);
+        done += count;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LooksLikeTga(const std::uint8_t* data, std::size_t size) {
@@ -97,34 +124,18 @@ ImageStatus DecodeTga(const std::uint8_t* data, std::size_t size, const LoadOpti
     const int w = h.width, ht = h.height;
     const std::size_t pixelCount = static_cast<std::size_t>(w) * static_cast<std::size_t>(ht);
     const std::size_t bytesPerPixel = (h.depth + 7u) / 8u;
+    // The data must hold every pixel before anything of the picture's size is allocated: a header of a few
+    // bytes may claim a hundred megabytes.
+    if (!rle && r.Remaining() < pixelCount * bytesPerPixel)
+        return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
+    if (rle && !ReadRlePixels(r, pixelCount, bytesPerPixel, nullptr))
+        return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
     // The pixels in file order, one stored value each, before orientation is applied.
     std::vector<std::uint8_t> raw(pixelCount * bytesPerPixel);
-    if (!rle) {
-        if (r.Remaining() < raw.size())
-            return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
+    if (!rle)
         std::memcpy(raw.data(), r.Current(), raw.size());
-    } else {
-        std::size_t done = 0;
-        while (done < pixelCount) {
-            std::uint8_t packet = 0;
-            if (!r.U8(packet)) return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
-            const std::size_t count = std::min<std::size_t>((packet & 0x7Fu) + 1u, pixelCount - done);
-            std::uint8_t* o = raw.data() + done * bytesPerPixel;
-            if (packet & 0x80) {
-                if (r.Remaining() < bytesPerPixel)
-                    return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
-                for (std::size_t i = 0; i < count; ++i)
-                    std::memcpy(o + i * bytesPerPixel, r.Current(), bytesPerPixel);
-                (void)r.Skip(bytesPerPixel);
-            } else {
-                if (r.Remaining() < count * bytesPerPixel)
-                    return ImageStatus::Fail(ImageError::Truncated, "data ends in the pixels");
-                std::memcpy(o, r.Current(), count * bytesPerPixel);
-                (void)r.Skip(count * bytesPerPixel);
-            }
-            done += count;
-        }
-    }
+    else
+        (void)ReadRlePixels(r, pixelCount, bytesPerPixel, raw.data());
 
     PictureFrame frame;
     frame.width = w, frame.height = ht;

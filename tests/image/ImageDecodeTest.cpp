@@ -82,6 +82,14 @@ std::vector<BmpCase> BmpCases() {
         Append(b, {4, 1, 0, 0, 0, 3, 0, 1, 0, 0, 2, 0, 0, 1});
         cases.push_back({"RLE8", b, 4, 2, 8, {kRed, kBlue, kRed, kRed, kBlue, kBlue, kBlue, kBlue}, false});
     }
+    {
+        // 4 x 2 RLE8 that codes two pixels of the bottom row and ends: what no code reaches is index 0.
+        Bytes b = BmpHeader(4, 2, 8, 1, 2, 4);
+        Append(b, {0, 0, 255, 0, 255, 0, 0, 0});  // red, blue
+        Append(b, {2, 1, 0, 1});
+        cases.push_back(
+            {"RLE8 ended early", b, 4, 2, 8, {kRed, kRed, kRed, kRed, kBlue, kBlue, kRed, kRed}, false});
+    }
     return cases;
 }
 

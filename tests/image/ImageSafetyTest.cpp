@@ -192,9 +192,29 @@ TEST(ImageSafety, DataShorterThanTheClaimedSizeFailsBeforeThePictureIsAllocated)
         cases.push_back({"RLE4", rle4});
     }
     {
+        // The end code at once: every pixel would be left out, 320 MB of indices and pixels for 10 bytes.
+        Bytes b = BmpHeader(side, side, 8, 1, 2, 0);
+        Append(b, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+        Append(b, {0, 1});
+        cases.push_back({"RLE8 of one end code", b});
+    }
+    {
         Bytes b = BmpHeader(side, side, 32, 0, 0, 0);
         Append(b, {1, 2, 3, 4});
         cases.push_back({"uncompressed", b});
+    }
+    {
+        Bytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Put16(b, side), Put16(b, side);
+        Append(b, {32, 0x28, 1, 2, 3, 4});
+        cases.push_back({"TGA uncompressed", b});
+        Bytes rle = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Put16(rle, side), Put16(rle, side);
+        Append(rle, {24, 0});
+        // Full runs of 128 pixels, then a literal packet cut short.
+        for (int i = 0; i < 8; ++i) Append(rle, {0xFF, 1, 2, 3});
+        Append(rle, {0x7F, 1, 2, 3});
+        cases.push_back({"TGA RLE", rle});
     }
     for (const Case& c : cases) {
         Picture p;
