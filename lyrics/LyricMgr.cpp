@@ -94,6 +94,14 @@ int CLyricMgr::PostClear() {
     return PostCommand(LYRIC_CMD_CLEAR, 0, nullptr, CMD_FLAG_TAIL);
 }
 
+int CLyricMgr::PostLoadFile(const LyricFileLoad& load, HWND owner) {
+    auto copy = std::make_unique<LyricFileLoad>(load);
+    const int result =
+        PostCommand(LYRIC_CMD_LOAD_FILE, reinterpret_cast<UINT_PTR>(copy.get()), owner, CMD_FLAG_TAIL);
+    if (result == 0) copy.release();
+    return result;
+}
+
 int CLyricMgr::OnCommand(const CCommand& command) {
     const HWND owner = static_cast<HWND>(command.GetData());
     switch (command.GetCode()) {
@@ -111,6 +119,10 @@ int CLyricMgr::OnCommand(const CCommand& command) {
         case LYRIC_CMD_PROCESS_LOAD_LYRIC:
             ProcessLoadLyric(TakeCommandText(command), owner);
             break;
+        case LYRIC_CMD_LOAD_FILE:
+            LoadFile(std::unique_ptr<LyricFileLoad>(reinterpret_cast<LyricFileLoad*>(command.GetParam())),
+                     owner);
+            break;
         default:
             break;
     }
@@ -125,6 +137,9 @@ void CLyricMgr::OnDropCommand(const CCommand& command) {
             break;
         case LYRIC_CMD_DOWNLOAD_SONG_LYRIC:
             delete reinterpret_cast<SongInfo*>(command.GetParam());
+            break;
+        case LYRIC_CMD_LOAD_FILE:
+            delete reinterpret_cast<LyricFileLoad*>(command.GetParam());
             break;
         default:
             break;
@@ -534,6 +549,18 @@ void CLyricMgr::LoadLrcFile(const CString& path) {
     }
     ParseLrcFile(path);
     MeasureWordsForOwner();
+}
+
+void CLyricMgr::LoadFile(std::unique_ptr<LyricFileLoad> load, HWND owner) {
+    if (load == nullptr) return;
+    if (load->lrc) {
+        LoadLrcFile(load->path);
+    } else {
+        LoadLyricFile(load->path, owner, load->format);
+    }
+    const HWND replyTo = load->replyTo;
+    const UINT replyMessage = load->replyMessage;
+    if (replyTo != nullptr) (void)ui::PostOwnedWParam(replyTo, replyMessage, std::move(load));
 }
 
 void CLyricMgr::LoadLyricFile(const CString& path, HWND owner, int format) {

@@ -4,7 +4,8 @@
 // video overlay.
 //
 // Threads: the commands run on the manager's own worker thread (CThreadMgr, created with THREAD_NO_WATCHDOG);
-// the public loads, ReadSongTags, the queries and MeasureWords run on the caller's thread (the UI thread).
+// the public loads, ReadSongTags, the queries and MeasureWords run on the caller's thread. The UI thread
+// asks for a lyric file from disk with LYRIC_CMD_LOAD_FILE, so that a large file is read and parsed here.
 // One re-entrant lock guards every member below it; downloads, lookups and file reads run outside it, so a
 // query waits only while a parser fills the lines. Results go out as posted window messages whose heap
 // payloads the receiver frees.
@@ -36,7 +37,8 @@ constexpr int LYRIC_CMD_LOAD_SONG_LYRIC = 0;      // param: heap text "<url>,<na
 constexpr int LYRIC_CMD_CLEAR = 1;                // no payload
 constexpr int LYRIC_CMD_DOWNLOAD_SONG_LYRIC = 2;  // param: heap SongInfo; data: owner window
 constexpr int LYRIC_CMD_PROCESS_LOAD_LYRIC =
-    3;  // param: heap text "<lyric path>[,<media path>]"; data: owner
+    3;                                  // param: heap text "<lyric path>[,<media path>]"; data: owner
+constexpr int LYRIC_CMD_LOAD_FILE = 4;  // param: heap LyricFileLoad; data: owner window
 
 // Format codes of CLyricMgr::LoadLyricFile.
 constexpr int LYRIC_FORMAT_KSC = 12;
@@ -55,6 +57,18 @@ struct LyricSearchRequest {
     CString reply;
 };
 
+// A lyric file from disk for the worker to read and parse (LYRIC_CMD_LOAD_FILE): an LRC file as LoadLrcFile
+// loads it, any other as LoadLyricFile does with the format. Once loaded, the record goes back to replyTo as
+// replyMessage's wParam (the receiver frees it), with tag as the requester left it.
+struct LyricFileLoad {
+    CString path;
+    bool lrc = false;
+    int format = 0;
+    HWND replyTo = nullptr;
+    UINT replyMessage = 0;
+    LPARAM tag = 0;
+};
+
 class CLyricMgr : public CThreadMgr, public Singleton<CLyricMgr> {
     friend class Singleton<CLyricMgr>;
 
@@ -66,6 +80,8 @@ public:
     int PostTextCommand(int code, const CString& text, HWND owner);
     int PostDownloadSongLyric(const SongInfo& song, HWND owner);
     int PostClear();
+    // owner is the window a ksc or timed-text load reports to, as for LoadLyricFile.
+    int PostLoadFile(const LyricFileLoad& load, HWND owner);
 
     // Public loads (caller's thread).
     void LoadLrcFile(const CString& path);
@@ -132,6 +148,7 @@ private:
     void LoadSongLyric(const CString& command, HWND owner);
     void DownloadSongLyric(const SongInfo& song, HWND owner);
     void ProcessLoadLyric(const CString& command, HWND owner);
+    void LoadFile(std::unique_ptr<LyricFileLoad> load, HWND owner);
 
     Fetch FetchLyric(const CString& url, HWND owner, const char* logFormat, std::vector<BYTE>& bytes);
     static void Decipher(const void* data, std::size_t size, Plain& plain);

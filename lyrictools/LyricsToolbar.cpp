@@ -108,6 +108,7 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_REDUCESECONDS, &CLyricsToolbar::OnLater)
                                            .Command(ID_BTN_SEARCHLRC, &CLyricsToolbar::OnSearchLyric)
                                            .Command(ID_BTN_LOCALLRC, &CLyricsToolbar::OnLocalLyric)
+                                           .Message(WM_USER_LOCAL_LYRIC_LOADED, &CLyricsToolbar::OnLinkLoaded)
                                            .Build();
     return table;
 }
@@ -442,14 +443,32 @@ bool CLyricsToolbar::LoadLocalLyric(const CString& path, int link) {
         CMessageBoxEx::Show(m_hWnd, L"未知歌词格式,无法播放!", LoadResString(638), MB_ICONEXCLAMATION);
         return false;
     }
-    const bool manager = CLyricMgr::Exists() != 0;
-    if (type == kLyricTypeLrc) {
-        if (manager) CLyricMgr::Instance()->LoadLrcFile(path);
-    } else {
-        if (!manager) return false;
-        CLyricMgr::Instance()->LoadLyricFile(path, m_hWnd, type);
-    }
+    // The file may be large: the lyric manager's worker reads and parses it, and the panel hears of the link
+    // when it is loaded.
+    LyricFileLoad load;
+    load.path = path;
+    load.lrc = type == kLyricTypeLrc;
+    load.format = type;
+    load.replyTo = m_hWnd;
+    load.replyMessage = WM_USER_LOCAL_LYRIC_LOADED;
+    load.tag = link;
+    if (CLyricMgr::Exists() != 0 && CLyricMgr::Instance()->PostLoadFile(load, m_hWnd) == 0) return true;
+    // Without the manager an .lrc is still linked: the panel loads it with the song.
+    if (type != kLyricTypeLrc) return false;
+    PostLink(path, link);
+    return true;
+}
+
+void CLyricsToolbar::PostLink(const CString& path, int link) {
     (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LINK_LOCAL_LYRIC,
                               std::make_unique<CString>(path), static_cast<LPARAM>(link));
-    return true;
+}
+
+LRESULT CLyricsToolbar::OnLinkLoaded(WPARAM wParam, LPARAM) {
+    const std::unique_ptr<LyricFileLoad> load = ui::AdoptPayload<LyricFileLoad>(wParam);
+    if (load == nullptr) return 0;
+    PostLink(load->path, static_cast<int>(load->tag));
+    // The lyric now holds the file's lines: shown from its start.
+    RedrawDesktopLyrics();
+    return 0;
 }

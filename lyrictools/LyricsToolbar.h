@@ -58,6 +58,9 @@ constexpr UINT IDR_OPTIONS_MENU = 389;
 constexpr UINT IDR_REPORT_MENU = 391;
 // To the main window after a lyric report: wParam 1 when the exchange ran to its end, else 0.
 constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;
+// From the lyric manager's worker once a linked lyric file is loaded: wParam a heap LyricFileLoad (the
+// receiver frees it) whose tag is the link value.
+constexpr UINT WM_USER_LOCAL_LYRIC_LOADED = WM_USER + 134;
 // The error kind a command of the report menu names; empty for any other command.
 CString ReportKindForCommand(UINT id);
 // The report's form text: Error, Location, Song and Singer, in this order.
@@ -101,8 +104,9 @@ public:
     bool ReportPending() const { return m_pendingReport != nullptr; }
 
     // Links a lyric file from disk to the current song (link 1) or gives the song back its saved lyric (0):
-    // a missing file is ignored, an unknown format is refused with a warning, otherwise the lyric manager
-    // loads it (when it exists) and the right-hand panel is told. False when nothing was linked.
+    // a missing file is ignored, an unknown format is refused with a warning, otherwise the lyric manager's
+    // worker (when it runs) reads and parses the file, and the right-hand panel is told once it is loaded.
+    // False when nothing was linked.
     bool LoadLocalLyric(const CString& path, int link);
 
     BOOL DestroyWindow() override;
@@ -140,6 +144,9 @@ private:
     void OnLater();
     void OnSearchLyric();
     void OnLocalLyric();
+    LRESULT OnLinkLoaded(WPARAM wParam, LPARAM lParam);
+    // Tells the right-hand panel of a linked lyric file.
+    void PostLink(const CString& path, int link);
     // Holds the desktop lyrics visible and tracks the menu's first pop-up beside the button; returns the
     // command, or 0 when the menu was dismissed (the hold then ends unless the cursor is over the lyrics).
     UINT TrackButtonMenu(int buttonId, UINT menuId, void (*prepare)(CMenu& popup));

@@ -162,6 +162,7 @@ const CMessageTable& CSearchLrcDlg::MessageTable() {
                                            .Message(WM_USER_LINK_CLICKED, &CSearchLrcDlg::OnLocalAdd)
                                            .Message(WM_USER_HTTP_DONE, &CSearchLrcDlg::OnLookupDone)
                                            .Message(WM_USER_LYRIC_DOWNLOADED, &CSearchLrcDlg::OnDownloaded)
+                                           .Message(WM_USER_LOCAL_LYRIC_LOADED, &CSearchLrcDlg::OnLocalLoaded)
                                            .Build();
     return table;
 }
@@ -556,12 +557,35 @@ LRESULT CSearchLrcDlg::OnLocalAdd(WPARAM, LPARAM) {
                 CMessageBoxEx::Show(m_hWnd, L"未知歌词格式,无法播放!", LoadResString(638),
                                     MB_ICONEXCLAMATION);
             } else {
-                lyrictools::LoadIntoLyricManager(path, type, m_hWnd);
-                RedrawDesktopLyrics(type == lyrictools::kLyricTypeLrc);
-                if (type == lyrictools::kLyricTypeLrc || CLyricMgr::Exists() != 0) PostLyricFound(path);
+                // The file may be large: the lyric manager's worker reads and parses it, and the search
+                // closes when it answers.
+                LyricFileLoad load;
+                load.path = path;
+                load.lrc = type == lyrictools::kLyricTypeLrc;
+                load.format = type;
+                load.replyTo = m_hWnd;
+                load.replyMessage = WM_USER_LOCAL_LYRIC_LOADED;
+                load.tag = type;
+                if (CLyricMgr::Exists() != 0 && CLyricMgr::Instance()->PostLoadFile(load, m_hWnd) == 0)
+                    return 0;
+                FinishLocalAdd(path, type, false);
+                return 0;
             }
         }
     }
     CloseSearch();
     return 0;
+}
+
+LRESULT CSearchLrcDlg::OnLocalLoaded(WPARAM wParam, LPARAM) {
+    const std::unique_ptr<LyricFileLoad> load = ui::AdoptPayload<LyricFileLoad>(wParam);
+    if (load != nullptr) FinishLocalAdd(load->path, static_cast<int>(load->tag), true);
+    return 0;
+}
+
+void CSearchLrcDlg::FinishLocalAdd(const CString& path, int type, bool loaded) {
+    RedrawDesktopLyrics(type == lyrictools::kLyricTypeLrc);
+    // Without the manager an .lrc is still announced: the panel loads it with the song.
+    if (type == lyrictools::kLyricTypeLrc || loaded) PostLyricFound(path);
+    CloseSearch();
 }

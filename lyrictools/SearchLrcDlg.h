@@ -7,9 +7,10 @@
 // Threads: the lookup runs on its HttpRequestTask's worker; the download runs on its own thread, which
 // shares only a LyricDownloadJob with the dialog: the dialog reads the job's outcome after the thread's
 // message, or after it has ended. A good download is saved and handed to the lyric manager on that thread
-// too, so that a large lyric is parsed there and the UI thread only shows the outcome. Destroying the dialog
-// cancels the download and waits for it up to 2000 ms; a thread still running then keeps its own share of the
-// job, so nothing is freed under it. UI thread.
+// too, so that a large lyric is parsed there and the UI thread only shows the outcome. A lyric added from
+// disk is read and parsed on the lyric manager's worker; the search closes once it is loaded. Destroying the
+// dialog cancels the download and waits for it up to 2000 ms; a thread still running then keeps its own share
+// of the job, so nothing is freed under it. UI thread.
 #pragma once
 
 #include <atomic>
@@ -37,6 +38,9 @@ constexpr int kList = 1223, kNothingFound = 1539, kSuggestion = 1540, kLink = 15
               kStatus = 1555;
 // From the download thread to the dialog once it has ended.
 constexpr UINT WM_USER_LYRIC_DOWNLOADED = WM_USER + 1993;
+// From the lyric manager's worker once a lyric added from disk is loaded: wParam a heap LyricFileLoad (the
+// receiver frees it) whose tag is the lyric type.
+constexpr UINT WM_USER_LOCAL_LYRIC_LOADED = WM_USER + 1995;
 constexpr UINT_PTR kLoadingTimer = 720;
 constexpr UINT kLoadingDelayMs = 500;
 constexpr UINT kLoadingGif = 393;
@@ -141,6 +145,9 @@ private:
     LRESULT OnLookupDone(WPARAM, LPARAM);
     LRESULT OnDownloaded(WPARAM, LPARAM);
     LRESULT OnLocalAdd(WPARAM, LPARAM);
+    LRESULT OnLocalLoaded(WPARAM, LPARAM);
+    // Tells the desktop lyrics and the right-hand panel of a lyric added from disk, then closes the search.
+    void FinishLocalAdd(const CString& path, int type, bool loaded);
 
     CSkinListCtrlEx m_list;
     CString m_song;

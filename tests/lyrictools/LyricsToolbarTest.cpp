@@ -3,6 +3,7 @@
 // window, shown with the hover and its size and lock buttons. Rendered for review.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricToolNeighbours.h"
 #include "lyrictools/LyricsToolbar.h"
@@ -400,6 +402,12 @@ class LyricToolRecorder : public ILyricNeighbours, public ILyricToolNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }
+    // The lyric manager asks for the current song when it loads an LRC file: the thread it asks from is the
+    // thread that parses.
+    bool GetCurrentSong(CString&, CString&) override {
+        songAskedOn = GetCurrentThreadId();
+        return false;
+    }
     void ShiftLyricOffset(double seconds) override { shifts.push_back(seconds); }
     bool ChooseLyricFile(CWnd*, const wchar_t* filter, CString& path) override {
         filters.push_back(filter);
@@ -413,6 +421,7 @@ public:
     std::vector<double> shifts;
     std::vector<CString> filters;
     CString chosen;
+    std::atomic<DWORD> songAskedOn{0};
 };
 
 class LyricsToolbarLinkTest : public LyricsToolbarTest {
@@ -500,6 +509,45 @@ TEST_F(LyricsToolbarLinkTest, LocalLyricsByTypeWithoutALyricManager) {
         }
         EXPECT_EQ(boxes, c.warned ? std::vector<CString>{L"未知歌词格式,无法播放!"} : std::vector<CString>{});
     }
+}
+
+// A linked lyric file, however large, is read and parsed on the lyric manager's worker: the panel hears of
+// the link once the manager holds its lines, and the toolbar's thread parsed nothing.
+TEST_F(LyricsToolbarLinkTest, ALinkedLyricIsParsedOnTheLyricWorkerBeforeThePanelHearsOfIt) {
+    std::string lyric = "[00:01.00]first\r\n[00:03.00]second\r\n";
+    while (lyric.size() < 4 * 1024 * 1024) lyric += "no tag on this line, only words to read past\r\n";
+    std::ofstream(m_files / "big.lrc", std::ios::binary) << lyric;
+    CLyricMgr* manager = CLyricMgr::Instance();
+    ASSERT_NE(manager->Create(THREAD_NO_WATCHDOG), 0);
+    struct StopManager {
+        ~StopManager() {
+            CLyricMgr::Instance()->Stop();
+            CLyricMgr::Release();
+        }
+    } stopManager;
+    const HWND owner = uitest::MakeWindow();
+    // A lyric load for a window makes it the manager's owner, as playing a song does; this one finds no file.
+    manager->LoadLyricFile(L"/no/such/lyric.ksc", owner, LYRIC_FORMAT_KSC);
+    std::size_t linesWhenLinked = 0;
+    uitest::Recorder::Get().On(m_tools.panel, WM_USER_LINK_LOCAL_LYRIC, [&](HWND, WPARAM w, LPARAM l) {
+        const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
+        links.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
+        linesWhenLinked = CLyricMgr::Instance()->GetLines().size();
+        return LRESULT{0};
+    });
+
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    ASSERT_TRUE(bar.LoadLocalLyric(File("big.lrc"), 1));
+    for (int i = 0; i < 30 && links.empty(); ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+        uitest::Pump();
+    }
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], std::make_pair(File("big.lrc"), 1));
+    EXPECT_EQ(linesWhenLinked, 2u) << "the panel heard of the link before the lyric was loaded";
+    EXPECT_NE(m_tools.songAskedOn.load(), 0u) << "the LRC was not loaded";
+    EXPECT_NE(m_tools.songAskedOn.load(), GetCurrentThreadId()) << "parsed on the toolbar's thread";
+    DestroyWindow(owner);
 }
 
 TEST_F(LyricsToolbarLinkTest, TheLinkButtonLinksForALocalSongOnlyAndUnlinksToTheSavedLyric) {

@@ -1,7 +1,8 @@
 // The lyric search with the default skin against the local double of the service: replies read into rows
 // and the nothing-found layouts, the lookup's form, downloads written into the lyric folder and announced,
 // error pages and refused connections told in the status line, a hostile song name kept in the folder, a
-// large lyric parsed on the download's thread, the local add, and destroying the dialog while a download is
+// large lyric parsed on the download's thread, the local add (parsed on the lyric manager's worker), and
+// destroying the dialog while a download is
 // held. Rendered with rows and empty.
 #include <gtest/gtest.h>
 
@@ -413,6 +414,48 @@ TEST_F(SearchLrcDlgTest, TheLocalAddLinksAKnownFileAndWarnsOfAnUnknownOne) {
     uitest::Pump();
     EXPECT_EQ(closes, expectedCloses + 1);
     EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << "the tab bar destroys it";
+}
+
+// A lyric added from disk, however large, is read and parsed on the lyric manager's worker: when the panel
+// hears of it the manager already holds its lines, the search closes only then, and the dialog's own thread
+// parsed nothing.
+TEST_F(SearchLrcDlgTest, ALyricAddedFromDiskIsParsedOnTheLyricWorkerNotTheDialogs) {
+    std::string lyric = "[00:01.00]first\r\n[00:03.00]second\r\n";
+    while (lyric.size() < 4 * 1024 * 1024) lyric += "no tag on this line, only words to read past\r\n";
+    std::ofstream(m_lyrics / "big.lrc", std::ios::binary) << lyric;
+    CLyricMgr* manager = CLyricMgr::Instance();
+    ASSERT_NE(manager->Create(THREAD_NO_WATCHDOG), 0);
+    struct StopManager {
+        ~StopManager() {
+            CLyricMgr::Instance()->Stop();
+            CLyricMgr::Release();
+        }
+    } stopManager;
+    const HWND owner = uitest::MakeWindow();
+    // A lyric load for a window makes it the manager's owner, as playing a song does; this one finds no file.
+    manager->LoadLyricFile(L"/no/such/lyric.ksc", owner, LYRIC_FORMAT_KSC);
+    std::size_t linesWhenFound = 0;
+    uitest::Recorder::Get().On(m_neighbours.panel, WM_USER_LYRIC_FOUND, [&](HWND, WPARAM w, LPARAM l) {
+        const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
+        found.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
+        linesWhenFound = CLyricMgr::Instance()->GetLines().size();
+        return LRESULT{0};
+    });
+
+    CSearchLrcDlg& dlg = Open();
+    const CString path((m_lyrics / "big.lrc").string().c_str());
+    m_neighbours.chosen = path;
+    dlg.SendMessage(WM_USER_LINK_CLICKED, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return closes == 1; }));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], std::make_pair(path, 1));
+    EXPECT_EQ(linesWhenFound, 2u) << "the panel heard of the lyric before it was loaded";
+    const std::vector<LyricLine> lines = manager->GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].GetText(), CString(L"second"));
+    EXPECT_NE(m_neighbours.songAskedOn.load(), 0u) << "the LRC was not loaded";
+    EXPECT_NE(m_neighbours.songAskedOn.load(), GetCurrentThreadId()) << "parsed on the dialog's thread";
+    DestroyWindow(owner);
 }
 
 // The loading picture shows only for a lookup that takes longer than the delay, and goes with the answer.
