@@ -283,10 +283,19 @@ std::uint32_t FontSetGeneration() {
 
 }  // namespace gdi
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig 2.14 loses a few bytes while it parses its configuration files; nothing of ours can free them.
-// The leak checker would otherwise fail every sanitised program that resolves a font. FIXME: move into one
-// shared suppression list when a second library needs one (this hook can be defined only once per program).
+// gcc says AddressSanitizer is on with __SANITIZE_ADDRESS__, clang (the libFuzzer build) through
+// __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VEXA_ADDRESS_SANITIZER)
+// fontconfig 2.14 loses 288 bytes once, while FcInitLoadConfigAndFonts parses its configuration files;
+// nothing of ours can free them. The leak checker would otherwise fail every sanitised program that resolves
+// a font. The library is named rather than the function: fontconfig keeps no frame pointers, so the stack the
+// checker records at the allocation ends inside it. FIXME: move into one shared suppression list when a
+// second library needs one (this hook can be defined only once per program).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
