@@ -112,6 +112,59 @@ struct Grade final : testing_support::NullGradePart {};
 
 struct Manager final : testing_support::NullSoundModuleManager {};
 
+// A scoring song on its way: the sound module manager and the grade part, the feeds with the grade view and
+// the scale song's pitch data, taken down again when it goes. Advance hands the feeds the next report: one
+// per frame, with a row scored every forty frames.
+class ScoringSong {
+public:
+    ScoringSong() {
+        soundModuleManager = &m_manager;
+        partGrade = &m_grade;
+        m_feeds.CreateGradeView(&CreateView);
+        m_view = gradeView;
+        if (m_view == nullptr) return;
+        m_feeds.InitGradeModule(L"/");
+        static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
+        static const testing_support::ScaleSong song(1000, kWords);
+        m_view->SetPitchData(&song.data);
+        m_songState.scoringSong = true;
+        m_songState.pitchData = const_cast<SongGradeData*>(&song.data);
+    }
+    ~ScoringSong() {
+        if (m_view != nullptr) m_view->Release();
+        gradeView = nullptr;
+        partGrade = nullptr;
+        soundModuleManager = nullptr;
+    }
+    ScoringSong(const ScoringSong&) = delete;
+    ScoringSong& operator=(const ScoringSong&) = delete;
+
+    bool Ready() const { return m_view != nullptr; }
+    CSongFeeds& Feeds() { return m_feeds; }
+
+    void Advance() {
+        LineGradeRecord record{};
+        record.time = m_at;
+        record.row = static_cast<std::int32_t>((m_at - 1000) / 3600) % 40;
+        record.sungPitch = 58.0f;
+        record.targetPitch = 58.0f;
+        record.level = 0.4f;
+        record.scoredRow = -1;
+        record.rowScore = (m_at / 40) % 40 == 0 ? 80.0f : -1.0f;
+        m_feeds.OnLineGrade(&record);
+        m_at = m_at + 40 > 140000 ? 1000 : m_at + 40;
+    }
+
+private:
+    Manager m_manager;
+    Grade m_grade;
+    Host m_host;
+    SongPlayState m_songState;
+    CSongFeeds m_feeds{m_host, m_songState};
+    IGradeView* m_view = nullptr;
+    std::uint32_t m_at = 1000;
+};
+
 void BM_DrawLyricOverlay(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -146,49 +199,20 @@ void BM_DrawLyricOverlay(benchmark::State& state) {
 void BM_DrawGradeOverlay(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    Manager manager;
-    Grade grade;
-    soundModuleManager = &manager;
-    partGrade = &grade;
-    Host host;
-    SongPlayState songState;
-    CSongFeeds feeds(host, songState);
-    feeds.CreateGradeView(&CreateView);
-    IGradeView* view = gradeView;
-    if (view == nullptr) {
+    ScoringSong song;
+    if (!song.Ready()) {
         state.SkipWithError("the grade-view module is missing");
         return;
     }
-    feeds.InitGradeModule(L"/");
-    static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
-    static const testing_support::ScaleSong song(1000, kWords);
-    view->SetPitchData(&song.data);
-    songState.scoringSong = true;
-    songState.pitchData = const_cast<SongGradeData*>(&song.data);
     std::vector<std::uint8_t> frame(std::size_t(width) * height * 3, 0x60);
     double seconds = 0.0;
-    std::uint32_t at = 1000;
     for (auto _ : state) {
-        // A report per frame, a row scored every forty frames.
-        LineGradeRecord record{};
-        record.time = at;
-        record.row = static_cast<std::int32_t>((at - 1000) / 3600) % 40;
-        record.sungPitch = 58.0f;
-        record.targetPitch = 58.0f;
-        record.level = 0.4f;
-        record.scoredRow = -1;
-        record.rowScore = (at / 40) % 40 == 0 ? 80.0f : -1.0f;
-        feeds.OnLineGrade(&record);
-        at = at + 40 > 140000 ? 1000 : at + 40;
+        song.Advance();
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(feeds.DrawGradePicture(frame.data(), width, height));
+        benchmark::DoNotOptimize(song.Feeds().DrawGradePicture(frame.data(), width, height));
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     }
     state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / kFramePeriodSeconds;
-    view->Release();
-    gradeView = nullptr;
-    partGrade = nullptr;
-    soundModuleManager = nullptr;
 }
 
 LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -281,42 +305,12 @@ void BM_TickWithLyricOverlay480(benchmark::State& state) {
 }
 
 void BM_TickWithGradeOverlay480(benchmark::State& state) {
-    Manager manager;
-    Grade grade;
-    soundModuleManager = &manager;
-    partGrade = &grade;
-    Host host;
-    SongPlayState songState;
-    CSongFeeds feeds(host, songState);
-    feeds.CreateGradeView(&CreateView);
-    IGradeView* view = gradeView;
-    if (view == nullptr) {
+    ScoringSong song;
+    if (!song.Ready()) {
         state.SkipWithError("the grade-view module is missing");
         return;
     }
-    feeds.InitGradeModule(L"/");
-    static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
-    static const testing_support::ScaleSong song(1000, kWords);
-    view->SetPitchData(&song.data);
-    songState.scoringSong = true;
-    songState.pitchData = const_cast<SongGradeData*>(&song.data);
-    std::uint32_t at = 1000;
-    RunTickWithOverlay(state, feeds, false, [&] {
-        LineGradeRecord record{};
-        record.time = at;
-        record.row = static_cast<std::int32_t>((at - 1000) / 3600) % 40;
-        record.sungPitch = 58.0f;
-        record.targetPitch = 58.0f;
-        record.level = 0.4f;
-        record.scoredRow = -1;
-        record.rowScore = (at / 40) % 40 == 0 ? 80.0f : -1.0f;
-        feeds.OnLineGrade(&record);
-        at = at + 40 > 140000 ? 1000 : at + 40;
-    });
-    view->Release();
-    gradeView = nullptr;
-    partGrade = nullptr;
-    soundModuleManager = nullptr;
+    RunTickWithOverlay(state, song.Feeds(), false, [&] { song.Advance(); });
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ BYTE* FramePixels(VideoFrameRef& frame, int width, int height, bool& topDown) {
     return f->GetData();
 }
 
+GradeImage FrameImage(std::uint8_t* pixels, int width, int height) {
+    return GradeImage{width, height, static_cast<std::int32_t>(std::size_t(width) * std::size_t(height) * 3),
+                      pixels};
+}
+
 // Copies a picture between the frame and a bottom-up image, turning the rows round for a top-down frame.
 void CopyRows(std::uint8_t* to, const std::uint8_t* from, int width, int height, bool flip) {
     const std::size_t stride = std::size_t(width) * 3;
@@ -78,20 +83,9 @@ CString ShowBrand(const CString& text) {
     return shown;
 }
 
-CSongFeeds::CSongFeeds(ISongFeedHost& host, SongPlayState& state) : m_host(host), m_state(state) {
-    SizeImages(480, 360);
-}
+CSongFeeds::CSongFeeds(ISongFeedHost& host, SongPlayState& state) : m_host(host), m_state(state) {}
 
 CSongFeeds::~CSongFeeds() = default;
-
-void CSongFeeds::SizeImages(int width, int height) {
-    if (m_source.width == width && m_source.height == height) return;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
-    m_sourcePixels.assign(bytes, 0);
-    m_targetPixels.assign(bytes, 0);
-    m_source = GradeImage{width, height, static_cast<std::int32_t>(bytes), m_sourcePixels.data()};
-    m_target = GradeImage{width, height, static_cast<std::int32_t>(bytes), m_targetPixels.data()};
-}
 
 bool CSongFeeds::LeadInReached(double t, double first) {
     return first > 4 ? t + 4 >= first : t >= first;
@@ -376,9 +370,10 @@ void CSongFeeds::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
         return;
     }
     // The grade view draws bottom-up pictures: a top-down frame is turned round on the way in and out.
-    std::vector<std::uint8_t> turned(std::size_t(width) * std::size_t(height) * 3);
-    CopyRows(turned.data(), pixels, width, height, true);
-    if (DrawLyricPicture(turned.data(), width, height)) CopyRows(pixels, turned.data(), width, height, true);
+    m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
+    CopyRows(m_turned.data(), pixels, width, height, true);
+    if (DrawLyricPicture(m_turned.data(), width, height))
+        CopyRows(pixels, m_turned.data(), width, height, true);
 }
 
 void CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
@@ -389,9 +384,10 @@ void CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
         (void)DrawGradePicture(pixels, width, height);
         return;
     }
-    std::vector<std::uint8_t> turned(std::size_t(width) * std::size_t(height) * 3);
-    CopyRows(turned.data(), pixels, width, height, true);
-    if (DrawGradePicture(turned.data(), width, height)) CopyRows(pixels, turned.data(), width, height, true);
+    m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
+    CopyRows(m_turned.data(), pixels, width, height, true);
+    if (DrawGradePicture(m_turned.data(), width, height))
+        CopyRows(pixels, m_turned.data(), width, height, true);
 }
 
 bool CSongFeeds::DrawLyricPicture(std::uint8_t* pixels, int width, int height) {
@@ -419,18 +415,17 @@ bool CSongFeeds::DrawLyricPicture(std::uint8_t* pixels, int width, int height) {
     }
     text1 = ShowBrand(text1);
     text2 = ShowBrand(text2);
-    SizeImages(width, height);
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
-    std::memcpy(m_sourcePixels.data(), pixels, bytes);
     IGradeView* view = gradeView;
     if (view == nullptr) return false;
+    // The grade view draws over the frame in place: every call's source is the frame as it stands.
+    GradeImage frame = FrameImage(pixels, width, height);
     if (!reached) {
-        view->DrawSongInfo(U16(m_host.GetSongName()), U16(m_host.GetSingerName()), U16(CoverSinger()),
-                           &m_source, &m_target, m_state.scoringSong.load() ? 1 : 0);
+        view->DrawSongInfo(U16(m_host.GetSongName()), U16(m_host.GetSingerName()), U16(CoverSinger()), &frame,
+                           &frame, m_state.scoringSong.load() ? 1 : 0);
     } else {
         if (first <= 0) {
             const CString none;
-            view->DrawSongInfo(U16(none), U16(none), U16(none), &m_source, &m_target, 0);
+            view->DrawSongInfo(U16(none), U16(none), U16(none), &frame, &frame, 0);
         }
         if (m_lineMode != 1 && m_lineMode != 2) {
             m_lineMode = 2;
@@ -438,22 +433,20 @@ bool CSongFeeds::DrawLyricPicture(std::uint8_t* pixels, int width, int height) {
         }
         if (progress1 < 0) progress1 = 0;
         if (twoLine) {
-            view->DrawDoubleLineLyric(U16(text1), U16(text2), index1, progress1, progress2, &m_source,
-                                      &m_target, U16(label1), U16(label2), part1, part2);
+            view->DrawDoubleLineLyric(U16(text1), U16(text2), index1, progress1, progress2, &frame, &frame,
+                                      U16(label1), U16(label2), part1, part2);
         } else {
-            view->DrawSingleLineLyric(U16(text1), U16(text2), m_lineMode, index1, hasNext, progress1,
-                                      &m_source, &m_target, part1, part2);
+            view->DrawSingleLineLyric(U16(text1), U16(text2), m_lineMode, index1, hasNext, progress1, &frame,
+                                      &frame, part1, part2);
         }
-        if (first > t) view->DrawCountdown(static_cast<int>(first - t), &m_target, &m_target);
+        if (first > t) view->DrawCountdown(static_cast<int>(first - t), &frame, &frame);
     }
-    std::memcpy(pixels, m_targetPixels.data(), bytes);
     return true;
 }
 
 bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
     if (pixels == nullptr) return false;
-    SizeImages(width, height);
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
+    GradeImage frame = FrameImage(pixels, width, height);
     IGradeView* view = gradeView;
     const auto* pitch = static_cast<const SongGradeData*>(m_state.pitchData.load());
     // The records are copied under the grade lock and drawn from the copies, so the scoring part's thread
@@ -486,12 +479,10 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
     }
     const int playState = m_host.GetSongPlayState();
     if (playState == 1 && m_state.scorePhase.load() && !m_state.rankQueryPending.load()) {
-        std::memcpy(m_sourcePixels.data(), pixels, bytes);
         if (view != nullptr && mode == 2) {
             const CString none;
-            view->DrawResult(&songRecord, &m_source, &m_target, 2, m_state.rankPercent.load(),
+            view->DrawResult(&songRecord, &frame, &frame, 2, m_state.rankPercent.load(),
                              static_cast<int>(m_state.rankValue.load()), U16(none), 0);
-            std::memcpy(pixels, m_targetPixels.data(), bytes);
             LOG_AT(LOG_DEBUG, "\r\nAddVexaGradeView  ShowStartResult");
             return true;
         }
@@ -501,16 +492,15 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
     if (m_lineSnapshot.row > 0) m_lastRowSeen = m_lineSnapshot.row;
     if (!m_lineGradesReceived.load()) return false;
     if (view == nullptr || m_lineSnapshot.time == 0 || playState != 3) return false;
-    std::memcpy(m_sourcePixels.data(), pixels, bytes);
     try {
         const bool intro = pitch != nullptr && m_lineSnapshot.row == 0 && pitch->rowCount > 0 &&
                            pitch->rows[0].wordCount > 0 &&
                            pitch->rows[0].words[0].start > m_lineSnapshot.time + 3000;
         if (intro) {
             view->DrawSongInfo(U16(m_host.GetSongName()), U16(m_host.GetSingerName()), U16(CoverSinger()),
-                               &m_source, &m_target, 1);
+                               &frame, &frame, 1);
         } else if (m_lineGradePending.load() && m_lineSnapshot.rowScore > -1.0f) {
-            view->DrawScoreView(&m_lineSnapshot, &m_source, &m_target,
+            view->DrawScoreView(&m_lineSnapshot, &frame, &frame,
                                 UserSettings::Instance()->GetGradeviewType());
             {
                 std::lock_guard<std::mutex> lock(m_gradeLock);
@@ -519,7 +509,7 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
             m_lineSnapshot.scoredRow = -1;
             m_lineGradePending = false;
         } else if (pitch != nullptr) {
-            view->DrawScoreView(&m_lineSnapshot, &m_source, &m_target,
+            view->DrawScoreView(&m_lineSnapshot, &frame, &frame,
                                 UserSettings::Instance()->GetGradeviewType());
         } else {
             return false;
@@ -528,7 +518,6 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
         // A fault inside the grade view costs this frame's overlay, never the frame tick.
         return false;
     }
-    std::memcpy(pixels, m_targetPixels.data(), bytes);
     return true;
 }
 

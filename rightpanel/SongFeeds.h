@@ -169,8 +169,6 @@ public:
 private:
     // The lead-in is reached: within 4 s of a first line that starts after 4 s, else at the first line.
     static bool LeadInReached(double t, double first);
-    // Both pictures the frame's size.
-    void SizeImages(int width, int height);
     CString CoverSinger();
     void SetGradeViewStyle(const CString& face, COLORREF fontColour, COLORREF scrollColour,
                            std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder);
@@ -200,11 +198,8 @@ private:
     std::atomic<bool> m_scoreUploadPending{false};
     int m_lastRowSeen = -1;
 
-    // The grade view's source (a copy of the frame) and target (what it drew).
-    std::vector<std::uint8_t> m_sourcePixels;
-    std::vector<std::uint8_t> m_targetPixels;
-    GradeImage m_source{};
-    GradeImage m_target{};
+    // A top-down frame turned bottom-up for the grade view, which draws over it in place.
+    std::vector<std::uint8_t> m_turned;
 };
 
 // Every "Vexa" of the text as "ZAQOVI".

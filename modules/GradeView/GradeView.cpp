@@ -1,6 +1,8 @@
 #include "modules/GradeView/GradeView.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,10 +106,11 @@ public:
         if (left >= right || top >= bottom) return false;
         const int w = right - left;
         const int h = bottom - top;
+        // The bitmap is opaque: locked as premultiplied, its pixels pass as they are, with nothing to scale.
         Bitmap bitmap(w, h, PixelFormat32bppRGB);
         BitmapData data;
         const Rect whole(0, 0, w, h);
-        if (bitmap.LockBits(&whole, ImageLockModeWrite, PixelFormat32bppRGB, &data) != Ok) return false;
+        if (bitmap.LockBits(&whole, ImageLockModeWrite, PixelFormat32bppPARGB, &data) != Ok) return false;
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* from = Row(top + y) + static_cast<std::size_t>(left) * 3;
             auto* to = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride;
@@ -125,7 +128,7 @@ public:
             g.TranslateTransform(static_cast<REAL>(-left), static_cast<REAL>(-top));
             draw(g);
         }
-        if (bitmap.LockBits(&whole, ImageLockModeRead, PixelFormat32bppRGB, &data) != Ok) return false;
+        if (bitmap.LockBits(&whole, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return false;
         for (int y = 0; y < h; ++y) {
             std::uint8_t* to = Row(top + y) + static_cast<std::size_t>(left) * 3;
             const auto* from =
@@ -153,10 +156,7 @@ private:
 class LyricPainter {
 public:
     LyricPainter(const Style& style, GradeImage* target)
-        : m_style(style),
-          m_target(target),
-          m_family(style.face.c_str()),
-          m_fontStyle(style.bold ? FontStyleBold : FontStyleRegular) {}
+        : m_style(style), m_target(target), m_fontStyle(style.bold ? FontStyleBold : FontStyleRegular) {}
 
     // Row heights and positions: the lower row ends style.top pixels above the bottom, the upper one sits on
     // it.
@@ -169,7 +169,9 @@ public:
     // The text's outline in the style's face, its line's top at rowTop; size 0 takes the style's size.
     std::unique_ptr<TextRow> Layout(const std::wstring& text, REAL rowTop, REAL size = 0) const {
         auto row = std::make_unique<TextRow>();
-        const FontFamily* family = m_family.IsAvailable() ? &m_family : FontFamily::GenericSansSerif();
+        // The face is looked up on the first layout only: a call drawn from kept layers lays out nothing.
+        if (!m_family) m_family = std::make_unique<FontFamily>(m_style.face.c_str());
+        const FontFamily* family = m_family->IsAvailable() ? m_family.get() : FontFamily::GenericSansSerif();
         StringFormat format(*StringFormat::GenericTypographic());
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces);
         row->path.AddString(text.c_str(), static_cast<INT>(text.size()), family, m_fontStyle,
@@ -195,14 +197,8 @@ public:
         row.ink.X = x;
     }
 
-    // The row in the sung colours left of ink.X + progress x ink.Width and in the text colours right of it.
-    void Draw(const TextRow& row, double progress) const {
-        if (row.ink.Width <= 0 || row.ink.Height <= 0) return;
-        const Rect box = InkBox(row);
-        BoxPainter(m_target, box).Paint([&](Graphics& g) { DrawIn(g, row, progress, box); });
-    }
-
-    // The same inside a picture already being painted; box is InkBox(row) or a box around it.
+    // The row in the sung colours left of ink.X + progress x ink.Width and in the text colours right of it,
+    // inside a picture being painted; box is InkBox(row) or a box around it.
     void DrawIn(Graphics& g, const TextRow& row, double progress, const Rect& box) const {
         if (row.ink.Width <= 0 || row.ink.Height <= 0) return;
         // The split falls on a pixel edge, since clipping is pixel-exact; a whole line sung (or not yet sung)
@@ -247,9 +243,175 @@ public:
 private:
     const Style& m_style;
     GradeImage* m_target;
-    FontFamily m_family;
+    mutable std::unique_ptr<FontFamily> m_family;
     INT m_fontStyle;
 };
+
+// A drawing kept on a transparent layer, covering box (top-down picture coordinates, inside the picture),
+// rows top-down. It is kept in the frame's own byte order so that a blend is one plain loop over bytes: the
+// premultiplied blue, green and red, and for each of them the share of the picture kept under it (255 less
+// the alpha). Each row also keeps the columns between which it has any ink. Empty when nothing was drawn.
+struct Layer {
+    Rect box;
+    std::vector<std::uint8_t> colour;
+    std::vector<std::uint8_t> keep;
+    std::vector<std::pair<int, int>> inked;  // per row, from and to (exclusive), counted in the box
+};
+
+// Draws into a transparent layer over box, cut to a width x height picture, in picture coordinates.
+template <typename Draw>
+void PaintLayer(Layer& layer, const Rect& box, int width, int height, Draw&& draw) {
+    layer.colour.clear();
+    layer.keep.clear();
+    layer.inked.clear();
+    const int left = std::max(0, box.X);
+    const int top = std::max(0, box.Y);
+    const int right = std::min(width, box.X + box.Width);
+    const int bottom = std::min(height, box.Y + box.Height);
+    layer.box = Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    if (left >= right || top >= bottom) return;
+    const int w = right - left;
+    const int h = bottom - top;
+    Bitmap bitmap(w, h, PixelFormat32bppPARGB);
+    {
+        Graphics g(&bitmap);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.TranslateTransform(static_cast<REAL>(-left), static_cast<REAL>(-top));
+        draw(g);
+    }
+    BitmapData data;
+    const Rect whole(0, 0, w, h);
+    if (bitmap.LockBits(&whole, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+    layer.colour.resize(rowBytes * static_cast<std::size_t>(h));
+    layer.keep.resize(rowBytes * static_cast<std::size_t>(h));
+    layer.inked.resize(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* from =
+            static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride;
+        std::uint8_t* colour = layer.colour.data() + rowBytes * static_cast<std::size_t>(y);
+        std::uint8_t* keep = layer.keep.data() + rowBytes * static_cast<std::size_t>(y);
+        int first = w;
+        int last = 0;
+        for (int x = 0; x < w; ++x, from += 4, colour += 3, keep += 3) {
+            colour[0] = from[0];
+            colour[1] = from[1];
+            colour[2] = from[2];
+            keep[0] = keep[1] = keep[2] = static_cast<std::uint8_t>(255 - from[3]);
+            if (from[3] != 0) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        layer.inked[static_cast<std::size_t>(y)] = {first, last};
+    }
+    bitmap.UnlockBits(&data);
+}
+
+// Blends the layer's columns from (inclusive) to (exclusive), in picture x, over a bottom-up 24-bit picture
+// of the size the layer was drawn for. The picture under a pixel is scaled by its kept share rounded as the
+// drawing layer rounds its blends; a share of 255 leaves it exactly as it was.
+void BlendLayer(const Layer& layer, GradeImage* target, int from = INT_MIN, int to = INT_MAX) {
+    if (layer.colour.empty()) return;
+    const Rect& b = layer.box;
+    const std::size_t rowBytes = static_cast<std::size_t>(b.Width) * 3;
+    for (int y = 0; y < b.Height; ++y) {
+        const auto [first, last] = layer.inked[static_cast<std::size_t>(y)];
+        const int left = std::max(b.X + first, from);
+        const int right = std::min(b.X + last, to);
+        if (left >= right) continue;
+        const std::size_t at =
+            rowBytes * static_cast<std::size_t>(y) + static_cast<std::size_t>(left - b.X) * 3;
+        const std::uint8_t* colour = layer.colour.data() + at;
+        const std::uint8_t* keep = layer.keep.data() + at;
+        std::uint8_t* d =
+            target->pixels + (static_cast<std::size_t>(target->height - 1 - (b.Y + y)) * target->width +
+                              static_cast<std::size_t>(left)) *
+                                 3;
+        const std::size_t n = static_cast<std::size_t>(right - left) * 3;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t t = std::uint32_t(d[i]) * keep[i] + 0x80;
+            d[i] = static_cast<std::uint8_t>(colour[i] + ((t + (t >> 8)) >> 8));
+        }
+    }
+}
+
+// A lyric row drawn once in the sung colours and once in the text colours, each when first needed; a draw
+// takes the sung layer left of the split and the text layer right of it, so a moving split draws nothing.
+struct RowLayers {
+    std::wstring key;
+    std::unique_ptr<TextRow> row;
+    Layer sung;
+    Layer text;
+    bool sungDrawn = false;
+    bool textDrawn = false;
+    std::uint64_t used = 0;
+};
+
+// A whole drawing kept under the key of what it shows.
+struct SceneLayer {
+    std::wstring key;
+    bool drawn = false;
+    Layer layer;
+
+    bool Holds(const std::wstring& shown) const { return drawn && key == shown; }
+
+    // Draws the layer again for what it shows now.
+    template <typename Draw>
+    void Redraw(const std::wstring& shown, const Rect& box, int width, int height, Draw&& draw) {
+        drawn = false;
+        PaintLayer(layer, box, width, height, std::forward<Draw>(draw));
+        key = shown;
+        drawn = true;
+    }
+};
+
+// Blends a kept row with progress sung, split where LyricPainter::DrawIn splits it.
+void BlendRow(const Style& style, RowLayers& kept, GradeImage* target, double progress) {
+    const TextRow& row = *kept.row;
+    if (row.ink.Width <= 0 || row.ink.Height <= 0) return;
+    const Rect box = LyricPainter::InkBox(row);
+    const int left = box.X;
+    const int right = box.X + box.Width;
+    const int split =
+        progress >= 1 ? right
+        : progress <= 0
+            ? left
+            : static_cast<int>(std::round(row.ink.X + static_cast<REAL>(progress) * row.ink.Width));
+    if (split > left) {
+        if (!kept.sungDrawn)
+            PaintLayer(kept.sung, box, target->width, target->height, [&](Graphics& g) {
+                LyricPainter::Fill(g, row.path, style.sungColor, style.sungBorderColor);
+            });
+        kept.sungDrawn = true;
+        BlendLayer(kept.sung, target, left, split);
+    }
+    if (split < right) {
+        if (!kept.textDrawn)
+            PaintLayer(kept.text, box, target->width, target->height, [&](Graphics& g) {
+                LyricPainter::Fill(g, row.path, style.textColor, style.borderColor);
+            });
+        kept.textDrawn = true;
+        BlendLayer(kept.text, target, split, right);
+    }
+}
+
+// The kept rows are looked up by a key naming the text and its place in the frame.
+std::wstring RowKey(const wchar_t* place, const std::wstring& text) {
+    return std::wstring(place) + L"|" + text;
+}
+
+// The upper row at the left edge or the lower row at the right edge, as the two-row lyrics place them.
+template <typename KeptLayers>
+RowLayers& EdgeRow(KeptLayers& layers, const LyricPainter& painter, const std::wstring& text, bool above) {
+    return layers.Row(RowKey(above ? L"upper" : L"lower", text), [&] {
+        const REAL width = static_cast<REAL>(painter.Width());
+        const REAL edge = std::round(width / 20);
+        auto row = painter.Layout(text, above ? painter.UpperTop() : painter.LowerTop());
+        LyricPainter::MoveTo(*row, above ? edge : std::round(width - edge - row->ink.Width));
+        return row;
+    });
+}
 
 double ClampProgress(double progress) {
     if (!(progress > 0)) return 0;  // NaN too
@@ -300,6 +462,20 @@ Rect Enclosing(const RectF& r, int pad) {
     const int top = static_cast<int>(std::floor(r.Y)) - pad;
     return Rect(left, top, static_cast<int>(std::ceil(r.X + r.Width)) + pad + 1 - left,
                 static_cast<int>(std::ceil(r.Y + r.Height)) + pad + 1 - top);
+}
+
+// The pixels a capsule of FillCapsule and its outline may touch.
+Rect CapsuleBox(const RectF& r) {
+    return Enclosing(RectF(r.X, r.Y, std::max(r.Width, r.Height), r.Height), kBoxMargin + 1);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const int left = std::max(a.X, b.X);
+    const int top = std::max(a.Y, b.Y);
+    const int right = std::min(a.X + a.Width, b.X + b.Width);
+    const int bottom = std::min(a.Y + a.Height, b.Y + b.Height);
+    if (left >= right || top >= bottom) return Rect();
+    return Rect(left, top, right - left, bottom - top);
 }
 
 bool ValidRow(const SongGradeData* data, int row) {
@@ -394,6 +570,57 @@ ScoreLayout LayoutScoreView(const LyricPainter& painter, int width, int height) 
 
 }  // namespace
 
+// What earlier calls drew, for one picture size, style and pitch data.
+struct GradeView::Layers {
+    // Enough for the rows of a few calls in turn (the lyric's two, the countdown, the score view's row).
+    static constexpr std::size_t kKeptRows = 8;
+
+    int width = 0;
+    int height = 0;
+    std::vector<RowLayers> rows;
+    std::uint64_t uses = 0;
+    SceneLayer songInfo;
+    SceneLayer result;
+    SceneLayer scorePanel;
+    SceneLayer settledSung;
+    SceneLayer rowScore;
+
+    // The row kept under key; when none is, make() lays it out in place of the least recently used one.
+    template <typename Make>
+    RowLayers& Row(const std::wstring& key, Make&& make) {
+        ++uses;
+        for (RowLayers& kept : rows)
+            if (kept.key == key) {
+                kept.used = uses;
+                return kept;
+            }
+        RowLayers* slot = nullptr;
+        if (rows.size() < kKeptRows) {
+            slot = &rows.emplace_back();
+        } else {
+            slot = &*std::min_element(rows.begin(), rows.end(),
+                                      [](const RowLayers& a, const RowLayers& b) { return a.used < b.used; });
+            *slot = RowLayers{};
+        }
+        slot->row = make();
+        slot->key = key;
+        slot->used = uses;
+        return *slot;
+    }
+};
+
+GradeView::GradeView() = default;
+GradeView::~GradeView() = default;
+
+GradeView::Layers& GradeView::LayersFor(const GradeImage* target) {
+    if (!m_layers || m_layers->width != target->width || m_layers->height != target->height) {
+        m_layers = std::make_unique<Layers>();
+        m_layers->width = target->width;
+        m_layers->height = target->height;
+    }
+    return *m_layers;
+}
+
 bool ValidImage(const GradeImage* image) {
     if (!image || !image->pixels || image->width <= 0 || image->height <= 0) return false;
     const std::int64_t bytes = static_cast<std::int64_t>(image->width) * image->height * 3;
@@ -407,6 +634,7 @@ int GradeView::Init() {
 int GradeView::SetPitchData(const SongGradeData* data) {
     try {
         m_pitchData = data;
+        m_layers.reset();
         m_sung.clear();
         m_lastTime = 0;
         m_shownScore = -1;
@@ -536,71 +764,138 @@ int GradeView::DrawScoreView(const LineGradeRecord* record, const GradeImage* so
             }
         }
 
-        std::unique_ptr<TextRow> text;
-        if (row) {
-            text = painter.Fitted(RowText(*row), layout.textTop, 0, std::round(target->width * 0.9f));
-            LyricPainter::MoveTo(*text, std::round((static_cast<REAL>(target->width) - text->ink.Width) / 2));
+        Layers& layers = LayersFor(target);
+        const Style& style = m_style;
+        const int width = target->width;
+        const int height = target->height;
+        const RectF panel(strip.X - barH, strip.Y - barH, strip.Width + 2 * barH, strip.Height + 2 * barH);
+        // Notes are cut where the strip's time ends; the ball may stand out to the panel's edge.
+        const RectF notesClip(strip.X, panel.Y, strip.Width, panel.Height);
+
+        // The panel with what stands still on it: the game view's fixed line, the row view's notes. A dim
+        // panel keeps the bars readable on a bright picture; the fixed line lies under the notes passing it.
+        const std::wstring panelShown =
+            type == 0 ? L"row|" + std::to_wstring(rowValid ? record->row : -1) : L"game";
+        if (!layers.scorePanel.Holds(panelShown))
+            layers.scorePanel.Redraw(
+                panelShown, Enclosing(panel, kBoxMargin), width, height, [&](Graphics& g) {
+                    SolidBrush dim(Color(0x50000000));
+                    g.FillRectangle(&dim, panel);
+                    if (type == 1) {
+                        Pen line(Color(Faded(style.sungColor, 0.6)), 2.0f);
+                        const REAL lineX = xAt(now);
+                        g.DrawLine(&line, lineX, strip.Y, lineX, strip.Y + strip.Height);
+                    } else {
+                        g.SetClip(notesClip);
+                        for (const RectF& bar : bars)
+                            FillCapsule(g, bar, style.textColor, style.borderColor, 1.5f);
+                        g.ResetClip();
+                    }
+                });
+        BlendLayer(layers.scorePanel.layer, target);
+
+        // The stretches sung on pitch. In the row view those before the last stand still until one is
+        // forgotten, and are kept on a layer of their own; the last one grows with the records.
+        std::vector<RectF> settled;
+        std::vector<RectF> growing;
+        std::wstring settledShown = std::to_wstring(rowValid ? record->row : -1);
+        for (std::size_t i = 0; i < m_sung.size(); ++i) {
+            const SungStretch& s = m_sung[i];
+            const REAL x = xAt(s.start);
+            const REAL w = xAt(s.end) - x;
+            if (w < 1) continue;
+            const bool stands = type == 0 && i + 1 < m_sung.size();
+            (stands ? settled : growing).emplace_back(x, scale.BarTop(s.pitch), w, barH);
+            if (stands)
+                settledShown += L"|" + std::to_wstring(s.start) + L"," + std::to_wstring(s.end) + L"," +
+                                std::to_wstring(std::bit_cast<std::uint32_t>(s.pitch));
         }
-        std::unique_ptr<TextRow> score;
-        double scoreShare = 0;
-        if (m_shownScore >= 0 && now >= m_scoreTime && now - m_scoreTime < kScoreShowMs) {
-            const std::int64_t age = now - m_scoreTime;
-            scoreShare = age <= kScoreShowMs - kScoreFadeMs
-                             ? 1.0
-                             : static_cast<double>(kScoreShowMs - age) / static_cast<double>(kScoreFadeMs);
-            score = painter.Layout(std::to_wstring(m_shownScore), strip.Y - barH, painter.Size());
-            LyricPainter::MoveTo(*score, std::max(4.0f, std::round(strip.X - barH - 6 - score->ink.Width)));
+        const Rect panelBox = Enclosing(panel, kBoxMargin);
+        if (!settled.empty()) {
+            if (!layers.settledSung.Holds(settledShown)) {
+                Rect box;
+                for (const RectF& stretch : settled) box = Union(box, CapsuleBox(stretch));
+                layers.settledSung.Redraw(
+                    settledShown, Intersect(box, panelBox), width, height, [&](Graphics& g) {
+                        g.SetClip(notesClip);
+                        for (const RectF& stretch : settled)
+                            FillCapsule(g, stretch, style.sungColor, style.sungBorderColor, 1.0f);
+                        g.ResetClip();
+                    });
+            }
+            BlendLayer(layers.settledSung.layer, target);
         }
 
-        const RectF panel(strip.X - barH, strip.Y - barH, strip.Width + 2 * barH, strip.Height + 2 * barH);
-        Rect box = Enclosing(panel, kBoxMargin);
-        if (text) box = Union(box, LyricPainter::InkBox(*text));
-        if (score) box = Union(box, LyricPainter::InkBox(*score));
-        const Style& style = m_style;
-        BoxPainter(target, box).Paint([&](Graphics& g) {
-            // A dim panel keeps the bars readable on a bright picture.
-            SolidBrush dim(Color(0x50000000));
-            g.FillRectangle(&dim, panel);
-            // The fixed line lies under the notes passing it.
-            if (type == 1) {
-                Pen line(Color(Faded(style.sungColor, 0.6)), 2.0f);
-                const REAL lineX = xAt(now);
-                g.DrawLine(&line, lineX, strip.Y, lineX, strip.Y + strip.Height);
-            }
-            // Notes are cut where the strip's time ends; the ball may stand out to the panel's edge.
-            g.SetClip(RectF(strip.X, panel.Y, strip.Width, panel.Height));
-            for (const RectF& bar : bars) FillCapsule(g, bar, style.textColor, style.borderColor, 1.5f);
-            for (const SungStretch& s : m_sung) {
-                const REAL x = xAt(s.start);
-                const REAL w = xAt(s.end) - x;
-                if (w >= 1)
-                    FillCapsule(g, RectF(x, scale.BarTop(s.pitch), w, barH), style.sungColor,
-                                style.sungBorderColor, 1.0f);
-            }
-            g.SetClip(panel);
-            REAL cursorX = -1;
-            if (type == 1) {
-                cursorX = xAt(now);
-            } else if (row && perMs > 0 && now >= row->start && now <= row->end) {
-                cursorX = xAt(now);
-            }
-            if (cursorX >= 0 && std::isfinite(record->sungPitch) && record->sungPitch > 0) {
-                const REAL d = std::round(barH * 1.6f);
-                const REAL cy = scale.BarTop(record->sungPitch) + barH / 2;
-                const RectF ball(cursorX - d / 2, cy - d / 2, d, d);
-                SolidBrush fill(Color(static_cast<ARGB>(style.sungColor)));
-                g.FillEllipse(&fill, ball);
-                if ((style.sungBorderColor >> 24) != 0) {
-                    Pen pen(Color(static_cast<ARGB>(style.sungBorderColor)), 1.0f);
-                    g.DrawEllipse(&pen, ball);
+        // What moves with each record is drawn each time, in the box around it: the game view's notes, the
+        // growing stretch and the ball.
+        REAL cursorX = -1;
+        if (type == 1) {
+            cursorX = xAt(now);
+        } else if (row && perMs > 0 && now >= row->start && now <= row->end) {
+            cursorX = xAt(now);
+        }
+        std::optional<RectF> ball;
+        if (cursorX >= 0 && std::isfinite(record->sungPitch) && record->sungPitch > 0) {
+            const REAL d = std::round(barH * 1.6f);
+            const REAL cy = scale.BarTop(record->sungPitch) + barH / 2;
+            ball = RectF(cursorX - d / 2, cy - d / 2, d, d);
+        }
+        Rect moving;
+        if (type == 1)
+            for (const RectF& bar : bars) moving = Union(moving, CapsuleBox(bar));
+        for (const RectF& stretch : growing) moving = Union(moving, CapsuleBox(stretch));
+        if (ball) moving = Union(moving, Enclosing(*ball, kBoxMargin + 1));
+        moving = Intersect(moving, panelBox);
+        if (moving.Width > 0 && moving.Height > 0)
+            BoxPainter(target, moving).Paint([&](Graphics& g) {
+                g.SetClip(notesClip);
+                if (type == 1)
+                    for (const RectF& bar : bars)
+                        FillCapsule(g, bar, style.textColor, style.borderColor, 1.5f);
+                for (const RectF& stretch : growing)
+                    FillCapsule(g, stretch, style.sungColor, style.sungBorderColor, 1.0f);
+                g.SetClip(panel);
+                if (ball) {
+                    SolidBrush fill(Color(static_cast<ARGB>(style.sungColor)));
+                    g.FillEllipse(&fill, *ball);
+                    if ((style.sungBorderColor >> 24) != 0) {
+                        Pen pen(Color(static_cast<ARGB>(style.sungBorderColor)), 1.0f);
+                        g.DrawEllipse(&pen, *ball);
+                    }
                 }
+                g.ResetClip();
+            });
+
+        if (row) {
+            const std::wstring rowText = RowText(*row);
+            RowLayers& kept = layers.Row(RowKey(L"score", rowText), [&] {
+                auto text = painter.Fitted(rowText, layout.textTop, 0, std::round(target->width * 0.9f));
+                LyricPainter::MoveTo(*text,
+                                     std::round((static_cast<REAL>(target->width) - text->ink.Width) / 2));
+                return text;
+            });
+            BlendRow(style, kept, target, RowProgress(*row, now));
+        }
+        if (m_shownScore >= 0 && now >= m_scoreTime && now - m_scoreTime < kScoreShowMs) {
+            const std::int64_t age = now - m_scoreTime;
+            const double share =
+                age <= kScoreShowMs - kScoreFadeMs
+                    ? 1.0
+                    : static_cast<double>(kScoreShowMs - age) / static_cast<double>(kScoreFadeMs);
+            const ARGB fill = Faded(style.sungColor, share);
+            const ARGB border = Faded(style.sungBorderColor, share);
+            const std::wstring shown =
+                std::to_wstring(m_shownScore) + L"|" + std::to_wstring(fill) + L"|" + std::to_wstring(border);
+            if (!layers.rowScore.Holds(shown)) {
+                auto score = painter.Layout(std::to_wstring(m_shownScore), strip.Y - barH, painter.Size());
+                LyricPainter::MoveTo(*score,
+                                     std::max(4.0f, std::round(strip.X - barH - 6 - score->ink.Width)));
+                layers.rowScore.Redraw(shown, LyricPainter::InkBox(*score), width, height, [&](Graphics& g) {
+                    LyricPainter::Fill(g, score->path, fill, border);
+                });
             }
-            g.ResetClip();
-            if (text) painter.DrawIn(g, *text, RowProgress(*row, now), box);
-            if (score)
-                LyricPainter::Fill(g, score->path, Faded(style.sungColor, scoreShare),
-                                   Faded(style.sungBorderColor, scoreShare));
-        });
+            BlendLayer(layers.rowScore.layer, target);
+        }
         return 0;
     } catch (...) {
         return -1;
@@ -625,8 +920,6 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
         const float total = std::isfinite(record->total) ? std::clamp(record->total, 0.0f, 1000.0f) : 0.0f;
         wchar_t number[32];
         std::swprintf(number, 32, L"%.1f 分", static_cast<double>(total) / 10);
-        auto totalRow = painter.Layout(number, panel.Y + unit * 0.4f, unit * 1.8f);
-        LyricPainter::MoveTo(*totalRow, std::round(panel.X + (panel.Width - totalRow->ink.Width) / 2));
 
         struct Line {
             const wchar_t* label;
@@ -645,6 +938,27 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
              rowCount > 0 ? std::min(1.0, static_cast<double>(rows) / rowCount) : (rows > 0 ? 1.0 : 0.0),
              rows},
         };
+        std::wstring rankingText;
+        if (std::isfinite(rankingPercent) && rankingPercent >= 0 && rankingPercent <= 100) {
+            wchar_t ranking[64];
+            std::swprintf(ranking, 64, L"超过了 %.0f%% 的歌友", rankingPercent);
+            rankingText = ranking;
+        }
+        if (rankingValue > 0)
+            rankingText += (rankingText.empty() ? L"" : L"  ") + std::wstring(L"排名第 ") +
+                           std::to_wstring(rankingValue);
+        const std::wstring extra = FromUtf16(text);
+        if (!extra.empty()) rankingText += (rankingText.empty() ? L"" : L"  ") + extra;
+        SceneLayer& kept = LayersFor(target).result;
+        std::wstring shown = number;
+        for (const Line& line : lines) shown += L"|" + std::to_wstring(line.value);
+        shown += L"|" + std::to_wstring(rowCount) + L"|" + rankingText;
+        if (kept.Holds(shown)) {
+            BlendLayer(kept.layer, target);
+            return 0;
+        }
+        auto totalRow = painter.Layout(number, panel.Y + unit * 0.4f, unit * 1.8f);
+        LyricPainter::MoveTo(*totalRow, std::round(panel.X + (panel.Width - totalRow->ink.Width) / 2));
         const REAL labelSize = unit * 0.8f;
         const REAL trackLeft = panel.X + unit * 3.5f;
         const REAL trackRight = panel.X + panel.Width - unit * 3.0f;
@@ -669,17 +983,6 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
             labels.push_back(std::move(value));
         }
 
-        std::wstring rankingText;
-        if (std::isfinite(rankingPercent) && rankingPercent >= 0 && rankingPercent <= 100) {
-            wchar_t ranking[64];
-            std::swprintf(ranking, 64, L"超过了 %.0f%% 的歌友", rankingPercent);
-            rankingText = ranking;
-        }
-        if (rankingValue > 0)
-            rankingText += (rankingText.empty() ? L"" : L"  ") + std::wstring(L"排名第 ") +
-                           std::to_wstring(rankingValue);
-        const std::wstring extra = FromUtf16(text);
-        if (!extra.empty()) rankingText += (rankingText.empty() ? L"" : L"  ") + extra;
         std::unique_ptr<TextRow> ranking;
         if (!rankingText.empty()) {
             ranking = painter.Fitted(rankingText, panel.Y + unit * 10.3f, labelSize, panel.Width - 2 * unit);
@@ -687,7 +990,7 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
         }
 
         const Rect box = Enclosing(panel, kBoxMargin);
-        BoxPainter(target, box).Paint([&](Graphics& g) {
+        kept.Redraw(shown, box, target->width, target->height, [&](Graphics& g) {
             g.SetClip(panel);
             SolidBrush dim(Color(0xA0000000));
             g.FillRectangle(&dim, panel);
@@ -699,6 +1002,7 @@ int GradeView::DrawResult(const SongGradeRecord* record, const GradeImage* sourc
             if (ranking) LyricPainter::Fill(g, ranking->path, style.textColor, style.borderColor, 2);
             g.ResetClip();
         });
+        BlendLayer(kept.layer, target);
         return 0;
     } catch (...) {
         return -1;
@@ -717,6 +1021,12 @@ int GradeView::DrawSongInfo(const char16_t* song, const char16_t* singer, const 
         if (!original.empty()) byline = L"原唱：" + original;
         if (!cover.empty()) byline += (byline.empty() ? L"" : L"   ") + (L"翻唱：" + cover);
         if (name.empty() && byline.empty() && !scored) return 0;
+        SceneLayer& kept = LayersFor(target).songInfo;
+        const std::wstring shown = name + L"|" + byline + L"|" + std::to_wstring(scored);
+        if (kept.Holds(shown)) {
+            BlendLayer(kept.layer, target);
+            return 0;
+        }
 
         LyricPainter painter(m_style, target);
         const REAL width = static_cast<REAL>(target->width);
@@ -755,7 +1065,7 @@ int GradeView::DrawSongInfo(const char16_t* song, const char16_t* singer, const 
         if (mark) box = Union(box, Enclosing(badge, kBoxMargin));
         if (by) box = Union(box, LyricPainter::InkBox(*by));
         const Style& style = m_style;
-        BoxPainter(target, box).Paint([&](Graphics& g) {
+        kept.Redraw(shown, box, target->width, target->height, [&](Graphics& g) {
             if (!name.empty()) painter.DrawIn(g, *title, 0, box);
             if (mark) {
                 FillCapsule(g, badge, style.sungColor, 0, 0);
@@ -763,6 +1073,7 @@ int GradeView::DrawSongInfo(const char16_t* song, const char16_t* singer, const 
             }
             if (by) painter.DrawIn(g, *by, 0, box);
         });
+        BlendLayer(kept.layer, target);
         return 0;
     } catch (...) {
         return -1;
@@ -775,22 +1086,24 @@ int GradeView::DrawSingleLineLyric(const char16_t* line, const char16_t* next, i
     if (!ValidImage(source) || !ValidImage(target) || !SameSize(source, target)) return -1;
     try {
         CopySource(source, target);
+        Layers& layers = LayersFor(target);
         LyricPainter painter(m_style, target);
         const REAL width = static_cast<REAL>(painter.Width());
         if (lineMode != 2) {
-            auto row = painter.Layout(Labelled(RoleLabel(part), line), painter.LowerTop());
-            LyricPainter::MoveTo(*row, std::round((width - row->ink.Width) / 2));
-            painter.Draw(*row, ClampProgress(progress));
+            const std::wstring text = Labelled(RoleLabel(part), line);
+            RowLayers& kept = layers.Row(RowKey(L"centre", text), [&] {
+                auto row = painter.Layout(text, painter.LowerTop());
+                LyricPainter::MoveTo(*row, std::round((width - row->ink.Width) / 2));
+                return row;
+            });
+            BlendRow(m_style, kept, target, ClampProgress(progress));
             return 0;
         }
         // The even-indexed line keeps the upper row at the left, the odd one the lower row at the right; the
         // next line waits in the other row, unsung.
         const bool currentAbove = index % 2 == 0;
-        const REAL edge = std::round(width / 20);
         auto place = [&](const std::wstring& text, bool above, double share) {
-            auto row = painter.Layout(text, above ? painter.UpperTop() : painter.LowerTop());
-            LyricPainter::MoveTo(*row, above ? edge : std::round(width - edge - row->ink.Width));
-            painter.Draw(*row, share);
+            BlendRow(m_style, EdgeRow(layers, painter, text, above), target, share);
         };
         place(Labelled(RoleLabel(part), line), currentAbove, ClampProgress(progress));
         if (hasNext && next) place(Labelled(RoleLabel(nextPart), next), !currentAbove, 0);
@@ -806,18 +1119,15 @@ int GradeView::DrawDoubleLineLyric(const char16_t* text1, const char16_t* text2,
     if (!ValidImage(source) || !ValidImage(target) || !SameSize(source, target)) return -1;
     try {
         CopySource(source, target);
+        Layers& layers = LayersFor(target);
         LyricPainter painter(m_style, target);
-        const REAL width = static_cast<REAL>(painter.Width());
-        const REAL edge = std::round(width / 20);
         auto label = [](const char16_t* given, int part) {
             return given && given[0] ? FromUtf16(given) + L"：" : RoleLabel(part);
         };
-        auto upper = painter.Layout(Labelled(label(label1, part1), text1), painter.UpperTop());
-        LyricPainter::MoveTo(*upper, edge);
-        painter.Draw(*upper, ClampProgress(progress1));
-        auto lower = painter.Layout(Labelled(label(label2, part2), text2), painter.LowerTop());
-        LyricPainter::MoveTo(*lower, std::round(width - edge - lower->ink.Width));
-        painter.Draw(*lower, ClampProgress(progress2));
+        BlendRow(m_style, EdgeRow(layers, painter, Labelled(label(label1, part1), text1), true), target,
+                 ClampProgress(progress1));
+        BlendRow(m_style, EdgeRow(layers, painter, Labelled(label(label2, part2), text2), false), target,
+                 ClampProgress(progress2));
         return 0;
     } catch (...) {
         return -1;
@@ -840,6 +1150,7 @@ int GradeView::SetStyle(const char16_t* face, int size, std::uint32_t textColor,
         style.borderColor = borderColor;
         style.sungBorderColor = sungBorderColor;
         m_style = std::move(style);
+        m_layers.reset();
         return 0;
     } catch (...) {
         return -1;
@@ -852,9 +1163,13 @@ int GradeView::DrawCountdown(int seconds, const GradeImage* source, GradeImage* 
         CopySource(source, target);
         if (seconds <= 0) return 0;
         LyricPainter painter(m_style, target);
-        auto row = painter.Layout(std::to_wstring(seconds), painter.UpperTop() - painter.RowHeight());
-        LyricPainter::MoveTo(*row, std::round((static_cast<REAL>(painter.Width()) - row->ink.Width) / 2));
-        painter.Draw(*row, 1.0);
+        const std::wstring text = std::to_wstring(seconds);
+        RowLayers& kept = LayersFor(target).Row(RowKey(L"countdown", text), [&] {
+            auto row = painter.Layout(text, painter.UpperTop() - painter.RowHeight());
+            LyricPainter::MoveTo(*row, std::round((static_cast<REAL>(painter.Width()) - row->ink.Width) / 2));
+            return row;
+        });
+        BlendRow(m_style, kept, target, 1.0);
         return 0;
     } catch (...) {
         return -1;

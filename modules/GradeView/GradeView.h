@@ -1,11 +1,13 @@
 // The grade view: draws lyric lines, the countdown, the song's details, the live scoring view and the result
 // into 24-bit bottom-up video frames with the vector drawing layer. Every draw call checks both pictures
 // first (size, byte count, same dimensions) and draws nothing when they do not fit; no exception leaves a
-// call.
+// call. What a call shows is drawn once into transparent layers kept for the next calls; a call that shows
+// the same only blends the kept layers over the picture, so a frame costs a blend of the overlay's rows.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ bool ValidImage(const GradeImage* image);
 
 class GradeView final : public IGradeView {
 public:
-    GradeView() = default;
+    GradeView();
 
     int Init() override;
     int SetPitchData(const SongGradeData* data) override;
@@ -54,7 +56,12 @@ public:
     void Release() override;
 
 private:
-    ~GradeView() = default;
+    ~GradeView();
+
+    // The layers drawn for earlier calls (defined with the drawing code).
+    struct Layers;
+    // The kept layers, emptied first when the picture's size is not theirs.
+    Layers& LayersFor(const GradeImage* target);
 
     // A stretch of a note the singer held on pitch, in song time.
     struct SungStretch {
@@ -77,6 +84,7 @@ private:
     double m_rowScoreSum = 0;
     int m_rowsDrawn = 0;
     std::atomic<float> m_ownerFactor{0.0f};
+    std::unique_ptr<Layers> m_layers;
 };
 
 }  // namespace gradeview

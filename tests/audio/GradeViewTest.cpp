@@ -787,6 +787,102 @@ TEST_F(GradeViewTest, LongTextsAreMadeToFit) {
 
 // What a user sees, in the program's outlined style: both score views part way through a row with the last
 // row's score showing, the result and the song's details.
+// The view keeps what it drew for the next calls. A frame drawn over the kept layers, in place as the feeds
+// draw it, must be the frame a new view draws from scratch, whatever changed since the last call: the
+// split, the line, the rows, the countdown's seconds, the song, the record, the frame's size.
+TEST_F(GradeViewTest, DrawsOverKeptLayersMatchFreshDraws) {
+    const auto style = [](IGradeView* view) {
+        return view->SetStyle(u"黑体", 30, 0xFFFFFFFF, 0xFF00C8FF, 30, 1, 0xFF000000, 0xFF303030);
+    };
+    ASSERT_EQ(style(m_view), 0);
+    const PitchData song = TwoRows(true);
+    ASSERT_EQ(m_view->SetPitchData(&song.data), 0);
+    using Draw = std::function<int(IGradeView*, const GradeImage*, GradeImage*)>;
+    const auto single = [](const char16_t* line, const char16_t* next, int mode, int index, double progress) {
+        return Draw([=](IGradeView* v, const GradeImage* s, GradeImage* t) {
+            return v->DrawSingleLineLyric(line, next, mode, index, 1, progress, s, t, 0, 0);
+        });
+    };
+    const auto twoRows = [](double progress1, double progress2) {
+        return Draw([=](IGradeView* v, const GradeImage* s, GradeImage* t) {
+            return v->DrawDoubleLineLyric(u"月亮代表我的心", u"你问我爱你有多深", 0, progress1, progress2, s,
+                                          t, u"", u"", 1, 2);
+        });
+    };
+    // Off every note, so the ball shows and nothing counts as sung: what is drawn depends on the record only.
+    const auto scoring = [](std::uint32_t time, int row, int type) {
+        return Draw([=](IGradeView* v, const GradeImage* s, GradeImage* t) {
+            const LineGradeRecord record = Record(time, row, 50.0f);
+            return v->DrawScoreView(&record, s, t, type);
+        });
+    };
+    const auto result = [](float total, int pitch) {
+        return Draw([=](IGradeView* v, const GradeImage* s, GradeImage* t) {
+            const SongGradeRecord record{total, pitch, 76, 69, 95, 2};
+            return v->DrawResult(&record, s, t, 2, 86.0, 12, u"", 0);
+        });
+    };
+    struct Step {
+        const char* name;
+        int width, height;
+        Draw draw;
+    };
+    const Step steps[] = {
+        {"a line begins", kWidth, kHeight, single(u"月亮代表我的心", u"你问我爱你有多深", 2, 0, 0.2)},
+        {"the split moves on", kWidth, kHeight, single(u"月亮代表我的心", u"你问我爱你有多深", 2, 0, 0.6)},
+        {"the line is sung", kWidth, kHeight, single(u"月亮代表我的心", u"你问我爱你有多深", 2, 0, 1.0)},
+        {"the next line, rows swapped", kWidth, kHeight,
+         single(u"你问我爱你有多深", u"月亮代表我的心", 2, 1, 0.1)},
+        {"one centred line", kWidth, kHeight, single(u"你问我爱你有多深", nullptr, 1, 1, 0.5)},
+        {"two rows", kWidth, kHeight, twoRows(0.3, 0.0)},
+        {"two rows, the lower one moves", kWidth, kHeight, twoRows(1.0, 0.4)},
+        {"countdown 3", kWidth, kHeight,
+         [](IGradeView* v, const GradeImage* s, GradeImage* t) { return v->DrawCountdown(3, s, t); }},
+        {"countdown 2", kWidth, kHeight,
+         [](IGradeView* v, const GradeImage* s, GradeImage* t) { return v->DrawCountdown(2, s, t); }},
+        {"a song's details", kWidth, kHeight,
+         [](IGradeView* v, const GradeImage* s, GradeImage* t) {
+             return v->DrawSongInfo(u"月亮代表我的心", u"邓丽君", u"小明", s, t, 1);
+         }},
+        {"another song's details", kWidth, kHeight,
+         [](IGradeView* v, const GradeImage* s, GradeImage* t) {
+             return v->DrawSongInfo(u"甜蜜蜜", u"邓丽君", u"", s, t, 0);
+         }},
+        {"row view", kWidth, kHeight, scoring(1500, 0, 0)},
+        {"row view, later", kWidth, kHeight, scoring(2600, 0, 0)},
+        {"row view, the next row", kWidth, kHeight, scoring(5000, 1, 0)},
+        {"game view", kWidth, kHeight, scoring(5000, 1, 1)},
+        {"game view, later", kWidth, kHeight, scoring(5400, 1, 1)},
+        {"result", kWidth, kHeight, result(812.0f, 88)},
+        {"result, other scores", kWidth, kHeight, result(640.0f, 52)},
+        {"a larger frame", 640, 480, single(u"你问我爱你有多深", u"月亮代表我的心", 2, 1, 0.1)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // A picture of stripes, so that a layer blended twice, at the wrong place or not at all shows.
+        Frame source(step.width, step.height, 0);
+        for (std::size_t i = 0; i < source.bytes.size(); ++i)
+            source.bytes[i] =
+                static_cast<std::uint8_t>((i / 3 * 7 + i / (std::size_t(step.width) * 3) * 5) & 0xFF);
+        Frame kept = source;
+        kept.image.pixels = kept.bytes.data();
+        ASSERT_EQ(step.draw(m_view, &kept.image, &kept.image), 0);
+
+        IGradeView* fresh = m_entries.create();
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(style(fresh), 0);
+        ASSERT_EQ(fresh->SetPitchData(&song.data), 0);
+        Frame drawn(step.width, step.height, 0);
+        const int status = step.draw(fresh, &source.image, &drawn.image);
+        fresh->Release();
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(drawn.bytes, source.bytes) << "nothing was drawn";
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < drawn.bytes.size(); ++i) differ += drawn.bytes[i] != kept.bytes[i];
+        EXPECT_EQ(differ, 0u) << "bytes that differ from a fresh draw";
+    }
+}
+
 TEST_F(GradeViewTest, RendersOfTheScoringViews) {
     ASSERT_EQ(m_view->SetStyle(u"黑体", 30, 0xFFFFFFFF, 0xFF00C8FF, 30, 1, 0xFF000000, 0xFF303030), 0);
     const PitchData song = TwoRows(true);

@@ -45,7 +45,8 @@ public:
 
 private:
     static int Mark(const GradeImage* s, GradeImage* t) {
-        std::memcpy(t->pixels, s->pixels, std::size_t(s->byteSize));
+        // The feeds may draw a frame in place (the same picture as source and target).
+        std::memmove(t->pixels, s->pixels, std::size_t(s->byteSize));
         t->pixels[0] = 0xFF;
         return 0;
     }
