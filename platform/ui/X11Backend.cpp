@@ -73,7 +73,8 @@ WindowInfo ReadWindow(HWND hwnd) {
     if (!record) return info;
     info.alive = true;
     info.topLevel = record->parent == state.Desktop();
-    info.visible = (record->style & WS_VISIBLE) != 0;
+    // A window held for painting goes on the display once painted.
+    info.visible = (record->style & WS_VISIBLE) != 0 && !record->presentHeld;
     info.minimized = (record->style & WS_MINIMIZE) != 0;
     info.style = record->style;
     info.exStyle = record->exStyle;

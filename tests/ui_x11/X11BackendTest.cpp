@@ -755,6 +755,51 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
     DestroyWindow(hwnd);
 }
 
+// A top-level window is painted before the display shows it: the moment it is mapped it shows its own
+// picture, children included, not what lay under it - though its thread never ran its message loop. The
+// same holds each time it is shown again, with what it paints then.
+TEST_F(X11BackendTest, AWindowShowsItsPaintedPictureTheMomentItIsShown) {
+    OpenBackend();
+    struct Case {
+        const char* name;
+        int command;
+    };
+    const Case cases[] = {{"SW_SHOW", SW_SHOW}, {"SW_SHOWNA", SW_SHOWNA}, {"SW_SHOWNORMAL", SW_SHOWNORMAL}};
+    const auto rgb = [](COLORREF c) {
+        return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = CreateWindowEx(0, kClassName, L"Shown", WS_POPUP | WS_CLIPCHILDREN, 50, 60, 160, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(top, nullptr);
+        HWND child = CreateWindowEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 20, 30, 60, 40, top, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        auto ground = std::make_shared<COLORREF>(RGB(200, 40, 30));
+        auto button = std::make_shared<COLORREF>(RGB(30, 60, 210));
+        PaintWith(top, [ground](HDC dc, const RECT& client) { Fill(dc, client, *ground); });
+        PaintWith(child, [button](HDC dc, const RECT& client) { Fill(dc, client, *button); });
+        for (const char* showing : {"first", "again"}) {
+            SCOPED_TRACE(showing);
+            ShowWindow(top, c.command);
+            // Only what the server has: the window's own thread pumps nothing.
+            m_backend->Sync();
+            const std::vector<std::uint32_t> shown = ReadX(top, 160, 100);
+            ASSERT_EQ(shown.size(), 160u * 100u);
+            EXPECT_EQ(shown[5 * 160 + 5], rgb(*ground)) << "the window's ground";
+            EXPECT_EQ(shown[99 * 160 + 159], rgb(*ground)) << "the window's bottom-right corner";
+            EXPECT_EQ(shown[50 * 160 + 50], rgb(*button)) << "the child";
+            ShowWindow(top, SW_HIDE);
+            Settle();
+            *ground = RGB(40, 170, 60);
+            *button = RGB(240, 200, 20);
+        }
+        DestroyWindow(top);
+        Settle();
+    }
+}
+
 // The shape of an X window as rectangles (x, y, width, height).
 std::vector<std::vector<int>> ShapeOf(Display* display, Window window) {
     int count = 0;
