@@ -103,8 +103,6 @@ bool IShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
         return false;
     }
     guide->ShowWindow(SW_SHOW);
-    // Painted now: the main window is made right after, and the guide would stay black until that ends.
-    guide->UpdateWindow();
     return true;
 }
 

@@ -50,10 +50,12 @@ bool IsLayered(const WindowRecord& record) {
 
 void ComposeRow(const WindowRecord& top, int x, int y, int n, std::uint32_t* out) {
     std::fill(out, out + n, 0u);
-    const RECT client = ClientRectOf(top);
-    if (y < 0 || y >= client.bottom) return;
+    // The whole window reaches the screen, the frame the program paints on its surface included.
+    const int width = static_cast<int>(top.rect.right - top.rect.left);
+    const int height = static_cast<int>(top.rect.bottom - top.rect.top);
+    if (y < 0 || y >= height) return;
     const int from = std::max(x, 0);
-    const int to = std::min<int>(x + n, client.right);
+    const int to = std::min<int>(x + n, width);
     if (from >= to) return;
     std::uint32_t* row = out + (from - x);
     const int count = to - from;

@@ -34,7 +34,7 @@ void PresentWindow(HWND hwnd) {
         WindowRecord* record = lock.Window();
         if (!record) return;
         WindowRecord* topRecord = ui::detail::TopLevelRecord(state, record);
-        if (!topRecord) return;
+        if (!topRecord || topRecord->presentHeld) return;
         top = topRecord->handle;
         POINT origin{};
         ui::detail::SurfaceFor(state, *record, &origin);

@@ -299,9 +299,6 @@ private:
         const HWND window = level->window;
         m_levels.push_back(std::move(level));
         ShowWindow(window, SW_SHOWNA);
-        // Painted before the menu loop runs, so that the pixels follow the mapping at once: on a busy machine
-        // the menu would otherwise show the picture under it until its first paint.
-        UpdateWindow(window);
         return true;
     }
 

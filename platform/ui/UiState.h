@@ -79,6 +79,9 @@ struct WindowRecord {
     bool eraseNeeded = false;
     // A top-level window's pixels; children draw into their top-level window's surface.
     std::shared_ptr<gdi::Surface> surface;
+    // The top-level window is being painted before it goes on the display: the display keeps it off the
+    // screen until then, and gets its pixels whole once it is there, not piece by piece.
+    bool presentHeld = false;
     // The rectangle to go back to when a maximised window is restored.
     RECT restoreRect{};
     // SetWindowRgn: the part of the window that exists (window coordinates); none means all of it.

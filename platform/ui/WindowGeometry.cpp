@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/sys/Thread.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Painting.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowInternals.h"
@@ -209,6 +212,7 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     UiState& state = UiState::Get();
     WINDOWPOS pos;
+    bool paintFirst = false;
     {
         UiLock lock(hwnd, UiLock::Missing::SetError);
         WindowRecord* record = lock.Window();
@@ -306,6 +310,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
              (pos.flags & SWP_FRAMECHANGED))) {
             ui::detail::MarkFrameForPaint(state, *record);
         }
+        // A top-level window shown by its own thread is painted before the display shows it: otherwise it
+        // shows what lay under it (or nothing) until its thread comes round to painting. (ShowWindow holds
+        // it itself, across the activation that follows.)
+        paintFirst = !wasShown && isShown && redraw && topLevel && (pos.flags & SWP_SHOWWINDOW) &&
+                     record->threadId == GetCurrentThreadId() && !record->presentHeld;
+        if (paintFirst) record->presentHeld = true;
         if (!moved) pos.flags |= SWP_NOMOVE;
         if (!sized) pos.flags |= SWP_NOSIZE;
         const bool clientSized =
@@ -325,6 +335,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     ui::detail::NotifyBackend(hwnd);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (paintFirst) ui::detail::ShowPainted(hwnd);
     return TRUE;
 }
 
@@ -352,6 +363,31 @@ HWND WindowAtPoint(UiState& state, POINT point) {
         return Deepest(state, *record, POINT{point.x + shift.x, point.y + shift.y});
     }
     return nullptr;
+}
+
+bool HoldForPainting(HWND hwnd) {
+    UiLock lock(hwnd);
+    UiState& state = lock.State();
+    WindowRecord* record = lock.Window();
+    if (!record || record->presentHeld || !IsTopLevel(state, *record) || (record->style & WS_VISIBLE) ||
+        record->threadId != GetCurrentThreadId())
+        return false;
+    record->presentHeld = true;
+    return true;
+}
+
+void ShowPainted(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT whole{};
+    {
+        UiLock lock(hwnd);
+        WindowRecord* record = lock.Window();
+        if (!record) return;
+        record->presentHeld = false;
+        whole = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    }
+    NotifyBackend(hwnd);
+    ui::CurrentBackend().Present(hwnd, whole);
 }
 
 }  // namespace ui::detail

@@ -68,6 +68,12 @@ bool IsLayered(const WindowRecord& record);
 void ComposeRow(const WindowRecord& top, int x, int y, int n, std::uint32_t* out);
 // Tells the backend that something it shows of the window changed. Without the lock.
 void NotifyBackend(HWND hwnd);
+// Showing a top-level window painted: HoldForPainting marks a window about to come into view that its own
+// thread shows, so that the display keeps it off the screen meanwhile (false when it does not qualify or is
+// held already); ShowPainted then paints what waits in it and its children, lets the display show it and
+// gives the display its whole picture at once. Without the lock, on the window's thread.
+bool HoldForPainting(HWND hwnd);
+void ShowPainted(HWND hwnd);
 // The character a key types with the given modifiers on the common layout; 0 for keys that type nothing.
 wchar_t CharOfKey(int vk, bool shift, bool ctrl, bool capsLock);
 

@@ -118,8 +118,19 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
         return TRUE;
     }
+    // A top-level window coming into view is shown once it is painted, after its activation: not before,
+    // with what lay under it, nor piece by piece.
+    const bool minimizing = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
+                            command == SW_SHOWMINNOACTIVE || command == SW_FORCEMINIMIZE;
+    const bool paintFirst = !wasVisible && !minimizing && ui::detail::HoldForPainting(hwnd);
     if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     bool activate = before.topLevel;
+    // The style changes below mark the window visible before SetWindowPos runs, so it cannot see that the
+    // window was hidden: a window that comes into view is marked for painting whole here (a top-level window
+    // before SetWindowPos, so that nothing is painted twice).
+    const auto markWhole = [&] {
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    };
     switch (command) {
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
@@ -138,6 +149,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         case SW_SHOWMAXIMIZED: {
             const bool maximized = (before.style & WS_MAXIMIZE) != 0;
             UpdateStyle(hwnd, WS_MAXIMIZE | WS_VISIBLE, WS_MINIMIZE, !maximized);
+            if (!wasVisible && before.topLevel) markWhole();
             RECT area{};
             if (before.topLevel) {
                 area = ui::CurrentBackend().WorkArea();
@@ -155,6 +167,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             const bool wasMinimized = (before.style & WS_MINIMIZE) != 0;
             const bool wasMaximized = (before.style & WS_MAXIMIZE) != 0;
             UpdateStyle(hwnd, WS_VISIBLE, WS_MINIMIZE | WS_MAXIMIZE, false);
+            if (!wasVisible && before.topLevel) markWhole();
             if (wasMaximized && !wasMinimized) {
                 const RECT& r = before.restoreRect;
                 SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -164,11 +177,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
                     RECT client{};
                     GetClientRect(hwnd, &client);
                     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+                    // Nothing was painted while it was minimised: it is all drawn again.
+                    markWhole();
                 }
                 SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
-                // Nothing was painted while it was minimised: it is all drawn again.
-                if (wasMinimized)
-                    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             }
             if (wasMinimized && before.topLevel) ShowOwnedWindows(hwnd, true);
             break;
@@ -182,10 +194,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
             break;
     }
-    // The style changes above mark the window visible before SetWindowPos runs, so it cannot see that the
-    // window was hidden: a window that comes into view is painted whole here.
-    if (!wasVisible) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (!wasVisible && !before.topLevel) markWhole();
     if (activate) SetActiveWindow(hwnd);  // which brings it to the top
+    if (paintFirst) ui::detail::ShowPainted(hwnd);
     return wasVisible ? TRUE : FALSE;
 }
 

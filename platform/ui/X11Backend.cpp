@@ -73,7 +73,8 @@ WindowInfo ReadWindow(HWND hwnd) {
     if (!record) return info;
     info.alive = true;
     info.topLevel = record->parent == state.Desktop();
-    info.visible = (record->style & WS_VISIBLE) != 0;
+    // A window held for painting goes on the display once painted.
+    info.visible = (record->style & WS_VISIBLE) != 0 && !record->presentHeld;
     info.minimized = (record->style & WS_MINIMIZE) != 0;
     info.style = record->style;
     info.exStyle = record->exStyle;
@@ -897,9 +898,9 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
         std::lock_guard uiLock(state.Mutex());
         detail::WindowRecord* record = state.FindWindowRecord(hwnd);
         if (!record || record->parent != state.Desktop()) return;
-        const RECT client = detail::ClientRectOf(*record);
-        const int width = std::max(1, static_cast<int>(client.right));
-        const int height = std::max(1, static_cast<int>(client.bottom));
+        // The surface and the X window cover the whole window, the frame the program paints included.
+        const int width = std::max(1, static_cast<int>(record->rect.right - record->rect.left));
+        const int height = std::max(1, static_cast<int>(record->rect.bottom - record->rect.top));
         if (!SizeBuffer(*m, w, width, height)) return;
         layered = detail::IsLayered(*record);
         // A layered window is redone whole: its alpha decides the shape (the bounding shape without an alpha

@@ -61,28 +61,50 @@ protected:
             << "the menu stays open after its row was clicked";
         settings = studio.User().WaitForTitle("设置", std::chrono::seconds(30));
         ASSERT_TRUE(settings) << "the settings window does not open";
+        // The window shows before its first page is made; the place of the pages is bare until then.
+        const Picture first = studio.User().WaitForPicture(
+            PageArea(), [](const Picture& p) { return p.DrawnShare() > 0.05; }, std::chrono::seconds(60));
+        ASSERT_GT(first.DrawnShare(), 0.05) << "the settings window shows no page";
+        chosenTab = "BT_BASESETTINGS";
     }
 
     void ClickAt(Spot spot) { studio.User().Click(settings->x + spot.x, settings->y + spot.y); }
 
-    void OpenTab(const std::string& section) {
+    std::optional<ShownWindow> TabButton(const std::string& section) const {
         const std::optional<Place> tab =
             SkinPlace(studio.Skin("SettingsDlgRes/SettingsDlgSkin.ini"), section, *settings);
-        ASSERT_TRUE(tab) << section;
-        const ShownWindow button{0, "", tab->x, tab->y, tab->width, tab->height, true, false};
-        const Picture unchosen = studio.User().SettledShot(button);
+        if (!tab) return std::nullopt;
+        return ShownWindow{0, "", tab->x, tab->y, tab->width, tab->height, true, false};
+    }
+
+    void OpenTab(const std::string& section) {
+        const std::optional<ShownWindow> button = TabButton(section);
+        ASSERT_TRUE(button) << section;
+        const std::optional<ShownWindow> left = TabButton(chosenTab);
+        ASSERT_TRUE(left) << chosenTab;
+        const Picture unchosen = studio.User().SettledShot(*button);
+        const Picture leftChosen = studio.User().SettledShot(*left);
         const ShownWindow page = PageArea();
         const Picture previous = studio.User().SettledShot(page);
-        studio.User().Click(tab->CentreX(), tab->CentreY());
+        studio.User().Click(button->CentreX(), button->CentreY());
+        // The tab of the page left behind is no longer greyed out once the new page is made; until then the
+        // window shows the old page being taken down, and the clicked tab shows only as pressed. A page is
+        // made when its tab is chosen; one with many controls takes a while on a busy machine.
+        const Picture released = studio.User().WaitForPicture(
+            *left, [&](const Picture& p) { return p.DifferenceFrom(leftChosen) > 0.02; },
+            std::chrono::seconds(60));
+        if (released.DifferenceFrom(leftChosen) <= 0.02) SaveShot(studio.User().Shot(*settings), "no-switch");
+        ASSERT_GT(released.DifferenceFrom(leftChosen), 0.02)
+            << chosenTab << " stays chosen after " << section;
         // The chosen tab greys out.
         const Picture chosen = studio.User().WaitForPicture(
-            button, [&](const Picture& p) { return p.DifferenceFrom(unchosen) > 0.02; });
+            *button, [&](const Picture& p) { return p.DifferenceFrom(unchosen) > 0.02; });
         ASSERT_GT(chosen.DifferenceFrom(unchosen), 0.02) << section << " does not show as chosen";
-        // A page is made when its tab is first chosen; one with many controls takes a while on a busy
-        // machine.
         const Picture shown = studio.User().WaitForPicture(
             page, [&](const Picture& p) { return p.DifferenceFrom(previous) > 0.05; });
         ASSERT_GT(shown.DifferenceFrom(previous), 0.05) << section << " does not show its page";
+        // The lyric tab opens the window-lyric page under its own tab.
+        chosenTab = section == "BT_LYRICSETTINGS" ? "BT_WINDOWLRCSET" : section;
     }
 
     // Where the pages show, on the screen.
@@ -137,11 +159,10 @@ protected:
     Studio studio;
     std::optional<ShownWindow> main;
     std::optional<ShownWindow> settings;
+    std::string chosenTab;  // the skin section of the tab whose page shows
 };
 
-// Set aside: after the restart the audio page, with software mixing chosen, is made while the window shows the
-// basic page half taken down, and the journey looks at that.
-TEST_F(SettingsJourney, DISABLED_AValueChangedOnEachPageIsKeptAfterARestart) {
+TEST_F(SettingsJourney, AValueChangedOnEachPageIsKeptAfterARestart) {
     Start();
     struct PageChange {
         const char* name;

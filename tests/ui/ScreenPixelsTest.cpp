@@ -111,6 +111,68 @@ TEST_F(ScreenPixelsTest, ScreenFollowsTheWindowsAsTheyMoveAndHide) {
     ReleaseDC(nullptr, screen);
 }
 
+// A window that paints its own frame (a skin) is seen whole: its frame strips on every side, not a
+// client-sized corner of its picture with the desktop beside it.
+TEST_F(ScreenPixelsTest, AFramePaintedByTheWindowIsSeenOnEverySide) {
+    static constexpr COLORREF kFrameColour = RGB(20, 180, 40);
+    static constexpr RECT kFrame{5, 24, 7, 9};  // a caption band and thin sides, as a skin gives them
+    HWND hwnd = CreateWindowEx(0, kBlueClass, L"Framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 40, 200,
+                               120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Recorder::Get().On(hwnd, WM_NCCALCSIZE, [](HWND, WPARAM, LPARAM lParam) -> LRESULT {
+        auto* client = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
+        client->left += kFrame.left;
+        client->top += kFrame.top;
+        client->right -= kFrame.right;
+        client->bottom -= kFrame.bottom;
+        return 0;
+    });
+    const auto paintFrame = [](HWND h) {
+        RECT window{};
+        GetWindowRect(h, &window);
+        const RECT whole{0, 0, window.right - window.left, window.bottom - window.top};
+        HDC dc = GetWindowDC(h);
+        HBRUSH brush = CreateSolidBrush(kFrameColour);
+        FillRect(dc, &whole, brush);
+        DeleteObject(brush);
+        ReleaseDC(h, dc);
+    };
+    Recorder::Get().On(hwnd, WM_NCPAINT, [paintFrame](HWND h, WPARAM, LPARAM) -> LRESULT {
+        paintFrame(h);
+        return 0;
+    });
+    Recorder::Get().On(hwnd, WM_NCACTIVATE, [paintFrame](HWND h, WPARAM, LPARAM) -> LRESULT {
+        paintFrame(h);
+        return TRUE;
+    });
+    SetWindowPos(hwnd, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    Pump();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(client.right, 200 - kFrame.left - kFrame.right);
+    ASSERT_EQ(client.bottom, 120 - kFrame.top - kFrame.bottom);
+    struct Probe {
+        const char* name;
+        int x, y;  // in the window
+        COLORREF colour;
+    };
+    const Probe probes[] = {
+        {"left strip", 0, 60, kFrameColour},
+        {"top strip", 100, 0, kFrameColour},
+        {"right strip", 199, 60, kFrameColour},
+        {"bottom strip", 100, 119, kFrameColour},
+        {"bottom-right corner", 199, 119, kFrameColour},
+        {"client", kFrame.left + 5, kFrame.top + 5, kBlue},
+        {"client's bottom-right", 200 - kFrame.right - 2, 120 - kFrame.bottom - 2, kBlue},
+        {"beside the window", 201, 60, kBlack},
+    };
+    HDC screen = GetDC(nullptr);
+    for (const Probe& p : probes) EXPECT_EQ(GetPixel(screen, 100 + p.x, 40 + p.y), p.colour) << p.name;
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(hwnd);
+}
+
 TEST_F(ScreenPixelsTest, BlitsCopyTheScreenIntoABitmap) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);

@@ -682,6 +682,124 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHe
     DestroyWindow(hwnd);
 }
 
+// A skinned dialog paints its own frame: the server shows the whole window, frame strips on every side
+// included, not only a client-sized corner of it.
+TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
+    OpenBackend();
+    const COLORREF frameColour = RGB(20, 180, 40);
+    const COLORREF clientColour = RGB(200, 40, 30);
+    HWND hwnd = CreateWindowEx(0, kClassName, L"Framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 30, 40, 200, 120,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    // The frame's measures, as a skin gives them: a caption band and thin sides.
+    const RECT frame{5, 24, 7, 9};
+    Recorder::Get().On(hwnd, WM_NCCALCSIZE, [frame](HWND, WPARAM, LPARAM lParam) -> LRESULT {
+        auto* client = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
+        client->left += frame.left;
+        client->top += frame.top;
+        client->right -= frame.right;
+        client->bottom -= frame.bottom;
+        return 0;
+    });
+    Recorder::Get().On(hwnd, WM_NCPAINT, [frameColour](HWND h, WPARAM, LPARAM) -> LRESULT {
+        RECT window{};
+        GetWindowRect(h, &window);
+        HDC dc = GetWindowDC(h);
+        Fill(dc, RECT{0, 0, window.right - window.left, window.bottom - window.top}, frameColour);
+        ReleaseDC(h, dc);
+        return 0;
+    });
+    PaintWith(hwnd, [clientColour](HDC dc, const RECT& client) { Fill(dc, client, clientColour); });
+    ui::SetFrameDrawnByProgram(hwnd, TRUE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    Settle();
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(client.right, width - frame.left - frame.right);
+    ASSERT_EQ(client.bottom, height - frame.top - frame.bottom);
+    const auto rgb = [](COLORREF c) {
+        return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    struct Probe {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    };
+    const Probe probes[] = {
+        {"left strip", 0, height / 2, frameColour},
+        {"top strip", width / 2, 0, frameColour},
+        {"right strip", width - 1, height / 2, frameColour},
+        {"bottom strip", width / 2, height - 1, frameColour},
+        {"bottom-right corner", width - 1, height - 1, frameColour},
+        {"client", frame.left + 5, frame.top + 5, clientColour},
+        {"client's bottom-right", width - frame.right - 2, height - frame.bottom - 2, clientColour},
+    };
+    std::vector<std::uint32_t> shown;
+    for (int round = 0; round < 20; ++round) {
+        shown = ReadX(hwnd, width, height);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+        bool whole = true;
+        for (const Probe& p : probes)
+            whole = whole && shown[static_cast<std::size_t>(p.y * width + p.x)] == rgb(p.colour);
+        if (whole) break;
+        Settle();
+    }
+    for (const Probe& p : probes)
+        EXPECT_EQ(shown[static_cast<std::size_t>(p.y * width + p.x)], rgb(p.colour)) << p.name;
+    DestroyWindow(hwnd);
+}
+
+// A top-level window is painted before the display shows it: the moment it is mapped it shows its own
+// picture, children included, not what lay under it - though its thread never ran its message loop. The
+// same holds each time it is shown again, with what it paints then.
+TEST_F(X11BackendTest, AWindowShowsItsPaintedPictureTheMomentItIsShown) {
+    OpenBackend();
+    struct Case {
+        const char* name;
+        int command;
+    };
+    const Case cases[] = {{"SW_SHOW", SW_SHOW}, {"SW_SHOWNA", SW_SHOWNA}, {"SW_SHOWNORMAL", SW_SHOWNORMAL}};
+    const auto rgb = [](COLORREF c) {
+        return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = CreateWindowEx(0, kClassName, L"Shown", WS_POPUP | WS_CLIPCHILDREN, 50, 60, 160, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(top, nullptr);
+        HWND child = CreateWindowEx(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 20, 30, 60, 40, top, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        auto ground = std::make_shared<COLORREF>(RGB(200, 40, 30));
+        auto button = std::make_shared<COLORREF>(RGB(30, 60, 210));
+        PaintWith(top, [ground](HDC dc, const RECT& client) { Fill(dc, client, *ground); });
+        PaintWith(child, [button](HDC dc, const RECT& client) { Fill(dc, client, *button); });
+        for (const char* showing : {"first", "again"}) {
+            SCOPED_TRACE(showing);
+            ShowWindow(top, c.command);
+            // Only what the server has: the window's own thread pumps nothing.
+            m_backend->Sync();
+            const std::vector<std::uint32_t> shown = ReadX(top, 160, 100);
+            ASSERT_EQ(shown.size(), 160u * 100u);
+            EXPECT_EQ(shown[5 * 160 + 5], rgb(*ground)) << "the window's ground";
+            EXPECT_EQ(shown[99 * 160 + 159], rgb(*ground)) << "the window's bottom-right corner";
+            EXPECT_EQ(shown[50 * 160 + 50], rgb(*button)) << "the child";
+            ShowWindow(top, SW_HIDE);
+            Settle();
+            *ground = RGB(40, 170, 60);
+            *button = RGB(240, 200, 20);
+        }
+        DestroyWindow(top);
+        Settle();
+    }
+}
+
 // The shape of an X window as rectangles (x, y, width, height).
 std::vector<std::vector<int>> ShapeOf(Display* display, Window window) {
     int count = 0;
