@@ -102,10 +102,6 @@ public:
             Finish();
             return 0;
         }
-        SetCapture(m_levels.front()->window);
-        // Held in part (the other half taken by another program) is given back as a whole at the end.
-        (void)ui::CurrentBackend().HoldInput(m_levels.front()->window, true);
-        m_holdsInput = true;
         const HWND activeAtStart = GetActiveWindow();
         MSG msg;
         while (!m_done) {
@@ -303,6 +299,15 @@ private:
         const HWND window = level->window;
         m_levels.push_back(std::move(level));
         ShowWindow(window, SW_SHOWNA);
+        // The first level takes the mouse and the display's input as soon as it is on the screen and before
+        // its rows are drawn: a key pressed once the menu can be seen reaches it, not the window under the
+        // pointer. Held in part (the other half taken by another program) is given back as a whole at the
+        // end.
+        if (m_levels.size() == 1) {
+            SetCapture(window);
+            (void)ui::CurrentBackend().HoldInput(window, true);
+            m_holdsInput = true;
+        }
         // Painted before the menu loop runs, so that the pixels follow the mapping at once: on a busy machine
         // the menu would otherwise show the picture under it until its first paint.
         UpdateWindow(window);

@@ -148,9 +148,28 @@ TEST_F(MenuJourney, TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(std::string(closing.name) + " " + std::to_string(round));
             const std::vector<ShownWindow> before = studio.User().TopLevels();
-            studio.User().Click(icon.CentreX(), icon.CentreY(), 3);
-            const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
-            ASSERT_TRUE(menu) << "the tray menu does not open";
+            const Picture screenBefore = studio.User().Shot();
+            const int atX = icon.CentreX();
+            const int atY = icon.CentreY();
+            studio.User().Click(atX, atY, 3);
+            // The menu is the new pop-up with a corner at the pointer: any other window the program maps
+            // meanwhile is not it.
+            const std::optional<ShownWindow> menu = studio.User().WaitFor(
+                [&](const ShownWindow& w) {
+                    if (!w.viewable || !w.overrideRedirect || w.width < 8 || w.height < 8) return false;
+                    if (atX < w.x - 2 || atX > w.x + w.width + 2 || atY < w.y - 2 || atY > w.y + w.height + 2)
+                        return false;
+                    for (const ShownWindow& old : before)
+                        if (old.id == w.id && old.viewable) return false;
+                    return true;
+                },
+                std::chrono::seconds(30));
+            ASSERT_TRUE(menu) << "the tray menu does not open at the pointer";
+            // A user presses the key once the menu can be seen: its own picture, not what lay under it.
+            const Picture under = screenBefore.Crop(menu->x, menu->y, menu->width, menu->height);
+            studio.User().WaitForPicture(
+                *menu, [&](const Picture& p) { return p.DifferenceFrom(under) > 0.2; },
+                std::chrono::seconds(10));
             const Picture shown = studio.User().SettledShot(*menu);
             SaveShot(shown, std::string("tray-menu-") + closing.name + "-" + std::to_string(round));
             EXPECT_GT(shown.DarkShare(), 0.03) << "a blank menu";
