@@ -50,6 +50,11 @@ public:
     virtual bool EmbedForeign(HWND /*host*/, unsigned long /*foreignWindow*/) { return false; }
     virtual void ForeignFocus(HWND /*host*/, bool /*focused*/) {}
     virtual void ForeignReleased(HWND /*host*/) {}
+    // A pop-up menu runs in hwnd: the display's pointer and keyboard come to the program wherever they are,
+    // so that Escape and a click beside the menu reach it even when the pointer is over another program's
+    // window (hold true, false when they could not be had); the menu's end gives them back (hold false).
+    // Without the lock, on the menu's thread.
+    virtual bool HoldInput(HWND /*hwnd*/, bool /*hold*/) { return false; }
     // Sounds the display's bell (MessageBeep); false when there is no display to sound it.
     virtual bool Bell() { return false; }
     // True while the window in front on the display is another program's and fills the screen. Any thread.

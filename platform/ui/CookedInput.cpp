@@ -98,7 +98,7 @@ DWORD Receiver(UiState& state, const RawInput& raw) {
         case Kind::Place:
             return first({raw.window});
         default:
-            return first({input.focus, input.active});
+            return first({input.focus, input.active, input.capture});
     }
 }
 
@@ -281,11 +281,12 @@ void CookWheel(const RawInput& raw) {
                 MAKELPARAM(raw.screen.x, raw.screen.y));
 }
 
-// Keys and typed characters go to the focus window, or the active window when nothing has the focus.
+// Keys and typed characters go to the focus window, or the active window when nothing has the focus, or
+// with neither to the window holding the capture (a menu opened while no window of ours was active).
 HWND KeyTarget(const RawInput& raw) {
     UiLock lock;
     const InputState& input = lock.State().Input();
-    const HWND target = input.focus ? input.focus : input.active;
+    const HWND target = input.focus ? input.focus : input.active ? input.active : input.capture;
     return HandedOn(lock.State(), target, raw) ? nullptr : target;
 }
 

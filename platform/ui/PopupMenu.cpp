@@ -1,6 +1,7 @@
 // TrackPopupMenu: a cascade of popup windows, one per open menu level, and the nested loop that runs them.
-// The first popup holds the mouse capture, so every mouse message comes to it; keys are taken from the loop
-// before they reach the focus window.
+// The first popup holds the mouse capture, so every mouse message comes to it, and the display's pointer and
+// keyboard (a menu opened from the tray has the pointer on another program's window); keys are taken from the
+// loop before they reach the focus window.
 #include <algorithm>
 #include <cwctype>
 #include <memory>
@@ -101,7 +102,6 @@ public:
             Finish();
             return 0;
         }
-        SetCapture(m_levels.front()->window);
         const HWND activeAtStart = GetActiveWindow();
         MSG msg;
         while (!m_done) {
@@ -299,6 +299,14 @@ private:
         const HWND window = level->window;
         m_levels.push_back(std::move(level));
         ShowWindow(window, SW_SHOWNA);
+        // The first level takes the mouse and the display's input as soon as it is on the screen: a key
+        // pressed once the menu can be seen reaches it, not the window under the pointer. Held in part (the
+        // other half taken by another program) is given back as a whole at the end.
+        if (m_levels.size() == 1) {
+            SetCapture(window);
+            (void)ui::CurrentBackend().HoldInput(window, true);
+            m_holdsInput = true;
+        }
         return true;
     }
 
@@ -530,6 +538,8 @@ private:
     void Finish() {
         const HWND first = m_levels.empty() ? nullptr : m_levels.front()->window;
         if (first && GetCapture() == first) ReleaseCapture();
+        if (m_holdsInput) ui::CurrentBackend().HoldInput(first, false);
+        m_holdsInput = false;
         CloseFrom(0);
         if (Notify()) {
             SendMessage(m_owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
@@ -549,6 +559,7 @@ private:
     bool m_done = false;
     bool m_chosen = false;
     bool m_finished = false;
+    bool m_holdsInput = false;
     INT_PTR m_result = 0;
 };
 

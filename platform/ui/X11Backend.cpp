@@ -835,6 +835,28 @@ void StoreImageRow(XImage* image, bool fast, bool argb, int x, int y, int n, con
 
 }  // namespace
 
+bool X11Backend::HoldInput(HWND hwnd, bool hold) {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return false;
+    if (!hold) {
+        XUngrabKeyboard(m->display, CurrentTime);
+        XUngrabPointer(m->display, CurrentTime);
+        XFlush(m->display);
+        return true;
+    }
+    auto it = m->windows.find(hwnd);
+    if (it == m->windows.end() || !it->second.id || !it->second.mapped) return false;
+    // Events over our own windows still go to them as they would without the grab; the rest comes to the
+    // menu's window.
+    const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const int pointer = XGrabPointer(m->display, it->second.id, True, mask, GrabModeAsync, GrabModeAsync,
+                                     None, None, CurrentTime);
+    const int keyboard =
+        XGrabKeyboard(m->display, it->second.id, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    m->Wake();  // the replies may have brought events along
+    return pointer == GrabSuccess && keyboard == GrabSuccess;
+}
+
 bool X11Backend::Bell() {
     XBell(m->display, 0);
     XFlush(m->display);

@@ -54,6 +54,7 @@ public:
     void CursorChanged(HCURSOR cursor) override;
     bool DecoratesCaptions() const override { return true; }
     bool IsInteractive() const override { return true; }
+    bool HoldInput(HWND hwnd, bool hold) override;
     bool Bell() override;
     bool EmbedForeign(HWND host, unsigned long foreignWindow) override;
     void ForeignFocus(HWND host, bool focused) override;

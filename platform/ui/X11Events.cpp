@@ -304,11 +304,16 @@ void X11Backend::HandleEvent(const void* xEvent) {
             detail::QueueActivation(hwnd, false);
             break;
         }
-        case FocusIn:
-            if (event.xfocus.detail != NotifyPointer) FocusContext(*m, hwnd, true);
-            if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+        case FocusIn: {
+            const XFocusChangeEvent& e = event.xfocus;
+            if (e.detail != NotifyPointer) FocusContext(*m, hwnd, true);
+            // With the focus following the pointer, the window it crosses while the keyboard is held (a menu
+            // runs) does not get the keys: it is not activated.
+            const bool crossedWhileHeld = e.detail == NotifyPointer && e.mode == NotifyWhileGrabbed;
+            if ((e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) && !crossedWhileHeld)
                 detail::QueueActivation(hwnd, true);
             break;
+        }
         default:
             break;
     }

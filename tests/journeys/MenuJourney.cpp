@@ -1,5 +1,6 @@
 // The pop-up menus a user opens show their texts, and show them again the same the second time: the render
-// panel's voice menu, a song row's menu and the play-mode menu of the song list.
+// panel's voice menu, a song row's menu and the play-mode menu of the song list. The tray icon's menu closes
+// on Escape and on a click beside it every time it is shown.
 // (The caption menu has its own journey beside the main window's.)
 #include <gtest/gtest.h>
 
@@ -126,6 +127,62 @@ TEST_F(MenuJourney, TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
     const std::optional<Place> mode = Control("RightDlgRes/RightDlgSkin.ini", "BTN_MODELOOP", page);
     ASSERT_TRUE(mode);
     ExpectTextsTwice("play-mode-menu", [&] { studio.User().Click(mode->CentreX(), mode->CentreY()); });
+    studio.ExpectCleanStop();
+}
+
+// The tray icon's menu is shown with the pointer on the icon, outside the menu and outside every window of
+// the program: Escape and a click on the empty desktop still reach it, the second time as the first.
+TEST_F(MenuJourney, TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
+    ASSERT_FALSE(studio.Tray().Icons().empty()) << "the program's icon is not in the notification area";
+    const Place icon = studio.Tray().Icons().front();
+    struct Closing {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Closing closings[] = {
+        {"escape", [&] { studio.User().Key("Escape"); }},
+        // The top left corner of the screen: the desktop, no window of the program.
+        {"click-beside", [&] { studio.User().Click(4, 4); }},
+    };
+    for (const Closing& closing : closings) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(std::string(closing.name) + " " + std::to_string(round));
+            const std::vector<ShownWindow> before = studio.User().TopLevels();
+            const Picture screenBefore = studio.User().Shot();
+            const int atX = icon.CentreX();
+            const int atY = icon.CentreY();
+            studio.User().Click(atX, atY, 3);
+            // The menu is the new pop-up with a corner at the pointer: any other window the program maps
+            // meanwhile is not it.
+            const std::optional<ShownWindow> menu = studio.User().WaitFor(
+                [&](const ShownWindow& w) {
+                    if (!w.viewable || !w.overrideRedirect || w.width < 8 || w.height < 8) return false;
+                    if (atX < w.x - 2 || atX > w.x + w.width + 2 || atY < w.y - 2 || atY > w.y + w.height + 2)
+                        return false;
+                    for (const ShownWindow& old : before)
+                        if (old.id == w.id && old.viewable) return false;
+                    return true;
+                },
+                std::chrono::seconds(30));
+            ASSERT_TRUE(menu) << "the tray menu does not open at the pointer";
+            // A user presses the key once the menu can be seen: its own picture, not what lay under it.
+            const Picture under = screenBefore.Crop(menu->x, menu->y, menu->width, menu->height);
+            studio.User().WaitForPicture(
+                *menu, [&](const Picture& p) { return p.DifferenceFrom(under) > 0.2; },
+                std::chrono::seconds(10));
+            const Picture shown = studio.User().SettledShot(*menu);
+            SaveShot(shown, std::string("tray-menu-") + closing.name + "-" + std::to_string(round));
+            EXPECT_GT(shown.DarkShare(), 0.03) << "a blank menu";
+            closing.close();
+            ASSERT_TRUE(studio.User().WaitUntilHidden(menu->id, std::chrono::seconds(10)))
+                << "the tray menu stays open";
+        }
+    }
+    // The program still takes input: the caption menu opens and closes.
+    const std::optional<ShownWindow> caption = studio.OpenCaptionMenu(*main);
+    ASSERT_TRUE(caption) << "the caption menu does not open after the tray menu";
+    studio.User().Key("Escape");
+    EXPECT_TRUE(studio.User().WaitUntilHidden(caption->id, std::chrono::seconds(10)));
     studio.ExpectCleanStop();
 }
 

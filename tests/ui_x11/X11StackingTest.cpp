@@ -1,8 +1,9 @@
 // Overlapping windows on a private Xvfb without a window manager: what the display draws on top is the window
 // the window system hit-tests first. A modal dialog over a topmost window that owns it (a settings window's
 // tip or message) shows above it and takes the pointer and the keys, played through XTest as a user would;
-// windows the program stacks below others are stacked so on the display too; and the pointer merely passing
-// over a window (the server's focus following it) activates nothing.
+// windows the program stacks below others are stacked so on the display too; the pointer merely passing
+// over a window (the server's focus following it) activates nothing; and a pop-up menu shown at the pointer
+// on another program's window (a tray icon's menu) closes on Escape and on a click beside it every time.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowGeometry.h"
@@ -202,6 +204,85 @@ TEST_F(X11StackingTest, AModalDialogOverItsTopmostOwnerTakesTheClicksAndTheKeys)
         Settle();
     }
     (void)other;
+}
+
+// The tray icon's case: the menu opens at the pointer, which rests on another program's window (the tray's),
+// outside the menu and every window of the program; the program may have no active window. Each closing is
+// played twice once the menu is on the display; a menu that never closes is ended by a generous timer.
+TEST_F(X11StackingTest, APopupMenuAtAnotherProgramsWindowClosesOnEscapeAndOnAClickBesideItEveryTime) {
+    const HWND owner = CreateWindowEx(0, kClassName, L"Main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const POINT icon{730, 520};
+    const Window tray = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), icon.x - 30, icon.y - 20, 60,
+                                            40, 0, 0, 0x303030);
+    XSelectInput(m_peer, tray, KeyPressMask);
+    XMapWindow(m_peer, tray);
+    XSync(m_peer, False);
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenu(menu, MF_STRING, 101, L"Show"));
+    ASSERT_TRUE(AppendMenu(menu, MF_SEPARATOR, 0, nullptr));
+    ASSERT_TRUE(AppendMenu(menu, MF_STRING, 102, L"Quit"));
+    Settle();
+
+    struct Case {
+        const char* name;
+        bool ownerActive;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape, the owner active", true, [&] { Key(XK_Escape); }},
+        {"Escape, no window of the program active", false, [&] { Key(XK_Escape); }},
+        {"a click on the other program's window", true, [&] { Click(icon); }},
+        {"a click on the empty screen", true,
+         [&] {
+             Click(POINT{900, 100});
+         }},
+        {"a click on the owner", false, [&] { Click(CentreOf(owner)); }},
+    };
+    for (const Case& c : cases) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", showing " + std::to_string(round));
+            MovePointer(icon);
+            if (c.ownerActive) {
+                SetForegroundWindow(owner);
+            } else {
+                SetActiveWindow(nullptr);
+            }
+            Settle();
+            bool gaveUp = false;
+            Recorder::Get().On(owner, kPlay, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+                Settle();
+                c.close();
+                return 0;
+            });
+            Recorder::Get().On(owner, WM_TIMER, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+                if (id == kGiveUpTimer) {
+                    gaveUp = true;
+                    EndMenu();
+                }
+                return 0;
+            });
+            SetTimer(owner, kGiveUpTimer, 20000, nullptr);
+            PostMessage(owner, kPlay, 0, 0);
+            EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN | TPM_RIGHTBUTTON, icon.x, icon.y,
+                                     0, owner, nullptr),
+                      0);
+            KillTimer(owner, kGiveUpTimer);
+            EXPECT_FALSE(gaveUp) << "the menu stayed open";
+        }
+    }
+
+    // The display's keyboard was given back: a key typed over the other program's window reaches it.
+    Settle();
+    XSync(m_peer, False);
+    XEvent dropped;
+    while (XCheckWindowEvent(m_peer, tray, KeyPressMask, &dropped)) {
+    }
+    MovePointer(icon);
+    Key(XK_a);
+    XEvent typed;
+    EXPECT_TRUE(XCheckWindowEvent(m_peer, tray, KeyPressMask, &typed)) << "the keyboard is still held";
+    DestroyMenu(menu);
 }
 
 }  // namespace
