@@ -258,6 +258,10 @@ BOOL CTextEffectDlg::OnInitDialog() {
     m_renderer.SetText(settings->GetLyricSubtitle());
 
     int font = settings->GetFontType();
+    // The index was stored against another machine's font list (the default comes from one): an index that
+    // names no entry here is taken as no choice, so the box shows the default face instead of nothing.
+    const int fonts = static_cast<int>(SendDlgItemMessage(IDC_TEXT_FONT, CB_GETCOUNT, 0, 0));
+    if (font < -1 || font >= fonts) font = -1;
     if (font == -1) {
         font = static_cast<int>(
             SendDlgItemMessage(IDC_TEXT_FONT, CB_FINDSTRINGEXACT, WPARAM(-1),

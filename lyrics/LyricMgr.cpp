@@ -300,6 +300,8 @@ bool CLyricMgr::ParseFound(int kind, const CString& path, const Plain& plain, HW
             MeasureWordsForOwner();
         } else if (kind == LYRIC_KIND_KSC && length > kLyricMaxPlainLength) {
             if (!ParseKscFile(path, owner)) ShowBox(CString(kReadError) + path);
+        } else if (kind == LYRIC_KIND_OTHER && length > kLyricMaxPlainLength && ParsePlainRsLyric(path)) {
+            MeasureWordsForOwner();
         } else {
             ShowBox(LoadResString(IDS_LYRIC_DECIPHER_ERROR) + path);
         }
@@ -317,12 +319,27 @@ bool CLyricMgr::ParseFound(int kind, const CString& path, const Plain& plain, HW
         ParseTimedText(decoded, owner);
         return true;
     }
+    if (!ParseRsLyricText(decoded)) return false;
+    MeasureWordsForOwner();
+    return true;
+}
+
+bool CLyricMgr::ParseRsLyricText(const CString& decoded) {
     CString prepared = decoded;
     prepared.Replace(L"<RsLyric Version=\"1.0\">", L"<RsLyric>");
     prepared = L"<?xml version=\"1.0\" encoding=\"GB2312\"?>" + prepared;
-    if (!ParseRsLyricXml(prepared)) return false;
-    MeasureWordsForOwner();
-    return true;
+    return ParseRsLyricXml(prepared) != 0;
+}
+
+bool CLyricMgr::ParsePlainRsLyric(const CString& path) {
+    std::ifstream file(path.ToUtf8(), std::ios::binary);
+    if (!file) return false;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() > kLyricMaxPlainLength) return false;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    constexpr char kRoot[] = "<RsLyric";
+    if (bytes.rfind(kRoot, 0) != 0) return false;
+    return ParseRsLyricText(Utf8ToCString(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 void CLyricMgr::LoadSongLyric(const CString& command, HWND owner) {

@@ -156,6 +156,10 @@ private:
     // Parses what a command found: the deciphered text, or the file itself when it was not enciphered.
     // Returns false when an RsLyric text failed to parse.
     bool ParseFound(int kind, const CString& path, const Plain& plain, HWND owner);
+    // An RsLyric file kept as plain text (its first bytes are the root element, so its length field is out
+    // of range): parsed as it stands. False when the file is not such a text or does not parse.
+    bool ParsePlainRsLyric(const CString& path);
+    bool ParseRsLyricText(const CString& decoded);
     void MeasureWordsForOwner();
     void ShowBox(const CString& text);
     void PostDownloadFailed(HWND owner);

@@ -3,11 +3,16 @@
 //   bin/flash.bmp                  the thumbnail of an effect whose own picture cannot be shown
 //   bin/MutliChannel/mask.jpg      the shape of each copy of the multi-channel effect (a soft oval)
 //   bin/HostDoubleframe/mask.jpg   the shape of the inset picture of the host double frame (a rounded card)
+//   bin/DoubleImage/DoubleImage/   the shapes the picture-in-picture page offers for its inset
+//   bin/Snow, Mirror, Fire, ImageEffects/*.jpg
+//                                  the pictures of the special page's six switches (snow, mirror, yellow and
+//                                  blue light, horizontal and vertical flip)
 //   waitvideo/蓝色乐章.jpg          the picture the media source shows while it waits for its video
 //   MakeEffectPictures <program folder>
 // Masks are grey: white is the picture, black the background, grey the soft edge between them. Exit status
 // 0 when every file was written, 1 otherwise (named on stderr).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +44,7 @@ public:
         : m_width(width), m_height(height), m_bgr(std::size_t(width) * height * 3) {}
 
     int Width() const { return m_width; }
+    Rgb At(int x, int y) const { return Get(std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1)); }
     int Height() const { return m_height; }
 
     // Fills every pixel with the colour shade(x, y) gives (pixel centres).
@@ -94,6 +100,27 @@ double RoundedBoxDistance(double x, double y, double cx, double cy, double halfW
     return outside + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
+// True when (x, y) lies inside the polygon (corners in order), by counting crossings.
+bool InPolygon(const std::vector<std::array<double, 2>>& corners, double x, double y) {
+    bool inside = false;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const double xi = corners[i][0], yi = corners[i][1], xj = corners[j][0], yj = corners[j][1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside;
+}
+
+// The corners of a star of points tips around (cx, cy), the first tip straight up.
+std::vector<std::array<double, 2>> StarCorners(double cx, double cy, double outer, double inner, int points) {
+    std::vector<std::array<double, 2>> corners;
+    for (int i = 0; i < points * 2; ++i) {
+        const double r = i % 2 == 0 ? outer : inner;
+        const double a = -kPi / 2 + i * kPi / points;
+        corners.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return corners;
+}
+
 // The flash thumbnail: a deep blue tile with a light frame and a white lightning bolt.
 Canvas FlashThumb() {
     Canvas c(96, 80);
@@ -145,6 +172,119 @@ Canvas ChannelMask() {
 Canvas InsetMask() {
     return Mask(
         480, 360, [](double x, double y) { return RoundedBoxDistance(x, y, 240, 180, 228, 168, 36); }, 10);
+}
+
+// The picture-in-picture page's inset shapes, grey like the other masks.
+Canvas OvalInset() {
+    return Mask(
+        480, 360,
+        [](double x, double y) {
+            const double nx = (x - 240) / 220, ny = (y - 180) / 165;
+            return (std::hypot(nx, ny) - 1.0) * 165;
+        },
+        16);
+}
+
+Canvas HeartInset() {
+    // The classic heart curve (x^2 + y^2 - 1)^3 - x^2 y^3 <= 0, scaled into the frame.
+    Canvas c(480, 360);
+    c.Shade([](double, double) { return Rgb{0, 0, 0}; });
+    c.Fill(
+        [](double x, double y) {
+            const double nx = (x - 240) / 130, ny = -(y - 170) / 130;
+            const double a = nx * nx + ny * ny - 1;
+            return a * a * a - nx * nx * ny * ny * ny <= 0;
+        },
+        {255, 255, 255});
+    return c;
+}
+
+Canvas StarInset() {
+    Canvas c(480, 360);
+    c.Shade([](double, double) { return Rgb{0, 0, 0}; });
+    const std::vector<std::array<double, 2>> star = StarCorners(240, 190, 175, 75, 5);
+    c.Fill([&](double x, double y) { return InPolygon(star, x, y); }, {255, 255, 255});
+    return c;
+}
+
+Canvas RoundedInset() {
+    return Mask(
+        480, 360, [](double x, double y) { return RoundedBoxDistance(x, y, 240, 180, 200, 150, 48); }, 8);
+}
+
+// The switches' pictures: small tiles that say what the switch does to the picture.
+constexpr int kSwitchW = 120;
+constexpr int kSwitchH = 90;
+
+// A plain scene the flips and the mirror act on: sky, a hill and a sun in the upper left, so that the way
+// the picture turns shows.
+Canvas Scene() {
+    Canvas c(kSwitchW, kSwitchH);
+    const Rgb top{110, 170, 235}, bottom{200, 228, 250};
+    c.Shade([&](double, double y) { return Mix(top, bottom, y / kSwitchH); });
+    c.Fill([](double x, double y) { return y > 62 + 10 * std::sin(x / 120 * kPi); }, {70, 150, 70});
+    c.Fill([](double x, double y) { return std::hypot(x - 28, y - 24) < 12; }, {255, 214, 80});
+    return c;
+}
+
+Canvas SnowSwitch() {
+    Canvas c(kSwitchW, kSwitchH);
+    const Rgb top{20, 40, 90}, bottom{70, 110, 170};
+    c.Shade([&](double, double y) { return Mix(top, bottom, y / kSwitchH); });
+    c.Fill([](double, double y) { return y > 74; }, {235, 240, 250});
+    // Flakes on a fixed scatter, so every build draws the same picture.
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 16) & 0x7fff) / 32767.0;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double fx = next() * kSwitchW, fy = next() * 76, r = 0.8 + next() * 1.8;
+        c.Fill([=](double x, double y) { return std::hypot(x - fx, y - fy) < r; }, {255, 255, 255});
+    }
+    return c;
+}
+
+Canvas MirrorSwitch() {
+    // The scene's left half, and its mirror image on the right.
+    Canvas c(kSwitchW, kSwitchH);
+    const Canvas scene = Scene();
+    c.Shade([&](double x, double y) {
+        const int sx = x < kSwitchW / 2 ? int(x) : kSwitchW - 1 - int(x);
+        return scene.At(sx, int(y));
+    });
+    c.Fill([](double x, double) { return std::abs(x - kSwitchW / 2.0) < 0.8; }, {255, 255, 255}, 0.8);
+    return c;
+}
+
+Canvas LightSwitch(const Rgb& light) {
+    Canvas c(kSwitchW, kSwitchH);
+    c.Shade([&](double x, double y) {
+        const double d = std::hypot(x - kSwitchW / 2.0, y - kSwitchH / 2.0);
+        const double angle = std::atan2(y - kSwitchH / 2.0, x - kSwitchW / 2.0);
+        const double rays = 0.5 + 0.5 * std::cos(angle * 12);
+        const double glow = std::exp(-d / 22) + 0.35 * rays * std::exp(-d / 45);
+        return Mix(Rgb{10, 10, 24}, light, glow);
+    });
+    return c;
+}
+
+// The scene turned as the switch turns it, with an arrow that shows the direction.
+Canvas FlipSwitch(bool horizontal) {
+    Canvas c(kSwitchW, kSwitchH);
+    const Canvas scene = Scene();
+    c.Shade([&](double x, double y) {
+        return horizontal ? scene.At(kSwitchW - 1 - int(x), int(y)) : scene.At(int(x), kSwitchH - 1 - int(y));
+    });
+    const double cx = kSwitchW / 2.0, cy = kSwitchH / 2.0;
+    std::vector<std::array<double, 2>> arrow = {{-40, 0}, {-26, -12}, {-26, -5}, {26, -5}, {26, -12},
+                                                {40, 0},  {26, 12},   {26, 5},   {-26, 5}, {-26, 12}};
+    for (auto& corner : arrow) {
+        if (!horizontal) corner = {corner[1] * 0.8, corner[0] * 0.8};
+        corner = {corner[0] + cx, corner[1] + cy};
+    }
+    c.Fill([&](double x, double y) { return InPolygon(arrow, x, y); }, {255, 255, 255}, 0.9);
+    return c;
 }
 
 // The waiting picture: a deep blue evening sky with a five-line staff swinging across it and a few notes.
@@ -237,6 +377,17 @@ int main(int argc, char** argv) {
     save(root / "bin/flash.bmp", FlashThumb());
     save(root / "bin/MutliChannel/mask.jpg", ChannelMask());
     save(root / "bin/HostDoubleframe/mask.jpg", InsetMask());
+    const std::filesystem::path insets = root / "bin/DoubleImage/DoubleImage";
+    save(insets / std::filesystem::path(u8"椭圆.jpg"), OvalInset());
+    save(insets / std::filesystem::path(u8"心形.jpg"), HeartInset());
+    save(insets / std::filesystem::path(u8"星形.jpg"), StarInset());
+    save(insets / std::filesystem::path(u8"圆角.jpg"), RoundedInset());
+    save(root / std::filesystem::path(u8"bin/Snow/雪花.jpg"), SnowSwitch());
+    save(root / std::filesystem::path(u8"bin/Mirror/双面镜.jpg"), MirrorSwitch());
+    save(root / "bin/Fire/yellow.jpg", LightSwitch({255, 210, 60}));
+    save(root / "bin/Fire/blue.jpg", LightSwitch({70, 150, 255}));
+    save(root / "bin/ImageEffects/HorFlip.jpg", FlipSwitch(true));
+    save(root / "bin/ImageEffects/VerFlip.jpg", FlipSwitch(false));
     save(root / std::filesystem::path(u8"waitvideo/蓝色乐章.jpg"), WaitPicture());
     return ok ? 0 : 1;
 }

@@ -1,10 +1,9 @@
 // Writes the sound test's files into the program folder's TestSong folder: the two spoken-prompt stand-ins
 // (a rising and a falling three-note chime), the ring between the steps (a two-tone chime), a short
-// accompaniment in four chords that the user sings to, and its lyric. The lyric is RsLyric XML enciphered the
-// way the lyric manager reads downloaded lyrics, with the key the lyric manager picks from the given key table
-// (a "DesKeys.ini", the one the program folder ships); its lines fall on the
+// accompaniment in four chords that the user sings to, and its lyric. The lyric is RsLyric XML kept as plain
+// text, which the lyric manager reads whatever key table the installed program holds; its lines fall on the
 // accompaniment's bars. Run by the build:
-//   MakeTestSong <TestSong folder> <key file>
+//   MakeTestSong <TestSong folder>
 // Exit status 0 when every file was written, 1 otherwise (named on stderr).
 #include <lame/lame.h>
 
@@ -17,10 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DesCipher.h"
-#include "lyrics/LyricMgr.h"
 #include "platform/base/TextConv.h"
-#include "platform/sys/ExePath.h"
 
 namespace {
 
@@ -156,25 +152,18 @@ std::string LyricXml() {
     return xml;
 }
 
-bool WriteLyric(const std::filesystem::path& path, const std::filesystem::path& keyFile) {
-    // The manager picks its key from the key file beside the executable.
-    sys::SetExecutablePathOverride(CString((keyFile.parent_path() / "MakeTestSong").c_str()));
-    const std::string key = CLyricMgr::DecipherKey();
-    sys::SetExecutablePathOverride(CString());
-    if (key.empty()) return false;
+bool WriteLyric(const std::filesystem::path& path) {
     const std::string xml = LyricXml();
-    std::vector<BYTE> out;
-    if (!DesEncryptBuffer(xml.data(), xml.size(), key, out)) return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.write(xml.data(), static_cast<std::streamsize>(xml.size()));
     return static_cast<bool>(file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: MakeTestSong <TestSong folder> <key file>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: MakeTestSong <TestSong folder>\n");
         return 1;
     }
     const std::filesystem::path folder = argv[1];
@@ -191,6 +180,6 @@ int main(int argc, char** argv) {
     check(WriteMp3(folder / "Prompt2.mp3", Prompt(false)), folder / "Prompt2.mp3");
     check(WriteMp3(folder / "Ring.mp3", Ring()), folder / "Ring.mp3");
     check(WriteMp3(folder / "SoftMixWave.mp3", Accompaniment()), folder / "SoftMixWave.mp3");
-    check(WriteLyric(folder / "SoftMixWave.rar", argv[2]), folder / "SoftMixWave.rar");
+    check(WriteLyric(folder / "SoftMixWave.rar"), folder / "SoftMixWave.rar");
     return ok ? 0 : 1;
 }

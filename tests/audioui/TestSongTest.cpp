@@ -1,7 +1,6 @@
 // The sound test's files as the build writes them into the program folder: every sound decodes as MP3 for
-// about as long as it was made, and the test lyric deciphers with the key the lyric manager picks from the
-// program folder's own key table and parses into the lines the accompaniment carries, all of them inside the
-// song.
+// about as long as it was made, and the test lyric is plain RsLyric text that parses into the lines the
+// accompaniment carries, all of them inside the song.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DesCipher.h"
 #include "core/TextFunctions.h"
 #include "lyrics/LyricMgr.h"
-#include "platform/sys/ExePath.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/TestSupport.h"
 
@@ -47,29 +44,21 @@ TEST(TestSongTest, EverySoundDecodesForAboutItsLength) {
 }
 
 TEST(TestSongTest, TheLyricIsWhatTheLyricManagerReadsAndFitsTheSong) {
-    // The installed program reads it with the key table it ships, nothing the tests add.
+    // Plain RsLyric text: the manager reads it as it stands, whatever key table the installation holds (the
+    // service's own table replaces the made-up one the build ships).
     testing_support::AppFolder app;
-    ASSERT_TRUE(fs::exists(app.bin() / "DesKeys.ini"));
-    sys::SetExecutablePathOverride(CString(app.exe().c_str()));
-    const std::string key = CLyricMgr::DecipherKey();
-    sys::SetExecutablePathOverride(CString());
-    ASSERT_FALSE(key.empty());
-
     std::ifstream file(app.bin() / "TestSong/SoftMixWave.rar", std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 8u);
-    std::vector<char> plain;
-    DWORD length = 0;
-    ASSERT_TRUE(DesDecryptBuffer(bytes.data(), bytes.size(), key, plain, length));
-    // The manager takes a stated length inside its limits as a deciphered lyric.
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.rfind("<RsLyric", 0), 0u) << "the test lyric is not plain RsLyric text";
+    // Its first four bytes read as a length field are out of the deciphered range, as the manager requires of
+    // a file it reads as it stands.
     const DWORD stated = DWORD(BYTE(bytes[0])) | DWORD(BYTE(bytes[1])) << 8 | DWORD(BYTE(bytes[2])) << 16 |
                          DWORD(BYTE(bytes[3])) << 24;
-    EXPECT_GE(stated, 1u);
-    EXPECT_LE(stated, kLyricMaxPlainLength);
+    EXPECT_GT(stated, kLyricMaxPlainLength);
 
     CLyricMgr* manager = CLyricMgr::Instance();
     const CString xml = L"<?xml version=\"1.0\" encoding=\"GB2312\"?>" +
-                        Utf8ToCString(plain.data(), static_cast<int>(length));
+                        Utf8ToCString(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_EQ(manager->ParseRsLyricXml(xml), 1);
     const std::vector<LyricLine> lines = manager->GetLines();
     ASSERT_EQ(lines.size(), 8u);

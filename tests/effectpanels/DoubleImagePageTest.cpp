@@ -75,7 +75,9 @@ protected:
         PanelNeighbours::Install(&m_panel);
         SetBackgroundVideoVolume(1.0f);
         AnswerBoxes(IDOK);
+        // The test's own two masks in place of the shapes the program folder ships.
         m_masks = m_app.bin() / "DoubleImage/DoubleImage";
+        fs::remove_all(m_masks);
         fs::create_directories(m_masks);
         WriteBytes(m_masks / "a.bmp", PictureBytes(60, 40, 0x000000, false));
         WriteBytes(m_masks / "b.jpg", PictureBytes(60, 40, 0xFFFFFF));

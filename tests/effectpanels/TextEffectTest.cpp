@@ -221,6 +221,36 @@ TEST_F(TextPageTest, OpeningShowsTheStoredSettingsAndTurnsTheTextOn) {
     EXPECT_EQ(Panel().calls[1].name, kTextEntry);
 }
 
+TEST_F(TextPageTest, TheFontBoxShowsTheStoredFaceOrTheDefaultFaceWhenTheIndexNamesNone) {
+    struct Case {
+        const char* name;
+        int stored;
+        bool defaultFace;  // else the entry the stored index names
+    };
+    const Case cases[] = {
+        {"no choice yet", -1, true},
+        {"the first entry", 0, false},
+        {"an index past this machine's list (the shipped default is one)", 100000, true},
+        {"a negative index other than none", -7, true},
+    };
+    for (const Case& c : cases) {
+        Settings().SetFontType(c.stored);
+        MakePage();
+        const int count = static_cast<int>(m_page->SendDlgItemMessage(IDC_TEXT_FONT, CB_GETCOUNT, 0, 0));
+        ASSERT_GT(count, 0) << c.name;
+        const int shown = static_cast<int>(m_page->SendDlgItemMessage(IDC_TEXT_FONT, CB_GETCURSEL, 0, 0));
+        if (c.defaultFace) {
+            EXPECT_EQ(Shown(IDC_TEXT_FONT), CString(L"黑体")) << c.name;
+        } else {
+            EXPECT_EQ(shown, c.stored) << c.name;
+            EXPECT_FALSE(Shown(IDC_TEXT_FONT).IsEmpty()) << c.name;
+        }
+        EXPECT_EQ(Settings().GetFontType(), shown) << c.name << ": the index shown is stored back";
+        CTextEffectDlg::Release();
+        uitest::Pump();
+    }
+}
+
 TEST_F(TextPageTest, TheCloseBoxRemovesTheEntryAndUncheckingAddsItAgain) {
     MakePage();
     Settings().SetTextEffectOn(1);

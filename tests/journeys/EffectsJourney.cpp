@@ -17,6 +17,9 @@ constexpr const char* kPanelSkin = "RightDlgRes/RightDlgSkin.ini";
 // sent again: the smallest effect here (body shaping) moves a few hundredths of the picture.
 constexpr double kChanged = 0.01;
 constexpr double kSame = 0.002;
+// The share of the special page's switch list that its six pictures cover (their names alone cover a few
+// hundredths).
+constexpr double kSwitchPictures = 0.25;
 
 ShownWindow AsWindow(const Place& place) {
     return ShownWindow{0, "", place.x, place.y, place.width, place.height, true, false};
@@ -142,8 +145,11 @@ TEST_F(EffectsJourney, AnEffectFromEachPageChangesTheCameraFramesAndClearingBrin
              Click(*kinds, kinds->width / 2, 4 * 18 + 9);
              WaitForPageChange(first);
              const Place switches = OnPage("RightDlgRes/GeneralEffectDlgSkin.ini", "LV_SPECIALEFFECT");
-             studio.User().WaitForPicture(AsWindow(switches),
-                                          [](const Picture& p) { return p.DarkShare() > 0.005; });
+             const Picture shown = studio.User().WaitForPicture(
+                 AsWindow(switches), [](const Picture& p) { return p.DrawnShare() > kSwitchPictures; });
+             SaveShot(shown, "switches");
+             // Each switch shows its picture above its name, not its name alone.
+             EXPECT_GT(shown.DrawnShare(), kSwitchPictures) << "the switches show no pictures";
              Click(switches, 178, 172);
          }},
         {"the colour that changes by itself", 2,

@@ -321,6 +321,40 @@ TEST_F(LyricMgrTest, StarMtvSavesButLoadsNoLines) {
     EXPECT_EQ(m_mgr->GetLines().size(), 1u);
 }
 
+TEST_F(LyricMgrTest, AnRsLyricFileIsReadEncipheredOrAsPlainTextAndAnythingElseIsRefused) {
+    const std::string xml =
+        "<RsLyric Version=\"1.0\"><SongInfo><name va=\"t\"/></SongInfo><lyric><line>"
+        "<word ly=\"\xE5\x94\xB1\" b=\"1.000\" e=\"1.500\"/><word ly=\"\xE6\xAD\x8C\" b=\"1.500\" "
+        "e=\"2.000\"/></line></lyric></RsLyric>";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t lines;  // 0: refused with the decipher error
+    } cases[] = {
+        {"enciphered", Encipher(xml), 1},
+        {"plain text, readable whatever the key table", xml, 1},
+        {"plain text after a byte-order mark", "\xEF\xBB\xBF" + xml, 1},
+        {"plain text that is not RsLyric", "<html><body>no lyric</body></html>", 0},
+        {"neither", std::string(64, 'x'), 0},
+    };
+    for (const auto& c : cases) {
+        m_mgr->ClearLyric();
+        m_neighbours.boxes.clear();
+        const fs::path file = m_temp.path() / "Song.rar";
+        testing_support::WriteFileBytes(file, c.bytes);
+        ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, CString(file.c_str()), m_owner), 0);
+        Finish();
+        EXPECT_EQ(m_mgr->GetLines().size(), c.lines) << c.name;
+        if (c.lines == 0) {
+            ASSERT_EQ(m_neighbours.boxes.size(), 1u) << c.name;
+            EXPECT_NE(m_neighbours.boxes[0].find(LoadResString(867).GetString()), std::wstring::npos)
+                << c.name;
+        } else {
+            EXPECT_TRUE(m_neighbours.boxes.empty()) << c.name;
+        }
+    }
+}
+
 TEST_F(LyricMgrTest, CommandsRefusedAfterStopFreeTheirPayloads) {
     m_mgr->Stop();
     EXPECT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, L"http://x/y.ksc,n", m_owner), -1);
