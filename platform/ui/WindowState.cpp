@@ -183,8 +183,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
             break;
     }
     // The style changes above mark the window visible before SetWindowPos runs, so it cannot see that the
-    // window was hidden: a window that comes into view is painted whole here.
-    if (!wasVisible) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    // window was hidden: a window that comes into view is painted whole here, its frame too.
+    if (!wasVisible)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     if (activate) SetActiveWindow(hwnd);  // which brings it to the top
     return wasVisible ? TRUE : FALSE;
 }

@@ -897,9 +897,9 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
         std::lock_guard uiLock(state.Mutex());
         detail::WindowRecord* record = state.FindWindowRecord(hwnd);
         if (!record || record->parent != state.Desktop()) return;
-        const RECT client = detail::ClientRectOf(*record);
-        const int width = std::max(1, static_cast<int>(client.right));
-        const int height = std::max(1, static_cast<int>(client.bottom));
+        // The X window is the whole window: a frame the program draws (no window manager's) is in it too.
+        const int width = std::max(1, static_cast<int>(record->rect.right - record->rect.left));
+        const int height = std::max(1, static_cast<int>(record->rect.bottom - record->rect.top));
         if (!SizeBuffer(*m, w, width, height)) return;
         layered = detail::IsLayered(*record);
         // A layered window is redone whole: its alpha decides the shape (the bounding shape without an alpha
