@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
@@ -185,6 +186,8 @@ RECT CColorDialog::AreaOf(int id) const {
 
 BOOL CColorDialog::OnInitDialog() {
     CDialog::OnInitDialog();
+    // Its caption, title and close box are drawn here, also where no window manager would draw them.
+    ui::SetFrameDrawnByProgram(m_hWnd, TRUE);
     m_basic = AreaOf(IDC_COLORDLG_BASIC);
     m_custom = AreaOf(IDC_COLORDLG_CUSTOM);
     m_field = AreaOf(IDC_COLORDLG_FIELD);

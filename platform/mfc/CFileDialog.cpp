@@ -9,6 +9,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/sys/UserFolders.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NonClient.h"
 
 namespace fs = std::filesystem;
 
@@ -220,6 +221,8 @@ BOOL CFileDialog::OnInitDialog() {
     }
     m_nameEdit.SetWindowText(initial.c_str());
     GotoDlgCtrl(&m_nameEdit);
+    // Its caption, title and close box are drawn here, also where no window manager would draw them.
+    ui::SetFrameDrawnByProgram(m_hWnd, TRUE);
     return FALSE;
 }
 

@@ -33,6 +33,7 @@ struct FrameInfo {
     RECT frame{};
     SIZE size{};  // the window's
     bool active = false;
+    bool ownFrame = false;  // the program draws the frame, never the display's window manager
 };
 
 FrameInfo ReadFrame(HWND hwnd) {
@@ -47,6 +48,7 @@ FrameInfo ReadFrame(HWND hwnd) {
     info.frame = record->frame;
     info.size = SIZE{record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
     info.active = record->ncActive;
+    info.ownFrame = record->ownFrame;
     return info;
 }
 
@@ -58,9 +60,15 @@ bool HasCaption(DWORD style) {
     return (style & WS_CAPTION) == WS_CAPTION;
 }
 
+// The default frame of the window: with the caption and border that no window manager draws when the
+// program draws the frame itself.
+RECT FrameOf(const FrameInfo& info) {
+    return ui::detail::DefaultFrame(info.style, info.exStyle, !info.ownFrame);
+}
+
 // The border under the caption bar: the frame without the caption's height.
-int BorderOf(DWORD style, DWORD exStyle) {
-    return ui::detail::DefaultFrame(style, exStyle).left;
+int BorderOf(const FrameInfo& info) {
+    return FrameOf(info).left;
 }
 
 struct CaptionButton {
@@ -70,7 +78,7 @@ struct CaptionButton {
 
 // The caption bar and its buttons (right to left: close, maximise, minimise), in window coordinates.
 RECT CaptionRect(const FrameInfo& info) {
-    const int border = BorderOf(info.style, info.exStyle);
+    const int border = BorderOf(info);
     return RECT{border, border, info.size.cx - border, border + GetSystemMetrics(SM_CYCAPTION)};
 }
 
@@ -196,7 +204,7 @@ void PaintDefaultFrame(HWND hwnd) {
 MINMAXINFO QueryMinMax(HWND hwnd) {
     const FrameInfo info = ReadFrame(hwnd);
     const RECT work = ui::CurrentBackend().WorkArea();
-    const int border = BorderOf(info.style, info.exStyle);
+    const int border = BorderOf(info);
     MINMAXINFO mmi{};
     mmi.ptMaxSize = POINT{work.right - work.left + 2 * border, work.bottom - work.top + 2 * border};
     mmi.ptMaxPosition = POINT{-border, -border};
@@ -372,7 +380,7 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
     switch (message) {
         case WM_NCCALCSIZE: {
             const FrameInfo info = ReadFrame(hwnd);
-            const RECT frame = DefaultFrame(info.style, info.exStyle);
+            const RECT frame = FrameOf(info);
             auto* rect = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
             if (!rect) return 0;
             rect->left += frame.left;

@@ -44,8 +44,9 @@ namespace ui {
 // WM_NCCALCSIZE and WM_NCPAINT (a skin): where the display's window manager draws captions, it is asked to
 // draw none around this window, and the window grows by the default frame it was created without, so that
 // it has the outer size it has where no window manager draws (the same pixels on every backend). Switching
-// it off gives the caption back to the window manager and keeps the size. Call on the window's thread,
-// before the window is first shown.
+// it off gives the caption back to the window manager and keeps the size. A window that leaves the
+// non-client messages to DefWindowProc then gets the default frame drawn by it: the caption with the title
+// and the close box, on every display. Call on the window's thread, before the window is first shown.
 void SetFrameDrawnByProgram(HWND hwnd, BOOL drawn);
 // Whether SetFrameDrawnByProgram switched it on for the window.
 BOOL IsFrameDrawnByProgram(HWND hwnd);

@@ -126,10 +126,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
     bool activate = before.topLevel;
     // The style changes below mark the window visible before SetWindowPos runs, so it cannot see that the
-    // window was hidden: a window that comes into view is marked for painting whole here (a top-level window
-    // before SetWindowPos, so that nothing is painted twice).
+    // window was hidden: a window that comes into view is marked for painting whole here, its frame too (a
+    // top-level window before SetWindowPos, so that nothing is painted twice).
     const auto markWhole = [&] {
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     };
     switch (command) {
         case SW_MINIMIZE:

@@ -2,6 +2,7 @@
 // leaves nothing behind in the runtime folder or in shared memory.
 #include <gtest/gtest.h>
 
+#include "tests/journeys/ClientReader.h"
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
 
@@ -41,7 +42,8 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
 
 // Every panel and page a user can open from the main window and the tab bar beside it, each once: the scene
 // panel and its tabs, the effect groups and the special effects' pages, the sources and their pages, the
-// online and song tabs, and the settings window with each of its pages.
+// online and song tabs, the settings window with each of its pages, and the sound test a client program on
+// the channel asks for.
 class EveryPanelJourney : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -148,6 +150,22 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
             Press(ini, button, *settings);
         Press("GeneralRes/skin.ini", "BTN_CLOSE", *settings);
         EXPECT_TRUE(studio.User().WaitUntilHidden(settings->id)) << "the settings window stays";
+    }
+
+    // A client program on the channel asks for the sound test; the user closes it with its ✕.
+    {
+        ClientReader client(studio, "client");
+        std::string failure;
+        ASSERT_TRUE(client.Start(&failure)) << failure;
+        const std::vector<ShownWindow> before = studio.User().TopLevels();
+        ASSERT_TRUE(client.Command("showsoundtest")) << client.Output();
+        const std::optional<ShownWindow> test = WaitForNewWindow(studio.User(), before);
+        ASSERT_TRUE(test) << "the sound test did not open";
+        studio.User().WaitForPicture(*test, [](const Picture& p) { return p.DrawnShare() > 0.05; });
+        SaveShot(studio.User().SettledShot(), "sound-test");
+        Press("GeneralRes/skin.ini", "BTN_CLOSE", *test);
+        EXPECT_TRUE(studio.User().WaitUntilHidden(test->id)) << "the sound test stays";
+        (void)client.Finish();
     }
     SaveShot(studio.User().SettledShot(), "before-quitting");
 

@@ -1,7 +1,8 @@
 // The settings window as a user handles it: opened from the caption menu, a value changed on each of its
 // pages and confirmed with the page's OK, and after a restart every value is still there - shown on its page
 // again and written in the saved settings. A dialog opened over the settings window takes clicks and closes
-// with each of its buttons and its close button; Enter and Escape leave a skinned dialog open.
+// with each of its buttons and its close button; Enter and Escape leave a skinned dialog open and answer
+// the platform's own dialogs (Escape cancels, Enter confirms).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,16 +20,18 @@ struct Spot {
     int x;
     int y;
 };
-constexpr Spot kCloseSpot{577, 18};         // the window's close button
-constexpr Spot kCloseQuitsRadio{174, 268};  // basic page: "点击关闭按钮后关闭软件"
-constexpr Spot kCameraNameEdit{380, 327};   // basic page: the camera's new name
-constexpr Spot kPageOk{451, 429};           // basic, hot-key and window-lyric pages: OK
-constexpr Spot kMixModeArrow{273, 293};     // audio page: the mixing mode's drop-down arrow
-constexpr Spot kMixTip{458, 87};            // audio page: the "?" beside the input device
-constexpr Spot kRecordKeyEdit{373, 92};     // hot-key page: the recording key
-constexpr Spot kGameModeRadio{341, 392};    // window-lyric page: "游戏模式"
-constexpr Spot kDeskLockRadio{192, 145};    // desktop-lyric page: "锁定歌词"
-constexpr Spot kDeskOk{429, 419};           // desktop-lyric page: OK
+constexpr Spot kCloseSpot{577, 18};          // the window's close button
+constexpr Spot kCloseQuitsRadio{174, 268};   // basic page: "点击关闭按钮后关闭软件"
+constexpr Spot kCameraNameEdit{380, 327};    // basic page: the camera's new name
+constexpr Spot kPageOk{451, 429};            // basic, hot-key and window-lyric pages: OK
+constexpr Spot kMixModeArrow{273, 293};      // audio page: the mixing mode's drop-down arrow
+constexpr Spot kMixTip{458, 87};             // audio page: the "?" beside the input device
+constexpr Spot kRecordKeyEdit{373, 92};      // hot-key page: the recording key
+constexpr Spot kGameModeRadio{341, 392};     // window-lyric page: "游戏模式"
+constexpr Spot kDeskLockRadio{192, 145};     // desktop-lyric page: "锁定歌词"
+constexpr Spot kDeskOk{429, 419};            // desktop-lyric page: OK
+constexpr Spot kPhotoFolderChange{533, 85};  // basic page: "更改" beside the photo folder
+constexpr Spot kFontColour{374, 226};        // window-lyric page: the font colour's swatch
 
 // A rectangle of the settings window to compare between showings.
 struct Area {
@@ -328,6 +331,106 @@ TEST_F(SettingsJourney, TheMixingTipOverTheSettingsWindowClosesWithEachOfItsButt
     ClickAt(kCloseSpot);
     EXPECT_TRUE(studio.User().WaitUntilHidden(settings->id)) << "the settings window does not close";
     studio.ExpectCleanStop();
+}
+
+// One way of answering a dialog: keys pressed over it, or a click at a place counted from its top left corner
+// (from its top right corner for a negative x).
+struct Answer {
+    const char* name;
+    std::vector<std::string> keys;
+    Spot at;
+    bool closes;
+};
+
+// Opens a dialog over the settings window with open, once for each answer, answers it and checks that it
+// closes or, for keys it ignores, that it stays and still takes the click that follows.
+void AnswerEachWay(XUser& user, const std::string& dialogName,
+                   const std::function<std::optional<ShownWindow>()>& open,
+                   const std::vector<Answer>& answers) {
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(dialogName + ": " + answer.name);
+        const std::optional<ShownWindow> dialog = open();
+        ASSERT_TRUE(dialog) << dialogName << " does not open";
+        const Picture shown =
+            user.WaitForPicture(*dialog, [](const Picture& p) { return p.DrawnShare() > 0.05; });
+        SaveShot(user.SettledShot(), dialogName + "-before-" + answer.name);
+        EXPECT_GT(shown.DarkShare(), 0.01) << dialogName << " shows no text";
+        const int x = answer.at.x < 0 ? dialog->x + dialog->width + answer.at.x : dialog->x + answer.at.x;
+        user.MoveTo(dialog->CentreX(), dialog->CentreY());
+        for (const std::string& key : answer.keys) user.Key(key);
+        if (answer.keys.empty()) user.Click(x, dialog->y + answer.at.y);
+        if (answer.closes) {
+            EXPECT_TRUE(user.WaitUntilHidden(dialog->id)) << dialogName << " stays open";
+        } else {
+            EXPECT_FALSE(user.WaitUntilHidden(dialog->id, std::chrono::seconds(2)))
+                << dialogName << " closed on a key it should leave alone";
+            user.Click(x, dialog->y + answer.at.y);
+            EXPECT_TRUE(user.WaitUntilHidden(dialog->id)) << dialogName << " takes no click after the keys";
+        }
+    }
+}
+
+TEST_F(SettingsJourney, TheFolderColourAndExitDialogsOverTheSettingsWindowTakeClicksAndClose) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    XUser& user = studio.User();
+
+    // The folder picker behind the basic page's "更改": a skinned dialog, so Enter and Escape leave it open.
+    const auto openFolders = [&]() -> std::optional<ShownWindow> {
+        ClickAt(kPhotoFolderChange);
+        return user.WaitForTitle("浏览文件夹", std::chrono::seconds(30));
+    };
+    AnswerEachWay(user, "folder picker", openFolders,
+                  {{"OK", {}, {229, 407}, true},
+                   {"Cancel", {}, {327, 407}, true},
+                   {"close button", {}, {368, 19}, true},
+                   {"Enter and Escape", {"Return", "Escape"}, {327, 407}, false}});
+
+    // The colour dialog behind the window-lyric page's colour swatch and the palette's more-colours button:
+    // the platform's dialog, with a caption and close button of its own where no window manager draws one.
+    ASSERT_NO_FATAL_FAILURE(OpenTab("BT_LYRICSETTINGS"));
+    Look("window-lyric-page");
+    const auto openColours = [&]() -> std::optional<ShownWindow> {
+        ClickAt(kFontColour);
+        const std::optional<ShownWindow> palette = user.WaitForTitle("Palatte", std::chrono::seconds(20));
+        if (!palette) return std::nullopt;
+        user.Click(palette->x + 175, palette->y + 134);
+        return user.WaitForTitle("颜色", std::chrono::seconds(30));
+    };
+    AnswerEachWay(user, "colour dialog", openColours,
+                  {{"OK", {}, {71, 333}, true},
+                   {"Cancel", {}, {196, 333}, true},
+                   {"close button", {}, {-14, 14}, true},
+                   {"Escape", {"Escape"}, {}, true},
+                   {"Enter", {"Return"}, {}, true}});
+
+    // The exit prompt comes when the main window's close button quits: chosen on the basic page.
+    ASSERT_NO_FATAL_FAILURE(OpenTab("BT_BASESETTINGS"));
+    ClickAt(kCloseQuitsRadio);
+    Confirm(kPageOk);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const std::optional<Place> close = SkinPlace(studio.Skin("MainDlgRes/skin.ini"), "BTN_CLOSE", *main);
+    ASSERT_TRUE(close);
+    const auto openPrompt = [&]() -> std::optional<ShownWindow> {
+        user.Click(close->CentreX(), close->CentreY());
+        return user.WaitForTitle("退出确认", std::chrono::seconds(30));
+    };
+    AnswerEachWay(user, "exit prompt", openPrompt,
+                  {{"Cancel", {}, {223, 138}, true},
+                   {"close button", {}, {316, 19}, true},
+                   {"Enter and Escape", {"Return", "Escape"}, {223, 138}, false}});
+    // The settings window still takes clicks, and the prompt's OK ends the program cleanly.
+    ClickAt(kCloseSpot);
+    EXPECT_TRUE(user.WaitUntilHidden(settings->id)) << "the settings window does not close";
+    const std::optional<ShownWindow> prompt = openPrompt();
+    ASSERT_TRUE(prompt) << "the exit prompt does not open";
+    user.Click(prompt->x + 117, prompt->y + 138);
+    const std::optional<int> code = studio.Program().WaitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(code) << "the prompt's OK does not end the program";
+    EXPECT_EQ(*code, 0) << studio.Program().Output();
+    EXPECT_NE(studio.Program().Output().find("settings saved"), std::string::npos)
+        << studio.Program().Output();
+    EXPECT_TRUE(studio.LeftBehind().empty()) << ::testing::PrintToString(studio.LeftBehind());
 }
 
 }  // namespace

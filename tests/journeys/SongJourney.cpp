@@ -139,5 +139,41 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     studio.ExpectCleanStop();
 }
 
+// The add button's file dialog as a user meets it with no window manager: a caption with its title and a
+// close button that closes it; it opens in the user's home, so a path typed from there chooses the song.
+TEST_F(SongJourney, TheFileDialogHasItsCaptionAndOpensInTheHome) {
+    ASSERT_TRUE(StartAndGreet());
+    XUser& user = studio.User();
+    const auto openDialog = [&]() -> std::optional<ShownWindow> {
+        if (!studio.ClickSkin("RightDlgRes/RightDlgSkin.ini", "BTN_LOCAL_MUSIC", mySongs.Panel()))
+            return std::nullopt;
+        return user.WaitForTitle("打开");
+    };
+    std::optional<ShownWindow> dialog = openDialog();
+    ASSERT_TRUE(dialog) << "no file dialog";
+    const Picture shown =
+        user.WaitForPicture(*dialog, [](const Picture& p) { return p.DrawnShare() > 0.05; });
+    SaveShot(user.SettledShot(), "file-dialog");
+    // The caption bar across the top, in an active or inactive caption's colour, with the title's text on it.
+    const std::uint32_t caption = shown.At(dialog->width / 2, 8);
+    EXPECT_TRUE(caption == 0x99B4D1 || caption == 0xBFCDDB) << std::hex << caption << ": no caption";
+    EXPECT_GT(shown.Crop(4, 4, dialog->width / 3, 18).DarkShare(), 0.01) << "no title on the caption";
+    user.Click(dialog->x + dialog->width - 14, dialog->y + 14);
+    EXPECT_TRUE(user.WaitUntilHidden(dialog->id)) << "the close button leaves the dialog open";
+
+    dialog = openDialog();
+    ASSERT_TRUE(dialog) << "no file dialog the second time";
+    user.Type("Music/Steady Tone.mp3");
+    user.Key("Return");
+    EXPECT_TRUE(user.WaitUntilHidden(dialog->id)) << "a path typed from the home chose nothing";
+    const Place row = mySongs.Row(0);
+    const Picture listed =
+        user.WaitForPicture(ShownWindow{0, "", row.x, row.y, row.width, row.height, true, false},
+                            [](const Picture& p) { return p.DrawnShare() > 0.02; });
+    SaveShot(user.SettledShot(), "song-added");
+    EXPECT_GT(listed.DrawnShare(), 0.02) << "the song is not listed";
+    studio.ExpectCleanStop();
+}
+
 }  // namespace
 }  // namespace journeys

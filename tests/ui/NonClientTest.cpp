@@ -264,6 +264,23 @@ TEST_F(NonClientTest, TheFrameIsPaintedBeforeTheClientAndAgainWhenChanged) {
     EXPECT_EQ(Recorder::Get().Count(other, WM_NCPAINT), 0);
 }
 
+// A hidden window whose frame could not be drawn (activated before it showed, as a dialog giving a control
+// the focus in its set-up is) gets its frame painted when it comes into view, whichever way it is shown.
+TEST_F(NonClientTest, AWindowComingIntoViewGetsItsFramePainted) {
+    for (const int command : {SW_SHOWNORMAL, SW_SHOW, SW_SHOWNA, SW_RESTORE}) {
+        SCOPED_TRACE(command);
+        HWND hwnd = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        SetActiveWindow(hwnd);
+        Pump();
+        Recorder::Get().Clear();
+        ShowWindow(hwnd, command);
+        Pump();
+        EXPECT_EQ(Recorder::Get().Count(hwnd, WM_NCPAINT), 1);
+        DestroyWindow(hwnd);
+        Pump();
+    }
+}
+
 TEST_F(NonClientTest, ACaptionDragMovesTheWindowAndWmMovingMayChangeTheRectangle) {
     HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Pump();

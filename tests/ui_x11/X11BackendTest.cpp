@@ -675,6 +675,29 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHe
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(hwnd), &attributes));
     EXPECT_EQ(attributes.width, after.right - after.left);
+    // A window that leaves its frame to DefWindowProc gets the default caption painted on the server, with
+    // the client area under it as headless.
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, headless.right) << "the client keeps the size it had";
+    EXPECT_EQ(client.bottom, headless.bottom) << "the client keeps the size it had";
+    const int width = after.right - after.left;
+    const int height = after.bottom - after.top;
+    const std::vector<std::uint32_t> shown = ReadX(hwnd, width, height);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(width * height));
+    const auto rgb = [](int index) {
+        const COLORREF c = GetSysColor(index);
+        return static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+               static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+    };
+    const std::uint32_t caption = shown[static_cast<size_t>(frame.top / 2 * width + width / 3)];
+    EXPECT_TRUE(caption == rgb(COLOR_ACTIVECAPTION) || caption == rgb(COLOR_INACTIVECAPTION))
+        << std::hex << caption << ": no caption painted";
+    // The border under the client area, past the size the window had, reaches the server as well.
+    ASSERT_GE(frame.bottom, 2);
+    const std::uint32_t border = shown[static_cast<size_t>((height - 2) * width + width / 2)];
+    EXPECT_TRUE(border == rgb(COLOR_ACTIVEBORDER) || border == rgb(COLOR_INACTIVEBORDER))
+        << std::hex << border << ": the lower border is not shown";
 
     ui::SetFrameDrawnByProgram(hwnd, FALSE);
     Settle();
