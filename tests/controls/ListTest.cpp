@@ -1,6 +1,7 @@
 // List boxes and combo boxes: owner-drawn variable items measured and painted by the parent, sorting and
 // searching, selection by mouse and keys in the three selection modes, and combo boxes that drop, track,
 // choose and cancel with the notifications in their order.
+#include <set>
 #include <string>
 
 #include "platform/controls/ComboBox.h"
@@ -319,9 +320,12 @@ TEST_F(ListTest, OwnerDrawnComboBoxesDrawTheirFieldAndItemsThroughTheParent) {
     drawn.clear();
     SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     uitest::Pump();
-    int listItems = 0;
-    for (const auto& [item, state] : drawn) listItems += (state & ODS_COMBOBOXEDIT) ? 0 : 1;
-    EXPECT_EQ(listItems, 2);
+    // Each row of the dropped list is drawn by the parent (the chosen row may be drawn again as it is
+    // marked chosen).
+    std::set<UINT> listItems;
+    for (const auto& [item, state] : drawn)
+        if (!(state & ODS_COMBOBOXEDIT)) listItems.insert(item);
+    EXPECT_EQ(listItems, (std::set<UINT>{0, 1}));
 }
 
 TEST_F(ListTest, AComboBoxPaintsIntoTheDcGivenWithWmPaint) {
