@@ -44,6 +44,9 @@ void CShellRenderNeighbours::CreateSceneEffect() {
     // The panel's parent is the right-hand panel; without it the window stands alone.
     CRightDlg* panel = LiveWindow<CRightDlg>();
     (void)CSceneEffectDlg::ShowPanel(panel);
+    // The panel puts itself against the main window's edge, over a tab bar docked there: a new panel starts
+    // docked at its place beside the tab bar.
+    m_main.ShowScenePanelDocked();
 }
 
 void CShellRenderNeighbours::DestroySceneEffect() {

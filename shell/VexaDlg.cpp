@@ -48,6 +48,7 @@
 #include "shell/DialogLook.h"
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
+#include "shell/SceneDockPlace.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
@@ -59,6 +60,7 @@
 #include "shell/VexaAboutDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
+#include "skin/WindowPlace.h"
 #include "video/FrameNeighbours.h"
 #include "webpages/NotifyDlg.h"
 #include "webpages/WebDialogNeighbours.h"
@@ -911,27 +913,35 @@ CSceneEffectDlg* VisibleScenePanel() {
 
 }  // namespace
 
+CRect CVexaDlg::SceneDockRect(const CSize& scene) const {
+    CRect main;
+    GetWindowRect(&main);
+    // The tab bar counts while it shows docked against the main window; a tab bar pulled away is passed over.
+    RECT bar{};
+    const bool barDocked = m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) &&
+                           ::GetWindowRect(m_tabBar, &bar) && bar.left == main.right && bar.top == main.top;
+    const CRect tabBar(bar);
+    return SceneDockPlace(main, barDocked ? &tabBar : nullptr, scene, ScreenArea());
+}
+
 void CVexaDlg::DockScenePanel() {
     CSceneEffectDlg* panel = VisibleScenePanel();
     if (panel == nullptr || m_hWnd == nullptr) return;
-    RECT main{};
-    GetWindowRect(&main);
-    RECT scene{};
-    panel->GetWindowRect(&scene);
     if (m_sceneDocked) {
-        panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
-        panel->GetWindowRect(&scene);
+        const CRect place = SceneDockRect(CSize(SCENE_WIDTH, SCENE_HEIGHT));
+        panel->MoveWindow(place.left, place.top, SCENE_WIDTH, SCENE_HEIGHT);
     }
-    m_sceneDocked = scene.left == main.right && scene.top == main.bottom - (scene.bottom - scene.top);
+    CRect scene;
+    panel->GetWindowRect(&scene);
+    m_sceneDocked = scene.TopLeft() == SceneDockRect(scene.Size()).TopLeft();
 }
 
 void CVexaDlg::ShowScenePanelDocked() {
     if (!CSceneEffectDlg::Exists() || m_hWnd == nullptr) return;
     CSceneEffectDlg* panel = CSceneEffectDlg::Instance();
     if (panel->m_hWnd == nullptr) return;
-    RECT main{};
-    GetWindowRect(&main);
-    panel->MoveWindow(main.right, main.bottom - SCENE_HEIGHT, SCENE_WIDTH, SCENE_HEIGHT);
+    const CRect place = SceneDockRect(CSize(SCENE_WIDTH, SCENE_HEIGHT));
+    panel->MoveWindow(place.left, place.top, SCENE_WIDTH, SCENE_HEIGHT);
     panel->ShowWindow(SW_SHOW);
     m_sceneDocked = true;
 }
@@ -939,13 +949,11 @@ void CVexaDlg::ShowScenePanelDocked() {
 LRESULT CVexaDlg::OnSceneDlgMoved(WPARAM, LPARAM) {
     CSceneEffectDlg* panel = VisibleScenePanel();
     if (panel == nullptr || m_hWnd == nullptr) return 0;
-    RECT main{};
-    GetWindowRect(&main);
-    RECT scene{};
+    CRect scene;
     panel->GetWindowRect(&scene);
-    const int dockY = main.bottom - (scene.bottom - scene.top);
-    m_sceneDocked =
-        std::abs(scene.left - main.right) < kSceneDockSnap && std::abs(scene.top - dockY) < kSceneDockSnap;
+    const CRect place = SceneDockRect(scene.Size());
+    m_sceneDocked = std::abs(scene.left - place.left) < kSceneDockSnap &&
+                    std::abs(scene.top - place.top) < kSceneDockSnap;
     return 0;
 }
 

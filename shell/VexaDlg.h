@@ -106,10 +106,13 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void DockRightMenu(bool show);
-    // Keeps the scene-effect window at the main window's right edge, bottom-aligned, while it counts as
-    // docked; ShowScenePanelDocked puts it there, shows it and marks it docked.
+    // Keeps the scene-effect window at its docked place (SceneDockPlace.h: beside the main window and its
+    // docked tab bar, bottom-aligned) while it counts as docked; ShowScenePanelDocked puts it there, shows it
+    // and marks it docked.
     void DockScenePanel();
     void ShowScenePanelDocked();
+    // The docked scene-effect window's place for a window of size scene, on the screen.
+    CRect SceneDockRect(const CSize& scene) const;
     bool IsScenePanelDocked() const { return m_sceneDocked; }
     void OnGuideClosed(BOOL keep);
     void UpdateModeMenuItem();

@@ -79,6 +79,7 @@ void CBmpBkDlg::LoadBackground(const wchar_t* iniFile) {
     m_rightShadow1 = readInt(L"RightShadow1");
     m_rightShadow2 = readInt(L"RightShadow2");
     load(m_background, L"Background");
+    UpdateSurfaceColour();
     m_topHeight = m_hasCaption ? m_top.Height() / 2 : m_top.Height();
 }
 
@@ -151,6 +152,26 @@ void CBmpBkDlg::PaintBackground(CDC* pDC) {
 void CBmpBkDlg::OnPaint() {
     CPaintDC dc(this);
     PaintBackground(&dc);
+}
+
+void CBmpBkDlg::UpdateSurfaceColour() {
+    if (m_background.m_hObject == nullptr || m_background.Width() <= 0) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(nullptr)) return;
+    const HGDIOBJ old = memory.SelectObject(m_background.GetSafeHandle());
+    const COLORREF colour = memory.GetPixel(0, 0);
+    memory.SelectObject(old);
+    if (colour == CLR_INVALID || colour == m_surface) return;
+    m_surfaceBrush.DeleteObject();
+    if (!m_surfaceBrush.CreateSolidBrush(colour)) return;
+    m_surface = colour;
+}
+
+HBRUSH CBmpBkDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    if (ctlColor != CTLCOLOR_STATIC || m_surfaceBrush.GetSafeHandle() == nullptr)
+        return CSkinDialog::OnCtlColor(dc, wnd, ctlColor);
+    if (dc != nullptr) dc->SetBkColor(m_surface);
+    return static_cast<HBRUSH>(m_surfaceBrush.GetSafeHandle());
 }
 
 BOOL CBmpBkDlg::OnEraseBkgnd(CDC* dc) {

@@ -31,6 +31,8 @@ public:
 
     // Reads [BackGround] (after OnInitDialog); pictures replace earlier ones.
     void LoadBackground(const wchar_t* iniFile);
+    // The colour of the client surface from the background picture; CLR_INVALID without one.
+    COLORREF GetSurfaceColour() const { return m_surface; }
     // Registers the caption buttons the style asks for, then creates every registered button.
     void CreateButtons(CWnd* pParent, const wchar_t* iniFile);
     void SetCloseToMinimize(BOOL closeMinimizes) { m_closeMinimizes = closeMinimizes; }
@@ -59,6 +61,8 @@ protected:
     const CMessageTable& GetMessageTable() const override { return MessageTable(); }
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    // Statics are given the surface colour, so that labels and check boxes sit on it without a band.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnBtnMinimize();
@@ -66,6 +70,7 @@ protected:
     void OnBtnClose();
 
 private:
+    void UpdateSurfaceColour();
     BOOL DrawEdge(CDC* pDC, CMyBitmap& picture, int topHeight, int bottomHeight, int x, int y, int height);
 
     CString m_iniFolder;
@@ -75,6 +80,9 @@ private:
     BOOL m_hasMaximizeBox = FALSE;
     BOOL m_hasCaption = FALSE;
     CMyBitmap m_top, m_left, m_right, m_bottom, m_background;
+    // The background picture's colour (its top-left pixel) and a brush of it; none without a picture.
+    CBrush m_surfaceBrush;
+    COLORREF m_surface = CLR_INVALID;
     int m_topLeftWidth = 0, m_topRightWidth = 0, m_bottomLeftWidth = 0, m_bottomRightWidth = 0;
     int m_topHeight = 0;
     int m_leftTopHeight = 0, m_leftBottomHeight = 0, m_rightTopHeight = 0, m_rightBottomHeight = 0;

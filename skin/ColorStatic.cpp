@@ -2,6 +2,8 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CPaintDC.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -37,7 +39,7 @@ void CColorStatic::OnPaint() {
     if (m_text.IsEmpty()) GetWindowText(m_text);
     CRect client;
     GetClientRect(&client);
-    if (FillsBackground()) dc.FillSolidRect(&client, m_background);
+    if (FillsBackground()) dc.FillSolidRect(&client, SurfaceColour(dc));
     dc.SetBkMode(TRANSPARENT);
     if (m_font == nullptr) m_font = BorrowFont();
     HGDIOBJ oldFont = m_font != nullptr ? dc.SelectObject(static_cast<HGDIOBJ>(m_font)) : nullptr;
@@ -50,6 +52,22 @@ void CColorStatic::OnPaint() {
         format |= DT_CENTER;
     dc.DrawText(m_text, &client, format);
     if (oldFont != nullptr) dc.SelectObject(oldFont);
+}
+
+COLORREF CColorStatic::SurfaceColour(CDC& dc) const {
+    if (m_customBackground) return m_background;
+    // Without a colour of its own the label takes the one its dialog gives its statics, so that it sits on
+    // the dialog's surface without a band of another shade. A dialog that states none (the system face) or
+    // a brush that is no single colour leaves the label's default.
+    const HWND parent = ::GetParent(m_hWnd);
+    if (parent == nullptr) return m_background;
+    const auto brush = reinterpret_cast<HBRUSH>(::SendMessage(
+        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(m_hWnd)));
+    if (brush == nullptr || brush == GetSysColorBrush(COLOR_BTNFACE)) return m_background;
+    LOGBRUSH description{};
+    if (::GetObjectW(brush, sizeof(description), &description) == 0 || description.lbStyle != BS_SOLID)
+        return m_background;
+    return description.lbColor;
 }
 
 void CColorStatic::OnEnable(BOOL enable) {

@@ -29,6 +29,8 @@ protected:
     virtual BOOL FillsBackground() const { return TRUE; }
     // The font borrowed when none was set.
     virtual HFONT BorrowFont() const;
+    // The colour filled under the text: the one set, else the dialog's colour for statics, else the default.
+    COLORREF SurfaceColour(CDC& dc) const;
 
     void OnPaint() override;
     void OnEnable(BOOL enable) override;

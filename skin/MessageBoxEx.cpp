@@ -13,6 +13,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
+#include "platform/ui/WindowStyles.h"
 
 namespace {
 
@@ -272,8 +273,14 @@ void CMessageBoxEx::PlaceWindow() {
     int x = (desktop.Width() - w) / 2;
     int top = (desktop.Height() - h) / 2;
     if (m_parent != nullptr && m_parent->m_hWnd != nullptr) {
+        // Centred over the window the box speaks for: the top-level window of its parent, since the parent is
+        // often a page or control deep inside a panel, over which the box would sit half outside.
+        HWND owner = m_parent->m_hWnd;
+        while ((::GetWindowLong(owner, GWL_STYLE) & static_cast<LONG>(WS_CHILD)) != 0 &&
+               ::GetParent(owner) != nullptr)
+            owner = ::GetParent(owner);
         CRect p;
-        m_parent->GetWindowRect(&p);
+        ::GetWindowRect(owner, &p);
         const int px = p.left + (p.Width() - w) / 2;
         const int py = p.top + (p.Height() - h) / 2;
         const bool offDesktop = px < 0 || py < 0 || px + w > desktop.Width() || py + h > desktop.Height() ||

@@ -242,8 +242,18 @@ TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFol
     RECT main{}, placed{};
     dlg.GetWindowRect(&main);
     scene->GetWindowRect(&placed);
-    EXPECT_EQ(placed.left, main.right);
+    // Beside the main window, bottom-aligned with it, and clear of the tab bar while the tab bar shows docked
+    // against the main window.
+    const auto clearOfTheTabBar = [&](const RECT& r) {
+        RECT bar{}, at{};
+        dlg.GetWindowRect(&at);
+        if (!::IsWindowVisible(dlg.GetTabBar()) || !::GetWindowRect(dlg.GetTabBar(), &bar)) return true;
+        if (bar.left != at.right || bar.top != at.top) return true;
+        return r.left >= bar.right || r.right <= bar.left || r.top >= bar.bottom || r.bottom <= bar.top;
+    };
+    EXPECT_GE(placed.left, main.right);
     EXPECT_EQ(placed.bottom, main.bottom);
+    EXPECT_TRUE(clearOfTheTabBar(placed));
 
     // Pressed while it shows, nothing changes; hidden and pressed again, it is docked.
     render->SendMessage(WM_COMMAND, ID_BT_SCENEEFFECT, 0);
@@ -260,8 +270,9 @@ TEST_F(ShellNeighboursWiringTest, TheSceneButtonOpensTheScenePanelDockedAndItFol
     dlg.GetWindowRect(&main);
     RECT followed{};
     scene->GetWindowRect(&followed);
-    EXPECT_EQ(followed.left, main.right);
+    EXPECT_GE(followed.left, main.right);
     EXPECT_EQ(followed.top, main.bottom - 445);
+    EXPECT_TRUE(clearOfTheTabBar(followed));
     EXPECT_EQ(followed.right - followed.left, 475);
     EXPECT_EQ(followed.bottom - followed.top, 445);
 

@@ -148,6 +148,14 @@ TEST_F(MessageBoxTest, CentredOnTheParentOrOnTheDesktop) {
     EXPECT_EQ(onParent.window.left, 100 + (600 - onParent.window.Width()) / 2);
     EXPECT_EQ(onParent.window.top, 100 + (400 - onParent.window.Height()) / 2);
 
+    // Asked for by a page inside the window, it is centred over the whole window, not over the page.
+    HWND page = uitest::MakeWindow(parent, WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(page, nullptr);
+    SetWindowPos(page, nullptr, 380, 20, 200, 120, SWP_NOZORDER);
+    Seen overPage;
+    RunBox(L"居中", MB_OK, IDC_MSGBOX_OK, &overPage, page);
+    EXPECT_EQ(overPage.window, onParent.window);
+
     // Near the screen's edge the box would leave the desktop: it is centred on the desktop instead.
     SetWindowPos(parent, nullptr, desktop.Width() - 150, 20, 400, 300, SWP_NOZORDER);
     Seen atEdge;

@@ -11,6 +11,7 @@
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowState.h"
+#include "skin/ColorStatic.h"
 #include "skin/SkinButton.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -68,6 +69,36 @@ TEST_F(SkinDialogTest, ControlsAreWrappedAndCaptionButtonsPlaced) {
     CRect none;
     dlg.GetButtonRect(4242, &none);
     EXPECT_TRUE(none.IsRectEmpty());
+}
+
+// A label and a check box without colours of their own sit on the dialog's surface: the space around their
+// text shows the background picture's colour, not a band of a fixed shade. A colour set on a label still
+// wins.
+TEST_F(SkinDialogTest, LabelsAndCheckBoxesTakeTheDialogsSurfaceColour) {
+    CTestSkinDlg dlg(kFullDialog);
+    ASSERT_TRUE(dlg.Create(kFullDialog));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    const COLORREF surface = dlg.GetSurfaceColour();
+    ASSERT_NE(surface, CLR_INVALID) << "the general skin has a background picture";
+    ASSERT_NE(surface, COLORREF{0xF5F5F5}) << "the skin's surface must differ from the labels' default";
+    dlg.UpdateWindow();
+    uitest::Pump();
+    for (int id : {kLabelId, kCheckId}) {
+        HWND control = ::GetDlgItem(dlg.m_hWnd, id);
+        CRect client;
+        ::GetClientRect(control, &client);
+        // The bottom-right corner lies beyond the short caption's text.
+        EXPECT_EQ(ui::headless::WindowPixel(control, client.right - 1, client.bottom - 1), surface) << id;
+    }
+    auto* label = dynamic_cast<CColorStatic*>(dlg.GetWrapper(::GetDlgItem(dlg.m_hWnd, kLabelId)));
+    ASSERT_NE(label, nullptr);
+    label->SetBkColor(RGB(200, 10, 10));
+    label->Invalidate();
+    label->UpdateWindow();
+    CRect client;
+    label->GetClientRect(&client);
+    EXPECT_EQ(ui::headless::WindowPixel(label->m_hWnd, client.right - 1, client.bottom - 1),
+              RGB(200, 10, 10));
 }
 
 TEST_F(SkinDialogTest, CaptionButtonsMinimiseMaximiseAndRestore) {
