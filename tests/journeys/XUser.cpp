@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/image/ImageEncoder.h"
@@ -351,6 +352,16 @@ std::string SaveShot(const Picture& picture, const std::string& step) {
     const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "journey";
     const std::filesystem::path folder = std::filesystem::path(VEXA_JOURNEY_SHOTS) / name;
     std::error_code ec;
+    {
+        // A journey's first shot empties its folder: shots of an earlier run would mix with this one's.
+        static std::mutex lock;
+        static std::string emptied;
+        std::lock_guard guard(lock);
+        if (emptied != name) {
+            std::filesystem::remove_all(folder, ec);
+            emptied = name;
+        }
+    }
     std::filesystem::create_directories(folder, ec);
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", number.fetch_add(1) + 1);
