@@ -29,6 +29,7 @@
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
+#include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace lyrictools;
@@ -514,20 +515,9 @@ TEST_F(LyricsToolbarLinkTest, LocalLyricsByTypeWithoutALyricManager) {
 // A linked lyric file, however large, is read and parsed on the lyric manager's worker: the panel hears of
 // the link once the manager holds its lines, and the toolbar's thread parsed nothing.
 TEST_F(LyricsToolbarLinkTest, ALinkedLyricIsParsedOnTheLyricWorkerBeforeThePanelHearsOfIt) {
-    std::string lyric = "[00:01.00]first\r\n[00:03.00]second\r\n";
-    while (lyric.size() < 4 * 1024 * 1024) lyric += "no tag on this line, only words to read past\r\n";
-    std::ofstream(m_files / "big.lrc", std::ios::binary) << lyric;
-    CLyricMgr* manager = CLyricMgr::Instance();
-    ASSERT_NE(manager->Create(THREAD_NO_WATCHDOG), 0);
-    struct StopManager {
-        ~StopManager() {
-            CLyricMgr::Instance()->Stop();
-            CLyricMgr::Release();
-        }
-    } stopManager;
-    const HWND owner = uitest::MakeWindow();
-    // A lyric load for a window makes it the manager's owner, as playing a song does; this one finds no file.
-    manager->LoadLyricFile(L"/no/such/lyric.ksc", owner, LYRIC_FORMAT_KSC);
+    lyrictest::WriteBigLyric(m_files / "big.lrc");
+    const lyrictest::RunningLyricManager manager;
+    ASSERT_TRUE(manager.Started());
     std::size_t linesWhenLinked = 0;
     uitest::Recorder::Get().On(m_tools.panel, WM_USER_LINK_LOCAL_LYRIC, [&](HWND, WPARAM w, LPARAM l) {
         const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
@@ -547,7 +537,6 @@ TEST_F(LyricsToolbarLinkTest, ALinkedLyricIsParsedOnTheLyricWorkerBeforeThePanel
     EXPECT_EQ(linesWhenLinked, 2u) << "the panel heard of the link before the lyric was loaded";
     EXPECT_NE(m_tools.songAskedOn.load(), 0u) << "the LRC was not loaded";
     EXPECT_NE(m_tools.songAskedOn.load(), GetCurrentThreadId()) << "parsed on the toolbar's thread";
-    DestroyWindow(owner);
 }
 
 TEST_F(LyricsToolbarLinkTest, TheLinkButtonLinksForALocalSongOnlyAndUnlinksToTheSavedLyric) {

@@ -29,6 +29,7 @@
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
+#include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace lyricsearchid;
@@ -420,20 +421,9 @@ TEST_F(SearchLrcDlgTest, TheLocalAddLinksAKnownFileAndWarnsOfAnUnknownOne) {
 // hears of it the manager already holds its lines, the search closes only then, and the dialog's own thread
 // parsed nothing.
 TEST_F(SearchLrcDlgTest, ALyricAddedFromDiskIsParsedOnTheLyricWorkerNotTheDialogs) {
-    std::string lyric = "[00:01.00]first\r\n[00:03.00]second\r\n";
-    while (lyric.size() < 4 * 1024 * 1024) lyric += "no tag on this line, only words to read past\r\n";
-    std::ofstream(m_lyrics / "big.lrc", std::ios::binary) << lyric;
-    CLyricMgr* manager = CLyricMgr::Instance();
-    ASSERT_NE(manager->Create(THREAD_NO_WATCHDOG), 0);
-    struct StopManager {
-        ~StopManager() {
-            CLyricMgr::Instance()->Stop();
-            CLyricMgr::Release();
-        }
-    } stopManager;
-    const HWND owner = uitest::MakeWindow();
-    // A lyric load for a window makes it the manager's owner, as playing a song does; this one finds no file.
-    manager->LoadLyricFile(L"/no/such/lyric.ksc", owner, LYRIC_FORMAT_KSC);
+    lyrictest::WriteBigLyric(m_lyrics / "big.lrc");
+    const lyrictest::RunningLyricManager manager;
+    ASSERT_TRUE(manager.Started());
     std::size_t linesWhenFound = 0;
     uitest::Recorder::Get().On(m_neighbours.panel, WM_USER_LYRIC_FOUND, [&](HWND, WPARAM w, LPARAM l) {
         const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
@@ -450,12 +440,11 @@ TEST_F(SearchLrcDlgTest, ALyricAddedFromDiskIsParsedOnTheLyricWorkerNotTheDialog
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], std::make_pair(path, 1));
     EXPECT_EQ(linesWhenFound, 2u) << "the panel heard of the lyric before it was loaded";
-    const std::vector<LyricLine> lines = manager->GetLines();
+    const std::vector<LyricLine> lines = CLyricMgr::Instance()->GetLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].GetText(), CString(L"second"));
     EXPECT_NE(m_neighbours.songAskedOn.load(), 0u) << "the LRC was not loaded";
     EXPECT_NE(m_neighbours.songAskedOn.load(), GetCurrentThreadId()) << "parsed on the dialog's thread";
-    DestroyWindow(owner);
 }
 
 // The loading picture shows only for a lookup that takes longer than the delay, and goes with the answer.
