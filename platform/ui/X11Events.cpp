@@ -199,8 +199,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
             const RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
             if (ShowsOwnPicture(hwnd)) {
                 Present(hwnd, area);
-            } else {
-                // The window's own thread paints it again; its surface is not ours to read meanwhile.
+            } else if (!ShowKeptPicture(hwnd, area)) {
+                // The window's own thread paints it again; its surface is not ours to read meanwhile. Where
+                // the backend keeps the picture last shown, that goes back at once instead: nothing waits for
+                // a busy thread, and no half-painted state (a ground without its controls) is shown.
                 RepaintExposed(hwnd, area);
             }
             break;

@@ -791,8 +791,9 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
 }
 
 // Another program's window that covered a strip of the framed window goes away: the strip shows the frame
-// and the client area again, not what covered it. The X window takes in the frame, so the exposed area is
-// in window coordinates; a strip along the right or bottom frame lies wholly outside the client area.
+// and the client area again, not what covered it, at once, though the window's thread pumps no message.
+// The X window takes in the frame: a strip along the right or bottom frame lies wholly outside the client
+// area.
 TEST_F(X11BackendTest, AStripUncoveredAlongTheFrameIsPaintedAgain) {
     OpenBackend();
     const COLORREF frameColour = RGB(20, 180, 40);
@@ -845,9 +846,13 @@ TEST_F(X11BackendTest, AStripUncoveredAlongTheFrameIsPaintedAgain) {
         ASSERT_EQ(shown(), cover) << "the other window does not cover the strip";
         XDestroyWindow(m_peer, other);
         XSync(m_peer, False);
+        // The window's own thread pumps nothing meanwhile, as a busy thread would not: the picture comes back
+        // without it.
         std::uint32_t now = shown();
-        for (int round = 0; round < 20 && now != Rgb(strip.colour); ++round) {
-            Settle();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (now != Rgb(strip.colour) && std::chrono::steady_clock::now() < deadline) {
+            m_backend->Sync();
+            std::this_thread::yield();
             now = shown();
         }
         EXPECT_EQ(now, Rgb(strip.colour)) << std::hex << now;
