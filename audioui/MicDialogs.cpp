@@ -160,7 +160,8 @@ CSetOneMicDlg::~CSetOneMicDlg() {
 }
 
 CString CSetOneMicDlg::GetSkinFile() {
-    return GeneralRes(L"Skin.ini");
+    // The general skin file as the skin names it (the dialog would otherwise get no frame skin).
+    return GeneralRes(L"skin.ini");
 }
 
 const char* CSetOneMicDlg::MicName(int index) const {

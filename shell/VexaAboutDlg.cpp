@@ -68,7 +68,9 @@ CString CVexaAboutDlg::FormatVersionLine(const CString& version) {
 }
 
 CString CVexaAboutDlg::GetSkinFile() {
-    return GetSkinFolder() + L"/GeneralRes/Skin.ini";
+    // The general skin file, as the skin names it: on a file system that tells case apart, "Skin.ini" is
+    // no file, and the box would get no frame skin.
+    return GetSkinFolder() + L"/GeneralRes/skin.ini";
 }
 
 void CVexaAboutDlg::SetLanguageTexts() {

@@ -898,6 +898,27 @@ bool X11Backend::OtherProgramFullScreen() {
     return fullscreen;
 }
 
+namespace {
+
+// Puts an area of the window's buffer on the display. With Impl::mutex held.
+void PutArea(X11Backend::Impl& m, XWin& w, const RECT& area) {
+    const unsigned width = static_cast<unsigned>(area.right - area.left);
+    const unsigned height = static_cast<unsigned>(area.bottom - area.top);
+    if (w.buffer.shared) {
+        XShmPutImage(m.display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
+                     height, False);
+        // The buffer is written again on the next call: the server must have read it by then.
+        XSync(m.display, False);
+        m.Wake();
+    } else {
+        XPutImage(m.display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
+                  height);
+        XFlush(m.display);
+    }
+}
+
+}  // namespace
+
 void X11Backend::Present(HWND hwnd, const RECT& rect) {
     bool known = false;
     {
@@ -965,19 +986,25 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
         }
         if (layered) ApplyShape(*m, w, &shape, YXSorted, w.argb ? ShapeInput : ShapeBounding);
     }
-    const unsigned width = static_cast<unsigned>(area.right - area.left);
-    const unsigned height = static_cast<unsigned>(area.bottom - area.top);
-    if (w.buffer.shared) {
-        XShmPutImage(m->display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
-                     height, False);
-        // The buffer is written again on the next call: the server must have read it by then.
-        XSync(m->display, False);
-        m->Wake();
-    } else {
-        XPutImage(m->display, w.id, w.gc, w.buffer.image, area.left, area.top, area.left, area.top, width,
-                  height);
-        XFlush(m->display);
-    }
+    if (area.left == 0 && area.top == 0 && area.right == w.buffer.width && area.bottom == w.buffer.height)
+        w.buffer.whole = true;
+    PutArea(*m, w, area);
+}
+
+bool X11Backend::ShowKeptPicture(HWND hwnd, const RECT& rect) {
+    std::lock_guard lock(m->mutex);
+    if (m->closed) return false;
+    auto it = m->windows.find(hwnd);
+    if (it == m->windows.end() || !it->second.id) return false;
+    XWin& w = it->second;
+    const PixelBuffer& b = w.buffer;
+    if (!b.image || !b.whole || b.width != w.rect.right - w.rect.left ||
+        b.height != w.rect.bottom - w.rect.top)
+        return false;
+    const RECT area{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                    std::min<LONG>(rect.right, b.width), std::min<LONG>(rect.bottom, b.height)};
+    if (area.right > area.left && area.bottom > area.top) PutArea(*m, w, area);
+    return true;
 }
 
 namespace {

@@ -86,6 +86,9 @@ public:
 private:
     explicit X11Backend(std::unique_ptr<Impl> impl);
     void ShowWindowChange(HWND hwnd);
+    // Puts an area of the picture last shown in the window back on the display, from the backend's own copy
+    // of it; false when there is no whole copy of the window at its present size.
+    bool ShowKeptPicture(HWND hwnd, const RECT& area);
     // Puts every foreign window (X11Foreign.cpp) where its host now is.
     void PlaceForeignHosts();
     std::unique_ptr<Impl> m;

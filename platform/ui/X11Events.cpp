@@ -46,6 +46,29 @@ bool ShowsOwnPicture(HWND hwnd) {
     return record && detail::IsLayered(*record) && record->layeredPicture;
 }
 
+// Has the window paint an area of its X window again. The X window takes in the whole window, frame
+// included, while the window repaints in client coordinates: the area is moved by the frame, and where it
+// reaches into the frame the frame is painted again too. An area that lies in the frame alone (a strip
+// along the right or bottom edge) would otherwise fall outside the client area and never be painted, and
+// whatever had covered it would stay on the screen.
+void RepaintExposed(HWND hwnd, const RECT& area) {
+    RECT frame{};
+    SIZE size{};
+    {
+        UiLock lock(hwnd);
+        detail::WindowRecord* record = lock.Window();
+        if (!record) return;
+        frame = record->frame;
+        size = SIZE{record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+    }
+    const bool inClient = area.left >= frame.left && area.top >= frame.top &&
+                          area.right <= size.cx - frame.right && area.bottom <= size.cy - frame.bottom;
+    RECT client = area;
+    detail::ShiftRect(client, -frame.left, -frame.top);
+    RedrawWindow(hwnd, &client, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (inClient ? 0 : RDW_FRAME));
+}
+
 void OnButton(const XButtonEvent& e, HWND hwnd, bool press) {
     MovePointer(hwnd, e.x, e.y);
     switch (e.button) {
@@ -176,9 +199,11 @@ void X11Backend::HandleEvent(const void* xEvent) {
             const RECT area{e.x, e.y, e.x + e.width, e.y + e.height};
             if (ShowsOwnPicture(hwnd)) {
                 Present(hwnd, area);
-            } else {
-                // The window's own thread paints it again; its surface is not ours to read meanwhile.
-                RedrawWindow(hwnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            } else if (!ShowKeptPicture(hwnd, area)) {
+                // The window's own thread paints it again; its surface is not ours to read meanwhile. Where
+                // the backend keeps the picture last shown, that goes back at once instead: nothing waits for
+                // a busy thread, and no half-painted state (a ground without its controls) is shown.
+                RepaintExposed(hwnd, area);
             }
             break;
         }

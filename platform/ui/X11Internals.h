@@ -35,6 +35,7 @@ struct PixelBuffer {
     bool shared = false;
     int width = 0;
     int height = 0;
+    bool whole = false;  // the whole window's picture has been put through it since it was made
 };
 
 struct XWin {

@@ -19,6 +19,7 @@
 #include "platform/sys/Profile.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/WindowGeometry.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/ServiceAddress.h"
@@ -314,6 +315,10 @@ TEST_F(ShellDialogsTest, TheAboutBoxShowsTheVersionLineAndTheStringTablesTexts) 
             << "the link is the box's own, not a skinned label";
         icon = reinterpret_cast<HICON>(dlg.SendMessage(WM_GETICON, ICON_BIG, 0));
         EXPECT_EQ(dlg.GetButton(ID_SKIN_CLOSE), nullptr) << "the box registers no caption buttons";
+        // Its frame is the skin's, painted by the box: without it no frame is drawn where no window manager
+        // draws one.
+        EXPECT_TRUE(dlg.GetFrameSkin().IsLoaded()) << "the box has no frame skin";
+        EXPECT_TRUE(ui::IsFrameDrawnByProgram(dlg.m_hWnd));
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     CVexaAboutDlg dlg(nullptr);

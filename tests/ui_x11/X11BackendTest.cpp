@@ -705,17 +705,13 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHe
     DestroyWindow(hwnd);
 }
 
-// A skinned dialog paints its own frame: the server shows the whole window, frame strips on every side
-// included, not only a client-sized corner of it.
-TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
-    OpenBackend();
-    const COLORREF frameColour = RGB(20, 180, 40);
-    const COLORREF clientColour = RGB(200, 40, 30);
+// A top-level window with a caption whose frame the program paints, as a skinned dialog's: the frame's
+// measures as a skin gives them (a caption band and thin sides), painted in one colour, the client area in
+// another. Shown; the caller lets it settle.
+HWND MakeFramedWindow(const RECT& frame, COLORREF frameColour, COLORREF clientColour) {
     HWND hwnd = CreateWindowEx(0, kClassName, L"Framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, 30, 40, 200, 120,
                                nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    // The frame's measures, as a skin gives them: a caption band and thin sides.
-    const RECT frame{5, 24, 7, 9};
+    if (!hwnd) return nullptr;
     Recorder::Get().On(hwnd, WM_NCCALCSIZE, [frame](HWND, WPARAM, LPARAM lParam) -> LRESULT {
         auto* client = reinterpret_cast<RECT*>(lParam);  // rgrc[0] leads NCCALCSIZE_PARAMS
         client->left += frame.left;
@@ -737,6 +733,22 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
     SetWindowPos(hwnd, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    return hwnd;
+}
+
+std::uint32_t Rgb(COLORREF c) {
+    return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+}
+
+// A skinned dialog paints its own frame: the server shows the whole window, frame strips on every side
+// included, not only a client-sized corner of it.
+TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
+    OpenBackend();
+    const COLORREF frameColour = RGB(20, 180, 40);
+    const COLORREF clientColour = RGB(200, 40, 30);
+    const RECT frame{5, 24, 7, 9};
+    HWND hwnd = MakeFramedWindow(frame, frameColour, clientColour);
+    ASSERT_NE(hwnd, nullptr);
     Settle();
     RECT window{};
     GetWindowRect(hwnd, &window);
@@ -775,6 +787,76 @@ TEST_F(X11BackendTest, AFramePaintedByTheProgramReachesTheServerOnEverySide) {
     }
     for (const Probe& p : probes)
         EXPECT_EQ(shown[static_cast<std::size_t>(p.y * width + p.x)], rgb(p.colour)) << p.name;
+    DestroyWindow(hwnd);
+}
+
+// Another program's window that covered a strip of the framed window goes away: the strip shows the frame
+// and the client area again, not what covered it, at once, though the window's thread pumps no message.
+// The X window takes in the frame: a strip along the right or bottom frame lies wholly outside the client
+// area.
+TEST_F(X11BackendTest, AStripUncoveredAlongTheFrameIsPaintedAgain) {
+    OpenBackend();
+    const COLORREF frameColour = RGB(20, 180, 40);
+    const COLORREF clientColour = RGB(200, 40, 30);
+    const std::uint32_t cover = 0xFF00FF;
+    const RECT frame{5, 24, 7, 9};
+    HWND hwnd = MakeFramedWindow(frame, frameColour, clientColour);
+    ASSERT_NE(hwnd, nullptr);
+    Settle();
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    struct Strip {
+        const char* name;
+        RECT area;  // window coordinates
+        POINT probe;
+        COLORREF colour;
+    };
+    const Strip strips[] = {
+        {"the right frame", {width - frame.right, 0, width, height}, {width - 2, height / 2}, frameColour},
+        {"the bottom frame", {0, height - frame.bottom, width, height}, {width / 2, height - 2}, frameColour},
+        {"the client's right edge with the frame",
+         {width - frame.right - 4, frame.top + 10, width, frame.top + 40},
+         {width - frame.right - 2, frame.top + 20},
+         clientColour},
+        {"the top frame", {0, 0, width, frame.top}, {width / 2, 2}, frameColour},
+    };
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = cover;
+        attributes.override_redirect = True;
+        const Window other = XCreateWindow(
+            m_peer, DefaultRootWindow(m_peer), window.left + strip.area.left, window.top + strip.area.top,
+            static_cast<unsigned>(strip.area.right - strip.area.left),
+            static_cast<unsigned>(strip.area.bottom - strip.area.top), 0, CopyFromParent, InputOutput,
+            CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+        XMapRaised(m_peer, other);
+        XSync(m_peer, False);
+        // What the screen shows there.
+        const auto shown = [&] {
+            XImage* image = XGetImage(m_peer, DefaultRootWindow(m_peer), window.left + strip.probe.x,
+                                      window.top + strip.probe.y, 1, 1, AllPlanes, ZPixmap);
+            if (!image) return std::uint32_t{0xFFFFFFFF};
+            const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+            XDestroyImage(image);
+            return pixel;
+        };
+        ASSERT_EQ(shown(), cover) << "the other window does not cover the strip";
+        XDestroyWindow(m_peer, other);
+        XSync(m_peer, False);
+        // The window's own thread pumps nothing meanwhile, as a busy thread would not: the picture comes back
+        // without it.
+        std::uint32_t now = shown();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (now != Rgb(strip.colour) && std::chrono::steady_clock::now() < deadline) {
+            m_backend->Sync();
+            std::this_thread::yield();
+            now = shown();
+        }
+        EXPECT_EQ(now, Rgb(strip.colour)) << std::hex << now;
+    }
     DestroyWindow(hwnd);
 }
 
