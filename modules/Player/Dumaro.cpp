@@ -55,7 +55,7 @@ public:
     // UI thread.
     void ShowList(int row);
     void LoadRecordings(const std::wstring& folder);
-    // A recording saved while the program runs joins my recordings (once).
+    // A recording saved while the program runs joins my recordings (once); rows whose file has gone leave.
     void AddRecording(const std::wstring& path);
 
 protected:
@@ -162,8 +162,18 @@ void CMediaPlayerSource::LoadRecordings(const std::wstring& folder) {
 
 void CMediaPlayerSource::AddRecording(const std::wstring& path) {
     HWND list = m_lists[1];
-    if (list == nullptr || path.empty() || modules::FindFileRow(list, path) >= 0) return;
-    (void)modules::AddFileRow(list, modules::FileNameOf(path), path);
+    if (list == nullptr || path.empty()) return;
+    // A recording is listed under the name it was written with as soon as it ends and renamed when the user
+    // saves it: the row of the name that has gone goes with it.
+    const int rows = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = rows - 1; row >= 0; --row) {
+        const std::wstring listed = modules::FileRowPath(list, row);
+        std::error_code error;
+        if (!listed.empty() && !std::filesystem::exists(text::WideToUtf8(listed), error))
+            (void)SendMessage(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    }
+    if (modules::FindFileRow(list, path) < 0)
+        (void)modules::AddFileRow(list, modules::FileNameOf(path), path);
 }
 
 void CMediaPlayerSource::AddFiles() {

@@ -134,10 +134,6 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
     Press(pageIni, "BT_PICVIEW", page, Number(pageIni, "LV_VIDEOTYPE", "Height"));
     PressRows(pageIni, "LV_PICTYPE", 2, page);
 
-    // The online songs and my songs.
-    Press(menuIni, "BT_KTVLNK", *tabs);
-    Press(menuIni, "BT_MYMUSIC", *tabs);
-
     // The lyric search: a song of the user's own with no lyric anywhere, started with a double-click on its
     // row, finds none, and the search opens for it; the user closes it with its ✕ and stops the song.
     {
@@ -164,6 +160,10 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
         EXPECT_TRUE(studio.User().WaitUntilHidden(search->id)) << "the lyric search stays";
         Press("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP", studio.RenderPanel(*main));
     }
+
+    // The online songs and my songs.
+    Press(menuIni, "BT_KTVLNK", *tabs);
+    Press(menuIni, "BT_MYMUSIC", *tabs);
 
     // The settings window from the caption menu's first item, each of its pages, closed with its ✕.
     {

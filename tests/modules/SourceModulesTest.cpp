@@ -465,9 +465,9 @@ TEST_F(SourcePanelTest, TheMediaPageAnnouncesItsListsAndPlaysADoubleClickedRecor
     DestroyWindow(parent);
 }
 
-// A recording saved while the program runs joins my recordings at once, and only once; the folder read again
-// lists each file once.
-TEST_F(SourcePanelTest, ASavedRecordingJoinsMyRecordingsOnce) {
+// A recording saved under a name of the user's while the program runs joins my recordings at once, only once,
+// in place of the row of the name it was written with; the folder read again lists each file once.
+TEST_F(SourcePanelTest, ASavedRecordingTakesItsRowInMyRecordingsAtOnce) {
     TempDir videos;
     testing_support::WriteFileBytes(videos / "a.wmv", "x");
     Module module(kBin / "Player/Dumaro.so");
@@ -502,16 +502,18 @@ TEST_F(SourcePanelTest, ASavedRecordingJoinsMyRecordingsOnce) {
     };
     ASSERT_EQ(paths(), (std::vector<std::wstring>{Wide(videos / "a.wmv")}));
 
-    testing_support::WriteFileBytes(videos / "Mine.wmv", "x");
+    // Saved under the name the user gave: the file the list read goes by that name now.
+    std::filesystem::rename(videos / "a.wmv", videos / "Mine.wmv");
+    testing_support::WriteFileBytes(videos / "b.wmv", "x");
     const std::wstring mine = Wide(videos / "Mine.wmv");
     for (int time = 0; time < 2; ++time)
         EXPECT_EQ(SendMessage(panel, modules::WM_USER_ADD_VIDEO, 0, reinterpret_cast<LPARAM>(mine.c_str())),
                   0);
-    EXPECT_EQ(paths(), (std::vector<std::wstring>{Wide(videos / "a.wmv"), mine})) << "listed at once, once";
+    EXPECT_EQ(paths(), (std::vector<std::wstring>{mine})) << "listed at once, once, the old name gone";
 
     // Read again from the folder, the list holds each file once.
     module.Get<void (*)()>("LoadMyVideo")();
-    EXPECT_EQ(paths(), (std::vector<std::wstring>{mine, Wide(videos / "a.wmv")}));
+    EXPECT_EQ(paths(), (std::vector<std::wstring>{mine, Wide(videos / "b.wmv")}));
     DestroyWindow(parent);
 }
 
