@@ -14,6 +14,10 @@ constexpr UINT WM_USER_PANEL_MEDIA_PLAY_ROW = 0x0400 + 9;
 // wParam: the source id that becomes the active source (2 slide show, 3 media file).
 constexpr UINT WM_USER_PANEL_SWITCH_SOURCE = 0x0400 + 18;
 
+// To the media panel, sent: lParam the wide path of a recording just saved, which joins my recordings at once
+// (a list read before the recording was made would otherwise miss it until the next start).
+constexpr UINT WM_USER_ADD_VIDEO = 0x0400 + 100;
+
 constexpr int kPanelSourceSlideShow = 2;
 constexpr int kPanelSourceMedia = 3;
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "interfaces/SourcePanelMessages.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MyBitmap.h"
 
@@ -16,7 +17,7 @@ constexpr int IDC_PROMPT_PUBLISH = 2001;
 constexpr int IDC_PROMPT_NAME_LABEL = 1539;
 constexpr int IDC_PROMPT_NAME = 1074;
 // The media-player source panel's message that lists a video, lParam its wide path; sent.
-constexpr UINT WM_USER_ADD_VIDEO = WM_USER + 100;
+constexpr UINT WM_USER_ADD_VIDEO = modules::WM_USER_ADD_VIDEO;
 // Names of recordings and photos: at most this many characters, none of string 845's.
 constexpr int kMaxMediaNameLength = 128;
 

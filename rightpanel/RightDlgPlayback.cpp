@@ -22,6 +22,7 @@
 #include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "rightpanel/CurrentSongNote.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
@@ -144,6 +145,8 @@ public:
     }
     void PostLyricCommand(int code, CString* text, HWND reply) override {
         const std::unique_ptr<CString> owned(text);
+        // The lyric worker learns the song it works for from the note, never from the store.
+        rightpanel::CurrentSongNote().Note(Store().GetCurrentSong());
         if (!CLyricMgr::Exists()) return;
         if (code == LYRIC_CMD_CLEAR) {
             (void)CLyricMgr::Instance()->PostClear();

@@ -9,6 +9,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
+#include "rightpanel/CurrentSongNote.h"
 #include "rightpanel/SongQueue.h"
 #include "rightpanel/SongRecord.h"
 #include "rightpanel/SongRowView.h"
@@ -255,6 +256,7 @@ void CSongDownloads::OnLyricFound(CString* text, LPARAM keep) {
     } else {
         song->localPath = *owned;
     }
+    rightpanel::CurrentSongNote().Note(song);
     m_queue.Rows().UpdatePlayingRow(*song);
 }
 
@@ -268,5 +270,6 @@ void CSongDownloads::OnLyricRelink(CString* text, LPARAM keep) {
         song->localPath.Empty();
     }
     song->lyric = *owned;
+    rightpanel::CurrentSongNote().Note(song);
     m_queue.Rows().UpdatePlayingRow(*song);
 }

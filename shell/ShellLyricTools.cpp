@@ -6,8 +6,12 @@
 
 #include "core/LiveWindow.h"
 #include "lyrics/LyricNeighbours.h"
+#include "lyrictools/LyricSearchModel.h"
 #include "lyrictools/LyricsToolbar.h"
+#include "online/HttpRequestTask.h"
 #include "online/LoginState.h"
+#include "online/ServiceSettings.h"
+#include "rightpanel/CurrentSongNote.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongStore.h"
@@ -34,11 +38,25 @@ public:
     }
 };
 
-// The windows are read by the lyric manager's worker as well as by the UI thread.
+// The windows are read by the lyric manager's worker as well as by the UI thread; the current song comes
+// from the panel's note, the lookup goes to the configured lookup host.
 class LyricWindows final : public ILyricNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel.load(); }
     HWND GetTabBarWnd() override { return tabBar.load(); }
+    bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) override {
+        return panel.load() != nullptr && rightpanel::CurrentSongNote().Read(associatedLyric, mediaPath);
+    }
+    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
+        const CString host = GetServiceBase(ServiceServer::PartnerKtv);
+        CString reply;
+        if (host.IsEmpty()) return reply;
+        DWORD status = 0;
+        const int want = 1;
+        HttpPostSync(host, 80, service_path::kLyricLookup,
+                     lyrictools::LyricLookupForm(title, singer, fileName), &status, 0, &reply, &want);
+        return reply;
+    }
     std::atomic<HWND> panel{nullptr};
     std::atomic<HWND> tabBar{nullptr};
 };

@@ -1,11 +1,11 @@
 // The media-player source module: its panel and the settings the program hands it. The panel holds two file
 // lists, which it announces to the right panel (WM_USER_PANEL_MEDIA_LISTS): the video material, led by an
-// add row that opens the file dialog, and my recordings, the files of the video folder (LoadMyVideo). The
-// right panel chooses which list shows (VisibleVideoList). A file picked in the dialog, or a row
-// double-clicked, becomes the focused row; the panel makes the media file the active source and asks the
-// right panel to play that row (WM_USER_PANEL_MEDIA_PLAY_ROW). The media source's pictures do not come from
-// here: the right panel plays the chosen file on the shared media player and feeds slot 3 itself, so this
-// module's object delivers nothing.
+// add row that opens the file dialog, and my recordings, the files of the video folder (LoadMyVideo) and each
+// recording saved since (WM_USER_ADD_VIDEO). The right panel chooses which list shows (VisibleVideoList). A
+// file picked in the dialog, or a row double-clicked, becomes the focused row; the panel makes the media file
+// the active source and asks the right panel to play that row (WM_USER_PANEL_MEDIA_PLAY_ROW). The media
+// source's pictures do not come from here: the right panel plays the chosen file on the shared media player
+// and feeds slot 3 itself, so this module's object delivers nothing.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -55,6 +55,8 @@ public:
     // UI thread.
     void ShowList(int row);
     void LoadRecordings(const std::wstring& folder);
+    // A recording saved while the program runs joins my recordings (once); rows whose file has gone leave.
+    void AddRecording(const std::wstring& path);
 
 protected:
     bool ProduceFrame(std::vector<std::uint8_t>& /*out*/, int /*width*/, int /*height*/) override {
@@ -108,6 +110,12 @@ void CMediaPlayerSource::OnPanelCommand(int id, int /*code*/) {
 }
 
 bool CMediaPlayerSource::OnPanelMessage(UINT message, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result) {
+    if (message == modules::WM_USER_ADD_VIDEO) {
+        const auto* path = reinterpret_cast<const wchar_t*>(lParam);
+        if (path != nullptr) AddRecording(path);
+        result = 0;
+        return true;
+    }
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header == nullptr || header->code != NM_DBLCLK) return false;
@@ -150,6 +158,22 @@ void CMediaPlayerSource::LoadRecordings(const std::wstring& folder) {
         const std::wstring wide = text::Utf8ToWide(file.string());
         (void)modules::AddFileRow(list, modules::FileNameOf(wide), wide);
     }
+}
+
+void CMediaPlayerSource::AddRecording(const std::wstring& path) {
+    HWND list = m_lists[1];
+    if (list == nullptr || path.empty()) return;
+    // A recording is listed under the name it was written with as soon as it ends and renamed when the user
+    // saves it: the row of the name that has gone goes with it.
+    const int rows = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = rows - 1; row >= 0; --row) {
+        const std::wstring listed = modules::FileRowPath(list, row);
+        std::error_code error;
+        if (!listed.empty() && !std::filesystem::exists(text::WideToUtf8(listed), error))
+            (void)SendMessage(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+    }
+    if (modules::FindFileRow(list, path) < 0)
+        (void)modules::AddFileRow(list, modules::FileNameOf(path), path);
 }
 
 void CMediaPlayerSource::AddFiles() {

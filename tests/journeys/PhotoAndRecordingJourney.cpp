@@ -138,6 +138,7 @@ TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAn
     studio.User().Type("first take");
     studio.User().Click(prompt->x + 109, prompt->y + 135);
     EXPECT_TRUE(studio.User().WaitUntilHidden(prompt->id)) << "the prompt stays after save";
+    SaveShot(studio.User().SettledShot(), "recording-saved");
 
     const fs::path video = studio.Home() / "Videos" / "first take.wmv";
     ASSERT_TRUE(fs::is_regular_file(video)) << "no recording named as typed in ~/Videos";

@@ -2,8 +2,12 @@
 // leaves nothing behind in the runtime folder or in shared memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/journeys/ClientReader.h"
+#include "tests/journeys/MySongs.h"
 #include "tests/journeys/SkinPlace.h"
+#include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
 
 namespace journeys {
@@ -42,8 +46,8 @@ TEST(QuitJourney, AfterTheScenePanelWasOpenedTheProgramEndsCleanlyAndLeavesNothi
 
 // Every panel and page a user can open from the main window and the tab bar beside it, each once: the scene
 // panel and its tabs, the effect groups and the special effects' pages, the sources and their pages, the
-// online and song tabs, the settings window with each of its pages, and the sound test a client program on
-// the channel asks for.
+// online and song tabs, the lyric search a song without a lyric opens, the settings window with each of its
+// pages, and the sound test a client program on the channel asks for.
 class EveryPanelJourney : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,6 +63,10 @@ protected:
         page = *tabs;
         page.y += Number("RightDlgRes/RightMenuDlgSkin.ini", "STATIC_LINE", "Top") - 1;
     }
+
+    // Where a window stands now: a panel may move after it showed (the scene panel docks itself beside the
+    // main window).
+    ShownWindow Now(const ShownWindow& window) { return studio.User().Find(window.id).value_or(window); }
 
     int Number(const std::string& ini, const std::string& section, const std::string& key) const {
         return std::atoi(IniValue(studio.Skin(ini), section, key).c_str());
@@ -102,8 +110,8 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
         for (const char* tab :
              {"BT_SOUND_TAB1", "BT_SOUND_TAB2", "BT_SOUND_TAB3", "BT_SOUND_TAB4", "BT_EMOTION_TAB1",
               "BT_EMOTION_TAB2", "BT_EMOTION_TAB3", "BT_EMOTION_TAB4", "BT_EMOTION_POSITIONEFC"})
-            Press("MainDlgRes/SceneEffectDlgSkin.ini", tab, *scene);
-        Press("GeneralRes/skin.ini", "BTN_CLOSE", *scene);
+            Press("MainDlgRes/SceneEffectDlgSkin.ini", tab, Now(*scene));
+        Press("GeneralRes/skin.ini", "BTN_CLOSE", Now(*scene));
         EXPECT_TRUE(studio.User().WaitUntilHidden(scene->id)) << "the scene panel stays";
     }
 
@@ -125,6 +133,33 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
     PressRows(pageIni, "LV_VIDEOTYPE", 2, page);
     Press(pageIni, "BT_PICVIEW", page, Number(pageIni, "LV_VIDEOTYPE", "Height"));
     PressRows(pageIni, "LV_PICTYPE", 2, page);
+
+    // The lyric search: a song of the user's own with no lyric anywhere, started with a double-click on its
+    // row, finds none, and the search opens for it; the user closes it with its ✕ and stops the song.
+    {
+        const std::filesystem::path song = studio.Home() / "Music" / "No Lyric.mp3";
+        std::filesystem::create_directories(song.parent_path());
+        ASSERT_TRUE(WriteToneSong(song, 440, 30));
+        MySongs mySongs(studio);
+        ASSERT_TRUE(mySongs.Open(*main));
+        const std::string added = mySongs.Add(song);
+        ASSERT_TRUE(added.empty()) << added;
+        const Place row = mySongs.Row(0);
+        studio.User().DoubleClick(row.x + 60, row.CentreY());
+        const std::optional<ShownWindow> search =
+            studio.User().WaitForTitle("歌词搜索", std::chrono::seconds(90));
+        SaveShot(studio.User().SettledShot(), "song-without-lyric");
+        ASSERT_TRUE(search) << "the lyric search did not open for a song without a lyric";
+        // Its frame, its labels and the song's name in the song field are drawn.
+        const Picture drawn = studio.User().WaitForPicture(
+            *search, [](const Picture& p) { return p.DrawnShare() > 0.05 && p.DarkShare() > 0.01; });
+        SaveShot(drawn, "lyric-search");
+        EXPECT_GT(drawn.DrawnShare(), 0.05) << "the lyric search is blank";
+        EXPECT_GT(drawn.DarkShare(), 0.01) << "the lyric search shows no text";
+        Press("GeneralRes/ListLrcskin.ini", "BTN_CLOSE", Now(*search));
+        EXPECT_TRUE(studio.User().WaitUntilHidden(search->id)) << "the lyric search stays";
+        Press("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP", studio.RenderPanel(*main));
+    }
 
     // The online songs and my songs.
     Press(menuIni, "BT_KTVLNK", *tabs);
@@ -163,7 +198,7 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
         ASSERT_TRUE(test) << "the sound test did not open";
         studio.User().WaitForPicture(*test, [](const Picture& p) { return p.DrawnShare() > 0.05; });
         SaveShot(studio.User().SettledShot(), "sound-test");
-        Press("GeneralRes/skin.ini", "BTN_CLOSE", *test);
+        Press("GeneralRes/skin.ini", "BTN_CLOSE", Now(*test));
         EXPECT_TRUE(studio.User().WaitUntilHidden(test->id)) << "the sound test stays";
         (void)client.Finish();
     }

@@ -465,6 +465,58 @@ TEST_F(SourcePanelTest, TheMediaPageAnnouncesItsListsAndPlaysADoubleClickedRecor
     DestroyWindow(parent);
 }
 
+// A recording saved under a name of the user's while the program runs joins my recordings at once, only once,
+// in place of the row of the name it was written with; the folder read again lists each file once.
+TEST_F(SourcePanelTest, ASavedRecordingTakesItsRowInMyRecordingsAtOnce) {
+    TempDir videos;
+    testing_support::WriteFileBytes(videos / "a.wmv", "x");
+    Module module(kBin / "Player/Dumaro.so");
+    ASSERT_TRUE(module.Loaded());
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourcePlayerInterface")());
+    const HWND parent = MakeGreenParent();
+    HWND recordings = nullptr;
+    Recorder::Get().On(parent, modules::WM_USER_PANEL_MEDIA_LISTS,
+                       [&](HWND, WPARAM which, LPARAM list) -> LRESULT {
+                           if (which == 1) recordings = reinterpret_cast<HWND>(list);
+                           return 0;
+                       });
+    const HWND panel = ShowPage(*source, parent);
+    ASSERT_TRUE(IsWindow(panel));
+    ASSERT_TRUE(IsWindow(recordings));
+    module.Get<void (*)(const wchar_t*)>("SetMyVideoPath")(Wide(videos.path()).c_str());
+    module.Get<void (*)()>("LoadMyVideo")();
+    const auto paths = [&] {
+        std::vector<std::wstring> listed;
+        const int rows = static_cast<int>(SendMessage(recordings, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            wchar_t path[512] = {};
+            LVITEM item{};
+            item.iSubItem = modules::kMediaListPathColumn;
+            item.pszText = path;
+            item.cchTextMax = 512;
+            SendMessage(recordings, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item));
+            listed.emplace_back(path);
+        }
+        return listed;
+    };
+    ASSERT_EQ(paths(), (std::vector<std::wstring>{Wide(videos / "a.wmv")}));
+
+    // Saved under the name the user gave: the file the list read goes by that name now.
+    std::filesystem::rename(videos / "a.wmv", videos / "Mine.wmv");
+    testing_support::WriteFileBytes(videos / "b.wmv", "x");
+    const std::wstring mine = Wide(videos / "Mine.wmv");
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(SendMessage(panel, modules::WM_USER_ADD_VIDEO, 0, reinterpret_cast<LPARAM>(mine.c_str())),
+                  0);
+    EXPECT_EQ(paths(), (std::vector<std::wstring>{mine})) << "listed at once, once, the old name gone";
+
+    // Read again from the folder, the list holds each file once.
+    module.Get<void (*)()>("LoadMyVideo")();
+    EXPECT_EQ(paths(), (std::vector<std::wstring>{mine, Wide(videos / "b.wmv")}));
+    DestroyWindow(parent);
+}
+
 TEST_F(SourcePanelTest, TheSlideShowPageListsMyPhotosAndStartsTheShowAsTheSource) {
     TempDir photos;
     MakeTwoToned(photos / "a.png", 64, 48, kBlue, kBlue);

@@ -13,13 +13,18 @@
 
 #include "audio/CInitModules.h"
 #include "audio/SongPlayState.h"
+#include "core/LiveWindow.h"
+#include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricMgr.h"
+#include "lyrictools/SearchLrcDlg.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/sys/Profile.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
@@ -31,6 +36,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/SongFeedNeighbours.h"
 #include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
@@ -38,6 +44,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
 #include "skin/SkinListCtrlEx.h"
+#include "tests/common/FakeService.h"
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/rightpanel/FakePlayerParts.h"
@@ -447,6 +454,85 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     VideoFrameRef frame = MakeFrame();
     FrameNeighbours::Passes().TextAndOverlays(frame);
     EXPECT_EQ(frame->GetData()[0], 0xFF) << "the lyric's first line was painted";
+}
+
+// A local song with no lyric anywhere: its start asks the configured lookup host for the song's lyric, and
+// when the host has none (or none is configured) the lyric search opens for the song on the first start only;
+// the song is marked, so that a later start asks again but leaves the user alone.
+class LyricLookupWiringTest : public ShellPlaybackWiringTest {
+protected:
+    void StartSongWithoutLyricTwice(bool configured) {
+        testing_support::FakeService service;
+        service.On("/getLrcPath.aspx", testing_support::FakeService::Reply::Ok("LrcPath="));
+        ASSERT_TRUE(WritePrivateProfileString(L"Service", L"PartnerKtv",
+                                              configured ? CString(service.Url("").c_str()) : CString(L""),
+                                              UserSettings::GetExecutableIniPath()));
+        profile::FlushCache();
+        Open();
+        m_player.Install(true, false);
+        const auto folder = m_app.bin().parent_path() / "music";
+        testing_support::WriteFileBytes(folder / "Plain.mp3", "media");
+        CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+        Pump();
+        Panel().AddToMySongs(CString((folder / "Plain.mp3").c_str()), 1);
+        Panel().SongLists().RequestRefresh();
+        Pump();
+        auto& songs = *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST));
+        ASSERT_EQ(songs.GetItemCount(), 1);
+
+        // Starts the listed song with its row's play picture and lets both workers run what it asked.
+        const auto play = [&] {
+            // Far enough from the last click not to make a double-click of it.
+            Advance(1000);
+            CRect cell;
+            ASSERT_TRUE(songs.GetCellRect(0, SONG_COLUMN_PLAY, LVIR_BOUNDS, &cell));
+            CPoint at = cell.CenterPoint();
+            songs.ClientToScreen(&at);
+            ui::headless::MouseMove(at.x, at.y);
+            ui::headless::Click();
+            Pump();
+            ASSERT_NE(Panel().SoundWorker(), nullptr);
+            EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
+                      0);
+            constexpr int kNoSuchLyricCommand = 99;
+            ASSERT_TRUE(CLyricMgr::Exists());
+            EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+            Pump();
+        };
+        play();
+        const CSearchLrcDlg* search = LiveWindow<CSearchLrcDlg>();
+        ASSERT_NE(search, nullptr) << "the lyric search opened";
+        EXPECT_TRUE(::IsWindowVisible(search->m_hWnd));
+        EXPECT_EQ(::GetParent(search->m_hWnd), CRightMenuDlg::Instance()->m_hWnd);
+        const SongInfo* song = Panel().SongLists().Store().GetCurrentSong();
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ(song->localPath, L"Second") << "marked: the next start does not open the search again";
+        if (configured) {
+            ASSERT_EQ(service.RequestCount(), 1u) << "the song was looked up";
+            const auto asked = service.Requests()[0];
+            EXPECT_EQ(asked.method, "POST");
+            EXPECT_NE(asked.body.find("SongName=Plain"), std::string::npos) << asked.body;
+            EXPECT_NE(asked.body.find("FileName=Plain"), std::string::npos) << asked.body;
+        }
+
+        // The user closes the search; the song started again is looked up again, and nothing opens.
+        CRightMenuDlg::Instance()->SendMessage(tabbar::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0);
+        Pump();
+        ASSERT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr);
+        play();
+        EXPECT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr) << "the search opens on the first start only";
+        if (configured) {
+            EXPECT_EQ(service.RequestCount(), 2u);
+        }
+    }
+};
+
+TEST_F(LyricLookupWiringTest, ALocalSongWithoutALyricOpensTheSearchOnceWhenTheHostKnowsNone) {
+    StartSongWithoutLyricTwice(true);
+}
+
+TEST_F(LyricLookupWiringTest, ALocalSongWithoutALyricOpensTheSearchOnceWhenNoHostIsConfigured) {
+    StartSongWithoutLyricTwice(false);
 }
 
 TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
