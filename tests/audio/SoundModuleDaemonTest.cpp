@@ -249,13 +249,20 @@ public:
                 if (loud) m_click = m_frames + i / 2;
             } else if (m_frames + i / 2 - m_click >= kRate / 50) {
                 m_zeros = left == 0 && right == 0 ? m_zeros + 1 : 0;
-                if (m_zeros >= kRate / 500) hole = true;
+                if (m_zeros >= kRate / 500 && !hole) {
+                    hole = true;
+                    // The mix was held up before its hole reached the speakers, and its position with it:
+                    // the readings of the last tenth of a second before the hole do not count.
+                    const std::int64_t holeAt = m_frames + i / 2 - m_zeros;
+                    std::erase_if(m_readings,
+                                  [&](const Reading& r) { return r.frames > holeAt - kRate / 10; });
+                }
             }
         }
         m_frames += frames;
         if (m_click < 0) return;
         const double heard = 2.0 + static_cast<double>(m_frames - m_click) / kRate;
-        if (!hole) m_readings.push_back({position - heard, late});
+        if (!hole) m_readings.push_back({position - heard, late, m_frames});
         if (hole || m_frames - m_click >= kRate / 2) {
             done.store(true);
             found.Set();
@@ -282,6 +289,7 @@ public:
 private:
     struct Reading {
         double ahead, late;
+        std::int64_t frames;
     };
     // The capture thread's alone until found is set.
     bool m_quiet = false;
