@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,42 +218,137 @@ private:
     std::vector<int> m_levels;
 };
 
-// Finds the first loud sample on the speakers' monitor and reads the song's position at that moment. It
-// first waits for a fifth of a second of quiet, so that what an earlier song left in the speakers' buffer
-// (a busy daemon plays it late) has gone by before the song is started.
+// Watches the speakers' monitor for a click and reads the song's position with every block it is handed. It
+// first waits for a fifth of a second of quiet, so that what an earlier song left in the speakers' buffer (a
+// busy daemon plays it late) has gone by before the song is started; then it finds the first loud frame and
+// sets each position read against the song's time of the last frame heard (the click at its 2.000 s), for
+// half a second or up to the first hole: the song hums under its click, so a stretch of digital silence is
+// a speaker that ran dry on a busy machine, after which the frames no longer count the song's time.
 class ClickWatch : public sound::ICaptureCallback {
 public:
     void OnCapture(const std::int16_t* samples, int frames) override {
-        if (heard.load()) return;
+        if (done.load()) return;
+        const double position = m_quiet ? partPlayerBase.load()->GetPosition() : -1;
+        // How late the block came: the wall clock less the sound's own clock, up to a constant.
+        const double late =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() -
+            static_cast<double>(m_frames + frames) / kRate;
+        m_earliest = std::min(m_earliest, late);
+        bool hole = false;
         for (int i = 0; i < frames * 2; i += 2) {
-            const bool loud = std::abs(static_cast<int>(samples[i])) > 8000 ||
-                              std::abs(static_cast<int>(samples[i + 1])) > 8000;
+            const int left = std::abs(static_cast<int>(samples[i]));
+            const int right = std::abs(static_cast<int>(samples[i + 1]));
+            const bool loud = left > 4000 || right > 4000;
             if (!m_quiet) {
                 m_quietFrames = loud ? 0 : m_quietFrames + 1;
                 if (m_quietFrames >= kRate / 5) {
                     m_quiet = true;
                     quiet.Set();
                 }
-                continue;
-            }
-            if (loud) {
-                position.store(partPlayerBase.load()->GetPosition());
-                heard.store(true);
-                found.Set();
-                return;
+            } else if (m_click < 0) {
+                if (loud) m_click = m_frames + i / 2;
+            } else if (m_frames + i / 2 - m_click >= kRate / 50) {
+                m_zeros = left == 0 && right == 0 ? m_zeros + 1 : 0;
+                if (m_zeros >= kRate / 500 && !hole) {
+                    hole = true;
+                    // The mix was held up before its hole reached the speakers, and its position with it:
+                    // the readings of the last tenth of a second before the hole do not count.
+                    const std::int64_t holeAt = m_frames + i / 2 - m_zeros;
+                    std::erase_if(m_readings,
+                                  [&](const Reading& r) { return r.frames > holeAt - kRate / 10; });
+                }
             }
         }
+        m_frames += frames;
+        if (m_click < 0) return;
+        const double heard = 2.0 + static_cast<double>(m_frames - m_click) / kRate;
+        if (!hole) m_readings.push_back({position - heard, late, m_frames});
+        if (hole || m_frames - m_click >= kRate / 2) {
+            done.store(true);
+            found.Set();
+        }
     }
-    std::atomic<bool> heard{false};
-    std::atomic<double> position{-1};
+    // Read once found was set: how far the position reads ahead of the sound just heard, when enough blocks
+    // came on time to tell. A block a busy machine hands over late finds the position further on than its
+    // sound, and a mix that was held up reads behind until it has caught up, so only the blocks that came
+    // within 10 ms of the earliest count; of those the median, so that a reading taken between two steps of
+    // the mix does not decide.
+    std::optional<double> Ahead() const {
+        std::vector<double> onTime;
+        for (const Reading& r : m_readings)
+            if (r.late <= m_earliest + 0.010) onTime.push_back(r.ahead);
+        if (onTime.size() < 5) return std::nullopt;
+        std::nth_element(onTime.begin(), onTime.begin() + onTime.size() / 2, onTime.end());
+        return onTime[onTime.size() / 2];
+    }
+
+    std::atomic<bool> done{false};
     Flag quiet;
     Flag found;
 
 private:
-    // The capture thread's alone.
+    struct Reading {
+        double ahead, late;
+        std::int64_t frames;
+    };
+    // The capture thread's alone until found is set.
     bool m_quiet = false;
     int m_quietFrames = 0;
+    int m_zeros = 0;
+    std::int64_t m_frames = 0;
+    std::int64_t m_click = -1;
+    double m_earliest = 1e300;
+    std::vector<Reading> m_readings;
 };
+
+// Keeps everything the speakers' monitor hands it, up to a minute; a test waits until it holds enough.
+class Tape : public sound::ICaptureCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_samples.size() < 60u * kRate * 2)
+            m_samples.insert(m_samples.end(), samples, samples + frames * 2);
+        m_grown.notify_all();
+    }
+    [[nodiscard]] bool WaitForFrames(std::size_t frames) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_grown.wait_for(lock, kWaitLimit, [&] { return m_samples.size() >= frames * 2; });
+    }
+    std::size_t Frames() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples.size() / 2;
+    }
+    std::vector<std::int16_t> Samples() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_samples;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_grown;
+    std::vector<std::int16_t> m_samples;
+};
+
+// Interleaved stereo without its holes of digital silence (both channels zero for 2 ms or more). A speaker
+// that ran dry on a busy machine plays silence and then the rest of the sound late; the hole is the
+// machine's, not the sound's.
+std::vector<std::int16_t> WithoutHoles(const std::vector<std::int16_t>& samples) {
+    constexpr std::size_t kHoleFrames = kRate / 500;
+    std::vector<std::int16_t> kept;
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        if (samples[i] == 0 && samples[i + 1] == 0) {
+            ++zeros;
+            continue;
+        }
+        if (zeros > 0 && zeros < kHoleFrames) kept.insert(kept.end(), zeros * 2, 0);
+        zeros = 0;
+        kept.push_back(samples[i]);
+        kept.push_back(samples[i + 1]);
+    }
+    if (zeros > 0 && zeros < kHoleFrames) kept.insert(kept.end(), zeros * 2, 0);
+    return kept;
+}
 
 std::vector<std::string> ListNames(DeviceList* list) {
     std::vector<std::string> names;
@@ -520,9 +616,17 @@ TEST_F(SoundModuleDaemonTest, TheReverbRingsOnAfterEachBurstOfVoiceOnlyWhileItIs
     // Off first, so that no tail of the room is left over when it is measured.
     const Case cases[] = {{"reverb off", 0.0f, false}, {"KTV reverb", 1.0f, true}};
     constexpr int kWindow = kRate / 100;
+    sound::SoundSystem observer(m_daemon.Server());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(audio->SetParameter("LINE_enableReverb", c.reverb), 0);
+        // The speakers are recorded from before the voice starts until a second after the last of it has gone
+        // into the microphone, however late a busy machine gets it there.
+        Tape tape;
+        auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                             sound::StreamFormat{kRate, 2, 20}, &tape);
+        ASSERT_TRUE(stream->Start());
+        ASSERT_TRUE(tape.WaitForFrames(1));
         // Four bursts: 200 ms of 1 kHz, then 600 ms of silence.
         std::vector<std::int16_t> voice;
         for (int burst = 0; burst < 4; ++burst) {
@@ -532,8 +636,15 @@ TEST_F(SoundModuleDaemonTest, TheReverbRingsOnAfterEachBurstOfVoiceOnlyWhileItIs
             voice.insert(voice.end(), kRate * 3 / 5, 0);
         }
         m_daemon.PipeWrite(voice);
-        const std::vector<std::int16_t> heard = RecordSpeakers(3 * kRate, 0);
-        while (!m_daemon.PipeIdle()) std::this_thread::yield();
+        for (const auto until = std::chrono::steady_clock::now() + kWaitLimit;
+             !m_daemon.PipeIdle() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(m_daemon.PipeIdle());
+        ASSERT_TRUE(tape.WaitForFrames(tape.Frames() + kRate));
+        stream->Stop();
+        // Where the room rings, digital silence is only ever a hole the machine left, and it is left out: the
+        // bursts of a room that does not ring run together then, with no end to find.
+        const std::vector<std::int16_t> heard = c.ringsOn ? WithoutHoles(tape.Samples()) : tape.Samples();
         // The left channel's level in 10 ms windows. A burst ends where a loud window is followed by 200 ms
         // without one (a hole from a busy machine inside a burst is not an end).
         std::vector<double> level;
@@ -561,7 +672,7 @@ TEST_F(SoundModuleDaemonTest, TheReverbRingsOnAfterEachBurstOfVoiceOnlyWhileItIs
                 EXPECT_LT(after, 10.0) << "burst end at window " << w;
             }
         }
-        EXPECT_GE(ends, 2) << "bursts heard";
+        EXPECT_GE(ends, 2) << "bursts heard apart (with no tail between them they run together)";
     }
 }
 
@@ -683,8 +794,10 @@ TEST_F(SoundModuleDaemonTest, TheVocalSwitchOfAModeZeroSongPicksASide) {
 
 TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
     StartDaemon(PulseSources{true, {}, false});
-    std::vector<std::int16_t> samples(4 * kRate * 2, 0);
-    // Two milliseconds of a loud square at 2.000 s.
+    // Two milliseconds of a loud square at 2.000 s after silence, and a soft hum from 10 ms later on, in
+    // which a hole shows. (Under a hum before it, the key shift can smooth the click away.)
+    std::vector<std::int16_t> samples = StereoTone(500, 500, 0.05, 4);
+    std::fill(samples.begin(), samples.begin() + (2 * kRate + kRate / 100) * 2, 0);
     for (int i = 0; i < kRate / 500; ++i) {
         const std::int16_t value = (i / 20) % 2 ? 24000 : -24000;
         samples[(2 * kRate + i) * 2] = value;
@@ -710,17 +823,23 @@ TEST_F(SoundModuleDaemonTest, AClickIsHeardWhenThePositionReadsItsTime) {
         player->EnableKeyShift(c.shift);
         player->SetKeyShift(c.semitones);
         EXPECT_EQ(player->IsKeyShiftOn(), c.shift);
-        ClickWatch watch;
-        auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
-                                             sound::StreamFormat{kRate, 2, 5}, &watch);
-        ASSERT_TRUE(stream->Start());
-        ASSERT_TRUE(watch.quiet.Wait());
-        ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
-        ASSERT_EQ(player->Play(), 0);
-        ASSERT_TRUE(watch.found.Wait());
-        stream->Stop();
-        player->Stop();
-        EXPECT_NEAR(watch.position.load(), 2.0, 0.05);
+        // The song is played again while a busy machine leaves too few blocks on time to tell.
+        std::optional<double> ahead;
+        for (int play = 0; play < 5 && !ahead; ++play) {
+            ClickWatch watch;
+            auto stream = observer.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
+                                                 sound::StreamFormat{kRate, 2, 5}, &watch);
+            ASSERT_TRUE(stream->Start());
+            ASSERT_TRUE(watch.quiet.Wait());
+            ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
+            ASSERT_EQ(player->Play(), 0);
+            ASSERT_TRUE(watch.found.Wait());
+            stream->Stop();
+            player->Stop();
+            ahead = watch.Ahead();
+        }
+        ASSERT_TRUE(ahead) << "the click was never heard with enough blocks on time";
+        EXPECT_NEAR(*ahead, 0.0, 0.05) << "seconds the position reads ahead of the click heard";
     }
     player->SetInitialState(0);
     EXPECT_FALSE(player->IsKeyShiftOn());
