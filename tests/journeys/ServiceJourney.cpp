@@ -281,9 +281,10 @@ TEST_F(NoServiceJourney, TheOnlineSongsTabSaysPlainlyThatNoServiceIsConfigured) 
     ASSERT_TRUE(tabs);
     Press("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", *tabs);
     Press("RightDlgRes/RightMenuDlgSkin.ini", "BT_KTVLNK", *tabs);
-    // One line of text near the top of an otherwise plain page.
-    const Picture shown =
-        studio.User().WaitForPicture(page, [](const Picture& p) { return p.DrawnShare() > 0.002; });
+    // One line of text near the top of an otherwise plain page. The video source page shows first for a
+    // moment, so the check waits for the online page's picture rather than taking the first drawn one.
+    const Picture shown = studio.User().WaitForPicture(
+        page, [](const Picture& p) { return p.DrawnShare() > 0.002 && p.DrawnShare() < 0.02; });
     SaveShot(studio.User().SettledShot(), "online-songs-without-service");
     const Picture notice = shown.Crop(0, 0, shown.width, 120);
     EXPECT_GT(notice.DrawnShare(), 0.001) << "no notice on the online tab";
