@@ -16,7 +16,8 @@ TEST(NoDevicesJourney, WithoutADisplayOrASoundServerItStillDeliversFramesAndSays
     ASSERT_TRUE(studio.Launch()) << studio.Failure();
     ASSERT_TRUE(studio.Program().WaitForOutput(Studio::kRunning, std::chrono::seconds(90)))
         << studio.Program().Output();
-    const ReaderRun frames = studio.Read(3);
+    // Whether frames come at all: a start slowed by a busy machine must not read as none.
+    const ReaderRun frames = studio.ReadFrames(24, 60);
     EXPECT_EQ(frames.exitCode, 0) << frames.output;
     EXPECT_GT(frames.frames, 0) << frames.output;
 

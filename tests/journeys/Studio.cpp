@@ -229,9 +229,17 @@ void Studio::ExpectCleanStop() {
 }
 
 ReaderRun Studio::Read(int seconds, bool save) {
+    return RunReader({"--seconds", std::to_string(seconds)}, seconds, save);
+}
+
+ReaderRun Studio::ReadFrames(int frames, int seconds) {
+    return RunReader({"--frames", std::to_string(frames), "--seconds", std::to_string(seconds)}, seconds,
+                     false);
+}
+
+ReaderRun Studio::RunReader(std::vector<std::string> arguments, int seconds, bool save) {
     ReaderRun run;
     const std::string tag = std::to_string(++m_readerRuns);
-    std::vector<std::string> arguments = {"--seconds", std::to_string(seconds)};
     if (save) {
         run.saved = m_temp / ("frames-" + tag);
         arguments.insert(arguments.end(), {"--save", run.saved.string()});

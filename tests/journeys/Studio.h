@@ -104,6 +104,9 @@ public:
 
     // Runs the reader for the seconds given (frames saved under the temporary folder when save is set).
     ReaderRun Read(int seconds, bool save = false);
+    // Runs the reader until it has read the given number of frames, or for at most the given seconds: for
+    // whether frames come at all, where a slow start must not count as none.
+    ReaderRun ReadFrames(int frames, int seconds);
 
     // The last frame a reader run saved; empty when it saved none.
     static Picture LastFrame(const ReaderRun& run);
@@ -112,6 +115,7 @@ public:
     std::vector<std::string> LeftBehind() const;
 
 private:
+    ReaderRun RunReader(std::vector<std::string> arguments, int seconds, bool save);
     bool IsGuide(const ShownWindow& w) const;
     static bool IsMainWindow(const ShownWindow& w);
 
