@@ -913,14 +913,19 @@ CSceneEffectDlg* VisibleScenePanel() {
 
 }  // namespace
 
-CRect CVexaDlg::SceneDockRect(const CSize& scene) const {
+bool CVexaDlg::DockedTabBarRect(CRect* bar) const {
     CRect main;
     GetWindowRect(&main);
     // The tab bar counts while it shows docked against the main window; a tab bar pulled away is passed over.
-    RECT bar{};
-    const bool barDocked = m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) &&
-                           ::GetWindowRect(m_tabBar, &bar) && bar.left == main.right && bar.top == main.top;
-    const CRect tabBar(bar);
+    return m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) && ::GetWindowRect(m_tabBar, bar) &&
+           bar->left == main.right && bar->top == main.top;
+}
+
+CRect CVexaDlg::SceneDockRect(const CSize& scene) const {
+    CRect main;
+    GetWindowRect(&main);
+    CRect tabBar;
+    const bool barDocked = DockedTabBarRect(&tabBar);
     return SceneDockPlace(main, barDocked ? &tabBar : nullptr, scene, ScreenArea());
 }
 
@@ -940,6 +945,15 @@ void CVexaDlg::ShowScenePanelDocked() {
     if (!CSceneEffectDlg::Exists() || m_hWnd == nullptr) return;
     CSceneEffectDlg* panel = CSceneEffectDlg::Instance();
     if (panel->m_hWnd == nullptr) return;
+    // Where the screen is short of room beside the main window and its tab bar, the two move sideways first
+    // (the docked tab bar follows the main window's move).
+    CRect main;
+    GetWindowRect(&main);
+    CRect tabBar;
+    const bool barDocked = DockedTabBarRect(&tabBar);
+    const int shift =
+        SceneDockShift(main, barDocked ? &tabBar : nullptr, CSize(SCENE_WIDTH, SCENE_HEIGHT), ScreenArea());
+    if (shift != 0) SetWindowPos(nullptr, main.left + shift, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const CRect place = SceneDockRect(CSize(SCENE_WIDTH, SCENE_HEIGHT));
     panel->MoveWindow(place.left, place.top, SCENE_WIDTH, SCENE_HEIGHT);
     panel->ShowWindow(SW_SHOW);

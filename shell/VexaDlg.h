@@ -107,12 +107,14 @@ public:
 
     void DockRightMenu(bool show);
     // Keeps the scene-effect window at its docked place (SceneDockPlace.h: beside the main window and its
-    // docked tab bar, bottom-aligned) while it counts as docked; ShowScenePanelDocked puts it there, shows it
-    // and marks it docked.
+    // docked tab bar, bottom-aligned) while it counts as docked; ShowScenePanelDocked moves the main window
+    // where the screen is short of room for it (SceneDockShift), puts it there, shows it and marks it docked.
     void DockScenePanel();
     void ShowScenePanelDocked();
     // The docked scene-effect window's place for a window of size scene, on the screen.
     CRect SceneDockRect(const CSize& scene) const;
+    // The tab bar's rectangle while it shows docked against the main window; false otherwise.
+    bool DockedTabBarRect(CRect* bar) const;
     bool IsScenePanelDocked() const { return m_sceneDocked; }
     void OnGuideClosed(BOOL keep);
     void UpdateModeMenuItem();
