@@ -309,6 +309,12 @@ void CSearchLrcDlg::SetSongAndSearch(const CString& song, const CString& singer,
     ClearResults();
     if (CWnd* status = GetDlgItem(kStatus)) status->ShowWindow(SW_HIDE);
     if (flag != 0) {
+        // The reply of the lookup made when the song started: without a lookup host nothing was asked, and
+        // its empty reply must not read as a search that found nothing.
+        if (reply.IsEmpty() && NoLookupHost()) {
+            ShowNoService();
+            return;
+        }
         m_reply = reply;
         m_searchState = lyrictools::kSearchAnswered;
         ParseLookupReply();
@@ -352,10 +358,7 @@ void CSearchLrcDlg::StartLookup() {
     }
     const CString host = GetServiceBase(ServiceServer::PartnerKtv);
     if (host.IsEmpty()) {
-        // No lookup host: the search says so, rather than that the network failed.
-        ClearResults();
-        ShowStatus(LoadResString(IDS_LYRIC_SERVICE_NOT_CONFIGURED));
-        GetDlgItem(kSearch)->EnableWindow(TRUE);
+        ShowNoService();
         return;
     }
     m_searchState = lyrictools::kSearchAnswered;
@@ -431,6 +434,19 @@ void CSearchLrcDlg::ShowNothingFound() {
     m_list.ShowScrollBars(FALSE);
     for (const int id : {kNothingFound, kSuggestion, kLink})
         if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_SHOW);
+    GetDlgItem(kSearch)->EnableWindow(TRUE);
+}
+
+bool CSearchLrcDlg::NoLookupHost() {
+    return GetServiceBase(ServiceServer::PartnerKtv).IsEmpty();
+}
+
+void CSearchLrcDlg::ShowNoService() {
+    // Said plainly, in the words of the other online commands, rather than that the network failed or that
+    // the song has no lyric.
+    ClearResults();
+    RestoreListLayout();
+    ShowStatus(LoadResString(IDS_LYRIC_SERVICE_NOT_CONFIGURED));
     GetDlgItem(kSearch)->EnableWindow(TRUE);
 }
 

@@ -134,6 +134,9 @@ private:
     void ShowNothingFound();
     void RestoreListLayout();
     void ShowStatus(const CString& text);
+    // No lookup host is configured (the default): a search asks nothing and says so in the status line.
+    static bool NoLookupHost();
+    void ShowNoService();
     void StopLoading();
     void ArmLoadingTimer();
     void StopDownloadThread();

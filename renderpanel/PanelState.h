@@ -25,7 +25,8 @@ inline std::atomic<int> soundTestStopAll{0};
 // the mix is recorded.
 inline std::atomic<int> soundTestState{0};
 
-// The right-hand panel's flag for a song of the "#roziVUV" kind, which plays without the panel's play and
-// seek controls, and the stop button's request to end such a song.
+// The right-hand panel's flag for a song of the "#roziVUV" kind, set with each song it starts: such a song
+// plays without the panel's play and seek controls, and the lyric worker leaves its lyric alone. And the stop
+// button's request to end such a song.
 inline std::atomic<int> roziVuvSong{0};
 inline std::atomic<int> roziVuvStopRequested{0};

@@ -11,6 +11,7 @@
 #include "interfaces/SoundParts.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
+#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlgMessages.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -187,7 +188,7 @@ bool CSongPlayback::PickNextSong(SongPlayTexts& out) {
     }
     if (current == nullptr) return false;
     const bool ready = m_host.PrepareSongForPlay(out);
-    m_state.scoringSong.store(out.tag == kScoringSongTag);
+    SetScoringSong(out.tag == kScoringSongTag);
     return ready;
 }
 
@@ -442,8 +443,13 @@ void CSongPlayback::KillScoreTimer() {
     m_scoreTimer = false;
 }
 
+void CSongPlayback::SetScoringSong(bool scoring) {
+    m_state.scoringSong.store(scoring);
+    roziVuvSong.store(scoring ? 1 : 0);
+}
+
 void CSongPlayback::PlayPromptSong() {
-    m_state.scoringSong.store(false);
+    SetScoringSong(false);
     m_host.LoadLyricStyle();
     PlayTestFile(kPrompt1);
     m_state.soundTestStep.store(1);

@@ -193,6 +193,9 @@ private:
     void RestartOrPlay();
     // Songs of the current song's own list (of the list shown without a current song).
     int CurrentListCount();
+    // Sets the current song's scoring flag and its process-wide copy, which the render panel and the lyric
+    // worker read.
+    void SetScoringSong(bool scoring);
     void ArmScoreTimer();
     void KillProgressTimer();
     void KillScoreTimer();

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/LiveWindow.h"
+#include "core/Logger.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSearchModel.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "online/HttpRequestTask.h"
 #include "online/LoginState.h"
 #include "online/ServiceSettings.h"
+#include "platform/ui/MessagePayload.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "renderpanel/PanelState.h"
 #include "rightpanel/CurrentSongNote.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
@@ -18,6 +24,8 @@
 #include "settingsui/LyricPageHost.h"
 #include "shell/ShellDeskLyricNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
+#include "skin/MessageBoxEx.h"
+#include "video/FrameNeighbours.h"
 #include "webpages/VipMsgDlg.h"
 
 namespace {
@@ -38,14 +46,59 @@ public:
     }
 };
 
+// A message box the lyric worker asks for, on its way to the UI thread.
+struct LyricBox {
+    HWND owner = nullptr;
+    CString text;
+    CString caption;
+};
+
+constexpr UINT WM_USER_SHOW_LYRIC_BOX = WM_USER + 1;  // wParam heap LyricBox
+constexpr wchar_t kLyricBoxClass[] = L"VexaLyricBoxes";
+
+// The UI thread's side: the box runs modally there, through the program's own message box, which centres
+// it on the owner's top-level window.
+LRESULT LyricBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER_SHOW_LYRIC_BOX) return DefWindowProc(hwnd, message, wParam, lParam);
+    const std::unique_ptr<LyricBox> box = ui::AdoptPayload<LyricBox>(wParam);
+    // The owner may have gone while the box waited in the queue; the box then stands on its own.
+    const HWND owner = ::IsWindow(box->owner) ? box->owner : nullptr;
+    (void)FrameNeighbours::Shell().ShowMessageBox(owner, box->text, box->caption, MB_OK);
+    return 0;
+}
+
+HWND CreateLyricBoxWindow() {
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &LyricBoxProc;
+        wc.lpszClassName = kLyricBoxClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    if (!registered) return nullptr;
+    return CreateWindowEx(0, kLyricBoxClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
 // The windows are read by the lyric manager's worker as well as by the UI thread; the current song comes
-// from the panel's note, the lookup goes to the configured lookup host.
+// from the panel's note, the star-MTV flag from the panel's song flags, the lookup goes to the configured
+// lookup host, and message boxes are posted to a message-only window of the UI thread.
 class LyricWindows final : public ILyricNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel.load(); }
     HWND GetTabBarWnd() override { return tabBar.load(); }
     bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) override {
         return panel.load() != nullptr && rightpanel::CurrentSongNote().Read(associatedLyric, mediaPath);
+    }
+    int IsStarMtvPlaying() override { return panel.load() != nullptr && roziVuvSong.load() != 0 ? 1 : 0; }
+    // Never waits for the user: the worker goes on while the box is up.
+    void ShowMessageBox(HWND owner, const CString& text, const CString& caption) override {
+        auto box = std::make_unique<LyricBox>();
+        box->owner = owner;
+        box->text = text;
+        box->caption = caption;
+        if (ui::PostOwnedWParam(boxes.load(), WM_USER_SHOW_LYRIC_BOX, std::move(box)) != nullptr) {
+            // No UI thread to show it on (the tab bar has just gone): the text is not lost.
+            (void)LogMessageBox(text, caption);
+        }
     }
     CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
         const CString host = GetServiceBase(ServiceServer::PartnerKtv);
@@ -59,6 +112,7 @@ public:
     }
     std::atomic<HWND> panel{nullptr};
     std::atomic<HWND> tabBar{nullptr};
+    std::atomic<HWND> boxes{nullptr};
 };
 
 // Never freed: a worker that has just taken it may still ask it after it was removed.
@@ -121,6 +175,11 @@ void RemoveLyricTools() {
 void InstallLyricWindows(HWND panel, HWND tabBar) {
     Windows().panel.store(panel);
     Windows().tabBar.store(tabBar);
+    if (Windows().boxes.load() == nullptr) {
+        const HWND boxes = CreateLyricBoxWindow();
+        if (boxes == nullptr) LOG_AT(LOG_ERROR, "The lyric message boxes' window could not be created.");
+        Windows().boxes.store(boxes);
+    }
     LyricNeighbours::Install(&Windows());
 }
 
@@ -128,6 +187,8 @@ void RemoveLyricWindows() {
     if (&LyricNeighbours::Get() == &Windows()) LyricNeighbours::Install(nullptr);
     Windows().panel.store(nullptr);
     Windows().tabBar.store(nullptr);
+    // Boxes still queued are dropped with the window (and their texts freed).
+    if (const HWND boxes = Windows().boxes.exchange(nullptr)) ::DestroyWindow(boxes);
 }
 
 ILyricToolbarView& LyricToolbarView() {

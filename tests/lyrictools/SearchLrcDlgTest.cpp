@@ -315,20 +315,40 @@ TEST_F(SearchLrcDlgTest, ADownloadedLyricIsParsedOnTheDownloadThreadNotTheDialog
 }
 
 // With no lookup host configured (the default) a search asks nothing and says plainly that no service is
-// configured, never that the network failed; a search through the host works again once one is set.
+// configured, never that the network failed; so does the search opened with the empty reply of the lookup
+// a song's start made (nobody was asked, so nothing was "not found"), also after a search that found
+// nothing. A search through the host works again once one is set.
 TEST_F(SearchLrcDlgTest, WithoutALookupHostTheSearchSaysNoServiceIsConfigured) {
     m_service.On("/getLrcPath.aspx", FakeService::Reply::Ok("LrcPath=http://h/a.lrc;"));
     SetLookupHost("");
     CSearchLrcDlg& dlg = Open();
-    dlg.SetSongAndSearch(L"", L"歌手", L"歌名.mp3", L"", 0);
-    uitest::Pump();
-    EXPECT_TRUE(Visible(dlg, kStatus));
-    EXPECT_EQ(Text(dlg, kStatus), LoadResString(4002));
-    EXPECT_NE(Text(dlg, kStatus).Find(L"尚未配置在线服务"), -1) << "the wording of the other commands";
-    for (const int id : {kNothingFound, kSuggestion, kLink}) EXPECT_FALSE(Visible(dlg, id)) << id;
-    EXPECT_TRUE(dlg.GetDlgItem(kSearch)->IsWindowEnabled());
-    EXPECT_EQ(dlg.List().GetItemCount(), 0);
-    EXPECT_TRUE(m_service.Requests().empty());
+    struct Case {
+        const char* name;
+        int flag;
+        bool afterNothingFound;
+    };
+    const Case cases[] = {
+        {"the user's search", 0, false},
+        {"the reply of the song start's lookup", 1, false},
+        {"that reply after a search that found nothing", 1, true},
+    };
+    for (const Case& c : cases) {
+        if (c.afterNothingFound) {
+            dlg.SetSongAndSearch(L"", L"歌手", L"歌名.mp3", L"LrcPath=", 1);
+            uitest::Pump();
+            ASSERT_TRUE(Visible(dlg, kNothingFound)) << c.name;
+        }
+        dlg.SetSongAndSearch(L"", L"歌手", L"歌名.mp3", L"", c.flag);
+        uitest::Pump();
+        EXPECT_TRUE(Visible(dlg, kStatus)) << c.name;
+        EXPECT_EQ(Text(dlg, kStatus), LoadResString(4002)) << c.name;
+        EXPECT_NE(Text(dlg, kStatus).Find(L"尚未配置在线服务"), -1) << "the wording of the other commands";
+        for (const int id : {kNothingFound, kSuggestion, kLink})
+            EXPECT_FALSE(Visible(dlg, id)) << c.name << id;
+        EXPECT_TRUE(dlg.GetDlgItem(kSearch)->IsWindowEnabled()) << c.name;
+        EXPECT_EQ(dlg.List().GetItemCount(), 0) << c.name;
+        EXPECT_TRUE(m_service.Requests().empty()) << c.name;
+    }
     SaveRender(dlg, "SearchLrcDlg383NoService.png");
 
     SetLookupHost(m_service.Url("/"));

@@ -5,25 +5,31 @@
 // shell's view of them, and the panel's media playback uses the frame neighbours' one media route.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/CInitModules.h"
 #include "audio/SongPlayState.h"
 #include "core/LiveWindow.h"
+#include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
+#include "lyrics/LyricNeighbours.h"
 #include "lyrictools/SearchLrcDlg.h"
 #include "platform/controls/ListView.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/sys/Profile.h"
+#include "platform/sys/Thread.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -40,9 +46,11 @@
 #include "rightpanel/SongFeedNeighbours.h"
 #include "rightpanel/SongFeeds.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/SongRecord.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
+#include "skin/MessageBoxEx.h"
 #include "skin/SkinListCtrlEx.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/MarkingGradeView.h"
@@ -130,6 +138,26 @@ protected:
 
     CRenderDlg& Render() { return *CRenderDlg::Instance(); }
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    CSkinListCtrlEx& SongRows() { return *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST)); }
+    // Starts the listed song of row with its play picture, as a user does, and lets both workers run what
+    // the start asked of them.
+    void StartListedSong(int row) {
+        // Far enough from the last click not to make a double-click of it.
+        Advance(1000);
+        CRect cell;
+        ASSERT_TRUE(SongRows().GetCellRect(row, SONG_COLUMN_PLAY, LVIR_BOUNDS, &cell));
+        CPoint at = cell.CenterPoint();
+        SongRows().ClientToScreen(&at);
+        ui::headless::MouseMove(at.x, at.y);
+        ui::headless::Click();
+        Pump();
+        ASSERT_NE(Panel().SoundWorker(), nullptr);
+        EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        constexpr int kNoSuchLyricCommand = 99;
+        ASSERT_TRUE(CLyricMgr::Exists());
+        EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+        Pump();
+    }
     // The render panel's song state as its messages set it: playing or paused.
     void SetRenderState(UINT message) {
         Render().SendMessage(message, message == WM_USER_SONG_STARTED ? 1 : 0, 0);
@@ -477,33 +505,27 @@ protected:
         Panel().AddToMySongs(CString((folder / "Plain.mp3").c_str()), 1);
         Panel().SongLists().RequestRefresh();
         Pump();
-        auto& songs = *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST));
-        ASSERT_EQ(songs.GetItemCount(), 1);
-
-        // Starts the listed song with its row's play picture and lets both workers run what it asked.
-        const auto play = [&] {
-            // Far enough from the last click not to make a double-click of it.
-            Advance(1000);
-            CRect cell;
-            ASSERT_TRUE(songs.GetCellRect(0, SONG_COLUMN_PLAY, LVIR_BOUNDS, &cell));
-            CPoint at = cell.CenterPoint();
-            songs.ClientToScreen(&at);
-            ui::headless::MouseMove(at.x, at.y);
-            ui::headless::Click();
-            Pump();
-            ASSERT_NE(Panel().SoundWorker(), nullptr);
-            EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
-                      0);
-            constexpr int kNoSuchLyricCommand = 99;
-            ASSERT_TRUE(CLyricMgr::Exists());
-            EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
-            Pump();
-        };
-        play();
-        const CSearchLrcDlg* search = LiveWindow<CSearchLrcDlg>();
+        ASSERT_EQ(SongRows().GetItemCount(), 1);
+        StartListedSong(0);
+        CSearchLrcDlg* search = LiveWindow<CSearchLrcDlg>();
         ASSERT_NE(search, nullptr) << "the lyric search opened";
         EXPECT_TRUE(::IsWindowVisible(search->m_hWnd));
         EXPECT_EQ(::GetParent(search->m_hWnd), CRightMenuDlg::Instance()->m_hWnd);
+        // The search tells what the lookup was: the host's empty answer, or plainly that no service is
+        // configured (never that the song has no lyric, when nobody was asked).
+        const auto shown = [&](int id) {
+            return (::GetWindowLong(::GetDlgItem(search->m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
+        };
+        CString status;
+        search->GetDlgItemText(lyricsearchid::kStatus, status);
+        if (configured) {
+            EXPECT_TRUE(shown(lyricsearchid::kNothingFound));
+            EXPECT_FALSE(shown(lyricsearchid::kStatus));
+        } else {
+            EXPECT_FALSE(shown(lyricsearchid::kNothingFound)) << "no search was made";
+            EXPECT_TRUE(shown(lyricsearchid::kStatus));
+            EXPECT_EQ(status, CString(L"尚未配置在线服务，无法搜索歌词。"));
+        }
         const SongInfo* song = Panel().SongLists().Store().GetCurrentSong();
         ASSERT_NE(song, nullptr);
         EXPECT_EQ(song->localPath, L"Second") << "marked: the next start does not open the search again";
@@ -519,7 +541,7 @@ protected:
         CRightMenuDlg::Instance()->SendMessage(tabbar::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0);
         Pump();
         ASSERT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr);
-        play();
+        StartListedSong(0);
         EXPECT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr) << "the search opens on the first start only";
         if (configured) {
             EXPECT_EQ(service.RequestCount(), 2u);
@@ -533,6 +555,150 @@ TEST_F(LyricLookupWiringTest, ALocalSongWithoutALyricOpensTheSearchOnceWhenTheHo
 
 TEST_F(LyricLookupWiringTest, ALocalSongWithoutALyricOpensTheSearchOnceWhenNoHostIsConfigured) {
     StartSongWithoutLyricTwice(false);
+}
+
+// ---- The lyric worker's star-MTV flag and message boxes ------------------------------------------------
+
+// The program's message boxes answered at once; what each showed, and where.
+class LyricWorkerWiringTest : public ShellPlaybackWiringTest {
+protected:
+    struct Box {
+        std::string text;
+        std::string caption;
+        DWORD thread = 0;
+        CPoint centre;
+    };
+    void SetUpMore() override {
+        ShellPlaybackWiringTest::SetUpMore();
+        CMessageBoxEx::SetAutoAnswer([this](CMessageBoxEx& box) {
+            CString caption;
+            box.GetWindowText(caption);
+            CRect rect;
+            box.GetWindowRect(&rect);
+            m_boxes.push_back(
+                Box{box.GetText().ToUtf8(), caption.ToUtf8(), GetCurrentThreadId(), rect.CenterPoint()});
+            box.PressButton(IDOK);
+        });
+    }
+    void TearDownMore() override {
+        CMessageBoxEx::SetAutoAnswer(nullptr);
+        ShellPlaybackWiringTest::TearDownMore();
+    }
+    // Lists a downloaded library song of my songs, its media file and its lyric file in place; the lyric
+    // holds bytes that no key deciphers.
+    void ListDownloadedSong(const CString& name, const CString& tag, int quality) {
+        SongInfo song = MakeBlankSong();
+        song.name = name;
+        song.singer = L"Singer";
+        song.media = L"http://127.0.0.1:9/" + name + L".mp3";
+        song.lyric = L"http://127.0.0.1:9/" + name + L".ksc";
+        song.flag = SONG_TRACKS_DEFAULT;
+        song.tag = tag;
+        song.state = SONG_STATE_READY;
+        song.quality = quality;
+        song.list = Panel().SongLists().Store().GetCurrentPlaylist();
+        const CString media = MakeSongFileName(UserSettings::Instance()->GetDownloadSongPath(), song.name,
+                                               song.singer, song.quality, L"mp3");
+        testing_support::WriteFileBytes(std::filesystem::path(media.ToUtf8()), "media");
+        testing_support::WriteFileBytes(std::filesystem::path(MakeSongLyricFilePath(song).ToUtf8()),
+                                        "not a lyric of any kind, and not enciphered either");
+        // A scoring song is scored against its pitch file, which lies beside its lyric.
+        if (tag == kSongTagScoring) {
+            const CString pitch = MakeSongFileName(UserSettings::Instance()->GetDownloadLyricPath(),
+                                                   song.name, song.singer, song.quality, L"dat");
+            testing_support::WriteFileBytes(std::filesystem::path(pitch.ToUtf8()), "pitch");
+        }
+        (void)Panel().SongLists().Store().AddSong(std::make_unique<SongInfo>(song));
+    }
+
+    std::vector<Box> m_boxes;
+};
+
+// A library song whose saved lyric cannot be deciphered: the lyric worker tells it in the program's message
+// box, shown on the UI thread over the panel's top-level window. A scoring song's lyric is not the worker's
+// to decipher: while one plays the shell answers the star-MTV flag, and no box comes; the next song that is
+// not one clears the flag.
+TEST_F(LyricWorkerWiringTest, AnUnreadableLyricIsToldInTheProgramsBoxExceptForAScoringSong) {
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    UserSettings::Instance()->SetDownloadLyricPath(CString((m_app.root() / "lyrics").c_str()));
+    Open();
+    m_player.Install(true, false);
+    class Manager final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    struct Forget {
+        ~Forget() { soundModuleManager.store(nullptr); }
+    } forget;
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    struct Case {
+        const char* name;
+        const wchar_t* song;
+        const wchar_t* tag;
+        int quality;
+        bool starMtv;
+    };
+    const Case cases[] = {
+        {"a scoring song", L"Duet", kSongTagScoring, SONG_QUALITY_SCORING, true},
+        {"a library song", L"Ballad", kSongTagLibrary, 1, false},
+    };
+    for (const Case& c : cases) ListDownloadedSong(c.song, c.tag, c.quality);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    ASSERT_EQ(SongRows().GetItemCount(), 2);
+
+    for (int row = 0; row < 2; ++row) {
+        const Case& c = cases[row];
+        m_boxes.clear();
+        m_player.ClearCalls();
+        StartListedSong(row);
+        const std::vector<std::string> opens = m_player.CallsOf("Open ");
+        ASSERT_EQ(opens.size(), 1u) << c.name;
+        EXPECT_NE(opens[0].find(CString(c.song).ToUtf8()), std::string::npos) << c.name << ": " << opens[0];
+        EXPECT_EQ(LyricNeighbours::Get().IsStarMtvPlaying(), c.starMtv ? 1 : 0) << c.name;
+        if (c.starMtv) {
+            EXPECT_TRUE(m_boxes.empty()) << c.name << ": " << (m_boxes.empty() ? "" : m_boxes[0].text);
+            continue;
+        }
+        ASSERT_EQ(m_boxes.size(), 1u) << c.name;
+        const SongInfo* current = Panel().SongLists().Store().GetCurrentSong();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(m_boxes[0].text, (CString(L"歌词读取错误!\n") + MakeSongLyricFilePath(*current)).ToUtf8())
+            << c.name;
+        EXPECT_EQ(m_boxes[0].caption, LoadResString(865).ToUtf8()) << c.name;
+        EXPECT_EQ(m_boxes[0].thread, GetCurrentThreadId()) << "shown on the UI thread";
+        CRect top;
+        ::GetWindowRect(::GetAncestor(Panel().m_hWnd, GA_ROOT), &top);
+        // Centred to the pixel (an odd difference of heights rounds either way).
+        EXPECT_LE(std::abs(m_boxes[0].centre.x - top.CenterPoint().x), 1)
+            << "centred over the panel's window";
+        EXPECT_LE(std::abs(m_boxes[0].centre.y - top.CenterPoint().y), 1)
+            << "centred over the panel's window";
+    }
+}
+
+// The worker never waits for the user: its box is carried to the UI thread and shown there; a box still on
+// its way when the tab bar goes is dropped with its texts, and one asked for after that only reaches the log.
+TEST_F(LyricWorkerWiringTest, TheWorkersBoxIsCarriedToTheUiThreadAndDroppedWithTheTabBar) {
+    Open();
+    const HWND panel = Panel().m_hWnd;
+    const auto askFromAnotherThread = [&](const wchar_t* text) {
+        std::thread worker([&] { LyricNeighbours::Get().ShowMessageBox(panel, text, L"Caption"); });
+        worker.join();
+    };
+    askFromAnotherThread(L"first");
+    EXPECT_TRUE(m_boxes.empty()) << "nothing is shown on the asking thread";
+    Pump();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "first");
+    EXPECT_EQ(m_boxes[0].caption, "Caption");
+    EXPECT_EQ(m_boxes[0].thread, GetCurrentThreadId());
+
+    askFromAnotherThread(L"on its way");
+    m_neighbours.DestroyTabBar();
+    askFromAnotherThread(L"after");
+    Pump();
+    EXPECT_EQ(m_boxes.size(), 1u) << "no box once the tab bar went";
 }
 
 TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
