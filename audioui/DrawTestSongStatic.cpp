@@ -12,18 +12,25 @@ using namespace Gdiplus;
 namespace {
 
 constexpr wchar_t kSlogan[] = L"美声美色，畅享视听新体验！";
-constexpr int kSloganLength = 10;
 constexpr REAL kFontSize = 24;
+// Text that does not fit at kFontSize is made smaller, down to this size.
+constexpr REAL kSmallestFontSize = 8;
 constexpr REAL kPenWidth = 2;
+// The upper line and the slogan's first copy start this far from the left edge.
+constexpr REAL kLead = 10;
+// Ink, its outline included, keeps this far inside the control's edges, so that no line is cut. Pixels are
+// centred on whole coordinates: ink that ends at w - 1 still covers half of the last column.
+constexpr REAL kEdge = 2;
 const Color kUnsung(255, 0, 0, 255);
 const Color kSung(255, 255, 255, 0);
 const Color kOutline(128, 0, 0, 0);
 const Color kSungOutline(128, 255, 0, 0);
 
-// A line of text as a path, with the box its layout measures.
+// A line of text as a path, with the box its layout measures and the area its ink covers once outlined.
 struct TextPath {
     GraphicsPath path;
     RectF box;
+    RectF ink;
 };
 
 const FontFamily* LyricFamily() {
@@ -33,10 +40,10 @@ const FontFamily* LyricFamily() {
 
 // The path's text layer loses glyphs far from the origin, so every character is outlined at the origin and
 // moved to where the whole line's layout puts it.
-std::unique_ptr<TextPath> MakeTextPath(const CString& text, REAL x, REAL y) {
+std::unique_ptr<TextPath> MakeTextPath(const CString& text, REAL x, REAL y, REAL size) {
     auto out = std::make_unique<TextPath>();
     const FontFamily* family = LyricFamily();
-    const Font font(family, kFontSize, FontStyleBold, UnitPixel);
+    const Font font(family, size, FontStyleBold, UnitPixel);
     StringFormat format(*StringFormat::GenericTypographic());
     format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces);
     Bitmap scratch(1, 1, PixelFormat32bppRGB);
@@ -55,13 +62,36 @@ std::unique_ptr<TextPath> MakeTextPath(const CString& text, REAL x, REAL y) {
         RectF before;
         if (i > 0) measure.MeasureString(chars, i, &font, PointF(0, 0), &format, &before);
         GraphicsPath glyph;
-        glyph.AddString(chars + i, 1, family, FontStyleBold, kFontSize, PointF(0, 0), &format);
+        glyph.AddString(chars + i, 1, family, FontStyleBold, size, PointF(0, 0), &format);
         Matrix place;
         place.Translate(x + before.Width, y);
         glyph.Transform(&place);
         out->path.AddPath(&glyph, FALSE);
     }
     out->box = RectF(x, y, whole.Width, whole.Height);
+    out->path.GetBounds(&out->ink);
+    if (out->ink.IsEmptyArea()) {
+        out->ink = RectF(x, y, 0, 0);
+    } else {
+        // The pen's stroke lies half outside the outline.
+        out->ink.Inflate(kPenWidth / 2, kPenWidth / 2);
+    }
+    return out;
+}
+
+// The text at kFontSize, or as much smaller as it takes for its ink to be at most room wide and high: a
+// long lyric line or the slogan in a narrow display is shown whole rather than cut at the edge.
+std::unique_ptr<TextPath> MakeFittedPath(const CString& text, REAL x, REAL y, const SizeF& room) {
+    auto out = MakeTextPath(text, x, y, kFontSize);
+    if (out->ink.Width <= room.Width && out->ink.Height <= room.Height) return out;
+    REAL scale = 1;
+    if (out->ink.Width > 0) scale = std::min(scale, room.Width / out->ink.Width);
+    if (out->ink.Height > 0) scale = std::min(scale, room.Height / out->ink.Height);
+    // The ink does not shrink in exact proportion (the outline keeps its width): step down until it fits.
+    for (REAL size = std::floor(kFontSize * scale); size >= kSmallestFontSize; size -= 1) {
+        out = MakeTextPath(text, x, y, size);
+        if (out->ink.Width <= room.Width && out->ink.Height <= room.Height) break;
+    }
     return out;
 }
 
@@ -69,8 +99,15 @@ void Move(TextPath& text, REAL dx, REAL dy) {
     Matrix shift;
     shift.Translate(dx, dy);
     text.path.Transform(&shift);
-    text.box.X += dx;
-    text.box.Y += dy;
+    text.box.Offset(dx, dy);
+    text.ink.Offset(dx, dy);
+}
+
+// The smallest rectangle that holds both.
+RectF Union(const RectF& a, const RectF& b) {
+    const REAL left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+    return RectF(left, top, std::max(a.GetRight(), b.GetRight()) - left,
+                 std::max(a.GetBottom(), b.GetBottom()) - top);
 }
 
 // Strokes and fills the path inside the clip rectangle only.
@@ -153,12 +190,14 @@ void CDrawTestSongStatic::OnPaint() {
         sungOutline.SetLineJoin(LineJoinRound);
         const REAL middle = static_cast<REAL>(h / 2);
 
+        const REAL width = static_cast<REAL>(w), height = static_cast<REAL>(h);
+        // Each line has half of the display, less the edge.
+        const SizeF half(width - 2 * kEdge, std::max<REAL>(1, middle - kEdge));
         if (m_idle || m_data.empty()) {
-            const CString slogan = CString(kSlogan).Left(kSloganLength);
-            auto first = MakeTextPath(slogan, 10, 0);
-            Move(*first, 0, middle - first->box.Height);
-            RectF bounds;
-            first->path.GetBounds(&bounds);
+            auto first = MakeFittedPath(kSlogan, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
+            // Its bottom at the middle, and its top no higher than the edge.
+            Move(*first, 0, std::max(middle - first->box.Height, kEdge - first->ink.Y));
+            const RectF bounds = first->ink;
             // The sung share of the slogan is always 0: all of it is drawn in the unsung colours.
             const REAL sungWidth = std::floor(bounds.Width * m_sloganFill);
             DrawClipped(g, first->path, RectF(bounds.X, bounds.Y, sungWidth, bounds.Height), sungOutline,
@@ -166,27 +205,30 @@ void CDrawTestSongStatic::OnPaint() {
             DrawClipped(g, first->path,
                         RectF(bounds.X + sungWidth, bounds.Y, bounds.Width - sungWidth, bounds.Height),
                         outline, unsung);
-            // The second copy ends at the right edge: the shift counts the copy's lead of 10 pixels and its
-            // outline with its width, so that no part of it falls outside the control.
-            const REAL layoutWidth = bounds.X + bounds.Width + kPenWidth;
-            const REAL shiftX = static_cast<REAL>(std::max(0, static_cast<int>(w - layoutWidth)));
-            const REAL shiftY = static_cast<REAL>(h / 2 + 2);
+            // The second copy ends at the right edge and lies in the lower half, inside the control.
+            const REAL shiftX = std::max<REAL>(0, std::floor(width - kEdge - bounds.GetRight()));
+            const REAL shiftY =
+                std::min<REAL>(static_cast<REAL>(h / 2 + 2), height - kEdge - bounds.GetBottom());
             Move(*first, shiftX, shiftY);
-            DrawClipped(g, first->path,
-                        RectF(shiftX, middle + 2, layoutWidth, static_cast<REAL>(h) - middle - 2), outline,
+            const REAL top = std::min(middle + 2, first->ink.Y);
+            DrawClipped(g, first->path, RectF(first->ink.X, top, first->ink.Width, height - top), outline,
                         unsung);
         } else {
-            auto upper = MakeTextPath(m_upperText, 10, 0);
-            Move(*upper, 0, middle - upper->box.Height);
-            auto lower = MakeTextPath(m_lowerText, 0, 0);
-            Move(*lower, static_cast<REAL>(w) - lower->box.Width, middle + lower->box.Height / 2 - 10);
+            auto upper = MakeFittedPath(m_upperText, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
+            Move(*upper, 0, std::max(middle - upper->box.Height, kEdge - upper->ink.Y));
+            // The lower line is right-aligned, its top a little below the middle and its bottom inside the
+            // control.
+            auto lower = MakeFittedPath(m_lowerText, 0, 0, half);
+            Move(*lower, width - kEdge - lower->ink.GetRight(),
+                 std::min(middle + lower->box.Height / 2 - 10, height - kEdge - lower->ink.GetBottom()));
 
             const bool lowerActive = m_lineIndex % 2 != 0;
             TextPath& active = lowerActive ? *lower : *upper;
             TextPath& other = lowerActive ? *upper : *lower;
             const REAL lead = lowerActive ? 5.0f : 0.0f;
-            const RectF activeRect(active.box.X - lead, active.box.Y - lead, active.box.Width + 5,
-                                   active.box.Height + 5);
+            const RectF activeArea = Union(active.box, active.ink);
+            const RectF activeRect(activeArea.X - lead, activeArea.Y - lead, activeArea.Width + 5,
+                                   activeArea.Height + 5);
             const REAL split = static_cast<REAL>(static_cast<int>(m_progress * activeRect.Width));
             DrawClipped(g, active.path, RectF(activeRect.X, activeRect.Y, split, activeRect.Height),
                         sungOutline, sung);
@@ -195,8 +237,9 @@ void CDrawTestSongStatic::OnPaint() {
                 RectF(activeRect.X + split, activeRect.Y, activeRect.Width - split, activeRect.Height),
                 outline, unsung);
             const REAL widen = lowerActive ? 10.0f : 0.0f;
-            const RectF otherRect(other.box.X, other.box.Y, other.box.Width + 5 + widen,
-                                  other.box.Height + 5);
+            const RectF otherArea = Union(other.box, other.ink);
+            const RectF otherRect(otherArea.X, otherArea.Y, otherArea.Width + 5 + widen,
+                                  otherArea.Height + 5);
             DrawClipped(g, other.path, otherRect, outline, unsung);
 
             m_lastSplitX = static_cast<int>(std::floor(activeRect.X + split));

@@ -6,10 +6,12 @@
 #include "interfaces/IPartBase.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/Progress.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/SkinFile.h"
+#include "skin/WindowPlace.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ BOOL CSoftWaveMixTestDlg::OnInitDialog() {
     if (CWnd* warning = GetDlgItem(IDC_TEST_MIC_WARNING)) warning->ShowWindow(SW_HIDE);
     CreateButtons(this, ini);
     ApplyLayouts();
+    PlaceOverMainWindow();
 
     if (ISoundTestRenderPanel* panel = SoundTestNeighbours::RenderPanel()) panel->StopAll();
 
@@ -72,6 +75,20 @@ BOOL CSoftWaveMixTestDlg::OnInitDialog() {
     }
     StartTest();
     return TRUE;
+}
+
+void CSoftWaveMixTestDlg::PlaceOverMainWindow() {
+    // The template has no place of its own: it would open at the corner of the panel that asked for it.
+    const CRect screen = ScreenArea();
+    CRect over = screen;
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->m_hWnd != nullptr && main != this && main->IsWindowVisible() &&
+        !main->IsIconic())
+        main->GetWindowRect(&over);
+    CRect window;
+    GetWindowRect(&window);
+    const CRect placed = CentreOver(window, over, screen);
+    SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSoftWaveMixTestDlg::StartTest() {

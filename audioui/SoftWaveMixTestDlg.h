@@ -71,6 +71,8 @@ protected:
 
 private:
     void OnPlay();
+    // Centres the dialog over the main window while that is on the screen, otherwise on the screen.
+    void PlaceOverMainWindow();
     LRESULT OnMicLevel(WPARAM wParam, LPARAM lParam);
     void SetLevelBar(int level);
 

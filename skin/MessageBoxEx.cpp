@@ -14,6 +14,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "skin/StateBitmap.h"
 
 namespace {
 
@@ -200,6 +201,18 @@ void ButtonRow(UINT type, int& count, int& pitch) {
 
 }  // namespace
 
+int CMessageBoxEx::ButtonHeight() const {
+    // A skinned button takes the height of its picture's cells: laid out at another height, it corrects its
+    // height while it paints, so that its first picture is cut at the bottom and the rest comes with a later
+    // paint.
+    if (const CStateBitmap* strip = GetButtonStrip()) {
+        CRect cell;
+        strip->GetCellSize(&cell);
+        if (cell.Height() > 0) return cell.Height();
+    }
+    return kButtonH;
+}
+
 void CMessageBoxEx::OnSize(UINT type, int cx, int cy) {
     CBmpBkDlg::OnSize(type, cx, cy);
     LayoutControls();
@@ -213,11 +226,12 @@ void CMessageBoxEx::LayoutControls() {
     CRect client;
     GetClientRect(&client);
     const CRect bands = GetBandMargins();
-    const int y = client.bottom - bands.bottom - kGap - kButtonH;
+    const int buttonH = ButtonHeight();
+    const int y = client.bottom - bands.bottom - kGap - buttonH;
     // The row is centred between the side bands.
     const int rowLeft = bands.left + (client.Width() - bands.left - bands.right - rowWidth) / 2;
     const auto place = [&](CWnd* button, int slot) {
-        if (button != nullptr) button->MoveWindow(rowLeft + slot * pitch, y, kButtonW, kButtonH, TRUE);
+        if (button != nullptr) button->MoveWindow(rowLeft + slot * pitch, y, kButtonW, buttonH, TRUE);
     };
     switch (m_type & 0x0F) {
         case MB_OK:

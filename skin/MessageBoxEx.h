@@ -71,6 +71,8 @@ private:
     void PlaceWindow();
     // Puts the buttons and the check box into the client area as it is now, clear of the skin's bands.
     void LayoutControls();
+    // The height the box's buttons draw at.
+    int ButtonHeight() const;
     void OnOkButton();
     void OnYesButton();
     void OnNoButton();

@@ -12,6 +12,15 @@ CRect KeepOnScreen(const CRect& window, const CRect& screen) {
     return placed;
 }
 
+CRect CentreOver(const CRect& window, const CRect& over, const CRect& screen) {
+    CRect shown;
+    const CRect& area = shown.IntersectRect(over, screen) ? over : screen;
+    CRect placed(CPoint(area.left + (area.Width() - window.Width()) / 2,
+                        area.top + (area.Height() - window.Height()) / 2),
+                 window.Size());
+    return KeepOnScreen(placed, screen);
+}
+
 CRect ScreenArea() {
     RECT area{};
     if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0) || area.right <= area.left)

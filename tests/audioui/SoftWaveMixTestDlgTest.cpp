@@ -345,6 +345,24 @@ bool IsUnsungBlue(COLORREF c) {
     return GetBValue(c) > 200 && GetRValue(c) < 90 && GetGValue(c) < 90;
 }
 
+// Where the display's outermost rows and columns are not white: text cut by the display's edge inks them.
+std::string InkOnTheEdges(HWND graph, int w, int h) {
+    std::string found;
+    const auto check = [&](int x, int y) {
+        if (ui::headless::WindowPixel(graph, x, y) != RGB(255, 255, 255) && found.size() < 200)
+            found += " " + std::to_string(x) + "," + std::to_string(y);
+    };
+    for (int x = 0; x < w; ++x) {
+        check(x, 0);
+        check(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        check(0, y);
+        check(w - 1, y);
+    }
+    return found;
+}
+
 TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     CSoftWaveMixTestDlg& dialog = Open();
     dialog.ShowWindow(SW_SHOWNORMAL);
@@ -371,7 +389,10 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     EXPECT_GT(upperLeft, 50);
     EXPECT_GT(lowerRight, 20);
     EXPECT_EQ(yellow, 0);
-    // Every character of the upper copy inks its share of the copy's width (the comma only a little).
+    // The whole slogan, made small enough for the display: every character of the upper copy inks its share
+    // of the copy's width (the comma and the exclamation mark only a little), and nothing touches an edge.
+    const CString slogan = L"美声美色，畅享视听新体验！";
+    const int characters = slogan.GetLength();
     int inkLeft = w, inkRight = -1;
     for (int y = 0; y < h / 2; ++y)
         for (int x = 0; x < w; ++x)
@@ -380,15 +401,17 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
                 inkRight = std::max(inkRight, x);
             }
     ASSERT_GT(inkRight, inkLeft);
-    for (int i = 0; i < 10; ++i) {
-        const int left = inkLeft + (inkRight + 1 - inkLeft) * i / 10;
-        const int right = inkLeft + (inkRight + 1 - inkLeft) * (i + 1) / 10;
+    for (int i = 0; i < characters; ++i) {
+        const int left = inkLeft + (inkRight + 1 - inkLeft) * i / characters;
+        const int right = inkLeft + (inkRight + 1 - inkLeft) * (i + 1) / characters;
         int ink = 0;
         for (int y = 0; y < h / 2; ++y)
             for (int x = left; x < right; ++x)
                 if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) ++ink;
-        EXPECT_GT(ink, i == 4 ? 3 : 25) << "character " << i;
+        const bool mark = slogan[i] == L'，' || slogan[i] == L'！';
+        EXPECT_GT(ink, mark ? 3 : 25) << "character " << i;
     }
+    EXPECT_EQ(InkOnTheEdges(graph, w, h), "") << "the slogan is cut";
     // The second copy ends at the right edge, inside the control.
     int rightmost = -1;
     for (int y = h / 2 + 2; y < h; ++y)
@@ -412,16 +435,35 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     dialog.SetDrawing(true);
     lyric.firstLine = 1;
     clock.position = 12;
-    for (const int index : {2, 3}) {
-        SCOPED_TRACE(testing::Message() << "line index " << index);
+    // Short lines at their full size, and lines far too long for the display, which are shown smaller.
+    const CString longLine = L"这一句歌词长得在显示里放不下还要更长";
+    const struct {
+        int index;
+        CString current;
+        CString next;
+        const char* render;
+    } lines[] = {{2, L"当前一句", L"下一句", "SoundTestLine2.png"},
+                 {3, L"当前一句", L"下一句", "SoundTestLine3.png"},
+                 {2, longLine, longLine, "SoundTestLongLine2.png"},
+                 {3, longLine, longLine, "SoundTestLongLine3.png"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(testing::Message() << line.render);
+        const int index = line.index;
         lyric.lineIndex = index;
-        lyric.current = L"当前一句";
-        lyric.next = L"下一句";
+        lyric.current = line.current;
+        lyric.next = line.next;
         Advance(kTestLyricTimerMs);
         uitest::Pump();
         ::UpdateWindow(graph);
-        ASSERT_TRUE(ui::headless::SaveWindowPng(
-            dialog.m_hWnd, RenderPath("SoundTestLine" + std::to_string(index) + ".png")));
+        ASSERT_TRUE(ui::headless::SaveWindowPng(dialog.m_hWnd, RenderPath(line.render)));
+        EXPECT_EQ(InkOnTheEdges(graph, w, h), "") << "a line is cut at the display's edge";
+        // The lower line ends at the right edge.
+        int lowerRight = -1;
+        for (int y = h / 2 + 2; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (ui::headless::WindowPixel(graph, x, y) != RGB(255, 255, 255))
+                    lowerRight = std::max(lowerRight, x);
+        EXPECT_GE(lowerRight, w - 8);
         const int split = dialog.GetGraph()->GetLastSplitX();
         const CRect active = dialog.GetGraph()->GetLastActiveRect();
         ASSERT_GE(split, 0);
@@ -440,10 +482,10 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
             // The current line is the lower one, right-aligned.
             EXPECT_GT(active.top, h / 2 - 10);
             EXPECT_GT(active.right, w - 12);
-            EXPECT_EQ(dialog.GetGraph()->GetLowerText(), CString(L"当前一句"));
+            EXPECT_EQ(dialog.GetGraph()->GetLowerText(), line.current);
         } else {
             EXPECT_LT(active.bottom, h / 2 + 8);
-            EXPECT_EQ(dialog.GetGraph()->GetUpperText(), CString(L"当前一句"));
+            EXPECT_EQ(dialog.GetGraph()->GetUpperText(), line.current);
         }
     }
 }

@@ -3,7 +3,9 @@
 // sends, and the selected list's clear button, its question answered yes, brings the picture back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
@@ -20,6 +22,23 @@ constexpr double kSame = 0.002;
 // The share of the special page's switch list that its six pictures cover (their names alone cover a few
 // hundredths).
 constexpr double kSwitchPictures = 0.25;
+
+// The rows where a button's frame runs across the columns around x (darker than the button's face and the
+// box's surface) while the gap at gapX stays light: a button drawn whole has two, its upper and its lower
+// edge.
+std::vector<int> ButtonEdges(const Picture& box, int x, int gapX) {
+    const auto dark = [&](int px, int y) {
+        const std::uint32_t c = box.At(px, y);
+        return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3 < 215;
+    };
+    std::vector<int> rows;
+    for (int y = box.height / 2; y < box.height; ++y) {
+        int across = 0;
+        for (int px = x - 30; px <= x + 30; ++px) across += dark(px, y) ? 1 : 0;
+        if (across >= 55 && !dark(gapX, y)) rows.push_back(y);
+    }
+    return rows;
+}
 
 ShownWindow AsWindow(const Place& place) {
     return ShownWindow{0, "", place.x, place.y, place.width, place.height, true, false};
@@ -101,8 +120,15 @@ protected:
             studio.User().WaitForTitle("提示", std::chrono::seconds(20));
         ASSERT_TRUE(question) << "no question before clearing the effects";
         // Effects may move on the preview: the screen as it is.
-        SaveShot(studio.User().Shot(), "clear-question");
-        // Its buttons stand centred in a row along its bottom: yes is the left one of the two.
+        const Picture shot = studio.User().Shot();
+        SaveShot(shot, "clear-question");
+        // Its buttons stand centred in a row along its bottom: yes is the left one of the two. Both are drawn
+        // whole as the question appears: their upper and lower edges on the same rows.
+        const Picture box = shot.Crop(question->x, question->y, question->width, question->height);
+        const int centre = question->width / 2;
+        const std::vector<int> yes = ButtonEdges(box, centre - 51, centre);
+        EXPECT_EQ(yes.size(), 2u) << "the yes button is not drawn whole";
+        EXPECT_EQ(ButtonEdges(box, centre + 51, centre), yes) << "the no button is not drawn whole";
         studio.User().Click(question->CentreX() - 51, question->y + question->height - 30);
         ASSERT_TRUE(studio.User().WaitUntilHidden(question->id)) << "the question stays after yes";
     }

@@ -198,6 +198,12 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
         ASSERT_TRUE(test) << "the sound test did not open";
         studio.User().WaitForPicture(*test, [](const Picture& p) { return p.DrawnShare() > 0.05; });
         SaveShot(studio.User().SettledShot(), "sound-test");
+        // It stands centred over the main window, not at the corner of the panel that opened it.
+        const ShownWindow shown = Now(*test), over = Now(*main);
+        EXPECT_NEAR(shown.CentreX(), over.CentreX(), 2)
+            << "the sound test is not centred over the main window";
+        EXPECT_NEAR(shown.CentreY(), over.CentreY(), 2)
+            << "the sound test is not centred over the main window";
         Press("GeneralRes/skin.ini", "BTN_CLOSE", Now(*test));
         EXPECT_TRUE(studio.User().WaitUntilHidden(test->id)) << "the sound test stays";
         (void)client.Finish();

@@ -1,6 +1,10 @@
 // The skinned message box: the buttons of each type and the result of each, the button-less types closed by
-// the caption close button, the check box, sizing to the text, and placing on the parent or the desktop.
+// the caption close button, the check box, sizing to the text, placing on the parent or the desktop, and
+// buttons that painting leaves where the box put them.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "platform/mfc/DialogDefs.h"
 #include "platform/ui/VirtualKeys.h"
@@ -82,6 +86,37 @@ TEST_F(MessageBoxTest, ButtonsAndResultsPerType) {
             EXPECT_LE(r.right, seen.client.right) << c.type;
             EXPECT_LE(r.bottom, seen.client.bottom) << c.type;
         }
+    }
+}
+
+TEST_F(MessageBoxTest, PaintingLeavesTheButtonsWhereTheBoxLaidThemOut) {
+    // A skinned button laid out at another height than its picture's corrects its height as it paints: its
+    // first picture is cut at the bottom, and the rest shows only with a later paint.
+    for (const UINT type : {MB_OK, MB_YESNO, MB_YESNOCANCEL}) {
+        CMessageBoxEx box(nullptr, L"您确定要清空所有特效吗？", L"提示", type | MB_ICONQUESTION, FALSE);
+        ASSERT_TRUE(box.Create(IDD_MESSAGEBOX)) << type;
+        std::vector<std::pair<int, CRect>> laidOut;
+        for (int id : {IDC_MSGBOX_OK, IDC_MSGBOX_YES, IDC_MSGBOX_NO, IDC_MSGBOX_CANCEL}) {
+            CWnd* button = box.GetDlgItem(id);
+            if (button == nullptr || (button->GetStyle() & WS_VISIBLE) == 0) continue;
+            CRect r;
+            button->GetWindowRect(&r);
+            box.ScreenToClient(&r);
+            laidOut.emplace_back(id, r);
+        }
+        ASSERT_FALSE(laidOut.empty()) << type;
+        box.ShowWindow(SW_SHOWNORMAL);
+        uitest::Pump();
+        for (const auto& [id, before] : laidOut) {
+            CRect now;
+            box.GetDlgItem(id)->GetWindowRect(&now);
+            box.ScreenToClient(&now);
+            EXPECT_TRUE(now == before)
+                << "type " << type << " button " << id << ": laid out " << before.left << "," << before.top
+                << "-" << before.right << "," << before.bottom << ", painted at " << now.left << ","
+                << now.top << "-" << now.right << "," << now.bottom;
+        }
+        box.DestroyWindow();
     }
 }
 
