@@ -12,6 +12,8 @@ using namespace Gdiplus;
 namespace {
 
 constexpr wchar_t kSlogan[] = L"美声美色，畅享视听新体验！";
+// The idle display shows only the slogan's first characters.
+constexpr int kSloganLength = 10;
 constexpr REAL kFontSize = 24;
 // Text that does not fit at kFontSize is made smaller, down to this size.
 constexpr REAL kSmallestFontSize = 8;
@@ -194,7 +196,8 @@ void CDrawTestSongStatic::OnPaint() {
         // Each line has half of the display, less the edge.
         const SizeF half(width - 2 * kEdge, std::max<REAL>(1, middle - kEdge));
         if (m_idle || m_data.empty()) {
-            auto first = MakeFittedPath(kSlogan, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
+            const CString slogan = CString(kSlogan).Left(kSloganLength);
+            auto first = MakeFittedPath(slogan, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
             // Its bottom at the middle, and its top no higher than the edge.
             Move(*first, 0, std::max(middle - first->box.Height, kEdge - first->ink.Y));
             const RectF bounds = first->ink;

@@ -389,9 +389,10 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     EXPECT_GT(upperLeft, 50);
     EXPECT_GT(lowerRight, 20);
     EXPECT_EQ(yellow, 0);
-    // The whole slogan, made small enough for the display: every character of the upper copy inks its share
-    // of the copy's width (the comma and the exclamation mark only a little), and nothing touches an edge.
-    const CString slogan = L"美声美色，畅享视听新体验！";
+    // The slogan's first ten characters, made small enough for the display where needed: every character of
+    // the upper copy inks its share of the copy's width (the comma only a little), and nothing touches an
+    // edge.
+    const CString slogan = L"美声美色，畅享视听新";
     const int characters = slogan.GetLength();
     int inkLeft = w, inkRight = -1;
     for (int y = 0; y < h / 2; ++y)
