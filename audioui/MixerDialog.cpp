@@ -29,7 +29,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/BitmapSlider.h"
-#include "skin/SkinCheckbox.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinText.h"
 
@@ -1152,10 +1151,6 @@ void CMixerDialog::InitLayout() {
     for (const LayoutEntry& entry : kLayouts) AddLayout(ini, entry.section, GetDlgItem(entry.id), TRUE);
     ApplyLayouts();
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
-    HWND advancedCheck = nullptr;
-    GetDlgItem(kAdvancedCheck, &advancedCheck);
-    if (auto* box = dynamic_cast<CSkinCheckbox*>(GetWrapper(advancedCheck)))
-        box->SetBkColor(RGB(245, 245, 245));
 
     CRect window;
     GetWindowRect(&window);

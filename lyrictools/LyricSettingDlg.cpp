@@ -15,7 +15,6 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "skin/SkinCheckbox.h"
 
 using namespace lyricpageid;
 using lyrictools::LyricStyle;
@@ -164,10 +163,6 @@ BOOL CLyricSettingDlg::OnInitDialog() {
     LoadBackground(ini);
     StartGdiplus();
     PlaceControls(ini, kLayouts);
-    // The bold check box stands on the page's grey, which it fills itself.
-    HWND bold = nullptr;
-    GetDlgItem(kBold, &bold);
-    if (auto* box = dynamic_cast<CSkinCheckbox*>(GetWrapper(bold))) box->SetBkColor(RGB(245, 245, 245));
 
     FillLists();
     LoadValues();

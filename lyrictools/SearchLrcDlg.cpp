@@ -195,7 +195,7 @@ BOOL CSearchLrcDlg::OnInitDialog() {
     m_loading.SetWindowPos(nullptr, width / 2 - 20, height / 2, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
     if (m_loading.LoadFromResource(MAKEINTRESOURCE(kLoadingGif), L"GIF"))
-        m_loading.SetBkColor(RGB(245, 245, 245));
+        m_loading.SetBkColor(GetSurfaceColour() != CLR_INVALID ? GetSurfaceColour() : RGB(245, 245, 245));
     (void)m_tip.Create(this);
     m_tip.SetTextColor(RGB(5, 5, 5));
     SetUpList();

@@ -31,6 +31,7 @@ constexpr UINT WM_AUTOCHECK_STEP_ENDED = WM_USER + 812;
 constexpr COLORREF kTitleInk = RGB(44, 106, 157);
 constexpr COLORREF kStatusInk = RGB(80, 80, 80);
 constexpr COLORREF kMissingInk = RGB(255, 0, 0);
+// The bars' ground where the skin gives the dialog no background picture.
 constexpr COLORREF kSurface = RGB(245, 245, 245);
 // The bar pictures' rows are stretched to this height; the caption goes below.
 constexpr int kBarStripHeight = 10;
@@ -175,7 +176,6 @@ BOOL CAutoCheckDlg::OnInitDialog() {
     wcscpy(font.lfFaceName, L"宋体");
     m_statuses[0].SetTextFont(&font);
     m_statuses[0].SetTextColor(kTitleInk);
-    m_statuses[0].SetBkColor(kSurface);
     for (int i = 1; i < 5; ++i) m_statuses[i].SetTextColor(kStatusInk);
 
     // Always on top, centred on the desktop, with rounded corners.
@@ -558,7 +558,9 @@ void CAutoCheckDlg::PaintBar(CDC* dc, int kind) {
     const HDC image = ::CreateCompatibleDC(target);
     const HBITMAP canvas = ::CreateCompatibleBitmap(target, kBarWidth, kBarHeight);
     const HGDIOBJ oldCanvas = ::SelectObject(image, canvas);
-    gdi::FillSolidRect(image, RECT{0, 0, kBarWidth, kBarHeight}, kSurface);
+    // The caption below the strip stands on the dialog's own surface.
+    const COLORREF surface = GetSurfaceColour() != CLR_INVALID ? GetSurfaceColour() : kSurface;
+    gdi::FillSolidRect(image, RECT{0, 0, kBarWidth, kBarHeight}, surface);
 
     const HDC picture = ::CreateCompatibleDC(target);
     const auto stretch = [&](int id, int width) {

@@ -136,17 +136,40 @@ void CBmpBkDlg::PaintBackground(CDC* pDC) {
     CBitmap bitmap;
     if (memory.CreateCompatibleDC(pDC) && bitmap.CreateCompatibleBitmap(pDC, w, h)) {
         CBitmap* old = memory.SelectObject(&bitmap);
-        const int t = m_topHeight, b = m_bottom.Height(), r = m_right.Width();
-        DrawBackground(&memory);
-        DrawTop(&memory, 0, 0, w);
-        DrawLeft(&memory, 0, t, h - t - b);
-        DrawRight(&memory, w - r, t, h - t - b);
-        DrawBottom(&memory, 0, h - b, w);
+        DrawGround(&memory, CPoint(0, 0), w, h);
         pDC->BitBlt(0, 0, w, h, &memory, 0, 0, SRCCOPY);
         memory.SelectObject(old);
     }
     pDC->SelectClipRgn(nullptr);
     DrawListFrames(pDC);
+}
+
+void CBmpBkDlg::DrawGround(CDC* pDC, CPoint origin, int w, int h) {
+    const int t = m_topHeight, b = m_bottom.Height(), r = m_right.Width();
+    if (m_background.m_hObject != nullptr) {
+        const CRect client(origin.x, origin.y, origin.x + w, origin.y + h);
+        (void)m_background.StretchToRect(pDC, &client);
+    }
+    DrawTop(pDC, origin.x, origin.y, w);
+    DrawLeft(pDC, origin.x, origin.y + t, h - t - b);
+    DrawRight(pDC, origin.x + w - r, origin.y + t, h - t - b);
+    DrawBottom(pDC, origin.x, origin.y + h - b, w);
+}
+
+BOOL CBmpBkDlg::PaintGround(CDC* dc, const CRect& area, CPoint at) {
+    if (dc == nullptr || m_background.m_hObject == nullptr || area.IsRectEmpty()) return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(dc) || !bitmap.CreateCompatibleBitmap(dc, area.Width(), area.Height()))
+        return FALSE;
+    CBitmap* old = memory.SelectObject(&bitmap);
+    // The whole client drawn shifted, so that only area lands in the small picture.
+    DrawGround(&memory, CPoint(-area.left, -area.top), client.Width(), client.Height());
+    dc->BitBlt(at.x, at.y, area.Width(), area.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+    return TRUE;
 }
 
 void CBmpBkDlg::OnPaint() {

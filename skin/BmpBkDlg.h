@@ -33,6 +33,12 @@ public:
     void LoadBackground(const wchar_t* iniFile);
     // The colour of the client surface from the background picture; CLR_INVALID without one.
     COLORREF GetSurfaceColour() const { return m_surface; }
+    // The brush statics are given (of the surface colour); null without a background picture.
+    HBRUSH GetSurfaceBrush() const { return static_cast<HBRUSH>(m_surfaceBrush.GetSafeHandle()); }
+    // Paints what the background shows in area (client coordinates) into dc, area's top-left at at: the
+    // picture and the bands, so that a control standing there can fill its own client with its dialog's
+    // ground. FALSE, drawing nothing, when the dialog has no background picture.
+    BOOL PaintGround(CDC* dc, const CRect& area, CPoint at);
     // Registers the caption buttons the style asks for, then creates every registered button.
     void CreateButtons(CWnd* pParent, const wchar_t* iniFile);
     void SetCloseToMinimize(BOOL closeMinimizes) { m_closeMinimizes = closeMinimizes; }
@@ -71,6 +77,8 @@ protected:
 
 private:
     void UpdateSurfaceColour();
+    // The background and the bands for a client of w x h, its top-left at origin in pDC.
+    void DrawGround(CDC* pDC, CPoint origin, int w, int h);
     BOOL DrawEdge(CDC* pDC, CMyBitmap& picture, int topHeight, int bottomHeight, int x, int y, int height);
 
     CString m_iniFolder;

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowStyles.h"
+#include "skin/ParentBackground.h"
 
 CColorStatic::CColorStatic() : m_disabledColor(GetSysColor(COLOR_GRAYTEXT)) {}
 
@@ -39,7 +40,9 @@ void CColorStatic::OnPaint() {
     if (m_text.IsEmpty()) GetWindowText(m_text);
     CRect client;
     GetClientRect(&client);
-    if (FillsBackground()) dc.FillSolidRect(&client, SurfaceColour(dc));
+    // Without a colour of its own the label stands on its dialog's ground, picture and all.
+    if (FillsBackground() && (m_customBackground || !PaintDialogGround(this, &dc, client)))
+        dc.FillSolidRect(&client, SurfaceColour(dc));
     dc.SetBkMode(TRANSPARENT);
     if (m_font == nullptr) m_font = BorrowFont();
     HGDIOBJ oldFont = m_font != nullptr ? dc.SelectObject(static_cast<HGDIOBJ>(m_font)) : nullptr;

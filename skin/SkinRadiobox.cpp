@@ -6,11 +6,11 @@
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowRegion.h"
+#include "skin/ParentBackground.h"
 
 namespace {
 
 constexpr COLORREF kKey = 0xFF00FF;
-constexpr COLORREF kFace = 0xF5F5F5;
 constexpr COLORREF kDisabledText = 0x646464;
 
 }  // namespace
@@ -45,7 +45,7 @@ void CSkinRadiobox::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, kFace);
+    FillParentBackground(this, &dc, client);
     const CRect cell = CurrentCell();
     ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&client), FALSE);
     m_picture.DrawPartTransparent(&dc, 0, 0, &cell, kKey, TRUE);

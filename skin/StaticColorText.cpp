@@ -3,6 +3,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/WindowMessages.h"
 #include "skin/LabelColour.h"
+#include "skin/ParentBackground.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ CStaticColorText& CStaticColorText::SetTextColor(COLORREF colour) {
 
 CStaticColorText& CStaticColorText::SetBackgroundColor(COLORREF colour) {
     m_background = colour;
+    m_backgroundSet = true;
     return *this;
 }
 
@@ -29,7 +31,8 @@ HBRUSH CStaticColorText::CtlColor(CDC* dc) {
     dc->SetTextColor(m_textColor);
     CRect client;
     GetClientRect(&client);
-    dc->FillSolidRect(&client, m_background);
+    if (m_backgroundSet || !PaintDialogGround(this, dc, client, FALSE))
+        dc->FillSolidRect(&client, m_background);
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

@@ -9,7 +9,7 @@
 class CStaticColorText : public CStatic {
 public:
     CStaticColorText& SetTextColor(COLORREF colour);
-    // The fill behind the text (light grey unless set): a dialog sets its own surface so that no box shows.
+    // The fill behind the text; unset, the text stands on its dialog's ground (light grey elsewhere).
     CStaticColorText& SetBackgroundColor(COLORREF colour);
     // Null for statics that are not text statics, which keep their parent's colours.
     HBRUSH CtlColor(CDC* dc);
@@ -21,4 +21,5 @@ private:
     COLORREF m_textColor = 0;
     CFont m_boldFont;
     COLORREF m_background = 0xF5F5F5;
+    bool m_backgroundSet = false;
 };

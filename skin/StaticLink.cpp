@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/LabelColour.h"
+#include "skin/ParentBackground.h"
 
 CStaticLink::CStaticLink(const wchar_t* link, BOOL autoDelete)
     : m_link(link != nullptr ? link : L""), m_autoDelete(autoDelete) {}
@@ -42,7 +43,7 @@ BOOL CStaticLink::OpenLink() {
 HBRUSH CStaticLink::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
     SelectLabelFont(*this, dc, m_linkFont, [&](LOGFONTW& font) { font.lfUnderline = m_underline; });
-    dc->SetTextColor(m_textColor);
+    dc->SetTextColor(FillLabelGround(*this, dc, m_textColor, m_lightTextColor));
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

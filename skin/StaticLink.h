@@ -26,13 +26,16 @@ public:
     BOOL OpenLink();
     // Opens an address in the browser; FALSE for an empty one or one the desktop refuses.
     static BOOL ShellOpen(const CString& link);
-    // The colours of a text static (style type 0 to 2): the link font and colour on a transparent
-    // background; null for other statics, which keep their parent's colours.
+    // The colours of a text static (style type 0 to 2): the link font and colour on its dialog's ground
+    // (light on a dark one), the static's own fill left out; null for other statics, which keep their
+    // parent's colours.
     HBRUSH CtlColor(CDC* dc);
 
     const CString& GetLink() const { return m_link; }
 
     COLORREF m_textColor = 0xFF0000;
+    // The link's colour where its dialog's ground is dark and m_textColor would not read on it.
+    COLORREF m_lightTextColor = RGB(150, 205, 255);
     BYTE m_underline = TRUE;
     BYTE m_openOnClick = TRUE;
     BYTE m_notifyParent = FALSE;

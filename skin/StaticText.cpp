@@ -7,6 +7,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/WindowMessages.h"
 #include "skin/LabelColour.h"
+#include "skin/ParentBackground.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ CStaticText::CStaticText(const wchar_t* text, BOOL autoDelete)
 HBRUSH CStaticText::CtlColor(CDC* dc) {
     if (dc == nullptr || (GetStyle() & 0xFF) > 2) return nullptr;
     SelectLabelFont(*this, dc, m_font, [&](LOGFONTW& font) { font.lfHeight = kFontHeight; });
-    dc->SetTextColor(m_textColor);
+    dc->SetTextColor(FillLabelGround(*this, dc, m_textColor, m_lightTextColor));
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }

@@ -14,6 +14,8 @@ public:
     HBRUSH CtlColor(CDC* dc);
 
     COLORREF m_textColor = 0xFF0000;
+    // Its colour where the dialog's ground is dark and m_textColor would not read on it.
+    COLORREF m_lightTextColor = RGB(150, 205, 255);
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

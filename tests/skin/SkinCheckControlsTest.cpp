@@ -140,8 +140,9 @@ TEST_F(SkinRadioboxTest, AClickChecksItClearsItsGroupOnlyAndTellsTheParentOnce) 
     for (int i = 0; i < 4; ++i) EXPECT_EQ(radios[i].SendMessage(BM_GETCHECK), expected[i]) << "radio " << i;
     EXPECT_EQ(Commands(31, radios[1].m_hWnd), 1);
     EXPECT_EQ(Pixel(radios[1].m_hWnd, 5, 5), Ref(kCellColours[1]));
-    // Magenta in the picture is transparent: the face shows through.
-    EXPECT_EQ(Pixel(radios[1].m_hWnd, 0, 0), RGB(0xF5, 0xF5, 0xF5));
+    // Magenta in the picture is transparent: the ground the parent gives statics shows through (here, a
+    // plain window's, the button face).
+    EXPECT_EQ(Pixel(radios[1].m_hWnd, 0, 0), GetSysColor(COLOR_BTNFACE));
 
     MoveTo(radios[2].m_hWnd, 4, 4);
     ui::headless::Click();

@@ -13,6 +13,8 @@
 #include "platform/ui/WindowState.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinButton.h"
+#include "skin/StaticLink.h"
+#include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace skintest;
@@ -99,6 +101,52 @@ TEST_F(SkinDialogTest, LabelsAndCheckBoxesTakeTheDialogsSurfaceColour) {
     label->GetClientRect(&client);
     EXPECT_EQ(ui::headless::WindowPixel(label->m_hWnd, client.right - 1, client.bottom - 1),
               RGB(200, 10, 10));
+}
+
+// Where the background picture is not one colour, the controls stand on the part of it beneath them, not on
+// the picture's corner colour nor on a grey of their own; a link there that would be dark on dark takes its
+// light colour. The picture is light in its first quarter (the corner the surface colour is read from) and
+// navy in the rest, where the controls and the link are.
+TEST_F(SkinDialogTest, ControlsAndLinksStandOnTheBackgroundPictureBeneathThem) {
+    constexpr COLORREF kLight = RGB(240, 240, 240), kNavy = RGB(20, 30, 80);
+    testing_support::TempDir dir;
+    WritePicture(dir / "Ground.bmp", 4, 1, [](int x, int) { return x == 0 ? 0xFFF0F0F0u : 0xFF141E50u; });
+    testing_support::WriteFileBytes(dir / "Ground.ini", "[BackGround]\r\nBackground=Ground.bmp\r\n");
+    CTestSkinDlg dlg(kGroundDialog);
+    dlg.onInit = [&](CTestSkinDlg& d) { d.LoadBackground((dir / "Ground.ini").wstring().c_str()); };
+    ASSERT_TRUE(dlg.Create(kGroundDialog));
+    ASSERT_EQ(dlg.GetSurfaceColour(), kLight);
+    CStaticLink link;
+    CRect label;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, kLabelId), &label);
+    dlg.ScreenToClient(&label);
+    label.OffsetRect(0, label.Height() + 40);
+    ASSERT_TRUE(link.Create(L"链接 Link", WS_CHILD | WS_VISIBLE | SS_NOTIFY, label, &dlg, 107));
+    dlg.ShowWindow(SW_SHOWNORMAL);
+    dlg.UpdateWindow();
+    uitest::Pump();
+
+    for (const HWND control : {::GetDlgItem(dlg.m_hWnd, kCheckId), ::GetDlgItem(dlg.m_hWnd, kLabelId),
+                               ::GetDlgItem(dlg.m_hWnd, kRadioId), link.m_hWnd}) {
+        CRect client;
+        ::GetClientRect(control, &client);
+        ASSERT_FALSE(client.IsRectEmpty()) << ::GetDlgCtrlID(control);
+        // The bottom-right corner lies beyond each short caption's text.
+        EXPECT_EQ(ui::headless::WindowPixel(control, client.right - 1, client.bottom - 1), kNavy)
+            << ::GetDlgCtrlID(control);
+    }
+    CRect client;
+    link.GetClientRect(&client);
+    int blue = 0, light = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF at = ui::headless::WindowPixel(link.m_hWnd, x, y);
+            if (at == link.m_textColor) ++blue;
+            if (at == link.m_lightTextColor) ++light;
+        }
+    }
+    EXPECT_EQ(blue, 0) << "the link is drawn in its dark blue on the navy ground";
+    EXPECT_GT(light, 0) << "the link's text is not drawn in its light colour";
 }
 
 TEST_F(SkinDialogTest, CaptionButtonsMinimiseMaximiseAndRestore) {

@@ -32,6 +32,8 @@ constexpr int kApplyId = 101;
 constexpr int kCheckId = 102;
 constexpr int kLabelId = 103;
 constexpr int kIconId = 104;
+constexpr UINT kGroundDialog = 9104;  // no caption; a check box, a label and a radio button right of centre
+constexpr int kRadioId = 105;
 
 inline constexpr char kSkinTestTemplates[] = R"(
 9101 DIALOGEX 0, 0, 200, 120
@@ -60,6 +62,15 @@ STYLE DS_SETFONT | WS_POPUP
 FONT 9, "宋体"
 BEGIN
     PUSHBUTTON      "OK", 1, 10, 50, 50, 14
+END
+
+9104 DIALOGEX 0, 0, 200, 120
+STYLE DS_SETFONT | WS_POPUP
+FONT 9, "宋体"
+BEGIN
+    CONTROL         "Again", 102, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 90, 30, 70, 10
+    LTEXT           "Label", 103, 90, 45, 70, 8
+    CONTROL         "One", 105, "Button", BS_AUTORADIOBUTTON | WS_TABSTOP, 90, 60, 70, 10
 END
 )";
 
