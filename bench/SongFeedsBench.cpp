@@ -26,7 +26,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"

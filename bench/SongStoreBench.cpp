@@ -14,8 +14,8 @@
 #include "core/UserSettings.h"
 #include "lyrics/KtvLstEntry.h"
 #include "platform/sys/ExePath.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStore.h"
 
 namespace {
 

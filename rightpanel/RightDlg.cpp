@@ -34,7 +34,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"

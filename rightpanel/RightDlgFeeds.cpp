@@ -19,11 +19,11 @@
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
-#include "rightpanel/ScoreReports.h"
-#include "rightpanel/SongFeedNeighbours.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/ScoreReports.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongStore.h"
 #include "video/MySourcePlayerDll.h"
 
 // ---- The neighbours' defaults ---------------------------------------------------------------------------

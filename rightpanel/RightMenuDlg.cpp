@@ -22,7 +22,7 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongStore.h"
 #include "webpages/IEDialog2.h"
 #include "webpages/KtvListRules.h"
 

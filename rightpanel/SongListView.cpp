@@ -8,7 +8,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/WindowState.h"
-#include "rightpanel/SongRecord.h"
+#include "karaoke/SongRecord.h"
 #include "skin/EditListCtrl.h"
 #include "skin/MenuEx.h"
 #include "skin/SkinListCtrlEx.h"

@@ -14,9 +14,9 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "rightpanel/SongRowView.h"
-#include "rightpanel/SongStore.h"
-#include "rightpanel/SongStoreHost.h"
+#include "karaoke/SongRowView.h"
+#include "karaoke/SongStore.h"
+#include "karaoke/SongStoreHost.h"
 
 class CEditListCtrl;
 class CMenu;

@@ -17,7 +17,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "rightpanel/SongQueue.h"
+#include "karaoke/SongQueue.h"
 
 struct SongInfo;
 

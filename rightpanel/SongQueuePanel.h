@@ -7,8 +7,8 @@
 // UI thread.
 #pragma once
 
-#include "rightpanel/SongDownloads.h"
-#include "rightpanel/SongQueue.h"
+#include "karaoke/SongDownloads.h"
+#include "karaoke/SongQueue.h"
 
 class CPanelSongQueue : public ISongQueueHost {
 public:

@@ -9,7 +9,7 @@
 
 #include "lyrictools/LyricSettingDlg.h"
 #include "lyrictools/LyricToolNeighbours.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 
 class CShellLyricTools final : public lyrictools::ILyricPageHost,
                                public lyrictools::ILyricStyleTarget,

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "rightpanel/SongFeedNeighbours.h"
+#include "karaoke/SongFeedNeighbours.h"
 
 class CFramePasses;
 class IShellNeighbours;

@@ -8,7 +8,7 @@
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongStore.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/ShellRenderNeighbours.h"
 

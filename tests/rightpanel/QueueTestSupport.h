@@ -16,11 +16,11 @@
 #include "lyrics/KtvLstFile.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
-#include "rightpanel/SongQueue.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongRowView.h"
-#include "rightpanel/SongStore.h"
-#include "rightpanel/SongStoreHost.h"
+#include "karaoke/SongQueue.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongRowView.h"
+#include "karaoke/SongStore.h"
+#include "karaoke/SongStoreHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace queue_test {

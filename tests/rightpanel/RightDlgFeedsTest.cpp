@@ -21,9 +21,9 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongStore.h"
 #include "tests/common/FakeService.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 

@@ -15,7 +15,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Profile.h"
-#include "rightpanel/ScoreReports.h"
+#include "karaoke/ScoreReports.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 

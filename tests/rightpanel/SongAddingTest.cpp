@@ -8,9 +8,9 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "platform/base/TextConv.h"
-#include "rightpanel/SongAdding.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongAdding.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStore.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "online/Md5Helpers.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "rightpanel/SongDownloads.h"
+#include "karaoke/SongDownloads.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/online/OnlineTestSupport.h"

@@ -25,7 +25,7 @@
 #include "platform/image/ImageView.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundParts.h"

@@ -21,7 +21,7 @@
 #include "platform/sys/GlobalMemory.h"
 #include "platform/ui/Clipboard.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongRecord.h"
+#include "karaoke/SongRecord.h"
 #include "skin/EditListCtrl.h"
 #include "skin/MenuEx.h"
 #include "skin/SkinListCtrlEx.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/TextConv.h"
-#include "rightpanel/SongRecord.h"
+#include "karaoke/SongRecord.h"
 #include "rightpanel/SongSearch.h"
 
 namespace {

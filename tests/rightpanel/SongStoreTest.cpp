@@ -15,10 +15,10 @@
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
-#include "rightpanel/SongAdding.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongStore.h"
-#include "rightpanel/SongStoreHost.h"
+#include "karaoke/SongAdding.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStore.h"
+#include "karaoke/SongStoreHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -43,7 +43,7 @@
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongRecord.h"
+#include "karaoke/SongRecord.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 #include "shell/MainDlgMessages.h"

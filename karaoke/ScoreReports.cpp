@@ -1,4 +1,4 @@
-#include "rightpanel/ScoreReports.h"
+#include "karaoke/ScoreReports.h"
 
 #include <cerrno>
 #include <climits>

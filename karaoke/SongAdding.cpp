@@ -1,4 +1,4 @@
-#include "rightpanel/SongAdding.h"
+#include "karaoke/SongAdding.h"
 
 #include <climits>
 
@@ -7,8 +7,8 @@
 #include "core/UserSettings.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Files.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStore.h"
 
 namespace {
 

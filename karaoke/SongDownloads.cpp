@@ -1,4 +1,4 @@
-#include "rightpanel/SongDownloads.h"
+#include "karaoke/SongDownloads.h"
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
@@ -9,11 +9,11 @@
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
-#include "rightpanel/CurrentSongNote.h"
-#include "rightpanel/SongQueue.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongRowView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/CurrentSongNote.h"
+#include "karaoke/SongQueue.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongRowView.h"
+#include "karaoke/SongStore.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "rightpanel/SongQueue.h"
+#include "karaoke/SongQueue.h"
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/sys/Files.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongRowView.h"
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongRowView.h"
+#include "karaoke/SongStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/TextConv.h"
-#include "rightpanel/ScoreReports.h"
+#include "karaoke/ScoreReports.h"
 #include "video/VideoFrame.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "rightpanel/SongRecord.h"
+#include "karaoke/SongRecord.h"
 
 #include "core/UserSettings.h"
 #include "lyrics/KtvLstEntry.h"

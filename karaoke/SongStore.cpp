@@ -1,4 +1,4 @@
-#include "rightpanel/SongStore.h"
+#include "karaoke/SongStore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,9 +14,9 @@
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Files.h"
-#include "rightpanel/SongAdding.h"
-#include "rightpanel/SongRecord.h"
-#include "rightpanel/SongStoreHost.h"
+#include "karaoke/SongAdding.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStoreHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rightpanel/CurrentSongNote.h"
+#include "karaoke/CurrentSongNote.h"
 
 #include "lyrics/SongInfo.h"
 
