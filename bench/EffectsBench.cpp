@@ -1,7 +1,9 @@
 // The frame tick's colour adjustments on a 480 x 360 24-bit frame. Each adjustment reports the counter
 // "ratio": its time per frame over the time of one memcpy of the same frame (the byte adjustments aim at 8 or
-// less).
+// less, hue and saturation at 40 or less). "cpu_ratio" is the same figure in the thread's processor time,
+// which holds steadier than the wall clock while other programs load the machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,25 +41,39 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Median time of one memcpy of the frame, measured once.
-double MemcpySeconds() {
-    static const double seconds = [] {
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// Median time of one memcpy of the frame, by the wall clock and in processor time, measured once.
+Timing MemcpySeconds() {
+    static const Timing timing = [] {
         std::vector<std::uint8_t> dst(kFrameBytes);
         const auto& src = Frame();
-        std::vector<double> samples;
+        std::vector<double> wall, cpu;
         for (int round = 0; round < 31; ++round) {
             const int n = 200;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuSeconds();
             for (int i = 0; i < n; ++i) {
                 std::memcpy(dst.data(), src.data(), kFrameBytes);
                 benchmark::ClobberMemory();
             }
-            samples.push_back(Seconds(std::chrono::steady_clock::now() - start) / n);
+            cpu.push_back((ThreadCpuSeconds() - cpuStart) / n);
+            wall.push_back(Seconds(std::chrono::steady_clock::now() - start) / n);
         }
-        std::sort(samples.begin(), samples.end());
-        return samples[samples.size() / 2];
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        return Timing{wall[wall.size() / 2], cpu[cpu.size() / 2]};
     }();
-    return seconds;
+    return timing;
 }
 
 void BM_FrameMemcpy(benchmark::State& state) {
@@ -86,16 +102,19 @@ void RunAdjustment(benchmark::State& state, const std::function<void(FCDibEffect
         return;
     }
     dib.CopyBitsFrom(Frame().data(), kWidth * 3);
-    const double reference = MemcpySeconds();
+    const Timing reference = MemcpySeconds();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     for (auto _ : state) {
         if (refresh) dib.CopyBitsFrom(Frame().data(), kWidth * 3);
         adjust(dib);
         benchmark::ClobberMemory();
     }
-    const double perFrame =
-        Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
-    state.counters["ratio"] = perFrame / reference;
+    const double frames = static_cast<double>(state.iterations());
+    const double cpuPerFrame = (ThreadCpuSeconds() - cpuStart) / frames;
+    const double perFrame = Seconds(std::chrono::steady_clock::now() - start) / frames;
+    state.counters["ratio"] = perFrame / reference.wall;
+    state.counters["cpu_ratio"] = cpuPerFrame / reference.cpu;
     state.counters["us_per_frame"] = perFrame * 1e6;
 }
 

@@ -4,8 +4,10 @@
 // `ratio` is the mean time of one frame's overlay against the 42 ms frame period it has to fit in. The tick
 // figures run the frame tick itself with the still source at 480 x 360, once with the overlay installed in
 // its passes and once without, alternately in one run: `ratio` there is the tick with the overlay over the
-// plain tick.
+// plain tick, and `cpu_ratio` the same in the thread's processor time, steadier while other programs load the
+// machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -250,27 +252,36 @@ void RunTickWithOverlay(benchmark::State& state, CSongFeeds& feeds, bool lyric, 
         CreateWindowEx(0, L"OverlayTickPreview", L"", 0, 0, 0, w, h, HWND_MESSAGE, nullptr, nullptr, nullptr);
     CFrameOutput* output = CFrameOutput::Instance();
     output->AttachRenderWnd(preview);
-    const auto tick = [&] {
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    // Adds the tick's processor time to cpu and returns its wall-clock time.
+    const auto tick = [&](double& cpu) {
         const auto t0 = Clock::now();
+        const double c0 = threadCpu();
         output->Tick();
         MSG msg{};
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        cpu += threadCpu() - c0;
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    double plain = 0.0, overlaid = 0.0;
+    double plain = 0.0, overlaid = 0.0, plainCpu = 0.0, overlaidCpu = 0.0;
     for (auto _ : state) {
         passes.SetLyricOverlay(nullptr);
         passes.SetGradeOverlay(nullptr);
-        plain += tick();
+        plain += tick(plainCpu);
         advance();
         if (lyric)
             passes.SetLyricOverlay(&feeds);
         else
             passes.SetGradeOverlay(&feeds);
-        overlaid += tick();
+        overlaid += tick(overlaidCpu);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ratio"] = plain > 0 ? overlaid / plain : 0.0;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? overlaidCpu / plainCpu : 0.0;
     state.counters["us_plain_tick"] = plain / n * 1e6;
     state.counters["us_overlay_tick"] = overlaid / n * 1e6;
     CFrameOutput::Release();

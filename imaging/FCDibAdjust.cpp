@@ -555,7 +555,9 @@ void WideRoundTrip(FCDibEffect& dib, int* progress, const double* unit, const Hs
 // formulas differ from the exact value by far less than 1/16384 of a byte and are continuous across the
 // segments, so truncating the exact value gives their byte, except where the exact value is a whole byte
 // between 1 and 255: there the doubles may fall just below it. Those pixels are marked and run through the
-// double formulas afterwards.
+// double formulas afterwards. The channels carry V - 16384 (a byte less): a whole byte from 1 to 256 is then
+// a value with no bits outside bits 14 to 21, one test for the three channels together, and the byte is
+// added back after the channels are packed to 16 bits.
 struct ExactHsl {
     int kh = 128;
     int ks = 128;
@@ -570,38 +572,43 @@ __attribute__((target("avx2"))) inline __m256i Product(__m256i a, __m256i b) {
     return _mm256_madd_epi16(a, b);
 }
 
+// The channel's byte less one, not yet clamped, from V - 16384 in base; whole gets the bits of V - 16384
+// outside bits 14 to 21, zero for a whole byte from 1 to 256. With one turn at most (hue factors up to 128)
+// the hue position K stays below the turn, so green's position never wraps and blue's only from below.
+template <int C, bool OneTurn>
 __attribute__((target("avx2"))) inline __m256i ExactChannel(__m256i K, __m256i D, __m256i base, __m256i ks,
-                                                            int c, __m256i& ambiguous) {
+                                                            __m256i& whole) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i d128 = _mm256_slli_epi32(D, 7), d256 = _mm256_slli_epi32(D, 8);
     const __m256i d512 = _mm256_slli_epi32(D, 9);
     const __m256i turn = _mm256_add_epi32(d512, d256);
     // Hue factors are not negative, so only blue's position can fall below zero.
-    __m256i T = c > 0 ? _mm256_add_epi32(K, d256) : (c < 0 ? _mm256_sub_epi32(K, d256) : K);
-    if (c < 0) T = _mm256_add_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(zero, T), turn));
-    T = _mm256_sub_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(T, turn), turn));
+    __m256i T = C > 0 ? _mm256_add_epi32(K, d256) : (C < 0 ? _mm256_sub_epi32(K, d256) : K);
+    if constexpr (C < 0) T = _mm256_add_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(zero, T), turn));
+    if constexpr (C > 0 || !OneTurn)
+        T = _mm256_sub_epi32(T, _mm256_and_si256(_mm256_cmpgt_epi32(T, turn), turn));
     // G by segment (T below 128D, below 384D, below 512D, beyond) is T, 128D, 512D - T, 0: one expression,
     // equal on the boundaries.
     const __m256i G =
         _mm256_min_epi32(_mm256_max_epi32(_mm256_min_epi32(T, _mm256_sub_epi32(d512, T)), zero), d128);
     const __m256i V = _mm256_add_epi32(base, Product(ks, G));
-    // A whole byte from 1 to 255: no bits outside bits 14 to 21, and not zero.
-    const __m256i whole =
-        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 14)))), zero);
-    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
-    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 14), zero), _mm256_set1_epi32(255));
+    whole = _mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 14))));
+    return _mm256_srai_epi32(V, 14);
 }
 
 // With the hue unchanged the exact round trip is linear: channel c becomes (128 S + ks (2c - S)) / 256 of a
-// byte, with the same rule for whole bytes as in ExactChannel. base is (128 - ks) S, ks2 is 2 ks.
+// byte, with the same rule for whole bytes as in ExactChannel (here bits 8 to 15). base is (128 - ks) S -
+// 256, ks2 is 2 ks.
 __attribute__((target("avx2"))) inline __m256i LinearChannel(__m256i c, __m256i base, __m256i ks2,
-                                                             __m256i& ambiguous) {
-    const __m256i zero = _mm256_setzero_si256();
+                                                             __m256i& whole) {
     const __m256i V = _mm256_add_epi32(base, Product(ks2, c));
-    const __m256i whole =
-        _mm256_cmpeq_epi32(_mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 8)))), zero);
-    ambiguous = _mm256_or_si256(ambiguous, _mm256_andnot_si256(_mm256_cmpeq_epi32(V, zero), whole));
-    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 8), zero), _mm256_set1_epi32(255));
+    whole = _mm256_and_si256(V, _mm256_set1_epi32(static_cast<int>(~(255u << 8))));
+    return _mm256_srai_epi32(V, 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i SelectLanes(__m256i mask, __m256i yes, __m256i no) {
+    return _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), _mm256_castsi256_ps(mask)));
 }
 
 // The shuffle that takes channel ch of pixels 0-3 from the low half and of pixels 4-7 from the high half into
@@ -636,20 +643,30 @@ const std::array<std::array<std::uint8_t, 8>, 256>& LeftPackOrder() {
     return table;
 }
 
-// Converts count pixels of Bpp bytes from row, eight at a time, and returns the pixels done. The marked
-// pixels are written with a wrong value and listed in marks (which holds room for count + 8 entries).
-template <int Bpp>
-__attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const ExactHsl& e,
+// Converts the given number of pixels of Bpp bytes from row, eight at a time, and returns the pixels done.
+// The marked pixels are written with a wrong value and listed in marks (which holds room for pixels + 8
+// entries).
+template <int Bpp, bool OneTurn>
+__attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int pixels, const ExactHsl& e,
                                                     MarkedPixels& marks) {
     const __m256i kh = _mm256_set1_epi32(e.kh), ks = _mm256_set1_epi32(e.ks);
     const __m256i takeB = ChannelLanes<Bpp>(0), takeG = ChannelLanes<Bpp>(1), takeR = ChannelLanes<Bpp>(2);
-    // 24-bit: the twelve colour bytes of each half to its start, then the halves joined.
-    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
-                                          5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // The channels packed to bytes hold, in each half, blue, green, red and red again of four pixels; this
+    // puts each pixel's bytes together (24-bit: the twelve bytes to the start of each half, the halves then
+    // joined; 32-bit: a zero byte where the alpha goes back in).
+    const __m256i interleave = Bpp == 3
+                                   ? _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1, 0,
+                                                      4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1)
+                                   : _mm256_setr_epi8(0, 4, 8, -1, 1, 5, 9, -1, 2, 6, 10, -1, 3, 7, 11, -1, 0,
+                                                      4, 8, -1, 1, 5, 9, -1, 2, 6, 10, -1, 3, 7, 11, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i oneByte = _mm256_set1_epi16(1);
     const auto& order8 = LeftPackOrder();
+    std::int32_t* const markedAt = marks.at.data();
+    std::int32_t* const markedColour = marks.colour.data();
+    int count = marks.count;
     int x = 0;
-    for (; x + 8 <= count; x += 8) {
+    for (; x + 8 <= pixels; x += 8) {
         BYTE* p = row + x * Bpp;
         __m256i v;
         if constexpr (Bpp == 3) {
@@ -664,57 +681,66 @@ __attribute__((target("avx2"))) int ExactHslRowAvx2(BYTE* row, int count, const 
         const __m256i mx = _mm256_max_epi32(r, _mm256_max_epi32(g, b));
         const __m256i mn = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
         const __m256i D = _mm256_sub_epi32(mx, mn), S = _mm256_add_epi32(mx, mn);
-        __m256i ambiguous = _mm256_setzero_si256(), outR, outG, outB;
+        __m256i wholeR, wholeG, wholeB, outR, outG, outB;
         if (e.kh == 128) {
-            const __m256i base = _mm256_sub_epi32(_mm256_slli_epi32(S, 7), Product(ks, S));
+            const __m256i base = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_slli_epi32(S, 7), Product(ks, S)),
+                                                  _mm256_set1_epi32(256));
             const __m256i ks2 = _mm256_add_epi32(ks, ks);
-            outR = LinearChannel(r, base, ks2, ambiguous);
-            outG = LinearChannel(g, base, ks2, ambiguous);
-            outB = LinearChannel(b, base, ks2, ambiguous);
+            outR = LinearChannel(r, base, ks2, wholeR);
+            outG = LinearChannel(g, base, ks2, wholeG);
+            outB = LinearChannel(b, base, ks2, wholeB);
         } else {
             const __m256i redMax = _mm256_cmpeq_epi32(r, mx);
             const __m256i greenMax = _mm256_andnot_si256(redMax, _mm256_cmpeq_epi32(g, mx));
             // H = 6D x hue: (first - second) + offset x D, one turn added when negative.
-            const __m256i F = _mm256_blendv_epi8(
-                _mm256_blendv_epi8(_mm256_sub_epi32(r, g), _mm256_sub_epi32(b, r), greenMax),
-                _mm256_sub_epi32(g, b), redMax);
+            const __m256i F =
+                SelectLanes(redMax, _mm256_sub_epi32(g, b),
+                            SelectLanes(greenMax, _mm256_sub_epi32(b, r), _mm256_sub_epi32(r, g)));
             const __m256i twoD = _mm256_add_epi32(D, D);
-            const __m256i offset =
-                _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_add_epi32(twoD, twoD), twoD, greenMax),
-                                   _mm256_setzero_si256(), redMax);
+            const __m256i offset = SelectLanes(redMax, _mm256_setzero_si256(),
+                                               SelectLanes(greenMax, twoD, _mm256_add_epi32(twoD, twoD)));
             __m256i H = _mm256_add_epi32(F, offset);
             H = _mm256_add_epi32(H, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), H),
                                                      _mm256_add_epi32(twoD, _mm256_add_epi32(twoD, twoD))));
             const __m256i K = Product(kh, H);
-            const __m256i base =
-                _mm256_sub_epi32(_mm256_slli_epi32(S, 13), _mm256_slli_epi32(Product(ks, D), 6));
-            outR = ExactChannel(K, D, base, ks, 1, ambiguous);
-            outG = ExactChannel(K, D, base, ks, 0, ambiguous);
-            outB = ExactChannel(K, D, base, ks, -1, ambiguous);
+            const __m256i base = _mm256_sub_epi32(
+                _mm256_sub_epi32(_mm256_slli_epi32(S, 13), _mm256_slli_epi32(Product(ks, D), 6)),
+                _mm256_set1_epi32(1 << 14));
+            outR = ExactChannel<1, OneTurn>(K, D, base, ks, wholeR);
+            outG = ExactChannel<0, OneTurn>(K, D, base, ks, wholeG);
+            outB = ExactChannel<-1, OneTurn>(K, D, base, ks, wholeB);
         }
-        const __m256i bgr =
-            _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16)));
-        // Listed without a branch: every lane is stored and the count moves past the marked ones.
+        // The bytes less one fit 16 bits; packing back to bytes clamps them to 0 .. 255.
+        const __m256i blueGreen = _mm256_add_epi16(_mm256_packs_epi32(outB, outG), oneByte);
+        const __m256i red = _mm256_add_epi16(_mm256_packs_epi32(outR, outR), oneByte);
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreen, red), interleave);
+        const __m256i ambiguous = _mm256_cmpeq_epi32(
+            _mm256_min_epu32(wholeR, _mm256_min_epu32(wholeG, wholeB)), _mm256_setzero_si256());
+        // The marked lanes are listed in order; most rows of a camera picture have none.
         const int marked = _mm256_movemask_ps(_mm256_castsi256_ps(ambiguous));
-        const __m256i order =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked].data())));
-        const __m256i colour =
-            _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
-        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.at.data() + marks.count),
-                            _mm256_permutevar8x32_epi32(at, order));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(marks.colour.data() + marks.count),
-                            _mm256_permutevar8x32_epi32(colour, order));
-        marks.count += __builtin_popcount(static_cast<unsigned>(marked));
+        if (marked != 0) {
+            const __m256i order = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(order8[marked].data())));
+            const __m256i colour =
+                _mm256_or_si256(b, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(r, 16)));
+            const __m256i at =
+                _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(markedAt + count),
+                                _mm256_permutevar8x32_epi32(at, order));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(markedColour + count),
+                                _mm256_permutevar8x32_epi32(colour, order));
+            count += __builtin_popcount(static_cast<unsigned>(marked));
+        }
         if constexpr (Bpp == 3) {
-            const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgr, pack), join);
+            const __m256i packed = _mm256_permutevar8x32_epi32(bytes, join);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
         } else {
             const __m256i alpha = _mm256_and_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(alpha, bgr));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(alpha, bytes));
         }
     }
+    marks.count = count;
     return x;
 }
 #endif
@@ -749,8 +775,13 @@ void FCDibEffect::AdjustHueSaturation(int hue, int saturation, int* progress) {
         for (int y = 0; y < h; ++y) {
             BYTE* row = GetRow(y);
             marks.count = 0;
-            int x = bpp == 3 ? ExactHslRowAvx2<3>(row, w, exact, marks)
-                             : ExactHslRowAvx2<4>(row, w, exact, marks);
+            int x = 0;
+            if (kh <= 128)
+                x = bpp == 3 ? ExactHslRowAvx2<3, true>(row, w, exact, marks)
+                             : ExactHslRowAvx2<4, true>(row, w, exact, marks);
+            else
+                x = bpp == 3 ? ExactHslRowAvx2<3, false>(row, w, exact, marks)
+                             : ExactHslRowAvx2<4, false>(row, w, exact, marks);
             for (; x < w; ++x) {
                 BYTE out[3];
                 convert(row + x * bpp, out);

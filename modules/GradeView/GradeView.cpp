@@ -12,6 +12,10 @@
 #include <span>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "modules/common/ModuleExport.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -308,6 +312,64 @@ void PaintLayer(Layer& layer, const Rect& box, int width, int height, Draw&& dra
     bitmap.UnlockBits(&data);
 }
 
+// d = colour + d x keep / 255 over n bytes, the division rounded as the drawing layer rounds it. Every step
+// fits 16 bits (d x keep + 128 + its high byte stays below 65536), so the bytes go sixteen or thirty-two at
+// a time; the colour is premultiplied, so the sum stays within a byte (it wraps as the byte sum would).
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i KeptShare(__m256i v, __m256i k) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(v, k), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) std::size_t BlendBytesAvx2(std::uint8_t* d, const std::uint8_t* colour,
+                                                           const std::uint8_t* keep, std::size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + i));
+        const __m256i lo = KeptShare(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(k, zero));
+        const __m256i hi = KeptShare(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(k, zero));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_add_epi8(c, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) i = BlendBytesAvx2(d, colour, keep, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i v, __m128i k) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, k), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + i));
+        const __m128i lo = scale(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(k, zero));
+        const __m128i hi = scale(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(k, zero));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(c, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t t = std::uint32_t(d[i]) * keep[i] + 0x80;
+        d[i] = static_cast<std::uint8_t>(colour[i] + ((t + (t >> 8)) >> 8));
+    }
+}
+
 // Blends the layer's columns from (inclusive) to (exclusive), in picture x, over a bottom-up 24-bit picture
 // of the size the layer was drawn for. The picture under a pixel is scaled by its kept share rounded as the
 // drawing layer rounds its blends; a share of 255 leaves it exactly as it was.
@@ -328,11 +390,7 @@ void BlendLayer(const Layer& layer, GradeImage* target, int from = INT_MIN, int 
             target->pixels + (static_cast<std::size_t>(target->height - 1 - (b.Y + y)) * target->width +
                               static_cast<std::size_t>(left)) *
                                  3;
-        const std::size_t n = static_cast<std::size_t>(right - left) * 3;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t t = std::uint32_t(d[i]) * keep[i] + 0x80;
-            d[i] = static_cast<std::uint8_t>(colour[i] + ((t + (t >> 8)) >> 8));
-        }
+        BlendBytes(d, colour, keep, static_cast<std::size_t>(right - left) * 3);
     }
 }
 
