@@ -440,7 +440,8 @@ private:
 // store stays in place until its replacement is written.
 std::string KeepAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string aside = path + ".unreadable";
+        if (n > 1) aside.append(".").append(std::to_string(n));
         if (::link(path.c_str(), aside.c_str()) == 0) return aside;
         if (errno == EEXIST) continue;
         // File systems without hard links: a rename, when the name is free.
