@@ -198,6 +198,8 @@ public:
     const CPictureEx& GetDropPicture() const { return m_dropGif; }
     // The my-songs page's lists over the song store (RightDlgSongs.cpp).
     CSongListView& SongLists() { return *m_songView; }
+    // The songs of my songs whose download runs, waits or was cut off: the count on the tab bar's badge.
+    int CountPendingSongs() const;
     // A local file's path (kind 1) or a tagged library text for the current playlist.
     void AddToMySongs(const CString& text, int kind);
     // Set after the song library added a song: the next my-music entry shows the list's last row.

@@ -162,6 +162,10 @@ void CRightDlg::AddToMySongs(const CString& text, int kind) {
     (void)m_songView->AddToMySongs(text, kind);
 }
 
+int CRightDlg::CountPendingSongs() const {
+    return m_songView->CountPendingSongs();
+}
+
 HANDLE CRightDlg::GetSongDownloadStopEvent() const {
     return m_songQueue ? m_songQueue->GetStopEvent() : nullptr;
 }

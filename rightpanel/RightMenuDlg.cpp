@@ -309,7 +309,7 @@ void CRightMenuDlg::ShowSourcePage() {
     PostToPanel(rightpanel::WM_USER_MODE_MYMUSIC);
     const HWND panel = PanelWindow();
     if (panel != nullptr) ::InvalidateRect(panel, nullptr, TRUE);
-    m_songCount = RightNeighbours::Get().CountMyMusicSongs();
+    m_songCount = CRightDlg::Exists() ? CRightDlg::Instance()->CountPendingSongs() : 0;
     UpdateSongCount();
 }
 

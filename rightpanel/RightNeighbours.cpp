@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "audioui/SoftWaveMixTestDlg.h"
+#include "core/Logger.h"
 #include "effectpanels/CosmetologyDlg.h"
 #include "effectpanels/DigImageDlg.h"
 #include "effectpanels/DoubleImageDlg.h"
@@ -24,8 +25,17 @@
 
 namespace {
 
+// The neighbours of a panel made without the main window (its own tests, a tool): the pages and windows
+// above, and no quit event, since no main window made one.
+class CStandAloneRightNeighbours : public IRightNeighbours {
+public:
+    void SetQuitEvent() override {
+        LOG_AT(LOG_INFO, "The tab bar closes without a main window: no downloads' quit event to set.");
+    }
+};
+
 IRightNeighbours& Stand() {
-    static IRightNeighbours stand;
+    static CStandAloneRightNeighbours stand;
     return stand;
 }
 

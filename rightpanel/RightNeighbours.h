@@ -56,8 +56,6 @@ public:
 
     // Songs, lyrics and playback.
     virtual int GetSongStoreCount() { return 0; }
-    // Songs of the my-music list whose state is 1, 2, 5 or 6.
-    virtual int CountMyMusicSongs() { return 0; }
     // The shut-down of the song parts: lists saved, play counts, the lyric manager and the playback worker.
     virtual void ShutDownSongParts() {}
     // The sound test dialog, released with the panel.
@@ -85,11 +83,13 @@ public:
     virtual void OpenLyricSearch(HWND /*parent*/, const LyricSearchRequest* /*song*/, int /*flag*/,
                                  bool /*showAgain*/) {}
 
-    // The render panel's song-list button, which hides the tab bar; the process's quit event.
+    // The render panel's song-list button, which hides the tab bar.
     virtual void OnBtnKtvListB() {}
     // The main window's advertisement effect: disabled once the user's own effects take over.
     virtual void SetAdEffectDisabled(int /*disabled*/) {}
-    virtual void SetQuitEvent() {}
+    // The program is closing: the main window's quit event is set, which the effect and song downloads
+    // watch, and they keep seeing it set while the panel and its windows go.
+    virtual void SetQuitEvent() = 0;
     // Opens an http or https address in the desktop's browser.
     virtual void OpenInBrowser(const CString& url);
 };

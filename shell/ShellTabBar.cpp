@@ -9,6 +9,7 @@
 #include "lyrics/LyricMgr.h"
 #include "lyrictools/SearchLrcDlg.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
@@ -23,6 +24,29 @@
 
 namespace {
 
+void RetireOnlineNeighbours(IOnlineNeighbours* next);
+
+// What the download threads see once the program is closing: a quit event that is set, and no panel to
+// report to, no stop event and no folder to write into. It lives as long as the process (its event is
+// never closed), since a download thread may still ask it while the process ends.
+class CClosingOnlineNeighbours : public IOnlineNeighbours {
+public:
+    CClosingOnlineNeighbours() : m_quit(CreateEvent(nullptr, TRUE, TRUE, nullptr)) {}
+    HWND GetRightPanelWnd() override { return nullptr; }
+    HANDLE GetQuitEvent() override { return m_quit; }
+    HANDLE GetDownloadStopEvent() override { return nullptr; }
+    std::vector<CString> GetEffectDownloadFolders() override { return {}; }
+    CString GetSongFolder() override { return CString(); }
+
+private:
+    const HANDLE m_quit;
+};
+
+CClosingOnlineNeighbours& ClosingOnline() {
+    static CClosingOnlineNeighbours closing;
+    return closing;
+}
+
 // The bar's close button is the render panel's song-list button, which the shell's neighbours reach.
 class ShellRightNeighbours : public IRightNeighbours {
 public:
@@ -30,6 +54,13 @@ public:
     void OnBtnKtvListB() override { m_shell.OnBtnKtvListB(); }
     void SetAdEffectDisabled(int disabled) override {
         if (CVexaDlg::Exists()) CVexaDlg::Instance()->SetAdEffectDisabled(disabled);
+    }
+    // Also on a stop signal, which ends the main window without its exit command: the downloads are told
+    // here, and keep being told after the panel's window and stop event have gone.
+    void SetQuitEvent() override {
+        if (CVexaDlg::Exists() && CVexaDlg::Instance()->GetQuitEvent() != nullptr)
+            (void)SetEvent(CVexaDlg::Instance()->GetQuitEvent());
+        RetireOnlineNeighbours(&ClosingOnline());
     }
 
     bool LyricSearchExists() override { return LiveWindow<CSearchLrcDlg>() != nullptr; }
@@ -102,9 +133,10 @@ void InstallOnlineNeighbours(HWND owner) {
     OnlineNeighbours::Install(InstalledOnline().get());
 }
 
-void UninstallOnlineNeighbours() {
-    if (InstalledOnline() && &OnlineNeighbours::Get() == InstalledOnline().get())
-        OnlineNeighbours::Install(nullptr);
+// Before the panel closes its stop event, the download threads are handed next (null: the null form).
+void RetireOnlineNeighbours(IOnlineNeighbours* next) {
+    if (InstalledOnline() == nullptr || &OnlineNeighbours::Get() == InstalledOnline().get())
+        OnlineNeighbours::Install(next);
     // A download thread may have just taken the installed object and still be asking it: it is kept (a few
     // bytes for each tab bar the process makes) rather than freed under that thread.
     static std::vector<std::unique_ptr<CShellOnlineNeighbours>> retired;
@@ -135,13 +167,15 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
 }
 
 void IShellNeighbours::DestroyTabBar() {
-    // Before the panel closes its stop event.
-    UninstallOnlineNeighbours();
     shell::RemoveLyricWindows();
     if (CRightMenuDlg::Exists()) {
+        // The bar's shut-down sets the quit event (SetQuitEvent above), which retires the download threads'
+        // neighbours before the panel and its stop event go.
         CRightMenuDlg::Instance()->DestroyWindow();
         CRightMenuDlg::Release();
     }
+    // A bar that never had its window set nothing; the threads see the null form.
+    if (InstalledOnline()) RetireOnlineNeighbours(nullptr);
     if (Installed() && &RightNeighbours::Get() == Installed().get()) RightNeighbours::Install(nullptr);
     if (&EffectPreviewNeighbours::Window() == &EffectPreview()) EffectPreviewNeighbours::Install(nullptr);
     Installed().reset();

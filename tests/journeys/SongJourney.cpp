@@ -1,7 +1,7 @@
 // A user's own song: an MP3 with its timed lyric beside it, added through the song tab's add button and the
 // file dialog, started from its row in each way a list offers (the row's play button, a double-click, Enter),
-// heard at the speakers, its lyric rows shown in the camera's frames and on the desktop-lyrics window in a
-// fresh run with no other click first, and still listed, ready to play, after a restart.
+// heard at the speakers, and after a restart still listed and started by the render panel's play button, its
+// lyric rows shown in the camera's frames and on the desktop-lyrics window.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -106,10 +106,11 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     }
     studio.ExpectCleanStop();
 
-    // A fresh run: the song is still there, and started with no other click first it shows its lyric.
+    // A fresh run: the song is still there, the render panel's play button starts it with no other click
+    // first, and it shows its lyric.
     ASSERT_TRUE(StartAndGreet());
-    studio.User().DoubleClick(row.x + 60, row.y + row.height / 2);
-    EXPECT_GT(HeardTone(3), 0.02) << "the song is not heard after the restart";
+    ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_PLAY", studio.RenderPanel(*main));
+    EXPECT_GT(HeardTone(3), 0.02) << "the play button does not start the song after the restart";
     const ReaderRun singing = studio.Read(3, true);
     ASSERT_GT(singing.frames, 0) << singing.output;
     const Picture sung = Studio::LastFrame(singing);

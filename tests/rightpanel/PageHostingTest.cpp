@@ -32,6 +32,7 @@ namespace {
 
 // Records the catalogue the panel opens instead of running it modally.
 struct CatalogueSpy : IRightNeighbours {
+    void SetQuitEvent() override {}
     void OpenEffectDownloadPage(CWnd* parent, const CString& url,
                                 const EffectDownloadTarget& target) override {
         opened.push_back({parent, url, target});

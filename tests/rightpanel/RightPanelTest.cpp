@@ -129,10 +129,7 @@ struct TestPages {
 };
 
 struct SpyNeighbours : IRightNeighbours {
-    int CountMyMusicSongs() override {
-        calls.push_back("count");
-        return myMusicSongs;
-    }
+    void SetQuitEvent() override { calls.push_back("quit"); }
     void LibraryRefresh() override { calls.push_back("refresh"); }
     void LibraryGoBack() override { calls.push_back("back"); }
     void LibraryNavigate(const CString& url) override { navigated.push_back(url); }
@@ -149,7 +146,6 @@ struct SpyNeighbours : IRightNeighbours {
         if (onSoundTest) onSoundTest();
     }
 
-    int myMusicSongs = 0;
     std::vector<HWND> soundTests;
     std::function<void()> onSoundTest;
     HWND library = nullptr;
@@ -350,17 +346,25 @@ TEST_F(RightPanelTest, TheSourceTabMessageChoosesThePageEvenOnTheCurrentTab) {
     EXPECT_FALSE(TakePosted(panel, rightpanel::WM_USER_OPEN_SLIDESHOW_SOURCE));
 }
 
+// The badge counts the songs of my songs whose download runs, waits or was cut off.
 TEST_F(RightPanelTest, UpdateRefreshesTheLibraryRecountsMyMusicAndDoesNothingElsewhere) {
     CRightMenuDlg& bar = Open();
+    Press(bar, ID_TAB_MYMUSIC);
+    for (const int state : {SONG_STATE_READY, SONG_STATE_DOWNLOADING, SONG_STATE_WAITING, SONG_STATE_FAILED,
+                            SONG_STATE_LOCAL, SONG_STATE_UNUSED, SONG_STATE_INTERRUPTED}) {
+        SongInfo song = MakeBlankSong();
+        song.name.Format(L"Song in state %d", state);
+        song.state = state;
+        (void)Panel().SongLists().Store().AddSong(std::make_unique<SongInfo>(song));
+    }
     struct Case {
         int tab;
         std::vector<std::string> calls;
         int count;
     };
-    m_spy.myMusicSongs = 12;
     const Case cases[] = {
         {ID_TAB_LIBRARY, {"refresh"}, 0},
-        {ID_TAB_MYMUSIC, {"count"}, 12},
+        {ID_TAB_MYMUSIC, {}, 4},
         {ID_TAB_EFFECTS, {}, 0},
         {ID_TAB_SOURCES, {}, 0},
     };

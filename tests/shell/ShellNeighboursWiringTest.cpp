@@ -50,6 +50,7 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
+#include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 
@@ -557,6 +558,57 @@ TEST_F(ShellNeighboursWiringTest, TheDownloadThreadsSeeThePanelAndTheQuitEventWh
     EXPECT_NE(&OnlineNeighbours::Get(), &online);
     EXPECT_EQ(OnlineNeighbours::Get().GetRightPanelWnd(), nullptr);
     EXPECT_TRUE(OnlineNeighbours::Get().GetSongFolder().IsEmpty());
+}
+
+// Library songs whose downloads run or wait count on the my-songs tab's badge each time the tab is pressed;
+// a shut-down that ends the main window without its exit command (a stop signal) tells those downloads to
+// quit, and they keep seeing it once the panel has gone.
+class SongDownloadWiringTest : public ShellNeighboursWiringTest {};
+
+TEST_F(SongDownloadWiringTest, TheBadgeCountsWaitingSongsAndAShutDownTellsTheirDownloadsToQuit) {
+    testing_support::FakeService service;
+    // The songs' files never come: their downloads stay running or waiting.
+    const auto held = service.MakeGate();
+    UserSettings::Instance()->Load();
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
+    CRightMenuDlg& bar = *CRightMenuDlg::Instance();
+    const auto press = [&](int tab) {
+        bar.SendMessage(WM_COMMAND, static_cast<WPARAM>(tab), 0);
+        Pump();
+    };
+    press(ID_TAB_MYMUSIC);
+    for (const char* name : {"One", "Two", "Three", "Four"}) {
+        const std::string path = std::string("/songs/") + name + ".mkv";
+        service.On(path, testing_support::FakeService::Reply::Ok("song").HoldUntil(held));
+        const std::string text = "#VexaMTV;" + service.Url(path) + ";ftp://lyrics.example/" + name + ".ksc;" +
+                                 name + ";Singer;x;;2";
+        COPYDATASTRUCT data{};
+        data.cbData = static_cast<DWORD>(text.size());
+        data.lpData = const_cast<char*>(text.data());
+        ASSERT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << name;
+    }
+    Pump();
+    // Three download at once, the fourth waits.
+    ASSERT_TRUE(service.WaitForRequests(3));
+    press(ID_TAB_LIBRARY);
+    bar.ResetSongCount();
+    press(ID_TAB_MYMUSIC);
+    EXPECT_EQ(bar.GetSongCount(), 4);
+    EXPECT_TRUE(IsWindowVisible(bar.GetCountBadge().m_hWnd));
+    EXPECT_EQ(bar.GetBadgeText(), CString(L"4"));
+
+    HANDLE quit = dlg.GetQuitEvent();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(WaitForSingleObject(quit, 0), WAIT_TIMEOUT) << "clear while the program runs";
+    dlg.DestroyWindow();
+    Pump();
+    EXPECT_EQ(WaitForSingleObject(quit, 0), WAIT_OBJECT_0) << "the main window's quit event";
+    IOnlineNeighbours& after = OnlineNeighbours::Get();
+    EXPECT_EQ(WaitForSingleObject(after.GetQuitEvent(), 0), WAIT_OBJECT_0) << "what the downloads see";
+    EXPECT_EQ(after.GetRightPanelWnd(), nullptr);
+    EXPECT_TRUE(after.GetSongFolder().IsEmpty());
 }
 
 // Copied data from another program reaches the panel's song store: the song is saved waiting and handed to
