@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/BasePlatform/ThreadMgr.h"
@@ -142,9 +145,12 @@ TEST_F(TestAliveMgrTest, BetweenItsMomentsTheWatchdogSleeps) {
     ASSERT_NE(beat, nullptr);
     const std::uint64_t passes = Watchdog()->IdlePassCount();
 
-    // Up to the heartbeat's moment time moves a millisecond at a time: a watchdog that woke to look would
-    // run a pass on the way.
-    while (GetTickCount() - kDrivenTickStart < 1000) sys::Clock::Advance(1);
+    // Up to the heartbeat's moment time moves 10 ms at a time. Nothing can be waited on here: the pause after
+    // each step gives a watchdog that wakes to look the time to run its pass, which would count.
+    while (GetTickCount() - kDrivenTickStart < 1000) {
+        sys::Clock::Advance(std::min<DWORD>(10, 1000 - (GetTickCount() - kDrivenTickStart)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(WaitForSingleObject(beat, 0), WAIT_TIMEOUT);
     sys::Clock::Advance(1);
     Watchdog()->WaitForIdlePass(GetTickCount());
