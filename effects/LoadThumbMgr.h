@@ -62,6 +62,8 @@ protected:
     BOOL Init() override;
     void Uninit() override;
     void OnIdle() override {}
+    // Nothing to do between commands: the thread sleeps until one comes.
+    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

@@ -132,6 +132,8 @@ protected:
     BOOL Init() override { return TRUE; }
     void Uninit() override {}
     void OnIdle() override {}
+    // Nothing to do between commands: the thread sleeps until one comes.
+    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

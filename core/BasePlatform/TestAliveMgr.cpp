@@ -1,5 +1,6 @@
 #include "core/BasePlatform/TestAliveMgr.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/BasePlatform/ScopedLock.h"
@@ -17,6 +18,12 @@ constexpr DWORD kReportPeriodMs = 1000;
 constexpr DWORD kWarnAfterMissed = 5;
 constexpr DWORD kExpireAfterMissed = 10;
 constexpr int kMaxEventNameLength = 127;
+
+// Milliseconds from now until more than period has passed since last: the moment the idle pass acts on it.
+DWORD TimeUntilPast(DWORD now, DWORD last, DWORD period) {
+    const DWORD elapsed = now - last;
+    return elapsed > period ? 0 : period - elapsed + 1;
+}
 
 }  // namespace
 
@@ -72,6 +79,21 @@ void CTestAliveMgr::OnIdle() {
     m_passCount.notify_all();
 }
 
+DWORD CTestAliveMgr::IdleWait() {
+    const DWORD now = GetTickCount();
+    DWORD wait = std::min(TimeUntilPast(now, m_lastProbeTick, kProbePeriodMs),
+                          TimeUntilPast(now, m_lastReportTick, kReportPeriodMs));
+    ScopedLock lock(&m_timerLock);
+    for (const auto& [manager, param] : m_timers) {
+        for (const CTimerDesc& timer : param.timers) {
+            // A tick count below the timer's last tick has wrapped: FireTimers fires at once.
+            wait =
+                std::min(wait, now < timer.lastTick ? 0 : TimeUntilPast(now, timer.lastTick, timer.elapse));
+        }
+    }
+    return wait;
+}
+
 int CTestAliveMgr::OnCommand(const CCommand& command) {
     if (command.GetCode() == CMD_TEST_ALIVE_RSP) {
         ProcessTestAliveRsp(reinterpret_cast<CThreadMgr*>(command.GetParam()));
@@ -94,19 +116,25 @@ void CTestAliveMgr::UnregisteMgr(CThreadMgr* manager) {
 }
 
 void CTestAliveMgr::RegisteMgrTimer(CThreadMgr* manager, UINT id, UINT elapseMs) {
-    ScopedLock lock(&m_timerLock);
-    LOG_AT(LOG_TRACE, "TestAliveMgr ThreadId[%04x] RegisteMgrTimer TimerId=%d Elaspe=%d(ms).",
-           manager->GetThreadId(), static_cast<int>(id), static_cast<int>(elapseMs));
-    CRegisteTimerParam& param = m_timers[manager];
-    param.manager = manager;
-    param.watchdog = this;
-    for (CTimerDesc& timer : param.timers) {
-        if (timer.id == id) {
-            timer.elapse = elapseMs;
-            return;
+    {
+        ScopedLock lock(&m_timerLock);
+        LOG_AT(LOG_TRACE, "TestAliveMgr ThreadId[%04x] RegisteMgrTimer TimerId=%d Elaspe=%d(ms).",
+               manager->GetThreadId(), static_cast<int>(id), static_cast<int>(elapseMs));
+        CRegisteTimerParam& param = m_timers[manager];
+        param.manager = manager;
+        param.watchdog = this;
+        bool armed = false;
+        for (CTimerDesc& timer : param.timers) {
+            if (timer.id == id) {
+                timer.elapse = elapseMs;
+                armed = true;
+                break;
+            }
         }
+        if (!armed) param.timers.push_back(CTimerDesc{id, elapseMs, 0, GetTickCount()});
     }
-    param.timers.push_back(CTimerDesc{id, elapseMs, 0, GetTickCount()});
+    // The thread may be asleep until a later moment than this timer's first tick.
+    WakeIdle();
 }
 
 void CTestAliveMgr::UnregisteMgrTimer(CThreadMgr* manager, UINT id) {

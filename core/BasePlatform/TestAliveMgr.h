@@ -2,7 +2,8 @@
 // THREAD_NO_WATCHDOG and ends the process when one stops answering, sets a named event every second as a
 // heartbeat for an outside guardian, and drives the timers that managers arm with CThreadMgr::SetTimer. The
 // first CThreadMgr constructor of the process creates and starts it; the destructor of the last other manager
-// stops and releases it.
+// stops and releases it. Between these moments its thread sleeps: it wakes when the nearest of them is due,
+// or when a command or a newly armed timer comes.
 //
 // Threads: the Registe/Unregiste calls come from any thread (manager constructors, Create, Stop, workers);
 // the probes, the heartbeat and the timer ticks are made on the watchdog's own thread.
@@ -56,11 +57,15 @@ public:
     // For tests that drive the clock: blocks until an idle pass that read the tick count `tick` (or a later
     // one) has finished. Any thread but the watchdog's.
     void WaitForIdlePass(DWORD tick) const;
+    // For tests: how many idle passes have finished.
+    std::uint64_t IdlePassCount() const { return m_passCount.load(); }
 
 protected:
     BOOL Init() override;
     void Uninit() override;
     void OnIdle() override;
+    // The time to the next probe, heartbeat or timer tick: the thread sleeps until one is due.
+    DWORD IdleWait() override;
     int OnCommand(const CCommand& command) override;
 
 private:

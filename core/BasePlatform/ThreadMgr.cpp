@@ -179,6 +179,11 @@ int CThreadMgr::SendCommand(int code, UINT_PTR param, void* data, int flags) {
     }
 }
 
+void CThreadMgr::WakeIdle() {
+    ScopedLock lock(&m_queueLock);
+    if (AcceptsCommands()) SetEvent(m_postedEvent);
+}
+
 void CThreadMgr::SetTimer(UINT id, UINT elapseMs) {
     ScopedLock lock(&m_timerLock);
     if (std::find(m_timerIds.begin(), m_timerIds.end(), id) != m_timerIds.end()) return;
@@ -274,7 +279,7 @@ void CThreadMgr::Run() {
 }
 
 int CThreadMgr::DispatchCommands() {
-    const DWORD waited = WaitForSingleObject(m_postedEvent, m_wait);
+    const DWORD waited = WaitForSingleObject(m_postedEvent, IdleWait());
     if (waited == WAIT_TIMEOUT) return 0;
     if (waited == WAIT_ABANDONED) return -1;
 

@@ -77,6 +77,14 @@ protected:
     virtual void PumpMessages();
 
     void SetWaitTime(DWORD milliseconds) { m_wait = milliseconds; }
+    // How long the loop waits for a command before its next idle step, asked before every wait; the wait
+    // time by default. A manager with nothing to do when idle answers INFINITE and sleeps until a command
+    // comes; one whose idle work falls due at known moments answers the time to the nearest of them.
+    // Worker thread.
+    virtual DWORD IdleWait() { return m_wait; }
+    // Ends the current wait at once, so that the loop runs an idle step and asks IdleWait again (after
+    // something changed the next due moment). Any thread; does nothing once the manager accepts no commands.
+    void WakeIdle();
 
 private:
     enum class SendOutcome { None, Pending, Handled, Dropped };

@@ -1,10 +1,15 @@
 #include "modules/SoundModule/MixEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "interfaces/IMicValueListener.h"
 #include "interfaces/IMusicValueListener.h"
@@ -31,8 +36,8 @@ constexpr int kCaptureBufferMs = 10;
 constexpr int kVoicePrimeFrames = kMixRate * kCaptureBufferMs / 1000;
 constexpr int kVoiceBacklogFrames = kVoicePrimeFrames + 2 * kQuantumFrames;
 constexpr int kVoiceWindowQuanta = 50;
-constexpr auto kDeliveryTick = std::chrono::milliseconds(10);
-constexpr int kLevelTicks = 5;
+// Levels go out this often while a level listener is set.
+constexpr auto kLevelPeriod = std::chrono::milliseconds(50);
 // How long a player waits for room in its ring before its sound is dropped (the mix has stalled).
 constexpr int kRingWaitMs = 500;
 constexpr std::size_t kMaxNameBytes = 255;
@@ -152,18 +157,24 @@ MixEngine::MixEngine(std::unique_ptr<sound::SoundSystem> system)
       m_block(kBlockFrames * kMixChannels) {
     for (auto& channel : m_channels) channel = std::make_unique<MixChannel>(*this);
     Channel(ChannelId::Song).m_keyShift = std::make_unique<KeyShifter>(kMixRate, kMixChannels);
+    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0)
+        platform_log::Write(platform_log::Level::Error, "MixEngine: no eventfd (errno %d).", errno);
     m_delivery = std::thread([this] { Deliver(); });
 }
 
 MixEngine::~MixEngine() {
     Stop();
     SetLevelMonitor(false);
-    {
-        std::lock_guard<std::mutex> lock(m_quitLock);
-        m_quit = true;
-    }
-    m_quitSignal.notify_all();
+    m_quit.store(true);
+    Wake();
     m_delivery.join();
+    if (m_wake >= 0) ::close(m_wake);
+}
+
+void MixEngine::Wake() {
+    const std::uint64_t one = 1;
+    if (m_wake >= 0) (void)!::write(m_wake, &one, sizeof one);
 }
 
 bool MixEngine::HasSink() const {
@@ -342,12 +353,25 @@ void MixEngine::SetLevelMonitor(bool on) {
 }
 
 void MixEngine::SetMicValueListener(IMicValueListener* listener) {
-    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
-    m_micListener = listener;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+        m_micListener = listener;
+    }
+    // The delivery thread sleeps without a level deadline while no level listener is set.
+    if (listener) Wake();
 }
 void MixEngine::SetMusicValueListener(ChannelId channel, IMusicValueListener* listener) {
-    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
-    m_musicListeners[static_cast<int>(channel)] = listener;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+        m_musicListeners[static_cast<int>(channel)] = listener;
+    }
+    if (listener) Wake();
+}
+
+bool MixEngine::HasLevelListener() const {
+    if (m_micListener) return true;
+    return std::any_of(std::begin(m_musicListeners), std::end(m_musicListeners),
+                       [](const IMusicValueListener* l) { return l != nullptr; });
 }
 void MixEngine::SetOutputListener(ISoftMixOutputListener* listener) {
     std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
@@ -406,6 +430,8 @@ void MixEngine::MixQuantum(std::int16_t* out, int frames) {
         m_output[i] = Saturate(m_music[i] + (soft ? m_voice[i] : 0));
     }
     m_outputRing.Write(m_output.data(), frames);
+    // One wake-up per gathered block; the delivery thread clears the flag before it takes the blocks.
+    if (m_outputRing.Available() >= kBlockFrames && !m_blockSignalled.exchange(true)) Wake();
     std::uint32_t flags = 0;
     if (soft) flags |= SOFTMIX_FLAG_SOFT_MIXING;
     if (song) flags |= SOFTMIX_FLAG_SONG;
@@ -422,10 +448,26 @@ void MixEngine::OnCapture(const std::int16_t* samples, int frames) {
 // ---- The delivery thread ----
 
 void MixEngine::Deliver() {
-    int ticks = 0;
-    std::unique_lock<std::mutex> quit(m_quitLock);
-    while (!m_quitSignal.wait_for(quit, kDeliveryTick, [this] { return m_quit; })) {
-        quit.unlock();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point levelsDue = Clock::now() + kLevelPeriod;
+    bool levels = false;
+    while (!m_quit.load()) {
+        int timeoutMs = -1;
+        if (levels) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(levelsDue - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::max<std::int64_t>(left, 0));
+        }
+        pollfd wake{m_wake, POLLIN, 0};
+        if (m_wake >= 0) {
+            (void)::poll(&wake, 1, timeoutMs);
+            std::uint64_t count = 0;
+            (void)!::read(m_wake, &count, sizeof count);
+        } else {
+            // Without the eventfd the thread falls back to a short sleep between looks.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (m_quit.load()) break;
+        m_blockSignalled.store(false);
         {
             std::unique_lock<std::mutex> control(m_controlLock, std::try_to_lock);
             if (control.owns_lock() && m_playback) {
@@ -434,8 +476,25 @@ void MixEngine::Deliver() {
             }
         }
         DeliverBlocks();
-        if (++ticks % kLevelTicks == 0) DeliverLevels();
-        quit.lock();
+        bool listening = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+            listening = HasLevelListener();
+        }
+        const Clock::time_point now = Clock::now();
+        if (!listening) {
+            levels = false;
+        } else if (!levels) {
+            // A listener came: its first level is of the next 50 ms, not of the time without one.
+            levels = true;
+            levelsDue = now + kLevelPeriod;
+            m_micPeak.store(0);
+            for (auto& channel : m_channels) (void)channel->TakePeak();
+        } else if (now >= levelsDue) {
+            DeliverLevels();
+            levelsDue += kLevelPeriod;
+            if (levelsDue <= now) levelsDue = now + kLevelPeriod;
+        }
     }
 }
 

@@ -8,11 +8,11 @@
 // Threads: the control calls (Start, Stop, OpenDevices, the settings) from any thread but the sound layer's,
 // one at a time (the manager's lock). The mix runs on the sound layer's thread and never blocks, allocates or
 // logs. Listeners (levels, the soft-mix output) are called from the engine's delivery thread, under a lock
-// that their setters take, so that none is called after its removal returned.
+// that their setters take, so that none is called after its removal returned. The delivery thread wakes only
+// for a block of the mix, a level due (while a level listener is set) or the quit.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -160,6 +160,9 @@ private:
     void Deliver();
     void DeliverLevels();
     void DeliverBlocks();
+    void Wake();
+    // Whether any level listener is set (the levels then go out every 50 ms). Under m_listenerLock.
+    bool HasLevelListener() const;
     static std::vector<ListedDevice> MakeList(const std::vector<sound::DeviceInfo>& devices, bool sources);
     static bool Resolve(const std::vector<ListedDevice>& list, const char* shown, ListedDevice& device);
 
@@ -207,9 +210,12 @@ private:
     std::uint64_t m_deliveredFrames = 0;
     std::vector<std::int16_t> m_block;
 
-    std::mutex m_quitLock;
-    std::condition_variable m_quitSignal;
-    bool m_quit = false;
+    // The delivery thread sleeps on this eventfd: the audio thread writes it when a whole block has gathered,
+    // a new level listener and the quit write it too. m_blockSignalled keeps the audio thread to one write
+    // until the delivery thread has taken the blocks.
+    int m_wake = -1;
+    std::atomic<bool> m_blockSignalled{false};
+    std::atomic<bool> m_quit{false};
     std::thread m_delivery;
 };
 

@@ -36,11 +36,9 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 // reading the clock and going to sleep; then wakes every wait to look at its deadline again.
 template <class Change>
 void ChangeClock(Change change) {
-    {
-        auto lock = detail::WaitHub::Lock();
-        change();
-        g_generation.fetch_add(1);
-    }
+    auto lock = detail::WaitHub::Lock();
+    change();
+    g_generation.fetch_add(1);
     detail::WaitHub::WakeAll();
 }
 

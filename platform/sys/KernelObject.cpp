@@ -1,5 +1,6 @@
 #include "platform/sys/KernelObject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <unordered_map>
@@ -63,7 +64,7 @@ NamedTable& Named() {
 
 struct Hub {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::vector<HubWaiter*> waiters;  // every wait in progress
     std::condition_variable blockedChanged;
     std::size_t blocked = 0;
 };
@@ -128,20 +129,40 @@ std::unique_lock<std::mutex> WaitHub::Lock() {
     return std::unique_lock(TheHub().mutex);
 }
 
-void WaitHub::Block(std::unique_lock<std::mutex>& lock, std::optional<std::uint64_t> realMs) {
+WaitHub::Listing::Listing(HubWaiter& waiter, const std::vector<KernelObject*>& objects) : m_waiter(waiter) {
+    waiter.objects = objects;
+    for (KernelObject* object : objects) object->m_waiters.push_back(&waiter);
+    TheHub().waiters.push_back(&waiter);
+}
+
+WaitHub::Listing::~Listing() {
+    auto unlist = [&](std::vector<HubWaiter*>& list) {
+        const auto it = std::find(list.begin(), list.end(), &m_waiter);
+        if (it != list.end()) list.erase(it);
+    };
+    for (KernelObject* object : m_waiter.objects) unlist(object->m_waiters);
+    unlist(TheHub().waiters);
+}
+
+void WaitHub::Block(std::unique_lock<std::mutex>& lock, HubWaiter& waiter,
+                    std::optional<std::uint64_t> realMs) {
     Hub& hub = TheHub();
     ++hub.blocked;
     hub.blockedChanged.notify_all();
     if (realMs) {
-        hub.changed.wait_for(lock, std::chrono::milliseconds(*realMs));
+        waiter.wake.wait_for(lock, std::chrono::milliseconds(*realMs));
     } else {
-        hub.changed.wait(lock);
+        waiter.wake.wait(lock);
     }
     --hub.blocked;
 }
 
+void WaitHub::Wake(KernelObject& object) {
+    for (HubWaiter* waiter : object.m_waiters) waiter->wake.notify_one();
+}
+
 void WaitHub::WakeAll() {
-    TheHub().changed.notify_all();
+    for (HubWaiter* waiter : TheHub().waiters) waiter->wake.notify_one();
 }
 
 bool WaitHub::WaitForBlocked(std::size_t count, std::uint32_t realTimeoutMs) {

@@ -7,10 +7,11 @@
 // reference to its object; an object may also be held by a running thread, a mapped view or a wait in
 // progress.
 //
-// Waits: the state of every waitable object of this process is guarded by one mutex (the hub); whoever
-// changes a state calls WaitHub::WakeAll, and every blocked wait looks again. Objects whose state other
-// processes can change (named events and mutexes, processes) cannot wake the hub, so waits on them also look
-// again every few ms.
+// Waits: the state of every waitable object of this process is guarded by one mutex (the hub). A blocked wait
+// is listed with each object it waits on; whoever changes an object's state wakes the waits listed with that
+// object (WaitHub::Wake), and only they look again, so a thread that waits on its own event sleeps through
+// every other thread's signals. Objects whose state other processes can change (named events and mutexes,
+// processes) cannot wake the hub, so waits on them also look again every few ms.
 #pragma once
 
 #include <condition_variable>
@@ -20,10 +21,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
 namespace sys::detail {
+
+struct HubWaiter;
 
 enum class ObjectKind : std::uint32_t {
     Event = 1,
@@ -61,8 +65,10 @@ public:
 private:
     friend std::shared_ptr<KernelObject> OpenNamedObject(
         const std::string&, ObjectKind, const std::function<std::shared_ptr<KernelObject>()>&, bool*);
+    friend class WaitHub;
     const ObjectKind m_kind;
     std::string m_sharedName;
+    std::vector<HubWaiter*> m_waiters;  // the waits blocked on this object; under the hub's lock
 };
 
 // A new handle to the object (never null for a non-null object).
@@ -91,12 +97,34 @@ std::shared_ptr<KernelObject> OpenNamedObject(const std::string& sharedName, Obj
                                               const std::function<std::shared_ptr<KernelObject>()>& make,
                                               bool* existed);
 
+// One wait in progress: the thread sleeps on its own condition.
+struct HubWaiter {
+    std::condition_variable wake;
+    std::vector<KernelObject*> objects;
+};
+
 class WaitHub {
 public:
     static std::unique_lock<std::mutex> Lock();
-    // Blocks with the hub locked until some state changes, or for at most realMs of real time when given.
-    static void Block(std::unique_lock<std::mutex>& lock, std::optional<std::uint64_t> realMs);
-    // Tells every blocked wait to look again; call after changing a state under the lock.
+    // Lists waiter with each of objects (and with the hub, for WakeAll) until the returned guard goes; the
+    // hub is locked throughout.
+    class Listing {
+    public:
+        Listing(HubWaiter& waiter, const std::vector<KernelObject*>& objects);
+        ~Listing();
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
+
+    private:
+        HubWaiter& m_waiter;
+    };
+    // Blocks with the hub locked until a state of one of the waiter's objects changes or the clock moves, or
+    // for at most realMs of real time when given.
+    static void Block(std::unique_lock<std::mutex>& lock, HubWaiter& waiter,
+                      std::optional<std::uint64_t> realMs);
+    // Tells the waits on object to look again; call with the hub locked, after changing its state.
+    static void Wake(KernelObject& object);
+    // Tells every blocked wait to look again (the clock moved); call with the hub locked.
     static void WakeAll();
     // Blocks until at least count threads are blocked in Block, or realTimeoutMs has passed; true when they
     // are.

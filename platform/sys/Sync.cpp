@@ -16,6 +16,7 @@
 #include "platform/sys/OsHandles.h"
 #include "platform/sys/Thread.h"
 
+using sys::detail::HubWaiter;
 using sys::detail::InsertHandle;
 using sys::detail::KernelObject;
 using sys::detail::MappedRegion;
@@ -176,12 +177,12 @@ void OwnedMutexes::AbandonAll() {
         for (const std::weak_ptr<MutexObject>& weak : m_mutexes) {
             if (std::shared_ptr<MutexObject> mutex = weak.lock()) {
                 mutex->Abandon(tid);
+                WaitHub::Wake(*mutex);
                 owned.push_back(std::move(mutex));
             }
         }
         m_mutexes.clear();
     }
-    WaitHub::WakeAll();
 }
 
 // Opens or creates a named event or mutex: the object over the small state that lies in shared memory.
@@ -222,11 +223,9 @@ HANDLE InsertNamedHandle(std::shared_ptr<KernelObject> object, bool existed) {
 BOOL SetEventState(HANDLE handle, bool signalled) {
     std::shared_ptr<EventObject> event = ObjectFromHandle<EventObject>(handle, ObjectKind::Event);
     if (!event) return FALSE;
-    {
-        auto lock = WaitHub::Lock();
-        event->SetSignalled(signalled);
-    }
-    if (signalled) WaitHub::WakeAll();
+    auto lock = WaitHub::Lock();
+    event->SetSignalled(signalled);
+    if (signalled) WaitHub::Wake(*event);
     return TRUE;
 }
 
@@ -286,6 +285,12 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
     const std::uint64_t deadline = timed ? sys::Clock::NowMs() + milliseconds : 0;
 
     auto lock = WaitHub::Lock();
+    if (std::optional<DWORD> result = TrySatisfy(objects, waitAll, tid)) return *result;
+    HubWaiter waiter;
+    std::vector<KernelObject*> listed;
+    listed.reserve(objects.size());
+    for (const auto& object : objects) listed.push_back(object.get());
+    const WaitHub::Listing listing(waiter, listed);
     for (;;) {
         if (std::optional<DWORD> result = TrySatisfy(objects, waitAll, tid)) return *result;
         std::optional<std::uint64_t> realMs;
@@ -296,7 +301,7 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
             // A driven clock moves only by Advance, which wakes the hub; a real one needs a timed sleep.
             if (!sys::Clock::IsDriven()) realMs = std::min(realMs.value_or(deadline - now), deadline - now);
         }
-        WaitHub::Block(lock, realMs);
+        WaitHub::Block(lock, waiter, realMs);
     }
 }
 
@@ -378,12 +383,12 @@ BOOL ReleaseMutex(HANDLE handle) {
     {
         auto lock = WaitHub::Lock();
         released = mutex->Release(GetCurrentThreadId());
+        if (released) WaitHub::Wake(*mutex);
     }
     if (!released) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
-    WaitHub::WakeAll();
     return TRUE;
 }
 

@@ -73,8 +73,8 @@ void* ThreadMain(void* argument) {
         auto lock = WaitHub::Lock();
         object->m_exitCode = exitCode;
         object->m_ended = true;
+        WaitHub::Wake(*object);
     }
-    WaitHub::WakeAll();
     return nullptr;
 }
 
@@ -132,5 +132,7 @@ BOOL SetThreadPriority(HANDLE thread, int) {
 }
 
 namespace sys {
-void SetThreadEndHook(ThreadEndHook hook) { g_threadEndHook.store(hook); }
+void SetThreadEndHook(ThreadEndHook hook) {
+    g_threadEndHook.store(hook);
+}
 }  // namespace sys

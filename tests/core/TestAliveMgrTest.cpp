@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/BasePlatform/ThreadMgr.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int kBlock = 1000;  // the handler of this code waits until the test opens the gate
 constexpr std::int64_t kDrivenStartMs = 1'700'000'000'000;
+constexpr DWORD kDrivenTickStart = 1000;  // the tick count the driven clock starts from
 
 using testing_support::TestEvent;
 
@@ -68,7 +72,7 @@ private:
 class TestAliveMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sys::Clock::SetDriven(kDrivenStartMs);
+        sys::Clock::SetDriven(kDrivenStartMs, kDrivenTickStart);
         CLogger::Instance()->SetSinks(LOG_SINK_FILE);
     }
     void TearDown() override { sys::Clock::SetReal(); }
@@ -131,6 +135,41 @@ TEST_F(TestAliveMgrTest, HeartbeatEventIsSetOnceMoreThanASecondHasPassed) {
     mgr.Stop();
     // An exempt manager is never put under probe.
     EXPECT_EQ(CountInLog("] RegisteMgr."), 0);
+}
+
+TEST_F(TestAliveMgrTest, BetweenItsMomentsTheWatchdogSleeps) {
+    WorkerMgr mgr;
+    ASSERT_NE(mgr.Create(THREAD_NO_WATCHDOG), 0);
+    Step(1);
+    const HANDLE beat = OpenEvent(SYNCHRONIZE, FALSE, CTestAliveMgr::HeartbeatEventName());
+    ASSERT_NE(beat, nullptr);
+    const std::uint64_t passes = Watchdog()->IdlePassCount();
+
+    // Up to the heartbeat's moment time moves 10 ms at a time. Nothing can be waited on here: the pause after
+    // each step gives a watchdog that wakes to look the time to run its pass, which would count.
+    while (GetTickCount() - kDrivenTickStart < 1000) {
+        sys::Clock::Advance(std::min<DWORD>(10, 1000 - (GetTickCount() - kDrivenTickStart)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(WaitForSingleObject(beat, 0), WAIT_TIMEOUT);
+    sys::Clock::Advance(1);
+    Watchdog()->WaitForIdlePass(GetTickCount());
+    EXPECT_EQ(WaitForSingleObject(beat, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(Watchdog()->IdlePassCount(), passes + 1) << "one pass, at the heartbeat";
+    CloseHandle(beat);
+    mgr.Stop();
+}
+
+TEST_F(TestAliveMgrTest, TimerArmedWhileTheWatchdogSleepsFiresAtItsOwnMoment) {
+    WorkerMgr mgr;
+    ASSERT_NE(mgr.Create(THREAD_NO_WATCHDOG), 0);
+    Step(1);  // the watchdog sleeps now until its heartbeat, about a second away
+    mgr.SetTimer(3, 50);
+    // No command wakes the watchdog: only the arming and the time.
+    sys::Clock::Advance(51);
+    mgr.timerFired.Wait();
+    EXPECT_EQ(mgr.Timers(), std::vector<UINT>{3});
+    mgr.Stop();
 }
 
 TEST_F(TestAliveMgrTest, TimerFiresEachTimeMoreThanItsElapseHasPassed) {

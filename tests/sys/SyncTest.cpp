@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,6 +146,38 @@ TEST(WaitTest, SetEventFromAnotherThreadEndsAnInfiniteWait) {
     });
     EXPECT_EQ(WaitForSingleObject(event.get(), INFINITE), WAIT_OBJECT_0);
     setter.join();
+}
+
+// The times the thread has gone to sleep, from the kernel's count.
+long VoluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+TEST(WaitTest, AWaitSleepsThroughTheSignalsOfObjectsItDoesNotWaitOn) {
+    ScopedHandle mine(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+    ScopedHandle other(CreateEvent(nullptr, FALSE, FALSE, nullptr));
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        EXPECT_EQ(WaitForSingleObject(mine.get(), INFINITE), WAIT_OBJECT_0);
+    });
+    ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, kBlockTimeoutMs));
+    const long before = VoluntarySwitches(tid.load());
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(SetEvent(other.get()));
+        // Nothing to wait for here: the pause gives a waiter that was wrongly woken the time to run and go
+        // back to sleep, which the kernel counts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const long after = VoluntarySwitches(tid.load());
+    SetEvent(mine.get());
+    waiter.join();
+    ASSERT_GE(before, 0);
+    EXPECT_LT(after - before, 10) << "the waiter woke for another event's signals";
 }
 
 TEST(WaitTest, RealTimeOutEndsTheWaitAfterItsTime) {
