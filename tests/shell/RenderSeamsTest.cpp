@@ -6,6 +6,7 @@
 // lyrics; and "save and publish" without a login keeps the recording for upload and opens the login.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -141,15 +142,23 @@ TEST_F(RenderSeamsTest, TheHostPipButtonGivesTheModuleItsInsetAndThePanelDrawsIt
         COLORREF expected;
     };
     // The preview starts with the small inset: columns 300 to 480 and rows 1 to 136 from the bottom. The
-    // module's own default place would end at column 450 and begin at row 22.
+    // module's own default place would end at column 450 and begin at row 22. The program folder's mask
+    // rounds the inset's edges off, so the probes inside keep away from them.
     const Probe probes[] = {
-        {"inside, where the module's default is not", 470, 10, green},
+        {"inside, where the module's default is not", 465, 15, green},
         {"inside", 350, 100, green},
         {"left of the inset", 250, 100, blue},
         {"above the inset", 350, 200, blue},
         {"the bottom row under it", 350, 0, blue},
     };
-    for (const Probe& p : probes) EXPECT_EQ(At(composed, p.x, p.row), p.expected) << p.where;
+    // A JPEG mask is white only nearly.
+    const auto near = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
+               std::abs(GetBValue(a) - GetBValue(b)) <= 8;
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(near(At(composed, p.x, p.row), p.expected))
+            << p.where << ": " << std::hex << At(composed, p.x, p.row);
 
     VideoFrameRef frame = PlainFrame(0, 0, 0);
     FrameNeighbours::RenderPanel().DrawHostPipBorder(frame, W, H);
