@@ -326,6 +326,7 @@ void CImgThreadMgr::ReloadFlash(const CString& path) {
         EffectNeighbours::Shell().ReuseFlarix(player, path, m_outputWidth, m_outputHeight);
     } else {
         RecreateFlash(m_outputWidth, m_outputHeight, 1);
+        if (!IsFlash()) LOG_AT(LOG_ERROR, "Flash animation <%s> cannot be played.", path.ToUtf8().c_str());
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // Lays the host picture-in-picture rectangle out for a new output size (the host double-frame module
     // was re-initialised).
     virtual void LayoutHostPip(int /*width*/, int /*height*/) {}
+    // Draws the host picture-in-picture's border into the composed frame (width x height, the frame's own
+    // row order), where the preview shows the inset.
+    virtual void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) = 0;
 };
 
 // The effect panels' background-capture window, the online login (membership flag, login state) and the

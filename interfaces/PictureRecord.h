@@ -13,6 +13,9 @@ namespace modules {
 // WM_USER + 32.
 constexpr UINT WM_USER_ADD_PICTURE = 0x0400 + 32;
 constexpr int kRecordTextUnits = 260;
+// The slide-show panel's picture list: a list view whose rows carry their picture's record as item data. The
+// module owns the records; they last until the list is filled again (UI thread).
+constexpr int kPictureListId = 1003;
 
 struct PictureRecord {
     char16_t path[kRecordTextUnits];

@@ -10,6 +10,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "interfaces/PictureRecord.h"
+#include "platform/controls/ListView.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -20,7 +21,6 @@
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "skin/SkinListCtrl.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
 
@@ -181,9 +181,14 @@ void CPhotoDlg::OnSave() {
         fs::remove(fs::path(thumb.ToUtf8()), error);
     }
     IRecordingNeighbours& rec = RecordingNeighbours::Get();
-    if (CSkinListCtrl* list = rec.GetPictureList()) {
-        for (int i = 0; i < list->GetItemCount(); ++i) {
-            auto* item = static_cast<modules::PictureRecord*>(list->GetItemData(i));
+    if (HWND list = rec.GetPictureList()) {
+        const int count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            LVITEM row{};
+            row.mask = LVIF_PARAM;
+            row.iItem = i;
+            if (::SendMessage(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row)) == 0) continue;
+            auto* item = reinterpret_cast<modules::PictureRecord*>(row.lParam);
             if (item != nullptr && RecordText(item->thumbPath).CompareNoCase(thumb) == 0) {
                 item->state = 2;
                 break;

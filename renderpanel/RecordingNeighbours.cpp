@@ -1,7 +1,9 @@
 #include "renderpanel/RecordingNeighbours.h"
 
 #include "core/UserSettings.h"
+#include "interfaces/PictureRecord.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "video/FrameOutput.h"
@@ -42,6 +44,11 @@ HWND IRecordingNeighbours::GetMediaPlayerPanel() {
 
 HWND IRecordingNeighbours::GetSlideShowPanel() {
     return CMySourceLanternDll::Exists() ? CMySourceLanternDll::Instance()->GetPanel() : nullptr;
+}
+
+HWND IRecordingNeighbours::GetPictureList() {
+    const HWND panel = GetSlideShowPanel();
+    return panel != nullptr ? ::GetDlgItem(panel, modules::kPictureListId) : nullptr;
 }
 
 IRecordingNeighbours& RecordingNeighbours::Get() {

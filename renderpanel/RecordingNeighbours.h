@@ -10,8 +10,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-class CSkinListCtrl;
-
 class IRecordingNeighbours {
 public:
     virtual ~IRecordingNeighbours() = default;
@@ -34,10 +32,12 @@ public:
     virtual void UploadRecording(const CString& path);
 
     // The media-player source's panel (lists a new video, WM_USER_ADD_VIDEO) and the slide-show source's
-    // panel with its picture list (WM_USER_ADD_PICTURE); null when the module or its panel is absent.
+    // panel (WM_USER_ADD_PICTURE) with its picture list, a list view whose rows carry their pictures' records
+    // as item data; null when the module or its panel is absent. The default list is the one inside the
+    // slide-show panel.
     virtual HWND GetMediaPlayerPanel();
     virtual HWND GetSlideShowPanel();
-    virtual CSkinListCtrl* GetPictureList() { return nullptr; }
+    virtual HWND GetPictureList();
 };
 
 // The installed implementation (never null: the defaults above until one is installed). Installing null

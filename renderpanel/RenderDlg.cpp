@@ -690,6 +690,7 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return 0;
     }
+    n.DisableAd();
     n.RemoveAdEffect();
     if (!n.CaptureModuleExists()) n.CreateCaptureModule();
     screenCaptureActive.store(1);
@@ -750,6 +751,7 @@ void CRenderDlg::OnBtnVscap() {
         SetButtonState(ID_BT_VSCAP, 0);
         return;
     }
+    n.DisableAd();
     n.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAP) == 1) {
         SetCaptureButtons(1, 0);
@@ -770,6 +772,7 @@ void CRenderDlg::OnBtnVscapFast() {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return;
     }
+    n.DisableAd();
     n.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
         screenCaptureActive.store(0);

@@ -119,6 +119,9 @@ public:
     bool IsOutputMirrored() override;
     HWND GetRenderPanelWnd() override { return m_hWnd; }
     void SetCaptureButtons(int record, int fast) override;
+    void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) override {
+        m_preview.DrawRegionRect(frame, width, height);
+    }
 
     int GetPlayState() const { return m_playerState; }
     CStaticEx& Preview() { return m_preview; }

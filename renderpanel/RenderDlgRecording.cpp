@@ -54,6 +54,7 @@ void CRenderDlg::OnBtnRecord() {
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
+    n.DisableAd();
     n.RemoveAdEffect();
     if (rec.IsMixerPageShown()) {
         if (n.ShowMessageBox(kMixerOpenQuestion, LoadResString(638), kYesNoQuestion) != kAnswerYes) {
@@ -267,7 +268,9 @@ LRESULT CRenderDlg::RunRecordPrompt(WPARAM, LPARAM) {
 // ------------------------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnGrabFrame() {
-    RenderNeighbours::Get().RemoveAdEffect();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    n.DisableAd();
+    n.RemoveAdEffect();
     RecordingNeighbours::Get().RequestPhoto();
 }
 

@@ -24,3 +24,12 @@ bool CShellRecordingNeighbours::IsMixerPageShown() {
 void CShellRecordingNeighbours::CloseSettingsWindow() {
     m_shell.DestroySettingsDialog();
 }
+
+void CShellRecordingNeighbours::SetPendingUpload(const CString& path) {
+    m_main.SetPendingUpload(path);
+}
+
+void CShellRecordingNeighbours::ClickLoginLabel() {
+    const HWND label = m_main.GetLoginLabel().m_hWnd;
+    if (label != nullptr && ::IsWindow(label)) (void)::SendMessage(label, WM_LBUTTONUP, 0, 0);
+}

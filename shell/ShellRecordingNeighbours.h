@@ -1,9 +1,9 @@
 // CShellRecordingNeighbours: what the render panel's recording, its after-recording prompt and the photo
 // dialog ask of the windows around them, answered by the main window, which installs it
 // (RecordingNeighbours::Install) while it lives. The recordings tab goes through the tab bar window to the
-// right-hand panel's media-file page; the mixer page and its closing are the settings window's. The source
-// modules' panels, the login state, the pending upload and the login label keep their defaults until those
-// parts are built. UI thread.
+// right-hand panel's media-file page; the mixer page and its closing are the settings window's; the pending
+// upload and the login label are the main window's. The source modules' panels, their picture list and the
+// login state keep their defaults. UI thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -24,6 +24,10 @@ public:
     // The settings window is there, visible and on its audio page.
     bool IsMixerPageShown() override;
     void CloseSettingsWindow() override;
+    // "Save and publish" without a login: the main window keeps the recording's path and its login label is
+    // clicked, which opens the login; a login that succeeds then answers the upload.
+    void SetPendingUpload(const CString& path) override;
+    void ClickLoginLabel() override;
 
 private:
     CVexaDlg& m_main;

@@ -5,6 +5,7 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
+#include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
@@ -16,6 +17,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/SongFeeds.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
@@ -23,6 +25,7 @@
 #include "shell/VexaDlg.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
+#include "webpages/KtvListDlg.h"
 
 CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
@@ -124,6 +127,38 @@ void CShellRenderNeighbours::OnFrameTimer(HWND panel) {
 
 bool CShellRenderNeighbours::HostFrameExists() {
     return CMyHostDoubleFrameDll::Exists() != 0;
+}
+
+void CShellRenderNeighbours::SetHostPipRect(const RECT& rect) {
+    // The rectangle's fields in memory order are the module's left, bottom distance, right and top
+    // distance: the render panel keeps it counted from the frame's bottom edge.
+    if (CMyHostDoubleFrameDll::Exists())
+        CMyHostDoubleFrameDll::Instance()->SetRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+bool CShellRenderNeighbours::KtvListExists() {
+    return LiveWindow<CKtvListDlg>() != nullptr;
+}
+
+void CShellRenderNeighbours::KtvListNavigate(const CString& url) {
+    if (CKtvListDlg* page = LiveWindow<CKtvListDlg>()) (void)page->Navigate(url);
+}
+
+bool CShellRenderNeighbours::TextEffectPanelExists() {
+    return CTextEffectDlg::Exists();
+}
+
+void CShellRenderNeighbours::OnTextMoved(const RECT& rect) {
+    if (CTextEffectDlg::Exists())
+        CTextEffectDlg::Instance(nullptr)->OnTextMoved(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CShellRenderNeighbours::DisableAd() {
+    m_main.SetAdEffectDisabled(1);
+}
+
+void CShellRenderNeighbours::SetLyricsHidden(bool hidden) {
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetCloseRequest(hidden);
 }
 
 bool CShellRenderNeighbours::CaptureModuleExists() {

@@ -71,8 +71,21 @@ public:
     void ShowMicTip() override;
     CString GetDownloadDecoderUrl() override;
     void OnFrameTimer(HWND panel) override;
-    // The host double-frame module's wrapper.
+    // The host double-frame module's wrapper, and its inset rectangle (memory rows, bottom-up) handed to the
+    // module while it is loaded.
     bool HostFrameExists() override;
+    void SetHostPipRect(const RECT& rect) override;
+    // The tab bar's song-library page, which an advertisement of link kind 1 sends to its address.
+    bool KtvListExists() override;
+    void KtvListNavigate(const CString& url) override;
+    // The text-effect page, told where the text band was dragged in the preview.
+    bool TextEffectPanelExists() override;
+    void OnTextMoved(const RECT& rect) override;
+    // A photo, the camera or a capture switches the main window's advertisement off for the run.
+    void DisableAd() override;
+    // The lyric button's close of the desktop lyrics: the right-hand panel's lyric feed closes them on its
+    // next tick (and stops asking while the flag is set).
+    void SetLyricsHidden(bool hidden) override;
     // The screen-capture module's wrapper (made on request, released with the panel) and its exports, each
     // called only when the module has it.
     bool CaptureModuleExists() override;

@@ -155,6 +155,9 @@ public:
     const CString& GetLibraryAddress() const { return m_libraryAddress; }
     int GetUsageMark(int index) const { return index >= 0 && index < 20 ? m_usageMarks[index] : 0; }
     CStaticLogin& GetLoginLabel() { return m_loginLabel; }
+    // The recording to upload once a login succeeds (emptied when the login window closes without one).
+    void SetPendingUpload(const CString& path) { m_pendingUpload = path; }
+    const CString& GetPendingUpload() const { return m_pendingUpload; }
     const AdRecord* GetAdRecord() const { return m_adRecord.get(); }
     bool IsSignShowOn() const { return m_signShowOn; }
     const CString& GetSignShowAddress() const { return m_signShowAddress; }

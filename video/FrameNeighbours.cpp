@@ -67,8 +67,14 @@ private:
     CString m_decoderUrl;
 };
 
+// No render panel: no preview shows an inset, so no border is drawn.
+class CNoRenderPanel final : public IFrameRenderPanel {
+public:
+    void DrawHostPipBorder(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
+};
+
 CLoggingShell g_nullShell;
-IFrameRenderPanel g_nullRenderPanel;
+CNoRenderPanel g_nullRenderPanel;
 CConfiguredPanels g_nullPanels;
 IFrameRecorder g_nullRecorder;
 IFramePasses g_nullPasses;

@@ -341,6 +341,7 @@ void CFrameOutput::RunTick() {
             if (passes.HostFrameCompose(m_sourceBuffer.data(), m_secondBuffer.data(), w, h,
                                         m_tickFlags.hostPipSwapped)) {
                 frame->SetData(m_sourceBuffer.data());
+                FrameNeighbours::RenderPanel().DrawHostPipBorder(*tickRef, w, h);
                 passes.TextAndOverlays(*tickRef);
             }
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -43,7 +44,7 @@ constexpr int kThumbHeight = 90;
 constexpr char kThumbFolder[] = "PicThumb";
 constexpr int kAddButtonId = 1001;
 constexpr int kStartButtonId = 1002;
-constexpr int kListId = 1003;
+constexpr int kListId = modules::kPictureListId;
 constexpr wchar_t kPictureFilter[] = L"图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga||";
 
 bool IsPictureName(const fs::path& path) {
@@ -77,6 +78,29 @@ bool WriteThumbnail(const std::string& source, const std::string& target) {
     fs::create_directories(fs::path(target).parent_path(), error);
     const auto view = image::ImageView::Bgr24BottomUp(thumb.data(), kThumbWidth, kThumbHeight);
     return static_cast<bool>(image::SaveJpeg(target, view, 90));
+}
+
+void CopyRecordText(char16_t* field, const std::wstring& text) {
+    const std::u16string utf16 = text::WideToUtf16(text);
+    const std::size_t length = std::min<std::size_t>(utf16.size(), modules::kRecordTextUnits - 1);
+    std::copy_n(utf16.begin(), length, field);
+    field[length] = 0;
+}
+
+// The record a listed picture carries: its path, its name without the extension, and its thumbnail in the
+// folder's "PicThumb"; state 1 once that thumbnail exists, else 0.
+std::unique_ptr<modules::PictureRecord> MakeRecord(const std::wstring& wide) {
+    auto record = std::make_unique<modules::PictureRecord>();
+    const fs::path path(text::WideToUtf8(wide));
+    const fs::path thumb = path.parent_path() / kThumbFolder / path.filename().replace_extension(".jpg");
+    CopyRecordText(record->path, wide);
+    CopyRecordText(record->title, text::Utf8ToWide(path.stem().string()));
+    CopyRecordText(record->thumbPath, text::Utf8ToWide(thumb.string()));
+    record->value = 5;
+    record->category = 1000;
+    std::error_code error;
+    record->state = fs::exists(thumb, error) ? 1 : 0;
+    return record;
 }
 
 std::string RecordText(const char16_t* text) {
@@ -147,6 +171,8 @@ private:
     HWND m_addButton = nullptr;
     HWND m_startButton = nullptr;
     HWND m_list = nullptr;
+    // The records the list's rows carry as item data (UI thread).
+    std::vector<std::unique_ptr<modules::PictureRecord>> m_records;
     bool m_updateThumbs = false;
     std::vector<std::string> m_pictures;
     std::size_t m_index = 0;
@@ -305,9 +331,17 @@ void CSlideShowSource::FillList() {
         paths = m_shownRow == 0 ? m_chosen : ListPictures(m_folder);
     }
     modules::ClearFileRows(m_list);
+    m_records.clear();
     for (const std::string& path : paths) {
         const std::wstring wide = text::Utf8ToWide(path);
-        (void)modules::AddFileRow(m_list, modules::FileNameOf(wide), wide);
+        const int row = modules::AddFileRow(m_list, modules::FileNameOf(wide), wide);
+        if (row < 0) continue;
+        m_records.push_back(MakeRecord(wide));
+        LVITEM item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        item.lParam = reinterpret_cast<LPARAM>(m_records.back().get());
+        SendMessage(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
     if (HWND panel = GetPanelWindow()) InvalidateRect(panel, nullptr, TRUE);
 }

@@ -39,6 +39,7 @@ using testing_support::RecordingMedia;
 class RecordingRenderPanel : public IFrameRenderPanel {
 public:
     void LayoutHostPip(int width, int height) override { layouts.push_back({width, height}); }
+    void DrawHostPipBorder(VideoFrameRef&, int, int) override {}
     std::vector<std::pair<int, int>> layouts;
 };
 

@@ -1,7 +1,8 @@
 // Keeping what the camera shows: the photo button and the photo dialog's save button put a JPEG of the
 // frame into the user's pictures folder; the record button, pressed again some seconds later while a song
 // plays, leaves a video in the user's videos folder whose picture and sound last as long as the recording
-// did, with its thumbnail beside it, named as the user typed in the prompt after the recording.
+// did, with its thumbnail beside it, named as the user typed in the prompt after the recording; publishing it
+// without a login opens the login.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,13 +132,16 @@ TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAn
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GT(ToneLevel(heard, kTone), 0.02) << "the song stopped while recording";
 
-    // The prompt after the recording: the user names the recording and saves it.
+    // The prompt after the recording: the user names the recording and saves it to publish it. Nobody is
+    // logged in, so the login opens.
     const std::optional<ShownWindow> prompt = studio.User().WaitForTitle("提示");
     ASSERT_TRUE(prompt) << "no prompt after the recording";
     SaveShot(studio.User().SettledShot(), "record-prompt");
     studio.User().Type("first take");
-    studio.User().Click(prompt->x + 109, prompt->y + 135);
-    EXPECT_TRUE(studio.User().WaitUntilHidden(prompt->id)) << "the prompt stays after save";
+    studio.User().Click(prompt->x + 249, prompt->y + 135);
+    EXPECT_TRUE(studio.User().WaitUntilHidden(prompt->id)) << "the prompt stays after save and publish";
+    const std::optional<ShownWindow> login = studio.User().WaitForTitle("登录");
+    EXPECT_TRUE(login) << "no login after save and publish without a login";
     SaveShot(studio.User().SettledShot(), "recording-saved");
 
     const fs::path video = studio.Home() / "Videos" / "first take.wmv";

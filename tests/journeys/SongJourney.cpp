@@ -136,6 +136,10 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     EXPECT_TRUE(desk) << "no desktop-lyrics window";
     if (desk) {
         EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";
+        // The lyric button, pressed while they are shown, puts them away.
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
+        EXPECT_TRUE(studio.User().WaitUntilHidden(desk->id)) << "the lyric button leaves the desktop lyrics";
+        SaveShot(studio.User().SettledShot(), "desktop-lyrics-closed");
     }
     studio.ExpectCleanStop();
 }

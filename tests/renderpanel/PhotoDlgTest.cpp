@@ -14,7 +14,6 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/PhotoDlg.h"
-#include "skin/SkinListCtrl.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 #include "video/FramePost.h"
 
@@ -228,7 +227,7 @@ TEST_F(PhotoDlgTest, TheSlideShowPanelGetsThePictureRecordAndAListedEntryIsMarke
     m_slideShow = MakeSlideShowPanel();
     m_spy.slideShowPanel = m_slideShow;
     // The panel's list already shows a picture of that thumbnail (named in other case).
-    CSkinListCtrl list;
+    CListCtrl list;
     ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), CWnd::FromHandle(m_main), 4242));
     list.InsertColumn(0, L"", LVCFMT_LEFT, 100);
     modules::PictureRecord other{}, listed{};
@@ -237,9 +236,9 @@ TEST_F(PhotoDlgTest, TheSlideShowPanelGetsThePictureRecordAndAListedEntryIsMarke
         listed.thumbPath[i] = static_cast<char16_t>(listedThumb[i]);
     ASSERT_EQ(list.InsertItem(0, L"other"), 0);
     ASSERT_EQ(list.InsertItem(1, L"listed"), 1);
-    ASSERT_TRUE(list.SetItemData(0, &other));
-    ASSERT_TRUE(list.SetItemData(1, &listed));
-    m_spy.pictureList = &list;
+    ASSERT_TRUE(list.SetItemData(0, reinterpret_cast<DWORD_PTR>(&other)));
+    ASSERT_TRUE(list.SetItemData(1, reinterpret_cast<DWORD_PTR>(&listed)));
+    m_spy.pictureList = list.m_hWnd;
 
     const Outcome outcome = Save(L"dawn");
     EXPECT_FALSE(outcome.stayedOpen);

@@ -70,7 +70,7 @@ struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
     void ClickLoginLabel() override { ++loginClicks; }
     HWND GetMediaPlayerPanel() override { return mediaPanel; }
     HWND GetSlideShowPanel() override { return slideShowPanel; }
-    CSkinListCtrl* GetPictureList() override { return pictureList; }
+    HWND GetPictureList() override { return pictureList; }
 
     HWND mainWnd = nullptr;
     bool rightPanel = true;
@@ -89,7 +89,7 @@ struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
     int loginClicks = 0;
     HWND mediaPanel = nullptr;
     HWND slideShowPanel = nullptr;
-    CSkinListCtrl* pictureList = nullptr;
+    HWND pictureList = nullptr;
 };
 
 class FakeBase final : public IPartBase {

@@ -204,6 +204,18 @@ TEST_F(EffectPassesTest, CameraOnlyModulesLeaveOtherSourcesAlone) {
     s.SetEnableMirror(0);
 }
 
+// The render panel's part of the tick: it is handed the composed picture to draw the inset's border on.
+class BorderPanel final : public IFrameRenderPanel {
+public:
+    void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) override {
+        if (width != W || height != H || frame.IsEmpty() || frame->GetData() == nullptr) return;
+        ++calls;
+        BYTE* p = frame->GetData();
+        p[0] = p[1] = p[2] = 235;
+    }
+    int calls = 0;
+};
+
 TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFrameModule) {
     m_loop.ShowCameraPage(true);
     // The inset source (the still picture's slot) shows green; the still-image module that fills the slot
@@ -215,11 +227,17 @@ TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFra
     (void)still->PutFrame(W, H, green.data(), int(green.size()));
     ASSERT_EQ(CMyHostDoubleFrameDll::Instance()->IsLoaded(), 1);
     CMyHostDoubleFrameDll::Instance()->SetRect(300, 20, 450, 130);
+    BorderPanel panel;
+    FrameNeighbours::Install(&panel);
     hostPipActive = 1;
     const Frame f(Run(2));
+    FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
     EXPECT_TRUE(Near(Pixel(f, W, 375, 75), kGreen, 0)) << "inside the inset";
     EXPECT_TRUE(Near(Pixel(f, W, 5, 5), kBlue, 0)) << "the camera around it";
     EXPECT_TRUE(Near(Pixel(f, W, W / 2, H / 2), kRed, 0));
+    EXPECT_EQ(panel.calls, 2) << "once a tick";
+    EXPECT_TRUE(Near(Bgr{f[0], f[1], f[2]}, Bgr{235, 235, 235}, 0))
+        << "the border lands in the picture that goes out";
     hostPipActive = 0;
 }
 

@@ -33,6 +33,7 @@ constexpr int kLength = 480 * 360 * 3;
 class MirroringPanel : public IFrameRenderPanel {
 public:
     bool IsOutputMirrored() override { return true; }
+    void DrawHostPipBorder(VideoFrameRef&, int, int) override {}
 };
 
 class FrameOutputTest : public UiTest {

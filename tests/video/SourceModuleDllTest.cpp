@@ -59,6 +59,7 @@ class RecordingRenderPanel : public IFrameRenderPanel {
 public:
     HWND GetRenderPanelWnd() override { return renderPanel; }
     void SetCaptureButtons(int record, int fast) override { captureButtons.push_back({record, fast}); }
+    void DrawHostPipBorder(VideoFrameRef&, int, int) override {}
 
     HWND renderPanel = nullptr;
     std::vector<std::pair<int, int>> captureButtons;
