@@ -17,7 +17,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
-#include "rightpanel/SongFeeds.h"
+#include "karaoke/SongFeeds.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
