@@ -14,6 +14,7 @@
 #include "platform/ui/WindowState.h"
 #include "selfcheck/AutoCheckDlg.h"
 #include "skin/SkinButton.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/selfcheck/SelfCheckTestSupport.h"
@@ -54,7 +55,7 @@ void Render(ScriptedCheck& dlg, const std::string& name) {
     uitest::Pump();
     ::InvalidateRect(dlg.m_hWnd, nullptr, TRUE);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / name).string()));
 }
