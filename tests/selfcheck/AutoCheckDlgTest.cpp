@@ -132,7 +132,7 @@ protected:
 };
 
 TEST_F(AutoCheckDlgTest, WithEverythingPresentOnlyTheChecksRun) {
-    ScriptedCheck dlg([this](ScriptedCheck& d) {
+    ScriptedCheck dlg([](ScriptedCheck& d) {
         PumpUntil([&] { return d.Status(IDC_CHECK_OVERALL).GetText() == L"QOVI体检已完成"; });
         const std::pair<int, const wchar_t*> texts[] = {{IDC_CHECK_DECODER, L"检测到解码器已安装"},
                                                         {IDC_CHECK_FLASH, L"检测到Flash插件已安装"},
