@@ -62,6 +62,7 @@ public:
 
     // Creates the page's window as a child of parent.
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;

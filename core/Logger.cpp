@@ -99,7 +99,7 @@ void CLogger::WriteLine(DWORD level, const char* format, va_list args) {
     // Every prefix fits (the source name is at most 259 bytes), so snprintf never cuts here; the guard
     // against it is for the arithmetic, not for a case that happens.
     std::size_t used = 0;
-    auto append = [this, &used](int written) {
+    auto append = [&used](int written) {
         if (written > 0) used = std::min(used + static_cast<std::size_t>(written), kLineTextMax);
     };
     if (m_prefixes & LOG_PREFIX_TIME) {

@@ -78,6 +78,7 @@ public:
     // extension block. 1 when the blocks were written; 0 when only the header was (blocks not loaded) or on
     // failure. A package opened with OpenRead is reopened for writing here.
     [[nodiscard]] BOOL Write();
+    using CFile::Write;
     // Creates or truncates the file for reading and writing.
     [[nodiscard]] BOOL OpenWrite(LPCWSTR path);
     // Lengthens the file to 368 + n when shorter, writes the header at 0 and, when data is given, n bytes at

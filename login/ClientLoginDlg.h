@@ -57,6 +57,7 @@ public:
     ~CClientLoginDlg() override;
 
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     CString GetSkinFile() override;
     void SetLanguageTexts() override;
     BOOL OnInitDialog() override;
@@ -128,7 +129,6 @@ private:
     COLORREF m_passwordColor = RGB(0, 0, 0);
     bool m_loadingArmed = false;
     bool m_passwordFocused = false;
-    bool m_passwordEdited = false;
     bool m_filling = false;  // the boxes are being filled by the dialog, not typed
     COLORREF m_surfaceColor = RGB(255, 255, 255);
     CBrush m_surfaceBrush;

@@ -21,6 +21,7 @@ public:
     // What the worker needs; set before Create.
     void SetSwitch(std::shared_ptr<IAccountSwitchHost> host, const CString& account);
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     // Waits up to kAccountSwitchWaitMs for the worker; one still running then is left to end by itself (it
     // holds its own share of the switch), since a thread cannot be ended safely from outside.
     BOOL DestroyWindow() override;

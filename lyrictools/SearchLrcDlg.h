@@ -92,6 +92,7 @@ class CSearchLrcDlg : public CBmpBkDlg, public Singleton<CSearchLrcDlg> {
 
 public:
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -22,6 +22,7 @@ struct PageLayout {
 class CSettingsPage : public CBmpBkDlg {
 public:
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     // Stops GDI+ and forgets the fonts before the window goes.
     BOOL DestroyWindow() override;
 

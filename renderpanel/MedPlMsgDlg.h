@@ -35,7 +35,7 @@ protected:
 
 private:
     void OnDetails();
-    void OnClose();
+    void OnClose() override;
 
     CMyBitmap m_iconBitmap;
     CColorStatic m_methodText;

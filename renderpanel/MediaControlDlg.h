@@ -62,6 +62,7 @@ public:
     static bool IsBarMirrored();
 
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     BOOL DestroyWindow() override;
     CString GetSkinFile() override;
     void SetLanguageTexts() override;

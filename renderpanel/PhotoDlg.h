@@ -34,7 +34,7 @@ public:
     const CString& GetPhotoPath() const { return m_photoPath; }
     CStaticEx& PhotoView() { return m_photoView; }
     void OnSave();
-    void OnClose();
+    void OnClose() override;
 
 protected:
     static const CMessageTable& MessageTable();

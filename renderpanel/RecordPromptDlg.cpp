@@ -73,9 +73,8 @@ const CMessageTable& CRecordVideoPromptDlg::MessageTable() {
 
 CRecordVideoPromptDlg::CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
                                              const CString& defaultName, CString* recordPath, int iconType,
-                                             ULONGLONG fileSize, int flags)
+                                             ULONGLONG fileSize, int /*flags*/)
     : CBmpBkDlg(IDD_RECORD_PROMPT, parent),
-      m_flags(flags),
       m_iconType(iconType),
       m_caption(caption),
       m_message(message),

@@ -28,7 +28,7 @@ CString CheckMediaName(const CString& typed);
 class CRecordVideoPromptDlg : public CBmpBkDlg {
 public:
     // recordPath: the render panel's path of the recording, read and updated in place; it outlives the
-    // prompt.
+    // prompt. flags: kept for the callers; the prompt reads none.
     CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
                           const CString& defaultName, CString* recordPath, int iconType, ULONGLONG fileSize,
                           int flags);
@@ -63,7 +63,6 @@ private:
     void RefuseName();
     LRESULT OnAutoAnswer(WPARAM wParam, LPARAM lParam);
 
-    int m_flags;
     int m_iconType;
     CString m_caption;
     CString m_message;

@@ -111,6 +111,7 @@ public:
     enum { kStopped = 1, kPaused = 2, kPlaying = 3, kOpening = 6, kEnded = 13, kLengthKnown = 14 };
 
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
     BOOL DestroyWindow() override;
     CString GetSkinFile() override;
     void SetLanguageTexts() override;

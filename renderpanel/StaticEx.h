@@ -51,6 +51,7 @@ public:
     ~CStaticEx() override;
 
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    using CWnd::Create;
 
     void SetFullScreenEnabled(int enabled) { m_fullScreenEnabled = enabled; }
     bool AddItem(PreviewItem* item, const CString& key);

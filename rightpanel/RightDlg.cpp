@@ -163,7 +163,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_PANEL_UNUSED_100, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_ROWS_DRAGGED, &CRightDlg::OnSongRowsDragged)
             .Message(WM_USER_SONG_LIST_REFRESH, &CRightDlg::OnSongListRefresh)
-            .Message(WM_DROPFILES, &CRightDlg::OnDropFiles)
+            .Message(WM_DROPFILES, &CRightDlg::OnDropFilesMessage)
             .Message(WM_USER_EFFECT_DOWNLOAD, &CRightDlg::OnEffectDownload)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST, &CRightDlg::OnEffectDownloadStarted)
             .Message(WM_USER_EFFECT_DL_STATE_FIRST + 1, &CRightDlg::OnEffectDownloadProgress)

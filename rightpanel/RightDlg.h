@@ -406,7 +406,7 @@ private:
     LRESULT OnSongListRefresh(WPARAM, LPARAM);
     LRESULT OnPlaylistEdited(WPARAM, LPARAM);
     LRESULT OnSongRowsDragged(WPARAM, LPARAM);
-    LRESULT OnDropFiles(WPARAM, LPARAM);
+    LRESULT OnDropFilesMessage(WPARAM, LPARAM);
     void OnSongListClick(NMHDR* header, LRESULT* result);
     void OnSongListDblClk(NMHDR* header, LRESULT* result);
     void OnSongListReturn(NMHDR* header, LRESULT* result);

@@ -170,7 +170,7 @@ HANDLE CRightDlg::GetSongDownloadStopEvent() const {
     return m_songQueue ? m_songQueue->GetStopEvent() : nullptr;
 }
 
-LRESULT CRightDlg::OnDropFiles(WPARAM wParam, LPARAM) {
+LRESULT CRightDlg::OnDropFilesMessage(WPARAM wParam, LPARAM) {
     const auto drop = reinterpret_cast<HDROP>(wParam);
     std::vector<CString> paths;
     const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);

@@ -38,6 +38,7 @@ class CBaseSettingsDlg : public CBmpBkDlg, public Singleton<CBaseSettingsDlg> {
 public:
     // Creates the page's window as a child of parent.
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;

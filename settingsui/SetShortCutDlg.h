@@ -28,6 +28,7 @@ class CSetShortCutDlg : public CBmpBkDlg, public Singleton<CSetShortCutDlg> {
 public:
     // Creates the page's window as a child of parent.
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;

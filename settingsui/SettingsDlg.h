@@ -28,6 +28,7 @@ class CSettingsDlg : public CBmpBkDlg, public Singleton<CSettingsDlg> {
 public:
     // Creates the window from template 354 with parent (the desktop when null); hidden until shown.
     BOOL Create(CWnd* parent);
+    using CBmpBkDlg::Create;
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;

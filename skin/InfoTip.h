@@ -22,6 +22,7 @@ public:
 
     // FALSE without a parent; the tip can then never show.
     BOOL Create(CWnd* parent);
+    using CWnd::Create;
     CInfoTip& SetTextColor(COLORREF colour);
     // at: screen coordinates; null for the pointer's position.
     void Show(const CString& text, const CPoint* at = nullptr);

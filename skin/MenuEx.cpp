@@ -6,8 +6,8 @@
 #include "platform/mfc/CGdiObject.h"
 #include "platform/ui/Icons.h"
 
-CMenuEx::CMenuEx(int itemWidth, UINT itemHeight, int third)
-    : m_itemWidth(itemWidth), m_itemHeight(itemHeight), m_third(third) {}
+CMenuEx::CMenuEx(int itemWidth, UINT itemHeight, int /*third*/)
+    : m_itemWidth(itemWidth), m_itemHeight(itemHeight) {}
 
 CMenuEx::~CMenuEx() {
     // The menu goes before the records it points at.

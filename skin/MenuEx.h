@@ -74,6 +74,5 @@ private:
     std::unique_ptr<CImageList> m_imageList;
     int m_itemWidth;
     UINT m_itemHeight;
-    int m_third;
     int m_totalHeight = 0;
 };

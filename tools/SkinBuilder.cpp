@@ -1303,6 +1303,8 @@ constexpr int kMediaBarHeight = 28;
 constexpr int kButtonW = 24;
 constexpr int kButtonH = 22;
 constexpr int kButtonTop = 382;
+static_assert(kPreviewHeight < kButtonTop && kButtonTop + kButtonH <= kHeight,
+              "the buttons sit in the band below the picture");
 constexpr int kFloatW = 24;
 constexpr int kFloatH = 20;
 constexpr int kAdClose = 16;

@@ -26,6 +26,7 @@ public:
     virtual INT_PTR DoModal();
     // A modeless dialog; visible when its template says WS_VISIBLE.
     virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    using CWnd::Create;
     // Ends the dialog with result: a modal dialog's loop ends and DoModal returns result; a modeless
     // dialog is hidden (its owner destroys it).
     void EndDialog(int result);

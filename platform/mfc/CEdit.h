@@ -14,6 +14,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_EDIT, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     // The selection as (start, end) character positions.
     void GetSel(int& start, int& end) const {

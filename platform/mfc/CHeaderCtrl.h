@@ -12,6 +12,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_HEADER, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     int GetItemCount() const { return static_cast<int>(SendMessage(HDM_GETITEMCOUNT)); }
     int InsertItem(int index, HDITEM* item) {

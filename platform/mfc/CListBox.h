@@ -16,6 +16,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_LISTBOX, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     // Owner draw: paint item->itemID into item->hDC within item->rcItem. The default paints nothing.
     virtual void DrawItem(LPDRAWITEMSTRUCT item);

@@ -24,6 +24,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_LISTVIEW, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     // Owner-drawn report rows: paint item->itemID into item->hDC within item->rcItem. The default paints
     // nothing.

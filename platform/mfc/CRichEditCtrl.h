@@ -17,6 +17,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(RICHEDIT_CLASS, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     void GetSel(CHARRANGE& range) const { SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range)); }
     void GetSel(long& start, long& end) const {

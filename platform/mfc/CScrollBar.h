@@ -13,6 +13,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_SCROLLBAR, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
     // The previous position.

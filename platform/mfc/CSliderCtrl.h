@@ -13,6 +13,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(TRACKBAR_CLASS, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     void SetRange(int minPos, int maxPos, BOOL redraw = FALSE) {
         SendMessage(TBM_SETRANGEMIN, FALSE, minPos);

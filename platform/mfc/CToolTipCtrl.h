@@ -12,6 +12,7 @@ public:
 
     // A pop-up tip owned by parent.
     BOOL Create(CWnd* parent, DWORD style = 0);
+    using CWnd::Create;
 
     // A tool over the whole of wnd (or over rect of it with a non-zero id); text may be LPSTR_TEXTCALLBACK.
     BOOL AddTool(CWnd* wnd, LPCTSTR text = LPSTR_TEXTCALLBACK, LPCRECT rect = nullptr, UINT_PTR toolId = 0);

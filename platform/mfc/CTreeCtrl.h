@@ -15,6 +15,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_TREEVIEW, nullptr, style, rect, parent, id);
     }
+    using CWnd::Create;
 
     HTREEITEM InsertItem(TVINSERTSTRUCT* insert) {
         return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(insert)));

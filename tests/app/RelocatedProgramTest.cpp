@@ -19,6 +19,7 @@
 #include "platform/base/CString.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FindProgram.h"
 #include "tests/common/TestSupport.h"
 
@@ -107,7 +108,7 @@ TEST(RelocatedProgram, ACopyStartsWithTheBuildFolderOutOfSight) {
     unsetenv("DISPLAY");
     const std::string unshare = testing_support::FindProgram("unshare");
     if (unshare.empty()) GTEST_SKIP() << "unshare is not installed";
-    const fs::path buildFolder = fs::path(VEXA_BUILD_APP_DIR).parent_path();
+    const fs::path buildFolder = fs::path(testing_support::BuildAppDir()).parent_path();
     const CString hideAndRun(L"mount -t tmpfs tmpfs \"$1\" && exec \"$2\"");
     {
         sys::ProcessStart probe;

@@ -22,6 +22,7 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
 #include "tests/audio/FakeEncoderLibrary.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -57,7 +58,7 @@ public:
 };
 
 std::filesystem::path BuiltBin() {
-    return std::filesystem::path(VEXA_BUILD_APP_DIR) / "bin";
+    return std::filesystem::path(testing_support::BuildAppDir()) / "bin";
 }
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
@@ -346,8 +347,10 @@ namespace {
 
 class FakeEncoder {
 public:
-    FakeEncoder() : m_folder(VEXA_FAKE_ENCODER_BIN) {
-        m_library = LoadLibrary(CString(VEXA_FAKE_ENCODER_BIN "/lame_enc.so").GetString());
+    FakeEncoder() : m_folder(testing_support::BuildFile("FAKE_ENCODER_BIN")) {
+        m_library = LoadLibrary(
+            CString((std::string(testing_support::BuildFile("FAKE_ENCODER_BIN")) + "/lame_enc.so").c_str())
+                .GetString());
         if (m_library) {
             auto stateOf =
                 reinterpret_cast<FakeEncoderStateFunc>(GetProcAddress(m_library, "FakeEncoderStateOf"));

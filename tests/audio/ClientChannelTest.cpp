@@ -28,6 +28,7 @@
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 extern char** environ;
@@ -56,10 +57,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VEXA_CLIENT_AUDIO_READER)};
+        std::vector<char*> argv{const_cast<char*>(testing_support::BuildFile("CLIENT_AUDIO_READER"))};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, VEXA_CLIENT_AUDIO_READER, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, testing_support::BuildFile("CLIENT_AUDIO_READER"), &actions, nullptr,
+                        argv.data(), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);

@@ -17,6 +17,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
 #include "platform/sys/Module.h"
+#include "tests/common/BuildPaths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Entries {
 Entries LoadGradeView() {
     static HMODULE module = [] {
         const std::string path =
-            (std::filesystem::path(VEXA_BUILD_APP_DIR) / "bin" / "VexaGradeView.so").string();
+            (std::filesystem::path(testing_support::BuildAppDir()) / "bin" / "VexaGradeView.so").string();
         return LoadLibrary(CString(path).GetString());
     }();
     Entries e;
@@ -62,8 +63,8 @@ struct Frame {
         return p[0] == kGrey && p[1] == kGrey && p[2] == kGrey;
     }
     void Save(const std::string& name) const {
-        std::filesystem::create_directories(VEXA_GRADE_RENDER_DIR);
-        const std::string path = std::string(VEXA_GRADE_RENDER_DIR) + "/" + name + ".png";
+        std::filesystem::create_directories(testing_support::SkinRenderDir());
+        const std::string path = std::string(testing_support::SkinRenderDir()) + "/" + name + ".png";
         const image::ImageStatus saved = image::SavePng(
             path, image::ImageView::Bgr24BottomUp(bytes.data(), image.width, image.height), false);
         EXPECT_TRUE(saved.ok()) << path << ": " << saved.message;

@@ -10,6 +10,7 @@
 
 #include "modules/SoundModule/PitchFile.h"
 #include "platform/base/PlatformLog.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(PitchFile, TheToolsFileLoadsWithEveryField) {
                                     "\n"
                                     "2500 3000 55\n"
                                     "3000 3200 72 la la\n");
-    const std::string command = std::string(VEXA_MAKE_PITCH_FILE) + " " + (dir / "notes.txt").string() + " " +
-                                (dir / "song.dat").string();
+    const std::string command = std::string(testing_support::BuildFile("MAKE_PITCH_FILE")) + " " +
+                                (dir / "notes.txt").string() + " " + (dir / "song.dat").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     std::unique_ptr<soundmodule::PitchData> data = soundmodule::LoadPitchFile((dir / "song.dat").c_str());

@@ -37,7 +37,7 @@ using testing_support::TempDir;
 
 constexpr std::uint32_t kBlockTimeoutMs = 60000;
 
-class Statuses : public IPlayerStatusListener {
+class Statuses final : public IPlayerStatusListener {
 public:
     void OnStatus(int status, int) override {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -55,7 +55,7 @@ private:
     std::vector<int> m_seen;
 };
 
-class Pictures : public IPlayerVideoListener {
+class Pictures final : public IPlayerVideoListener {
 public:
     void OnVideo(int, int, const BYTE*, int) override {
         if (removed.load()) late.fetch_add(1);

@@ -102,7 +102,7 @@ double SteadyAmplitude(const std::vector<std::int16_t>& samples, double hertz) {
 }
 
 // Keeps the soft-mix blocks from the first one after Arm, up to a number of frames.
-class Blocks : public IWriteSoftMixDataListener {
+class Blocks final : public IWriteSoftMixDataListener {
 public:
     void Arm(std::size_t frames) {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -148,7 +148,7 @@ private:
     std::uint32_t m_flags = 0;
 };
 
-class Statuses : public IPlayerStatusListener {
+class Statuses final : public IPlayerStatusListener {
 public:
     void OnStatus(int status, int) override {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -21,6 +21,7 @@
 #include "modules/SoundModule/Reverb.h"
 #include "modules/SoundModule/VoiceChain.h"
 #include "modules/SoundModule/VoiceParameters.h"
+#include "tests/common/BuildPaths.h"
 
 // Counts the allocations the current thread makes while it is counting.
 namespace {
@@ -95,7 +96,7 @@ double Db(double amplitude) {
 }
 
 void SaveCsv(const std::string& name, const std::vector<float>& response) {
-    const std::filesystem::path folder = VEXA_VOICE_CURVES_DIR;
+    const std::filesystem::path folder = testing_support::BuildOutputDir("voice-curves");
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name);
     out << "seconds,level\n";

@@ -18,13 +18,14 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "tests/audioui/AudioUiTestSupport.h"
+#include "tests/common/BuildPaths.h"
 
 using namespace audiouitest;
 
 namespace {
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

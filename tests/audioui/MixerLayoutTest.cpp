@@ -15,6 +15,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
 #include "tests/audioui/MixerTestSupport.h"
+#include "tests/common/BuildPaths.h"
 
 using namespace mixertest;
 using namespace mixerid;
@@ -22,7 +23,7 @@ using namespace mixerid;
 namespace {
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

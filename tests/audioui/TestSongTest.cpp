@@ -11,6 +11,7 @@
 
 #include "core/TextFunctions.h"
 #include "lyrics/LyricMgr.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/TestSupport.h"
 
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path TestSongFolder() {
-    return fs::path(VEXA_BUILD_APP_DIR) / "bin" / "TestSong";
+    return fs::path(testing_support::BuildAppDir()) / "bin" / "TestSong";
 }
 
 TEST(TestSongTest, EverySoundDecodesForAboutItsLength) {

@@ -12,13 +12,14 @@
 #include "interfaces/IConvertObject.h"
 #include "platform/base/CString.h"
 #include "platform/sys/Module.h"
+#include "tests/common/BuildPaths.h"
 
 namespace testing_support {
 
 inline HMODULE SoundModuleHandle() {
     static HMODULE handle = [] {
         const std::string path =
-            (std::filesystem::path(VEXA_BUILD_APP_DIR) / "bin" / "VexaSoundModule.so").string();
+            (std::filesystem::path(testing_support::BuildAppDir()) / "bin" / "VexaSoundModule.so").string();
         return LoadLibrary(CString(path).GetString());
     }();
     return handle;

@@ -1,4 +1,5 @@
 #include "tests/common/TestSupport.h"
+#include "tests/common/BuildPaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,7 @@ TempDir::~TempDir() {
     fs::remove_all(m_path, ec);
 }
 
-AppFolder::AppFolder() : AppFolder(VEXA_BUILD_APP_DIR, VEXA_PROGRAM_FILES_LIST) {}
+AppFolder::AppFolder() : AppFolder(testing_support::BuildAppDir(), ProgramFilesList()) {}
 
 AppFolder::AppFolder(const fs::path& built, const fs::path& list) : m_root(m_temp.path() / "app") {
     std::error_code ec;

@@ -8,13 +8,14 @@
 
 #include "core/DesCipher.h"
 #include "platform/sys/ExePath.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixture = fs::path(VEXA_TEST_FIXTURES) / "DesKeys.ini";
+const fs::path kFixture = fs::path(testing_support::SourceDir()) / "tests/fixtures/DesKeys.ini";
 
 // A program folder whose executable path points at a temporary bin folder.
 class DesKeysTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -365,7 +366,7 @@ TEST_F(LoggerTest, OutsideViewerReadsTheRingOldestFirst) {
 
     const fs::path output = m_app.root() / "viewer.txt";
     sys::ProcessStart start;
-    start.program = CString(VEXA_BUILD_APP_DIR "/bin/LogRingViewer");
+    start.program = CString((std::string(testing_support::BuildBinDir()) + "/LogRingViewer").c_str());
     start.stdoutFile = CString(output.string().c_str());
     HANDLE process = sys::StartProcess(start);
     ASSERT_NE(process, nullptr) << "LogRingViewer did not start";

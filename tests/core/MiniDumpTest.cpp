@@ -12,6 +12,7 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -178,8 +179,8 @@ TEST(MiniDumpCrash, TheCrashedProgramLeavesAReportAndTheReporterRecordsIt) {
         TempDir temp;
         const fs::path bin = temp / "app" / "bin";
         fs::create_directories(bin / "Log");
-        fs::copy_file(VEXA_CRASHING_PROGRAM, bin / "CrashingProgram");
-        fs::copy_file(VEXA_CRASH_REPORTER, bin / "VexaCrashReporter");
+        fs::copy_file(testing_support::BuildFile("CRASHING_PROGRAM"), bin / "CrashingProgram");
+        fs::copy_file(testing_support::BuildFile("CRASH_REPORTER"), bin / "VexaCrashReporter");
 
         sys::ProcessStart start;
         start.program = CString((bin / "CrashingProgram").string().c_str());

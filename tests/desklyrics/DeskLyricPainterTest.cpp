@@ -10,6 +10,7 @@
 
 #include "desklyrics/DeskLyricPainter.h"
 #include "platform/image/ImageEncoder.h"
+#include "tests/common/BuildPaths.h"
 
 using desklyrics::CDeskLyricPainter;
 
@@ -64,7 +65,7 @@ int MaxAlpha(const CDeskLyricPainter& p) {
 
 // Saves buffer 2 as a PNG with straight alpha for review.
 void SaveRender(const CDeskLyricPainter& p, const std::string& name) {
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(p.Width() * p.Height() * 4));
     for (int y = 0; y < p.Height(); ++y)

@@ -19,6 +19,7 @@
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Window.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -101,7 +102,7 @@ protected:
 
 // Saves the picture the system was given, with straight alpha, for review.
 void SaveShown(HWND hwnd, int width, int height, const std::string& name) {
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4));
     for (int y = 0; y < height; ++y)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/BackgroundVideoModules.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/RecordingFrameMedia.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -85,7 +86,7 @@ protected:
     void Render(CWnd& window, const std::string& name) {
         window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(window.m_hWnd, (dir / name).string())) << name;
     }

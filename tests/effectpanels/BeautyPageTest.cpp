@@ -9,6 +9,7 @@
 #include "effectpanels/CosmetologyDlg.h"
 #include "effectpanels/PageServices.h"
 #include "effects/EffectNeighbours.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameOutput.h"
 
@@ -113,7 +114,7 @@ TEST_F(BeautyPageTest, SlidersTakeTheirRangesStepsAndStoredValuesAndFollowTheirB
     }
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_CHECK_SMOOTH_FACE), UINT(BST_UNCHECKED));
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_CHECK_SLIM_FACE), UINT(BST_CHECKED));
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();

@@ -12,6 +12,7 @@
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -244,7 +245,7 @@ TEST_F(DoubleImagePageTest, AMaskSwitchesTheEffectOnAndAMutedVideoGetsItsSoundBa
     EXPECT_EQ(Settings().GetBGMute(), 1);
     EXPECT_FLOAT_EQ(GetBackgroundVideoVolume(), 0.4f);
     EXPECT_TRUE(m_boxTexts.empty());
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();

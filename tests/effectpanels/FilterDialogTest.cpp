@@ -9,6 +9,7 @@
 #include "effectpanels/FilterEffectDialog.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
 namespace paneltest {
@@ -72,7 +73,7 @@ TEST_F(FilterDialogTest, TheColourPageCommandMakesTheDialogOnceAndShowsItAgainAf
     EXPECT_EQ(dialog->m_hWnd, first);
     EXPECT_TRUE(dialog->IsWindowVisible());
 
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();

@@ -16,6 +16,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/ui/MessagePayload.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameNeighbours.h"
 
@@ -109,7 +110,7 @@ protected:
     void Render(const std::string& name) {
         m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / name).string())) << name;
     }

@@ -10,6 +10,7 @@
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
 #include "platform/controls/ListView.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tools/EffectSamples.h"
@@ -146,7 +147,7 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
 
     m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "MaskEffectPage.png").string()));
 }
@@ -180,7 +181,7 @@ TEST_F(MaskPageTest, TheShippedFaceMasksAreListedAndStart) {
     MaskEffectPool::Release();
     m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / "MaskEffectPageFaces.png").string()));
 }
@@ -287,7 +288,7 @@ TEST_F(EditorTest, CancelWritesNothingWhileTheRunningMaskTookTheLiveValues) {
             EXPECT_FLOAT_EQ(live.F32(EfcHeader::kSize), 3.0f);
             EXPECT_FLOAT_EQ(live.F32(EfcHeader::kPosition), 150.0f);
             EXPECT_EQ(live.Blend(), 1u);
-            const fs::path dir(VEXA_SKIN_RENDER_DIR);
+            const fs::path dir(testing_support::SkinRenderDir());
             fs::create_directories(dir);
             e.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             EXPECT_TRUE(ui::headless::SaveWindowPng(e.m_hWnd, (dir / "EffectPackageEditor.png").string()));

@@ -8,6 +8,7 @@
 
 #include "effectpanels/MutliChannel.h"
 #include "effects/EffectModuleWrappers.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/effectpanels/LoadedModule.h"
@@ -96,7 +97,7 @@ TEST_F(MultiChannelPageTest, TheSlidersStopAtTheirEndsAndAStrayLayoutEntryIsSkip
     // The skin places a label 1091 the page does not have; no window of that id appears.
     EXPECT_EQ(page.GetDlgItem(1091), nullptr);
     EXPECT_FALSE(page.GetDlgItem(IDC_MC_CAMERA_NOTE)->IsWindowEnabled());
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();

@@ -14,6 +14,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/ListView.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
@@ -310,7 +311,7 @@ TEST_F(SceneEffectTest, ThePanelIsDockedAtTheMainWindowsRightEdgeAndRendered) {
     EXPECT_EQ(rect, CRect(main.right, main.bottom - SCENE_HEIGHT, main.right + SCENE_WIDTH, main.bottom));
     m_panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "SceneEffectPanel.png").string()));
 }

@@ -9,6 +9,7 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/SoundDlg.h"
 #include "platform/controls/ScrollBar.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
 namespace paneltest {
@@ -107,7 +108,7 @@ TEST_F(SoundPadTest, ThreePadsFollowTheMoreButtonAndAFourthStartsTheNextRow) {
     }
     m_pads->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_pads->m_hWnd, (dir / "ScenePads.png").string()));
     // Another tab hides these pads.

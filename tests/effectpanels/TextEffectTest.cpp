@@ -12,6 +12,7 @@
 #include "platform/controls/UpDown.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/VideoFrame.h"
 
@@ -30,7 +31,7 @@ BYTE* PixelAt(std::vector<BYTE>& picture, int w, int h, int x, int yFromTop) {
 }
 
 void SavePicture(const std::vector<BYTE>& picture, int w, int h, const std::string& name) {
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     const image::ImageView view{picture.data(), w, h, 3, std::size_t(w) * 3, true};
     EXPECT_TRUE(image::SavePng((dir / name).string(), view, false).ok()) << name;
@@ -186,7 +187,7 @@ protected:
     void Render(const std::string& name) {
         m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / name).string())) << name;
     }

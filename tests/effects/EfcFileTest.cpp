@@ -229,7 +229,8 @@ TEST(EfcFileTest, CountedHandleCopiesAndSelfAssignment) {
         EfcFileRef c;
         c = b;
         EXPECT_EQ(a.UseCount(), 3);
-        c = c;
+        const EfcFileRef& same = c;  // assigned to itself
+        c = same;
         b = a;
         EXPECT_EQ(a.UseCount(), 3);
         EXPECT_EQ(c.Get(), a.Get());

@@ -17,6 +17,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/FrameLoop.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tools/EffectSamples.h"
 #include "video/FrameOutput.h"
@@ -208,7 +209,7 @@ TEST_F(EffectPoolTest, GeneralEffectPassBlendsTheCurrentFrame) {
 }
 
 TEST_F(EffectPoolTest, FrameLoopCompositesThreeAnimatedEffects) {
-    const CString bin = CString(VEXA_BUILD_APP_DIR) + L"/bin";
+    const CString bin = CString(testing_support::BuildAppDir()) + L"/bin";
     CFrameLoop loop;
     ASSERT_TRUE(loop.Start(bin));
     auto runTick = [&] {

@@ -1,4 +1,5 @@
 #include "tests/journeys/XUser.h"
+#include "tests/common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -350,7 +351,8 @@ std::string SaveShot(const Picture& picture, const std::string& step) {
     static std::atomic<int> number{0};
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "journey";
-    const std::filesystem::path folder = std::filesystem::path(VEXA_JOURNEY_SHOTS) / name;
+    const std::filesystem::path folder =
+        std::filesystem::path(testing_support::BuildOutputDir("journey-shots")) / name;
     std::error_code ec;
     {
         // A journey's first shot empties its folder: shots of an earlier run would mix with this one's.

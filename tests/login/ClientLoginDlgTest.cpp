@@ -14,6 +14,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -79,7 +80,7 @@ protected:
         login_test::DispatchWaiting();
     }
     void SaveRender(const char* name) {
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(m_dialog->m_hWnd, (dir / name).string()));
     }

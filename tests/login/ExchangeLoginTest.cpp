@@ -9,6 +9,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(ExchangeLoginTest, TheWorkerTellsThePanelAndTheDialogCloses) {
     dlg->GetWindowText(title);
     EXPECT_EQ(title, CString(L"亲~账号切换哦，请稍等片刻..."));
 
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg->m_hWnd, (dir / "AccountSwitchWait.png").string()));
     EXPECT_TRUE(dlg->DestroyWindow());

@@ -17,6 +17,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/WindowStyles.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -267,7 +268,7 @@ TEST_F(StaticLoginTest, TheBackgroundIsDrawnInThreeParts) {
 
     m_label.SetText(L"Nick");
     m_label.UpdateWindow();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(w, (dir / "LoginLabel.png").string()));
 }

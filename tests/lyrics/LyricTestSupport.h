@@ -14,6 +14,7 @@
 #include "lyrics/LyricMgr.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace lyric_test {
@@ -28,7 +29,8 @@ class LyricFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(m_temp.path() / "bin");
-        fs::copy_file(fs::path(VEXA_TEST_FIXTURES) / "DesKeys.ini", m_temp.path() / "bin" / "DesKeys.ini");
+        fs::copy_file(fs::path(testing_support::SourceDir()) / "tests/fixtures/DesKeys.ini",
+                      m_temp.path() / "bin" / "DesKeys.ini");
         sys::SetExecutablePathOverride(CString((m_temp.path() / "bin" / "VexaVirtualCamera").c_str()));
         fs::create_directories(LyricFolder());
         UserSettings::Instance()->SetDownloadLyricPath(CString(LyricFolder().c_str()));

@@ -28,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -218,7 +219,7 @@ TEST_F(LyricsToolbarTest, BesideTheDesktopLyricsShownWithTheHoverAndItsButtonsAc
     ASSERT_TRUE(lyrics.ShowSlogan());
     EXPECT_TRUE(bar.IsShown());
     uitest::Pump();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(bar.m_hWnd, (dir / "LyricsToolbar387.png").string()));
 

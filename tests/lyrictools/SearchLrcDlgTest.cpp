@@ -28,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -129,7 +130,7 @@ protected:
     void SaveRender(CSearchLrcDlg& dlg, const char* name) {
         dlg.ShowWindow(SW_SHOW);
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / name).string()));
     }

@@ -10,6 +10,7 @@
 #include "core/UserSettings.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Window.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace lyrictoolstest {
@@ -54,7 +55,7 @@ protected:
     }
     // Keeps the page's picture as name in the renders' folder, for review.
     static void SaveRender(Page& page, const char* name) {
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(page.m_hWnd, (dir / name).string()));
     }

@@ -51,7 +51,7 @@ Rgb PixelAt(const std::uint8_t* pixels, int width, int x, int y) {
     return Rgb{p[2], p[1], p[0]};
 }
 
-class Recorder : public media::IMediaEvents {
+class Recorder final : public media::IMediaEvents {
 public:
     void OnVideoFrame(const std::uint8_t* pixels, int length, int width, int height,
                       double seconds) override {

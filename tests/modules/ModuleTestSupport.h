@@ -12,6 +12,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
 #include "platform/sys/Module.h"
+#include "tests/common/BuildPaths.h"
 
 namespace modtest {
 
@@ -67,7 +68,8 @@ inline void WritePicture(const std::filesystem::path& path, int w, int h, Bgr c)
 }
 
 inline std::filesystem::path BuiltModule(const char* folderAndBase) {
-    return std::filesystem::path(VEXA_BUILD_APP_DIR) / "bin" / (std::string(folderAndBase) + ".so");
+    return std::filesystem::path(testing_support::BuildAppDir()) / "bin" /
+           (std::string(folderAndBase) + ".so");
 }
 
 // One module loaded for the test; exports are looked up by name and must exist.

@@ -37,6 +37,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
@@ -52,7 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-const fs::path kBin = fs::path(VEXA_BUILD_APP_DIR) / "bin";
+const fs::path kBin = fs::path(testing_support::BuildAppDir()) / "bin";
 
 struct Frame {
     int width = 0;

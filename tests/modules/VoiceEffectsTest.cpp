@@ -21,6 +21,7 @@
 #include "modules/SoundModule/VoiceExciter.h"
 #include "modules/SoundModule/VoiceNoiseSuppressor.h"
 #include "modules/SoundModule/VoiceParameters.h"
+#include "tests/common/BuildPaths.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ std::vector<float> HighBand(const std::vector<float>& samples, double from) {
 class CsvFile {
 public:
     CsvFile(const std::string& name, const std::string& header) {
-        std::filesystem::create_directories(VEXA_TEST_OUTPUT_DIR);
-        m_out.open(std::string(VEXA_TEST_OUTPUT_DIR) + "/" + name);
+        std::filesystem::create_directories(testing_support::BuildOutputDir("voice-effects"));
+        m_out.open(std::string(testing_support::BuildOutputDir("voice-effects")) + "/" + name);
         m_out << header << '\n';
     }
     template <typename... Values>

@@ -33,6 +33,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
@@ -716,7 +717,7 @@ TEST_F(UpVideoDlgTest, RendersTheBarInsideItsClientArea) {
     dialog.GetWindowText(caption);
     EXPECT_EQ(caption, CString(L"上传文件"));
     UpdateWindow(dialog.m_hWnd);
-    const std::filesystem::path dir(VEXA_ONLINE_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dialog.m_hWnd, (dir / "UpVideoDlg.png").string()));
     gate->Open();

@@ -31,6 +31,7 @@
 #include "platform/ui/WindowClass.h"
 #include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/PanelState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
 namespace {
@@ -310,7 +311,8 @@ TEST_F(FeedTest, BlocksLandInTurnAroundTheRingWithTheirTagsAndTheSineKeepsItsFre
 TEST_F(FeedTest, NobodyWantingAudioLeavesOnlyTheTestRecording) {
     Start(44100, /*wantAudio=*/false);
     // The program folder's encoder library.
-    sys::SetExecutablePathOverride(CString((path(VEXA_BUILD_APP_DIR) / "bin" / "VexaVirtualCamera").c_str()));
+    sys::SetExecutablePathOverride(
+        CString((path(testing_support::BuildAppDir()) / "bin" / "VexaVirtualCamera").c_str()));
     testing_support::TempDir temp;
     const path mp3 = temp.path() / "SoftMixWave1.mp3";
     ASSERT_EQ(m_feed.MixWriter().OpenMp3(CString(mp3.c_str())), 0);
@@ -328,7 +330,8 @@ TEST_F(FeedTest, NobodyWantingAudioLeavesOnlyTheTestRecording) {
 }
 
 TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
-    sys::SetExecutablePathOverride(CString((path(VEXA_BUILD_APP_DIR) / "bin" / "VexaVirtualCamera").c_str()));
+    sys::SetExecutablePathOverride(
+        CString((path(testing_support::BuildAppDir()) / "bin" / "VexaVirtualCamera").c_str()));
     struct Case {
         int recording, state;
         bool appClosing;

@@ -3,6 +3,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/MedPlMsgDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
@@ -14,7 +15,8 @@ namespace {
 class ScriptedNotice : public testing_support::ScriptedDialog<CMedPlMsgDlg> {
 public:
     explicit ScriptedNotice(std::function<void(ScriptedNotice&)> script)
-        : ScriptedDialog([script](ScriptedDialog& dlg) { script(static_cast<ScriptedNotice&>(dlg)); }, nullptr) {}
+        : ScriptedDialog([script](ScriptedDialog& dlg) { script(static_cast<ScriptedNotice&>(dlg)); },
+                         nullptr) {}
 };
 
 class MedPlMsgDlgTest : public skintest::SkinUiTest {};
@@ -52,7 +54,7 @@ TEST_F(MedPlMsgDlgTest, RendersItsStepsInsideTheClientArea) {
     ui::headless::SetScreenSize(1024, 768);
     ScriptedNotice notice([](ScriptedNotice& dlg) {
         uitest::Pump();
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / "MediaPlayerNotice426.png").string()));
         EXPECT_EQ(dlg.MethodText().GetText(), LoadResString(1035));

@@ -27,6 +27,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameNeighbours.h"
@@ -565,7 +566,7 @@ TEST_F(MediaControlDlgTest, RenderedBarKeepsItsPartsInsideAndShowsTheTime) {
             light += GetRValue(ui::headless::WindowPixel(m_bar->m_hWnd, x, y)) > 150 ? 1 : 0;
     EXPECT_GT(light, 20) << "the time label shows its text";
 
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_bar->m_hWnd, (dir / "MediaBar.png").string()));
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/PhotoDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 #include "video/FramePost.h"
 
@@ -309,7 +310,7 @@ TEST_F(PhotoDlgTest, ThePhotoDialogRendersInsideItsClientArea) {
     ui::headless::SetScreenSize(1024, 768);
     CPhotoDlg::SetAutoAnswer([](CPhotoDlg& dlg) {
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / "PhotoDlg161.png").string()));
         CRect client;

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordPromptDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
 using namespace recordingtest;
@@ -270,7 +271,7 @@ TEST_F(RecordPromptTest, ThePromptRendersInsideItsClientArea) {
     ui::headless::SetScreenSize(1024, 768);
     CRecordVideoPromptDlg::SetAutoAnswer([](CRecordVideoPromptDlg& dlg) {
         uitest::Pump();
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / "RecordPrompt227.png").string()));
         CRect client;

@@ -14,6 +14,7 @@
 #include "platform/image/ImageLoader.h"
 #include "platform/sys/Clock.h"
 #include "renderpanel/RecordPromptDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
@@ -381,7 +382,7 @@ protected:
 };
 
 TEST_F(RecordingFailureTest, AFailedStartLeavesThePanelIdleWithItsMessage) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     struct Case {
         const char* name;
         int openResult;
@@ -411,7 +412,7 @@ TEST_F(RecordingFailureTest, AFailedStartLeavesThePanelIdleWithItsMessage) {
 }
 
 TEST_F(RecordingFailureTest, AWriterWithoutOneExportCannotStart) {
-    UseWriter(VEXA_WRITER_NO_RESUME);
+    UseWriter(testing_support::BuildFile("WRITER_NO_RESUME"));
     PressRecord();
     // The wrapper's own warning goes to the frame loop's shell; the panel's follows.
     ASSERT_EQ(m_spy.boxes.size(), 1u);
@@ -420,7 +421,7 @@ TEST_F(RecordingFailureTest, AWriterWithoutOneExportCannotStart) {
 }
 
 TEST_F(RecordingFailureTest, NoFreeNameFailsBeforeTheWriter) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     // Every name the start would try: five 100 ms apart, then the fifth's number counting up.
     SYSTEMTIME now;
@@ -443,7 +444,7 @@ TEST_F(RecordingFailureTest, NoFreeNameFailsBeforeTheWriter) {
 }
 
 TEST_F(RecordingFailureTest, ARefusedFrameEndsTheWriterAndTheNextPressPromptsForThePartialFile) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, -1);
     FakeBase base;
     SineSoftMixOutput output(44100, 440.0, 1, 882);
@@ -469,7 +470,7 @@ TEST_F(RecordingFailureTest, ARefusedFrameEndsTheWriterAndTheNextPressPromptsFor
 }
 
 TEST_F(RecordingFailureTest, TheRecordErrorMessageStopsOnlyARunningRecording) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     m_panel->SendMessage(WM_USER_RECORD_ERROR, 0, 0);
     EXPECT_TRUE(m_spy.boxes.empty()) << "not recording: nothing";
@@ -482,7 +483,7 @@ TEST_F(RecordingFailureTest, TheRecordErrorMessageStopsOnlyARunningRecording) {
 }
 
 TEST_F(RecordingFailureTest, ARunningScreenCaptureRefusesEitherWay) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     m_spy.capturing = true;
     PressRecord();
@@ -501,7 +502,7 @@ TEST_F(RecordingFailureTest, ARunningScreenCaptureRefusesEitherWay) {
 }
 
 TEST_F(RecordingFailureTest, TheMixerPageIsClosedOnlyWhenTheUserAgrees) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     m_spy.mixerShown = true;
     m_spy.answers = {7};
@@ -523,7 +524,7 @@ TEST_F(RecordingTest, TheDisableMessageTurnsTheRecordButtonOff) {
 }
 
 TEST_F(RecordingFailureTest, WithoutTheRightHandPanelNothingStarts) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     m_spy.rightPanel = false;
     PressRecord();
@@ -533,7 +534,7 @@ TEST_F(RecordingFailureTest, WithoutTheRightHandPanelNothingStarts) {
 }
 
 TEST_F(RecordingFailureTest, TenHoursStopAtTheFirstClockTickPastTheLimitAcrossATickCountWrap) {
-    UseWriter(VEXA_RECORDING_FAKE_WRITER);
+    UseWriter(testing_support::BuildFile("RECORDING_FAKE_WRITER"));
     SetResults(0, 0);
     // The tick count wraps three seconds into the recording.
     sys::Clock::SetDriven(1'700'000'000'000, 0xFFFFFFFFu - 3000u);

@@ -29,6 +29,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -805,7 +806,7 @@ TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
     EXPECT_EQ(shown[0], 30);
     EXPECT_EQ(shown[2], 160);
     Send(WM_USER_SONG_STARTED, 1);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     UpdateWindow(m_panel->m_hWnd);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanelTestSkin.png").string()));

@@ -39,6 +39,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -468,7 +469,7 @@ TEST_F(RenderDlgVolumesTest, TheVoiceMenuHoldsTheChannelsTheSettingsAndTheKeyShi
 TEST_F(RenderDlgVolumesTest, KeyShiftChosenFromTheMenuReachesTheSongPlayer) {
     // The defaults of the neighbours talk to the sound module's song player.
     RenderNeighbours::Install(nullptr);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     HWND voiceWindow = nullptr, keyWindow = nullptr;
     RECT voiceRect{};
@@ -775,7 +776,7 @@ TEST_F(RenderDlgVolumesTest, LanguageTextsAndLabelsAndTheRender) {
     SendMessage(m_panel->m_hWnd, WM_USER_SONG_STARTED, 1, 0);
     EXPECT_EQ(m_panel->PlayLengthLabel().GetText(), CString(L"00:00"));
 
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     uitest::Pump();
     UpdateWindow(m_panel->m_hWnd);

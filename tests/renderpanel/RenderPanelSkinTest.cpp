@@ -27,6 +27,7 @@
 #include "skin/SkinButton.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinSlider.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -240,7 +241,7 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     ::SendMessage(m_panel->m_hWnd, WM_USER_SONG_STARTED, 1, 0);
     EXPECT_EQ(m_panel->GetSongInfoText(), CString(L"月亮代表我的心 邓丽君"));
     UpdateWindow(m_panel->m_hWnd);
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_panel->m_hWnd, (dir / "RenderPanel.png").string()));
 

@@ -22,6 +22,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/DefaultPicture.h"
@@ -602,7 +603,7 @@ TEST_F(StaticExTest, RenderWithClockAndFloatButtons) {
     SendMessage(preview.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(400, 100));
     UpdateWindow(preview.m_hWnd);
     EXPECT_EQ(Pixel(12, 11), RGB(255, 76, 0));
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(preview.m_hWnd, (dir / "Preview.png").string()));
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
 #include "renderpanel/StaticEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -145,7 +146,7 @@ TEST(X11HookKeyTest, AKeyPressedOnTheDisplayArrivesAsTheRegisteredMessage) {
     const UINT message = RegisterWindowMessage(L"WM_USER_KEYSTART_MSG");
     ASSERT_TRUE(ui::InstallX11GlobalKeys(server.Display().c_str()));
 
-    HMODULE hook = LoadLibrary(CString(VEXA_HOOK_MODULE).GetString());
+    HMODULE hook = LoadLibrary(CString(testing_support::BuildFile("HOOK_MODULE")).GetString());
     ASSERT_NE(hook, nullptr);
     using SetHook = void (*)(HWND, UINT);
     auto set = reinterpret_cast<SetHook>(GetProcAddress(hook, "SetKeyHookMessage"));

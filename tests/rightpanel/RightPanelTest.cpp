@@ -60,6 +60,7 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
@@ -598,7 +599,7 @@ TEST_F(RightPanelTest, ThePlayModeMenuShowsAPictureForEachModeAndTicksTheOneInUs
                 picture.push_back(count);
             }
             ReleaseDC(popup, dc);
-            const path dir(VEXA_SKIN_RENDER_DIR);
+            const path dir(testing_support::SkinRenderDir());
             paneltest::fs::create_directories(dir);
             EXPECT_TRUE(ui::headless::SaveWindowPng(popup, (dir / "RightPanelPlayModeMenu.png").string()));
         }
@@ -1362,7 +1363,7 @@ TEST_F(RightPanelSongsTest, RendersOfTheSongPageItsPlaylistEditAndTheSongMenu) {
         return 0;
     });
     uitest::Recorder::Get().On(m_parent, WM_USER + 2, [&](HWND, WPARAM, LPARAM) -> LRESULT {
-        const path dir(VEXA_SKIN_RENDER_DIR);
+        const path dir(testing_support::SkinRenderDir());
         const HWND popup = ui::PopupWindowOf(songMenu->GetSafeHmenu());
         UpdateWindow(popup);
         saved = ui::headless::SaveWindowPng(popup, (dir / "RightDlgSongMenu.png").string());
@@ -2065,9 +2066,9 @@ TEST_F(RightPanelSongsTest, SongRowsShowTheirWholeTextReadably) {
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     list.Invalidate();
     uitest::Pump();
-    paneltest::fs::create_directories(VEXA_SKIN_RENDER_DIR);
-    EXPECT_TRUE(
-        ui::headless::SaveWindowPng(list.m_hWnd, std::string(VEXA_SKIN_RENDER_DIR) + "/SongListRows.png"));
+    paneltest::fs::create_directories(testing_support::SkinRenderDir());
+    EXPECT_TRUE(ui::headless::SaveWindowPng(
+        list.m_hWnd, std::string(testing_support::SkinRenderDir()) + "/SongListRows.png"));
 
     LOGFONTW bold{};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(bold), &bold);

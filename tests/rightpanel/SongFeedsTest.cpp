@@ -26,6 +26,7 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
 #include "karaoke/SongFeeds.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundParts.h"
@@ -232,8 +233,8 @@ protected:
     }
     static void Save(const std::vector<std::uint8_t>& pixels, int width, int height,
                      const std::string& name) {
-        fs::create_directories(VEXA_SKIN_RENDER_DIR);
-        const std::string path = std::string(VEXA_SKIN_RENDER_DIR) + "/" + name + ".png";
+        fs::create_directories(testing_support::SkinRenderDir());
+        const std::string path = std::string(testing_support::SkinRenderDir()) + "/" + name + ".png";
         const image::ImageStatus saved =
             image::SavePng(path, image::ImageView::Bgr24BottomUp(pixels.data(), width, height), false);
         EXPECT_TRUE(saved.ok()) << path << ": " << saved.message;
@@ -584,7 +585,8 @@ TEST_F(SongFeedsTest, AScoredSongEndsWithOneTotalAndBothReports) {
 }
 
 TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
-    const GradeViewModule module = GradeViewModule::Load((fs::path(VEXA_BUILD_APP_DIR) / "bin").string());
+    const GradeViewModule module =
+        GradeViewModule::Load((fs::path(testing_support::BuildAppDir()) / "bin").string());
     ASSERT_TRUE(module.Complete()) << "the grade-view module is missing";
     module.init();
     m_feeds.LoadLyricStyle();

@@ -13,6 +13,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
 namespace paneltest {
@@ -67,7 +68,7 @@ protected:
     void Render(CWnd& wnd, const std::string& name) {
         wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         uitest::Pump();
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(wnd.m_hWnd, (dir / name).string())) << name;
     }

@@ -14,6 +14,7 @@
 #include "platform/ui/WindowState.h"
 #include "selfcheck/AutoCheckDlg.h"
 #include "skin/SkinButton.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/selfcheck/SelfCheckTestSupport.h"
@@ -54,7 +55,7 @@ void Render(ScriptedCheck& dlg, const std::string& name) {
     uitest::Pump();
     ::InvalidateRect(dlg.m_hWnd, nullptr, TRUE);
     uitest::Pump();
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / name).string()));
 }
@@ -131,7 +132,7 @@ protected:
 };
 
 TEST_F(AutoCheckDlgTest, WithEverythingPresentOnlyTheChecksRun) {
-    ScriptedCheck dlg([this](ScriptedCheck& d) {
+    ScriptedCheck dlg([](ScriptedCheck& d) {
         PumpUntil([&] { return d.Status(IDC_CHECK_OVERALL).GetText() == L"QOVI体检已完成"; });
         const std::pair<int, const wchar_t*> texts[] = {{IDC_CHECK_DECODER, L"检测到解码器已安装"},
                                                         {IDC_CHECK_FLASH, L"检测到Flash插件已安装"},

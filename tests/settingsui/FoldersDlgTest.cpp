@@ -16,6 +16,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "settingsui/FoldersDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ private:
 };
 
 std::string RenderPath(const std::string& name) {
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     return (dir / name).string();
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "settingsui/GuideManualDlg.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ constexpr int kGuideWidth = 560;
 constexpr int kGuideHeight = 360;
 
 std::string RenderPath(const std::string& name) {
-    const fs::path dir(VEXA_SKIN_RENDER_DIR);
+    const fs::path dir(testing_support::SkinRenderDir());
     fs::create_directories(dir);
     return (dir / name).string();
 }

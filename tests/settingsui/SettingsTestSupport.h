@@ -25,12 +25,13 @@
 #include "settingsui/SetShortCutDlg.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace settingstest {
 
 inline std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

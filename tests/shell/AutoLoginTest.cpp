@@ -23,6 +23,7 @@
 #include "rightpanel/AccountSwitch.h"
 #include "shell/MainDlgMessages.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -108,7 +109,7 @@ protected:
         return "user=" + user.ToUtf8() + "&password=" + digest.ToUtf8() + std::string(1, '\0');
     }
     static void SaveRender(CVexaDlg& dlg, const std::string& name) {
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         shelltest::Pump();
         EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / name).string())) << name;

@@ -66,6 +66,7 @@
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
 #include "skin/SkinFile.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
@@ -224,7 +225,7 @@ protected:
         CVexaAboutDlg::SetAutoAnswer(nullptr);
     }
     static fs::path RenderDir() {
-        const fs::path dir(VEXA_SKIN_RENDER_DIR);
+        const fs::path dir(testing_support::SkinRenderDir());
         fs::create_directories(dir);
         return dir;
     }
@@ -955,12 +956,14 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<std::string> texts{VEXA_SHELL_PEER};
+        std::vector<std::string> texts{testing_support::BuildFile("SHELL_PEER")};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& text : texts) argv.push_back(text.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, VEXA_SHELL_PEER, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        if (posix_spawn(&m_pid, testing_support::BuildFile("SHELL_PEER"), &actions, nullptr, argv.data(),
+                        environ) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         m_reader = std::thread([this, fd = out[0], notify, doneMessage] {

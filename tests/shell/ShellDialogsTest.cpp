@@ -25,6 +25,7 @@
 #include "shell/ServiceAddress.h"
 #include "shell/VexaAboutDlg.h"
 #include "skin/ColorStatic.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 // CString values print as their text in failure messages.
@@ -35,7 +36,7 @@ void PrintTo(const CString& value, std::ostream* out) {
 namespace {
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SHELL_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 using uitest::Recorder;
@@ -134,7 +135,7 @@ TEST_F(TrayIconTest, TheIdOverloadTakesTheStringAndTheApplicationIconOfThatId) {
     view.width = view.height = kSize;
     view.bytesPerPixel = 4;
     view.stride = kSize * 4;
-    const std::filesystem::path dir(VEXA_SHELL_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     const image::ImageStatus saved = image::SavePng((dir / "TrayIcon.png").string(), view, false);
     EXPECT_TRUE(saved.ok()) << saved.message;

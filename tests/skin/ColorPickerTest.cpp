@@ -22,6 +22,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "skin/ColorPicker.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(ColorPickerTest, GridLinesClearTheHotCellAndTheStripShowsTheSavedColour) 
     EXPECT_EQ(ui::headless::WindowPixel(palette, 4, 44), RGB(163, 163, 163)) << "grey column";
     EXPECT_EQ(ui::headless::WindowPixel(palette, 100, 146), RGB(192, 192, 192)) << "strip";
     EXPECT_NE(ui::headless::WindowPixel(palette, 172, 131), RGB(192, 192, 192)) << "more-colours button";
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(palette, (dir / "ColorPalette.png").string()));
 

@@ -16,6 +16,7 @@
 #include "skin/ColorPicker.h"
 #include "skin/PictureEx.h"
 #include "skin/ScrollLink.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace skintest;
@@ -59,7 +60,8 @@ TEST_F(SkinUiTest, ExtraControlsDrawTheirOwnPieces) {
     }
     uitest::Pump();
     ASSERT_TRUE(ui::headless::SaveWindowPng(
-        dlg.m_hWnd, (std::filesystem::path(VEXA_SKIN_RENDER_DIR) / "ExtraControls.png").string()));
+        dlg.m_hWnd,
+        (std::filesystem::path(testing_support::SkinRenderDir()) / "ExtraControls.png").string()));
 
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(ui::headless::WindowPixel(picker.m_hWnd, 20, 10), swatch) << "picker swatch";

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "skin/InfoTip.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(InfoTipTest, AppearsBesideThePointerOrTheGivenPointAndGrowsWithItsText) {
     EXPECT_EQ(frame, CInfoTip::kFrameColor);
     EXPECT_EQ(ui::headless::WindowPixel(w, 3, bodyBottom / 2), CInfoTip::kBodyColor);
 
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(w, (dir / "BalloonTip.png").string()));
 }

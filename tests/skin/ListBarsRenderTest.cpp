@@ -13,9 +13,10 @@
 #include "platform/mfc/CListCtrl.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowState.h"
-#include "tests/skin/ListScrollBars.h"
 #include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinScrollBar.h"
+#include "tests/common/BuildPaths.h"
+#include "tests/skin/ListScrollBars.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace skintest;
@@ -38,7 +39,7 @@ END
 )";
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

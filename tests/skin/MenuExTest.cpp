@@ -18,6 +18,7 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowGeometry.h"
 #include "skin/MenuEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 using namespace uitest;
@@ -138,7 +139,7 @@ TEST_F(MenuExTest, TrackedMenuIsDrawnInTheFlatLookAndReturnsTheChoice) {
                 greyInk += c != RGB(255, 255, 255) && GetRValue(c) > 150 ? 1 : 0;
             }
         ReleaseDC(window, dc);
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(window, (dir / "PopupMenu.png").string()));
         ui::headless::Click();

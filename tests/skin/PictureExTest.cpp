@@ -16,6 +16,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Icons.h"
 #include "skin/PictureEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/GifTestSupport.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -171,7 +172,7 @@ TEST_F(PictureExTest, DisposalRestoresOrClearsTheFrameRectangle) {
     uitest::Pump();
     EXPECT_EQ(ui::headless::WindowPixel(m_picture.m_hWnd, 0, 0), kWhite);
     EXPECT_EQ(ui::headless::WindowPixel(m_picture.m_hWnd, 4, 4), background);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_picture.m_hWnd, (dir / "GifFrame.png").string()));
 }

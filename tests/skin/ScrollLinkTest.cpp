@@ -21,6 +21,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/Mouse.h"
 #include "skin/ScrollLink.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -166,7 +167,7 @@ TEST_F(ScrollLinkTest, ThePointerHoldsTheLinesAndLeavingResumesOrRestartsThePaus
     Wait(5000);
     EXPECT_EQ(Top(0), held) << "nothing moves while the pointer is over a line";
     {
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         link.Invalidate(FALSE);
         uitest::Pump();

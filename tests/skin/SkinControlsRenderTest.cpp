@@ -21,6 +21,7 @@
 #include "skin/StaticLink.h"
 #include "skin/StaticScroll.h"
 #include "skin/StaticText.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace skintest;
@@ -51,7 +52,7 @@ END
 )";
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -21,6 +21,7 @@
 #include "skin/SkinFile.h"
 #include "skin/SkinListBox.h"
 #include "skin/SkinRichEditCtrl.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 
 using namespace skintest;
@@ -53,7 +54,7 @@ constexpr COLORREF FromRrggbb(int v) {
 }
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

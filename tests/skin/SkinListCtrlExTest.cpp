@@ -16,6 +16,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "skin/SkinListCtrlEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinControlTestSupport.h"
 
 using namespace skintest;
@@ -451,7 +452,7 @@ TEST_F(SkinListCtrlExTest, ExtendedListRender) {
     const CPoint over = RowPoint(1, 5);
     ui::headless::MouseMove(over.x, over.y);
     Pump();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_host.m_hWnd, (dir / "SkinListCtrlEx.png").string()));
     ui::headless::MouseUp(ui::headless::Button::Left);
@@ -467,7 +468,7 @@ TEST_F(SkinListCtrlExTest, CellTipRender) {
     sys::Clock::Advance(m_list.GetTipDelay());
     Pump();
     ASSERT_TRUE(::IsWindowVisible(m_list.GetTipWindow()));
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_list.GetTipWindow(), (dir / "SkinListCtrlExTip.png").string()));
 }

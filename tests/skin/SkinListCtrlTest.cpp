@@ -18,6 +18,7 @@
 #include "platform/ui/Timer.h"
 #include "skin/SkinListCtrl.h"
 #include "skin/SkinScrollStatic.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinControlTestSupport.h"
 
 using namespace skintest;
@@ -402,7 +403,7 @@ TEST_F(SkinListCtrlTest, ReportListRender) {
     m_list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED);
     m_list.Invalidate();
     Pump();
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(m_host.m_hWnd, (dir / "SkinListCtrl.png").string()));
 }

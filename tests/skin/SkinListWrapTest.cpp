@@ -17,6 +17,7 @@
 #include "platform/ui/X11Backend.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinListCtrl.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -103,7 +104,7 @@ TEST_F(SkinListWrapTest, ListsAreWrappedWithTheirBarsAndFramed) {
     EXPECT_EQ(at(full.left + 10, full.bottom), kFrame);
     EXPECT_NE(at(full.left - 2, full.top + 10), kFrame) << "one pixel wide";
 
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (dir / "SkinListDialog.png").string()));
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -19,7 +20,7 @@ using namespace skintest;
 namespace {
 
 std::string RenderPath(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -11,6 +11,7 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -25,7 +26,7 @@ using AddFn = int (*)(int, int);
 fs::path PlaceModule(const fs::path& folder, const std::string& relative) {
     const fs::path target = folder / relative;
     fs::create_directories(target.parent_path());
-    fs::copy_file(VEXA_TEST_MODULE, target);
+    fs::copy_file(testing_support::BuildFile("TEST_MODULE"), target);
     return target;
 }
 
@@ -149,10 +150,10 @@ TEST(ExePath, KeepsTheRealNameWhenTheFileIsReplacedWhileRunning) {
         {"a name that ends in the suffix", base + " (deleted)", Change::None},
     };
     TempDir dir;
-    const fs::path folder = fs::path(VEXA_SYS_PEER).parent_path();
+    const fs::path folder = fs::path(testing_support::BuildFile("SYS_PEER")).parent_path();
     for (const Case& c : cases) {
         const fs::path program = folder / c.fileName;
-        fs::copy_file(VEXA_SYS_PEER, program, fs::copy_options::overwrite_existing);
+        fs::copy_file(testing_support::BuildFile("SYS_PEER"), program, fs::copy_options::overwrite_existing);
         const fs::path answer = dir / "path.txt";
         fs::remove(answer);
         HANDLE ready = CreateEvent(nullptr, TRUE, FALSE, L"exe-path.ready");
@@ -172,7 +173,7 @@ TEST(ExePath, KeepsTheRealNameWhenTheFileIsReplacedWhileRunning) {
         if (c.change == Change::Replace) {
             // As an installer does: the new file is written beside and renamed over the running one.
             const fs::path next = folder / (c.fileName + ".next");
-            fs::copy_file(VEXA_SYS_PEER, next, fs::copy_options::overwrite_existing);
+            fs::copy_file(testing_support::BuildFile("SYS_PEER"), next, fs::copy_options::overwrite_existing);
             fs::rename(next, program);
         } else if (c.change == Change::Remove) {
             fs::remove(program);

@@ -7,6 +7,7 @@
 #include "platform/base/CString.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/BuildPaths.h"
 
 namespace peer {
 
@@ -17,7 +18,7 @@ constexpr DWORD kTimeoutMs = 60'000;
 // The peer's steps are described in SysPeer.cpp. Its stderr goes to the test's output.
 inline HANDLE Start(const std::vector<std::string>& steps, DWORD* processId = nullptr) {
     sys::ProcessStart start;
-    start.program = CString(VEXA_SYS_PEER);
+    start.program = CString(testing_support::BuildFile("SYS_PEER"));
     for (const std::string& step : steps) start.arguments.push_back(CString(step));
     start.hidden = false;
     return sys::StartProcess(start, processId);

@@ -13,6 +13,7 @@
 #include "platform/base/LastError.h"
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/sys/PeerProcess.h"
 
@@ -53,7 +54,7 @@ TEST(ProcessTest, ArgumentsReachTheProgramAsGivenWithoutAShell) {
 TEST(ProcessTest, StartsInTheWorkingFolderWithOutputHidden) {
     testing_support::TempDir folder;
     sys::ProcessStart start;
-    start.program = CString(VEXA_SYS_PEER);
+    start.program = CString(testing_support::BuildFile("SYS_PEER"));
     start.arguments = {CString("expect-cwd:" + folder.path().string()), CString("expect-null-stdio")};
     start.workingFolder = CString(folder.path().string());
     start.hidden = true;
@@ -69,7 +70,7 @@ TEST(ProcessTest, StandardOutputCanGoToAFile) {
     testing_support::TempDir folder;
     testing_support::WriteFileBytes(folder / "out", "old content, longer than the new one");
     sys::ProcessStart start;
-    start.program = CString(VEXA_SYS_PEER);
+    start.program = CString(testing_support::BuildFile("SYS_PEER"));
     start.arguments = {CString("print:first"), CString("print:second")};
     start.stdoutFile = CString((folder / "out").string());
     HANDLE process = sys::StartProcess(start);

@@ -35,6 +35,7 @@
 #include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -56,8 +57,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        char* argv[] = {const_cast<char*>(VEXA_UI_PEER), nullptr};
-        if (posix_spawn(&m_pid, VEXA_UI_PEER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        char* argv[] = {const_cast<char*>(testing_support::BuildFile("UI_PEER")), nullptr};
+        if (posix_spawn(&m_pid, testing_support::BuildFile("UI_PEER"), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(in[0]);

@@ -12,6 +12,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icons.h"
 #include "platform/image/ImageEncoder.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 using namespace uitest;
@@ -180,7 +181,7 @@ TEST(TrayIconPictureTest, TheIconIsDrawnScaledOverThePanelColour) {
         EXPECT_EQ(at(picture, kSize / 2, 2), 0xD02020u);
         EXPECT_EQ(at(picture, 2, kSize / 2), 0xD02020u);
         if (iconSize == kSize) {
-            const std::filesystem::path dir(VEXA_UI_RENDER_DIR);
+            const std::filesystem::path dir(testing_support::SkinRenderDir());
             std::filesystem::create_directories(dir);
             std::vector<std::uint32_t> opaque = picture;
             for (std::uint32_t& p : opaque) p |= 0xFF000000u;

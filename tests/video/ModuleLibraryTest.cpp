@@ -12,6 +12,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/sys/ExePath.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "video/ModuleLibrary.h"
 
@@ -46,7 +47,9 @@ protected:
     fs::path PlaceFake(const std::string& caseName, const std::string& folder, const std::string& base) {
         const fs::path target = m_bin / folder / (base + ".so");
         fs::create_directories(target.parent_path());
-        fs::copy_file(fs::path(VEXA_FAKE_MODULE_DIR) / caseName / folder / (base + ".so"), target);
+        fs::copy_file(
+            fs::path(testing_support::BuildFile("FAKE_MODULE_DIR")) / caseName / folder / (base + ".so"),
+            target);
         return target;
     }
 

@@ -16,6 +16,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -122,7 +123,9 @@ protected:
                               const std::string& base) {
         const fs::path target = bin / folder / (base + ".so");
         fs::create_directories(target.parent_path());
-        fs::copy_file(fs::path(VEXA_FAKE_MODULE_DIR) / caseName / folder / (base + ".so"), target);
+        fs::copy_file(
+            fs::path(testing_support::BuildFile("FAKE_MODULE_DIR")) / caseName / folder / (base + ".so"),
+            target);
         return target;
     }
 

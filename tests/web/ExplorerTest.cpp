@@ -14,6 +14,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/web/CExplorer.h"
 #include "platform/web/FakeWebBackend.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(ExplorerTest, WithoutADisplayTheControlShowsTheNoticeAndWarns) {
     // The notice as the user sees it, kept for review; it follows the control's size.
     explorer.MoveWindow(RECT{0, 0, 240, 180});
     RedrawWindow(m_parent, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(ui::headless::SaveWindowPng(explorer.GetSafeHwnd(), (dir / "WebViewNotice.png").string()));
 }

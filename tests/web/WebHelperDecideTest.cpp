@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/web/WebFrames.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/TestSupport.h"
@@ -59,7 +60,8 @@ public:
         ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
         m_errors = pipeEnds[0];
 
-        std::vector<std::string> args{std::string(VEXA_BIN_DIR) + "/VexaWebHost", "--socket", m_socketPath};
+        std::vector<std::string> args{std::string(testing_support::BuildBinDir()) + "/VexaWebHost",
+                                      "--socket", m_socketPath};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -164,7 +166,8 @@ class WebHelperDecideTest : public ::testing::Test {
 protected:
     void SetUp() override {
         VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
-        if (!std::filesystem::exists(std::string(VEXA_BIN_DIR) + "/VexaWebHost")) GTEST_SKIP() << "no helper";
+        if (!std::filesystem::exists(std::string(testing_support::BuildBinDir()) + "/VexaWebHost"))
+            GTEST_SKIP() << "no helper";
         ASSERT_TRUE(m_server.Start("640x480x24")) << m_server.Failure();
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);
         m_service.On("/held", testing_support::FakeService::Reply::Ok(
@@ -215,8 +218,8 @@ TEST_F(WebHelperDecideTest, ANavigationWithoutAnAnswerIsCancelledAndALateAnswerL
 // The switch only ever shortens the wait: a longer or empty value is refused and the helper does not start.
 TEST_F(WebHelperDecideTest, TheTestSwitchNeverLengthensTheWait) {
     for (const char* value : {"0", "2001", "-5", "x"}) {
-        std::vector<std::string> args{std::string(VEXA_BIN_DIR) + "/VexaWebHost", "--socket", "/nonexistent",
-                                      "--decide-timeout-ms-for-tests", value};
+        std::vector<std::string> args{std::string(testing_support::BuildBinDir()) + "/VexaWebHost",
+                                      "--socket", "/nonexistent", "--decide-timeout-ms-for-tests", value};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/web/CExplorer.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
@@ -77,7 +78,8 @@ class WebHelperTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
-        if (!std::filesystem::exists(std::string(VEXA_BIN_DIR) + "/VexaWebHost")) GTEST_SKIP() << "no helper";
+        if (!std::filesystem::exists(std::string(testing_support::BuildBinDir()) + "/VexaWebHost"))
+            GTEST_SKIP() << "no helper";
         UiTest::SetUp();
         ASSERT_TRUE(m_server.Start("800x600x24")) << m_server.Failure();
         std::string failure;
@@ -85,7 +87,8 @@ protected:
         ASSERT_NE(backend, nullptr) << failure;
         m_backend = backend.get();
         ui::SetBackend(std::move(backend));
-        sys::SetExecutablePathOverride(CString(std::string(VEXA_BIN_DIR) + "/VexaVirtualCamera"));
+        sys::SetExecutablePathOverride(
+            CString(std::string(testing_support::BuildBinDir()) + "/VexaVirtualCamera"));
         m_sandboxed = BubblewrapStarts();
         if (!m_sandboxed) ::setenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS", "1", 1);
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);
@@ -239,7 +242,7 @@ TEST_F(WebHelperTest, TheSongLibraryPageShowsInsideTheControl) {
     view.height = 480;
     view.bytesPerPixel = 4;
     view.stride = 640 * 4;
-    const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+    const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(image::SavePng((dir / "SongLibraryPage-xvfb.png").string(), view, false).ok());
 }

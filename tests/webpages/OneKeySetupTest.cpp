@@ -26,6 +26,7 @@
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/web/FakeWebBackend.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "webpages/IEDialog2.h"
@@ -164,8 +165,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        char* argv[] = {const_cast<char*>(VEXA_ONEKEY_PEER), nullptr};
-        if (posix_spawn(&m_pid, VEXA_ONEKEY_PEER, &actions, nullptr, argv, environ) != 0) m_pid = -1;
+        char* argv[] = {const_cast<char*>(testing_support::BuildFile("ONEKEY_PEER")), nullptr};
+        if (posix_spawn(&m_pid, testing_support::BuildFile("ONEKEY_PEER"), &actions, nullptr, argv,
+                        environ) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(in[0]);

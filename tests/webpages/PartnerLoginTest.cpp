@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char kAccount[] = "https://acc.service.test";
 constexpr char kResult[] = "https://acc.service.test/client/resultUserInfo.aspx?from=qq";
 
 TEST(AccountOriginTest, ReadsSchemeHostPortAndPath) {

@@ -15,6 +15,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowState.h"
 #include "platform/web/FakeWebBackend.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "webpages/WebDialogNeighbours.h"
 
@@ -78,7 +79,7 @@ protected:
     }
     static bool Visible(HWND hwnd) { return hwnd != nullptr && ::IsWindowVisible(hwnd); }
     static void SaveRender(HWND hwnd, const std::string& name) {
-        const std::filesystem::path dir(VEXA_SKIN_RENDER_DIR);
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(hwnd, (dir / name).string())) << name;
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/web/FakeWebBackend.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "webpages/IEDialog2.h"
@@ -33,7 +34,7 @@ std::string ErrorPage() {
 
 // The title our error page carries, read from the file the build places beside the program.
 std::string ErrorPageTitle() {
-    std::ifstream in(VEXA_ERROR_PAGE);
+    std::ifstream in(std::string(testing_support::SourceDir()) + "/res/error.html");
     std::stringstream text;
     text << in.rdbuf();
     std::smatch match;
