@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/mfc/CImageList.h"
 #include "skin/SkinListCtrl.h"
 

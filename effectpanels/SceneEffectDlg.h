@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/ThumbRecords.h"
 #include "effectpanels/SceneClipPlayer.h"
 #include "effectpanels/SoundDlg.h"
 #include "effectpanels/VorListCtrl.h"
 #include "effects/MediaConverter.h"
-#include "effects/ThumbRecords.h"
 #include "skin/BitmapSlider.h"
 #include "skin/BmpBkDlg.h"
 

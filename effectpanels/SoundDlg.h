@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audioui/EffectStatic.h"
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CMenu.h"
 

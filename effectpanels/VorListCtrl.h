@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/mfc/CImageList.h"
 #include "skin/MenuEx.h"
 #include "skin/SkinListCtrl.h"

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/ThumbRecords.h"
 #include "effectpanels/PageInstance.h"
 #include "effectpanels/VorListCtrl.h"
 #include "effects/EffectListFile.h"
-#include "effects/ThumbRecords.h"
 #include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "skin/BitmapSlider.h"

@@ -19,8 +19,8 @@
 
 #include "core/BasePlatform/ThreadMgr.h"
 #include "core/Singleton.h"
+#include "core/ThumbRecords.h"
 #include "effects/MediaConverter.h"
-#include "effects/ThumbRecords.h"
 #include "platform/base/CString.h"
 #include "platform/base/GdiTypes.h"
 #include "platform/ui/WindowMessages.h"

@@ -5,16 +5,13 @@
 // (video/FrameNeighbours.h) holds the installed implementations. Everything here runs on the UI thread.
 #pragma once
 
+#include "interfaces/ServiceAddressDefaults.h"
 #include "platform/base/CString.h"
 #include "platform/base/GdiTypes.h"
 #include "platform/base/WinTypes.h"
 
 class IPlayerVideoListener;
 class VideoFrameRef;
-
-// The address configuration's built-in values until the online services supply theirs.
-constexpr wchar_t kDefaultExcludeDevices[] = L"Dummy video device;loopback;Virtual Camera";
-constexpr wchar_t kDefaultDownloadDecoderUrl[] = L"https://www.vexa.example/download/decoder.html";
 
 // The right panel's source value for the camera (its command id).
 constexpr int RIGHT_SOURCE_CAMERA = 65383;

@@ -6,7 +6,7 @@
 // program's effect folders (OnlineNeighbours), and only http(s) addresses are fetched.
 #pragma once
 
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 

@@ -1,10 +1,9 @@
 #include "online/UrlConfig.h"
 
 #include "core/Paths.h"
-#include "interfaces/IFrameNeighbours.h"
+#include "interfaces/ServiceAddressDefaults.h"
 #include "online/ServiceSettings.h"
 #include "platform/sys/Profile.h"
-#include "video/FrameNeighbours.h"
 
 namespace {
 
@@ -95,8 +94,5 @@ bool UrlConfig::LoadFrom(const CString& path) {
     MediaPlayer = profile::ReadString(path, kSection, L"MediaPlayer", mediaPlayer)
                       ? text(L"MediaPlayer", CString())
                       : CString(L" ");
-
-    // The frame loop hands these two to the source modules.
-    FrameNeighbours::SetServiceAddresses(EXCLUDEDEVICES, DownloadDecoderURL);
     return true;
 }

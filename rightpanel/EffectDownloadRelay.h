@@ -11,7 +11,7 @@
 // thread.
 #pragma once
 
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/base/WinTypes.h"
 
 class IEffectDownloadPages {

@@ -4,6 +4,7 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
 #include "platform/ui/Backend.h"
 #include "skin/MessageBoxEx.h"
@@ -54,6 +55,11 @@ OpenAddressResult OpenServiceAddress(HWND owner, const CString& address) {
 
 void SetAddressOpener(AddressOpener opener) {
     OpenerSlot() = std::move(opener);
+}
+
+void LoadServiceAddresses(UrlConfig& config) {
+    config.Load();
+    FrameNeighbours::SetServiceAddresses(config.EXCLUDEDEVICES, config.DownloadDecoderURL);
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
-// Opening the service's web addresses (home page, help, feedback and the like) from the shell's windows. The
-// addresses come from UrlConfig and are empty when no service is configured: the user then gets the skinned
-// box "service not configured" in place of a silent nothing. Only http and https addresses reach the
-// desktop's opener. UI thread.
+// The service's web addresses in the shell: read at start-up, the frame loop's two handed on, and opened (home
+// page, help, feedback and the like) from the shell's windows. The addresses come from UrlConfig and are empty
+// when no service is configured: the user then gets the skinned box "service not configured" in place of a
+// silent nothing. Only http and https addresses reach the desktop's opener. UI thread.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,8 @@
 #include "online/ServiceNotConfigured.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+
+class UrlConfig;
 
 namespace shell {
 
@@ -25,6 +27,11 @@ enum class OpenAddressResult {
 // Opens address, or tells why not (the box is owned by owner, which may be null; without a display and a
 // scripted answer its text goes to the log).
 OpenAddressResult OpenServiceAddress(HWND owner, const CString& address);
+
+// Reads the address configuration beside the executable into config and hands the frame loop the two
+// addresses its source modules take: the devices never offered as cameras and the decoder's download page.
+// Once at start-up, before the first source opens.
+void LoadServiceAddresses(UrlConfig& config);
 
 // The opener the addresses are handed to; null restores the desktop's (CStaticLink::ShellOpen). Tests.
 using AddressOpener = std::function<bool(const CString& address)>;

@@ -32,6 +32,7 @@
 #include "shell/PendingInstaller.h"
 #include "shell/Prerequisites.h"
 #include "shell/ProcessKiller.h"
+#include "shell/ServiceAddress.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartFlags.h"
 
@@ -209,7 +210,7 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     if (!ui::PublishWindows())
         LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
 
-    UrlConfig::Global().Load();
+    shell::LoadServiceAddresses(UrlConfig::Global());
     m_handCursorLoaded = LoadHandCursor() != FALSE;
     const Gdiplus::GdiplusStartupInput gdiplusInput;
     m_gdiplusStarted = Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr) == Gdiplus::Ok;

@@ -6,7 +6,7 @@
 // functions; any thread.
 #pragma once
 
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 #include "platform/base/CString.h"
 
 // What the page was opened for (CEffectDownloadDlg::SetDownloadTarget).

@@ -13,7 +13,6 @@
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Profile.h"
 #include "tests/common/TestSupport.h"
-#include "video/FrameNeighbours.h"
 
 namespace {
 
@@ -118,11 +117,7 @@ TEST_F(ServiceAddressTest, ActiveIniIsReadOverTheDefaults) {
     EXPECT_EQ(config.QLogin, CString(L"http://other.test/q"));
     EXPECT_EQ(config.ZrLogin, CString(L"https://acct.test/qlogin/qqlogin.aspx?lt=2"));
     EXPECT_EQ(config.MediaPlayer, CString(L" "));
-
-    // The frame loop's source modules get the configured exclusions and decoder address.
-    EXPECT_EQ(FrameNeighbours::Panels().GetExcludeDevices(), CString(L"Cam A;Cam B;"));
-    EXPECT_EQ(FrameNeighbours::Panels().GetDownloadDecoderUrl(),
-              CString(L"http://dl.test/VideoDecoder_5.2_1.exe"));
+    EXPECT_EQ(config.EXCLUDEDEVICES, CString(L"Cam A;Cam B;"));
 }
 
 TEST(FormTextTest, ValuesArePercentEncodedFromUtf8) {

@@ -1,49 +1,35 @@
-// The video upload against local peers on 127.0.0.1: the request byte for byte (request line, headers in
-// order, Content-Length and body, compared with a request written out here from the literal texts) and as
-// the service double's multipart reader takes it apart, the
-// messages to the owner in order, the result page opened on success and refused when the reply would lead
-// elsewhere, every failure reported (refused connection, untrusted certificate, reply without success), the
-// address rules, and the dialog that runs it: its start timer, progress bar, error file and message box. The
-// dialog is saved as a PNG under the build folder.
+// The video upload's transfer against local peers on 127.0.0.1: the request byte for byte (request line,
+// headers in order, Content-Length and body, compared with a request written out here from the literal texts)
+// and as the service double's multipart reader takes it apart, the messages to the owner in order, the result
+// page opened on success and refused when the reply would lead elsewhere, every failure reported (refused
+// connection, untrusted certificate, reply without success) and the address rules. The progress dialog that
+// runs it is tested with the web pages (tests/webpages/UpVideoDlgTest.cpp).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/Logger.h"
 #include "online/HttpPostSocket.h"
-#include "online/UpVideoDlg.h"
-#include "platform/controls/Progress.h"
 #include "platform/net/HttpClient.h"
-#include "platform/sys/Clock.h"
-#include "platform/sys/ExePath.h"
-#include "platform/sys/Profile.h"
-#include "platform/ui/HeadlessBackend.h"
-#include "platform/ui/MessagePayload.h"
-#include "platform/ui/Painting.h"
-#include "platform/ui/WindowState.h"
-#include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
-#include "tests/common/TestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
-#include "video/FrameNeighbours.h"
+#include "tests/online/VideoUploadFixture.h"
 
 using testing_support::FakeService;
+using upload_test::Bytes;
+using upload_test::kHandler;
+using upload_test::VideoUploadTest;
 
 namespace {
-
-constexpr char kHandler[] = "/ashx/UploadHandler.ashx";
 
 // The body the service must read, written out from the literal texts rather than from the code's pieces.
 std::string ExpectedBody(const std::string& name, const std::string& file) {
@@ -53,12 +39,6 @@ std::string ExpectedBody(const std::string& name, const std::string& file) {
            "\"fileext\"\r\n\r\n*.wma;*.avi;*.flv;*.wmv\r\n" + d + cd + "\"folder\"\r\n\r\n/video\r\n" + d +
            cd + "\"Filedata\"; filename=\"" + name + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
            file + "\r\n" + d + "--\r\n";
-}
-
-std::string Bytes(std::size_t size) {
-    std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    return s;
 }
 
 // The headers the client sent, without the ones the double's library adds about the connection.
@@ -154,108 +134,6 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
-};
-
-// The message box as the shell would show it: recorded and answered OK at once.
-class BoxShell : public IFrameShell {
-public:
-    int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
-        boxes.push_back(text.ToUtf8() + "|" + caption.ToUtf8());
-        return IDOK;
-    }
-    std::vector<std::string> boxes;
-};
-
-class VideoUploadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directories(m_dir / "bin");
-        sys::SetExecutablePathOverride(CString((m_dir / "bin" / "VexaVirtualCamera").string().c_str()));
-        // The logger names its folder when it is made: beside the overridden executable.
-        CLogger::Release();
-        CLogger::Instance();
-        SetIni("[Service]\nUpload=" + m_service.Url("/") + "\n");
-        FrameNeighbours::Install(&m_shell);
-        m_service.On(kHandler, [this](const FakeService::Request&) {
-            std::lock_guard lock(m_replyMutex);
-            return FakeService::Reply::Ok(m_reply, "text/plain");
-        });
-    }
-    void TearDown() override {
-        FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
-        CLogger::Release();
-        sys::SetExecutablePathOverride(CString());
-        profile::FlushCache();
-    }
-
-    void SetIni(const std::string& text) {
-        std::ofstream(m_dir / "bin" / "VexaVirtualCamera.ini", std::ios::binary) << text;
-        profile::FlushCache();
-    }
-    void SetReply(std::string reply) {
-        std::lock_guard lock(m_replyMutex);
-        m_reply = std::move(reply);
-    }
-    std::string MakeFile(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = m_dir / "files" / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    // A stand-in for the desktop's opener: records the page.
-    CHttpPostSocket::PageOpener Recording() {
-        return [this](const CString& page) {
-            std::lock_guard lock(m_openedMutex);
-            m_opened.push_back(page.ToUtf8());
-            return true;
-        };
-    }
-    // Runs one upload of path through a socket owned by the recorder's window and pumps until its worker
-    // ended; the pages the socket asked to open are in m_opened.
-    void Upload(online_test::Recorder& owner, const std::string& url, const std::string& path,
-                const CString& accountId = CString()) {
-        CHttpPostSocket socket;
-        if (!accountId.IsEmpty()) socket.SetAccountId(accountId);
-        socket.SetPageOpener(Recording());
-        ASSERT_TRUE(socket.SetUrl(CString(url))) << url;
-        socket.SetOwner(owner.hwnd);
-        ASSERT_TRUE(socket.ConnectServer());
-        EXPECT_EQ(socket.AddFile(CString(path)), 0);
-        PumpUntilWorkerEnds(socket);
-    }
-    static void PumpUntilWorkerEnds(CHttpPostSocket& socket) {
-        HANDLE worker = socket.GetWorker();
-        ASSERT_NE(worker, nullptr);
-        for (;;) {
-            const DWORD woke = MsgWaitForMultipleObjects(1, &worker, FALSE, 30000, QS_ALLINPUT);
-            if (woke == WAIT_OBJECT_0) break;
-            ASSERT_EQ(woke, WAIT_OBJECT_0 + 1) << "the upload did not end";
-            online_test::DispatchWaiting();
-        }
-        online_test::DispatchWaiting();
-    }
-    // The error texts the owner received (the receiver frees them).
-    static std::vector<std::string> Errors(const online_test::Recorder& owner) {
-        std::vector<std::string> out;
-        for (const online_test::Received& r : owner.Of(WM_USER_UPLOAD_ERROR)) {
-            out.push_back(ui::AdoptPayload<CString>(r.wParam)->ToUtf8());
-        }
-        return out;
-    }
-    std::vector<std::string> Opened() {
-        std::lock_guard lock(m_openedMutex);
-        return m_opened;
-    }
-    std::string ResultBase() const { return m_service.Url("/") + "vmessage.aspx?vpath="; }
-
-    testing_support::TempDir m_dir;
-    FakeService m_service;
-    BoxShell m_shell;
-    std::mutex m_replyMutex;
-    std::string m_reply = "0-imgUrl=/upload/v1.flv";
-    std::mutex m_openedMutex;
-    std::vector<std::string> m_opened;
 };
 
 TEST_F(VideoUploadTest, RequestIsTheFixedTextTheServiceReads) {
@@ -567,163 +445,6 @@ TEST_F(VideoUploadTest, UploadAddressesSplitByTheirRules) {
     EXPECT_FALSE(socket.ConnectServer());
     EXPECT_EQ(socket.AddFile(L"/tmp/clip.avi"), 0);
     EXPECT_EQ(socket.GetWorker(), nullptr);
-}
-
-class UpVideoDlgTest : public VideoUploadTest {
-protected:
-    void SetUp() override {
-        VideoUploadTest::SetUp();
-        sys::Clock::SetDriven(1700000000000);
-    }
-    void TearDown() override {
-        sys::Clock::SetReal();
-        VideoUploadTest::TearDown();
-    }
-    // Opens the dialog on path, lets the start timer fire and returns once the upload ended.
-    void RunDialog(CUpVideoDlg& dialog, const std::string& path) {
-        ASSERT_TRUE(dialog.Create(IDD_UP_VIDEO));
-        dialog.ShowWindow(SW_SHOW);
-        EXPECT_TRUE(dialog.SetFilePath(CString(path)));
-        dialog.GetSocket().SetPageOpener(Recording());
-        sys::Clock::Advance(999);
-        online_test::DispatchWaiting();
-        EXPECT_EQ(dialog.GetSocket().GetWorker(), nullptr) << "started before its second";
-        sys::Clock::Advance(1);
-        online_test::DispatchWaiting();
-        PumpUntilWorkerEnds(dialog.GetSocket());
-    }
-    // The error line's time stamp for the clock's present time.
-    static std::string Stamp() {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "OnError: %d:%d:%d:%d ", now.wHour, now.wMinute, now.wSecond,
-                      now.wMilliseconds);
-        return stamp;
-    }
-    static int BarPos(const CUpVideoDlg& dialog) {
-        HWND bar = ::GetDlgItem(dialog.m_hWnd, IDC_UP_VIDEO_PROGRESS);
-        EXPECT_NE(bar, nullptr);
-        return static_cast<int>(::SendMessage(bar, PBM_GETPOS, 0, 0));
-    }
-    std::vector<std::string> ErrorFileLines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(CUpVideoDlg::GetErrorFilePath().ToUtf8());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-};
-
-TEST_F(UpVideoDlgTest, SuccessOpensTheResultPageAndCloses) {
-    CUpVideoDlg dialog;
-    RunDialog(dialog, MakeFile("clip.avi", Bytes(60000)));
-    EXPECT_EQ(Opened(), std::vector<std::string>{ResultBase() + "imgUrl=/upload/v1.flv"});
-    EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_EQ(BarPos(dialog), 100);
-    EXPECT_TRUE(m_shell.boxes.empty());
-    EXPECT_TRUE(ErrorFileLines().empty());
-    dialog.DestroyWindow();
-}
-
-TEST_F(UpVideoDlgTest, ErrorsAreLoggedToTheErrorFileShownAndClose) {
-    SetReply("1-refused");
-    std::vector<std::string> stamps;
-    {
-        CUpVideoDlg dialog;
-        RunDialog(dialog, MakeFile("clip.avi", "abc"));
-        stamps.push_back(Stamp());
-        EXPECT_FALSE(dialog.IsWindowVisible());
-        dialog.DestroyWindow();
-    }
-    // A refused connection is an error too, not a dialog left at 0.
-    SetIni("[Service]\nUpload=http://127.0.0.1:1/\n");
-    {
-        CUpVideoDlg dialog;
-        RunDialog(dialog, MakeFile("clip.avi", "abc"));
-        stamps.push_back(Stamp());
-        EXPECT_FALSE(dialog.IsWindowVisible());
-        dialog.DestroyWindow();
-    }
-    EXPECT_NE(stamps[0], stamps[1]);
-    EXPECT_EQ(m_shell.boxes, (std::vector<std::string>{"下载错误|", "下载错误|"}));
-    const std::vector<std::string> lines = ErrorFileLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], stamps[0] + "错误信息:1-refused");
-    EXPECT_EQ(lines[1].rfind(stamps[1] + "错误信息:连接服务器失败 (", 0), 0u) << lines[1];
-    EXPECT_EQ(std::filesystem::path(CUpVideoDlg::GetErrorFilePath().ToUtf8()).parent_path(),
-              m_dir / "bin" / "Log");
-}
-
-TEST_F(UpVideoDlgTest, WithoutAnUploadServerTheUserIsTold) {
-    SetIni("");
-    CUpVideoDlg dialog;
-    ASSERT_TRUE(dialog.Create(IDD_UP_VIDEO));
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetFilePath(CString(MakeFile("clip.avi", "abc")));
-    sys::Clock::Advance(1000);
-    online_test::DispatchWaiting();
-    EXPECT_EQ(dialog.GetSocket().GetWorker(), nullptr);
-    EXPECT_EQ(m_shell.boxes, std::vector<std::string>{"下载错误|"});
-    EXPECT_EQ(ErrorFileLines().size(), 1u);
-    EXPECT_FALSE(dialog.IsWindowVisible());
-    dialog.DestroyWindow();
-}
-
-TEST_F(UpVideoDlgTest, ClosingTheDialogEndsTheUpload) {
-    auto gate = m_service.MakeGate();
-    m_service.On(kHandler, FakeService::Reply::Ok("0-imgUrl=x").HoldUntil(gate));
-    CUpVideoDlg dialog;
-    ASSERT_TRUE(dialog.Create(IDD_UP_VIDEO));
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetFilePath(CString(MakeFile("clip.avi", Bytes(1000))));
-    dialog.GetSocket().SetPageOpener(Recording());
-    sys::Clock::Advance(1000);
-    online_test::DispatchWaiting();
-    ASSERT_TRUE(gate->WaitForArrivals(1));
-    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(dialog.GetSocket().GetWorker(), nullptr) << "the worker still runs";
-    online_test::DispatchWaiting();
-    EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_TRUE(Opened().empty());
-    EXPECT_TRUE(m_shell.boxes.empty());
-    EXPECT_TRUE(ErrorFileLines().empty());
-    dialog.DestroyWindow();
-    gate->Open();
-}
-
-// The dialog as the user sees it while the service has not answered yet: the bar full, inside the client
-// area.
-TEST_F(UpVideoDlgTest, RendersTheBarInsideItsClientArea) {
-    auto gate = m_service.MakeGate();
-    m_service.On(kHandler, FakeService::Reply::Ok("0-imgUrl=x").HoldUntil(gate));
-    CUpVideoDlg dialog;
-    ASSERT_TRUE(dialog.Create(IDD_UP_VIDEO));
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetFilePath(CString(MakeFile("clip.avi", Bytes(60000))));
-    dialog.GetSocket().SetPageOpener(Recording());
-    sys::Clock::Advance(1000);
-    online_test::DispatchWaiting();
-    ASSERT_TRUE(gate->WaitForArrivals(1));
-    // Everything the worker posted before the request arrived whole is queued by now.
-    online_test::DispatchWaiting();
-    EXPECT_EQ(BarPos(dialog), 100);
-    CRect client, barRect;
-    dialog.GetClientRect(&client);
-    ::GetWindowRect(::GetDlgItem(dialog.m_hWnd, IDC_UP_VIDEO_PROGRESS), &barRect);
-    dialog.ScreenToClient(&barRect);
-    EXPECT_TRUE(client.PtInRect(CPoint(barRect.left, barRect.top)) &&
-                client.PtInRect(CPoint(barRect.right - 1, barRect.bottom - 1)));
-    CString caption;
-    dialog.GetWindowText(caption);
-    EXPECT_EQ(caption, CString(L"上传文件"));
-    UpdateWindow(dialog.m_hWnd);
-    const std::filesystem::path dir(testing_support::SkinRenderDir());
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(ui::headless::SaveWindowPng(dialog.m_hWnd, (dir / "UpVideoDlg.png").string()));
-    gate->Open();
-    PumpUntilWorkerEnds(dialog.GetSocket());
-    EXPECT_FALSE(dialog.IsWindowVisible());
-    dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -1,22 +1,28 @@
-// The main window's exchanges with the service outside login: the configuration check that keeps
-// "Active.ini" and may start the updater, and the statistics forms sent at shut-down. Against the local
-// double of the service, in a temporary program folder.
+// The main window's exchanges with the service outside login: the start-up step that reads the service's
+// addresses and hands the frame loop its two, the configuration check that keeps "Active.ini" and may start
+// the updater, and the statistics forms sent at shut-down. Against the local double of the service, in a
+// temporary program folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/UserSettings.h"
+#include "interfaces/ServiceAddressDefaults.h"
 #include "online/UrlConfig.h"
+#include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Profile.h"
 #include "platform/sys/Sync.h"
 #include "shell/ActiveConfig.h"
+#include "shell/ServiceAddress.h"
 #include "shell/UsageStatistics.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
+#include "video/FrameNeighbours.h"
 
 namespace fs = std::filesystem;
 using testing_support::FakeService;
@@ -34,6 +40,33 @@ protected:
     testing_support::AppFolder m_app;
     FakeService m_service;
 };
+
+// Reading the addresses leaves the frame loop alone; the shell's start-up step hands it the configured device
+// exclusions and decoder address, which its source modules take from then on.
+TEST(ServiceAddressStartup, TheShellHandsTheFrameLoopTheConfiguredAddresses) {
+    testing_support::TempDir dir;
+    fs::create_directories(dir.path() / "bin");
+    sys::SetExecutablePathOverride(CString((dir.path() / "bin" / "VexaVirtualCamera").string().c_str()));
+    std::ofstream(dir.path() / "bin" / "VexaVirtualCamera.ini", std::ios::binary)
+        << "[Service]\nDownload=http://dl.test\n";
+    std::ofstream(dir.path() / "bin" / "Active.ini", std::ios::binary)
+        << "[Main]\nEXCLUDEDEVICES=Cam A;Cam B;\n";
+    profile::FlushCache();
+
+    UrlConfig config;
+    config.Load();
+    EXPECT_EQ(config.EXCLUDEDEVICES, CString(L"Cam A;Cam B;"));
+    EXPECT_EQ(FrameNeighbours::Panels().GetExcludeDevices(), CString(kDefaultExcludeDevices));
+    EXPECT_EQ(FrameNeighbours::Panels().GetDownloadDecoderUrl(), CString(kDefaultDownloadDecoderUrl));
+
+    shell::LoadServiceAddresses(config);
+    EXPECT_EQ(FrameNeighbours::Panels().GetExcludeDevices(), CString(L"Cam A;Cam B;"));
+    EXPECT_EQ(FrameNeighbours::Panels().GetDownloadDecoderUrl(),
+              CString(L"http://dl.test/VideoDecoder_5.2_1.exe"));
+
+    sys::SetExecutablePathOverride(CString());
+    profile::FlushCache();
+}
 
 // A whole answer holding "[Main]" is kept byte for byte and its version read; the updater is due only for a
 // newer version.

@@ -1,17 +1,18 @@
-#include "online/UpVideoDlg.h"
+#include "webpages/UpVideoDlg.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "core/Logger.h"
 #include "online/ServiceSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessagePayload.h"
-#include "video/FrameNeighbours.h"
 
-CUpVideoDlg::CUpVideoDlg(CWnd* parent) : CDialog(IDD_UP_VIDEO, parent) {}
+CUpVideoDlg::CUpVideoDlg(UploadMessageBox showBox, CWnd* parent)
+    : CDialog(IDD_UP_VIDEO, parent), m_showBox(std::move(showBox)) {}
 
 const CMessageTable& CUpVideoDlg::MessageTable() {
     static const CMessageTable table = CMessageTable::Builder<CUpVideoDlg>(&CDialog::MessageTable())
@@ -120,6 +121,10 @@ void CUpVideoDlg::ReportError(const CString& received) {
     } else {
         LOG_AT(LOG_ERROR, "CUpVideoDlg: the error file %s cannot be opened", file.c_str());
     }
-    FrameNeighbours::Shell().ShowMessageBox(m_hWnd, L"下载错误", CString(), MB_OK);
+    if (m_showBox) {
+        m_showBox(m_hWnd, L"下载错误", CString(), MB_OK);
+    } else {
+        LOG_AT(LOG_ERROR, "CUpVideoDlg: no message box was given for: 下载错误");
+    }
     EndDialog(IDOK);
 }

@@ -1,4 +1,4 @@
-#include "effects/ThumbRecords.h"
+#include "core/ThumbRecords.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,11 @@
 // CUpVideoDlg: the video upload's progress dialog (template 399). One second after it opens it starts the
 // upload of the file handed to SetFilePath to the configured upload server and shows the percent sent. On
 // success it closes; on a failure it appends a line to "QoviDownLoadError.txt" in the log folder, tells the
-// user and closes. No window of the program opens it yet; whichever offers uploads can. UI thread only.
+// user through the message box its opener gives and closes. No window of the program opens it yet; whichever
+// offers uploads can. UI thread only.
 #pragma once
+
+#include <functional>
 
 #include "online/HttpPostSocket.h"
 #include "platform/mfc/CDialog.h"
@@ -14,9 +17,13 @@ constexpr UINT_PTR kUpVideoStartTimer = 133;
 constexpr UINT kUpVideoStartDelayMs = 1000;
 constexpr wchar_t kUploadErrorFileName[] = L"QoviDownLoadError.txt";
 
+// The opener's message box (the main window's skinned one in the program); returns the button pressed.
+using UploadMessageBox =
+    std::function<int(HWND owner, const CString& text, const CString& caption, UINT type)>;
+
 class CUpVideoDlg : public CDialog {
 public:
-    explicit CUpVideoDlg(CWnd* parent = nullptr);
+    explicit CUpVideoDlg(UploadMessageBox showBox, CWnd* parent = nullptr);
 
     // The file to upload; set before the start timer fires. Returns true.
     BOOL SetFilePath(const CString& path);
@@ -44,6 +51,7 @@ private:
     LRESULT OnUploadDone(WPARAM wParam, LPARAM lParam);
     void ReportError(const CString& text);
 
+    UploadMessageBox m_showBox;
     CProgressCtrl m_progress;
     CString m_filePath;
     CHttpPostSocket m_socket;
