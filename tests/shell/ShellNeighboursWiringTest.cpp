@@ -432,12 +432,12 @@ TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTi
         if (message == WM_APP) {
             // The tip is the top-level window with the browser control (1270) and the OK button "知道了".
             const HWND tip = ::FindWindow(nullptr, L"提示");
-            g_tipShown =
-                tip != nullptr && ::GetDlgItem(tip, 1270) != nullptr && ::GetDlgItem(tip, IDOK) != nullptr;
             if (g_pages->Last() != nullptr) {
                 g_pages->Last()->DeliverAll();
                 g_tipPage = g_pages->Last()->Location();
             }
+            g_tipShown = tip != nullptr && ::IsWindowVisible(tip) && ::GetDlgItem(tip, 1270) != nullptr &&
+                         ::GetDlgItem(tip, IDOK) != nullptr;
             if (tip != nullptr) ::SendMessage(tip, WM_COMMAND, IDOK, 0);
             return 0;
         }
