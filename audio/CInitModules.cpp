@@ -62,6 +62,7 @@ int CInitModules::Init() {
 }
 
 int CInitModules::Init(const SoundModuleEntries& entries) {
+    m_started = false;
     m_entries = entries;
     if (ISoundModuleManager* old = soundModuleManager.exchange(nullptr)) old->Release();
     ClearParts();
@@ -97,6 +98,7 @@ int CInitModules::Init(const SoundModuleEntries& entries) {
         if (!partSoftMixOutput) LogFailure("GetIPartSoftMixOutput 初始化失败.");
     }
     if (m_entries.initGradeView) m_entries.initGradeView();
+    m_started = true;
     return 0;
 }
 

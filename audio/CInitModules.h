@@ -35,6 +35,9 @@ public:
     // The same with the given entries (the modules are not loaded); for tests and other hosts.
     int Init(const SoundModuleEntries& entries);
 
+    // Whether the last Init answered 0.
+    bool Started() const { return m_started; }
+
     // The module's converter creator (null without the module), valid until Release.
     CreateConvertObjectFunc ConvertCreator() const { return m_entries.createConverter; }
     // The grade-view module's creator (null without the module or its export), valid until Release.
@@ -59,4 +62,5 @@ private:
     HMODULE m_soundModule = nullptr;
     HMODULE m_gradeModule = nullptr;
     bool m_loaded = false;
+    bool m_started = false;
 };

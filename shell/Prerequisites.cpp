@@ -111,9 +111,13 @@ CString FetchOnlineDecoderVersion(const std::string& url) {
     return ExtractDecoderVersion(text::MultiByteToWide(CP_ACP, reply));
 }
 
-void CheckPrerequisites(IPrerequisiteProbe& probe, UserSettings& settings) {
+void RefreshPlayerFlags(IPrerequisiteProbe& probe, UserSettings& settings) {
     settings.SetFlashFlugShow(probe.FlashPlayerPresent() ? 1 : 0);
     settings.SetMediaPlayerShow(probe.MediaPlayerPresent() ? 1 : 0);
+}
+
+void CheckPrerequisites(IPrerequisiteProbe& probe, UserSettings& settings) {
+    RefreshPlayerFlags(probe, settings);
 
     // A pack the user installed is kept current; without one the program's own decoders are the decoder.
     int decoder = -1;

@@ -54,6 +54,10 @@ CString ExtractDecoderVersion(std::wstring_view text);
 // a failed or refused exchange, or a reply without "Ver=".
 CString FetchOnlineDecoderVersion(const std::string& url);
 
+// The two player flags alone, SetFlashFlugShow and SetMediaPlayerShow, read as CheckPrerequisites reads them:
+// the self-check's menu command asks again before the dialog shows them.
+void RefreshPlayerFlags(IPrerequisiteProbe& probe, UserSettings& settings);
+
 // The four flags: SetFlashFlugShow, SetMediaPlayerShow, SetDowmCodecDlgShow, SetXFontShow, each 1 when the
 // component is present. Where the decoder pack was downloaded and "Codec/ver.ini" exists, the decoder counts
 // as present when the online version is not greater than its [Codec] ver (versions read as decimal numbers,

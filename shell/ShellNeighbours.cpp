@@ -2,10 +2,12 @@
 
 #include "audio/CInitModules.h"
 #include "core/GetHDSerial.h"
+#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "effects/EffectPools.h"
 #include "effects/LoadThumbMgr.h"
 #include "effects/MediaConverter.h"
@@ -22,10 +24,16 @@
 #include "shell/ActiveConfig.h"
 #include "shell/CloseVirtualCameraDlg.h"
 #include "shell/FrameLoop.h"
+#include "shell/Prerequisites.h"
 #include "shell/UsageStatistics.h"
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
+#include "video/MySourceCameraDll.h"
+#include "video/MySourceImageDll.h"
+#include "video/MySourceLanternDll.h"
+#include "video/MySourcePlayerDll.h"
 #include "video/MySourceVSCapDll.h"
+#include "webpages/KtvListDlg.h"
 #include "webpages/PreviewDlg.h"
 
 namespace {
@@ -80,6 +88,20 @@ void IShellNeighbours::OnBtnKtvListB() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->OnBtnKtvListB();
 }
 
+void IShellNeighbours::CloseDesktopLyrics() {
+    if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->SendMessage(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
+}
+
+void IShellNeighbours::ReleaseVideoSources() {
+    // The module panels leave the right-hand panel's layout before their modules go.
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ReleaseSourcePanels(0);
+    if (CMySourceCameraDll::Exists()) CMySourceCameraDll::Release();
+    if (CMySourceLanternDll::Exists()) CMySourceLanternDll::Release();
+    if (CMySourcePlayerDll::Exists()) CMySourcePlayerDll::Release();
+    if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
+    if (CMySourceImageDll::Exists()) CMySourceImageDll::Release();
+}
+
 void IShellNeighbours::DestroyRenderPanel() {
     // The screen capture's panel lives in the render panel, and a window goes before its module's code.
     if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
@@ -125,7 +147,12 @@ void IShellNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
 }
 
 void IShellNeighbours::NavigateLibrary(const CString& url) {
-    LOG_AT(LOG_WARNING, "The online library window is not built yet; not opened: %s", url.ToUtf8().c_str());
+    CKtvListDlg* library = LiveWindow<CKtvListDlg>();
+    if (library == nullptr) {
+        LOG_AT(LOG_WARNING, "The song library page is not there; not opened: %s", url.ToUtf8().c_str());
+        return;
+    }
+    (void)library->Navigate(url);
 }
 
 void IShellNeighbours::RunUpdater() {
@@ -179,6 +206,14 @@ void IShellNeighbours::ReleaseThumbsAndPools() {
 
 int IShellNeighbours::RunClosePrompt() {
     return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
+}
+
+bool IShellNeighbours::SoundModulesStarted() {
+    return CInitModules::Exists() != 0 && CInitModules::Instance()->Started();
+}
+
+void IShellNeighbours::RefreshPlayerFlags() {
+    ::RefreshPlayerFlags(SystemPrerequisiteProbe(), *UserSettings::Instance());
 }
 
 void IShellNeighbours::RunSelfCheck(HWND /*mainWnd*/) {

@@ -55,8 +55,11 @@ public:
     virtual void SetKtvListButtonState(int state);
     virtual void ToggleKtvList();
     virtual void OnBtnKtvListB();
-    virtual void CloseDesktopLyrics() {}
-    virtual void ReleaseVideoSources() {}
+    // The shut-down's first steps: the desktop lyrics close through the render panel, and the five video
+    // sources (camera, slide show, media player, screen capture, still image) let go of their modules, their
+    // panels in the right-hand panel closed first.
+    virtual void CloseDesktopLyrics();
+    virtual void ReleaseVideoSources();
     virtual void ReleaseFrameOutput() {}
 
     // The tab bar window with the right-hand panel inside, made hidden and owned by the main window.
@@ -113,7 +116,11 @@ public:
     virtual void HideSignShowTip();
     // A paying member (the login's value).
     virtual bool IsVipMember();
-    // The self-check dialog, opened from the menu.
+    // Whether the sound module and the grade view started (the application object started them).
+    virtual bool SoundModulesStarted();
+    // The self-check's menu command: the Flash player and media player flags read again as at start-up, then
+    // the self-check dialog.
+    virtual void RefreshPlayerFlags();
     virtual void RunSelfCheck(HWND mainWnd);
     // The exit prompt (IDOK quits) and the about box.
     virtual int RunClosePrompt();

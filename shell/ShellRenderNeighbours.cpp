@@ -1,6 +1,5 @@
 #include "shell/ShellRenderNeighbours.h"
 
-#include "audioui/MicInputTipOpener.h"
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
@@ -26,6 +25,7 @@
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 #include "webpages/KtvListDlg.h"
+#include "webpages/MicInputTip.h"
 
 CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
@@ -314,5 +314,7 @@ void CShellRenderNeighbours::DeleteHostFrame() {
 }
 
 void CShellRenderNeighbours::ShowMicTip() {
-    (void)MicInputTipOpener().OpenMicInputTip(CWnd::FromHandle(::GetDesktopWindow()));
+    // The service's microphone help page, modal over the desktop.
+    CMicInputTip tip(CWnd::FromHandle(::GetDesktopWindow()));
+    (void)tip.DoModal();
 }

@@ -278,8 +278,8 @@ BOOL CVexaDlg::OnInitDialog() {
     shell::MatchLabelsToBackground(*this, skinIni.GetString());
     SetNoCaptionText(TRUE);
     SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);
-    // The application object started the sound modules before the window.
-    soundModulesStarted = 1;
+    // The application object started the sound modules before the window; the panels read whether it could.
+    soundModulesStarted = Neighbours().SoundModulesStarted() ? 1 : 0;
     AddButton(ID_MAIN_BT_SIGNSHOW, L"BT_SIGNSHOW", L"");
     AddButton(ID_MAIN_BT_MENU, L"BT_MENU", LoadResString(1016).GetString());
 
@@ -757,6 +757,7 @@ void CVexaDlg::OnOnlineUpgrade() {
 }
 
 void CVexaDlg::OnAutoCheck() {
+    Neighbours().RefreshPlayerFlags();
     Neighbours().RunSelfCheck(m_hWnd);
 }
 

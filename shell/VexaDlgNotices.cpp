@@ -169,7 +169,9 @@ LRESULT CVexaDlg::OnShowNotice(WPARAM wParam, LPARAM lParam) {
         LOG_AT(LOG_WARNING, "The notice address is not a web address; not opened: %s", url.ToUtf8().c_str());
         return 0;
     }
-    CNotifyDlg* notice = m_notices->Open(title ? *title : CString(), url, fullScreenAppActive.load() != 0);
+    // The desktop tells app bars of a full-screen program; a desktop without that notice is asked now.
+    const bool fullScreen = fullScreenAppActive.load() != 0 || ui::IsOtherProgramFullScreen() != FALSE;
+    CNotifyDlg* notice = m_notices->Open(title ? *title : CString(), url, fullScreen);
     if (notice != nullptr) m_noticeWnds.push_back(notice->m_hWnd);
     return 0;
 }

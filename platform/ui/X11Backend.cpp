@@ -352,6 +352,7 @@ void X11Backend::Close() {
             FreeBuffer(m->display, w.buffer);
             if (w.gc) XFreeGC(m->display, w.gc);
             if (w.ic) XDestroyIC(w.ic);
+            x11::FreeWindowIcons(*m, w);
             if (w.id) XDestroyWindow(m->display, w.id);
         }
         m->windows.clear();
@@ -511,6 +512,7 @@ void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
     FreeBuffer(m.display, w.buffer);
     if (w.gc) XFreeGC(m.display, w.gc);
     if (w.ic) XDestroyIC(w.ic);
+    x11::FreeWindowIcons(m, w);
     if (w.id) {
         m.byX.erase(w.id);
         XDestroyWindow(m.display, w.id);

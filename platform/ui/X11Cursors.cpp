@@ -3,6 +3,8 @@
 // two-colour pixmap cursors elsewhere, and a window's icons its _NET_WM_ICON (width, height, then ARGB words
 // for each size).
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Icons.h"
@@ -171,11 +173,83 @@ void AppendIcon(std::vector<long>& data, HICON icon) {
     for (std::uint32_t p : picture.pixels) data.push_back(static_cast<long>(p));
 }
 
+// The picture as a pixmap of the screen's depth (transparent pixels black) and a bitmap of its pixels of at
+// least half alpha; None for both where the screen is not 24-bit true colour.
+std::pair<Pixmap, Pixmap> HintPixmaps(X11Backend::Impl& m, const gdi::IconPicture& picture) {
+    Visual* visual = DefaultVisual(m.display, m.screen);
+    const int depth = DefaultDepth(m.display, m.screen);
+    if (depth < 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0x00FF00 ||
+        visual->blue_mask != 0x0000FF)
+        return {None, None};
+    const int w = picture.width;
+    const int h = picture.height;
+    XImage* image = XCreateImage(m.display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (image == nullptr) return {None, None};
+    image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(image->bytes_per_line), h));
+    if (image->data == nullptr) {
+        XDestroyImage(image);
+        return {None, None};
+    }
+    const int stride = (w + 7) / 8;
+    std::vector<char> mask(static_cast<std::size_t>(stride) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y) * w + x];
+            if ((p >> 24) < 128) continue;
+            XPutPixel(image, x, y, p & 0xFFFFFFu);
+            const std::size_t byte = static_cast<std::size_t>(y) * stride + x / 8;
+            mask[byte] = static_cast<char>(mask[byte] | (1 << (x % 8)));
+        }
+    }
+    const Pixmap pixmap = XCreatePixmap(m.display, m.root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                        static_cast<unsigned>(depth));
+    GC gc = XCreateGC(m.display, pixmap, 0, nullptr);
+    XPutImage(m.display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFreeGC(m.display, gc);
+    XDestroyImage(image);
+    const Pixmap maskMap = XCreateBitmapFromData(m.display, m.root, mask.data(), static_cast<unsigned>(w),
+                                                 static_cast<unsigned>(h));
+    return {pixmap, maskMap};
+}
+
+void SetHintIcon(X11Backend::Impl& m, XWin& w, HICON icon) {
+    FreeWindowIcons(m, w);
+    XWMHints* hints = XGetWMHints(m.display, w.id);
+    XWMHints fresh{};
+    XWMHints& h = hints != nullptr ? *hints : fresh;
+    h.flags &= ~(IconPixmapHint | IconMaskHint);
+    gdi::IconPicture picture;
+    if (icon != nullptr && gdi::GetIconPicture(icon, &picture) && picture.width > 0 && picture.height > 0) {
+        const auto [pixmap, maskMap] = HintPixmaps(m, picture);
+        if (pixmap != None && maskMap != None) {
+            w.hintIcon = pixmap;
+            w.hintIconMask = maskMap;
+            h.icon_pixmap = pixmap;
+            h.icon_mask = maskMap;
+            h.flags |= IconPixmapHint | IconMaskHint;
+        } else {
+            if (pixmap != None) XFreePixmap(m.display, pixmap);
+            if (maskMap != None) XFreePixmap(m.display, maskMap);
+        }
+    }
+    XSetWMHints(m.display, w.id, &h);
+    if (hints != nullptr) XFree(hints);
+}
+
 }  // namespace
+
+void FreeWindowIcons(X11Backend::Impl& m, XWin& w) {
+    if (w.hintIcon != None) XFreePixmap(m.display, w.hintIcon);
+    if (w.hintIconMask != None) XFreePixmap(m.display, w.hintIconMask);
+    w.hintIcon = None;
+    w.hintIconMask = None;
+}
 
 void SetWindowIcons(X11Backend::Impl& m, XWin& w, HICON bigIcon, HICON smallIcon) {
     w.bigIcon = bigIcon;
     w.smallIcon = smallIcon;
+    SetHintIcon(m, w, bigIcon != nullptr ? bigIcon : smallIcon);
     std::vector<long> data;
     AppendIcon(data, bigIcon);
     if (smallIcon != bigIcon) AppendIcon(data, smallIcon);

@@ -64,6 +64,9 @@ struct XWin {
     // The icons last put in _NET_WM_ICON.
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    // The icon picture and its mask named in WM_HINTS (None while there is none).
+    Pixmap hintIcon = 0;
+    Pixmap hintIconMask = 0;
 };
 
 struct Atoms {
@@ -142,8 +145,11 @@ struct X11Backend::Impl {
 namespace ui::x11 {
 
 // X11Cursors.cpp, called with Impl::mutex held. Puts the icons in the window's _NET_WM_ICON (removes it when
-// there are none).
+// there are none), and the big one (else the small one) in its WM_HINTS as an icon picture with its mask,
+// which window managers of the older kind show for the iconified window.
 void SetWindowIcons(X11Backend::Impl& m, XWin& w, HICON bigIcon, HICON smallIcon);
+// Frees the icon pixmaps SetWindowIcons made for WM_HINTS (the window is going).
+void FreeWindowIcons(X11Backend::Impl& m, XWin& w);
 // The X cursor showing a cursor (made on first use: the cursor font's shape for the standard ones, a pixmap
 // cursor otherwise; an invisible one for null). None when it cannot be made.
 Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);

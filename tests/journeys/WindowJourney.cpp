@@ -1,6 +1,6 @@
 // The main window as a user handles it: the caption's close and minimise buttons put it away to the tray
-// (nothing of it left on the screen), the tray icon brings it back, and it goes on taking input; the caption
-// menu shows its texts every time it opens.
+// (nothing of it left on the screen, the program's icon named for the desktop to show), the tray icon brings
+// it back, and it goes on taking input; the caption menu shows its texts every time it opens.
 #include <gtest/gtest.h>
 
 #include "tests/journeys/SkinPlace.h"
@@ -50,6 +50,11 @@ TEST_F(WindowJourney, CloseAndMinimiseHideTheWindowsToTheTrayAndTheTrayBringsThe
         studio.User().Click(place->CentreX(), place->CentreY());
         EXPECT_TRUE(studio.User().WaitUntilHidden(main->id)) << "the main window stays on the screen";
         SaveShot(studio.User().SettledShot(), std::string("after-") + button);
+        // Put away, the window names the program's icon for the desktop to show in its place.
+        const Picture icon = studio.User().HintIcon(main->id);
+        EXPECT_GE(icon.width, 16) << "the main window names no icon for when it is minimised";
+        EXPECT_GT(icon.DrawnShare(), 0.2) << "the minimised window's icon is blank";
+        if (icon.width > 0) SaveShot(icon, std::string("icon-after-") + button);
         EXPECT_TRUE(ShownPanels(studio.User()).empty()) << "a panel is left on the screen";
 
         studio.User().DoubleClick(tray.CentreX(), tray.CentreY());

@@ -319,6 +319,47 @@ Picture XUser::Shot(const ShownWindow& window) {
     return picture;
 }
 
+Picture XUser::HintIcon(unsigned long id) {
+    Display* display = Dpy(m_display);
+    Picture picture;
+    XWMHints* hints = XGetWMHints(display, id);
+    if (hints == nullptr) return picture;
+    const bool named = (hints->flags & IconPixmapHint) != 0 && (hints->flags & IconMaskHint) != 0;
+    Window root = None;
+    int px = 0;
+    int py = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XImage* shown = nullptr;
+    XImage* mask = nullptr;
+    if (named &&
+        XGetGeometry(display, hints->icon_pixmap, &root, &px, &py, &width, &height, &border, &depth)) {
+        shown = XGetImage(display, hints->icon_pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+        mask = XGetImage(display, hints->icon_mask, 0, 0, width, height, 1, XYPixmap);
+    }
+    if (shown != nullptr && mask != nullptr) {
+        picture.width = static_cast<int>(width);
+        picture.height = static_cast<int>(height);
+        picture.bgr.assign(static_cast<std::size_t>(width) * height * 3, 0);
+        std::uint8_t* out = picture.bgr.data();
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x, out += 3) {
+                if (XGetPixel(mask, x, y) == 0) continue;
+                const unsigned long pixel = XGetPixel(shown, x, y);
+                out[0] = static_cast<std::uint8_t>(pixel & 0xFF);
+                out[1] = static_cast<std::uint8_t>((pixel >> 8) & 0xFF);
+                out[2] = static_cast<std::uint8_t>((pixel >> 16) & 0xFF);
+            }
+        }
+    }
+    if (shown != nullptr) XDestroyImage(shown);
+    if (mask != nullptr) XDestroyImage(mask);
+    XFree(hints);
+    return picture;
+}
+
 Picture XUser::WaitForPicture(const ShownWindow& window, const std::function<bool(const Picture&)>& check,
                               std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;

@@ -92,6 +92,10 @@ public:
     Picture SettledShot(const ShownWindow& window,
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+    // The picture a desktop shows for the window while it is minimised, as the window names it in WM_HINTS:
+    // its pixels where its mask shows them, black elsewhere. Empty when the window names none.
+    Picture HintIcon(unsigned long id);
+
 private:
     void Sync();
 

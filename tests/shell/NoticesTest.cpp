@@ -3,6 +3,7 @@
 // window's pop-ups, timers and advertisement effect (headless, driven clock, scripted browser).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "effects/EffectPools.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/web/FakeWebBackend.h"
 #include "shell/AdNotify.h"
@@ -273,6 +275,42 @@ TEST_F(NoticeWindowTest, OneNoticePerAddressAndNoneOverAFullScreenProgram) {
     EXPECT_EQ(m_fakes.Made(), before + 2);
     ASSERT_NE(dlg.GetNoticeOpener(), nullptr);
     EXPECT_EQ(dlg.GetNoticeOpener()->LastUrl(), CString(L"https://notice.test/b"));
+}
+
+// The desktop as the display reports it: another program's window in front over the whole screen, or not.
+class FullScreenDesktop : public ui::HeadlessBackend {
+public:
+    explicit FullScreenDesktop(const std::atomic<bool>& otherFullScreen)
+        : m_otherFullScreen(otherFullScreen) {}
+    bool OtherProgramFullScreen() override { return m_otherFullScreen.load(); }
+
+private:
+    const std::atomic<bool>& m_otherFullScreen;
+};
+
+class FullScreenNoticeTest : public NoticeWindowTest {
+protected:
+    void SetUpMore() override {
+        NoticeWindowTest::SetUpMore();
+        ui::SetBackend(std::make_unique<FullScreenDesktop>(m_otherFullScreen));
+    }
+    void TearDownMore() override {
+        NoticeWindowTest::TearDownMore();
+        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+    }
+    std::atomic<bool> m_otherFullScreen{true};
+};
+
+// Where no app-bar notice comes (an X desktop), the main window asks the display when a notice is due.
+TEST_F(FullScreenNoticeTest, NoNoticeWhileTheDisplayShowsAnotherProgramFullScreen) {
+    CVexaDlg& dlg = Open();
+    const int before = m_fakes.Made();
+    PostNotice(dlg, L"News", L"https://notice.test/a");
+    EXPECT_EQ(m_fakes.Made(), before) << "a film plays full screen";
+    EXPECT_EQ(fullScreenAppActive.load(), 0) << "nothing told the main window";
+    m_otherFullScreen = false;
+    PostNotice(dlg, L"News", L"https://notice.test/a");
+    EXPECT_EQ(m_fakes.Made(), before + 1) << "the film has ended";
 }
 
 // The fetch's timers: 1004 opens the mini page unless suppressed or for a member, 1007 the second ad.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/CInitModules.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "desklyrics/DeskLyricNeighbours.h"
@@ -21,6 +22,7 @@
 #include "lyrictools/LyricsToolbar.h"
 #include "lyrictools/SearchLrcDlg.h"
 #include "online/OnlineNeighbours.h"
+#include "online/UrlConfig.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
@@ -34,6 +36,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/web/FakeWebBackend.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
@@ -51,12 +54,17 @@
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "video/MySourceImageDll.h"
+#include "webpages/KtvListDlg.h"
 
 namespace {
 
 bool g_tipShown = false;
+web::FakeWebInstaller* g_pages = nullptr;
+std::string g_tipPage;
 
 using shelltest::Pump;
 
@@ -111,6 +119,18 @@ public:
     }
     bool CreateGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
+    // What was still there when the sound modules went, and the player flags the self-check was given.
+    std::vector<std::string> leftAtSoundModules;
+    std::vector<std::pair<int, int>> selfCheckFlags;
+    void ReleaseSoundModules() override {
+        if (desklyrics::Exists()) leftAtSoundModules.push_back("desktop lyrics");
+        if (CMySourceImageDll::Exists()) leftAtSoundModules.push_back("still image source");
+        IShellNeighbours::ReleaseSoundModules();
+    }
+    void RunSelfCheck(HWND) override {
+        selfCheckFlags.emplace_back(UserSettings::Instance()->GetFlashFlugShow(),
+                                    UserSettings::Instance()->GetMediaPlayerShow());
+    }
 };
 
 class ShellNeighboursWiringTest : public shelltest::MainWindowFixture {
@@ -394,8 +414,11 @@ TEST_F(ShellNeighboursWiringTest, TheMicrophoneSetUpAsksTheRenderPanelWhileItExi
 }
 
 // The host double-frame wrapper is made from the program folder's module and deleted again; the microphone
-// tip runs modally over the desktop until it is closed.
+// tip the render panel asks for is the service's help page, run modally over the desktop until it is closed.
 TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTipRunsModally) {
+    web::FakeWebInstaller pages;
+    const UrlConfig savedUrls = UrlConfig::Global();
+    UrlConfig::Global().MICTIPURL = L"https://www.service.test/tishi.html";
     Open();
     IRenderNeighbours& n = RenderNeighbours::Get();
     ASSERT_FALSE(n.HostFrameExists());
@@ -408,11 +431,15 @@ TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTi
     WNDCLASS wc{};
     wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == WM_APP) {
-            // The tip that names both mixing modes (its headings 1398 and 1399) is the active window.
-            const HWND tip = ::GetActiveWindow();
-            g_tipShown =
-                tip != nullptr && ::GetDlgItem(tip, 1398) != nullptr && ::GetDlgItem(tip, 1399) != nullptr;
-            if (tip != nullptr) ::SendMessage(tip, WM_COMMAND, IDCANCEL, 0);
+            // The tip is the top-level window with the browser control (1270) and the OK button "知道了".
+            const HWND tip = ::FindWindow(nullptr, L"提示");
+            if (g_pages->Last() != nullptr) {
+                g_pages->Last()->DeliverAll();
+                g_tipPage = g_pages->Last()->Location();
+            }
+            g_tipShown = tip != nullptr && ::IsWindowVisible(tip) && ::GetDlgItem(tip, 1270) != nullptr &&
+                         ::GetDlgItem(tip, IDOK) != nullptr;
+            if (tip != nullptr) ::SendMessage(tip, WM_COMMAND, IDOK, 0);
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -422,10 +449,16 @@ TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTi
     const HWND closer = CreateWindowEx(0, L"WiringTestTipCloser", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                        nullptr, nullptr);
     g_tipShown = false;
+    g_pages = &pages;
+    const int pagesBefore = pages.Made();
     ::PostMessage(closer, WM_APP, 0, 0);
     n.ShowMicTip();  // returns only once the tip is closed
+    g_pages = nullptr;
     EXPECT_TRUE(g_tipShown);
+    EXPECT_EQ(pages.Made(), pagesBefore + 1) << "one page for the tip";
+    EXPECT_EQ(g_tipPage, "https://www.service.test/tishi.html");
     ::DestroyWindow(closer);
+    UrlConfig::Global() = savedUrls;
 }
 
 // The recording's prompt: the tab bar opens the media-file page (where the recordings are listed) and the
@@ -635,4 +668,89 @@ TEST_F(ShellNeighboursWiringTest, ASongCopiedFromAnotherProgramJoinsMySongs) {
     Pump();
     EXPECT_EQ(store.GetSong(keys[0])->state, SONG_STATE_FAILED) << "the downloads answered";
     EXPECT_EQ(store.GetDownloadCount(), 0);
+}
+
+// Another program hands the main window a page of the song library ("#Subject;<address>"): the library page
+// in the tab bar goes there, whatever the tag's case; an address that is not a web address is not followed.
+TEST_F(ShellNeighboursWiringTest, ASubjectCopiedFromAnotherProgramOpensInTheSongLibraryPage) {
+    web::FakeWebInstaller pages;
+    const UrlConfig savedUrls = UrlConfig::Global();
+    UrlConfig::Global().KtvLstURL = L"https://songs.test/list.aspx";
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CKtvListDlg::Exists());
+    web::FakeWebBackend* library = pages.Last();
+    ASSERT_NE(library, nullptr);
+    library->SetDefaultTitle("歌曲");  // a page with a title counts as loaded
+    library->DeliverAll();
+    EXPECT_EQ(library->Location(), "https://songs.test/list.aspx") << "the library's own page first";
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"#Subject;https://songs.test/subject.aspx?id=7", "https://songs.test/subject.aspx?id=7"},
+        {"#subject;https://songs.test/other.aspx", "https://songs.test/other.aspx"},
+        {"#Subject;javascript:alert(1)", "https://songs.test/other.aspx"},
+        {"Subject;https://songs.test/no-tag.aspx", "https://songs.test/other.aspx"},
+    };
+    for (const Case& c : cases) {
+        COPYDATASTRUCT data{};
+        data.cbData = static_cast<DWORD>(c.text.size());
+        data.lpData = const_cast<char*>(c.text.data());
+        EXPECT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << c.text;
+        Pump();
+        library->DeliverAll();
+        EXPECT_EQ(library->Location(), c.shown) << c.text;
+    }
+    EXPECT_EQ(pages.Last(), library) << "no other browser was made";
+    dlg.DestroyWindow();
+    UrlConfig::Global() = savedUrls;
+}
+
+// The shut-down closes the desktop lyrics and lets go of the video sources before the sound modules go.
+TEST_F(ShellNeighboursWiringTest, ShutDownClosesTheDesktopLyricsAndReleasesTheSourcesBeforeTheSoundModules) {
+    UserSettings::Instance()->SetDeskInit(1);
+    Open();
+    ASSERT_TRUE(CRenderDlg::Exists());
+    SendMessage(CRenderDlg::Instance()->m_hWnd, WM_USER_DESKTOP_LYRICS, 1, 0);
+    ASSERT_TRUE(desklyrics::Exists());
+    ASSERT_TRUE(CMySourceImageDll::Exists()) << "the still picture is the source at start";
+    CVexaDlg::Instance()->DestroyWindow();
+    EXPECT_EQ(m_neighbours.leftAtSoundModules, std::vector<std::string>{});
+    EXPECT_FALSE(CMySourceImageDll::Exists());
+    CVexaDlg::Release();
+}
+
+// The panels learn from the main window whether the sound module started: only when it did.
+TEST_F(ShellNeighboursWiringTest, TheSoundModulesCountAsStartedOnlyWhenTheyStarted) {
+    testing_support::NullSoundServer();
+    struct Case {
+        const char* name;
+        SoundModuleEntries entries;
+        int started;
+    };
+    const Case cases[] = {
+        {"no module", SoundModuleEntries{}, 0},
+        {"the program's module", testing_support::LoadSoundModule(), 1},
+    };
+    for (const Case& c : cases) {
+        (void)CInitModules::Instance()->Init(c.entries);
+        soundModulesStarted = 1 - c.started;
+        Open();
+        EXPECT_EQ(soundModulesStarted.load(), c.started) << c.name;
+        CVexaDlg::Instance()->DestroyWindow();
+        CVexaDlg::Release();
+        Pump();
+        EXPECT_FALSE(CInitModules::Exists()) << "released by the shut-down";
+    }
+}
+
+// The self-check's menu command reads the player flags again before the dialog shows them: no Flash player
+// here, and the program's own decoders play the media.
+TEST_F(ShellNeighboursWiringTest, TheSelfCheckCommandReadsThePlayerFlagsAgainFirst) {
+    CVexaDlg& dlg = Open();
+    UserSettings::Instance()->SetFlashFlugShow(1);
+    UserSettings::Instance()->SetMediaPlayerShow(0);
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_AUTO_CHECK, 0);
+    EXPECT_EQ(m_neighbours.selfCheckFlags, (std::vector<std::pair<int, int>>{{0, 1}}));
 }

@@ -23,6 +23,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 using namespace uitest;
@@ -153,6 +154,34 @@ protected:
         return values;
     }
 
+    // The icon of WM_HINTS as the peer reads it: each pixel's colour where the mask shows it, else "-1".
+    std::vector<long> HintIcon() {
+        m_backend->Sync();
+        std::vector<long> shown;
+        const Window x = static_cast<Window>(m_backend->XWindowOf(m_window));
+        XWMHints* hints = XGetWMHints(m_peer, x);
+        if (hints == nullptr) return shown;
+        if ((hints->flags & IconPixmapHint) != 0 && (hints->flags & IconMaskHint) != 0) {
+            Window root = None;
+            int px = 0, py = 0;
+            unsigned width = 0, height = 0, border = 0, depth = 0;
+            XGetGeometry(m_peer, hints->icon_pixmap, &root, &px, &py, &width, &height, &border, &depth);
+            XImage* picture = XGetImage(m_peer, hints->icon_pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+            XImage* mask = XGetImage(m_peer, hints->icon_mask, 0, 0, width, height, 1, XYPixmap);
+            for (unsigned y = 0; picture != nullptr && mask != nullptr && y < height; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    shown.push_back(
+                        XGetPixel(mask, static_cast<int>(x), static_cast<int>(y)) != 0
+                            ? static_cast<long>(XGetPixel(picture, static_cast<int>(x), static_cast<int>(y)) &
+                                                0xFFFFFF)
+                            : -1);
+            if (picture != nullptr) XDestroyImage(picture);
+            if (mask != nullptr) XDestroyImage(mask);
+        }
+        XFree(hints);
+        return shown;
+    }
+
     testing_support::XvfbServer m_server;
     Display* m_peer = nullptr;
     ui::X11Backend* m_backend = nullptr;
@@ -234,24 +263,32 @@ TEST_F(X11IconCursorTest, TheServerShowsTheCursorSetOverOurWindow) {
     EXPECT_TRUE(DestroyCursor(coloured));
 }
 
-TEST_F(X11IconCursorTest, WindowIconsBecomeTheNetWmIconProperty) {
+TEST_F(X11IconCursorTest, WindowIconsBecomeTheNetWmIconPropertyAndTheIconHint) {
     const std::vector<std::uint32_t> big{0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0x00000000u};
     const std::vector<std::uint32_t> small{0xFF102030u};
     HICON bigIcon = gdi::CreateIconFromPixels(2, 2, big.data(), true, POINT{});
     HICON smallIcon = gdi::CreateIconFromPixels(1, 1, small.data(), true, POINT{});
     EXPECT_TRUE(IconProperty().empty());
 
+    EXPECT_TRUE(HintIcon().empty());
+
     EXPECT_EQ(SendMessage(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon)), 0);
     EXPECT_EQ(IconProperty(), (std::vector<std::uint32_t>{2, 2, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0}));
+    // The iconified window's picture for managers that read WM_HINTS: the big icon, its clear pixel masked.
+    EXPECT_EQ(HintIcon(), (std::vector<long>{0xFF0000, 0x00FF00, 0x0000FF, -1}));
     EXPECT_EQ(SendMessage(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon)), 0);
     EXPECT_EQ(IconProperty(), (std::vector<std::uint32_t>{2, 2, 0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0, 1,
                                                           1, 0xFF102030u}));
     EXPECT_EQ(SendMessage(m_window, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(smallIcon));
 
+    EXPECT_EQ(HintIcon(), (std::vector<long>{0xFF0000, 0x00FF00, 0x0000FF, -1})) << "still the big one";
+
     EXPECT_EQ(SendMessage(m_window, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(bigIcon));
     EXPECT_EQ(IconProperty(), (std::vector<std::uint32_t>{1, 1, 0xFF102030u}));
+    EXPECT_EQ(HintIcon(), (std::vector<long>{0x102030})) << "the small one without a big one";
     SendMessage(m_window, WM_SETICON, ICON_SMALL, 0);
     EXPECT_TRUE(IconProperty().empty()) << "no icons, no property";
+    EXPECT_TRUE(HintIcon().empty()) << "nor an icon hint";
     DestroyIcon(bigIcon);
     DestroyIcon(smallIcon);
 }
