@@ -29,6 +29,7 @@
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -38,7 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SearchNeighbours : public ILyricNeighbours, public lyrictools::ILyricToolNeighbours {
+class SearchNeighbours : public testing_support::NullLyricNeighbours,
+                         public lyrictools::ILyricToolNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }
