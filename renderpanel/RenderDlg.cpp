@@ -388,7 +388,7 @@ LRESULT CRenderDlg::OnEnableSourceButton(WPARAM wParam, LPARAM) {
 LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
     m_sideIsLeft = static_cast<int>(wParam);
     m_trackMode = 0;
-    m_stopFlag = 0;
+    m_stopFlag.store(0);
     switch (lParam) {
         case 0:
             OnBtnBalance();
@@ -396,7 +396,7 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
             break;
         case 1:
             EnableButton(ID_BT_BALANCE, FALSE);
-            m_stopFlag = 1;
+            m_stopFlag.store(1);
             break;
         case 2:
         case 3:

@@ -125,6 +125,10 @@ public:
     }
 
     int GetPlayState() const { return m_playerState; }
+    // The song being played is a local MTV file (started with track mode 1): its two tracks are the two
+    // channels of one file, so the channel switch applies to the song itself. Read by the playback worker's
+    // thread.
+    bool IsLocalMtvItem() const { return m_stopFlag.load() != 0; }
     CStaticEx& Preview() { return m_preview; }
     void AddPreviewItem(const CString& name, PreviewItem* item) { (void)m_preview.AddItem(item, name); }
     void GetTrackButtonState(int* state, int* enabled);
@@ -261,7 +265,7 @@ private:
     CSkinSlider m_progress;
     int m_playerState = kStopped;
     int m_playerButtonsLocked = 1;
-    int m_stopFlag = 0;
+    std::atomic<int> m_stopFlag{0};
     bool m_installed = false;
     int m_channel = 0;
     int m_keyShiftId = 7;
@@ -309,6 +313,9 @@ public:
     const CString& GetSoftMixTestFile() const { return m_softMixTestFile; }
     // The start switches: "-m" with "-s" switches software mixing on, "-m" alone hardware mixing.
     void ApplyMixingSwitches();
+    // Tells the channel's clients what kind of picture the source page's button now gives: 2 a media file
+    // (65382), 0 the camera (65383), 1 the slide show (65384), -1 anything else.
+    void NotifySourceKind(int sourceButton);
 
 private:
     // Posts to the channel's clients while it runs.

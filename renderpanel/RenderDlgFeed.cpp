@@ -69,6 +69,17 @@ void CRenderDlg::PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam
         m_clientFeed->Channel().PostToClients(message, wParam, lParam);
 }
 
+void CRenderDlg::NotifySourceKind(int sourceButton) {
+    constexpr int kMediaButton = 65382;
+    constexpr int kCameraButton = 65383;
+    constexpr int kSlideShowButton = 65384;
+    const LPARAM kind = sourceButton == kMediaButton       ? 2
+                        : sourceButton == kCameraButton    ? 0
+                        : sourceButton == kSlideShowButton ? 1
+                                                           : -1;
+    PostToClientsIfReady(VCCOMMWND_MSG_SOURCE_KIND, 0, kind);
+}
+
 void CRenderDlg::DeleteSoftMixTestFile() {
     if (soundTestRecording.load() != 0) return;
     soundTestRecording.store(1);

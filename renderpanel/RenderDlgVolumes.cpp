@@ -203,7 +203,7 @@ void CRenderDlg::UpdateKeyShiftMenu() {
 void CRenderDlg::PrepareVoiceMenu() {
     if (m_voiceMenu == nullptr || m_voiceMenu->m_hMenu == nullptr) return;
     // The channels can be chosen while a song with two tracks plays or a media file plays.
-    const bool channels = m_stopFlag != 0 || RenderNeighbours::Get().GetMediaPlayState() == 3;
+    const bool channels = m_stopFlag.load() != 0 || RenderNeighbours::Get().GetMediaPlayState() == 3;
     for (int id = ID_VOICE_STEREO; id <= ID_VOICE_RIGHT; ++id) {
         const UINT item = static_cast<UINT>(id);
         m_voiceMenu->EnableMenuItem(item, MF_BYCOMMAND | (channels ? MF_ENABLED : MF_GRAYED));

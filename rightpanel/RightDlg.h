@@ -304,6 +304,7 @@ private:
     bool IsScreenCaptureRunning() override;
     bool IsHostPipOn() override;
     void EnableRenderSourceButton() override;
+    void NotifySourceKind(int sourceId) override;
     void CloseRenderPopup() override;
     void AddTextPreviewItem(int order) override;
     void EnableSpecialPageControls(int kind, bool enable) override;

@@ -308,6 +308,11 @@ void CRightDlg::EnableRenderSourceButton() {
         (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
 }
 
+void CRightDlg::NotifySourceKind(int /*sourceId*/) {
+    // The kind follows the source page's button, which a screen capture keeps where it was.
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->NotifySourceKind(m_sources->GetVideoSource());
+}
+
 void CRightDlg::CloseRenderPopup() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>())
         (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_CLOSE_POPUP, 0, 0);

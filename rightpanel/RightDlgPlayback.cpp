@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "audioui/SoftWaveMixTestDlg.h"
+#include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
@@ -47,6 +48,19 @@ int RenderPlayState() {
     return render != nullptr ? render->GetPlayState() : 0;
 }
 
+// The sound test's song clock: the base player's position, read through the playback part of the panel
+// that installed it. UI thread.
+class PanelSongClock final : public ISoundTestSongClock {
+public:
+    double GetSongPosition() override { return m_playback != nullptr ? m_playback->GetSongLength() : 0.0; }
+    const CSongPlayback* m_playback = nullptr;
+};
+
+PanelSongClock& PanelClock() {
+    static PanelSongClock clock;
+    return clock;
+}
+
 // WM_USER_WORKER_STOP_SONG's wParam: what the worker asks to stop.
 constexpr WPARAM kWorkerStopsSong = 0;
 constexpr WPARAM kWorkerStopsMedia = 1;
@@ -58,6 +72,10 @@ class CRightDlg::PanelWorkerHost final : public IPlaybackWorkerHost {
 public:
     explicit PanelWorkerHost(HWND panel) : m_panel(panel) {}
     int GetSongPlayState() override { return RenderPlayState(); }
+    bool IsLocalMtvItem() override {
+        const CRenderDlg* render = LiveWindow<CRenderDlg>();
+        return render != nullptr && render->IsLocalMtvItem();
+    }
     // The media control bar outlives the worker (the tab bar goes before the render panel), and its state is
     // one atomic word.
     int GetMediaPlayState() override {
@@ -228,10 +246,15 @@ void CRightDlg::StartSongPlayback() {
     if (m_soundWorker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
     // The feeds paint into the frames from now until the window's end.
     SongFeedNeighbours::Get().SetFrameOverlays(m_feeds.get(), m_feeds.get());
+    // The sound test's lyric follows the songs this panel plays.
+    PanelClock().m_playback = m_playback.get();
+    SoundTestNeighbours::InstallSongClock(&PanelClock());
 }
 
 void CRightDlg::StopSongPlayback() {
     SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
+    if (SoundTestNeighbours::SongClock() == &PanelClock()) SoundTestNeighbours::InstallSongClock(nullptr);
+    if (PanelClock().m_playback == m_playback.get()) PanelClock().m_playback = nullptr;
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
     if (m_songStatus) m_songStatus->SetWindow(nullptr);
     // The quit goes behind the tasks already posted; the tasks' results to the panel are dropped with it.

@@ -90,8 +90,8 @@ public:
     virtual void EnableRenderButtons() {}
     virtual bool IsScreenCaptureRunning() { return false; }
     virtual bool IsHostPipOn() { return false; }
-    // Tells client programs the new source kind.
-    virtual void NotifySourceKind(int /*sourceId*/) {}
+    // Tells client programs the new source kind (sourceId is the source just switched to).
+    virtual void NotifySourceKind(int sourceId) = 0;
     // Enables the render panel's source button (posted, at a camera start); closes its recording prompt.
     virtual void EnableRenderSourceButton() {}
     virtual void CloseRenderPopup() {}

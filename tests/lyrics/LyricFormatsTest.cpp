@@ -14,8 +14,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
-#include "tests/common/FakeService.h"
 #include "tests/common/AllocatedBytes.h"
+#include "tests/common/FakeService.h"
+#include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrics/LyricTestSupport.h"
 
 using lyric_test::LyricFixture;
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BoxRecorder : ILyricNeighbours {
+struct BoxRecorder : testing_support::NullLyricNeighbours {
     std::vector<std::wstring> texts;
     void ShowMessageBox(HWND, const CString& text, const CString&) override {
         texts.push_back(text.GetString());

@@ -19,6 +19,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrics/LyricTestSupport.h"
 
 using lyric_test::LyricFixture;
@@ -52,7 +53,7 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-struct Neighbours : ILyricNeighbours {
+struct Neighbours : testing_support::NullLyricNeighbours {
     HWND panel = nullptr;
     HWND tabBar = nullptr;
     bool hasSong = true;

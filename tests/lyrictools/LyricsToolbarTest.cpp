@@ -30,6 +30,7 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -400,7 +401,7 @@ namespace {
 
 // The right-hand panel and the tab bar as recording windows, the lyric offset and the file choice as a test
 // sets them.
-class LyricToolRecorder : public ILyricNeighbours, public ILyricToolNeighbours {
+class LyricToolRecorder : public testing_support::NullLyricNeighbours, public ILyricToolNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }

@@ -30,6 +30,7 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
 
@@ -39,7 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SearchNeighbours : public ILyricNeighbours, public lyrictools::ILyricToolNeighbours {
+class SearchNeighbours : public testing_support::NullLyricNeighbours,
+                         public lyrictools::ILyricToolNeighbours {
 public:
     HWND GetRightPanelWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }

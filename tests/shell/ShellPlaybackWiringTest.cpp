@@ -14,12 +14,17 @@
 #include <vector>
 
 #include "audio/CInitModules.h"
+#include "audio/CVCCommWnd.h"
 #include "audio/SongPlayState.h"
+#include "audioui/SoftWaveMixTestDlg.h"
+#include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
+#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
+#include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "lyrics/LyricFileName.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -59,6 +65,7 @@
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
+#include "video/SourceAgentCenter.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -118,6 +125,41 @@ LRESULT StopSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::CallWindowProc(g_panelProc, hwnd, message, wParam, lParam);
 }
 
+// The sound module's mix output as far as the client channel needs it to start: its format.
+class SilentMixOutput final : public IPartSoftMixOutput {
+public:
+    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
+        if (rate) *rate = 48000;
+        if (channels) *channels = 2;
+        if (bits) *bits = 16;
+        if (blockBytes) *blockBytes = 8192;
+        if (infoBytes) *infoBytes = 16;
+        return true;
+    }
+    void StartOutput(ISoftMixOutputListener*) override {}
+    void StopOutput() override {}
+    void SetWriteListener(IWriteSoftMixDataListener*) override {}
+    void RemoveWriteListener() override {}
+};
+
+// The source kinds a client program's window on the channel was told.
+std::vector<LPARAM> g_sourceKinds;
+
+HWND MakeChannelClient() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == VCCOMMWND_MSG_SOURCE_KIND) {
+            g_sourceKinds.push_back(lParam);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = L"PlaybackWiringClient";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, L"PlaybackWiringClient", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                          nullptr);
+}
+
 class WiringNeighbours : public IShellNeighbours {
 public:
     bool CreateGuide(HWND, const RECT&) override { return false; }
@@ -133,6 +175,7 @@ protected:
     }
     void TearDownMore() override {
         gradeView.store(nullptr);
+        partSoftMixOutput.store(nullptr);
         playback_test::FakePlayerParts::Uninstall();
     }
 
@@ -166,6 +209,8 @@ protected:
 
     WiringNeighbours m_neighbours;
     playback_test::FakePlayerParts m_player;
+    // Outlives the windows, which the fixture closes after the test.
+    SilentMixOutput m_mixOutput;
 };
 
 // ---- The render panel's neighbours reach the panel's song and media parts ------------------------------
@@ -364,6 +409,46 @@ TEST_F(ShellPlaybackWiringTest, TheWorkersChannelSwitchSeesTheMediaBarsState) {
     EXPECT_EQ(m_player.CallsOf("SetMedia"), std::vector<std::string>{"SetMediaRightChannel"});
 }
 
+// A local file of my songs plays as a local MTV item, its two tracks the two channels of the one file: the
+// render panel's voice menu then switches the song's own channels. With no such song nothing reaches them.
+TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
+    Open();
+    m_player.Install(true, false);
+    class Manager final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    struct Forget {
+        ~Forget() { soundModuleManager.store(nullptr); }
+    } forget;
+    CPAvSoundMgr* worker = Panel().SoundWorker();
+    ASSERT_NE(worker, nullptr);
+    const auto chooseRight = [&] {
+        m_player.ClearCalls();
+        Render().SendMessage(WM_COMMAND, ID_VOICE_RIGHT, 0);
+        Pump();
+        // The worker runs its tasks in order: once one sent behind the switch has run, the switch has.
+        constexpr int kNoSuchTask = 99;
+        EXPECT_EQ(worker->SendCommand(kNoSuchTask, 0, nullptr, CMD_FLAG_TAIL), 0);
+        std::vector<std::string> channels;
+        for (const char* kind : {"SetStereo", "SetLeftChannel", "SetRightChannel"})
+            for (const std::string& call : m_player.CallsOf(kind)) channels.push_back(call);
+        return channels;
+    };
+    EXPECT_TRUE(chooseRight().empty()) << "no song plays";
+
+    const auto folder = m_app.bin().parent_path() / "music";
+    testing_support::WriteFileBytes(folder / "Duet.mp3", "media");
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    Panel().AddToMySongs(CString((folder / "Duet.mp3").c_str()), 1);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    ASSERT_EQ(SongRows().GetItemCount(), 1);
+    StartListedSong(0);
+    ASSERT_EQ(m_player.CallsOf("Open ").size(), 1u) << "the song started";
+    EXPECT_EQ(chooseRight(), std::vector<std::string>{"SetRightChannel"});
+}
+
 // ---- The desktop lyrics through the shell's view ---------------------------------------------------------
 
 TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindowLives) {
@@ -557,6 +642,70 @@ TEST_F(LyricLookupWiringTest, ALocalSongWithoutALyricOpensTheSearchOnceWhenNoHos
     StartSongWithoutLyricTwice(false);
 }
 
+// A local song without a lyric file whose tags name it: the lookup host is asked with the tags' title and
+// singer, the lyric it names is downloaded beside the song, kept as the song's lyric and shown over the
+// video; the search stays closed.
+TEST_F(LyricLookupWiringTest, ALocalSongsTagsFindItsLyricOnTheHostAndItIsShown) {
+    testing_support::FakeService service;
+    service.On("/lrc/Sunshine.lrc",
+               testing_support::FakeService::Reply::Ok("[00:10.00]First line\n[00:14.00]Second line\n"));
+    service.On("/getLrcPath.aspx",
+               testing_support::FakeService::Reply::Ok("LrcPath=" + service.Url("/lrc/Sunshine.lrc") + ";"));
+    ASSERT_TRUE(WritePrivateProfileString(L"Service", L"PartnerKtv", CString(service.Url("").c_str()),
+                                          UserSettings::GetExecutableIniPath()));
+    profile::FlushCache();
+    const auto lyrics = m_app.root() / "lyrics";
+    std::filesystem::create_directories(lyrics);
+    UserSettings::Instance()->SetDownloadLyricPath(CString(lyrics.c_str()));
+    Open();
+    m_player.Install(true, false);
+    MarkingGradeView view;
+    class Manager final : public testing_support::NullSoundModuleManager {
+    } manager;
+    soundModuleManager.store(&manager);
+    struct Forget {
+        ~Forget() {
+            gradeView.store(nullptr);
+            soundModuleManager.store(nullptr);
+        }
+    } forget;
+
+    // An ID3v1 tag at the file's end: "TAG", the title and the singer in 30 bytes each, the rest blank.
+    std::string tag = "TAG";
+    for (std::string field : {std::string("Sunshine"), std::string("Lin")}) {
+        field.resize(30, '\0');
+        tag += field;
+    }
+    tag.resize(128, '\0');
+    const std::string media(256, '\0');
+    const auto folder = m_app.bin().parent_path() / "music";
+    testing_support::WriteFileBytes(folder / "track01.mp3", media + tag);
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    gradeView.store(&view);
+    Panel().AddToMySongs(CString((folder / "track01.mp3").c_str()), 1);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    ASSERT_EQ(SongRows().GetItemCount(), 1);
+    StartListedSong(0);
+
+    EXPECT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr) << "the host knew the lyric";
+    ASSERT_EQ(service.RequestCount(), 2u) << "the lookup and the lyric's download";
+    const std::string asked = service.Requests()[0].body;
+    EXPECT_NE(asked.find("SongName=Sunshine&SingName=Lin&FileName=track01"), std::string::npos) << asked;
+    const auto saved = lyrics / "track01.lrc";
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "saved in the lyric folder";
+    const SongInfo* song = Panel().SongLists().Store().GetCurrentSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(std::filesystem::path(song->lyric.ToUtf8()), saved) << "kept as the song's lyric";
+
+    m_player.position = 11.0;
+    SetRenderState(WM_USER_SONG_STARTED);
+    VideoFrameRef frame = MakeFrame();
+    FrameNeighbours::Passes().TextAndOverlays(frame);
+    EXPECT_EQ(frame->GetData()[0], 0xFF) << "the downloaded lyric's first line was painted";
+}
+
 // ---- The lyric worker's star-MTV flag and message boxes ------------------------------------------------
 
 // The program's message boxes answered at once; what each showed, and where.
@@ -699,6 +848,73 @@ TEST_F(LyricWorkerWiringTest, TheWorkersBoxIsCarriedToTheUiThreadAndDroppedWithT
     askFromAnotherThread(L"after");
     Pump();
     EXPECT_EQ(m_boxes.size(), 1u) << "no box once the tab bar went";
+}
+
+// ---- The sound test and the client channel ----------------------------------------------------------------
+
+// The sound test's lyric display follows the song the right-hand panel plays: the panel gives the test its
+// song clock, the lyric worker the test lyric's lines.
+TEST_F(ShellPlaybackWiringTest, TheSoundTestsLyricMovesWithThePanelsSong) {
+    Open();
+    m_player.Install(true, false);
+    ASSERT_NE(SoundTestNeighbours::SongClock(), nullptr) << "the panel gives the sound test its clock";
+    const auto lyric = m_app.bin().parent_path() / "music" / "Test.lrc";
+    testing_support::WriteFileBytes(lyric, "[00:01.00]Sing along now\n[00:06.00]And the second line\n");
+
+    // The test's first prompt, which its start plays.
+    testing_support::WriteFileBytes(
+        std::filesystem::path(GetModuleDir().ToUtf8()) / "TestSong" / "Prompt1.mp3", "media");
+    struct Close {
+        ~Close() { CSoftWaveMixTestDlg::Release(); }
+    } close;
+    CSoftWaveMixTestDlg& test = *CSoftWaveMixTestDlg::Instance();
+    ASSERT_TRUE(test.Create(IDD_SOFT_WAVE_MIX_TEST));
+    Pump();
+    // The test's first prompt started the lyric worker; the sung step loads the lyric for the display.
+    ASSERT_TRUE(CLyricMgr::Exists());
+    CLyricMgr& lyrics = *CLyricMgr::Instance();
+    EXPECT_EQ(lyrics.PostClear(), 0);
+    EXPECT_EQ(lyrics.PostTextCommand(3, CString(lyric.c_str()), test.GetGraph()->m_hWnd), 0);
+    constexpr int kNoSuchLyricCommand = 99;
+    EXPECT_EQ(lyrics.SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+    test.SetDrawing(true);
+
+    struct Step {
+        double position;
+        const wchar_t* shown;  // the current line, on either row of the display
+    };
+    const Step steps[] = {{2.0, L"Sing along now"}, {7.0, L"And the second line"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.position);
+        m_player.position = step.position;
+        // A few of the display's ticks, as while a song plays: a line's query follows the lines in turn.
+        for (int tick = 0; tick < 3; ++tick) Advance(30);
+        const CDrawTestSongStatic& display = *test.GetGraph();
+        const CString shown =
+            display.GetLineIndex() % 2 == 0 ? display.GetUpperText() : display.GetLowerText();
+        EXPECT_EQ(shown, CString(step.shown));
+    }
+}
+
+// A client program on the channel is told the kind of picture each source the user turns to gives.
+TEST_F(ShellPlaybackWiringTest, AClientOnTheChannelIsToldTheKindOfTheNewSource) {
+    partSoftMixOutput.store(&m_mixOutput);
+    Open();
+    CClientAudioFeed* feed = Render().GetClientFeed();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(feed->IsReady()) << "the channel runs";
+    const HWND client = MakeChannelClient();
+    struct Gone {
+        HWND window;
+        ~Gone() { ::DestroyWindow(window); }
+    } gone{client};
+    ::SendMessage(feed->Channel().GetWindow(), VCCOMMWND_MSG_REGISTER, reinterpret_cast<WPARAM>(client), 0);
+    Pump();
+    g_sourceKinds.clear();
+
+    Panel().SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, SOURCE_MEDIA, 0);
+    Pump();
+    EXPECT_EQ(g_sourceKinds, std::vector<LPARAM>{2}) << "a media file";
 }
 
 TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
