@@ -9,6 +9,7 @@
 #include "platform/base/TextConv.h"
 #include "shell/ProcessKiller.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "shell/VexaVirtualCameraApp.h"
 
@@ -16,12 +17,12 @@ namespace {
 
 // What the main window asks of the application object: its name and command line, the start values, and
 // the process killer it loaded.
-class CApplicationNeighbours : public IShellNeighbours {
+class CApplicationNeighbours : public CShellNeighbours {
 public:
     CString GetAppName() override {
         CWinApp* app = AfxGetApp();
         return app != nullptr && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName
-                                                              : IShellNeighbours::GetAppName();
+                                                              : CShellNeighbours::GetAppName();
     }
     CString GetCommandLineText() override {
         auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp());

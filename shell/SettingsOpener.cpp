@@ -8,6 +8,7 @@
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 
 namespace {
@@ -32,7 +33,7 @@ MainWindowSettingsNeighbours g_settingsNeighbours;
 
 }  // namespace
 
-HWND IShellNeighbours::ShowSettingsDialog() {
+HWND CShellNeighbours::ShowSettingsDialog() {
     settingspages::InstallNeighbours(&g_settingsNeighbours);
     if (CSettingsDlg::Exists() == 0 || CSettingsDlg::Instance()->m_hWnd == nullptr) {
         CSettingsDlg* settings = CSettingsDlg::Instance();
@@ -49,11 +50,11 @@ HWND IShellNeighbours::ShowSettingsDialog() {
     return settings->m_hWnd;
 }
 
-HWND IShellNeighbours::GetSettingsWnd() {
+HWND CShellNeighbours::GetSettingsWnd() {
     return CSettingsDlg::Exists() != 0 ? CSettingsDlg::Instance()->m_hWnd : nullptr;
 }
 
-void IShellNeighbours::DestroySettingsDialog() {
+void CShellNeighbours::DestroySettingsDialog() {
     if (CSettingsDlg::Exists() == 0) return;
     CSettingsDlg::Instance()->DestroyWindow();
     CSettingsDlg::Release();

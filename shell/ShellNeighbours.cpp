@@ -1,4 +1,5 @@
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 
 #include "audio/CInitModules.h"
 #include "core/GetHDSerial.h"
@@ -41,15 +42,15 @@ namespace {
 constexpr UINT kHelpTitle = 789;
 }  // namespace
 
-IShellNeighbours::IShellNeighbours() = default;
-IShellNeighbours::~IShellNeighbours() = default;
+CShellNeighbours::CShellNeighbours() = default;
+CShellNeighbours::~CShellNeighbours() = default;
 
-MachineIdentity IShellNeighbours::GetMachineIdentity() {
+MachineIdentity CShellNeighbours::GetMachineIdentity() {
     CGetHDSerial probe;
     return ReadMachineIdentity(probe);
 }
 
-bool IShellNeighbours::RunHidden(const CString& path) {
+bool CShellNeighbours::RunHidden(const CString& path) {
     sys::ProcessStart start;
     start.program = path;
     start.hidden = true;
@@ -59,40 +60,40 @@ bool IShellNeighbours::RunHidden(const CString& path) {
     return true;
 }
 
-HWND IShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
-    IShellNeighbours::DestroyRenderPanel();
+HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
+    CShellNeighbours::DestroyRenderPanel();
     m_frameLoop = std::make_unique<CFrameLoop>();
     m_frameLoop->StartForPanel(GetModuleDir());
     CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place);
     if (panel == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel could not be made.");
-        IShellNeighbours::DestroyRenderPanel();
+        CShellNeighbours::DestroyRenderPanel();
         return nullptr;
     }
     return panel->m_hWnd;
 }
 
-bool IShellNeighbours::OpenMicSetup(int ask) {
+bool CShellNeighbours::OpenMicSetup(int ask) {
     return CRenderDlg::Exists() && CRenderDlg::Instance()->OpenMicSetup(ask);
 }
 
-void IShellNeighbours::SetKtvListButtonState(int state) {
+void CShellNeighbours::SetKtvListButtonState(int state) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->SetKtvListButtonState(state);
 }
 
-void IShellNeighbours::ToggleKtvList() {
+void CShellNeighbours::ToggleKtvList() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->ToggleKtvList();
 }
 
-void IShellNeighbours::OnBtnKtvListB() {
+void CShellNeighbours::OnBtnKtvListB() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->OnBtnKtvListB();
 }
 
-void IShellNeighbours::CloseDesktopLyrics() {
+void CShellNeighbours::CloseDesktopLyrics() {
     if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->SendMessage(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
 }
 
-void IShellNeighbours::ReleaseVideoSources() {
+void CShellNeighbours::ReleaseVideoSources() {
     // The module panels leave the right-hand panel's layout before their modules go.
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ReleaseSourcePanels(0);
     if (CMySourceCameraDll::Exists()) CMySourceCameraDll::Release();
@@ -102,7 +103,7 @@ void IShellNeighbours::ReleaseVideoSources() {
     if (CMySourceImageDll::Exists()) CMySourceImageDll::Release();
 }
 
-void IShellNeighbours::DestroyRenderPanel() {
+void CShellNeighbours::DestroyRenderPanel() {
     // The screen capture's panel lives in the render panel, and a window goes before its module's code.
     if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
     if (CRenderDlg::Exists()) {
@@ -113,7 +114,7 @@ void IShellNeighbours::DestroyRenderPanel() {
     m_frameLoop.reset();
 }
 
-bool IShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
+bool CShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
     CGuideManualDlg* guide = CGuideManualDlg::Instance();
     guide->SetPlacement(place.left, place.top);
     guide->SetClosedHandler([](BOOL keep) {
@@ -128,11 +129,11 @@ bool IShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
     return true;
 }
 
-void IShellNeighbours::ReleaseGuide() {
+void CShellNeighbours::ReleaseGuide() {
     CGuideManualDlg::Release();
 }
 
-void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
+void CShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
     if (!CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) {
         LOG_AT(LOG_WARNING, "The right-hand panel is not there; not added: %s", text.ToUtf8().c_str());
         return;
@@ -140,13 +141,13 @@ void IShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
     CRightDlg::Instance()->AddToMySongs(text, 0);
 }
 
-void IShellNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
+void CShellNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
     // The help page runs modally over the main window, captioned "帮助".
     CPreviewDlg help(CWnd::FromHandle(mainWnd), LoadResString(kHelpTitle), url, 510, 380);
     (void)help.DoModal();
 }
 
-void IShellNeighbours::NavigateLibrary(const CString& url) {
+void CShellNeighbours::NavigateLibrary(const CString& url) {
     CKtvListDlg* library = LiveWindow<CKtvListDlg>();
     if (library == nullptr) {
         LOG_AT(LOG_WARNING, "The song library page is not there; not opened: %s", url.ToUtf8().c_str());
@@ -155,72 +156,72 @@ void IShellNeighbours::NavigateLibrary(const CString& url) {
     (void)library->Navigate(url);
 }
 
-void IShellNeighbours::RunUpdater() {
+void CShellNeighbours::RunUpdater() {
     (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateURL, kUpdateReasonOnline);
 }
 
-void IShellNeighbours::OnlineUpgrade() {
+void CShellNeighbours::OnlineUpgrade() {
     (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateLatestVersiongURL,
                        kUpdateReasonMenu);
 }
 
-void IShellNeighbours::PostUsageStatistics(const CString& form) {
+void CShellNeighbours::PostUsageStatistics(const CString& form) {
     (void)PostStatisticsForm(ServiceServer::Statistics, kUsageStatisticsPath, form);
 }
 
-void IShellNeighbours::PostViewedEffects(const CString& form) {
+void CShellNeighbours::PostViewedEffects(const CString& form) {
     (void)PostStatisticsForm(ServiceServer::EffectStatistics, kViewedEffectsPath, form);
 }
 
-void IShellNeighbours::SetEffectPoolsClosing() {
+void CShellNeighbours::SetEffectPoolsClosing() {
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
 }
 
-void IShellNeighbours::StopThumbnailLoader() {
+void CShellNeighbours::StopThumbnailLoader() {
     if (CLoadThumbMgr::Exists()) CLoadThumbMgr::Instance()->Stop();
 }
 
-void IShellNeighbours::ClearEffectPools() {
+void CShellNeighbours::ClearEffectPools() {
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->Clear();
     if (MaskEffectPool::Exists()) MaskEffectPool::Instance()->Clear();
 }
 
-void IShellNeighbours::StopScrollLinks() {
+void CShellNeighbours::StopScrollLinks() {
     if (!CScrollLinkMgr::Exists()) return;
     CScrollLinkMgr::Instance()->Stop();
     CScrollLinkMgr::Release();
 }
 
-void IShellNeighbours::ReleaseSoundModules() {
+void CShellNeighbours::ReleaseSoundModules() {
     // The panels keep their converters until they go, after the module was unloaded: withdrawing the creator
     // gives the module's objects back while its code is still there.
     InstallConvertObjectCreator(nullptr);
     CInitModules::Release();
 }
 
-void IShellNeighbours::ReleaseThumbsAndPools() {
+void CShellNeighbours::ReleaseThumbsAndPools() {
     CLoadThumbMgr::Release();
     GeneralEffectPool::Release();
     MaskEffectPool::Release();
 }
 
-int IShellNeighbours::RunClosePrompt() {
+int CShellNeighbours::RunClosePrompt() {
     return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
 }
 
-bool IShellNeighbours::SoundModulesStarted() {
+bool CShellNeighbours::SoundModulesStarted() {
     return CInitModules::Exists() != 0 && CInitModules::Instance()->Started();
 }
 
-void IShellNeighbours::RefreshPlayerFlags() {
+void CShellNeighbours::RefreshPlayerFlags() {
     ::RefreshPlayerFlags(SystemPrerequisiteProbe(), *UserSettings::Instance());
 }
 
-void IShellNeighbours::RunSelfCheck(HWND /*mainWnd*/) {
+void CShellNeighbours::RunSelfCheck(HWND /*mainWnd*/) {
     (void)CAutoCheckDlg::ShowModal(true);
 }
 
-void IShellNeighbours::RunAboutBox() {
+void CShellNeighbours::RunAboutBox() {
     CVexaAboutDlg about(nullptr);
     (void)about.DoModal();
 }

@@ -1,5 +1,5 @@
 // CShellSongFeedNeighbours: what the right-hand panel's media playback and lyric and score feeds ask of the
-// program around them, answered by the shell while the tab bar window lives (IShellNeighbours::CreateTabBar
+// program around them, answered by the shell while the tab bar window lives (CShellNeighbours::CreateTabBar
 // installs it before the panel is made and DestroyTabBar removes it after the panel is gone). The video and
 // report tasks go to the panel's playback worker; the song state is the render panel's and the current song
 // the panel's song store's; the desktop lyrics are CDesktopLyrics while its window lives; the total score

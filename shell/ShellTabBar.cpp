@@ -19,6 +19,7 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
 #include "shell/ShellPlaybackNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "webpages/PreviewDlg.h"
 
@@ -145,7 +146,7 @@ void RetireOnlineNeighbours(IOnlineNeighbours* next) {
 
 }  // namespace
 
-HWND IShellNeighbours::CreateTabBar(HWND owner) {
+HWND CShellNeighbours::CreateTabBar(HWND owner) {
     if (!Installed()) {
         Installed() = std::make_unique<ShellRightNeighbours>(*this);
         RightNeighbours::Install(Installed().get());
@@ -166,7 +167,7 @@ HWND IShellNeighbours::CreateTabBar(HWND owner) {
     return bar->m_hWnd;
 }
 
-void IShellNeighbours::DestroyTabBar() {
+void CShellNeighbours::DestroyTabBar() {
     shell::RemoveLyricWindows();
     if (CRightMenuDlg::Exists()) {
         // The bar's shut-down sets the quit event (SetQuitEvent above), which retires the download threads'

@@ -52,6 +52,7 @@
 #include "shell/ServiceAddress.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
 #include "shell/TrayBalloon.h"
@@ -152,7 +153,7 @@ void CVexaDlg::SetFlarixPath(const CString& path) {
 }
 
 CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
-    if (g_neighbours == nullptr) m_ownNeighbours = std::make_unique<IShellNeighbours>();
+    if (g_neighbours == nullptr) m_ownNeighbours = std::make_unique<CShellNeighbours>();
     // Template 341 names the program's own dialog class, by which other processes find the window.
     if (!RegisterDialogClassAs(kMainWindowClass)) LOG_AT(LOG_ERROR, "The main window's class is missing.");
 }

@@ -31,6 +31,7 @@
 #include "rightpanel/RightDlg.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
@@ -314,7 +315,7 @@ void CVexaDlg::ShowFeatureNotReady() {
 }
 
 // The login dialog and the panel's part of a login, as the program runs them.
-void IShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
+void CShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
     CClientLoginDlg*& dialog = LoginDialog();
     if (dialog != nullptr && dialog->m_hWnd != nullptr) {
         if (::IsWindowVisible(dialog->m_hWnd)) {
@@ -336,12 +337,12 @@ void IShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
     dialog->ShowWindow(SW_SHOW);
 }
 
-HWND IShellNeighbours::GetLoginDialogWnd() {
+HWND CShellNeighbours::GetLoginDialogWnd() {
     CClientLoginDlg* dialog = LoginDialog();
     return dialog != nullptr ? dialog->m_hWnd : nullptr;
 }
 
-void IShellNeighbours::DestroyLoginDialog() {
+void CShellNeighbours::DestroyLoginDialog() {
     CClientLoginDlg*& dialog = LoginDialog();
     if (dialog == nullptr) return;
     if (dialog->m_hWnd != nullptr) dialog->DestroyWindow();
@@ -349,37 +350,37 @@ void IShellNeighbours::DestroyLoginDialog() {
     dialog = nullptr;
 }
 
-secrets::ISecretStore& IShellNeighbours::SecretStore() {
+secrets::ISecretStore& CShellNeighbours::SecretStore() {
     if (!m_secrets) m_secrets = secrets::OpenSecretStore();
     return *m_secrets;
 }
 
-bool IShellNeighbours::IsVipMember() {
+bool CShellNeighbours::IsVipMember() {
     return GetLoginState().vip != 0;
 }
 
-void IShellNeighbours::SaveSelectedEffects() {
+void CShellNeighbours::SaveSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SaveSelectedEffects();
 }
-void IShellNeighbours::StopVideoFile() {
+void CShellNeighbours::StopVideoFile() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopVideoFile();
 }
-void IShellNeighbours::RestoreSelectedEffects() {
+void CShellNeighbours::RestoreSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->RestoreSelectedEffects();
 }
-void IShellNeighbours::SwitchAccount(const CString& account) {
+void CShellNeighbours::SwitchAccount(const CString& account) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SwitchAccount(account);
 }
-void IShellNeighbours::ApplyLyricStyle() {
+void CShellNeighbours::ApplyLyricStyle() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->LoadLyricStyle();
 }
-void IShellNeighbours::StopSong() {
+void CShellNeighbours::StopSong() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return;
     panel->StopSong();
     // A stop the user pressed before the login no longer holds back the next song.
     panel->PlayState().userStop.store(false);
 }
-void IShellNeighbours::SelectAudioDevices() {
+void CShellNeighbours::SelectAudioDevices() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->SelectAudioDevices();
 }

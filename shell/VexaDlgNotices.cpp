@@ -18,6 +18,7 @@
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameOutput.h"
 #include "webpages/MiniPageDlg.h"
@@ -229,27 +230,27 @@ void CVexaDlg::OnBtnSignShow() {
 }
 
 // The advertisement's state, as the render panel's preview asks for it through the shell's neighbours.
-bool IShellNeighbours::IsAdShown() {
+bool CShellNeighbours::IsAdShown() {
     return CVexaDlg::Exists() && CVexaDlg::Instance()->IsAdEffectShown();
 }
 
-int IShellNeighbours::GetAdLinkKind() {
+int CShellNeighbours::GetAdLinkKind() {
     const AdRecord* record = CVexaDlg::Exists() ? CVexaDlg::Instance()->GetAdRecord() : nullptr;
     return record != nullptr ? record->type : 0;
 }
 
-CString IShellNeighbours::GetAdLinkUrl() {
+CString CShellNeighbours::GetAdLinkUrl() {
     const AdRecord* record = CVexaDlg::Exists() ? CVexaDlg::Instance()->GetAdRecord() : nullptr;
     return record != nullptr ? record->address : CString();
 }
 
-void IShellNeighbours::RemoveAdEffect() {
+void CShellNeighbours::RemoveAdEffect() {
     if (CVexaDlg::Exists()) CVexaDlg::Instance()->RemoveAdEffect();
 }
 
 // The promotion tip under the sign-show button (the button's rectangle, its bottom already extended):
 // made on first use, owned by the main window, and moved back under the button when shown again.
-void IShellNeighbours::ShowSignShowTip(const RECT& button) {
+void CShellNeighbours::ShowSignShowTip(const RECT& button) {
     constexpr int kTipWidth = 220;
     constexpr int kTipHeight = 105;
     CTuiguangDlg* tip = CTuiguangDlg::Instance();
@@ -270,12 +271,12 @@ void IShellNeighbours::ShowSignShowTip(const RECT& button) {
     tip->ShowWindow(SW_SHOW);
 }
 
-void IShellNeighbours::HideSignShowTip() {
+void CShellNeighbours::HideSignShowTip() {
     if (!CTuiguangDlg::Exists()) return;
     CTuiguangDlg* tip = CTuiguangDlg::Instance();
     if (tip->m_hWnd != nullptr && ::IsWindowVisible(tip->m_hWnd)) tip->ShowWindow(SW_HIDE);
 }
 
-void IShellNeighbours::DestroySignShowTip() {
+void CShellNeighbours::DestroySignShowTip() {
     CTuiguangDlg::Release();
 }

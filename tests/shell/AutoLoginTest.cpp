@@ -40,7 +40,7 @@ constexpr char kCountPath[] = "/client/loginCount.aspx";
 const CString kDigest = L"0123456789abcdef0123456789abcdef";
 
 // The neighbours with the panel's part of a login written down, the store in memory and no tab bar.
-class LoginNeighbours : public IShellNeighbours {
+class LoginNeighbours : public CShellNeighbours {
 public:
     std::vector<std::string> steps;
     std::vector<std::string> dialogs;

@@ -19,6 +19,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/TestSupport.h"
 

@@ -62,6 +62,7 @@
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
@@ -109,7 +110,7 @@ HWND MakeMenuOwner() {
 using shelltest::Pump;
 
 // The neighbours as stand-ins that write down what the main window asks of them.
-class RecordingNeighbours : public IShellNeighbours {
+class RecordingNeighbours : public CShellNeighbours {
 public:
     std::vector<std::string> calls;
     std::vector<CString> songs, libraryAddresses, killed;
@@ -125,16 +126,16 @@ public:
     bool protectStarts = true;
 
     HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override {
-        return IShellNeighbours::CreateRenderPanel(mainWnd, place);
+        return CShellNeighbours::CreateRenderPanel(mainWnd, place);
     }
     HWND CreateTabBar(HWND owner) override {
-        return realTabBar ? IShellNeighbours::CreateTabBar(owner) : tabBar;
+        return realTabBar ? CShellNeighbours::CreateTabBar(owner) : tabBar;
     }
     void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
     void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
     int RunClosePrompt() override {
         ++prompts;
-        return realPrompt ? IShellNeighbours::RunClosePrompt() : promptAnswer;
+        return realPrompt ? CShellNeighbours::RunClosePrompt() : promptAnswer;
     }
     void KillProcess(const CString& name) override { killed.push_back(name); }
     MachineIdentity GetMachineIdentity() override { return identity; }
@@ -163,48 +164,48 @@ public:
     void ReleaseVideoSources() override { calls.push_back("video sources"); }
     // The tray icon goes between these two steps.
     void ReleaseGuide() override {
-        IShellNeighbours::ReleaseGuide();
+        CShellNeighbours::ReleaseGuide();
         calls.push_back(ui::TrayIcons().empty() ? "guide, no tray icon" : "guide");
     }
     // The first-run guide only where a test asks for the real one.
     bool realGuide = false;
     bool CreateGuide(HWND owner, const RECT& place) override {
-        return realGuide && IShellNeighbours::CreateGuide(owner, place);
+        return realGuide && CShellNeighbours::CreateGuide(owner, place);
     }
     void SetEffectPoolsClosing() override {
-        IShellNeighbours::SetEffectPoolsClosing();
+        CShellNeighbours::SetEffectPoolsClosing();
         calls.push_back(ui::TrayIcons().empty() ? "pool closing" : "pool closing, tray icon kept");
     }
     void DeleteRequestTask() override { calls.push_back("request task"); }
     void StopThumbnailLoader() override {
-        IShellNeighbours::StopThumbnailLoader();
+        CShellNeighbours::StopThumbnailLoader();
         calls.push_back("thumbnail loader stop");
     }
     void ClearEffectPools() override {
-        IShellNeighbours::ClearEffectPools();
+        CShellNeighbours::ClearEffectPools();
         calls.push_back("pools clear");
     }
     void StopScrollLinks() override {
-        IShellNeighbours::StopScrollLinks();
+        CShellNeighbours::StopScrollLinks();
         if (mainWindowClosing.load() != 0) calls.push_back("scroll links");
     }
     void ReleaseSoundModules() override {
-        IShellNeighbours::ReleaseSoundModules();
+        CShellNeighbours::ReleaseSoundModules();
         calls.push_back("sound modules");
     }
     void DestroySettingsDialog() override { calls.push_back("settings dialog"); }
     void DestroyTabBar() override {
         calls.push_back("tab bar");
-        if (realTabBar) IShellNeighbours::DestroyTabBar();
+        if (realTabBar) CShellNeighbours::DestroyTabBar();
     }
     void DestroyRenderPanel() override {
-        IShellNeighbours::DestroyRenderPanel();
+        CShellNeighbours::DestroyRenderPanel();
         calls.push_back("render panel");
     }
     void ReleaseFrameOutput() override { calls.push_back("frame output"); }
     void ReleaseImageEffects() override { calls.push_back("image effects"); }
     void ReleaseThumbsAndPools() override {
-        IShellNeighbours::ReleaseThumbsAndPools();
+        CShellNeighbours::ReleaseThumbsAndPools();
         calls.push_back("thumbs and pools release");
     }
     void DestroySignShowTip() override { calls.push_back("sign-show tip"); }

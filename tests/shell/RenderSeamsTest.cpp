@@ -34,6 +34,7 @@
 #include "shell/AdRecord.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/TestSupport.h"
@@ -53,7 +54,7 @@ constexpr int H = 360;
 constexpr wchar_t kSongList[] = L"http://songs.test/list.aspx";
 
 // The program's own neighbours with the real tab bar, and nothing started outside.
-class SeamNeighbours : public IShellNeighbours {
+class SeamNeighbours : public CShellNeighbours {
 public:
     bool CreateGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

@@ -8,6 +8,7 @@
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(SettingsOpenerTest, OpensOneWindowBringsItForwardAndDestroysItWithItsPages) {
-    IShellNeighbours neighbours;
+    CShellNeighbours neighbours;
     EXPECT_EQ(neighbours.GetSettingsWnd(), nullptr);
     const HWND first = neighbours.ShowSettingsDialog();
     ASSERT_NE(first, nullptr);

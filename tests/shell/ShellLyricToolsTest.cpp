@@ -14,6 +14,8 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSettingDlg.h"
 #include "lyrictools/LyricToolNeighbours.h"
@@ -28,8 +30,6 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
-#include "karaoke/SongFeedNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "settingsui/LyricPageHost.h"
 #include "settingsui/SettingsDlg.h"
@@ -37,6 +37,7 @@
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -48,7 +49,7 @@ using shelltest::Pump;
 using namespace lyrictools;
 
 // The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
-class LyricToolNeighboursForTest : public IShellNeighbours {
+class LyricToolNeighboursForTest : public CShellNeighbours {
 public:
     bool CreateGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

@@ -17,6 +17,7 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "karaoke/SongRecord.h"
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrictools/LyricsToolbar.h"
@@ -46,11 +47,11 @@
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongRecord.h"
 #include "settingsui/SettingsDlg.h"
 #include "settingsui/SettingsNeighbours.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/FakeService.h"
@@ -111,11 +112,11 @@ private:
 };
 
 // The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
-class WiringNeighbours : public IShellNeighbours {
+class WiringNeighbours : public CShellNeighbours {
 public:
     bool realTabBar = true;
     HWND CreateTabBar(HWND owner) override {
-        return realTabBar ? IShellNeighbours::CreateTabBar(owner) : nullptr;
+        return realTabBar ? CShellNeighbours::CreateTabBar(owner) : nullptr;
     }
     bool CreateGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
@@ -125,7 +126,7 @@ public:
     void ReleaseSoundModules() override {
         if (desklyrics::Exists()) leftAtSoundModules.push_back("desktop lyrics");
         if (CMySourceImageDll::Exists()) leftAtSoundModules.push_back("still image source");
-        IShellNeighbours::ReleaseSoundModules();
+        CShellNeighbours::ReleaseSoundModules();
     }
     void RunSelfCheck(HWND) override {
         selfCheckFlags.emplace_back(UserSettings::Instance()->GetFlashFlugShow(),
@@ -397,7 +398,7 @@ TEST_F(ShellNeighboursWiringTest, TheSettingsWindowIsOpenedOnItsAudioPageFoundHi
 // The main window's audio command asks the render panel first: with nothing playing it agrees and the
 // settings window opens on its audio page. Without a panel the neighbours' answer is no.
 TEST_F(ShellNeighboursWiringTest, TheMicrophoneSetUpAsksTheRenderPanelWhileItExists) {
-    IShellNeighbours alone;
+    CShellNeighbours alone;
     EXPECT_FALSE(alone.OpenMicSetup(1));
     alone.SetKtvListButtonState(1);
     alone.ToggleKtvList();

@@ -27,6 +27,9 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongRecord.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -49,13 +52,11 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
-#include "karaoke/SongFeedNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongRecord.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellProgramNeighbours.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinListCtrlEx.h"
 #include "tests/common/FakeService.h"
@@ -160,7 +161,7 @@ HWND MakeChannelClient() {
                           nullptr);
 }
 
-class WiringNeighbours : public IShellNeighbours {
+class WiringNeighbours : public CShellNeighbours {
 public:
     bool CreateGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

@@ -1,0 +1,85 @@
+// The program's answers to what the main window asks of the rest of the program: the real render panel over
+// the frame loop's pipeline, the tab bar with the right-hand panel, the settings window, the guide, the
+// login, the notices, the statistics posts and the shut-down steps of the subsystems. Tests derive from it to
+// record or replace single calls. UI thread.
+#pragma once
+
+#include <memory>
+
+#include "shell/ShellNeighbours.h"
+
+class CShellNeighbours : public IShellNeighbours {
+public:
+    CShellNeighbours();
+    ~CShellNeighbours() override;
+
+    CString GetAppName() override { return CString(L"VexaVirtualCamera"); }
+    CString GetCommandLineText() override { return CString(); }
+    BOOL IsVistaOrLater() override { return TRUE; }
+    bool StartSoundTest() override { return false; }
+    unsigned GetInstalledVersion() override { return 0; }
+    void SaveSettingsBeforeTeardown() override {}
+    void KillProcess(const CString& /*name*/) override {}
+    MachineIdentity GetMachineIdentity() override;
+    bool RunHidden(const CString& path) override;
+    HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override;
+    void DestroyRenderPanel() override;
+    bool OpenMicSetup(int ask) override;
+    void SetKtvListButtonState(int state) override;
+    void ToggleKtvList() override;
+    void OnBtnKtvListB() override;
+    void CloseDesktopLyrics() override;
+    void ReleaseVideoSources() override;
+    void ReleaseFrameOutput() override {}
+    HWND CreateTabBar(HWND owner) override;
+    void DestroyTabBar() override;
+    void AddToMySongs(const CString& text, int flag) override;
+    HWND ShowSettingsDialog() override;
+    HWND GetSettingsWnd() override;
+    void DestroySettingsDialog() override;
+    bool CreateGuide(HWND owner, const RECT& place) override;
+    void ReleaseGuide() override;
+    void RunUpdater() override;
+    void OnlineUpgrade() override;
+    bool IsAdShown() override;
+    int GetAdLinkKind() override;
+    CString GetAdLinkUrl() override;
+    void RemoveAdEffect() override;
+    void ShowLoginDialog(HWND mainWnd, const POINT* at) override;
+    HWND GetLoginDialogWnd() override;
+    void DestroyLoginDialog() override;
+    void DeleteRequestTask() override {}
+    secrets::ISecretStore& SecretStore() override;
+    void SaveSelectedEffects() override;
+    void StopVideoFile() override;
+    void RestoreSelectedEffects() override;
+    void SwitchAccount(const CString& account) override;
+    void ApplyLyricStyle() override;
+    void StopSong() override;
+    void SelectAudioDevices() override;
+    void PostUsageStatistics(const CString& form) override;
+    void PostViewedEffects(const CString& form) override;
+    void DestroySignShowTip() override;
+    void ShowSignShowTip(const RECT& button) override;
+    void HideSignShowTip() override;
+    bool IsVipMember() override;
+    bool SoundModulesStarted() override;
+    void RefreshPlayerFlags() override;
+    void RunSelfCheck(HWND mainWnd) override;
+    int RunClosePrompt() override;
+    void RunAboutBox() override;
+    void ShowHelpPage(HWND mainWnd, const CString& url) override;
+    void NavigateLibrary(const CString& url) override;
+    void SetEffectPoolsClosing() override;
+    void StopThumbnailLoader() override;
+    void ClearEffectPools() override;
+    void StopScrollLinks() override;
+    void ReleaseSoundModules() override;
+    void ReleaseImageEffects() override {}
+    void ReleaseThumbsAndPools() override;
+    CFrameLoop* FrameLoop() override { return m_frameLoop.get(); }
+
+private:
+    std::unique_ptr<CFrameLoop> m_frameLoop;
+    std::unique_ptr<secrets::ISecretStore> m_secrets;
+};
