@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +184,15 @@ protected:
     CRenderDlg& Render() { return *CRenderDlg::Instance(); }
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
     CSkinListCtrlEx& SongRows() { return *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST)); }
+    // The music folder beside the program, where a test writes its song files.
+    std::filesystem::path MusicFolder() { return m_app.bin().parent_path() / "music"; }
+    // Adds a song file of the music folder to my songs and lets the list show it; the rows the list then has.
+    int AddSongFile(const char* file) {
+        Panel().AddToMySongs(CString((MusicFolder() / file).c_str()), 1);
+        Panel().SongLists().RequestRefresh();
+        Pump();
+        return SongRows().GetItemCount();
+    }
     // Starts the listed song of row with its play picture, as a user does, and lets both workers run what
     // the start asked of them.
     void StartListedSong(int row) {
@@ -437,14 +447,11 @@ TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
     };
     EXPECT_TRUE(chooseRight().empty()) << "no song plays";
 
-    const auto folder = m_app.bin().parent_path() / "music";
+    const auto folder = MusicFolder();
     testing_support::WriteFileBytes(folder / "Duet.mp3", "media");
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
-    Panel().AddToMySongs(CString((folder / "Duet.mp3").c_str()), 1);
-    Panel().SongLists().RequestRefresh();
-    Pump();
-    ASSERT_EQ(SongRows().GetItemCount(), 1);
+    ASSERT_EQ(AddSongFile("Duet.mp3"), 1);
     StartListedSong(0);
     ASSERT_EQ(m_player.CallsOf("Open ").size(), 1u) << "the song started";
     EXPECT_EQ(chooseRight(), std::vector<std::string>{"SetRightChannel"});
@@ -529,7 +536,7 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
             soundModuleManager.store(nullptr);
         }
     } forget;
-    const auto folder = m_app.bin().parent_path() / "music";
+    const auto folder = MusicFolder();
     testing_support::WriteFileBytes(folder / "Ballad.mp3", "media");
     testing_support::WriteFileBytes(folder / "Ballad.lrc", "[00:10.00]First line\n[00:14.00]Second line\n");
 
@@ -584,14 +591,11 @@ protected:
         profile::FlushCache();
         Open();
         m_player.Install(true, false);
-        const auto folder = m_app.bin().parent_path() / "music";
+        const auto folder = MusicFolder();
         testing_support::WriteFileBytes(folder / "Plain.mp3", "media");
         CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
         Pump();
-        Panel().AddToMySongs(CString((folder / "Plain.mp3").c_str()), 1);
-        Panel().SongLists().RequestRefresh();
-        Pump();
-        ASSERT_EQ(SongRows().GetItemCount(), 1);
+        ASSERT_EQ(AddSongFile("Plain.mp3"), 1);
         StartListedSong(0);
         CSearchLrcDlg* search = LiveWindow<CSearchLrcDlg>();
         ASSERT_NE(search, nullptr) << "the lyric search opened";
@@ -679,15 +683,12 @@ TEST_F(LyricLookupWiringTest, ALocalSongsTagsFindItsLyricOnTheHostAndItIsShown) 
     }
     tag.resize(128, '\0');
     const std::string media(256, '\0');
-    const auto folder = m_app.bin().parent_path() / "music";
+    const auto folder = MusicFolder();
     testing_support::WriteFileBytes(folder / "track01.mp3", media + tag);
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
     gradeView.store(&view);
-    Panel().AddToMySongs(CString((folder / "track01.mp3").c_str()), 1);
-    Panel().SongLists().RequestRefresh();
-    Pump();
-    ASSERT_EQ(SongRows().GetItemCount(), 1);
+    ASSERT_EQ(AddSongFile("track01.mp3"), 1);
     StartListedSong(0);
 
     EXPECT_EQ(LiveWindow<CSearchLrcDlg>(), nullptr) << "the host knew the lyric";
