@@ -177,12 +177,16 @@ protected:
     }
     void TearDownMore() override {
         gradeView.store(nullptr);
+        soundModuleManager.store(nullptr);
         partSoftMixOutput.store(nullptr);
         playback_test::FakePlayerParts::Uninstall();
     }
 
     CRenderDlg& Render() { return *CRenderDlg::Instance(); }
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    // A sound module manager that starts nothing, for the tests that start songs without the grade module.
+    class NullManager final : public testing_support::NullSoundModuleManager {
+    } m_nullManager;
     CSkinListCtrlEx& SongRows() { return *static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST)); }
     // The music folder beside the program, where a test writes its song files.
     std::filesystem::path MusicFolder() { return m_app.bin().parent_path() / "music"; }
@@ -425,12 +429,7 @@ TEST_F(ShellPlaybackWiringTest, TheWorkersChannelSwitchSeesTheMediaBarsState) {
 TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
     Open();
     m_player.Install(true, false);
-    class Manager final : public testing_support::NullSoundModuleManager {
-    } manager;
-    soundModuleManager.store(&manager);
-    struct Forget {
-        ~Forget() { soundModuleManager.store(nullptr); }
-    } forget;
+    soundModuleManager.store(&m_nullManager);
     CPAvSoundMgr* worker = Panel().SoundWorker();
     ASSERT_NE(worker, nullptr);
     const auto chooseRight = [&] {
@@ -665,14 +664,9 @@ TEST_F(LyricLookupWiringTest, ALocalSongsTagsFindItsLyricOnTheHostAndItIsShown) 
     Open();
     m_player.Install(true, false);
     MarkingGradeView view;
-    class Manager final : public testing_support::NullSoundModuleManager {
-    } manager;
-    soundModuleManager.store(&manager);
+    soundModuleManager.store(&m_nullManager);
     struct Forget {
-        ~Forget() {
-            gradeView.store(nullptr);
-            soundModuleManager.store(nullptr);
-        }
+        ~Forget() { gradeView.store(nullptr); }
     } forget;
 
     // An ID3v1 tag at the file's end: "TAG", the title and the singer in 30 bytes each, the rest blank.
@@ -774,12 +768,7 @@ TEST_F(LyricWorkerWiringTest, AnUnreadableLyricIsToldInTheProgramsBoxExceptForAS
     UserSettings::Instance()->SetDownloadLyricPath(CString((m_app.root() / "lyrics").c_str()));
     Open();
     m_player.Install(true, false);
-    class Manager final : public testing_support::NullSoundModuleManager {
-    } manager;
-    soundModuleManager.store(&manager);
-    struct Forget {
-        ~Forget() { soundModuleManager.store(nullptr); }
-    } forget;
+    soundModuleManager.store(&m_nullManager);
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
     struct Case {
