@@ -66,3 +66,31 @@ CString Utf8ToCString(const char* bytes, int count) {
 bool CStringEqualsAnsi(const CString& text, const char* ansi) {
     return text.view() == text::MultiByteToWide(CP_ACP, ansi ? std::string_view(ansi) : std::string_view());
 }
+
+namespace {
+
+// The text before its last '^', with trailing '^' removed; empty when there is none.
+CString CutBeforeLastCaret(const CString& text) {
+    const int at = text.ReverseFind(L'^');
+    if (at < 0) return CString();
+    CString head = text.Left(at);
+    head.TrimRight(L'^');
+    return head;
+}
+
+// The text after its last '^'; the whole text when there is none.
+CString AfterLastCaret(const CString& text) {
+    const int at = text.ReverseFind(L'^');
+    return at < 0 ? text : text.Mid(at + 1);
+}
+
+}  // namespace
+
+CaretFields SplitCaretFields(const CString& text) {
+    CaretFields fields;
+    fields.third = AfterLastCaret(text);
+    const CString head = CutBeforeLastCaret(text);
+    fields.second = AfterLastCaret(head);
+    fields.first = CutBeforeLastCaret(head);
+    return fields;
+}

@@ -23,7 +23,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongSearch.h"
+#include "karaoke/SongSearch.h"
 
 namespace {
 

@@ -19,32 +19,12 @@ COLORREF SwapRedBlue(int rrggbb) {
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
-// The text before its last '^', with trailing '^' removed; empty when there is none.
-CString CutBeforeLast(const CString& text) {
-    const int at = text.ReverseFind(L'^');
-    if (at < 0) return CString();
-    CString head = text.Left(at);
-    head.TrimRight(L'^');
-    return head;
-}
-
-// The text after its last '^'; the whole text when there is none.
-CString AfterLast(const CString& text) {
-    const int at = text.ReverseFind(L'^');
-    return at < 0 ? text : text.Mid(at + 1);
-}
-
 }  // namespace
 
 CSkinListBox::~CSkinListBox() = default;
 
 CSkinListBox::Fields CSkinListBox::SplitItem(const CString& text) {
-    Fields fields;
-    fields.third = AfterLast(text);
-    const CString head = CutBeforeLast(text);
-    fields.second = AfterLast(head);
-    fields.first = CutBeforeLast(head);
-    return fields;
+    return SplitCaretFields(text);
 }
 
 void CSkinListBox::DisplayTexts(const CString& item, CString* left, CString* right) {

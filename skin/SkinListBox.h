@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/TextFunctions.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CListBox.h"
 
@@ -15,9 +16,7 @@ public:
     ~CSkinListBox() override;
 
     // The three fields of an item text, in display order.
-    struct Fields {
-        CString first, second, third;
-    };
+    using Fields = CaretFields;
     static Fields SplitItem(const CString& text);
     // What a row shows: the first two fields joined by "----" on the left, the third on the right, each
     // shortened by display width with "..." (22, 8 and 10 units).

@@ -10,7 +10,7 @@
 
 #include "platform/base/TextConv.h"
 #include "karaoke/SongRecord.h"
-#include "rightpanel/SongSearch.h"
+#include "karaoke/SongSearch.h"
 
 namespace {
 

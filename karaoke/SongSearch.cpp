@@ -1,10 +1,10 @@
-#include "rightpanel/SongSearch.h"
+#include "karaoke/SongSearch.h"
 
 #include <string>
 
+#include "core/TextFunctions.h"
 #include "online/ServiceSettings.h"
 #include "platform/base/TextConv.h"
-#include "skin/SkinListBox.h"
 
 bool SongMatchesText(const SongInfo& song, const CString& text) {
     return song.singer.Find(text) >= 0 || song.name.Find(text) >= 0;
@@ -25,7 +25,7 @@ CString MakeSuggestion(const SongInfo& song) {
 }
 
 SuggestionParts ParseSuggestion(const CString& text) {
-    const CSkinListBox::Fields fields = CSkinListBox::SplitItem(text);
+    const CaretFields fields = SplitCaretFields(text);
     return SuggestionParts{fields.first, fields.second, fields.third};
 }
 
