@@ -5,11 +5,9 @@
 #include <cwchar>
 #include <memory>
 
-#include "audio/MediaBarSound.h"
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
-#include "core/UserSettings.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPartGrade.h"
 #include "interfaces/SoundParts.h"
@@ -17,11 +15,6 @@
 #include "online/HttpRequestTask.h"
 #include "online/ServiceSettings.h"
 #include "platform/sys/Files.h"
-#include "platform/ui/MessageQueue.h"
-#include "renderpanel/PanelState.h"
-#include "rightpanel/RightDlgMessages.h"
-
-using rightpanel::WM_USER_SONG_TASK_RESULT;
 
 namespace {
 
@@ -39,12 +32,6 @@ using RequestPtr = std::unique_ptr<SongPlayRequest, RequestDeleter>;
 
 bool FileExists(const CString& path) {
     return !path.IsEmpty() && PathFileExists(path) && !PathIsDirectory(path);
-}
-
-CString FolderWithoutSlash(CString folder) {
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == L'/')
-        folder.Delete(folder.GetLength() - 1);
-    return folder;
 }
 
 // The text after the last c (all of it when there is none).
@@ -89,43 +76,7 @@ CString PitchFileOf(const CString& folder, const CString& name) {
 
 }  // namespace
 
-float IPlaybackWorkerHost::GetSongVolume() {
-    return songMute.load() != 0 ? 0.0f : songVolume.load();
-}
-
-float IPlaybackWorkerHost::GetMediaVolume() {
-    return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load();
-}
-
-CString IPlaybackWorkerHost::GetDownloadSongPath() {
-    return FolderWithoutSlash(UserSettings::Instance()->GetDownloadSongPath());
-}
-
-CString IPlaybackWorkerHost::GetDownloadLyricPath() {
-    return FolderWithoutSlash(UserSettings::Instance()->GetDownloadLyricPath());
-}
-
-CString IPlaybackWorkerHost::PostReport(const CString& path, const CString& formText, bool wantReply) {
-    const CString host = GetServiceBase(ServiceServer::KaraokeStatistics);
-    if (host.IsEmpty()) return CString();
-    DWORD status = 0;
-    CString response;
-    const int want = wantReply ? 1 : 0;
-    HttpPostSync(host, kReportPort, path, formText, &status, 0, &response, &want);
-    return response;
-}
-
-void IPlaybackWorkerHost::PostResult(HWND reply, int task, int result) {
-    if (reply != nullptr) (void)::PostMessage(reply, WM_USER_SONG_TASK_RESULT, WPARAM(task), LPARAM(result));
-}
-
-void IPlaybackWorkerHost::RefusePath(const CString& what, const CString& text) {
-    LOG_AT(LOG_ERROR, "PlaySong: the %s \"%s\" would leave its download folder; refused.",
-           what.ToUtf8().c_str(), text.ToUtf8().c_str());
-}
-
-CPAvSoundMgr::CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost* host)
-    : m_state(state), m_host(host != nullptr ? host : &m_defaultHost) {}
+CPAvSoundMgr::CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost& host) : m_state(state), m_host(host) {}
 
 CPAvSoundMgr::~CPAvSoundMgr() = default;
 
@@ -352,6 +303,16 @@ void CPAvSoundMgr::QueryScoreRank(CString* raw) {
 void CPAvSoundMgr::StopPlayer() {
     if (Host().GetSongPlayState() == kSongStopped) return;
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
+}
+
+CString CPAvSoundMgr::PostToStatisticsHost(const CString& path, const CString& formText, bool wantReply) {
+    const CString host = GetServiceBase(ServiceServer::KaraokeStatistics);
+    if (host.IsEmpty()) return CString();
+    DWORD status = 0;
+    CString response;
+    const int want = wantReply ? 1 : 0;
+    HttpPostSync(host, kReportPort, path, formText, &status, 0, &response, &want);
+    return response;
 }
 
 bool CPAvSoundMgr::ParseRankReply(const CString& reply, int& percent, double& value) {

@@ -6,7 +6,7 @@
 // 1 for a video; lParam the result code below).
 //
 // What the worker needs of the panel, the render panel and the settings goes through IPlaybackWorkerHost,
-// whose defaults reach the real ones; the sound module's parts are the process-wide pointers of
+// which the panel implements; the sound module's parts are the process-wide pointers of
 // SoundParts.h, each tested for null before each call. The flags and values it shares with the panel live in
 // the panel's SongPlayState. Posting: any thread; the tasks run on the worker's thread.
 #pragma once
@@ -42,38 +42,38 @@ constexpr wchar_t kScoringSongTag[] = L"#roziVUV";
 constexpr wchar_t kPlayCountReportPath[] = L"PapersCount.aspx";
 constexpr wchar_t kScoreRankPath[] = L"ScoreBFB.aspx";
 
-// What the worker needs around it. Called on the worker's thread; the defaults reach the right-hand panel,
-// the render panel's volumes, the settings store and the karaoke statistics host.
+// What the worker needs around it, on the worker's thread: the right-hand panel, the render panel's volumes,
+// the settings store and the karaoke statistics host.
 class IPlaybackWorkerHost {
 public:
     virtual ~IPlaybackWorkerHost() = default;
 
     // The render panel's song state (1 stopped) and the media player's state (3 playing); 0 without them.
-    virtual int GetSongPlayState() { return 0; }
-    virtual int GetMediaPlayState() { return 0; }
-    virtual void StopSong() {}
-    virtual void StopMedia() {}
+    virtual int GetSongPlayState() = 0;
+    virtual int GetMediaPlayState() = 0;
+    virtual void StopSong() = 0;
+    virtual void StopMedia() = 0;
     // The render panel's current item is a local MTV file.
-    virtual bool IsLocalMtvItem() { return false; }
+    virtual bool IsLocalMtvItem() = 0;
     // The song volume (0.0 when muted) and the media control bar's volume (0.0 when muted).
-    virtual float GetSongVolume();
-    virtual float GetMediaVolume();
+    virtual float GetSongVolume() = 0;
+    virtual float GetMediaVolume() = 0;
     // The download folders of songs and lyrics (no trailing "/").
-    virtual CString GetDownloadSongPath();
-    virtual CString GetDownloadLyricPath();
+    virtual CString GetDownloadSongPath() = 0;
+    virtual CString GetDownloadLyricPath() = 0;
     // One form post to the karaoke statistics host; the reply when wanted (empty when it failed or no host
-    // is configured, in which case nothing is posted).
-    virtual CString PostReport(const CString& path, const CString& formText, bool wantReply);
-    // A result to the reply window.
-    virtual void PostResult(HWND reply, int task, int result);
+    // is configured, in which case nothing is posted). CPAvSoundMgr::PostToStatisticsHost does it.
+    virtual CString PostReport(const CString& path, const CString& formText, bool wantReply) = 0;
+    // A result to the reply window (WM_USER_SONG_TASK_RESULT).
+    virtual void PostResult(HWND reply, int task, int result) = 0;
     // A file name built from list data that would leave its download folder: refused with an Error line.
-    virtual void RefusePath(const CString& what, const CString& text);
+    virtual void RefusePath(const CString& what, const CString& text) = 0;
 };
 
 class CPAvSoundMgr final : public CThreadMgr {
 public:
-    // state is the panel's; host may be null (the defaults). Both outlive the worker.
-    CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost* host = nullptr);
+    // Both outlive the worker.
+    CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost& host);
     ~CPAvSoundMgr() override;
 
     // "mp4;mkv;...": the media types a missing decoder may be the reason for; text without regard to case.
@@ -93,6 +93,9 @@ public:
     // field 1 as a real. False (and both values untouched) with fewer than two fields or a value that does
     // not read whole.
     static bool ParseRankReply(const CString& reply, int& percent, double& value);
+    // One form post to the karaoke statistics host on port 80 (what the program's host answers PostReport
+    // with); the reply when wanted, empty when the post failed or no host is configured (nothing posted).
+    static CString PostToStatisticsHost(const CString& path, const CString& formText, bool wantReply);
 
 protected:
     BOOL Init() override { return TRUE; }
@@ -104,9 +107,8 @@ protected:
     void OnDropCommand(const CCommand& command) override;
 
 private:
-    IPlaybackWorkerHost& Host() { return *m_host; }
+    IPlaybackWorkerHost& Host() { return m_host; }
 
     SongPlayState& m_state;
-    IPlaybackWorkerHost* m_host;
-    IPlaybackWorkerHost m_defaultHost;
+    IPlaybackWorkerHost& m_host;
 };

@@ -5,8 +5,11 @@
 // panel's own (RightDlgFeeds.cpp). UI thread, except the listener (a sound-module thread) and the worker
 // host (the worker's thread).
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <random>
 
+#include "audio/MediaBarSound.h"
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
@@ -14,7 +17,12 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
+#include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/CurrentSongNote.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongRecord.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -23,16 +31,12 @@
 #include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "karaoke/CurrentSongNote.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
-#include "karaoke/SongFeedNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
-#include "karaoke/SongRecord.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameOutput.h"
 
@@ -61,6 +65,12 @@ PanelSongClock& PanelClock() {
     return clock;
 }
 
+CString FolderWithoutSlash(CString folder) {
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == L'/')
+        folder.Delete(folder.GetLength() - 1);
+    return folder;
+}
+
 // WM_USER_WORKER_STOP_SONG's wParam: what the worker asks to stop.
 constexpr WPARAM kWorkerStopsSong = 0;
 constexpr WPARAM kWorkerStopsMedia = 1;
@@ -87,6 +97,26 @@ public:
     }
     void StopMedia() override {
         (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsMedia, 0);
+    }
+    // The volumes the render panel's and the media bar's sliders and mute buttons leave.
+    float GetSongVolume() override { return songMute.load() != 0 ? 0.0f : songVolume.load(); }
+    float GetMediaVolume() override { return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load(); }
+    CString GetDownloadSongPath() override {
+        return FolderWithoutSlash(UserSettings::Instance()->GetDownloadSongPath());
+    }
+    CString GetDownloadLyricPath() override {
+        return FolderWithoutSlash(UserSettings::Instance()->GetDownloadLyricPath());
+    }
+    CString PostReport(const CString& path, const CString& formText, bool wantReply) override {
+        return CPAvSoundMgr::PostToStatisticsHost(path, formText, wantReply);
+    }
+    void PostResult(HWND reply, int task, int result) override {
+        if (reply != nullptr)
+            (void)::PostMessage(reply, rightpanel::WM_USER_SONG_TASK_RESULT, WPARAM(task), LPARAM(result));
+    }
+    void RefusePath(const CString& what, const CString& text) override {
+        LOG_AT(LOG_ERROR, "PlaySong: the %s \"%s\" would leave its download folder; refused.",
+               what.ToUtf8().c_str(), text.ToUtf8().c_str());
     }
 
 private:
@@ -141,6 +171,11 @@ public:
     void CountPlay() override {
         if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;
     }
+    int RandomRow(int count) override {
+        static std::mt19937 generator(
+            static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+        return static_cast<int>(generator() % static_cast<unsigned>(count));
+    }
 
     int GetRenderPlayState() override { return RenderPlayState(); }
     bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -161,6 +196,8 @@ public:
     void OpenMicSetup() override {
         if (CRenderDlg* render = LiveWindow<CRenderDlg>()) (void)render->OpenMicSetup(0);
     }
+    // The capture device the user chose on the mixer page.
+    CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
     void PostLyricCommand(int code, CString* text, HWND reply) override {
         const std::unique_ptr<CString> owned(text);
         // The lyric worker learns the song it works for from the note, never from the store.
@@ -192,7 +229,6 @@ public:
         if (IsWebAddress(url)) RenderNeighbours::Get().OpenInBrowser(url);
     }
     CString GetExeFolder() override { return GetModuleDir(); }
-    bool ConfirmMixerClosed() override { return m_panel.ConfirmMixerClosed(); }
     HWND GetSoundTestGraph() override {
         CSoftWaveMixTestDlg* test = LiveSoundTest();
         return test != nullptr ? test->GetGraph()->m_hWnd : nullptr;
@@ -241,7 +277,7 @@ void CRightDlg::StartSongPlayback() {
     m_songStatus->SetWindow(m_hWnd);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_songStatus.get());
     m_workerHost = std::make_unique<PanelWorkerHost>(m_hWnd);
-    m_soundWorker = std::make_unique<CPAvSoundMgr>(m_playState, m_workerHost.get());
+    m_soundWorker = std::make_unique<CPAvSoundMgr>(m_playState, *m_workerHost);
     // The worker is never probed by the watchdog.
     if (m_soundWorker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
     // The feeds paint into the frames from now until the window's end.

@@ -1,8 +1,6 @@
 #include "rightpanel/SongPlayback.h"
 
-#include <chrono>
 #include <memory>
-#include <random>
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
@@ -73,12 +71,6 @@ CString StemOf(const CString& file) {
 }
 
 }  // namespace
-
-int ISongPlaybackHost::RandomRow(int count) {
-    static std::mt19937 generator(
-        static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
-    return static_cast<int>(generator() % static_cast<unsigned>(count));
-}
 
 CSongPlayback::CSongPlayback(SongPlayState& state, ISongPlaybackHost& host) : m_state(state), m_host(host) {}
 

@@ -6,18 +6,18 @@
 // The part keeps the rows asked for and the timers' counts; the flags it shares with the render panel, the
 // worker and the sound module's threads are the panel's SongPlayState. What it needs of the panel, the song
 // lists, the render panel, the lyric manager and the parts other people build (the lyric feed, the grade
-// record, the sound-test dialog) goes through ISongPlaybackHost, whose defaults do nothing, so that the part
-// works, and is tested, on its own. The sound module's song player is reached through the process-wide part
-// pointers, each tested for null before each call. UI thread.
+// record, the sound-test dialog) goes through ISongPlaybackHost, which the panel implements whole; the tests
+// hand it a host of their own, so that the part is tested on its own. The sound module's song player is
+// reached through the process-wide part pointers, each tested for null before each call. UI thread.
 #pragma once
 
 #include <atomic>
 
 #include "audio/SongPlayState.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/SongQueue.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "karaoke/SongQueue.h"
 
 struct SongInfo;
 
@@ -46,92 +46,87 @@ public:
     virtual ~ISongPlaybackHost() = default;
 
     // --- The song lists (Part of the my-songs page) ---
-    virtual int GetPlayMode() { return SONG_MODE_LOOP; }
+    virtual int GetPlayMode() = 0;
     // Rows of the song list shown.
-    virtual int GetShownRowCount() { return 0; }
+    virtual int GetShownRowCount() = 0;
     // The current (playing) row of the list; -1 for none. The list keeps it across deletes and moves.
-    virtual int GetCurrentRow() { return -1; }
-    virtual void SetCurrentRow(int /*row*/) {}
+    virtual int GetCurrentRow() = 0;
+    virtual void SetCurrentRow(int row) = 0;
     // The record of the current song; null for none.
-    virtual const SongInfo* GetCurrentSong() { return nullptr; }
+    virtual const SongInfo* GetCurrentSong() = 0;
     // The song of a row of the list shown becomes the current song; its record, null for a bad row.
-    virtual const SongInfo* SelectRowSong(int /*row*/) { return nullptr; }
+    virtual const SongInfo* SelectRowSong(int row) = 0;
     // The name of the playlist shown.
-    virtual CString GetShownList() { return CString(); }
+    virtual CString GetShownList() = 0;
     // The songs of a playlist by its name, and its index-th song made the current song (null when none).
-    virtual int CountPlaylistSongs(const CString& /*list*/) { return 0; }
-    virtual const SongInfo* SelectPlaylistSong(const CString& /*list*/, int /*index*/) { return nullptr; }
+    virtual int CountPlaylistSongs(const CString& list) = 0;
+    virtual const SongInfo* SelectPlaylistSong(const CString& list, int index) = 0;
     // The playing mark moves from old (when >= 0) to row (when >= 0), with the selection, and row is shown.
-    virtual void MovePlayingMark(int /*oldRow*/, int /*row*/) {}
+    virtual void MovePlayingMark(int oldRow, int row) = 0;
     // Turns the current song into the texts of a play request; false when it must first be downloaded.
-    virtual bool PrepareSongForPlay(SongPlayTexts& /*out*/) { return false; }
+    virtual bool PrepareSongForPlay(SongPlayTexts& out) = 0;
     // One more play of the current song in the store.
-    virtual void CountPlay() {}
-    // A row chosen at random in 0..count-1 (count > 0); the default draws from a generator seeded once
-    // with the time.
-    virtual int RandomRow(int count);
+    virtual void CountPlay() = 0;
+    // A row chosen at random in 0..count-1 (count > 0); the panel draws from a generator seeded once with
+    // the time.
+    virtual int RandomRow(int count) = 0;
 
     // --- The render panel and the main window ---
-    virtual int GetRenderPlayState() { return 0; }
+    virtual int GetRenderPlayState() = 0;
     // A message to the render panel; false without one.
-    virtual bool PostToRender(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+    virtual bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // WM_USER_SONG_LENGTH with its heap record.
-    virtual void PostSongLength(double /*length*/, double /*position*/) {}
+    virtual void PostSongLength(double length, double position) = 0;
     // The frame output's fade: 1 from the default picture to live video, 0 to the default picture.
-    virtual void StartTransition(int /*toLive*/) {}
+    virtual void StartTransition(int toLive) = 0;
     // The main window's advertisement effect is switched off and removed before a song.
-    virtual void RemoveAdEffect() {}
+    virtual void RemoveAdEffect() = 0;
     // The microphone set-up dialog (after the first scoring song found no microphone).
-    virtual void OpenMicSetup() {}
-    virtual CString GetMicInput() { return CString(); }
-    // The settings window's mixer page: true when it is closed, or was closed on the user's yes.
-    virtual bool ConfirmMixerClosed() { return true; }
+    virtual void OpenMicSetup() = 0;
+    virtual CString GetMicInput() = 0;
 
     // --- The lyric manager: 0 the lyric lookup, 1 clear the lyric, 3 a local lyric lookup; the text is the
     // receiver's (null for command 1). reply null: the panel.
-    virtual void PostLyricCommand(int /*code*/, CString* text, HWND /*reply*/ = nullptr) { delete text; }
+    virtual void PostLyricCommand(int code, CString* text, HWND reply = nullptr) = 0;
 
     // --- The playback worker: a task at the tail with the panel as reply window; false when refused (the
     // part then frees the payload).
-    virtual bool PostWorkerTask(int /*code*/, UINT_PTR /*param*/) { return false; }
+    virtual bool PostWorkerTask(int code, UINT_PTR param) = 0;
 
     // --- Timers of the panel.
-    virtual void SetTimer(UINT /*id*/, UINT /*milliseconds*/) {}
-    virtual void KillTimer(UINT /*id*/) {}
+    virtual void SetTimer(UINT id, UINT milliseconds) = 0;
+    virtual void KillTimer(UINT id) = 0;
 
-    // --- The lyric and score feeds (built beside this part; defaults do nothing) ---
+    // --- The lyric and score feeds (built beside this part) ---
     // The lyric display for the song about to start (reads GetLyricText).
-    virtual void PrepareLyricDisplay() {}
+    virtual void PrepareLyricDisplay() = 0;
     // The song's grade record is cleared as a song starts.
-    virtual void ClearSongGrade() {}
+    virtual void ClearSongGrade() = 0;
     // The line grades received so far are forgotten.
-    virtual void ClearLineGradesReceived() {}
+    virtual void ClearLineGradesReceived() = 0;
     // A song score has arrived for the song that ended.
-    virtual bool HasSongScore() { return false; }
-    virtual void LoadLyricStyle() {}
+    virtual bool HasSongScore() = 0;
+    virtual void LoadLyricStyle() = 0;
     // The media-player source's sound (muted while a song plays).
-    virtual void MuteMediaSource(bool /*mute*/) {}
+    virtual void MuteMediaSource(bool mute) = 0;
     // The desktop lyrics are redrawn after a seek.
-    virtual void SetDesktopLyricsDirty() {}
-    virtual void StopMedia() {}
+    virtual void SetDesktopLyricsDirty() = 0;
+    virtual void StopMedia() = 0;
 
     // --- Messages and the decoder page ---
     // parent null: no owner; else the panel.
-    virtual int ShowMessage(bool /*overPanel*/, const CString& /*text*/, const CString& /*caption*/,
-                            UINT /*type*/) {
-        return 0;
-    }
+    virtual int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) = 0;
     // Opens the decoder download page (http and https addresses only).
-    virtual void OpenDecoderPage() {}
+    virtual void OpenDecoderPage() = 0;
 
     // --- The sound test: the program's folder and the steps' calls on the render panel and the test dialog.
-    virtual CString GetExeFolder() { return CString(); }
-    virtual HWND GetSoundTestGraph() { return nullptr; }
-    virtual void SetSoundTestDrawing(bool /*drawing*/) {}
-    virtual void StartMixRecording() {}
-    virtual void StopMixRecording() {}
-    virtual void RunSoftMixTest() {}
-    virtual void SetSoundTestPlayButton() {}
+    virtual CString GetExeFolder() = 0;
+    virtual HWND GetSoundTestGraph() = 0;
+    virtual void SetSoundTestDrawing(bool drawing) = 0;
+    virtual void StartMixRecording() = 0;
+    virtual void StopMixRecording() = 0;
+    virtual void RunSoftMixTest() = 0;
+    virtual void SetSoundTestPlayButton() = 0;
 };
 
 class CSongPlayback {

@@ -13,6 +13,7 @@
 #include "platform/sys/Profile.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 
@@ -97,7 +98,7 @@ protected:
     FakePlayerParts m_parts;
     SongPlayState m_state;
     RecordingHost m_host;
-    CPAvSoundMgr m_worker{m_state, &m_host};
+    CPAvSoundMgr m_worker{m_state, m_host};
 };
 
 TEST_F(PAvSoundMgrTest, PlaySongResultForEachFileCase) {
@@ -405,9 +406,8 @@ TEST_F(PAvSoundMgrTest, TasksRunInOrderOnTheWorkerAndQuitFreesTheRest) {
     EXPECT_EQ(m_host.results.front(), (Result{0, 0}));
 }
 
-// The default host posts both reports to the karaoke statistics host of the [Service] section: the form as
-// it was built (values already encoded) with the body's final zero byte, and nothing at all while no host
-// is configured.
+// The program's reports go to the karaoke statistics host of the [Service] section: the form as it was built
+// (values already encoded) with the body's final zero byte, and nothing at all while no host is configured.
 TEST(PAvSoundMgrReportsTest, ReportsGoToTheStatisticsHostOrNowhere) {
     TempDir temp;
     std::filesystem::create_directories(temp / "bin");
@@ -416,8 +416,13 @@ TEST(PAvSoundMgrReportsTest, ReportsGoToTheStatisticsHostOrNowhere) {
     service.On("/PapersCount.aspx", testing_support::FakeService::Reply::Ok(""));
     service.On("/ScoreBFB.aspx",
                testing_support::FakeService::Reply::Ok("37%&12.5<!DOCTYPE html><p>rank</p>"));
+    struct StatisticsHost final : testing_support::NullPlaybackWorkerHost {
+        CString PostReport(const CString& path, const CString& formText, bool wantReply) override {
+            return CPAvSoundMgr::PostToStatisticsHost(path, formText, wantReply);
+        }
+    } host;
     SongPlayState state;
-    CPAvSoundMgr worker(state);
+    CPAvSoundMgr worker(state, host);
 
     const CString form = L"songName=A%26Mark%3D100&Score=90";
     worker.QueryScoreRank(new CString(form));

@@ -23,6 +23,7 @@
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/SongPlayback.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/PulseDaemon.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
@@ -41,7 +42,7 @@ struct Event {
     int value;
 };
 
-class EventQueue final : public IPlayerStatusListener, public IPlaybackWorkerHost {
+class EventQueue final : public IPlayerStatusListener, public testing_support::NullPlaybackWorkerHost {
 public:
     void OnStatus(int status, int) override { Push({false, status}); }
     int GetSongPlayState() override { return renderState.load(); }
@@ -71,7 +72,7 @@ private:
 };
 
 // Two local songs; the render panel's messages and the worker's tasks.
-class ClipHost final : public ISongPlaybackHost {
+class ClipHost final : public testing_support::NullSongPlaybackHost {
 public:
     ClipHost(std::vector<SongInfo> songs, CPAvSoundMgr& worker, EventQueue& queue)
         : m_songs(std::move(songs)), m_worker(worker), m_queue(queue) {}
@@ -150,7 +151,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     songs[1].media = CString(Clip("second.mp4", 880));
     for (SongInfo& song : songs) song.tag = L"#VexaMTV";
     SongPlayState state;
-    CPAvSoundMgr shared(state, &m_queue);
+    CPAvSoundMgr shared(state, m_queue);
     ASSERT_NE(shared.Create(THREAD_NO_WATCHDOG), 0);
     ClipHost host(songs, shared, m_queue);
     CSongPlayback playback(state, host);

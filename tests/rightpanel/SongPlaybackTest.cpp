@@ -17,6 +17,7 @@
 #include "renderpanel/RenderDlgMessages.h"
 #include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/SongPlayback.h"
+#include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 
@@ -36,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Posted& p) {
     return out << "{WM_USER+" << (p.message - WM_USER) << ", " << p.wParam << ", " << p.lParam << "}";
 }
 
-class RecordingHost : public ISongPlaybackHost {
+class RecordingHost : public testing_support::NullSongPlaybackHost {
 public:
     int mode = SONG_MODE_LOOP;
     std::vector<SongInfo> rows;

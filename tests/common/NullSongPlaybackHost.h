@@ -1,0 +1,74 @@
+// The song player's hosts answering "absent" for a test that overrides only what it watches. The playback
+// part's: an empty list in loop mode, no current song or row, no render panel (state 0, posts refused), no
+// worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do nothing.
+// The worker's: the render panel stopped, no media playing, full volumes, empty folders, no statistics host
+// and results dropped.
+#pragma once
+
+#include "rightpanel/PAvSoundMgr.h"
+#include "rightpanel/SongPlayback.h"
+
+namespace testing_support {
+
+class NullSongPlaybackHost : public ISongPlaybackHost {
+public:
+    int GetPlayMode() override { return SONG_MODE_LOOP; }
+    int GetShownRowCount() override { return 0; }
+    int GetCurrentRow() override { return -1; }
+    void SetCurrentRow(int) override {}
+    const SongInfo* GetCurrentSong() override { return nullptr; }
+    const SongInfo* SelectRowSong(int) override { return nullptr; }
+    CString GetShownList() override { return CString(); }
+    int CountPlaylistSongs(const CString&) override { return 0; }
+    const SongInfo* SelectPlaylistSong(const CString&, int) override { return nullptr; }
+    void MovePlayingMark(int, int) override {}
+    bool PrepareSongForPlay(SongPlayTexts&) override { return false; }
+    void CountPlay() override {}
+    int RandomRow(int) override { return 0; }
+    int GetRenderPlayState() override { return 0; }
+    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
+    void PostSongLength(double, double) override {}
+    void StartTransition(int) override {}
+    void RemoveAdEffect() override {}
+    void OpenMicSetup() override {}
+    CString GetMicInput() override { return CString(); }
+    void PostLyricCommand(int, CString* text, HWND) override { delete text; }
+    bool PostWorkerTask(int, UINT_PTR) override { return false; }
+    void SetTimer(UINT, UINT) override {}
+    void KillTimer(UINT) override {}
+    void PrepareLyricDisplay() override {}
+    void ClearSongGrade() override {}
+    void ClearLineGradesReceived() override {}
+    bool HasSongScore() override { return false; }
+    void LoadLyricStyle() override {}
+    void MuteMediaSource(bool) override {}
+    void SetDesktopLyricsDirty() override {}
+    void StopMedia() override {}
+    int ShowMessage(bool, const CString&, const CString&, UINT) override { return 0; }
+    void OpenDecoderPage() override {}
+    CString GetExeFolder() override { return CString(); }
+    HWND GetSoundTestGraph() override { return nullptr; }
+    void SetSoundTestDrawing(bool) override {}
+    void StartMixRecording() override {}
+    void StopMixRecording() override {}
+    void RunSoftMixTest() override {}
+    void SetSoundTestPlayButton() override {}
+};
+
+class NullPlaybackWorkerHost : public IPlaybackWorkerHost {
+public:
+    int GetSongPlayState() override { return 1; }
+    int GetMediaPlayState() override { return 0; }
+    void StopSong() override {}
+    void StopMedia() override {}
+    bool IsLocalMtvItem() override { return false; }
+    float GetSongVolume() override { return 1.0f; }
+    float GetMediaVolume() override { return 1.0f; }
+    CString GetDownloadSongPath() override { return CString(); }
+    CString GetDownloadLyricPath() override { return CString(); }
+    CString PostReport(const CString&, const CString&, bool) override { return CString(); }
+    void PostResult(HWND, int, int) override {}
+    void RefusePath(const CString&, const CString&) override {}
+};
+
+}  // namespace testing_support
