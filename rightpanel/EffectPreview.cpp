@@ -1,8 +1,18 @@
 #include "rightpanel/EffectPreview.h"
 
+#include "core/Logger.h"
 #include "online/UrlConfig.h"
 
 namespace {
+
+// No preview window while the shell has installed none (a panel without the main window).
+class CAbsentEffectPreview final : public IEffectPreviewWindow {
+public:
+    void Show(HWND, const CString&, const CString& url, int, int) override {
+        LOG_AT(LOG_ERROR, "No window shows the effect preview \"%s\": the shell installed none.",
+               url.ToUtf8().c_str());
+    }
+};
 
 IEffectPreviewWindow*& Installed() {
     static IEffectPreviewWindow* window = nullptr;
@@ -30,7 +40,7 @@ CString EffectPreviewUrl(int pageId) {
 }
 
 IEffectPreviewWindow& EffectPreviewNeighbours::Window() {
-    static IEffectPreviewWindow none;
+    static CAbsentEffectPreview none;
     return Installed() != nullptr ? *Installed() : none;
 }
 

@@ -1,7 +1,8 @@
 // The web preview an effect page asks the right-hand panel for (WM_USER_SHOW_EFFECT_PREVIEW with the page's
 // template id): the page's preview address from the address configuration, shown in the modal preview window
-// (540 by 410, titled string 992), which the web pages build and reach through IEffectPreviewWindow; its
-// default shows nothing. UI thread.
+// (540 by 410, titled string 992), which the web pages build and the shell shows through
+// IEffectPreviewWindow; before the shell installs it, the absent form shows nothing and says so in the error
+// log. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -18,12 +19,11 @@ class IEffectPreviewWindow {
 public:
     virtual ~IEffectPreviewWindow() = default;
     // Runs the preview window modally over parent.
-    virtual void Show(HWND /*parent*/, const CString& /*title*/, const CString& /*url*/, int /*width*/,
-                      int /*height*/) {}
+    virtual void Show(HWND parent, const CString& title, const CString& url, int width, int height) = 0;
 };
 
 struct EffectPreviewNeighbours {
     static IEffectPreviewWindow& Window();
-    // Null restores the default; the installer keeps ownership.
+    // Null restores the absent form; the installer keeps ownership.
     static void Install(IEffectPreviewWindow* window);
 };

@@ -3,7 +3,7 @@
 #include "effectpanels/SceneEffectDlg.h"
 #include "platform/ui/Window.h"
 #include "rightpanel/EffectDownloadRelay.h"
-#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/EffectPages.h"
 #include "skin/SkinDialog.h"
 #include "video/MySourceLanternDll.h"
 #include "video/MySourcePlayerDll.h"
@@ -11,7 +11,7 @@
 namespace {
 
 HWND HostedPage(int pageId) {
-    CSkinDialog* page = RightNeighbours::Get().FindPage(pageId);
+    CSkinDialog* page = EffectPages::Find(pageId);
     return page != nullptr ? page->m_hWnd : nullptr;
 }
 

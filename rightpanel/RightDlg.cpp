@@ -13,6 +13,7 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "karaoke/SongFeeds.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
-#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/PAvSoundMgr.h"
@@ -34,7 +34,6 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
@@ -694,7 +693,7 @@ void CRightDlg::OnClickEffectType(NMHDR* header, LRESULT* result) {
     *result = 0;
     const int row = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
     if (row < 0 || row >= m_effectTypes.GetItemCount()) return;
-    CSkinDialog* page = RightNeighbours::Get().FindPage(PAGE_GENERAL);
+    CSkinDialog* page = EffectPages::Find(PAGE_GENERAL);
     if (page == nullptr) return;
     m_nGeneralCategory = static_cast<int>(reinterpret_cast<std::intptr_t>(m_effectTypes.GetItemData(row)));
     if (auto* general = dynamic_cast<CGeneralEffectDlg*>(page))
@@ -715,9 +714,8 @@ void CRightDlg::OnClickSpecialType(NMHDR* header, LRESULT* result) {
     if (item >= 0 && item < 4) {
         choose(kPages[item]);
     } else if (item == 4) {
-        IRightNeighbours& n = RightNeighbours::Get();
-        if (n.FindPage(PAGE_GENERAL) == nullptr) choose(PAGE_GENERAL);
-        auto* page = dynamic_cast<CGeneralEffectDlg*>(n.FindPage(PAGE_GENERAL));
+        if (EffectPages::Find(PAGE_GENERAL) == nullptr) choose(PAGE_GENERAL);
+        auto* page = dynamic_cast<CGeneralEffectDlg*>(EffectPages::Find(PAGE_GENERAL));
         if (page != nullptr) (void)page->ShowCategory(GENERAL_CATEGORY_SPECIAL);
     } else if (item == 5) {
         m_selectedEffects->InitAndRestoreOnce();
@@ -729,16 +727,16 @@ void CRightDlg::ShowPage(int pageId) {
     IRightNeighbours& n = RightNeighbours::Get();
     HideSourcePage(m_sources->GetSourcePage());
     ReleaseEffectPages(pageId);
-    CSkinDialog* page = n.FindPage(pageId);
+    CSkinDialog* page = EffectPages::Find(pageId);
     bool made = false;
     if (page != nullptr && page->m_hWnd != nullptr) {
         page->ShowWindow(SW_SHOWNORMAL);
     } else {
-        page = n.MakePage(pageId, this);
+        page = EffectPages::Make(pageId, this);
         // A page that is not built, or whose window cannot be made, leaves the panel without a page.
         if (page == nullptr) return;
         if (page->m_hWnd == nullptr && !page->Create(static_cast<UINT>(pageId), this)) {
-            n.ReleasePage(pageId);
+            EffectPages::Release(pageId);
             return;
         }
         made = true;
@@ -780,7 +778,7 @@ void CRightDlg::ShowPage(int pageId) {
 }
 
 void CRightDlg::HidePage(int pageId) {
-    CSkinDialog* page = RightNeighbours::Get().FindPage(pageId);
+    CSkinDialog* page = EffectPages::Find(pageId);
     if (page != nullptr && page->m_hWnd != nullptr) page->ShowWindow(SW_HIDE);
 }
 
@@ -788,17 +786,17 @@ void CRightDlg::ReleaseEffectPages(int keep) {
     IRightNeighbours& n = RightNeighbours::Get();
     for (const int id : kEffectPagesInReleaseOrder) {
         if (id == keep) continue;
-        CSkinDialog* page = n.FindPage(id);
+        CSkinDialog* page = EffectPages::Find(id);
         if (page == nullptr) continue;
         // A running text effect keeps its text: the text page only hides while it holds some.
-        if (id == PAGE_TEXT && !FrameNeighbours::Shell().IsAppClosing() && n.PageHoldsText(id)) {
+        if (id == PAGE_TEXT && !FrameNeighbours::Shell().IsAppClosing() && EffectPages::HoldsText(id)) {
             HidePage(id);
             continue;
         }
         if (id == PAGE_COLOUR) n.ReleaseFilterDialog();
         (void)RemoveLayout(page);
         if (page->m_hWnd != nullptr) page->DestroyWindow();
-        n.ReleasePage(id);
+        EffectPages::Release(id);
     }
 }
 
@@ -900,6 +898,7 @@ void CRightDlg::OnTimer(UINT_PTR id) {
 BOOL CRightDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
     IRightNeighbours& n = RightNeighbours::Get();
+    EndAccountSwitch();
     SaveSelectedEffects();
     // The one-shot masks' removals must not outlive the pools they remove from.
     m_selectedEffects->CancelDelayedRemovals();
@@ -907,7 +906,6 @@ BOOL CRightDlg::DestroyWindow() {
     // Only lists that were read are written back: an unread store would empty the user's file.
     if (SongLists().Store().IsLoaded()) (void)SongLists().Store().SaveSongLists();
     UploadPlayCounts();
-    n.ShutDownSongParts();
     StopSongPlayback();
     for (CSkinListCtrl* list :
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})

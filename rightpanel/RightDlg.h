@@ -40,7 +40,6 @@ class ISongRowView;
 class CSongListView;
 class ISongListHost;
 class CSearchDlg;
-class CAccountSwitch;
 class CSongPlayback;
 class ISongPlaybackHost;
 class CSongStatusRelay;
@@ -152,6 +151,9 @@ public:
     int GetVideoSource() override;
     // The main window's advertisement effect is switched off once the user picks effects of their own.
     void SetAdEffectDisabled(int disabled) override;
+    // The main window's advertisement effect goes and a feature's use is marked, through the neighbours.
+    void RemoveAdEffect() override;
+    void MarkFeatureUsed(int index) override;
     // Once, at start: the camera with the "-v" switch, else the still image.
     void SelectInitialSource();
     void ShowSourcePage(int page, int show);
@@ -429,7 +431,7 @@ public:
     const CString& GetWebSearchText() const { return m_webSearchText; }
     bool IsDraggingSongs() const { return m_songDrag; }
     // The lists and the source modules go over to the user the settings store holds now; while song downloads
-    // run they are stopped first, behind the wait window (AccountSwitch.h).
+    // run they are stopped first by the login library's wait window and its worker (login/ExchangeLogin.h).
     void SwitchAccount(const CString& account);
     void ApplyAccountSwitch(const CString& account);
 
@@ -438,6 +440,8 @@ private:
     void OnBtnSearchClear();
     LRESULT OnSearchPick(WPARAM, LPARAM);
     LRESULT OnExchangeLoginDone(WPARAM, LPARAM);
+    // The wait window of a switch still waiting goes with the panel, once its worker has returned.
+    void EndAccountSwitch();
     LRESULT OnShowEffectPreview(WPARAM, LPARAM);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
     bool FilterSearchBox(const MSG& msg);
@@ -447,7 +451,6 @@ private:
     void SelectSongRow(int row);
     CString SearchBoxText() const;
     std::unique_ptr<CSearchDlg> m_searchDlg;
-    std::unique_ptr<CAccountSwitch> m_accountSwitch;
     int m_searchNext = 0;
     CString m_webSearchText;
     bool m_songDrag = false;

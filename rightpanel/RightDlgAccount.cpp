@@ -1,11 +1,19 @@
 // The right-hand panel's account switch and the effect pages' preview request. The switch runs at once
-// while no song download runs; otherwise the downloads are stopped first (CAccountSwitch) behind the wait
-// window, and the done message goes on with the switch. UI thread.
+// while no song download runs; otherwise the login library's wait window (CExchangeLogin) shows over the
+// panel and its worker stops the downloads first (login/AccountSwitch.h), then the done message goes on with
+// the switch. UI thread, except what the worker asks of the panel's switch host.
+#include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "core/Logger.h"
 #include "core/StringTable.h"
+#include "login/AccountSwitch.h"
+#include "login/ExchangeLogin.h"
+#include "platform/sys/Sync.h"
 #include "platform/ui/MessagePayload.h"
-#include "rightpanel/AccountSwitch.h"
+#include "platform/ui/WindowState.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
@@ -16,6 +24,36 @@ namespace {
 
 constexpr UINT IDS_EFFECT_PREVIEW = 992;
 
+static_assert(WM_USER_ACCOUNT_SWITCH_DONE == rightpanel::WM_USER_EXCHANGE_LOGIN_DONE,
+              "the switch's worker posts the panel's done message");
+
+// What the switch's worker reads of the panel, taken on the UI thread when the switch starts: the worker
+// may outlive the wait window by a few seconds and never touches the panel itself. The download count is
+// the UI thread's: a download the worker gives up on is only counted here, and the done message sets the
+// panel's count to 0.
+class CPanelSwitchHost final : public IAccountSwitchHost {
+public:
+    CPanelSwitchHost(HWND panel, std::vector<HANDLE> downloads, HANDLE stopEvent)
+        : m_panel(panel), m_downloads(std::move(downloads)), m_stopEvent(stopEvent) {}
+    HWND SwitchWindow() override { return m_panel; }
+    std::vector<HANDLE> CopyRunningDownloads() override { return m_downloads; }
+    HANDLE DownloadStopEvent() override { return m_stopEvent; }
+    void DecreaseDownloadCount() override { ++m_givenUp; }
+
+private:
+    const HWND m_panel;
+    const std::vector<HANDLE> m_downloads;
+    const HANDLE m_stopEvent;
+    std::atomic<int> m_givenUp{0};
+};
+
+// The wait window and its object go; its DestroyWindow waits a while for the worker.
+void CloseSwitchWait() {
+    if (!CExchangeLogin::Exists()) return;
+    CExchangeLogin::Instance()->DestroyWindow();
+    CExchangeLogin::Release();
+}
+
 }  // namespace
 
 void CRightDlg::SwitchAccount(const CString& account) {
@@ -24,26 +62,43 @@ void CRightDlg::SwitchAccount(const CString& account) {
         ApplyAccountSwitch(account);
         return;
     }
-    AccountSwitchNeighbours::Wait().Close();
-    AccountSwitchNeighbours::Wait().Open(m_hWnd, account);
-    if (!m_accountSwitch) m_accountSwitch = std::make_unique<CAccountSwitch>();
-    const bool started = m_accountSwitch->Start(m_hWnd, account, m_songQueue->Downloads().GetThreadHandles(),
-                                                GetSongDownloadStopEvent());
-    if (!started) {
-        // Without a worker nothing stops the downloads; the switch still goes on.
-        AccountSwitchNeighbours::Wait().Close();
-        store.ResetDownloadCount();
-        ApplyAccountSwitch(account);
+    CloseSwitchWait();
+    auto host = std::make_shared<CPanelSwitchHost>(m_hWnd, m_songQueue->Downloads().GetThreadHandles(),
+                                                   GetSongDownloadStopEvent());
+    CExchangeLogin* wait = CExchangeLogin::Instance();
+    wait->SetSwitch(host, account);
+    if (wait->Create(this)) {
+        wait->ShowWindow(SW_SHOW);
+        return;
     }
+    // Without the window the worker still stops the downloads; only nothing shows while it does.
+    LOG_AT(LOG_ERROR, "The account switch's wait window could not be made; the switch goes on without it.");
+    CExchangeLogin::Release();
+    const HANDLE worker =
+        StartExchangeLoginThread(std::make_shared<AccountSwitchJob>(AccountSwitchJob{host, account}));
+    if (worker != nullptr) {
+        (void)CloseHandle(worker);
+        return;
+    }
+    store.ResetDownloadCount();
+    ApplyAccountSwitch(account);
 }
 
 LRESULT CRightDlg::OnExchangeLoginDone(WPARAM wParam, LPARAM) {
     const std::unique_ptr<CString> account = ui::AdoptPayload<CString>(wParam);
-    AccountSwitchNeighbours::Wait().Close();
-    if (m_accountSwitch) m_accountSwitch->Join();
+    CloseSwitchWait();
     m_songView->Store().ResetDownloadCount();
     ApplyAccountSwitch(account ? *account : CString());
     return 0;
+}
+
+void CRightDlg::EndAccountSwitch() {
+    if (!CExchangeLogin::Exists()) return;
+    // The worker waits a bounded time for each download; the panel's download handles and stop event must
+    // outlive it.
+    if (const HANDLE worker = CExchangeLogin::Instance()->GetWorker())
+        (void)WaitForSingleObject(worker, INFINITE);
+    CloseSwitchWait();
 }
 
 void CRightDlg::ApplyAccountSwitch(const CString&) {

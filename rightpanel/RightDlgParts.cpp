@@ -1,8 +1,8 @@
 // The panel's members and message-map entries that belong to its parts: the video sources, the selected and
 // special effects and the logo overlay are forwarded to the objects the panel owns, and the panel answers
-// what those parts ask of it (IRightPanelHost). Entries of parts not built yet (playback, songs, downloads
-// and search) answer as an empty panel does; an entry whose parameter is heap data takes it and frees it, so
-// nothing a sender hands over leaks.
+// what those parts ask of it (IRightPanelHost), the main window's part of it through the panel's neighbours.
+// Entries without a part answer as an empty panel does; an entry whose parameter is heap data takes it and
+// frees it, so nothing a sender hands over leaks.
 #include <cwchar>
 #include <memory>
 
@@ -40,6 +40,14 @@ constexpr int kRenderRecordButton = 65379;
 
 void CRightDlg::SetAdEffectDisabled(int disabled) {
     RightNeighbours::Get().SetAdEffectDisabled(disabled);
+}
+
+void CRightDlg::RemoveAdEffect() {
+    RightNeighbours::Get().RemoveAdEffect();
+}
+
+void CRightDlg::MarkFeatureUsed(int index) {
+    RightNeighbours::Get().MarkFeatureUsed(index);
 }
 
 int CRightDlg::GetVideoSource() {
@@ -345,7 +353,7 @@ void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {
     }
     // The general page's snow threshold.
     if (kind != SPECIAL_SNOW) return;
-    if (auto* general = dynamic_cast<CGeneralEffectDlg*>(RightNeighbours::Get().FindPage(PAGE_GENERAL)))
+    if (auto* general = dynamic_cast<CGeneralEffectDlg*>(EffectPages::Find(PAGE_GENERAL)))
         general->EnableSnowThreshold(enable ? TRUE : FALSE);
 }
 

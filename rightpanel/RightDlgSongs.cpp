@@ -1,8 +1,8 @@
 // The right-hand panel's my-songs page: the panel's side of the song lists (CSongListView), the entries of
 // its message map that belong to the lists and the panel's answers to what the lists ask (PanelSongHost).
 // The lists' store and rows are the download queue's (CPanelSongQueue): the lists' download starts, badge
-// changes and resumption go to the queue, and the queue's row changes reach the lists. The player's calls are
-// seams (their defaults in ISongListHost) that the player fills in PanelSongHost. UI thread.
+// changes and resumption go to the queue, and the queue's row changes reach the lists. The lists' calls to
+// the player go through PanelSongHost to the panel's song playback. UI thread.
 #include <cstddef>
 #include <memory>
 #include <vector>

@@ -2,21 +2,21 @@
 // one row per playlist with the default playlist as row 0; the song list (control 1220) shows the songs of
 // the current playlist, one row per song with its quality mark, name, state or singer, a play and a delete
 // picture. It owns the store (CSongStore) and answers the store's questions about the lists; what it needs of
-// the panel and of the player and download parts built elsewhere goes through ISongListHost, whose defaults
-// do nothing. Each row owns a copy of its song's record, matched back to the store by its texts; the current
-// song is the store's (it follows its record and is cleared when the record goes). The rows are rebuilt on
-// the UI thread: a refresh asked for while one is pending is done once. UI thread.
+// the panel and of the player and download parts goes through ISongListHost, which the panel answers. Each
+// row owns a copy of its song's record, matched back to the store by its texts; the current song is the
+// store's (it follows its record and is cleared when the record goes). The rows are rebuilt on the UI thread:
+// a refresh asked for while one is pending is done once. UI thread.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
-#include "platform/base/CString.h"
-#include "platform/base/WinTypes.h"
 #include "karaoke/SongRowView.h"
 #include "karaoke/SongStore.h"
 #include "karaoke/SongStoreHost.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 class CEditListCtrl;
 class CMenu;
@@ -59,39 +59,39 @@ const wchar_t* QualityPicture(int quality);
 // The quality word the row's tooltip shows, empty for none.
 CString QualityWord(int quality);
 
-// What the song lists need of the panel, the player and the download queue. Every operation has a default
-// that does nothing, so that the lists work, and are tested, before those parts exist.
+// What the song lists need of the panel, the player and the download queue; the panel answers all of it
+// (CRightDlg::PanelSongHost).
 class ISongListHost : public ISongStoreHost {
 public:
-    // The player (its seams until it lands): the mixer question before a song plays, the gate that keeps a
+    // The player: the mixer question before a song plays, the gate that keeps a
     // second start out while one is prepared, whether the song player is stopped, and the two ways to play
     // the picked row.
-    virtual bool ConfirmMixerClosed() { return true; }
-    virtual bool IsSongGateOpen() { return true; }
-    virtual int GetSongPlayerState() { return SONG_PLAYER_STOPPED; }
-    virtual void PlaySelectedSong(int /*row*/) {}
-    virtual void RestartSong(int /*row*/) {}
+    virtual bool ConfirmMixerClosed() = 0;
+    virtual bool IsSongGateOpen() = 0;
+    virtual int GetSongPlayerState() = 0;
+    virtual void PlaySelectedSong(int row) = 0;
+    virtual void RestartSong(int row) = 0;
     // The pending-download badge of the menu bar and the queue's next start.
-    virtual void DecreasePendingDownload() {}
-    virtual void ResetPendingDownloads() {}
-    virtual void IncreasePendingDownloads(int /*count*/) {}
-    virtual void StartNextQueuedDownload() {}
+    virtual void DecreasePendingDownload() = 0;
+    virtual void ResetPendingDownloads() = 0;
+    virtual void IncreasePendingDownloads(int count) = 0;
+    virtual void StartNextQueuedDownload() = 0;
     // The first showing of the page: the grade module starts once, and the downloads the last run left
     // waiting are taken up again.
-    virtual void InitGradeModule() {}
-    virtual void ResumePendingDownloads() {}
+    virtual void InitGradeModule() = 0;
+    virtual void ResumePendingDownloads() = 0;
     // The panel: its song-list prompts hidden while the rows are rebuilt, the timer whose tick shows the list
     // or its empty-list hint, the posted refresh message, the menus shown at the cursor (the chosen command,
     // 0 when dismissed), the folder of a file opened on the desktop, and the window that owns the clipboard
     // and the trash's questions.
-    virtual void HideSongListControls() {}
-    virtual void ArmEmptyListHint(UINT /*milliseconds*/) {}
-    virtual bool PostRefresh() { return false; }
-    virtual int TrackMenu(CMenu& /*menu*/) { return 0; }
-    virtual void ShowSongInFolder(const CString& /*path*/) {}
-    virtual HWND GetOwnerWindow() { return nullptr; }
+    virtual void HideSongListControls() = 0;
+    virtual void ArmEmptyListHint(UINT milliseconds) = 0;
+    virtual bool PostRefresh() = 0;
+    virtual int TrackMenu(CMenu& menu) = 0;
+    virtual void ShowSongInFolder(const CString& path) = 0;
+    virtual HWND GetOwnerWindow() = 0;
     // The add-local-songs dialog (several audio files); empty when cancelled.
-    virtual std::vector<CString> ChooseAudioFiles() { return {}; }
+    virtual std::vector<CString> ChooseAudioFiles() = 0;
 };
 
 class CSongListView : private ISongStoreHost, public ISongRowView {

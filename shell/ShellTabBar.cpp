@@ -7,7 +7,6 @@
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "lyrics/LyricMgr.h"
-#include "lyrictools/SearchLrcDlg.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
@@ -20,6 +19,7 @@
 #include "shell/ShellOnlineNeighbours.h"
 #include "shell/ShellPlaybackNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
+#include "shell/ShellRightNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "webpages/PreviewDlg.h"
 
@@ -48,48 +48,6 @@ CClosingOnlineNeighbours& ClosingOnline() {
     return closing;
 }
 
-// The bar's close button is the render panel's song-list button, which the shell's neighbours reach.
-class ShellRightNeighbours : public IRightNeighbours {
-public:
-    explicit ShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
-    void OnBtnKtvListB() override { m_shell.OnBtnKtvListB(); }
-    void SetAdEffectDisabled(int disabled) override {
-        if (CVexaDlg::Exists()) CVexaDlg::Instance()->SetAdEffectDisabled(disabled);
-    }
-    // Also on a stop signal, which ends the main window without its exit command: the downloads are told
-    // here, and keep being told after the panel's window and stop event have gone.
-    void SetQuitEvent() override {
-        if (CVexaDlg::Exists() && CVexaDlg::Instance()->GetQuitEvent() != nullptr)
-            (void)SetEvent(CVexaDlg::Instance()->GetQuitEvent());
-        RetireOnlineNeighbours(&ClosingOnline());
-    }
-
-    bool LyricSearchExists() override { return LiveWindow<CSearchLrcDlg>() != nullptr; }
-    void CloseLyricSearch() override {
-        if (!CSearchLrcDlg::Exists()) return;
-        if (CSearchLrcDlg::Instance()->m_hWnd != nullptr) CSearchLrcDlg::Instance()->DestroyWindow();
-        CSearchLrcDlg::Release();
-    }
-    void OpenLyricSearch(HWND parent, const LyricSearchRequest* song, int flag, bool showAgain) override {
-        CSearchLrcDlg* search = CSearchLrcDlg::Instance();
-        const bool made = search->m_hWnd == nullptr;
-        if (made && !search->Create(CWnd::FromHandle(parent))) {
-            LOG_AT(LOG_ERROR, "The lyric search window could not be created.");
-            CSearchLrcDlg::Release();
-            return;
-        }
-        if (song != nullptr)
-            search->SetSongAndSearch(song->title, song->singer, song->fileName, song->reply, flag);
-        if (made)
-            search->ShowWindow(SW_SHOW);
-        else if (showAgain)
-            search->ShowWindow(SW_SHOWNORMAL);
-    }
-
-private:
-    IShellNeighbours& m_shell;
-};
-
 // The effect pages' web preview, run modally over the right-hand panel.
 class ShellEffectPreview : public IEffectPreviewWindow {
 public:
@@ -104,8 +62,8 @@ ShellEffectPreview& EffectPreview() {
     return preview;
 }
 
-std::unique_ptr<ShellRightNeighbours>& Installed() {
-    static std::unique_ptr<ShellRightNeighbours> installed;
+std::unique_ptr<CShellRightNeighbours>& Installed() {
+    static std::unique_ptr<CShellRightNeighbours> installed;
     return installed;
 }
 
@@ -146,9 +104,15 @@ void RetireOnlineNeighbours(IOnlineNeighbours* next) {
 
 }  // namespace
 
+void CShellRightNeighbours::SetQuitEvent() {
+    if (CVexaDlg::Exists() && CVexaDlg::Instance()->GetQuitEvent() != nullptr)
+        (void)SetEvent(CVexaDlg::Instance()->GetQuitEvent());
+    RetireOnlineNeighbours(&ClosingOnline());
+}
+
 HWND CShellNeighbours::CreateTabBar(HWND owner) {
     if (!Installed()) {
-        Installed() = std::make_unique<ShellRightNeighbours>(*this);
+        Installed() = std::make_unique<CShellRightNeighbours>(*this);
         RightNeighbours::Install(Installed().get());
         EffectPreviewNeighbours::Install(&EffectPreview());
     }

@@ -41,7 +41,6 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/RightDlg.h"
 #include "shell/ActiveConfig.h"
 #include "shell/AdNotify.h"

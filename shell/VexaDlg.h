@@ -28,7 +28,6 @@ class CAdNotifyCheck;
 class CNoticeOpener;
 class IWebDialogNeighbours;
 class ILoginNeighbours;
-class IAccountSwitchWait;
 class HttpRequestTask;
 class CTrayIcon;
 class CShellRenderNeighbours;
@@ -271,7 +270,6 @@ private:
 
     // Auto-login and login state (VexaDlgLogin.cpp).
     class LoginNeighbours;
-    class SwitchWait;
     void InstallLoginNeighbours();
     void UninstallLoginNeighbours();
     // The label's look: the nickname on Login2.bmp when logged in, else "登录" on Login1.bmp.
@@ -344,9 +342,8 @@ private:
     bool m_miniPageOpen = false;
     std::unique_ptr<IWebDialogNeighbours> m_webNeighbours;
     // Auto-login and login state: the account of the automatic login, the one request to the account server
-    // (login or login count), what the login dialog and the account switch's wait window ask of this window.
+    // (login or login count), what the login dialog asks of this window.
     CString m_autoLoginAccount;
     std::unique_ptr<HttpRequestTask> m_requestTask;
     std::unique_ptr<ILoginNeighbours> m_loginNeighbours;
-    std::unique_ptr<IAccountSwitchWait> m_switchWait;
 };

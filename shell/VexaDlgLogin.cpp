@@ -13,7 +13,6 @@
 #include "core/UserSettings.h"
 #include "login/AccountCredentials.h"
 #include "login/ClientLoginDlg.h"
-#include "login/ExchangeLogin.h"
 #include "login/LoginFlow.h"
 #include "login/LoginNeighbours.h"
 #include "login/LoginState.h"
@@ -27,7 +26,6 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
-#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/RightDlg.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
@@ -83,39 +81,12 @@ private:
     CVexaDlg& m_main;
 };
 
-// The account switch's wait window: the login library's dialog, shown while the panel's own worker stops
-// the downloads (the dialog is given no switch, so it starts no worker of its own).
-class CVexaDlg::SwitchWait : public IAccountSwitchWait {
-public:
-    void Open(HWND panel, const CString& /*account*/) override {
-        Close();
-        CExchangeLogin* wait = CExchangeLogin::Instance();
-        if (!wait->Create(CWnd::FromHandle(panel))) {
-            LOG_AT(LOG_ERROR, "The account switch's wait window could not be made.");
-            CExchangeLogin::Release();
-            return;
-        }
-        wait->ShowWindow(SW_SHOW);
-    }
-    void Close() override {
-        if (!CExchangeLogin::Exists()) return;
-        CExchangeLogin::Instance()->DestroyWindow();
-        CExchangeLogin::Release();
-    }
-};
-
 void CVexaDlg::InstallLoginNeighbours() {
     if (!m_loginNeighbours) m_loginNeighbours = std::make_unique<LoginNeighbours>(*this);
-    if (!m_switchWait) m_switchWait = std::make_unique<SwitchWait>();
     login_neighbours::Install(m_loginNeighbours.get());
-    AccountSwitchNeighbours::Install(m_switchWait.get());
 }
 
 void CVexaDlg::UninstallLoginNeighbours() {
-    if (m_switchWait) {
-        m_switchWait->Close();
-        if (&AccountSwitchNeighbours::Wait() == m_switchWait.get()) AccountSwitchNeighbours::Install(nullptr);
-    }
     if (m_loginNeighbours && &login_neighbours::Get() == m_loginNeighbours.get())
         login_neighbours::Install(nullptr);
 }

@@ -25,6 +25,7 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/ProgramRightNeighbours.h"
 #include "tests/rightpanel/TabBarFixture.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceLanternDll.h"
@@ -36,7 +37,7 @@ class EffectPageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartTabBar(nullptr));
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(&m_program));
     }
     void TearDown() override {
         CloseTabBar();
@@ -56,6 +57,7 @@ protected:
         TabBarTest::TearDown();
     }
     void ClickSpecialRow(int row) { ClickRow(Panel().GetSpecialTypeList(), row); }
+    paneltest::ProgramRightNeighbours m_program;
 };
 
 TEST_F(EffectPageHostingTest, TheBeautyTabShowsThePageAndSwitchingSmoothingOffUnchecksIt) {
@@ -162,7 +164,7 @@ TEST_F(EffectPageHostingTest, RelayedDownloadsReachTheOpenPageOfTheirDestination
     EXPECT_EQ(pages.GetDownloadPage(0, 2), nullptr);
     Press(Panel(), ID_EFFECT_TAB_GENERAL);
     EXPECT_FALSE(CXRay::Exists());
-    CSkinDialog* general = RightNeighbours::Get().FindPage(PAGE_GENERAL);
+    CSkinDialog* general = EffectPages::Find(PAGE_GENERAL);
     ASSERT_NE(general, nullptr);
     CSceneEffectDlg* scene = CSceneEffectDlg::ShowPanel(&Panel());
     ASSERT_NE(scene, nullptr);

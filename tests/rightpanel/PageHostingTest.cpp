@@ -22,6 +22,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SpecialEffects.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/ProgramRightNeighbours.h"
 #include "tests/rightpanel/TabBarFixture.h"
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/IEDialog2.h"
@@ -31,8 +32,7 @@
 namespace {
 
 // Records the catalogue the panel opens instead of running it modally.
-struct CatalogueSpy : IRightNeighbours {
-    void SetQuitEvent() override {}
+struct CatalogueSpy : paneltest::NullRightNeighbours {
     void OpenEffectDownloadPage(CWnd* parent, const CString& url,
                                 const EffectDownloadTarget& target) override {
         opened.push_back({parent, url, target});
@@ -49,7 +49,7 @@ class PageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartTabBar(nullptr));
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(&m_program));
         UserSettings::Instance()->SetLyricSubtitle(L"");
     }
     void TearDown() override {
@@ -80,6 +80,7 @@ protected:
         double x = 0;
         page->RenderTextOnFrame(frame.data(), 480, 360, true, 0, &x, 1);
     }
+    paneltest::ProgramRightNeighbours m_program;
 };
 
 TEST_F(PageHostingTest, TheColourAndTextTabsShowTheRealPagesOneAtATime) {
@@ -244,7 +245,7 @@ TEST_F(PageHostingTest, AMoreDownloadsItemOpensTheCatalogueOverThePanel) {
         CRightMenuDlg::Instance()->DestroyWindow();
         CRightMenuDlg::Release();
     }
-    RightNeighbours::Install(nullptr);
+    RightNeighbours::Install(&m_program);
 }
 
 TEST_F(PageHostingTest, TheCataloguesDownloadRequestIsReadFromLParamOnly) {

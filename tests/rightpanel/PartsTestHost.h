@@ -48,12 +48,14 @@ public:
     void HidePage(int page) override { hiddenPages.push_back(page); }
     void AddChildLayout(HWND child) override { layout.push_back(child); }
     void RemoveChildLayout(HWND child) override { std::erase(layout, child); }
+    void ApplyLayouts() override {}
     void MarkSourceTab(int command) override { sourceTab = command; }
     void MovePictureSourceButton(int extra) override { pictureButtonExtra = extra; }
     int GetMediaTypeListHeight() override { return 40; }
     void SetAdEffectDisabled(int disabled) override { adDisabled.push_back(disabled); }
     void RemoveAdEffect() override { ++adRemovals; }
     void MarkFeatureUsed(int index) override { marks.push_back(index); }
+    bool IsAppClosing() override { return false; }
     void EnableRenderButtons() override { ++renderButtons; }
     bool IsScreenCaptureRunning() override { return screenCapture; }
     bool IsHostPipOn() override { return hostPip; }

@@ -9,6 +9,8 @@
 
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
@@ -21,11 +23,10 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongStore.h"
 #include "tests/common/FakeService.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/NullRightNeighbours.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         UrlConfig::Global() = UrlConfig();
-        RightNeighbours::Install(nullptr);
+        RightNeighbours::Install(&m_neighbours);
         ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
         ASSERT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
@@ -57,8 +58,10 @@ protected:
         }
         if (CRightDlg::Exists()) CRightDlg::Release();
         uitest::Pump();
+        RightNeighbours::Install(nullptr);
     }
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
+    paneltest::NullRightNeighbours m_neighbours;
 };
 
 TEST_F(RightDlgFeedsTest, MediaMessagesReachTheMediaChoice) {

@@ -21,6 +21,9 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongRecord.h"
+#include "login/ExchangeLogin.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
@@ -43,7 +46,6 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "rightpanel/AccountSwitch.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
@@ -53,10 +55,8 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
-#include "karaoke/SongRecord.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
@@ -67,6 +67,7 @@
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/rightpanel/NullRightNeighbours.h"
 #include "tests/rightpanel/TabBarFixture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
@@ -119,7 +120,7 @@ struct TestPages {
         };
         slot.release = [this, id] { pages.erase(id); };
         slot.holdsText = [this] { return textHeld; };
-        RightNeighbours::RegisterPage(id, std::move(slot));
+        EffectPages::Register(id, std::move(slot));
     }
     bool Exists(int id) const { return pages.count(id) != 0; }
     bool Visible(int id) const {
@@ -129,7 +130,7 @@ struct TestPages {
     }
 };
 
-struct SpyNeighbours : IRightNeighbours {
+struct SpyNeighbours : paneltest::NullRightNeighbours {
     void SetQuitEvent() override { calls.push_back("quit"); }
     void LibraryRefresh() override { calls.push_back("refresh"); }
     void LibraryGoBack() override { calls.push_back("back"); }
@@ -176,7 +177,7 @@ protected:
     void TearDown() override {
         CloseTabBar();
         CLoadThumbMgr::Release();
-        RightNeighbours::ResetPages();
+        EffectPages::Reset();
         RightNeighbours::Install(nullptr);
         m_pages.pages.clear();
         UrlConfig::Global() = UrlConfig();
@@ -805,12 +806,12 @@ TEST_F(RightPanelTest, TheTextPageStaysHiddenWhileItHoldsTextAndEveryOtherPageGo
 TEST_F(RightPanelTest, APageThatIsNotBuiltLeavesThePanelWithoutAPage) {
     CRightMenuDlg& bar = Open();
     Press(bar, ID_TAB_EFFECTS);
-    RightNeighbours::RegisterPage(PAGE_COLOUR, EffectPageSlot{});
+    EffectPages::Register(PAGE_COLOUR, EffectPageSlot{});
     Press(Panel(), ID_EFFECT_TAB_COLOUR);
     EXPECT_EQ(Panel().GetEffectPage(), PAGE_COLOUR);
     EXPECT_EQ(Panel().GetTypeList(), 0);
     for (const int id : kTestPageIds) EXPECT_FALSE(m_pages.Exists(id)) << id;
-    EXPECT_EQ(RightNeighbours::Get().FindPage(PAGE_GENERAL), nullptr);
+    EXPECT_EQ(EffectPages::Find(PAGE_GENERAL), nullptr);
 }
 
 TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
@@ -1531,24 +1532,13 @@ struct RecordingPreview : IEffectPreviewWindow {
     std::vector<Shown> shown;
 };
 
-// The switch's wait window, recorded.
-struct RecordingWait : IAccountSwitchWait {
-    void Open(HWND, const CString& account) override {
-        calls.push_back("open " + text::WideToUtf8(account.view()));
-    }
-    void Close() override { calls.push_back("close"); }
-    std::vector<std::string> calls;
-};
-
 class RightPanelSearchTest : public RightPanelSongsTest {
 protected:
     void SetUp() override {
         RightPanelSongsTest::SetUp();
-        AccountSwitchNeighbours::Install(&m_wait);
         EffectPreviewNeighbours::Install(&m_preview);
     }
     void TearDown() override {
-        AccountSwitchNeighbours::Install(nullptr);
         EffectPreviewNeighbours::Install(nullptr);
         UserSettings::Instance()->SetLoggedIn(0);
         RightPanelSongsTest::TearDown();
@@ -1607,7 +1597,6 @@ protected:
         }
     }
 
-    RecordingWait m_wait;
     RecordingPreview m_preview;
 };
 
@@ -1874,7 +1863,7 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersList
     UserSettings::Instance()->SetUserName(L"bob");
     UserSettings::Instance()->SetLoggedIn(1);
     Panel().SwitchAccount(L"bob");
-    EXPECT_TRUE(m_wait.calls.empty()) << "no wait window without downloads";
+    EXPECT_FALSE(CExchangeLogin::Exists()) << "no wait window without downloads";
     EXPECT_TRUE(store.IsReady());
     EXPECT_EQ(store.GetSongs().size(), 0u);
     EXPECT_EQ(store.GetPlaylists(), std::vector<CString>{kDefaultPlaylist});
@@ -1923,7 +1912,12 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchDuringDownloadsStopsThemBehindTheWai
     UserSettings::Instance()->SetUserName(L"bob");
     UserSettings::Instance()->SetLoggedIn(1);
     Panel().SwitchAccount(L"bob");
-    EXPECT_EQ(m_wait.calls, (std::vector<std::string>{"close", "open bob"}));
+    // The login library's wait window shows over the panel, and its worker is the one that stops the
+    // downloads.
+    ASSERT_TRUE(CExchangeLogin::Exists());
+    ASSERT_NE(CExchangeLogin::Instance()->m_hWnd, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(CExchangeLogin::Instance()->m_hWnd));
+    EXPECT_NE(CExchangeLogin::Instance()->GetWorker(), nullptr);
     EXPECT_EQ(store.GetSongs().size(), 2u) << "the old lists stay until the downloads have stopped";
     // Once the stop event is set the double lets the threads read again, and they see it. The switch's worker
     // gives the threads a few seconds only: on a busy machine it may have set the event, given up and cleared
@@ -1938,7 +1932,7 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchDuringDownloadsStopsThemBehindTheWai
         ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT), WAIT_OBJECT_0);
         uitest::Pump();
     }
-    EXPECT_EQ(m_wait.calls.back(), "close");
+    EXPECT_FALSE(CExchangeLogin::Exists()) << "the wait window went with the done message";
     EXPECT_EQ(store.GetDownloadCount(), 0);
     EXPECT_TRUE(store.IsReady());
     EXPECT_EQ(WaitForSingleObject(stop, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "cleared again";

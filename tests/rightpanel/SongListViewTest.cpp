@@ -14,6 +14,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongRecord.h"
 #include "lyrics/KtvLstFile.h"
 #include "platform/base/TextConv.h"
 #include "platform/controls/ListView.h"
@@ -21,7 +22,6 @@
 #include "platform/sys/GlobalMemory.h"
 #include "platform/ui/Clipboard.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongRecord.h"
 #include "skin/EditListCtrl.h"
 #include "skin/MenuEx.h"
 #include "skin/SkinListCtrlEx.h"
@@ -103,6 +103,9 @@ public:
     }
     void ShowSongInFolder(const CString& path) override { folders.push_back(path); }
     std::vector<CString> ChooseAudioFiles() override { return chosen; }
+    void HideSongListControls() override {}
+    void ArmEmptyListHint(UINT) override {}
+    HWND GetOwnerWindow() override { return nullptr; }
 
     int answer = 7;
     int playerState = SONG_PLAYER_STOPPED;

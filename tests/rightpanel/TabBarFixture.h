@@ -15,20 +15,21 @@
 #include "rightpanel/RightNeighbours.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/rightpanel/NullRightNeighbours.h"
 
 namespace paneltest {
 
 class TabBarTest : public PanelTest {
 protected:
     // The effect tab not yet pressed, the song mode off, the service's addresses as shipped, the panel's own
-    // pages with the given neighbours (null: none), and the thumbnail loader running: the general page asks
-    // it for its lists.
+    // pages with the given neighbours (null: ones that answer "absent"), and the thumbnail loader running:
+    // the general page asks it for its lists.
     void StartTabBar(IRightNeighbours* neighbours) {
         CRightMenuDlg::ForgetEffectTabPressed();
         startKtvMode = 0;
         UrlConfig::Global() = UrlConfig();
-        RightNeighbours::ResetPages();
-        RightNeighbours::Install(neighbours);
+        EffectPages::Reset();
+        RightNeighbours::Install(neighbours != nullptr ? neighbours : &m_nullNeighbours);
         ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
     }
     // Destroys the bar and the panel it made, then lets their last messages go.
@@ -39,6 +40,7 @@ protected:
         }
         if (CRightDlg::Exists()) CRightDlg::Release();
         uitest::Pump();
+        RightNeighbours::Install(nullptr);
     }
 
     CRightMenuDlg& Open() {
@@ -49,6 +51,7 @@ protected:
         uitest::Pump();
         return *bar;
     }
+    NullRightNeighbours m_nullNeighbours;
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
     void Press(CWnd& wnd, int id) {
         wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/UserSettings.h"
-#include "login/ExchangeLogin.h"
 #include "login/LoginFlow.h"
 #include "login/LoginNeighbours.h"
 #include "login/LoginState.h"
@@ -20,7 +19,6 @@
 #include "platform/sys/Profile.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
-#include "rightpanel/AccountSwitch.h"
 #include "shell/MainDlgMessages.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
@@ -334,25 +332,12 @@ TEST_F(AutoLoginTest, TheWebMessagesChangeTheLoginLook) {
     EXPECT_EQ(m_neighbours.steps[2].rfind("switch DeFault", 0), 0u);
 }
 
-// While the main window lives, the login dialog reports to it and the account switch waits in the login
-// library's wait window, which starts no stopper of its own: the panel's worker stops the downloads.
+// While the main window lives, the login dialog reports to it.
 TEST_F(AutoLoginTest, TheLoginNeighboursAreTheMainWindowsWhileItLives) {
     CVexaDlg& dlg = Open();
     EXPECT_EQ(login_neighbours::Get().MainWindow(), dlg.m_hWnd);
-    IAccountSwitchWait& wait = AccountSwitchNeighbours::Wait();
-    wait.Open(dlg.m_hWnd, L"anna");
-    ASSERT_TRUE(CExchangeLogin::Exists());
-    ASSERT_NE(CExchangeLogin::Instance()->m_hWnd, nullptr);
-    EXPECT_TRUE(::IsWindowVisible(CExchangeLogin::Instance()->m_hWnd));
-    EXPECT_EQ(CExchangeLogin::Instance()->GetWorker(), nullptr) << "one stopper only";
-    wait.Close();
-    EXPECT_FALSE(CExchangeLogin::Exists());
-
-    wait.Open(dlg.m_hWnd, L"anna");
     dlg.DestroyWindow();
-    EXPECT_FALSE(CExchangeLogin::Exists()) << "the wait window goes with the main window";
     EXPECT_EQ(login_neighbours::Get().MainWindow(), nullptr);
-    EXPECT_NE(&AccountSwitchNeighbours::Wait(), &wait);
     CVexaDlg::Release();
 }
 

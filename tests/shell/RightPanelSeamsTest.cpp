@@ -1,0 +1,176 @@
+// What the right-hand panel asks of the windows around it, answered by the real main window with the tab bar
+// and the panel inside it: a web login while song downloads run waits in the login library's wait window,
+// whose worker stops the downloads before the panel takes up the new user's lists; the panel's source switch
+// and an outside effect reach the main window's advertisement effect and usage marks; and the panel's
+// neighbours are the shell's while the tab bar lives and the absent form after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/LiveWindow.h"
+#include "core/UserSettings.h"
+#include "effects/EffectPools.h"
+#include "karaoke/SongStore.h"
+#include "login/ExchangeLogin.h"
+#include "login/LoginState.h"
+#include "platform/sys/Sync.h"
+#include "rightpanel/EffectPreview.h"
+#include "rightpanel/RightDlg.h"
+#include "rightpanel/RightDlgMessages.h"
+#include "rightpanel/RightMenuDlg.h"
+#include "rightpanel/RightNeighbours.h"
+#include "rightpanel/SongListView.h"
+#include "rightpanel/VideoSourceSelection.h"
+#include "shell/AdRecord.h"
+#include "shell/MainDlgMessages.h"
+#include "shell/ShellProgramNeighbours.h"
+#include "shell/VexaDlg.h"
+#include "skin/SkinListCtrlEx.h"
+#include "tests/common/FakeService.h"
+#include "tests/common/TestSupport.h"
+#include "tests/shell/MainWindowFixture.h"
+#include "video/SourceAgentCenter.h"
+#include "webpages/KtvListDlg.h"
+#include "webpages/WebDialogMessages.h"
+
+namespace {
+
+using shelltest::Pump;
+
+// The program's own neighbours with the real tab bar; nothing started outside, and the usage marks kept.
+class SeamNeighbours : public CShellNeighbours {
+public:
+    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool RunHidden(const CString&) override { return false; }
+    MachineIdentity GetMachineIdentity() override { return MachineIdentity{}; }
+    void PostUsageStatistics(const CString& form) override { usageForms.push_back(form.ToUtf8()); }
+    std::vector<std::string> usageForms;
+};
+
+class RightPanelSeamsTest : public shelltest::MainWindowFixture {
+protected:
+    RightPanelSeamsTest() : MainWindowFixture(m_neighbours) {}
+    void SetUpMore() override { CRightMenuDlg::ForgetEffectTabPressed(); }
+    void TearDownMore() override {
+        GetLoginState() = LoginState{};
+        if (GeneralEffectPool::Exists()) GeneralEffectPool::Release();
+    }
+    CRightDlg& Panel() { return *CRightDlg::Instance(); }
+
+    SeamNeighbours m_neighbours;
+};
+
+// A library song joins my songs the way another program hands it over.
+void CopySong(CVexaDlg& dlg, const std::string& url, const char* name) {
+    const std::string text =
+        "#VexaMTV;" + url + ";ftp://lyrics.example/" + name + ".ksc;" + name + ";Singer;x;;2";
+    COPYDATASTRUCT data{};
+    data.cbData = static_cast<DWORD>(text.size());
+    data.lpData = const_cast<char*>(text.data());
+    ASSERT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << name;
+}
+
+TEST_F(RightPanelSeamsTest,
+       AWebLoginDuringSongDownloadsStopsThemBehindTheWaitWindowThenShowsTheNewUsersSongs) {
+    testing_support::FakeService service;
+    const auto held = service.MakeGate();
+    UserSettings::Instance()->Load();
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    for (const char* name : {"One", "Two"}) {
+        const std::string path = std::string("/songs/") + name + ".mkv";
+        service.On(path,
+                   testing_support::FakeService::Reply::Ok(std::string(100000, 'x')).HoldAfter(1000, held));
+        ASSERT_NO_FATAL_FAILURE(CopySong(dlg, service.Url(path), name));
+    }
+    Pump();
+    ASSERT_TRUE(held->WaitForArrivals(2));
+    CSongStore& store = Panel().SongLists().Store();
+    ASSERT_GT(store.GetDownloadCount(), 0);
+    ASSERT_EQ(store.GetSongs().size(), 2u);
+
+    GetLoginState().loggedIn = 1;
+    GetLoginState().nickname = L"bob";
+    dlg.SendMessage(webmsg::kLoginOk, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
+                    reinterpret_cast<LPARAM>(new CString(L"web")));
+    // The one switch: the login library's wait window over the panel, with its worker stopping the downloads.
+    ASSERT_TRUE(CExchangeLogin::Exists());
+    const HWND wait = CExchangeLogin::Instance()->m_hWnd;
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(wait));
+    EXPECT_NE(CExchangeLogin::Instance()->GetWorker(), nullptr);
+    EXPECT_EQ(store.GetSongs().size(), 2u) << "the old lists stay until the downloads have stopped";
+
+    // The downloads read again once the stop event is set and see it; the worker then posts its done message.
+    const HANDLE stop = Panel().GetSongDownloadStopEvent();
+    while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0 && CExchangeLogin::Exists()) {
+        (void)MsgWaitForMultipleObjects(1, &stop, FALSE, 10000, QS_ALLINPUT);
+        Pump();
+    }
+    held->Open();
+    while (CExchangeLogin::Exists()) {
+        ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT), WAIT_OBJECT_0);
+        Pump();
+    }
+    EXPECT_FALSE(::IsWindow(wait));
+    EXPECT_EQ(WaitForSingleObject(stop, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "cleared again";
+    EXPECT_EQ(store.GetDownloadCount(), 0);
+    EXPECT_TRUE(store.GetSongs().empty()) << "bob has no songs yet";
+    EXPECT_NE(CSongStore::SongListPath().Find(L"Users/bob"), -1);
+    EXPECT_EQ(static_cast<CSkinListCtrlEx*>(Panel().GetDlgItem(IDC_SONG_LIST))->GetItemCount(), 0);
+}
+
+TEST_F(RightPanelSeamsTest, ThePanelsSourcesAndOutsideEffectsReachTheMainWindowsAdvertisementAndUsageMarks) {
+    testing_support::WriteFileBytes(m_app.bin() / "ad.png", "not really a picture");
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    const auto showAd = [&dlg] {
+        dlg.SendMessage(
+            mainwnd::WM_USER_AD_RECORD,
+            reinterpret_cast<WPARAM>(new AdRecord{1, 1, CString(L"ad.png"), CString(L"http://a.test/")}));
+    };
+    showAd();
+    ASSERT_TRUE(dlg.IsAdEffectShown());
+    // The media file replaces the still image: the advertisement goes.
+    Panel().SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, SOURCE_MEDIA, 0);
+    EXPECT_EQ(Panel().GetSourceId(), SOURCE_MEDIA);
+    EXPECT_FALSE(dlg.IsAdEffectShown());
+    // An effect another program put on the output switches the advertisement off for the run and is marked.
+    Panel().SendMessage(rightpanel::WM_USER_EXTERNAL_EFFECT_USED, 0, 0);
+    showAd();
+    EXPECT_FALSE(dlg.IsAdEffectShown());
+
+    dlg.DestroyWindow();
+    CVexaDlg::Release();
+    ASSERT_EQ(m_neighbours.usageForms.size(), 1u);
+    const std::string& form = m_neighbours.usageForms[0];
+    const std::size_t effects = form.find("&Effects=");
+    ASSERT_NE(effects, std::string::npos) << form;
+    // Twenty marks, "0," or "1," each; mark 15 is the outside effect's.
+    EXPECT_EQ(form.substr(effects + 9 + 15 * 2, 1), "1") << form;
+}
+
+TEST_F(RightPanelSeamsTest, ThePanelsNeighboursAreTheShellsWhileTheTabBarLivesAndAbsentAfter) {
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightMenuDlg::Exists());
+    IRightNeighbours& shell = RightNeighbours::Get();
+    // The library tab's window is the web pages' song library, inside the tab bar.
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_LIBRARY, 0);
+    Pump();
+    CKtvListDlg* library = LiveWindow<CKtvListDlg>();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(shell.GetLibraryWindow(), library->m_hWnd);
+    EXPECT_EQ(::GetParent(library->m_hWnd), CRightMenuDlg::Instance()->m_hWnd);
+    IEffectPreviewWindow& preview = EffectPreviewNeighbours::Window();
+
+    dlg.DestroyWindow();
+    Pump();
+    EXPECT_NE(&RightNeighbours::Get(), &shell);
+    EXPECT_EQ(RightNeighbours::Get().GetLibraryWindow(), nullptr);
+    EXPECT_NE(&EffectPreviewNeighbours::Window(), &preview);
+}
+
+}  // namespace
