@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "audio/CSharedMemory.h"
 #include "audio/IClientChannelNeighbours.h"
@@ -19,8 +21,42 @@
 
 namespace {
 
+// The parts around a channel nobody handed its neighbours: none is there, nothing is done, and each kind of
+// call says once that it reached nobody.
+class CAbsentClientChannelNeighbours final : public IClientChannelNeighbours {
+public:
+    bool GetSoundTestStartFlag() override { return Absent(__func__, false); }
+    void SetSoundTestStartFlag() override { Absent(__func__); }
+    void SetKtvStartFlag() override { Absent(__func__); }
+    bool HasRightPanel() override { return Absent(__func__, false); }
+    void SelectCameraPage(int) override { Absent(__func__); }
+    void ShowSoundTestOnce() override { Absent(__func__); }
+    bool HasMenuBar() override { return Absent(__func__, false); }
+    void ShowSourcePage() override { Absent(__func__); }
+    bool HasRenderPanel() override { return Absent(__func__, false); }
+    void EnableSourceButton(int) override { Absent(__func__); }
+    void SetSoftwareMixing(int) override { Absent(__func__); }
+    bool ConfirmStopAll(int) override { return Absent(__func__, true); }
+    void ShowSettingsDialog() override { Absent(__func__); }
+
+private:
+    // __func__ is one array per function, so its address names the kind of call.
+    bool Absent(const char* call, bool answer = false) {
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            first = m_said.insert(call).second;
+        }
+        if (first) LOG_AT(LOG_ERROR, "Client channel: %s reached no installed neighbours.", call);
+        return answer;
+    }
+
+    std::mutex m_lock;
+    std::set<const char*> m_said;
+};
+
 IClientChannelNeighbours& AbsentNeighbours() {
-    static IClientChannelNeighbours absent;
+    static CAbsentClientChannelNeighbours absent;
     return absent;
 }
 

@@ -70,7 +70,7 @@ public:
     void UnInit();
     bool IsInitialised() const { return m_initialised; }
 
-    // Borrowed; null puts back the defaults that answer "absent".
+    // Borrowed; null puts back the absent neighbours, which log each kind of call once as an error.
     void SetNeighbours(IClientChannelNeighbours* neighbours);
 
     bool AddClient(HWND client);

@@ -1,7 +1,7 @@
 // What the client audio channel's window asks of the parts of the program around it: the right-hand panel,
-// the right-hand menu bar, the render panel, the main window and the start flags. The defaults answer
-// "absent" and do nothing, so the channel works on its own until the shell installs the real ones
-// (CVCCommWnd::SetNeighbours). Called on the UI thread only.
+// the right-hand menu bar, the render panel, the main window and the start flags. The render panel hands its
+// answers to the channel it starts (CVCCommWnd::SetNeighbours); a channel without them sees every part
+// absent and says so in the error log. Called on the UI thread only.
 #pragma once
 
 class IClientChannelNeighbours {
@@ -10,25 +10,25 @@ public:
 
     // The sound test's start flag (set by the "-t" switch, cleared once the test dialog was shown) and the
     // start flag of the "-m" switch.
-    virtual bool GetSoundTestStartFlag() { return false; }
-    virtual void SetSoundTestStartFlag() {}
-    virtual void SetKtvStartFlag() {}
+    virtual bool GetSoundTestStartFlag() = 0;
+    virtual void SetSoundTestStartFlag() = 0;
+    virtual void SetKtvStartFlag() = 0;
 
     // The right-hand panel: its camera page switched with the sound test's state, and the sound test shown.
-    virtual bool HasRightPanel() { return false; }
-    virtual void SelectCameraPage(int /*flag*/) {}
-    virtual void ShowSoundTestOnce() {}
+    virtual bool HasRightPanel() = 0;
+    virtual void SelectCameraPage(int flag) = 0;
+    virtual void ShowSoundTestOnce() = 0;
 
     // The right-hand menu bar.
-    virtual bool HasMenuBar() { return false; }
-    virtual void ShowSourcePage() {}
+    virtual bool HasMenuBar() = 0;
+    virtual void ShowSourcePage() = 0;
 
     // The render panel. ConfirmStopAll answers false when the user cancels.
-    virtual bool HasRenderPanel() { return false; }
-    virtual void EnableSourceButton(int /*flag*/) {}
-    virtual void SetSoftwareMixing(int /*on*/) {}
-    virtual bool ConfirmStopAll(int /*mode*/) { return true; }
+    virtual bool HasRenderPanel() = 0;
+    virtual void EnableSourceButton(int flag) = 0;
+    virtual void SetSoftwareMixing(int on) = 0;
+    virtual bool ConfirmStopAll(int mode) = 0;
 
     // The main window.
-    virtual void ShowSettingsDialog() {}
+    virtual void ShowSettingsDialog() = 0;
 };

@@ -11,9 +11,11 @@
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "platform/web/CExplorer.h"
 #include "shell/AdNotify.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
@@ -48,6 +50,14 @@ public:
     void FocusLoginDialog() override {
         if (m_main.Neighbours().GetLoginDialogWnd() != nullptr)
             m_main.Neighbours().ShowLoginDialog(m_main.m_hWnd, nullptr);
+    }
+    void OpenInBrowser(const CString& url) override {
+        // Addresses come from downloaded configuration: nothing but a web page is handed to the desktop.
+        if (!web::IsWebAddress(url.ToUtf8())) {
+            LOG_AT(LOG_ERROR, "Refused to open a non-web address: %s", url.ToUtf8().c_str());
+            return;
+        }
+        (void)sys::ShellOpen(url);
     }
     void MiniPageClosed() override { m_main.m_miniPageOpen = false; }
     // The sign-out's steps on the right-hand panel and this window.

@@ -1,27 +1,63 @@
 #include "webpages/WebDialogNeighbours.h"
 
+#include <mutex>
+#include <set>
+
 #include "core/Logger.h"
-#include "platform/sys/ShellOpen.h"
-#include "platform/web/CExplorer.h"
 
 namespace {
 
-IWebDialogNeighbours g_standIn;
+// The answers while no main window has installed its own: no main window, no login dialog, nothing opened
+// or done. Each kind of call says once that it reached nobody, since a pop-up that gets here has outlived
+// the window it reports to.
+class CAbsentWebDialogNeighbours final : public IWebDialogNeighbours {
+public:
+    HWND GetMainWnd() override {
+        Absent(__func__);
+        return nullptr;
+    }
+    HWND GetLoginDialogWnd() override {
+        Absent(__func__);
+        return nullptr;
+    }
+    void FocusLoginDialog() override { Absent(__func__); }
+    void OpenInBrowser(const CString& url) override {
+        if (Absent(__func__)) LOG_AT(LOG_ERROR, "Not opened: %s", url.ToUtf8().c_str());
+    }
+    void MiniPageClosed() override { Absent(__func__); }
+    void StopVideoFile() override { Absent(__func__); }
+    void SaveSelectedEffects() override { Absent(__func__); }
+    void SwitchAccount(const CString&) override { Absent(__func__); }
+    void ApplyLyricStyle() override { Absent(__func__); }
+    void ApplyCloseToMinimize() override { Absent(__func__); }
+    void RestoreSelectedEffects() override { Absent(__func__); }
+    int PromotionButtonSwitch() override {
+        Absent(__func__);
+        return 0;
+    }
+
+private:
+    // True the first time: __func__ is one array per function, so its address names the kind of call.
+    bool Absent(const char* call) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_said.insert(call).second) return false;
+        }
+        LOG_AT(LOG_ERROR, "Web dialogs: %s reached no installed neighbours.", call);
+        return true;
+    }
+
+    std::mutex m_lock;
+    std::set<const char*> m_said;
+};
+
+CAbsentWebDialogNeighbours g_absent;
 IWebDialogNeighbours* g_installed = nullptr;
 
 }  // namespace
 
-void IWebDialogNeighbours::OpenInBrowser(const CString& url) {
-    // Addresses come from downloaded configuration: nothing but a web page is handed to the desktop.
-    if (!web::IsWebAddress(url.ToUtf8())) {
-        LOG_AT(LOG_ERROR, "Refused to open a non-web address: %s", url.ToUtf8().c_str());
-        return;
-    }
-    (void)sys::ShellOpen(url);
-}
-
 IWebDialogNeighbours& WebDialogNeighbours::Get() {
-    return g_installed != nullptr ? *g_installed : g_standIn;
+    return g_installed != nullptr ? *g_installed : g_absent;
 }
 
 void WebDialogNeighbours::Install(IWebDialogNeighbours* neighbours) {

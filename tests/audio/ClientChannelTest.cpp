@@ -608,7 +608,7 @@ TEST_F(ClientChannelTest, HandlersReachOnlyTheNeighboursThatExist) {
         EXPECT_EQ(neighbours.calls, c.expected) << c.name;
     }
     m_channel->SetNeighbours(nullptr);
-    // With the defaults nothing is there to reach; the window carries on.
+    // With the absent neighbours nothing is there to reach; the window carries on.
     SendMessage(m_channel->GetWindow(), VCCOMMWND_MSG_SHOW_SETTINGS, 0, 0);
     // WM_CLOSE ends the window; the channel forgets it.
     SendMessage(m_channel->GetWindow(), WM_CLOSE, 0, 0);

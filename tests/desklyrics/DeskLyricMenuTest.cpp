@@ -9,12 +9,13 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/ui/Menu.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 
 using namespace desklyrics;
 
 namespace {
 
-class RecordedNeighbours : public IDeskLyricNeighbours {
+class RecordedNeighbours : public testing_support::NullDeskLyricNeighbours {
 public:
     bool GetCurrentSong(SongInfo& song) override {
         if (!hasSong) return false;

@@ -16,6 +16,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Window.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -50,7 +51,7 @@ public:
     int track = -1;
 };
 
-class ToolbarNeighbours : public IDeskLyricNeighbours {
+class ToolbarNeighbours : public testing_support::NullDeskLyricNeighbours {
 public:
     IDeskLyricToolbar* OpenToolbar(HWND lyrics) override {
         openedFor = lyrics;

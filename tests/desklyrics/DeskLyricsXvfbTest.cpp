@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/X11Backend.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
@@ -60,10 +61,12 @@ protected:
         sys::SetExecutablePathOverride(
             CString((m_temp.path() / "bin" / "VexaVirtualCamera").wstring().c_str()));
         UserSettings::Instance()->SetDeskInit(1);
+        DeskLyricNeighbours::Install(&m_neighbours);
     }
     void TearDown() override {
         if (m_peer == nullptr) return;
         desklyrics::Destroy();
+        DeskLyricNeighbours::Install(nullptr);
         ui::DestroyThreadMessageQueue();
         if (m_backend != nullptr) m_backend->Close();
         ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
@@ -95,6 +98,7 @@ protected:
         return states;
     }
 
+    testing_support::NullDeskLyricNeighbours m_neighbours;
     testing_support::TempDir m_temp;
     testing_support::XvfbServer m_server;
     Display* m_peer = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -36,6 +37,7 @@ protected:
         ui::headless::SetScreenSize(1366, 768);
         UserSettings::Instance()->SetDeskInit(1);
         sys::Clock::SetDriven(1700000000000);
+        DeskLyricNeighbours::Install(&m_neighbours);
         // A 16 by 12 lock image in the skin folder, so that the lock icon has a place.
         const std::filesystem::path res = m_temp.path() / "SkinFile" / "DeskRes";
         std::filesystem::create_directories(res);
@@ -51,6 +53,7 @@ protected:
     }
     void TearDown() override {
         desklyrics::Destroy();
+        DeskLyricNeighbours::Install(nullptr);
         ui::headless::ResetInput();
         sys::Clock::SetReal();
         sys::SetExecutablePathOverride(CString());
@@ -60,6 +63,7 @@ protected:
         EXPECT_TRUE(desklyrics::Create(nullptr));
         return *CDesktopLyrics::Instance();
     }
+    testing_support::NullDeskLyricNeighbours m_neighbours;
     testing_support::TempDir m_temp;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Window.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -65,6 +66,7 @@ protected:
         ui::headless::SetScreenSize(1366, 768);
         UserSettings::Instance()->SetDeskInit(1);
         sys::Clock::SetDriven(1700000000000);
+        DeskLyricNeighbours::Install(&m_neighbours);
         ASSERT_TRUE(desklyrics::Create(nullptr));
         m_w = CDesktopLyrics::Instance();
         // Template 0 sings in solid yellow.
@@ -73,6 +75,7 @@ protected:
     }
     void TearDown() override {
         desklyrics::Destroy();
+        DeskLyricNeighbours::Install(nullptr);
         ui::headless::ResetInput();
         sys::Clock::SetReal();
         sys::SetExecutablePathOverride(CString());
@@ -96,6 +99,7 @@ protected:
         return n;
     }
     int WholeDifference() const { return Differing(0, 0, m_w->Geometry().width, m_w->Geometry().height); }
+    testing_support::NullDeskLyricNeighbours m_neighbours;
     testing_support::TempDir m_temp;
     CDesktopLyrics* m_w = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/controls/Trackbar.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/lyrictools/SettingsPageFixture.h"
 
 using namespace desklrcid;
@@ -94,6 +95,11 @@ TEST_F(DeskLrcSettingTest, DefaultsKeepShowAndLockButResetTheStyle) {
 // What OK hands to an open desktop-lyrics window takes effect there: size, face, template, alpha and lock.
 TEST_F(DeskLrcSettingTest, TheOpenWindowTakesTheAppliedStyle) {
     UserSettings::Instance()->SetDeskInit(1);
+    testing_support::NullDeskLyricNeighbours neighbours;
+    DeskLyricNeighbours::Install(&neighbours);
+    struct Uninstall {
+        ~Uninstall() { DeskLyricNeighbours::Install(nullptr); }
+    } uninstall;
     ASSERT_TRUE(desklyrics::Create(nullptr));
     CDesktopLyrics& lyrics = *CDesktopLyrics::Instance();
     lyrics.ApplyStyle(200, L"楷体", 4, 0, 120, 1);

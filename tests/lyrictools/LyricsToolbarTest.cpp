@@ -30,6 +30,7 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullDeskLyricNeighbours.h"
 #include "tests/common/NullLyricNeighbours.h"
 #include "tests/lyrictools/RunningLyricManager.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -40,7 +41,7 @@ namespace {
 
 // The right-hand panel's song and the render panel's track button as a test sets them; the toolbar is made
 // for the desktop lyrics as the shell makes it.
-class ToolbarNeighbours : public IDeskLyricNeighbours {
+class ToolbarNeighbours : public testing_support::NullDeskLyricNeighbours {
 public:
     bool GetCurrentSong(SongInfo& out) override {
         if (!hasSong) return false;

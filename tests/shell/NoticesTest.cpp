@@ -1,10 +1,17 @@
 // The main window's notices and advertisements: the notice configuration kept from the local double of the
 // service, the rules that decide when the notice shows, what the fetch hands the main window, and the main
 // window's pop-ups, timers and advertisement effect (headless, driven clock, scripted browser).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +26,9 @@
 #include "shell/MainDlgMessages.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "webpages/MiniPageDlg.h"
 #include "webpages/NotifyDlg.h"
 #include "webpages/TuiguangDlg.h"
 
@@ -455,6 +464,101 @@ TEST_F(NoticeWindowTest, ThePromotionTipHangsUnderTheButton) {
 
     m_neighbours.DestroySignShowTip();
     EXPECT_FALSE(CTuiguangDlg::Exists());
+}
+
+// The desktop's opener as a stand-in first on PATH: each start writes its arguments into a FIFO that the
+// test reads, so the test waits for a start without sleeping.
+class StandInOpener {
+public:
+    StandInOpener() {
+        const std::filesystem::path bin = m_folder / "bin";
+        std::filesystem::create_directory(bin);
+        m_fifo = (m_folder / "opened").string();
+        EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
+        const std::string script = (bin / "xdg-open").string();
+        // Opened for reading and writing, so that an opener the test no longer waits for never blocks.
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" 1<> '" << m_fifo << "'\n";
+        ::chmod(script.c_str(), 0700);
+        const char* path = std::getenv("PATH");
+        m_oldPath = path != nullptr ? path : "";
+        ::setenv("PATH", (bin.string() + ":" + m_oldPath).c_str(), 1);
+        // Opened without waiting for a writer: a FIFO that never had one reports nothing to poll.
+        m_read = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(m_read, 0);
+    }
+    ~StandInOpener() {
+        if (m_read >= 0) ::close(m_read);
+        ::setenv("PATH", m_oldPath.c_str(), 1);
+    }
+    StandInOpener(const StandInOpener&) = delete;
+    StandInOpener& operator=(const StandInOpener&) = delete;
+
+    // What the openers started so far wrote, once the first of them has finished writing; empty when none
+    // started within the limit.
+    std::string Next() const {
+        std::string got;
+        char buffer[512];
+        pollfd wait{m_read, POLLIN, 0};
+        while (::poll(&wait, 1, 60'000) > 0) {
+            const ssize_t n = ::read(m_read, buffer, sizeof buffer);
+            if (n > 0) {
+                got.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                break;
+            }
+        }
+        return got;
+    }
+
+private:
+    testing_support::TempDir m_folder;
+    std::string m_fifo;
+    std::string m_oldPath;
+    int m_read = -1;
+};
+
+// The web pop-ups report to the main window that made them: the promotion button opens its page in the
+// desktop's browser (a downloaded address that is no web page is refused, even where it names a file that
+// exists), and a mini page that goes lets the menu open the next one.
+TEST_F(NoticeWindowTest, ThePopupsAndThePromotionButtonReachTheDesktopThroughTheMainWindow) {
+    StandInOpener opener;
+    UrlConfig::Global().MINIPAGEURL = L"https://mini.test/";
+    CVexaDlg& dlg = Open();
+    LoginState::Global().loggedIn = 1;
+    LoginState::Global().vip = 1;
+    const auto press = [&](const std::string& address) {
+        dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, 1,
+                        reinterpret_cast<LPARAM>(new CString(address.c_str())));
+        ASSERT_TRUE(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW));
+        CRect button;
+        dlg.GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
+        dlg.ClientToScreen(&button);
+        ui::headless::MouseMove(button.CenterPoint().x, button.CenterPoint().y);
+        ui::headless::Click();
+        shelltest::Pump();
+    };
+    const std::filesystem::path local = m_app.bin() / "sign.html";
+    testing_support::WriteFileBytes(local, "<html></html>");
+    press("file://" + local.string());
+    press("https://sign.test/");
+    EXPECT_EQ(opener.Next(), "https://sign.test/\n") << "the local file is refused and the page is opened";
+
+    LoginState::Global().vip = 0;
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_MINI_HOME, 0);
+    ASSERT_TRUE(dlg.IsMiniPageOpen());
+    HWND page = nullptr;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM found) -> BOOL {
+            if (dynamic_cast<CMiniPageDlg*>(CWnd::FromHandlePermanent(hwnd)) == nullptr) return TRUE;
+            *reinterpret_cast<HWND*>(found) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&page));
+    ASSERT_NE(page, nullptr);
+    ::SendMessage(page, WM_COMMAND, IDCANCEL, 0);
+    shelltest::Pump();
+    EXPECT_FALSE(::IsWindow(page));
+    EXPECT_FALSE(dlg.IsMiniPageOpen()) << "the closed page told the main window";
 }
 
 }  // namespace

@@ -543,7 +543,7 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     EXPECT_FALSE(n.DesktopLyricsExists());
     EXPECT_FALSE(CLyricsToolbar::Exists());
     panel.SetTrackButtonState(1);
-    EXPECT_EQ(DeskLyricNeighbours::Get().GetTrackButtonState(), 0) << "the defaults again";
+    EXPECT_EQ(DeskLyricNeighbours::Get().GetTrackButtonState(), 0) << "the absent neighbours again";
 
     // Opened again, the window goes with the main window.
     SendMessage(panel.m_hWnd, WM_USER_DESKTOP_LYRICS, 1, 0);

@@ -21,6 +21,7 @@
 #include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
 #include "core/Paths.h"
+#include "core/StartValues.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
@@ -906,6 +907,57 @@ TEST_F(ShellPlaybackWiringTest, AClientOnTheChannelIsToldTheKindOfTheNewSource) 
     Panel().SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, SOURCE_MEDIA, 0);
     Pump();
     EXPECT_EQ(g_sourceKinds, std::vector<LPARAM>{2}) << "a media file";
+}
+
+// A client program's requests on the channel reach the windows a user sees: the sound test's state lights
+// the render panel's camera button, the source request turns the tab bar away from the source page, the
+// mixing switch is kept in the settings, and the settings request opens the settings window while nothing
+// runs.
+TEST_F(ShellPlaybackWiringTest, AClientsRequestsOnTheChannelReachTheProgramsWindows) {
+    partSoftMixOutput.store(&m_mixOutput);
+    Open();
+    CClientAudioFeed* feed = Render().GetClientFeed();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(feed->IsReady()) << "the channel runs";
+    const HWND channel = feed->Channel().GetWindow();
+    const BYTE ktvBefore = startKtvMode;
+    struct Restore {
+        BYTE ktv;
+        ~Restore() { startKtvMode = ktv; }
+    } restore{ktvBefore};
+
+    ::SendMessage(channel, VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
+    Pump();
+    EXPECT_EQ(Render().GetButtonState(ID_BT_CAMERA), 1) << "the camera button lit for the sound test";
+    ::SendMessage(channel, VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 0);
+    Pump();
+    EXPECT_EQ(Render().GetButtonState(ID_BT_CAMERA), 0);
+
+    ASSERT_TRUE(CRightMenuDlg::Exists());
+    CRightMenuDlg& tabs = *CRightMenuDlg::Instance();
+    tabs.SendMessage(WM_COMMAND, ID_TAB_SOURCES, 0);
+    Pump();
+    ASSERT_EQ(tabs.GetCurrentTab(), ID_TAB_SOURCES);
+    ::SendMessage(channel, VCCOMMWND_MSG_SHOW_SOURCE, 0, 0);
+    Pump();
+    // The request turns to my songs as a "-m" start does; with no songs there yet, they hand over to the
+    // song library.
+    EXPECT_EQ(tabs.GetCurrentTab(), ID_TAB_LIBRARY) << "my songs, then the library";
+    EXPECT_EQ(startKtvMode, 0) << "the start flag is used up";
+
+    UserSettings::Instance()->SetMixerFirstType(1);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 1);
+    EXPECT_EQ(UserSettings::Instance()->GetMixerFirstType(), 2);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 0);
+    EXPECT_EQ(UserSettings::Instance()->GetMixerFirstType(), 1);
+
+    ASSERT_EQ(m_neighbours.GetSettingsWnd(), nullptr);
+    ::SendMessage(channel, VCCOMMWND_MSG_SHOW_SETTINGS, 0, 0);
+    Pump();
+    const HWND settings = m_neighbours.GetSettingsWnd();
+    ASSERT_NE(settings, nullptr) << "the settings window opened";
+    EXPECT_TRUE(::IsWindowVisible(settings));
+    m_neighbours.DestroySettingsDialog();
 }
 
 TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
