@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/common/EndedTestFolders.h"
+
 namespace {
 
 class ConfigFolderCleanup : public ::testing::Environment {
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
     }
     setenv("TZ", "UTC", 1);
     tzset();
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("vexa-config-" + std::to_string(getpid()));
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    testing_support::RemoveFoldersOfEndedTestProcesses(temp);
+    const std::filesystem::path config = temp / ("vexa-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     // The user's pictures, videos and music folders, where photos, recordings and lyrics go by default, lie
