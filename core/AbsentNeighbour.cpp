@@ -1,0 +1,17 @@
+#include "core/AbsentNeighbour.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/Logger.h"
+
+void LogAbsentNeighbour(const char* seam, const char* call) {
+    static std::mutex lock;
+    static std::set<std::string> logged;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!logged.insert(std::string(seam) + "::" + call).second) return;
+    }
+    LOG_AT(LOG_ERROR, "%s::%s asked while no %s is installed", seam, call, seam);
+}
