@@ -2,10 +2,30 @@
 
 #include <atomic>
 
+#include "core/AbsentNeighbour.h"
+
 namespace {
 
-IEffectShell g_defaultShell;
-std::atomic<IEffectShell*> g_shell{&g_defaultShell};
+// The shell before the main window installed itself: no window to host a Flash player, no feature marks.
+class CAbsentEffectShell final : public IEffectShell {
+public:
+    HWND GetMainWindow() override {
+        LogAbsentNeighbour("IEffectShell", "GetMainWindow");
+        return nullptr;
+    }
+    void MarkFeatureUsed(int) override { LogAbsentNeighbour("IEffectShell", "MarkFeatureUsed"); }
+    int IsFlarixPlaying(FlarixPlayer) override {
+        LogAbsentNeighbour("IEffectShell", "IsFlarixPlaying");
+        return 0;
+    }
+    void CloseFlarix(FlarixPlayer) override { LogAbsentNeighbour("IEffectShell", "CloseFlarix"); }
+    void ReuseFlarix(FlarixPlayer, const CString&, int, int) override {
+        LogAbsentNeighbour("IEffectShell", "ReuseFlarix");
+    }
+};
+
+CAbsentEffectShell g_absentShell;
+std::atomic<IEffectShell*> g_shell{&g_absentShell};
 
 }  // namespace
 
@@ -14,5 +34,5 @@ IEffectShell& EffectNeighbours::Shell() {
 }
 
 void EffectNeighbours::Install(IEffectShell* shell) {
-    g_shell.store(shell != nullptr ? shell : &g_defaultShell);
+    g_shell.store(shell != nullptr ? shell : &g_absentShell);
 }

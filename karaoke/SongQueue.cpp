@@ -43,12 +43,8 @@ CString Joined(const CString& location, const CString& base) {
 
 }  // namespace
 
-CSongQueue::CSongQueue(CSongStore& store, ISongQueueHost* host, ISongRowView* rows)
+CSongQueue::CSongQueue(CSongStore& store, ISongQueueHost& host, ISongRowView* rows)
     : m_store(store), m_host(host), m_rows(rows) {
-    if (m_host == nullptr) {
-        m_nullHost = std::make_unique<ISongQueueHost>();
-        m_host = m_nullHost.get();
-    }
     if (m_rows == nullptr) {
         m_nullRows = std::make_unique<ISongRowView>();
         m_rows = m_nullRows.get();
@@ -58,18 +54,18 @@ CSongQueue::CSongQueue(CSongStore& store, ISongQueueHost* host, ISongRowView* ro
 CSongQueue::~CSongQueue() = default;
 
 void CSongQueue::ResumePendingDownloads() {
-    m_host->ResetPendingBadge();
+    m_host.ResetPendingBadge();
     for (const auto& [key, song] : m_store.GetSongs()) {
         if (song->state == SONG_STATE_LOCAL) continue;
         if (GetSongFilePath(song.get(), nullptr)) {
             song->state = SONG_STATE_READY;
-        } else if (m_host->IsSongDownloading(song->media)) {
+        } else if (m_host.IsSongDownloading(song->media)) {
             // Songs added before the page first showed run already; saving the lists marked them
             // interrupted.
             song->state = SONG_STATE_DOWNLOADING;
         } else if (song->state != SONG_STATE_DOWNLOADING) {
             song->state = SONG_STATE_WAITING;
-            m_host->RaisePendingBadge();
+            m_host.RaisePendingBadge();
         }
     }
     for (const auto& [key, song] : m_store.GetSongs()) {
@@ -88,8 +84,8 @@ void CSongQueue::StartDownload(int key) {
 void CSongQueue::LaunchDownload(int key) {
     const SongInfo* song = m_store.GetSong(key);
     if (song == nullptr) return;
-    m_host->PostLyricDownload(*song);
-    m_host->StartSongDownload(key);
+    m_host.PostLyricDownload(*song);
+    m_host.StartSongDownload(key);
 }
 
 void CSongQueue::StartNextQueuedDownload() {
@@ -106,7 +102,7 @@ int CSongQueue::FirstWaitingSong() const {
 }
 
 void CSongQueue::RefuseMissingFile() {
-    m_host->ShowMessage(LoadResString(IDS_FILE_MISSING), LoadResString(IDS_PROMPT), MB_ICONINFORMATION_TYPE);
+    m_host.ShowMessage(LoadResString(IDS_FILE_MISSING), LoadResString(IDS_PROMPT), MB_ICONINFORMATION_TYPE);
     m_rows->SetPlayingRow(kRefusedPlayingRow);
 }
 
@@ -181,7 +177,7 @@ bool CSongQueue::PrepareSongForPlay(int key, SongPlayTexts& out) {
         if (song->state == SONG_STATE_READY) {
             // A ready song whose file has gone must wait again, or the downloader would not start it.
             song->state = SONG_STATE_WAITING;
-            m_host->RaisePendingBadge();
+            m_host.RaisePendingBadge();
         }
         if (m_store.GetDownloadCount() < kMaxSongDownloads) {
             StartDownload(key);

@@ -19,22 +19,22 @@ class ISongRowView;
 // The maximum number of song downloads that run at once.
 constexpr int kMaxSongDownloads = 3;
 
-// What the queue needs of the panel around it; every operation has a null default.
+// What the queue needs of the panel around it (the panel's CPanelSongQueue in the program).
 class ISongQueueHost {
 public:
     virtual ~ISongQueueHost() = default;
     // The pending badge on the menu bar's my-music button: set to 0, raised by one, lowered by one.
-    virtual void ResetPendingBadge() {}
-    virtual void RaisePendingBadge() {}
-    virtual void LowerPendingBadge() {}
+    virtual void ResetPendingBadge() = 0;
+    virtual void RaisePendingBadge() = 0;
+    virtual void LowerPendingBadge() = 0;
     // Posts the lyric manager's download-lyric command with a copy of the song (the manager frees it).
-    virtual void PostLyricDownload(const SongInfo& /*song*/) {}
+    virtual void PostLyricDownload(const SongInfo& song) = 0;
     // Starts the download of a stored record (its key); the slot is already taken.
-    virtual void StartSongDownload(int /*key*/) {}
+    virtual void StartSongDownload(int key) = 0;
     // True while a download of this media address runs.
-    virtual bool IsSongDownloading(const CString& /*media*/) { return false; }
-    // An information box without an owner; nobody is asked without a panel.
-    virtual void ShowMessage(const CString& /*text*/, const CString& /*caption*/, UINT /*type*/) {}
+    virtual bool IsSongDownloading(const CString& media) = 0;
+    // An information box without an owner.
+    virtual void ShowMessage(const CString& text, const CString& caption, UINT type) = 0;
 };
 
 // What a play request carries for one song: the media and lyric texts ("<location>,<file base name>"), the
@@ -50,13 +50,13 @@ struct SongPlayTexts {
 
 class CSongQueue {
 public:
-    // Null host or rows: the null forms.
-    CSongQueue(CSongStore& store, ISongQueueHost* host = nullptr, ISongRowView* rows = nullptr);
+    // host is borrowed and outlives the queue; null rows: the null rows (no song list).
+    CSongQueue(CSongStore& store, ISongQueueHost& host, ISongRowView* rows = nullptr);
     ~CSongQueue();
     CSongQueue(const CSongQueue&) = delete;
     CSongQueue& operator=(const CSongQueue&) = delete;
 
-    ISongQueueHost& Host() { return *m_host; }
+    ISongQueueHost& Host() { return m_host; }
     ISongRowView& Rows() { return *m_rows; }
 
     // The my-songs page starts: every library song whose file is complete becomes ready, every other one
@@ -96,9 +96,8 @@ private:
     void RefuseMissingFile();
 
     CSongStore& m_store;
-    ISongQueueHost* m_host;
+    ISongQueueHost& m_host;
     ISongRowView* m_rows;
-    std::unique_ptr<ISongQueueHost> m_nullHost;
     std::unique_ptr<ISongRowView> m_nullRows;
     CString m_currentName;
     CString m_currentSinger;

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
@@ -57,14 +58,43 @@ CString DecodeNameLine(std::string line) {
     return CString(text::GbkToWide(line).c_str());
 }
 
+// The host of a store made without one: no list shows it, nobody is asked (the answer No keeps every song),
+// no download starts.
+class CAbsentSongStoreHost final : public ISongStoreHost {
+public:
+    int AskYesNo(const CString&, const CString&) override {
+        LogAbsentNeighbour("ISongStoreHost", "AskYesNo");
+        return 7;
+    }
+    void ShowPlaylist(const CString&) override { LogAbsentNeighbour("ISongStoreHost", "ShowPlaylist"); }
+    void ClearSongList() override { LogAbsentNeighbour("ISongStoreHost", "ClearSongList"); }
+    void PlaylistsChanged() override { LogAbsentNeighbour("ISongStoreHost", "PlaylistsChanged"); }
+    bool IsSongPlaying() override {
+        LogAbsentNeighbour("ISongStoreHost", "IsSongPlaying");
+        return false;
+    }
+    void ShowMessage(const CString& text, const CString&, UINT) override {
+        LOG_AT(LOG_ERROR, "Song store message with no panel to show it: %s", text.ToUtf8().c_str());
+    }
+    bool StartSongDownload(int) override {
+        LogAbsentNeighbour("ISongStoreHost", "StartSongDownload");
+        return false;
+    }
+    void AddPendingDownload() override { LogAbsentNeighbour("ISongStoreHost", "AddPendingDownload"); }
+    void EnablePlayerButtons(int, bool) override {
+        LogAbsentNeighbour("ISongStoreHost", "EnablePlayerButtons");
+    }
+    void PlayNextSong() override { LogAbsentNeighbour("ISongStoreHost", "PlayNextSong"); }
+};
+
+ISongStoreHost& AbsentHost() {
+    static CAbsentSongStoreHost absent;
+    return absent;
+}
+
 }  // namespace
 
-CSongStore::CSongStore(ISongStoreHost* host) : m_host(host) {
-    if (m_host == nullptr) {
-        m_nullHost = std::make_unique<ISongStoreHost>();
-        m_host = m_nullHost.get();
-    }
-}
+CSongStore::CSongStore(ISongStoreHost* host) : m_host(host != nullptr ? host : &AbsentHost()) {}
 
 CSongStore::~CSongStore() = default;
 

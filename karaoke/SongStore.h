@@ -25,6 +25,7 @@ constexpr int kMaxPlaylistNameLength = 8;
 
 class CSongStore {
 public:
+    // Null host: the absent host (a store on its own, as tests make it).
     explicit CSongStore(ISongStoreHost* host = nullptr);
     ~CSongStore();
     CSongStore(const CSongStore&) = delete;
@@ -131,7 +132,6 @@ private:
     void ClearSongs();
 
     ISongStoreHost* m_host;
-    std::unique_ptr<ISongStoreHost> m_nullHost;
     std::map<int, std::unique_ptr<SongInfo>> m_songs;
     int m_nextKey = 0;
     int m_currentSong = -1;

@@ -1,7 +1,7 @@
 // What the login dialog reaches outside its library: the partner-site web dialog its buttons open, the
 // account that dialog logged in, the main window it reports to and the addresses it uses. The main window
-// installs the real neighbours at start; the defaults do nothing (no partner dialog, no main window), so the
-// dialog works on its own in tests. UI thread.
+// installs the real neighbours at start; before that Get() is the absent neighbours (no partner dialog, no
+// main window, no account server), each call logged at Error. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -18,21 +18,21 @@ constexpr int kPartnerModeShow = 8;
 class ILoginNeighbours {
 public:
     virtual ~ILoginNeighbours() = default;
-    virtual bool PartnerDialogExists() { return false; }
+    virtual bool PartnerDialogExists() = 0;
     // Creates the partner dialog in the mode with the parent (null: the desktop) and shows it.
-    virtual void OpenPartnerDialog(int /*mode*/, CWnd* /*parent*/) {}
+    virtual void OpenPartnerDialog(int mode, CWnd* parent) = 0;
     // Destroys and releases the partner dialog when it exists.
-    virtual void ReleasePartnerDialog() {}
+    virtual void ReleasePartnerDialog() = 0;
     // The account name the partner dialog set after its login or registration.
-    virtual CString PartnerAccount() { return CString(); }
+    virtual CString PartnerAccount() = 0;
     // The window that receives WM_USER_LOGIN_OK and WM_USER_CLOSE_LOGIN.
-    virtual HWND MainWindow() { return nullptr; }
+    virtual HWND MainWindow() = 0;
     // The account server's base address ([Service] in the executable's ini).
-    virtual CString AccountServerBase();
+    virtual CString AccountServerBase() = 0;
 };
 
 namespace login_neighbours {
-// The installed neighbours (null puts the defaults back); the caller keeps them alive.
+// The installed neighbours (null puts the absent ones back); the caller keeps them alive.
 void Install(ILoginNeighbours* neighbours);
 ILoginNeighbours& Get();
 }  // namespace login_neighbours

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "core/AbsentNeighbour.h"
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
@@ -25,11 +26,27 @@ constexpr wchar_t kSample[] = L"美声美色 畅享视听新体验";
 constexpr wchar_t kFirstLine[] = L"美声美色";
 constexpr wchar_t kSecondLine[] = L"畅享视听新体验";
 
+// The page's host while the settings window has installed none.
+class CAbsentLyricPageHost final : public lyrictools::ILyricPageHost {
+public:
+    lyrictools::ILyricStyleTarget* StyleTarget() override {
+        LogAbsentNeighbour("ILyricPageHost", "StyleTarget");
+        return nullptr;
+    }
+    bool IsMember() override {
+        LogAbsentNeighbour("ILyricPageHost", "IsMember");
+        return false;
+    }
+    void OpenInBrowser(const CString&) override { LogAbsentNeighbour("ILyricPageHost", "OpenInBrowser"); }
+    void ShowMemberNotice(CWnd*) override { LogAbsentNeighbour("ILyricPageHost", "ShowMemberNotice"); }
+    void CloseSettings() override { LogAbsentNeighbour("ILyricPageHost", "CloseSettings"); }
+};
+
 lyrictools::ILyricPageHost* g_host = nullptr;
 
 lyrictools::ILyricPageHost& Host() {
-    static lyrictools::ILyricPageHost none;
-    return g_host != nullptr ? *g_host : none;
+    static CAbsentLyricPageHost absent;
+    return g_host != nullptr ? *g_host : absent;
 }
 
 constexpr lyrictools::PageLayout kLayouts[] = {

@@ -2,8 +2,9 @@
 // are drawn into the video, their font, size, height, lines, bold and colours, either one by one or by one of
 // six style templates, with a preview of two sample lines, and which scoring view draws scoring songs. OK
 // stores everything, hands the style to the right-hand panel and closes the settings. The program around the
-// page is reached through ILyricPageHost (the settings window installs the real one; without one there is
-// no panel, no membership and nothing closes). One page at a time (Instance / Release). UI thread.
+// page is reached through ILyricPageHost (the settings window installs the real one; without one the absent
+// host logs each call at Error: no panel, no membership and nothing closes). One page at a time (Instance /
+// Release). UI thread.
 #pragma once
 
 #include <functional>
@@ -39,15 +40,15 @@ class ILyricPageHost {
 public:
     virtual ~ILyricPageHost() = default;
     // The right-hand panel that takes the style on OK; null when there is none.
-    virtual ILyricStyleTarget* StyleTarget() { return nullptr; }
+    virtual ILyricStyleTarget* StyleTarget() = 0;
     // Whether the user is a paying member (the login's value).
-    virtual bool IsMember() { return false; }
+    virtual bool IsMember() = 0;
     // Opens a web address (already checked to be http or https) in the system's browser.
-    virtual void OpenInBrowser(const CString& /*url*/) {}
+    virtual void OpenInBrowser(const CString& url) = 0;
     // The membership notice, modal over parent.
-    virtual void ShowMemberNotice(CWnd* /*parent*/) {}
+    virtual void ShowMemberNotice(CWnd* parent) = 0;
     // WM_USER_CLOSE_SETTINGS to the main window.
-    virtual void CloseSettings() {}
+    virtual void CloseSettings() = 0;
 };
 
 }  // namespace lyrictools
@@ -68,7 +69,7 @@ class CLyricSettingDlg : public CSettingsPage, public Singleton<CLyricSettingDlg
     friend class Singleton<CLyricSettingDlg>;
 
 public:
-    // The host the next page uses (borrowed; null: the defaults).
+    // The host the next page uses (borrowed; null: the absent host).
     static void InstallHost(lyrictools::ILyricPageHost* host);
     static bool HasHost();
 

@@ -1,26 +1,30 @@
 #include "lyrictools/LyricToolNeighbours.h"
 
-#include "platform/mfc/CFileDialog.h"
+#include "core/AbsentNeighbour.h"
 
 namespace lyrictools {
-
-bool ILyricToolNeighbours::ChooseLyricFile(CWnd* parent, const wchar_t* filter, CString& path) {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_EXPLORER, filter, parent);
-    dialog.m_ofn.lpstrTitle = L"添加歌词";
-    if (dialog.DoModal() != IDOK) return false;
-    path = dialog.GetPathName();
-    return true;
-}
 
 namespace LyricToolNeighbours {
 
 namespace {
-ILyricToolNeighbours g_defaults;
+
+// Before the shell installed its tools: no panel keeps an offset, and no file dialog is offered.
+class CAbsentLyricToolNeighbours final : public ILyricToolNeighbours {
+public:
+    void ShiftLyricOffset(double) override { LogAbsentNeighbour("ILyricToolNeighbours", "ShiftLyricOffset"); }
+    bool ChooseLyricFile(CWnd*, const wchar_t*, CString&) override {
+        LogAbsentNeighbour("ILyricToolNeighbours", "ChooseLyricFile");
+        return false;
+    }
+};
+
+CAbsentLyricToolNeighbours g_absent;
 ILyricToolNeighbours* g_installed = nullptr;
+
 }  // namespace
 
 ILyricToolNeighbours& Get() {
-    return g_installed != nullptr ? *g_installed : g_defaults;
+    return g_installed != nullptr ? *g_installed : g_absent;
 }
 
 void Install(ILyricToolNeighbours* neighbours) {

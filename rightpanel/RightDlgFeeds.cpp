@@ -8,7 +8,6 @@
 #include "core/BasePlatform/ThreadMgr.h"
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
-#include "core/Paths.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourcePanelMessages.h"
@@ -25,41 +24,6 @@
 #include "rightpanel/SongListView.h"
 #include "karaoke/SongStore.h"
 #include "video/MySourcePlayerDll.h"
-
-// ---- The neighbours' defaults ---------------------------------------------------------------------------
-
-namespace {
-
-ISongFeedNeighbours*& InstalledFeedNeighbours() {
-    static ISongFeedNeighbours* installed = nullptr;
-    return installed;
-}
-
-}  // namespace
-
-IDeskLyricsView& ISongFeedNeighbours::DeskLyrics() {
-    static IDeskLyricsView absent;
-    return absent;
-}
-
-ILyricToolbarView& ISongFeedNeighbours::LyricToolbar() {
-    static ILyricToolbarView absent;
-    return absent;
-}
-
-CString ISongFeedNeighbours::GetModuleFolder() {
-    return CString(GetModulePath());
-}
-
-ISongFeedNeighbours& SongFeedNeighbours::Get() {
-    static ISongFeedNeighbours defaults;
-    ISongFeedNeighbours* installed = InstalledFeedNeighbours();
-    return installed != nullptr ? *installed : defaults;
-}
-
-void SongFeedNeighbours::Install(ISongFeedNeighbours* neighbours) {
-    InstalledFeedNeighbours() = neighbours;
-}
 
 // ---- The parts' hosts -------------------------------------------------------------------------------------
 

@@ -61,8 +61,20 @@ CString QualityWord(int quality);
 
 // What the song lists need of the panel, the player and the download queue; the panel answers all of it
 // (CRightDlg::PanelSongHost).
-class ISongListHost : public ISongStoreHost {
+class ISongListHost {
 public:
+    virtual ~ISongListHost() = default;
+    // What the store asks that the lists cannot answer themselves (see ISongStoreHost): the panel's yes-no
+    // question and message box, whether the render panel plays, a library song's download and badge, the
+    // player buttons, and the next song of the shown playlist.
+    virtual int AskYesNo(const CString& text, const CString& caption) = 0;
+    virtual void ShowMessage(const CString& text, const CString& caption, UINT type) = 0;
+    virtual bool IsSongPlaying() = 0;
+    virtual bool StartSongDownload(int key) = 0;
+    virtual void AddPendingDownload() = 0;
+    virtual void EnablePlayerButtons(int storeCount, bool local) = 0;
+    virtual void PlayNextSong() = 0;
+
     // The player: the mixer question before a song plays, the gate that keeps a
     // second start out while one is prepared, whether the song player is stopped, and the two ways to play
     // the picked row.

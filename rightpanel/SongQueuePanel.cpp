@@ -14,7 +14,7 @@
 CPanelSongQueue::CPanelSongQueue(CSongStore& store, HWND panel, ISongRowView* rows)
     : m_panel(panel),
       m_stopEvent(CreateEvent(nullptr, TRUE, FALSE, nullptr)),
-      m_queue(store, this, rows),
+      m_queue(store, *this, rows),
       m_downloads(store, m_queue, panel) {}
 
 CPanelSongQueue::~CPanelSongQueue() {

@@ -1,5 +1,6 @@
 #include "settingsui/LyricPageHost.h"
 
+#include "core/AbsentNeighbour.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
@@ -9,17 +10,31 @@ namespace settingspages {
 
 namespace {
 
-lyrictools::ILyricPageHost* g_neighbours = nullptr;
+class CAbsentLyricPageNeighbours final : public ILyricPageNeighbours {
+public:
+    lyrictools::ILyricStyleTarget* StyleTarget() override {
+        LogAbsentNeighbour("ILyricPageNeighbours", "StyleTarget");
+        return nullptr;
+    }
+    bool IsMember() override {
+        LogAbsentNeighbour("ILyricPageNeighbours", "IsMember");
+        return false;
+    }
+    void ShowMemberNotice(CWnd*) override { LogAbsentNeighbour("ILyricPageNeighbours", "ShowMemberNotice"); }
+};
+
+ILyricPageNeighbours* g_neighbours = nullptr;
+
+ILyricPageNeighbours& PageNeighbours() {
+    static CAbsentLyricPageNeighbours absent;
+    return g_neighbours != nullptr ? *g_neighbours : absent;
+}
 
 class SettingsLyricPageHost final : public lyrictools::ILyricPageHost {
 public:
-    lyrictools::ILyricStyleTarget* StyleTarget() override {
-        return g_neighbours != nullptr ? g_neighbours->StyleTarget() : nullptr;
-    }
-    bool IsMember() override { return g_neighbours != nullptr && g_neighbours->IsMember(); }
-    void ShowMemberNotice(CWnd* parent) override {
-        if (g_neighbours != nullptr) g_neighbours->ShowMemberNotice(parent);
-    }
+    lyrictools::ILyricStyleTarget* StyleTarget() override { return PageNeighbours().StyleTarget(); }
+    bool IsMember() override { return PageNeighbours().IsMember(); }
+    void ShowMemberNotice(CWnd* parent) override { PageNeighbours().ShowMemberNotice(parent); }
     // Only a web address reaches the browser.
     void OpenInBrowser(const CString& url) override {
         if (IsFetchableUrl(url))
@@ -35,7 +50,7 @@ lyrictools::ILyricPageHost& LyricPageHost() {
     return host;
 }
 
-void InstallLyricPageNeighbours(lyrictools::ILyricPageHost* neighbours) {
+void InstallLyricPageNeighbours(ILyricPageNeighbours* neighbours) {
     g_neighbours = neighbours;
 }
 

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 std::atomic<int> signShowSwitch{0};
 std::atomic<int> secondAdSwitch{0};
+std::atomic<int> gradeViewOwner{0};
 
 namespace {
 
@@ -120,6 +121,7 @@ void ApplyAdNotify(HWND mainWnd, const CString& iniPath, const CString& rootPath
     const int signSwitch = config.signOnAndOff != 0 ? 1 : 0;
     signShowSwitch = signSwitch;
     secondAdSwitch = config.newOnAndOff;
+    gradeViewOwner = config.gradeViewOwner;
     // Each heap text or record is freed by the window's handler, or by the queue when the window went.
     auto freeString = [](WPARAM, LPARAM l) { delete reinterpret_cast<CString*>(l); };
     auto* signAddress = new CString(config.signShowUrl);

@@ -75,9 +75,12 @@ AdRecord AdRecordForRun(const AdNotifyConfig& config, bool firstRun);
 void ApplyAdNotify(HWND mainWnd, const CString& iniPath, const CString& rootPath, NoticeRunState& state,
                    std::int64_t nowSeconds);
 
-// The process-wide switches the fetch sets: the sign-show switch and the second-advertisement switch.
+// The process-wide values the fetch sets: the sign-show switch, the second-advertisement switch and the
+// grade-view owner value (0 until a fetch has been applied), which the scoring overlay reads through the song
+// feeds' neighbours.
 extern std::atomic<int> signShowSwitch;
 extern std::atomic<int> secondAdSwitch;
+extern std::atomic<int> gradeViewOwner;
 
 class CAdNotifyCheck {
 public:

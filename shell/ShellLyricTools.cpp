@@ -13,6 +13,7 @@
 #include "online/HttpRequestTask.h"
 #include "online/LoginState.h"
 #include "online/ServiceSettings.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -157,6 +158,14 @@ void CShellLyricTools::ShiftLyricOffset(double seconds) {
     if (panel == nullptr) return;
     CSongFeeds& feeds = panel->Feeds();
     feeds.SetLyricTimeOffset(feeds.GetLyricTimeOffset() + seconds);
+}
+
+bool CShellLyricTools::ChooseLyricFile(CWnd* parent, const wchar_t* filter, CString& path) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_EXPLORER, filter, parent);
+    dialog.m_ofn.lpstrTitle = L"添加歌词";
+    if (dialog.DoModal() != IDOK) return false;
+    path = dialog.GetPathName();
+    return true;
 }
 
 namespace shell {

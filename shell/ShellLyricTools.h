@@ -10,12 +10,13 @@
 #include "lyrictools/LyricSettingDlg.h"
 #include "lyrictools/LyricToolNeighbours.h"
 #include "karaoke/SongFeeds.h"
+#include "settingsui/LyricPageHost.h"
 
-class CShellLyricTools final : public lyrictools::ILyricPageHost,
+class CShellLyricTools final : public settingspages::ILyricPageNeighbours,
                                public lyrictools::ILyricStyleTarget,
                                public lyrictools::ILyricToolNeighbours {
 public:
-    // ILyricPageHost: this object while the right-hand panel's window lives, else none.
+    // ILyricPageNeighbours: this object while the right-hand panel's window lives, else none.
     lyrictools::ILyricStyleTarget* StyleTarget() override;
     // A logged-in user with the membership flag.
     bool IsMember() override;
@@ -29,6 +30,8 @@ public:
 
     // ILyricToolNeighbours: added to the panel's lyric offset; nothing without the panel.
     void ShiftLyricOffset(double seconds) override;
+    // The open-file dialog "添加歌词" over parent for the lyric formats.
+    bool ChooseLyricFile(CWnd* parent, const wchar_t* filter, CString& path) override;
 };
 
 namespace shell {

@@ -2,6 +2,7 @@
 
 #include "audio/CInitModules.h"
 #include "core/LiveWindow.h"
+#include "core/Paths.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
@@ -12,6 +13,7 @@
 #include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "karaoke/SongStore.h"
+#include "shell/AdNotify.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
@@ -134,6 +136,14 @@ void CShellSongFeedNeighbours::WriteTotalGrade(const std::int32_t subScores[5], 
 
 CreateGradeViewObjectFunc CShellSongFeedNeighbours::GetGradeViewCreator() {
     return CInitModules::Exists() ? CInitModules::Instance()->GradeViewCreator() : nullptr;
+}
+
+int CShellSongFeedNeighbours::GetGradeViewUserOwner() {
+    return gradeViewOwner.load();
+}
+
+CString CShellSongFeedNeighbours::GetModuleFolder() {
+    return CString(GetModulePath());
 }
 
 void CShellSongFeedNeighbours::SetFrameOverlays(IFrameLyricOverlay* lyric, IFrameGradeOverlay* grade) {

@@ -5,8 +5,9 @@
 // the panel's song store's; the desktop lyrics are CDesktopLyrics while its window lives; the total score
 // goes to the render panel's client channel; the grade view comes from the grade-view module CInitModules
 // loaded; the panel's painters are set into the frame loop's passes while the panel lives; the lyric toolbar
-// is the shell's view of it. The grade-view owner setting keeps its default. UI thread (the panel posts its
-// tasks from the UI thread).
+// is the shell's view of it; the grade-view owner is the value the notice fetch kept (AdNotify.h) and the
+// scoring part starts from the executable's folder. UI thread (the panel posts its tasks from the UI
+// thread).
 #pragma once
 
 #include <memory>
@@ -39,6 +40,8 @@ public:
     // The five sub-scores and the score, then the song's name, into the client channel's score block.
     void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override;
     CreateGradeViewObjectFunc GetGradeViewCreator() override;
+    int GetGradeViewUserOwner() override;
+    CString GetModuleFolder() override;
     // Into the frame loop's passes when the loop runs; both null takes them out again.
     void SetFrameOverlays(IFrameLyricOverlay* lyric, IFrameGradeOverlay* grade) override;
 

@@ -53,7 +53,8 @@ CClientLoginDlg*& LoginDialog() {
 
 }  // namespace
 
-// What the login dialog asks of the main window: the partner-site dialog of webpages/, the main window.
+// What the login dialog asks of the main window: the partner-site dialog of webpages/, the main window and
+// the account server of the executable's ini.
 class CVexaDlg::LoginNeighbours : public ILoginNeighbours {
 public:
     explicit LoginNeighbours(CVexaDlg& main) : m_main(main) {}
@@ -76,6 +77,7 @@ public:
     }
     CString PartnerAccount() override { return GetLoginState().account; }
     HWND MainWindow() override { return m_main.m_hWnd; }
+    CString AccountServerBase() override { return GetServiceBase(ServiceServer::Account); }
 
 private:
     CVexaDlg& m_main;

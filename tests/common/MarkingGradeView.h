@@ -40,8 +40,14 @@ public:
     }
     int DrawCountdown(int, const GradeImage*, GradeImage*) override { return 0; }
     void SetScoreFactor(int, float) override {}
-    int GetScore(int* score) override { return *score = 0; }
+    int GetScore(int* score) override {
+        *score = ownScore;
+        return 0;
+    }
     void Release() override {}
+
+    // The score the view reports as its own.
+    int ownScore = 0;
 
 private:
     static int Mark(const GradeImage* s, GradeImage* t) {

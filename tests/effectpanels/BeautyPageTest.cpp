@@ -10,6 +10,7 @@
 #include "effectpanels/PageServices.h"
 #include "effects/EffectNeighbours.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullEffectShell.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FrameOutput.h"
 
@@ -28,7 +29,7 @@ public:
     std::vector<CString> sounds;
 };
 
-class RecordingShell : public IEffectShell {
+class RecordingShell : public testing_support::NullEffectShell {
 public:
     void MarkFeatureUsed(int kind) override { marks.push_back(kind); }
     std::vector<int> marks;

@@ -10,6 +10,7 @@
 #include "effectpanels/SoundDlg.h"
 #include "effects/EffectNeighbours.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullEffectShell.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr UINT kStopReport = WM_USER + 1300;
 
-class MarkingShell : public IEffectShell {
+class MarkingShell : public testing_support::NullEffectShell {
 public:
     void MarkFeatureUsed(int kind) override { marks.push_back(kind); }
     std::vector<int> marks;

@@ -15,6 +15,7 @@
 #include "interfaces/SoundParts.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullEffectShell.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kBarrier = 99;  // a code the loader ignores: a sent command waits for everything before it
 
-class MainWindowShell : public IEffectShell {
+class MainWindowShell : public testing_support::NullEffectShell {
 public:
     HWND GetMainWindow() override { return window; }
     void MarkFeatureUsed(int kind) override { marks.push_back(kind); }

@@ -14,6 +14,7 @@
 #include "core/Logger.h"
 #include "core/UserSettings.h"
 #include "platform/image/ImageLoader.h"
+#include "tests/common/NullEffectShell.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/EffectSamples.h"
@@ -273,7 +274,7 @@ TEST_F(EffectWorkerTest, UnreadableFileAndFlashMovieGiveNoFrames) {
 }
 
 // The main window's side of the Flash messages, as a window that cannot create players.
-class RefusingShell : public IEffectShell {
+class RefusingShell : public testing_support::NullEffectShell {
 public:
     explicit RefusingShell(HWND window) : m_window(window) {}
     HWND GetMainWindow() override { return m_window; }

@@ -27,9 +27,12 @@ constexpr char kLoginPath[] = "/client/resultUserInfo.aspx";
 
 class TestNeighbours : public ILoginNeighbours {
 public:
+    bool PartnerDialogExists() override { return false; }
+    void OpenPartnerDialog(int mode, CWnd*) override { modes.push_back(mode); }
+    void ReleasePartnerDialog() override {}
+    CString PartnerAccount() override { return CString(); }
     HWND MainWindow() override { return main; }
     CString AccountServerBase() override { return base; }
-    void OpenPartnerDialog(int mode, CWnd*) override { modes.push_back(mode); }
     HWND main = nullptr;
     CString base;
     std::vector<int> modes;

@@ -51,6 +51,7 @@ public:
         songAskedOn = GetCurrentThreadId();
         return false;
     }
+    void ShiftLyricOffset(double) override {}
     bool ChooseLyricFile(CWnd*, const wchar_t*, CString& path) override {
         if (chosen.IsEmpty()) return false;
         path = chosen;

@@ -21,6 +21,7 @@
 #include "karaoke/SongRowView.h"
 #include "karaoke/SongStore.h"
 #include "karaoke/SongStoreHost.h"
+#include "tests/common/NullSongStoreHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace queue_test {
@@ -114,7 +115,7 @@ public:
 
 // The panel's side of the store: a library song the store adds goes to the queue (the store has counted
 // its slot), and the badge follows.
-class QueueStoreHost : public ISongStoreHost {
+class QueueStoreHost : public testing_support::NullSongStoreHost {
 public:
     bool StartSongDownload(int key) override {
         if (queue != nullptr) queue->LaunchDownload(key);
@@ -176,7 +177,7 @@ protected:
     CSongStore m_store{&m_storeHost};
     RecordingQueueHost m_host;
     RecordingRows m_rows;
-    CSongQueue m_queue{m_store, &m_host, &m_rows};
+    CSongQueue m_queue{m_store, m_host, &m_rows};
 };
 
 }  // namespace queue_test

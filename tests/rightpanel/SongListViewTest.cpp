@@ -78,6 +78,7 @@ public:
     int GetSongPlayerState() override { return playerState; }
     void PlaySelectedSong(int row) override { calls.push_back("play " + std::to_string(row)); }
     void RestartSong(int row) override { calls.push_back("restart " + std::to_string(row)); }
+    bool StartSongDownload(int) override { return false; }
     void AddPendingDownload() override { ++badge; }
     void DecreasePendingDownload() override { --badge; }
     void ResetPendingDownloads() override { badge = 0; }

@@ -64,6 +64,7 @@ public:
     }
     void ShowPlaylist(const CString& name) override { shown.push_back(name); }
     void ClearSongList() override { ++cleared; }
+    void PlaylistsChanged() override {}
     bool IsSongPlaying() override { return playing; }
     void PlayNextSong() override { ++playNext; }
     void ShowMessage(const CString& text, const CString& caption, UINT type) override {

@@ -22,6 +22,7 @@
 #include "lyrictools/LyricsToolbar.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -39,6 +40,7 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
+#include "tests/common/NullSongFeedNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "webpages/VipMsgDlg.h"
@@ -56,7 +58,7 @@ public:
 };
 
 // What the panel's feeds would get from the shell's song-feed neighbours: the toolbar's view and the song.
-class FeedNeighbours : public ISongFeedNeighbours {
+class FeedNeighbours : public testing_support::NullSongFeedNeighbours {
 public:
     const SongInfo* song = nullptr;
     const SongInfo* GetCurrentSong() override { return song; }
@@ -91,6 +93,47 @@ private:
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_USER + 1) {
             EnumWindows(&NoticeCloser::CloseNotice, 0);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    HWND m_hwnd = nullptr;
+};
+
+// Chooses a file in the program's file dialog from inside its modal loop: a message posted before the
+// dialog opens arrives there, finds the dialog among the windows, keeps its caption, types the path and
+// presses OK.
+class FileChooser {
+public:
+    explicit FileChooser(const CString& path) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = L"ShellLyricToolsFileChooser";
+        RegisterClass(&wc);
+        m_hwnd = CreateWindowEx(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr,
+                                nullptr, nullptr);
+        s_path = path;
+        s_caption.Empty();
+    }
+    ~FileChooser() { DestroyWindow(m_hwnd); }
+    void Arm() { PostMessage(m_hwnd, WM_USER + 1, 0, 0); }
+    static inline CString s_path;
+    static inline CString s_caption;
+
+private:
+    static BOOL Choose(HWND hwnd, LPARAM) {
+        if (dynamic_cast<CFileDialog*>(CWnd::FromHandlePermanent(hwnd)) != nullptr) {
+            wchar_t caption[64] = {};
+            ::GetWindowText(hwnd, caption, 64);
+            s_caption = caption;
+            ::SetWindowText(::GetDlgItem(hwnd, IDC_FILEDLG_NAME), s_path.GetString());
+            ::PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_USER + 1) {
+            EnumWindows(&FileChooser::Choose, 0);
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -347,6 +390,29 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     CVexaDlg::Release();
     EXPECT_EQ(LyricNeighbours::Get().GetRightPanelWnd(), nullptr);
     EXPECT_EQ(LyricNeighbours::Get().GetTabBarWnd(), nullptr);
+}
+
+// The toolbar's local-lyric button, pressed on for a local song: the program's file dialog "添加歌词" opens
+// over the toolbar, and the file chosen there becomes the song's lyric.
+TEST_F(ShellLyricToolsTest, TheLocalLyricButtonLinksTheFileChosenInTheProgramsFileDialog) {
+    testing_support::TempDir dir;
+    const std::filesystem::path mine = dir.path() / "mine.lrc";
+    std::ofstream(mine) << "[00:01.00]line\n";
+    Open();
+    SongInfo& song = CurrentSong(0);
+    Panel().SongLists().SetPlayingRow(0);
+    CLyricsToolbar& toolbar = OpenDesktopLyrics();
+
+    FileChooser chooser{CString(mine.c_str())};
+    chooser.Arm();
+    // The button has taken its new state when its command arrives.
+    toolbar.SetLocalLyricButtonState(1);
+    Command(toolbar, ID_BTN_LOCALLRC);
+    Pump();
+    EXPECT_EQ(FileChooser::s_caption, CString(L"添加歌词"));
+    EXPECT_EQ(song.lyric, CString(mine.c_str()));
+    EXPECT_EQ(song.localPath, L"/lyrics/old.lrc") << "the song's own lyric is kept to go back to";
+    EXPECT_EQ(toolbar.GetButtonState(ID_BTN_LOCALLRC), 1);
 }
 
 }  // namespace

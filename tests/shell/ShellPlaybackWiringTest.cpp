@@ -56,6 +56,7 @@
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "shell/AdNotify.h"
 #include "shell/FrameLoop.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -64,6 +65,7 @@
 #include "tests/common/FakeService.h"
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/rightpanel/FakePlayerParts.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -521,11 +523,13 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     m_player.Install(true, false);
     class GradeStarts final : public testing_support::NullSoundModuleManager {
     public:
-        int InitGradeModule(IAvGradeListener*, const char*) override {
+        int InitGradeModule(IAvGradeListener*, const char* moduleFolder) override {
             ++starts;
+            folder = moduleFolder;
             return 0;
         }
         int starts = 0;
+        std::string folder;
     } manager;
     soundModuleManager.store(&manager);
     MarkingGradeView view;
@@ -544,6 +548,8 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
     EXPECT_EQ(manager.starts, 1) << "the grade module starts with the song list";
+    EXPECT_EQ(manager.folder, m_app.bin().string() + "/")
+        << "the scoring part starts from the program's folder";
     gradeView.store(&view);
     Panel().AddToMySongs(CString((folder / "Ballad.mp3").c_str()), 1);
     Panel().SongLists().RequestRefresh();
@@ -575,6 +581,97 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     VideoFrameRef frame = MakeFrame();
     FrameNeighbours::Passes().TextAndOverlays(frame);
     EXPECT_EQ(frame->GetData()[0], 0xFF) << "the lyric's first line was painted";
+}
+
+// A scoring part with nothing to give but its start.
+class NoPitchGradePart final : public testing_support::NullGradePart {};
+
+// The grade-view owner value of the downloaded notice settings decides which score a scored song reports
+// at its end: 1 the grade view's own score, anything else (and before any notice settings came) the scoring
+// part's total over ten. The score reaches the statistics host in the panel's ranking query.
+TEST_F(ShellPlaybackWiringTest, TheNoticeSettingsGradeViewOwnerChoosesTheReportedScore) {
+    testing_support::FakeService service;
+    service.On("/ScoreBFB.aspx", testing_support::FakeService::Reply::Ok("37%&12.5"));
+    ASSERT_TRUE(WritePrivateProfileString(L"Service", L"KaraokeStatistics", CString(service.Url("").c_str()),
+                                          UserSettings::GetExecutableIniPath()));
+    profile::FlushCache();
+    Open();
+    m_player.Install(true, false);
+    NoPitchGradePart grade;
+    soundModuleManager.store(&m_nullManager);
+    partGrade.store(&grade);
+    MarkingGradeView view;
+    view.ownScore = 77;
+    struct Forget {
+        ~Forget() {
+            gradeView.store(nullptr);
+            partGrade.store(nullptr);
+            gradeViewOwner.store(0);
+        }
+    } forget;
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    gradeView.store(&view);
+    SetRenderState(WM_USER_SONG_STARTED);
+
+    // A two-row scored song whose last row has been sung.
+    static const char16_t text[] = u"la";
+    const GradeWord words[] = {{1000, 2000, text, 2}, {3000, 4000, text, 2}};
+    const GradeRow rows[] = {{1000, 2000, &words[0], 1, nullptr, 0}, {3000, 4000, &words[1], 1, nullptr, 0}};
+    const SongGradeData pitch{60, 50, 1000, 4000, 0, rows, 2};
+    SongPlayState& state = Panel().PlayState();
+    state.scoringSong = true;
+    state.pitchData = const_cast<SongGradeData*>(&pitch);
+    CSongFeeds& feeds = Panel().Feeds();
+    std::vector<std::uint8_t> frame(480 * 360 * 3);
+    for (const auto& [time, row] : {std::pair{2100u, 1}, std::pair{4100u, 2}}) {
+        LineGradeRecord line{};
+        line.time = time;
+        line.row = row;
+        line.scoredRow = row - 1;
+        line.rowScore = 80.0f;
+        feeds.OnLineGrade(&line);
+        (void)feeds.DrawGradePicture(frame.data(), 480, 360);
+    }
+
+    const auto notices = m_app.bin().parent_path() / "notices.ini";
+    NoticeRunState runState;
+    const struct {
+        const char* name;
+        const char* settings;  // the notice settings applied first; null for none
+        const char* score;
+    } cases[] = {
+        {"no notice settings yet", nullptr, "Score=85"},
+        {"owner 1: the grade view's score", "[Settings]\nMiniOnOff=0\nVexaGradeViewUserOwner=1\n",
+         "Score=77"},
+        {"owner 0: the total over ten", "[Settings]\nMiniOnOff=0\nVexaGradeViewUserOwner=0\n", "Score=85"},
+    };
+    for (const auto& c : cases) {
+        if (c.settings != nullptr) {
+            testing_support::WriteFileBytes(notices, c.settings);
+            profile::FlushCache();
+            ApplyAdNotify(CVexaDlg::Instance()->m_hWnd, CString(notices.c_str()),
+                          CString((m_app.root().string() + "/").c_str()), runState, 1'700'000'000);
+            Pump();
+        }
+        const auto queries = [&] {
+            std::vector<std::string> bodies;
+            for (const auto& request : service.Requests())
+                if (request.path == "/ScoreBFB.aspx") bodies.push_back(request.body);
+            return bodies;
+        };
+        const std::size_t asked = queries().size();
+        const SongGradeRecord song{850.0f, 90, 80, 70, 60, 2};
+        feeds.OnSongGrade(&song);
+        (void)feeds.DrawGradePicture(frame.data(), 480, 360);
+        // The worker runs its tasks in order: once a task sent behind the query has run, the query has.
+        ASSERT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        const std::vector<std::string> bodies = queries();
+        ASSERT_EQ(bodies.size(), asked + 1) << c.name << ": one ranking query";
+        EXPECT_NE(bodies.back().find(c.score), std::string::npos) << c.name << ": " << bodies.back();
+    }
+    state.pitchData = nullptr;
+    SetRenderState(WM_USER_SONG_PAUSED);
 }
 
 // A local song with no lyric anywhere: its start asks the configured lookup host for the song's lyric, and

@@ -1,0 +1,8 @@
+// The log line of a neighbour that is not there: a registry asked before the program installed its real
+// neighbour (or after it took it back) answers with its absent class, and every call of that class reports
+// here. Each call of each seam is logged at Error once per run, so a missing installation shows in the log
+// without flooding it from a frame tick or a worker loop. Any thread.
+#pragma once
+
+// seam names the interface ("ISongFeedNeighbours"), call the method ("GetSongPlayState"); both are literals.
+void LogAbsentNeighbour(const char* seam, const char* call);
