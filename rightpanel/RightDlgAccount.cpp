@@ -2,7 +2,6 @@
 // while no song download runs; otherwise the login library's wait window (CExchangeLogin) shows over the
 // panel and its worker stops the downloads first (login/AccountSwitch.h), then the done message goes on with
 // the switch. UI thread, except what the worker asks of the panel's switch host.
-#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,9 +27,9 @@ static_assert(WM_USER_ACCOUNT_SWITCH_DONE == rightpanel::WM_USER_EXCHANGE_LOGIN_
               "the switch's worker posts the panel's done message");
 
 // What the switch's worker reads of the panel, taken on the UI thread when the switch starts: the worker
-// may outlive the wait window by a few seconds and never touches the panel itself. The download count is
-// the UI thread's: a download the worker gives up on is only counted here, and the done message sets the
-// panel's count to 0.
+// may outlive the wait window by a few seconds and never touches the panel itself. The running count belongs
+// to the UI thread, so a download the worker gives up on is not taken off it from there: the done message
+// sets the count to 0 on the UI thread, which covers every download given up.
 class CPanelSwitchHost final : public IAccountSwitchHost {
 public:
     CPanelSwitchHost(HWND panel, std::vector<HANDLE> downloads, HANDLE stopEvent)
@@ -38,13 +37,12 @@ public:
     HWND SwitchWindow() override { return m_panel; }
     std::vector<HANDLE> CopyRunningDownloads() override { return m_downloads; }
     HANDLE DownloadStopEvent() override { return m_stopEvent; }
-    void DecreaseDownloadCount() override { ++m_givenUp; }
+    void DecreaseDownloadCount() override {}
 
 private:
     const HWND m_panel;
     const std::vector<HANDLE> m_downloads;
     const HANDLE m_stopEvent;
-    std::atomic<int> m_givenUp{0};
 };
 
 // The wait window and its object go; its DestroyWindow waits a while for the worker.
@@ -71,9 +69,12 @@ void CRightDlg::SwitchAccount(const CString& account) {
         wait->ShowWindow(SW_SHOW);
         return;
     }
-    // Without the window the worker still stops the downloads; only nothing shows while it does.
+    // Without the window the worker still stops the downloads (the window's own, when it got as far as
+    // starting it); only nothing shows while it does.
     LOG_AT(LOG_ERROR, "The account switch's wait window could not be made; the switch goes on without it.");
+    const bool running = wait->GetWorker() != nullptr;
     CExchangeLogin::Release();
+    if (running) return;
     const HANDLE worker =
         StartExchangeLoginThread(std::make_shared<AccountSwitchJob>(AccountSwitchJob{host, account}));
     if (worker != nullptr) {

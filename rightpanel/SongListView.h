@@ -75,9 +75,8 @@ public:
     virtual void EnablePlayerButtons(int storeCount, bool local) = 0;
     virtual void PlayNextSong() = 0;
 
-    // The player: the mixer question before a song plays, the gate that keeps a
-    // second start out while one is prepared, whether the song player is stopped, and the two ways to play
-    // the picked row.
+    // The player: the mixer question before a song plays, the gate that keeps a second start out while one is
+    // prepared, whether the song player is stopped, and the two ways to play the picked row.
     virtual bool ConfirmMixerClosed() = 0;
     virtual bool IsSongGateOpen() = 0;
     virtual int GetSongPlayerState() = 0;

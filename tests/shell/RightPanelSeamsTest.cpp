@@ -5,6 +5,7 @@
 // neighbours are the shell's while the tab bar lives and the absent form after it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/LiveWindow.h"
@@ -61,9 +62,8 @@ protected:
 };
 
 // A library song joins my songs the way another program hands it over.
-void CopySong(CVexaDlg& dlg, const std::string& url, const char* name) {
-    const std::string text =
-        "#VexaMTV;" + url + ";ftp://lyrics.example/" + name + ".ksc;" + name + ";Singer;x;;2";
+void CopySong(CVexaDlg& dlg, const std::string& media, const std::string& lyric, const char* name) {
+    const std::string text = "#VexaMTV;" + media + ";" + lyric + ";" + name + ";Singer;x;;2";
     COPYDATASTRUCT data{};
     data.cbData = static_cast<DWORD>(text.size());
     data.lpData = const_cast<char*>(text.data());
@@ -73,23 +73,28 @@ void CopySong(CVexaDlg& dlg, const std::string& url, const char* name) {
 TEST_F(RightPanelSeamsTest,
        AWebLoginDuringSongDownloadsStopsThemBehindTheWaitWindowThenShowsTheNewUsersSongs) {
     testing_support::FakeService service;
+    // The songs' files and lyrics come only once the switch has begun.
     const auto held = service.MakeGate();
+    const auto lyricsHeld = service.MakeGate();
     UserSettings::Instance()->Load();
+    std::filesystem::create_directories(m_app.root() / "songs");
     UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
     CVexaDlg& dlg = Open();
     ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
     for (const char* name : {"One", "Two"}) {
-        const std::string path = std::string("/songs/") + name + ".mkv";
-        service.On(path,
-                   testing_support::FakeService::Reply::Ok(std::string(100000, 'x')).HoldAfter(1000, held));
-        ASSERT_NO_FATAL_FAILURE(CopySong(dlg, service.Url(path), name));
+        const std::string media = std::string("/songs/") + name + ".mkv";
+        const std::string lyric = std::string("/lyrics/") + name + ".ksc";
+        using Reply = testing_support::FakeService::Reply;
+        service.On(media, Reply::Ok(std::string(100000, 'x')).HoldAfter(1000, held));
+        service.On(lyric, Reply::Ok("lyric").HoldUntil(lyricsHeld));
+        ASSERT_NO_FATAL_FAILURE(CopySong(dlg, service.Url(media), service.Url(lyric), name));
     }
-    Pump();
     ASSERT_TRUE(held->WaitForArrivals(2));
+    Pump();
     CSongStore& store = Panel().SongLists().Store();
-    ASSERT_GT(store.GetDownloadCount(), 0);
+    ASSERT_EQ(store.GetDownloadCount(), 2);
     ASSERT_EQ(store.GetSongs().size(), 2u);
 
     GetLoginState().loggedIn = 1;
@@ -111,6 +116,7 @@ TEST_F(RightPanelSeamsTest,
         Pump();
     }
     held->Open();
+    lyricsHeld->Open();
     while (CExchangeLogin::Exists()) {
         ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_ALLINPUT), WAIT_OBJECT_0);
         Pump();
