@@ -157,6 +157,8 @@ public:
     int GetLyricSourceKind() const { return m_lyricSourceKind; }
     int GetLineMode() const { return m_lineMode; }
     int GetShowType() const { return m_showType; }
+    // The desktop lyrics' menu switches the lyrics over the video off (2) and on (1) without a style change.
+    void SetShowType(int type) { m_showType = type; }
     bool IsSongTimerArmed() const { return m_songTimerArmed; }
     bool IsLineGradePending() const { return m_lineGradePending.load(); }
     bool IsLineGradesReceived() const { return m_lineGradesReceived.load(); }

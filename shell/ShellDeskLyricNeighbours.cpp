@@ -2,12 +2,14 @@
 
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongFeeds.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "renderpanel/RenderDlg.h"
+#include "rightpanel/RightDlg.h"
 #include "shell/MainDlgMessages.h"
 
 void CShellDeskLyricNeighbours::RequestClose() {
@@ -21,7 +23,10 @@ int CShellDeskLyricNeighbours::GetLyricShowType() {
 }
 
 void CShellDeskLyricNeighbours::SetLyricShowType(int type) {
-    UserSettings::Instance()->SetLyricShowType(type == 2 ? 2 : 1);
+    const int shown = type == 2 ? 2 : 1;
+    // The panel draws the lyrics over the video from its own copy; the settings keep it for the next start.
+    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetShowType(shown);
+    UserSettings::Instance()->SetLyricShowType(shown);
 }
 
 int CShellDeskLyricNeighbours::GetTrackButtonState() {

@@ -2,9 +2,10 @@
 // answered from what the shell has. The render panel's vocal/accompaniment button is read and set on the
 // panel, and its previous, play and next commands are posted to it; the close request reaches the render
 // panel as its close message; "more settings" asks the main window for the settings on the desktop-lyrics
-// page; the show type and the download folder come from the user settings; the lyric toolbar is made beside
-// the window and released with it; the current song is a copy of the right-hand panel's while its window
-// lives (ShellLyricTools.cpp). Installed by the render panel's answers while the window lives. UI thread.
+// page; the show type and the download folder come from the user settings, and a new show type also goes to
+// the right-hand panel's lyrics over the video; the lyric toolbar is made beside the window and released
+// with it; the current song is a copy of the right-hand panel's while its window lives (ShellLyricTools.cpp).
+// Installed by the render panel's answers while the window lives. UI thread.
 #pragma once
 
 #include "desklyrics/DeskLyricNeighbours.h"

@@ -3,6 +3,8 @@
 // login count, the login label's look, the login dialog and the messages the login dialog and the web pages
 // send. The password digest comes from the secret store only and is never logged; the account server must
 // be https (http only for a loopback host). UI thread; the requests run on their own threads.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "audio/SongPlayState.h"
@@ -11,6 +13,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongFeeds.h"
 #include "login/AccountCredentials.h"
 #include "login/ClientLoginDlg.h"
 #include "login/LoginFlow.h"
@@ -345,7 +348,22 @@ void CShellNeighbours::SwitchAccount(const CString& account) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SwitchAccount(account);
 }
 void CShellNeighbours::ApplyLyricStyle() {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->LoadLyricStyle();
+    CRightDlg* panel = LiveWindow<CRightDlg>();
+    if (panel == nullptr) return;
+    // Before the grade view exists the style is read as it is made; once it exists, the user now in force
+    // gets their own style applied, show type included.
+    if (!panel->Feeds().IsGradeViewCreated()) {
+        panel->LoadLyricStyle();
+        return;
+    }
+    UserSettings& settings = *UserSettings::Instance();
+    panel->ApplyLyricStyle(settings.GetLyricShowType(), settings.GetLyricStrFontType(),
+                           settings.GetLyricFontSize(), static_cast<COLORREF>(settings.GetLyricScrollColor()),
+                           static_cast<COLORREF>(settings.GetLyricFontColor()), settings.GetLyricDoubleLine(),
+                           settings.GetLyricTextTop(), settings.GetLyricIsBlod(),
+                           static_cast<std::uint8_t>(std::clamp(settings.GetLyricBordeAlpha(), 0, 255)),
+                           static_cast<COLORREF>(settings.GetLyricPenBorder()),
+                           static_cast<COLORREF>(settings.GetLyricPastBorde()), true);
 }
 void CShellNeighbours::StopSong() {
     CRightDlg* panel = LiveWindow<CRightDlg>();

@@ -44,6 +44,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "webpages/VipMsgDlg.h"
+#include "webpages/WebDialogNeighbours.h"
 
 namespace {
 
@@ -225,6 +226,28 @@ TEST_F(ShellLyricToolsTest, TheLyricPagesStyleReachesThePanelWhileItsWindowLives
     CVexaDlg::Release();
     EXPECT_EQ(settingspages::LyricPageHost().StyleTarget(), nullptr);
     EXPECT_EQ(dynamic_cast<CShellLyricTools*>(&LyricToolNeighbours::Get()), nullptr) << "the defaults again";
+}
+
+// The login web page's sign-out (and a login) gives the panel the lyric style of the user now in force,
+// also once the grade view exists: the lines, the size and whether the lyrics show over the video.
+TEST_F(ShellLyricToolsTest, TheSignOutGivesThePanelTheDefaultUsersLyricStyle) {
+    Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    Panel().CreateGradeView();
+    ASSERT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    UserSettings& settings = *UserSettings::Instance();
+    settings.SetLyricDoubleLine(2);
+    settings.SetLyricShowType(1);
+    WebDialogNeighbours::Get().ApplyLyricStyle();
+    ASSERT_EQ(Panel().Feeds().GetLineMode(), 2);
+    ASSERT_EQ(Panel().Feeds().GetShowType(), 1);
+
+    // The default user's settings, as the sign-out has just loaded them.
+    settings.SetLyricDoubleLine(1);
+    settings.SetLyricShowType(2);
+    WebDialogNeighbours::Get().ApplyLyricStyle();
+    EXPECT_EQ(Panel().Feeds().GetLineMode(), 1);
+    EXPECT_EQ(Panel().Feeds().GetShowType(), 2) << "the lyrics over the video switched off";
 }
 
 // The font download of the lyric style page: a logged-in member gets the download page, anyone else the

@@ -13,10 +13,12 @@
 #include "audio/CInitModules.h"
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "desklyrics/DeskLyricMenu.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "karaoke/SongFeeds.h"
 #include "karaoke/SongRecord.h"
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricMgr.h"
@@ -514,7 +516,11 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     int state = -1;
     panel.GetTrackButtonState(&state, nullptr);
     EXPECT_EQ(state, 0);
-    d.SetLyricShowType(2);
+    // The window's menu switches the lyrics over the video off: the panel stops drawing them at once and the
+    // settings keep it.
+    UserSettings::Instance()->SetLyricShowType(1);
+    desklyrics::RunMenuCommand(desklyrics::ID_DESK_SHOW_TYPE, *CDesktopLyrics::Instance());
+    EXPECT_EQ(CRightDlg::Instance()->Feeds().GetShowType(), 2);
     EXPECT_EQ(UserSettings::Instance()->GetLyricShowType(), 2);
     EXPECT_EQ(d.GetLyricShowType(), 2);
     EXPECT_EQ(d.GetDownloadLyricPath(), UserSettings::Instance()->GetDownloadLyricPath());
