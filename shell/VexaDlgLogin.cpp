@@ -5,12 +5,12 @@
 // be https (http only for a loopback host). UI thread; the requests run on their own threads.
 #include <memory>
 
-#include "audio/SongPlayState.h"
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongPlayState.h"
 #include "login/AccountCredentials.h"
 #include "login/ClientLoginDlg.h"
 #include "login/ExchangeLogin.h"

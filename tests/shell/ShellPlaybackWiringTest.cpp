@@ -16,7 +16,6 @@
 
 #include "audio/CInitModules.h"
 #include "audio/CVCCommWnd.h"
-#include "audio/SongPlayState.h"
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
@@ -28,9 +27,12 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
 #include "karaoke/SongRecord.h"
+#include "karaoke/SongSharedState.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -48,7 +50,6 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/MediaPlayback.h"
-#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -63,7 +64,7 @@
 #include "tests/common/FakeService.h"
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundModuleManager.h"
-#include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/karaoke/FakePlayerParts.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
@@ -884,6 +885,55 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsLyricMovesWithThePanelsSong) {
         const CString shown =
             display.GetLineIndex() % 2 == 0 ? display.GetUpperText() : display.GetLowerText();
         EXPECT_EQ(shown, CString(step.shown));
+    }
+}
+
+// The sound test's songs follow one another on the running panel: the test's start has the prompt played
+// and raises the render panel's sound-test flag; as the prompt ends the panel plays the ring and the client
+// feed's step moves to 2, and the ring's end brings the sung song (step 3, the step whose mix is recorded).
+// No song of the lists starts in between.
+TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
+    Open();
+    m_player.Install(true, false);
+    const std::filesystem::path songs = std::filesystem::path(GetModuleDir().ToUtf8()) / "TestSong";
+    for (const char* file : {"Prompt1.mp3", "Ring.mp3", "SoftMixWave.mp3"})
+        testing_support::WriteFileBytes(songs / file, "media");
+    struct Close {
+        ~Close() {
+            CSoftWaveMixTestDlg::Release();
+            soundTestRecording.store(0);
+            soundTestState.store(0);
+        }
+    } close;
+    // What the panel's worker was asked to open since the last look.
+    const auto opened = [&] {
+        EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        Pump();
+        std::vector<std::string> files;
+        for (const std::string& call : m_player.Calls())
+            if (call.rfind("Open ", 0) == 0) files.push_back(call);
+        m_player.ClearCalls();
+        return files;
+    };
+    const auto openOf = [&](const char* file) { return "Open " + (songs / file).string() + " 1"; };
+
+    CSoftWaveMixTestDlg& test = *CSoftWaveMixTestDlg::Instance();
+    ASSERT_TRUE(test.Create(IDD_SOFT_WAVE_MIX_TEST));
+    Pump();
+    EXPECT_EQ(opened(), std::vector<std::string>{openOf("Prompt1.mp3")});
+    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_EQ(soundTestState.load(), 1);
+
+    struct Step {
+        const char* next;
+        int step;
+    };
+    for (const Step& step : {Step{"Ring.mp3", 2}, Step{"SoftMixWave.mp3", 3}}) {
+        SCOPED_TRACE(step.next);
+        Panel().SendMessage(rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_END, 0);
+        Pump();
+        EXPECT_EQ(opened(), std::vector<std::string>{openOf(step.next)});
+        EXPECT_EQ(soundTestState.load(), step.step);
     }
 }
 

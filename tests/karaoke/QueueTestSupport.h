@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/UserSettings.h"
-#include "lyrics/KtvLstFile.h"
-#include "platform/base/TextConv.h"
-#include "platform/sys/ExePath.h"
 #include "karaoke/SongQueue.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongRowView.h"
 #include "karaoke/SongStore.h"
 #include "karaoke/SongStoreHost.h"
+#include "lyrics/KtvLstFile.h"
+#include "platform/base/TextConv.h"
+#include "platform/sys/ExePath.h"
 #include "tests/common/TestSupport.h"
 
 namespace queue_test {
