@@ -24,6 +24,7 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
+#include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
@@ -816,6 +817,57 @@ TEST_F(LyricWorkerWiringTest, AnUnreadableLyricIsToldInTheProgramsBoxExceptForAS
         EXPECT_LE(std::abs(m_boxes[0].centre.y - top.CenterPoint().y), 1)
             << "centred over the panel's window";
     }
+}
+
+// The sound module's mixer as far as the microphone check goes: the devices it was asked about, each usable.
+class MicrophoneSpy final : public IPartMixer {
+public:
+    std::vector<std::string> devices;
+    void GetMicVolume(float*) override {}
+    void SetMicVolume(float) override {}
+    bool GetMicMute(bool*) override { return false; }
+    bool SetMicMute(bool) override { return false; }
+    int Reserved4() override { return 0; }
+    int Reserved5() override { return 0; }
+    bool CheckMicrophone(const char* device) override {
+        devices.push_back(device != nullptr ? device : "<null>");
+        return true;
+    }
+    int Reserved7() override { return 0; }
+    bool StartSoftMixing(const char*, DeviceList**, int*, bool*) override { return false; }
+    void StopSoftMixing(bool*) override {}
+    void Uninit() override {}
+};
+
+// The first scoring song the user starts checks the microphone chosen on the mixer page (not some default
+// device), and a usable one lets the song start.
+using ScoringSongWiringTest = LyricWorkerWiringTest;
+TEST_F(ScoringSongWiringTest, TheFirstScoringSongChecksTheMicrophoneTheUserChose) {
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    UserSettings::Instance()->SetDownloadLyricPath(CString((m_app.root() / "lyrics").c_str()));
+    UserSettings::Instance()->SetMicInput(L"Pipe_Microphone");
+    Open();
+    m_player.Install(true, false);
+    soundModuleManager.store(&m_nullManager);
+    MicrophoneSpy mixer;
+    partMixer.store(&mixer);
+    mixerReady.store(1);
+    struct Restore {
+        ~Restore() {
+            partMixer.store(nullptr);
+            mixerReady.store(0);
+        }
+    } restore;
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    ListDownloadedSong(L"Duet", kSongTagScoring, SONG_QUALITY_SCORING);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    ASSERT_EQ(SongRows().GetItemCount(), 1);
+
+    StartListedSong(0);
+    EXPECT_EQ(mixer.devices, std::vector<std::string>{"Pipe_Microphone"});
+    EXPECT_EQ(m_player.CallsOf("Open ").size(), 1u) << "a usable microphone lets the song start";
 }
 
 // The worker never waits for the user: its box is carried to the UI thread and shown there; a box still on
