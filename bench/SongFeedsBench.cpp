@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
 #include "lyrics/LyricLine.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
-#include "karaoke/SongFeeds.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "audio/SongPlayState.h"
+#include "karaoke/SongPlayState.h"
 #include "online/FormText.h"
 #include "online/HttpRequestTask.h"
 #include "online/ServiceSettings.h"

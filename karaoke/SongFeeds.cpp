@@ -5,16 +5,16 @@
 #include <exception>
 #include <string>
 
-#include "audio/SongPlayState.h"
 #include "core/Logger.h"
 #include "core/UserSettings.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/ISoundModuleManager.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/ScoreReports.h"
+#include "karaoke/SongPlayState.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/TextConv.h"
-#include "karaoke/ScoreReports.h"
 #include "video/VideoFrame.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/RingBuffer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
-#include "renderpanel/PanelState.h"
+#include "karaoke/SongSharedState.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongSharedState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/ClientAudioFeed.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 

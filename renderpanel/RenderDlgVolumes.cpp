@@ -6,6 +6,7 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongSharedState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "audio/SongPlayState.h"
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/ThumbRecords.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/ListView.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
@@ -13,7 +12,10 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
+#include "karaoke/SongPlayback.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
@@ -28,14 +30,12 @@
 #include "platform/ui/WindowState.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
-#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"

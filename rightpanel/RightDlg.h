@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "audio/SongPlayState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
 #include "rightpanel/RightDlgMessages.h"

@@ -4,13 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "core/BasePlatform/ThreadMgr.h"
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/ScoreReports.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
+#include "karaoke/SongStore.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
@@ -18,11 +22,7 @@
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
-#include "karaoke/ScoreReports.h"
-#include "karaoke/SongFeedNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongStore.h"
 #include "video/MySourcePlayerDll.h"
 
 // ---- The parts' hosts -------------------------------------------------------------------------------------

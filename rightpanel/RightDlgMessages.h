@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "karaoke/SongMessages.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -23,9 +24,9 @@ constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list 
 constexpr UINT WM_USER_SHOW_EFFECT_PREVIEW = WM_USER + 12;     // wParam the asking page's template id
 constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam a heap window object to delete
 constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
-constexpr UINT WM_USER_PLAYER_STATUS = WM_USER + 15;           // status, argument
+using karaoke::WM_USER_PLAYER_STATUS;                          // +15, from the song player's status relay
 constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;    // sent; result 1 keeps playing off
-constexpr UINT WM_USER_SONG_TASK_RESULT = WM_USER + 17;        // lParam result code
+using karaoke::WM_USER_SONG_TASK_RESULT;                       // +17, from the playback worker
 constexpr UINT WM_USER_SWITCH_SOURCE = WM_USER + 18;           // wParam source id 0 to 4
 constexpr UINT WM_USER_SET_WAIT_PICTURE = WM_USER + 19;        // wParam wide picture path
 constexpr UINT WM_USER_EXCHANGE_LOGIN_DONE = WM_USER + 20;     // wParam heap CString account

@@ -9,6 +9,7 @@
 
 #include "core/LiveWindow.h"
 #include "core/StringTable.h"
+#include "karaoke/SongPlayback.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/sys/ShellOpen.h"
@@ -20,7 +21,6 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "skin/MessageBoxEx.h"
 

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/SongPlayState.h"
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
 #include "login/AccountCredentials.h"
 #include "login/ClientLoginDlg.h"
 #include "login/LoginFlow.h"

@@ -5,8 +5,8 @@
 // and results dropped.
 #pragma once
 
-#include "rightpanel/PAvSoundMgr.h"
-#include "rightpanel/SongPlayback.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongPlayback.h"
 
 namespace testing_support {
 

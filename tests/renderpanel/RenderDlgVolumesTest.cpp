@@ -21,6 +21,7 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongSharedState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/image/ImageEncoder.h"

@@ -40,20 +40,6 @@ public:
     void SetLoopOne(bool on) override { calls.push_back(on ? "SetLoopOne(1)" : "SetLoopOne(0)"); }
 };
 
-// A song player whose position the test sets; records the start-up calls the panel makes.
-class PositionPlayer final : public testing_support::NullPlayerBase {
-public:
-    double position = 0.0;
-    std::vector<std::string> calls;
-
-    double GetLength() override { return 240.0; }
-    double GetPosition() override { return position; }
-    void SetPause(bool on) override { calls.push_back(on ? "SetPause(1)" : "SetPause(0)"); }
-    void SetInitialState(int state) override {
-        calls.push_back("SetInitialState(" + std::to_string(state) + ")");
-    }
-};
-
 // Rows of paths (an empty path is a row without a file); the playing row as the list control keeps it.
 class FakeMediaList final : public IMediaList {
 public:

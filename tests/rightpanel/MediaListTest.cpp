@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongPlayState.h"
 #include "rightpanel/MediaPlayback.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/rightpanel/FeedTestSupport.h"

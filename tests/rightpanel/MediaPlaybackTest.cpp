@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongPlayState.h"
 #include "rightpanel/MediaPlayback.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 

@@ -16,7 +16,6 @@
 
 #include "audio/CInitModules.h"
 #include "audio/CVCCommWnd.h"
-#include "audio/SongPlayState.h"
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
@@ -26,12 +25,16 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "interfaces/IGradeModule.h"
+#include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
 #include "karaoke/SongRecord.h"
+#include "karaoke/SongSharedState.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -49,7 +52,6 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/MediaPlayback.h"
-#include "rightpanel/PAvSoundMgr.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -66,7 +68,7 @@
 #include "tests/common/MarkingGradeView.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
-#include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/karaoke/FakePlayerParts.h"
 #include "tests/rightpanel/FeedTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
@@ -915,6 +917,57 @@ TEST_F(LyricWorkerWiringTest, AnUnreadableLyricIsToldInTheProgramsBoxExceptForAS
     }
 }
 
+// The sound module's mixer as far as the microphone check goes: the devices it was asked about, each usable.
+class MicrophoneSpy final : public IPartMixer {
+public:
+    std::vector<std::string> devices;
+    void GetMicVolume(float*) override {}
+    void SetMicVolume(float) override {}
+    bool GetMicMute(bool*) override { return false; }
+    bool SetMicMute(bool) override { return false; }
+    int Reserved4() override { return 0; }
+    int Reserved5() override { return 0; }
+    bool CheckMicrophone(const char* device) override {
+        devices.push_back(device != nullptr ? device : "<null>");
+        return true;
+    }
+    int Reserved7() override { return 0; }
+    bool StartSoftMixing(const char*, DeviceList**, int*, bool*) override { return false; }
+    void StopSoftMixing(bool*) override {}
+    void Uninit() override {}
+};
+
+// The first scoring song the user starts checks the microphone chosen on the mixer page (not some default
+// device), and a usable one lets the song start.
+using ScoringSongWiringTest = LyricWorkerWiringTest;
+TEST_F(ScoringSongWiringTest, TheFirstScoringSongChecksTheMicrophoneTheUserChose) {
+    UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
+    UserSettings::Instance()->SetDownloadLyricPath(CString((m_app.root() / "lyrics").c_str()));
+    UserSettings::Instance()->SetMicInput(L"Pipe_Microphone");
+    Open();
+    m_player.Install(true, false);
+    soundModuleManager.store(&m_nullManager);
+    MicrophoneSpy mixer;
+    partMixer.store(&mixer);
+    mixerReady.store(1);
+    struct Restore {
+        ~Restore() {
+            partMixer.store(nullptr);
+            mixerReady.store(0);
+        }
+    } restore;
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    ListDownloadedSong(L"Duet", kSongTagScoring, SONG_QUALITY_SCORING);
+    Panel().SongLists().RequestRefresh();
+    Pump();
+    ASSERT_EQ(SongRows().GetItemCount(), 1);
+
+    StartListedSong(0);
+    EXPECT_EQ(mixer.devices, std::vector<std::string>{"Pipe_Microphone"});
+    EXPECT_EQ(m_player.CallsOf("Open ").size(), 1u) << "a usable microphone lets the song start";
+}
+
 // The worker never waits for the user: its box is carried to the UI thread and shown there; a box still on
 // its way when the tab bar goes is dropped with its texts, and one asked for after that only reaches the log.
 TEST_F(LyricWorkerWiringTest, TheWorkersBoxIsCarriedToTheUiThreadAndDroppedWithTheTabBar) {
@@ -982,6 +1035,55 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsLyricMovesWithThePanelsSong) {
         const CString shown =
             display.GetLineIndex() % 2 == 0 ? display.GetUpperText() : display.GetLowerText();
         EXPECT_EQ(shown, CString(step.shown));
+    }
+}
+
+// The sound test's songs follow one another on the running panel: the test's start has the prompt played
+// and raises the render panel's sound-test flag; as the prompt ends the panel plays the ring and the client
+// feed's step moves to 2, and the ring's end brings the sung song (step 3, the step whose mix is recorded).
+// No song of the lists starts in between.
+TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
+    Open();
+    m_player.Install(true, false);
+    const std::filesystem::path songs = std::filesystem::path(GetModuleDir().ToUtf8()) / "TestSong";
+    for (const char* file : {"Prompt1.mp3", "Ring.mp3", "SoftMixWave.mp3"})
+        testing_support::WriteFileBytes(songs / file, "media");
+    struct Close {
+        ~Close() {
+            CSoftWaveMixTestDlg::Release();
+            soundTestRecording.store(0);
+            soundTestState.store(0);
+        }
+    } close;
+    // What the panel's worker was asked to open since the last look.
+    const auto opened = [&] {
+        EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        Pump();
+        std::vector<std::string> files;
+        for (const std::string& call : m_player.Calls())
+            if (call.rfind("Open ", 0) == 0) files.push_back(call);
+        m_player.ClearCalls();
+        return files;
+    };
+    const auto openOf = [&](const char* file) { return "Open " + (songs / file).string() + " 1"; };
+
+    CSoftWaveMixTestDlg& test = *CSoftWaveMixTestDlg::Instance();
+    ASSERT_TRUE(test.Create(IDD_SOFT_WAVE_MIX_TEST));
+    Pump();
+    EXPECT_EQ(opened(), std::vector<std::string>{openOf("Prompt1.mp3")});
+    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_EQ(soundTestState.load(), 1);
+
+    struct Step {
+        const char* next;
+        int step;
+    };
+    for (const Step& step : {Step{"Ring.mp3", 2}, Step{"SoftMixWave.mp3", 3}}) {
+        SCOPED_TRACE(step.next);
+        Panel().SendMessage(rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_END, 0);
+        Pump();
+        EXPECT_EQ(opened(), std::vector<std::string>{openOf(step.next)});
+        EXPECT_EQ(soundTestState.load(), step.step);
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "core/StringTable.h"
 #include "lyrics/LyricFileName.h"
-#include "tests/rightpanel/QueueTestSupport.h"
+#include "tests/karaoke/QueueTestSupport.h"
 
 namespace {
 

@@ -13,17 +13,18 @@
 
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongMessages.h"
+#include "karaoke/SongPlayback.h"
+#include "karaoke/SongSharedState.h"
 #include "lyrics/SongInfo.h"
-#include "renderpanel/RenderDlgMessages.h"
-#include "rightpanel/PAvSoundMgr.h"
-#include "rightpanel/SongPlayback.h"
 #include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/NullSoundModuleManager.h"
-#include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/karaoke/FakePlayerParts.h"
 
 namespace {
 
-using namespace renderpanel;
+using namespace karaoke;
 using playback_test::FakePlayerParts;
 
 struct Posted {
@@ -168,7 +169,12 @@ protected:
         soundModuleManager.store(&m_manager);
         m_host.rows = {Song(L"A"), Song(L"B"), Song(L"C")};
     }
-    void TearDown() override { soundModuleManager.store(nullptr); }
+    void TearDown() override {
+        soundModuleManager.store(nullptr);
+        soundTestRecording.store(0);
+        soundTestState.store(0);
+        roziVuvSong.store(0);
+    }
 
     // The song task ran and the player reports the song playing.
     void Started() {
@@ -351,7 +357,7 @@ TEST_F(SongPlaybackTest, StatusesBecomeTheRenderPanelsMessages) {
 
     // In the sound test the player's start and opening say nothing to the render panel.
     m_host.posted.clear();
-    m_state.soundTestMode = true;
+    soundTestRecording = 1;
     m_playback.OnPlayerStatus(PLAYER_STATUS_OPENING);
     m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
     EXPECT_TRUE(m_host.posted.empty());
@@ -510,10 +516,16 @@ TEST_F(SongPlaybackTest, SoundTestStepsThroughItsFiles) {
     m_state.scoringSong = true;
     m_playback.PlayPromptSong();
     EXPECT_FALSE(m_state.scoringSong.load());
-    EXPECT_EQ(m_state.soundTestStep.load(), 1);
-    m_state.soundTestMode = true;
-    for (int step = 1; step <= 7; ++step) m_playback.OnPlayerStatus(PLAYER_STATUS_END);
-    EXPECT_EQ(m_state.soundTestStep.load(), 0);
+    EXPECT_EQ(soundTestState.load(), 1);
+    // The render panel's sound-test flag, which it sets as it has the prompt played, makes the ends of songs
+    // the test's; the step is the one the client feed reads to record the mix while the test's song plays.
+    soundTestRecording = 1;
+    std::vector<int> stepsSeen;
+    for (int step = 1; step <= 7; ++step) {
+        m_playback.OnPlayerStatus(PLAYER_STATUS_END);
+        stepsSeen.push_back(soundTestState.load());
+    }
+    EXPECT_EQ(stepsSeen, (std::vector<int>{2, 3, 4, 5, 6, 7, 0}));
     const std::vector<std::string> files{
         "0 /app/bin/TestSong/Prompt1.mp3",     "0 /app/bin/TestSong/Ring.mp3",
         "0 /app/bin/TestSong/SoftMixWave.mp3", "0 /app/bin/TestSong/Ring.mp3",

@@ -18,10 +18,10 @@
 #include "audio/CInitModules.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongMessages.h"
+#include "karaoke/SongPlayback.h"
 #include "lyrics/SongInfo.h"
-#include "renderpanel/RenderDlgMessages.h"
-#include "rightpanel/PAvSoundMgr.h"
-#include "rightpanel/SongPlayback.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/PulseDaemon.h"
@@ -180,8 +180,8 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front(), PLAYER_STATUS_OPENING);
     EXPECT_EQ(first.back(), PLAYER_STATUS_STARTED);
-    const std::vector<UINT> opening{renderpanel::WM_USER_PLAY_STATE, renderpanel::WM_USER_SONG_OPENING,
-                                    renderpanel::WM_USER_SONG_STARTED};
+    const std::vector<UINT> opening{karaoke::WM_USER_PLAY_STATE, karaoke::WM_USER_SONG_OPENING,
+                                    karaoke::WM_USER_SONG_STARTED};
     EXPECT_EQ(host.posted, opening);
     EXPECT_TRUE(host.lengthPosted) << "the clip's length reached the render panel";
     EXPECT_TRUE(playback.IsProgressTimerArmed());
@@ -190,7 +190,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     // The clip ends: the render panel is told to start the next song, which the play mode chooses.
     host.posted.clear();
     (void)runUntil(PLAYER_STATUS_END);
-    ASSERT_EQ(host.posted, std::vector<UINT>{renderpanel::WM_USER_SONG_STOPPED});
+    ASSERT_EQ(host.posted, std::vector<UINT>{karaoke::WM_USER_SONG_STOPPED});
     m_queue.renderState = RENDER_SONG_STOPPED;
     playback.PlaySelectedSong();
     EXPECT_EQ(host.currentRow, 1);

@@ -13,10 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/SongPlayState.h"
 #include "core/UserSettings.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayState.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/TextConv.h"
@@ -25,20 +26,35 @@
 #include "platform/image/ImageView.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
-#include "karaoke/SongFeeds.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/GradeViewModule.h"
 #include "tests/common/MarkingGradeView.h"
+#include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
-#include "tests/rightpanel/FeedTestSupport.h"
 #include "video/VideoFrame.h"
 
 namespace fs = std::filesystem;
-using feed_test::PositionPlayer;
 using testing_support::MarkingGradeView;
 
 namespace {
+
+// A sound-module manager with no parts, which a test owns.
+class SoundManager final : public testing_support::NullSoundModuleManager {};
+
+// A song player whose position the test sets; records the start-up calls the panel makes.
+class PositionPlayer final : public testing_support::NullPlayerBase {
+public:
+    double position = 0.0;
+    std::vector<std::string> calls;
+
+    double GetLength() override { return 240.0; }
+    double GetPosition() override { return position; }
+    void SetPause(bool on) override { calls.push_back(on ? "SetPause(1)" : "SetPause(0)"); }
+    void SetInitialState(int state) override {
+        calls.push_back("SetInitialState(" + std::to_string(state) + ")");
+    }
+};
 
 std::string Utf8(const wchar_t* text) {
     return text != nullptr ? CString(text).ToUtf8() : std::string("<null>");
@@ -241,7 +257,7 @@ protected:
     }
 
     testing_support::TempDir m_dir;
-    feed_test::SoundManager m_manager;
+    SoundManager m_manager;
     PositionPlayer m_player;
     FeedHost m_host;
     SongPlayState m_state;

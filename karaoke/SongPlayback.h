@@ -1,20 +1,23 @@
-// CSongPlayback: the right-hand panel's drive of song playback. It chooses which song of the lists plays next
-// (a picked row, previous or next, or the play mode when a song ended), hands the play task to the playback
-// worker, turns the song player's status into the render panel's play-state messages, runs the progress and
-// score-phase timers, answers the worker's task results and steps through the sound test's songs.
+// CSongPlayback: the drive of song playback behind the right-hand panel. It chooses which song of the lists
+// plays next (a picked row, previous or next, or the play mode when a song ended), hands the play task to the
+// playback worker, turns the song player's status into the render panel's play-state messages, runs the
+// progress and score-phase timers, answers the worker's task results and steps through the sound test's
+// songs.
 //
 // The part keeps the rows asked for and the timers' counts; the flags it shares with the render panel, the
-// worker and the sound module's threads are the panel's SongPlayState. What it needs of the panel, the song
-// lists, the render panel, the lyric manager and the parts other people build (the lyric feed, the grade
-// record, the sound-test dialog) goes through ISongPlaybackHost, which the panel implements whole; the tests
-// hand it a host of their own, so that the part is tested on its own. The sound module's song player is
-// reached through the process-wide part pointers, each tested for null before each call. UI thread.
+// worker and the sound module's threads are the panel's SongPlayState, and the sound test's flag and step
+// the process-wide words of SongSharedState.h, which the render panel and the client feed read. What it needs
+// of the panel, the song lists, the render panel, the lyric manager and the parts other people build (the
+// lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost, which the panel
+// implements whole; the tests hand it a host of their own, so that the part is tested on its own. The sound
+// module's song player is reached through the process-wide part pointers, each tested for null before each
+// call. UI thread.
 #pragma once
 
 #include <atomic>
 
-#include "audio/SongPlayState.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/SongPlayState.h"
 #include "karaoke/SongQueue.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"

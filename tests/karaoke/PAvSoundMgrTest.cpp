@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "karaoke/PAvSoundMgr.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Profile.h"
-#include "rightpanel/PAvSoundMgr.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/TestSupport.h"
-#include "tests/rightpanel/FakePlayerParts.h"
+#include "tests/karaoke/FakePlayerParts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rightpanel/PAvSoundMgr.h"
+#include "karaoke/PAvSoundMgr.h"
 
 #include <cerrno>
 #include <climits>

@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "audio/SongPlayState.h"
+#include "karaoke/ScoreReports.h"
+#include "karaoke/SongPlayState.h"
 #include "online/ServiceSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Profile.h"
-#include "karaoke/ScoreReports.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 

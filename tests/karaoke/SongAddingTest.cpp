@@ -7,10 +7,10 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "platform/base/TextConv.h"
 #include "karaoke/SongAdding.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongStore.h"
+#include "platform/base/TextConv.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -11,14 +11,14 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "lyrics/KtvLstFile.h"
-#include "lyrics/LyricFileName.h"
-#include "platform/base/TextConv.h"
-#include "platform/sys/ExePath.h"
 #include "karaoke/SongAdding.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongStore.h"
 #include "karaoke/SongStoreHost.h"
+#include "lyrics/KtvLstFile.h"
+#include "lyrics/LyricFileName.h"
+#include "platform/base/TextConv.h"
+#include "platform/sys/ExePath.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -11,8 +11,8 @@
 // the panel's SongPlayState. Posting: any thread; the tasks run on the worker's thread.
 #pragma once
 
-#include "audio/SongPlayState.h"
 #include "core/BasePlatform/ThreadMgr.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 

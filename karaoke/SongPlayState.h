@@ -11,11 +11,11 @@
 // The heap record of a song-play task, built by the panel from the song's record and freed by the worker
 // (Delete) on every path.
 struct SongPlayRequest {
-    int leftVocal = 0;     // 1 when the singer's vocal is on the left channel; 0 for a local file as an MTV item
-    CString mediaText;     // media location, ',' and the song file's base name (track mode 1: the local path)
-    CString lyricText;     // lyric location, ',' and the song file's base name
-    int trackMode = 0;     // 1 local media file; 2 and 3 special open modes; 0 a downloaded song
-    CString sourceTag;     // such as "#VexaMTV" or "#roziVUV"
+    int leftVocal = 0;  // 1 when the singer's vocal is on the left channel; 0 for a local file as an MTV item
+    CString mediaText;  // media location, ',' and the song file's base name (track mode 1: the local path)
+    CString lyricText;  // lyric location, ',' and the song file's base name
+    int trackMode = 0;  // 1 local media file; 2 and 3 special open modes; 0 a downloaded song
+    CString sourceTag;  // such as "#VexaMTV" or "#roziVUV"
     // The song file and base name the panel resolved when preparing the song (for local and test files the
     // path itself). When set the worker uses them instead of cutting the texts above at their last ','.
     CString songFile;
@@ -26,14 +26,12 @@ struct SongPlayRequest {
 
 struct SongPlayState {
     // Song flags (panel, render panel, worker).
-    std::atomic<bool> songGate{true};        // a new song-play task may be posted
-    std::atomic<bool> scoringSong{false};    // the current song's source tag is "#roziVUV"
-    std::atomic<bool> firstMicCheck{true};   // the microphone check before the first scoring song is due
-    std::atomic<bool> userStop{false};       // the render panel's stop button was pressed
-    std::atomic<bool> scorePhase{false};     // a scoring song has ended and its result is on screen
-    std::atomic<bool> soundTestMode{false};  // the sound test runs
-    std::atomic<int> soundTestStep{0};       // step 0..7 of the sound-test sequence
-    std::atomic<bool> mediaGate{true};       // a new video task may be posted
+    std::atomic<bool> songGate{true};       // a new song-play task may be posted
+    std::atomic<bool> scoringSong{false};   // the current song's source tag is "#roziVUV"
+    std::atomic<bool> firstMicCheck{true};  // the microphone check before the first scoring song is due
+    std::atomic<bool> userStop{false};      // the render panel's stop button was pressed
+    std::atomic<bool> scorePhase{false};    // a scoring song has ended and its result is on screen
+    std::atomic<bool> mediaGate{true};      // a new video task may be posted
 
     // Values the worker writes and the panel reads.
     std::atomic<void*> pitchData{nullptr};  // the scoring part's handle of the song's reference pitch

@@ -1,4 +1,4 @@
-#include "rightpanel/SongPlayback.h"
+#include "karaoke/SongPlayback.h"
 
 #include <memory>
 
@@ -7,18 +7,17 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongMessages.h"
+#include "karaoke/SongSharedState.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/PanelState.h"
-#include "renderpanel/RenderDlgMessages.h"
-#include "rightpanel/PAvSoundMgr.h"
-#include "rightpanel/RightDlgMessages.h"
 
-using renderpanel::WM_USER_PLAY_STATE;
-using renderpanel::WM_USER_SONG_OPENING;
-using renderpanel::WM_USER_SONG_PAUSED;
-using renderpanel::WM_USER_SONG_STARTED;
-using renderpanel::WM_USER_SONG_STOPPED;
+using karaoke::WM_USER_PLAY_STATE;
+using karaoke::WM_USER_SONG_OPENING;
+using karaoke::WM_USER_SONG_PAUSED;
+using karaoke::WM_USER_SONG_STARTED;
+using karaoke::WM_USER_SONG_STOPPED;
 
 namespace {
 
@@ -309,7 +308,9 @@ CString CSongPlayback::FormatSongLength() const {
 }
 
 void CSongPlayback::OnPlayerStatus(int status) {
-    const bool soundTest = m_state.soundTestMode.load();
+    // The sound test's flag is the render panel's, set as the test starts: while it is set the songs that end
+    // are the test's.
+    const bool soundTest = soundTestRecording.load() != 0;
     IPartPlayerBase* player = partPlayerBase.load();
     switch (status) {
         case PLAYER_STATUS_STARTED:
@@ -444,7 +445,7 @@ void CSongPlayback::PlayPromptSong() {
     SetScoringSong(false);
     m_host.LoadLyricStyle();
     PlayTestFile(kPrompt1);
-    m_state.soundTestStep.store(1);
+    soundTestState.store(1);
 }
 
 void CSongPlayback::PlayTestFile(const CString& name) {
@@ -462,10 +463,10 @@ void CSongPlayback::PlayMediaFile(const CString& path) {
 }
 
 void CSongPlayback::NextSoundTestStep() {
-    switch (m_state.soundTestStep.load()) {
+    switch (soundTestState.load()) {
         case 1:
             PlayTestFile(kRing);
-            m_state.soundTestStep.store(2);
+            soundTestState.store(2);
             break;
         case 2:
             m_host.PostLyricCommand(1, nullptr);
@@ -474,29 +475,29 @@ void CSongPlayback::NextSoundTestStep() {
             m_host.SetSoundTestDrawing(true);
             m_host.StartMixRecording();
             PlayTestFile(kSoftMixWave);
-            m_state.soundTestStep.store(3);
+            soundTestState.store(3);
             break;
         case 3:
             m_host.StopMixRecording();
             m_host.SetSoundTestDrawing(false);
             PlayTestFile(kRing);
-            m_state.soundTestStep.store(4);
+            soundTestState.store(4);
             break;
         case 4:
             m_host.RunSoftMixTest();
-            m_state.soundTestStep.store(5);
+            soundTestState.store(5);
             break;
         case 5:
             PlayTestFile(kRing);
-            m_state.soundTestStep.store(6);
+            soundTestState.store(6);
             break;
         case 6:
             PlayTestFile(kPrompt2);
-            m_state.soundTestStep.store(7);
+            soundTestState.store(7);
             break;
         case 7:
             m_host.SetSoundTestPlayButton();
-            m_state.soundTestStep.store(0);
+            soundTestState.store(0);
             break;
         default:
             break;
@@ -506,5 +507,5 @@ void CSongPlayback::NextSoundTestStep() {
 void CSongStatusRelay::OnStatus(int status, int value) {
     const HWND window = m_window.load();
     if (window != nullptr)
-        (void)::PostMessage(window, rightpanel::WM_USER_PLAYER_STATUS, WPARAM(status), LPARAM(value));
+        (void)::PostMessage(window, karaoke::WM_USER_PLAYER_STATUS, WPARAM(status), LPARAM(value));
 }

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "karaoke/SongDownloads.h"
 #include "online/KtvDownloadSong.h"
 #include "online/Md5Helpers.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "karaoke/SongDownloads.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/karaoke/QueueTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
-#include "tests/rightpanel/QueueTestSupport.h"
 
 namespace {
 
