@@ -2,8 +2,10 @@
 # that registers one CTest test per suite, "<Suite>.*", which runs the whole suite in one process; the suites
 # matching PER_CASE (a regex, may be empty) get one test and one process per case, "<Suite>.<Case>", as
 # gtest_discover_tests registers them. A suite's limit is the per-case limit times its number of cases.
+# ONLY (a regex, may be empty) keeps only the cases whose "<Suite>.<Case>" names match: a suite of which it
+# keeps some cases runs those in one process, a test named "<Suite>.<Case>:<Suite>.<Case>...".
 #
-# Variables: EXECUTABLE, WORKING_DIR, CTEST_FILE, LABEL, TIMEOUT, PER_CASE, PROPERTIES (a list of CTest
+# Variables: EXECUTABLE, WORKING_DIR, CTEST_FILE, LABEL, TIMEOUT, PER_CASE, ONLY, PROPERTIES (a list of CTest
 # property names and values for every test), DISCOVERY_TIMEOUT.
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +46,16 @@ set(suite_id 0)
 foreach(suite IN LISTS suites)
   set(cases ${cases_${suite_id}})
   math(EXPR suite_id "${suite_id} + 1")
+  list(LENGTH cases all_count)
+  if(NOT ONLY STREQUAL "")
+    set(kept "")
+    foreach(case IN LISTS cases)
+      if("${suite}.${case}" MATCHES "${ONLY}")
+        list(APPEND kept "${case}")
+      endif()
+    endforeach()
+    set(cases ${kept})
+  endif()
   list(LENGTH cases count)
   if(count EQUAL 0)
     continue()
@@ -60,9 +72,15 @@ foreach(suite IN LISTS suites)
     # A skipped case does not mark the whole suite skipped (a failure beside it would be hidden): the suite
     # passes, and its output names the skipped case.
     math(EXPR limit "${TIMEOUT} * ${count}")
-    set(name "[==[${suite}.*]==]")
+    if(count EQUAL all_count)
+      set(filter "${suite}.*")
+    else()
+      list(TRANSFORM cases PREPEND "${suite}.")
+      list(JOIN cases ":" filter)
+    endif()
+    set(name "[==[${filter}]==]")
     string(APPEND script
-      "add_test(${name} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test(${name} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties(${name} PROPERTIES ${common_properties} TIMEOUT ${limit}${extra_properties})\n")
   endif()
 endforeach()

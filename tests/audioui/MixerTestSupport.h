@@ -84,6 +84,8 @@ protected:
         if (m_host != nullptr) ::DestroyWindow(m_host);
         ui::headless::ResetInput();
         UserSettings::Release();
+        // The log writes into the program folder it found when made, which goes with this case.
+        CLogger::Release();
         uitest::UiTest::TearDown();
         sys::Clock::SetReal();
     }

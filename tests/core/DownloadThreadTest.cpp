@@ -66,6 +66,7 @@ protected:
     }
     void TearDown() override {
         if (IsWindow(m_owner)) DestroyWindow(m_owner);
+        UnregisterClass(L"DownloadOwner", nullptr);
         ui::DestroyThreadMessageQueue();
     }
 

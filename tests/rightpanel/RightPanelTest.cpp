@@ -176,6 +176,15 @@ protected:
     }
     void TearDown() override {
         CloseTabBar();
+        // The source modules' objects and the frame output live for the process, and hold windows of the
+        // panel just destroyed: a case that reached them (or stopped half-way) leaves them to no other.
+        CMySourceCameraDll::Release();
+        CMySourceImageDll::Release();
+        CMySourceLanternDll::Release();
+        CMySourcePlayerDll::Release();
+        CFrameOutput::Release();
+        CSourceAgentCenter::Release();
+        FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
         CLoadThumbMgr::Release();
         EffectPages::Reset();
         RightNeighbours::Install(nullptr);

@@ -96,6 +96,8 @@ protected:
         settingspages::InstallNeighbours(nullptr);
         if (m_main != nullptr) ::DestroyWindow(m_main);
         UserSettings::Release();
+        // The log writes into the program folder it found when made, which goes with this case.
+        CLogger::Release();
         skintest::SkinUiTest::TearDown();
     }
 
