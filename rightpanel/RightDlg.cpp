@@ -13,6 +13,7 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "karaoke/SongFeeds.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
@@ -34,7 +35,6 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
 #include "rightpanel/SongQueuePanel.h"
@@ -791,7 +791,7 @@ void CRightDlg::ReleaseEffectPages(int keep) {
         CSkinDialog* page = n.FindPage(id);
         if (page == nullptr) continue;
         // A running text effect keeps its text: the text page only hides while it holds some.
-        if (id == PAGE_TEXT && !FrameNeighbours::Shell().IsAppClosing() && n.PageHoldsText(id)) {
+        if (id == PAGE_TEXT && !FrameNeighbours::AppClosing() && n.PageHoldsText(id)) {
             HidePage(id);
             continue;
         }

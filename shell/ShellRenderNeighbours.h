@@ -70,7 +70,6 @@ public:
     // The microphone tip, modal over the desktop.
     void ShowMicTip() override;
     CString GetDownloadDecoderUrl() override;
-    void OnFrameTimer(HWND panel) override;
     // The host double-frame module's wrapper, and its inset rectangle (memory rows, bottom-up) handed to the
     // module while it is loaded.
     bool HostFrameExists() override;

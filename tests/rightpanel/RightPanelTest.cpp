@@ -21,6 +21,8 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongRecord.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
@@ -53,15 +55,14 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
-#include "karaoke/SongFeeds.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongPlayback.h"
-#include "karaoke/SongRecord.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -862,7 +863,7 @@ TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
 // show through), the camera page says plainly that no camera was found, the slide-show page follows the
 // picture type rows, and the media page announces its lists to the panel.
 TEST_F(RightPanelTest, TheSourcePagesCoverThePageAreaAndReachThePanel) {
-    struct Shell : IFrameShell {
+    struct Shell : testing_support::NullFrameShell {
         int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
         HWND GetRightPanelWnd() override { return panel; }
         HWND GetMainWnd() override { return panel; }
