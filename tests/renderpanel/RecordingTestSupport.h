@@ -226,8 +226,8 @@ inline void WriteRecordButtonSkin(const fs::path& skinFolder) {
     testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
 }
 
-// The panel in a plain parent, with the spy installed and the frame timer stopped (the tests tick the frame
-// output themselves). The recordings go to a folder of the test.
+// The panel in a plain parent, with the spy installed and no frame clock (the tests tick the frame output
+// themselves). The recordings go to a folder of the test.
 class RecordingFixture : public skintest::SkinUiTest {
 protected:
     void SetUp() override {

@@ -1,7 +1,7 @@
 // The render panel headless in a plain parent, its control bar from a small skin written by the test and a
 // spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
 // previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
-// the frame timer bringing frames into the preview; the song length freed when its message is dropped.
+// the frame clock's ticks bringing frames into the preview; the song length freed when its message is dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,9 +1,9 @@
-// The start-up frame loop: its 42 ms timer runs the tick on the driven clock, on deadlines counted from the
+// The start-up frame loop: its 42 ms clock runs the tick on the driven clock, on deadlines counted from the
 // start however late the timer fires, and the preview window takes the frames and shows them (packed rows of
 // any width, a short frame shown as black); closing the window asks the program to stop; the pictures of the
 // program folder feed the default picture and, through the still-image module, source 1; a folder without
 // them still runs; Stop leaves no frame output, window, registry or resource behind. Under the render panel
-// the loop has no window and the panel's timer drives the ticks on the same deadlines.
+// the loop has no window to show and its clock drives the ticks on the same deadlines.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
-// the skin's size with the render panel at "LeftWndPosition", whose frame timer keeps the frame loop's ticks
-// on their deadlines and whose questions the main window answers (and comes back on screen by itself when the
+// the skin's size with the render panel at "LeftWndPosition", whose preview the frame loop's clock fills on
+// the ticks' deadlines and whose questions the main window answers (and comes back on screen by itself when the
 // first-run guide is absent; the real guide brings it to its place when closed, or at once without pages),
 // both menus hold their commands in order, the close paths (minimise to the tray, the prompt cancelled or
 // accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing query, the
