@@ -351,8 +351,7 @@ BOOL CDigImageDlg::DestroyWindow() {
     settings->SetDigImageShadow(m_values[4]);
     ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
-    if ((FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDigImage() == 0) &&
-        CMyDigImageDll::Exists())
+    if ((FrameNeighbours::AppClosing() || settings->GetEnableDigImage() == 0) && CMyDigImageDll::Exists())
         CMyDigImageDll::Release();
     FrameNeighbours::SetEffectPageExists(EFFECT_ROW_DIG_IMAGE, false);
     return CBmpBkDlg::DestroyWindow();

@@ -187,8 +187,7 @@ BOOL CDoubleImageDlg::DestroyWindow() {
     settings->SetDoubleImageMode(m_modeValue);
     ClearFolderPictureList(m_list);
     m_images.DeleteImageList();
-    if (FrameNeighbours::Shell().IsAppClosing() || settings->GetEnableDoubleImage() == 0)
-        CMyDoubleImageDll::Release();
+    if (FrameNeighbours::AppClosing() || settings->GetEnableDoubleImage() == 0) CMyDoubleImageDll::Release();
     if (m_tip.m_hWnd != nullptr) m_tip.DestroyWindow();
     return CBmpBkDlg::DestroyWindow();
 }

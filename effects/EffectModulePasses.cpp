@@ -20,7 +20,7 @@ public:
     explicit CWrapperRow(FrameEffectRow row) : m_row(row) {}
     bool Exists() override { return Wrapper::Exists() != 0; }
     void Release() override { Wrapper::Release(); }
-    bool PageExists() override { return FrameNeighbours::Panels().EffectPageExists(m_row); }
+    bool PageExists() override { return FrameNeighbours::EffectPageExists(m_row); }
 
 private:
     FrameEffectRow m_row;

@@ -1,11 +1,11 @@
 // What the frame tick needs of parts of the program that are built elsewhere: the main window and right
 // panel, the render panel, the effect panels, the online login and address configuration, the skinned message
 // box, the video writer, the frame effect passes and the right-hand panel's media calls. Each is a narrow
-// interface whose defaults answer "absent" and draw nothing; the frame loop's registry
-// (video/FrameNeighbours.h) holds the installed implementations. Everything here runs on the UI thread.
+// interface that the part owning it implements whole; the frame loop's registry (video/FrameNeighbours.h)
+// holds the installed implementations. The window state a tick follows (FrameTickFlags) is not asked for
+// here: its owners push it when it changes. Everything here runs on the UI thread.
 #pragma once
 
-#include "interfaces/ServiceAddressDefaults.h"
 #include "platform/base/CString.h"
 #include "platform/base/GdiTypes.h"
 #include "platform/base/WinTypes.h"
@@ -20,16 +20,16 @@ constexpr int RIGHT_SOURCE_CAMERA = 65383;
 class IFrameShell {
 public:
     virtual ~IFrameShell() = default;
-    // The main window's closing flag.
-    virtual bool IsAppClosing() { return false; }
-    virtual int GetVideoSource() { return 0; }
+    // The right panel's source (its command id; RIGHT_SOURCE_CAMERA for the camera).
+    virtual int GetVideoSource() = 0;
     // Stamps the panel's logo into the bottom-right corner of the frame.
-    virtual void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) {}
-    // The main window and the right panel's window (the source modules' panels live in the right panel).
-    virtual HWND GetMainWnd() { return nullptr; }
-    virtual HWND GetRightPanelWnd() { return nullptr; }
-    // The skinned message box. Until the skin toolkit installs its box, the frame loop's default shell writes
-    // the text to the log and answers IDOK (LogMessageBox), so a warning is never lost.
+    virtual void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) = 0;
+    // The main window and the right panel's window (the source modules' panels live in the right panel);
+    // null while there is none.
+    virtual HWND GetMainWnd() = 0;
+    virtual HWND GetRightPanelWnd() = 0;
+    // The skinned message box. Where nobody can answer it (no display) the text goes to the log and the
+    // answer is IDOK (LogMessageBox), so a warning is never lost.
     virtual int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) = 0;
 };
 
@@ -37,88 +37,88 @@ public:
 class IFrameRenderPanel {
 public:
     virtual ~IFrameRenderPanel() = default;
-    virtual bool IsOutputMirrored() { return false; }
-    virtual void AbortRecording() {}
-    virtual void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) {}
+    // The video writer refused a picture: the recording ends with the panel's message.
+    virtual void AbortRecording() = 0;
+    // A recording finished (path, name prefix): the panel's after-recording prompt.
+    virtual void ShowRecordPrompt(const CString& path, const CString& prefix) = 0;
     // The render panel's window: the camera module's render window and the screen capture's panel parent.
-    virtual HWND GetRenderPanelWnd() { return nullptr; }
+    virtual HWND GetRenderPanelWnd() = 0;
     // The states of the two screen-capture buttons (record the screen, capture fast).
-    virtual void SetCaptureButtons(int /*record*/, int /*fast*/) {}
+    virtual void SetCaptureButtons(int record, int fast) = 0;
     // Lays the host picture-in-picture rectangle out for a new output size (the host double-frame module
     // was re-initialised).
-    virtual void LayoutHostPip(int /*width*/, int /*height*/) {}
+    virtual void LayoutHostPip(int width, int height) = 0;
     // Draws the host picture-in-picture's border into the composed frame (width x height, the frame's own
     // row order), where the preview shows the inset.
     virtual void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) = 0;
 };
 
-// The effect panels' background-capture window, the online login (membership flag, login state) and the
-// two values of the address configuration the source modules get.
+// The online login as the frame loop and the source modules see it.
 class IFramePanels {
 public:
     virtual ~IFramePanels() = default;
-    virtual bool IsBgCaptureLive() { return false; }
-    virtual HWND GetBgCapturePreview() { return nullptr; }
-    virtual int GetOnlineVipFlag() { return 0; }
+    // The logged-in user's membership; 0 = not a member.
+    virtual int GetOnlineVipFlag() = 0;
     // Non-zero after a successful login.
-    virtual int GetOnlineLoginState() { return 0; }
-    // Semicolon-separated name fragments of other programs' virtual cameras, which the camera module skips.
-    virtual CString GetExcludeDevices() { return CString(kDefaultExcludeDevices); }
-    // The decoder download page.
-    virtual CString GetDownloadDecoderUrl() { return CString(kDefaultDownloadDecoderUrl); }
-    // The settings page of an effect-module row (FrameEffectRow) exists; it keeps the module loaded while the
-    // effect is off.
-    virtual bool EffectPageExists(int /*row*/) { return false; }
+    virtual int GetOnlineLoginState() = 0;
 };
 
 // The video-writer module wrapper as the recorder step uses it.
 class IFrameRecorder {
 public:
     virtual ~IFrameRecorder() = default;
-    virtual bool HasPutVideoData() { return false; }
+    virtual bool HasPutVideoData() = 0;
     // A 480 x 360 picture; -1 ends the recording.
-    virtual int PutVideoData(BYTE* /*picture*/, int /*length*/) { return 0; }
-    virtual bool IsThumbWritten() { return true; }
-    virtual void SetThumbWritten() {}
+    virtual int PutVideoData(BYTE* picture, int length) = 0;
+    virtual bool IsThumbWritten() = 0;
+    virtual void SetThumbWritten() = 0;
     // The frame counter's value before it is incremented.
-    virtual int TakeFrameCounter() { return 0; }
-    virtual CString GetThumbPath() { return CString(); }
+    virtual int TakeFrameCounter() = 0;
+    virtual CString GetThumbPath() = 0;
 };
 
-// The switches of the render panel and the preview that change what a tick does, as one tick sees them: read
-// once at the tick's start, so every step of that tick follows the same mode.
+// The window state that changes what a tick does, as one tick sees it: taken once at the tick's start, so
+// every step of that tick follows the same mode. The owners of the switches push them when they change
+// (video/FrameNeighbours.h); the right panel's source and the membership are asked once per tick.
 struct FrameTickFlags {
+    // Host picture-in-picture on, its two sources swapped (render panel, preview).
     bool hostPipActive = false;
     bool hostPipSwapped = false;
+    // A screen capture is running (render panel).
     bool screenCaptureActive = false;
+    // The main window is closing: the tick no longer follows the driver's control block.
+    bool appClosing = false;
+    // The media control bar's output mirror: the driver gets the picture flipped.
+    bool outputMirrored = false;
+    // The background-capture dialog wants live pictures in its preview (null: none).
+    HWND bgCapturePreview = nullptr;
+    // The right panel's source and the online membership flag.
+    int videoSource = 0;
+    int vipFlag = 0;
 };
 
-// The frame effect passes and the modules they use. The defaults leave the picture as it is.
+// The frame effect passes and the modules they use.
 class IFramePasses {
 public:
     virtual ~IFramePasses() = default;
     // The switches of the tick about to run; the passes follow them until the next tick.
-    virtual void BeginTick(const FrameTickFlags& /*flags*/) {}
-    virtual bool ScreenCaptureExists() { return false; }
-    virtual void ImageEffects(VideoFrameRef& /*frame*/) {}
-    virtual void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) {}
+    virtual void BeginTick(const FrameTickFlags& flags) = 0;
+    virtual bool ScreenCaptureExists() = 0;
+    virtual void ImageEffects(VideoFrameRef& frame) = 0;
+    virtual void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) = 0;
     // The tick frame goes along for the face masks; its data may differ from pixels in host
     // picture-in-picture.
-    virtual void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, VideoFrameRef& /*frame*/,
-                               DWORD /*tick*/) {}
-    virtual void GeneralEffects(VideoFrameRef& /*frame*/) {}
-    virtual void TextAndOverlays(VideoFrameRef& /*frame*/) {}
-    virtual void SceneEffect(VideoFrameRef& /*frame*/) {}
+    virtual void EffectModules(BYTE* pixels, int width, int height, VideoFrameRef& frame, DWORD tick) = 0;
+    virtual void GeneralEffects(VideoFrameRef& frame) = 0;
+    virtual void TextAndOverlays(VideoFrameRef& frame) = 0;
+    virtual void SceneEffect(VideoFrameRef& frame) = 0;
     // Host picture-in-picture through the host double-frame module: whether it is loaded, and the
     // composition of the active picture (source) and the inset source's picture (second) into source. False
     // when the module is absent or not ready (source is then left as it is).
-    virtual bool HostFrameLoaded() { return false; }
-    virtual bool HostFrameCompose(BYTE* /*source*/, BYTE* /*second*/, int /*width*/, int /*height*/,
-                                  bool /*swapped*/) {
-        return false;
-    }
+    virtual bool HostFrameLoaded() = 0;
+    virtual bool HostFrameCompose(BYTE* source, BYTE* second, int width, int height, bool swapped) = 0;
     // The image-effects object's horizontal flip; false when there is none (the tick flips by itself).
-    virtual bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) { return false; }
+    virtual bool FlipHorizontal(BYTE* pixels, int width, int height) = 0;
 };
 
 class IFrameMedia {

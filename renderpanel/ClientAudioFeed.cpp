@@ -85,7 +85,8 @@ bool CClientAudioFeed::Collect(BYTE* ring, int ringBytes, int* writePosition, in
 
 void CClientAudioFeed::OnWriteSoftMixData(const BYTE* data, int size, const BYTE* second, int secondSize,
                                           int tag) {
-    if (m_appClosing.load()) return;
+    const std::atomic<bool>* closing = m_appClosing.load();
+    if (closing != nullptr && closing->load()) return;
     if (soundTestRecording.load() != 0 && soundTestState.load() == kSoundTestSongStep && data != nullptr &&
         size > 0)
         (void)m_mixWriter.EncodeMp3(data, static_cast<DWORD>(size));

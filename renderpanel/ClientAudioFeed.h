@@ -4,7 +4,7 @@
 // ring (each announced to the clients with WM_USER+106, its ring offset and the block's tag) and written
 // whole with its description into the package ring.
 //
-// Threads: Start, Stop, SetAppClosing and the channel's window on the UI thread; OnWriteSoftMixData on the
+// Threads: Start, Stop, WatchAppClosing and the channel's window on the UI thread; OnWriteSoftMixData on the
 // sound module's delivery thread, never concurrently with itself. The resampling state (rings, positions,
 // fill counters, resampler) is touched only there; Stop removes the listener first (no call runs or follows
 // once the removal returned), and frees that state only after. The MP3 writer takes its own lock in every
@@ -47,8 +47,9 @@ public:
     void Stop();
     // The channel started and the feed runs.
     bool IsReady() const { return m_ready.load(); }
-    // The UI thread's mirror of the program's closing: no block is handled once it is set.
-    void SetAppClosing(bool closing) { m_appClosing.store(closing); }
+    // The program's closing flag (the one the main window pushes to the frame loop; borrowed for the feed's
+    // life): no block is handled while it is set.
+    void WatchAppClosing(const std::atomic<bool>* closing) { m_appClosing.store(closing); }
 
     CVCCommWnd& Channel() { return m_channel; }
     // The sound test's MP3.
@@ -72,7 +73,7 @@ private:
     CAudioFileWriter m_mixWriter;
     IPartSoftMixOutput* m_output = nullptr;
     std::atomic<bool> m_ready{false};
-    std::atomic<bool> m_appClosing{false};
+    std::atomic<const std::atomic<bool>*> m_appClosing{nullptr};
     std::atomic<int> m_dropped{0};
 
     std::unique_ptr<CAudioResampler> m_resampler;

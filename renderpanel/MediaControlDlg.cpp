@@ -16,6 +16,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "video/FrameNeighbours.h"
 #include "video/MySourcePlayerDll.h"
 
 namespace {
@@ -358,6 +359,7 @@ void CMediaControlDlg::SetMute(bool on) {
 
 void CMediaControlDlg::OnMirror() {
     m_mirrored = !m_mirrored;
+    FrameNeighbours::PublishOutputMirrored(m_mirrored);
 }
 
 void CMediaControlDlg::OnProgressReleased(NMHDR*, LRESULT*) {
@@ -390,6 +392,8 @@ void CMediaControlDlg::DeleteBar() {
     if (!Exists()) return;
     Instance()->DestroyWindow();
     Release();
+    // Without the bar the output is not mirrored.
+    FrameNeighbours::PublishOutputMirrored(false);
 }
 
 bool CMediaControlDlg::IsBarMirrored() {

@@ -1,8 +1,8 @@
 // CMediaControlDlg: the small skinned bar (template 351) inside the render panel that controls the video
 // file the sound module's advanced player plays as the media-player source: play/pause, stop, a progress
 // slider with the playing time, the video-sound mute button and a volume slider. It also keeps the output
-// mirror flag the frame tick reads through CRenderDlg::IsOutputMirrored. A singleton created on first use;
-// the render panel creates its window and deletes it when the panel's window goes.
+// mirror flag, which it pushes to the frame loop when it changes (FrameNeighbours). A singleton created on
+// first use; the render panel creates its window and deletes it when the panel's window goes.
 //
 // The advanced player reports its status on one of its own threads (or on the thread that asked it to
 // play): OnStatus only posts that status to the bar's window. Everything else, the progress timer, the

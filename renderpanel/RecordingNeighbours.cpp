@@ -1,58 +1,66 @@
 #include "renderpanel/RecordingNeighbours.h"
 
-#include "core/UserSettings.h"
-#include "interfaces/PictureRecord.h"
-#include "platform/ui/MessageQueue.h"
-#include "platform/ui/Window.h"
-#include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
-#include "video/FrameOutput.h"
-#include "video/MySourceLanternDll.h"
-#include "video/MySourcePlayerDll.h"
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/Logger.h"
 
 namespace {
 
-// The main window's upload of a recording, wParam the wide path; sent.
-constexpr UINT WM_USER_UPLOAD_RECORDING = WM_USER + 19;
+void AbsentCall(const char* call) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    {
+        std::lock_guard guard(lock);
+        if (!told.insert(call).second) return;
+    }
+    LOG_AT(LOG_ERROR, "The render panel called %s, but no main window has installed its recording neighbours",
+           call);
+}
 
-IRecordingNeighbours g_defaults;
+// No main window: nothing answers, nobody is logged in, no source panel is there.
+class CAbsentRecordingNeighbours final : public IRecordingNeighbours {
+public:
+    void PressSourceTab(HWND /*panel*/) override { AbsentCall("IRecordingNeighbours::PressSourceTab"); }
+    void RequestPhoto() override { AbsentCall("IRecordingNeighbours::RequestPhoto"); }
+    bool IsMixerPageShown() override {
+        AbsentCall("IRecordingNeighbours::IsMixerPageShown");
+        return false;
+    }
+    void CloseSettingsWindow() override { AbsentCall("IRecordingNeighbours::CloseSettingsWindow"); }
+    bool IsLoggedIn() override {
+        AbsentCall("IRecordingNeighbours::IsLoggedIn");
+        return false;
+    }
+    void SetPendingUpload(const CString& /*path*/) override {
+        AbsentCall("IRecordingNeighbours::SetPendingUpload");
+    }
+    void ClickLoginLabel() override { AbsentCall("IRecordingNeighbours::ClickLoginLabel"); }
+    void UploadRecording(const CString& /*path*/) override {
+        AbsentCall("IRecordingNeighbours::UploadRecording");
+    }
+    HWND GetMediaPlayerPanel() override {
+        AbsentCall("IRecordingNeighbours::GetMediaPlayerPanel");
+        return nullptr;
+    }
+    HWND GetSlideShowPanel() override {
+        AbsentCall("IRecordingNeighbours::GetSlideShowPanel");
+        return nullptr;
+    }
+    HWND GetPictureList() override {
+        AbsentCall("IRecordingNeighbours::GetPictureList");
+        return nullptr;
+    }
+};
+
+CAbsentRecordingNeighbours g_absent;
 IRecordingNeighbours* g_installed = nullptr;
 
 }  // namespace
 
-void IRecordingNeighbours::PressSourceTab(HWND panel) {
-    if (panel != nullptr) (void)::PostMessage(panel, WM_USER_SHOW_RECORD_PROMPT, 0, 0);
-}
-
-void IRecordingNeighbours::RequestPhoto() {
-    CFrameOutput::Instance()->RequestPhoto();
-}
-
-bool IRecordingNeighbours::IsLoggedIn() {
-    return UserSettings::Instance()->IsLoggedIn() != 0;
-}
-
-void IRecordingNeighbours::UploadRecording(const CString& path) {
-    HWND main = RenderNeighbours::Get().GetMainWnd();
-    if (main != nullptr)
-        (void)::SendMessage(main, WM_USER_UPLOAD_RECORDING, reinterpret_cast<WPARAM>(path.GetString()), 0);
-}
-
-HWND IRecordingNeighbours::GetMediaPlayerPanel() {
-    return CMySourcePlayerDll::Exists() ? CMySourcePlayerDll::Instance()->GetPanel() : nullptr;
-}
-
-HWND IRecordingNeighbours::GetSlideShowPanel() {
-    return CMySourceLanternDll::Exists() ? CMySourceLanternDll::Instance()->GetPanel() : nullptr;
-}
-
-HWND IRecordingNeighbours::GetPictureList() {
-    const HWND panel = GetSlideShowPanel();
-    return panel != nullptr ? ::GetDlgItem(panel, modules::kPictureListId) : nullptr;
-}
-
 IRecordingNeighbours& RecordingNeighbours::Get() {
-    return g_installed != nullptr ? *g_installed : g_defaults;
+    return g_installed != nullptr ? *g_installed : g_absent;
 }
 
 void RecordingNeighbours::Install(IRecordingNeighbours* neighbours) {

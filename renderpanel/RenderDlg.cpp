@@ -192,7 +192,6 @@ BOOL CRenderDlg::OnInitDialog() {
 
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(this));
     m_installed = true;
-    (void)SetTimer(kFrameTimerId, kFrameTimerMs, nullptr);
     return TRUE;
 }
 
@@ -215,10 +214,7 @@ void CRenderDlg::AddControlBarButtons(ControlBarButtons buttons) {
 
 BOOL CRenderDlg::DestroyWindow() {
     StopClientFeed();
-    if (m_hWnd != nullptr) {
-        KillTimer(kFrameTimerId);
-        KillTimer(kSecondsTimerId);
-    }
+    if (m_hWnd != nullptr) KillTimer(kSecondsTimerId);
     ReleaseWriter();
     if (m_hWnd != nullptr) KillTimer(kRecordClockTimerId);
     UnloadHookModule();
@@ -234,11 +230,6 @@ BOOL CRenderDlg::DestroyWindow() {
 }
 
 void CRenderDlg::OnTimer(UINT_PTR id) {
-    if (id == kFrameTimerId) {
-        if (m_clientFeed != nullptr) m_clientFeed->SetAppClosing(FrameNeighbours::Shell().IsAppClosing());
-        RenderNeighbours::Get().OnFrameTimer(m_hWnd);
-        return;
-    }
     if (id == kSecondsTimerId) {
         ++m_elapsedSeconds;
         return;

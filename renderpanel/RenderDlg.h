@@ -103,8 +103,6 @@ class CRenderDlg : public CBmpBkDlg, public IFrameRenderPanel, public Singleton<
     friend class Singleton<CRenderDlg>;
 
 public:
-    static constexpr UINT_PTR kFrameTimerId = 6;
-    static constexpr UINT kFrameTimerMs = 42;
     static constexpr UINT_PTR kSecondsTimerId = 5;
 
     // Player states.
@@ -116,8 +114,10 @@ public:
     CString GetSkinFile() override;
     void SetLanguageTexts() override;
 
+    // The media control bar's output mirror (which the bar also pushes to the frame loop).
+    bool IsOutputMirrored();
+
     // IFrameRenderPanel.
-    bool IsOutputMirrored() override;
     HWND GetRenderPanelWnd() override { return m_hWnd; }
     void SetCaptureButtons(int record, int fast) override;
     void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) override {

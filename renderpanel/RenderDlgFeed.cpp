@@ -12,6 +12,7 @@
 #include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "video/FrameNeighbours.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void CRenderDlg::StartClientFeed() {
     IPartSoftMixOutput* output = partSoftMixOutput.load();
     if (output == nullptr) return;
     if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
+    m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
     if (!m_clientFeed->Start(output)) return;
     g_channelNeighbours = std::make_unique<PanelChannelNeighbours>(*this);
     m_clientFeed->Channel().SetNeighbours(g_channelNeighbours.get());

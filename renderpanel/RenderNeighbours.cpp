@@ -60,10 +60,6 @@ void IRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
 }
 
-void IRenderNeighbours::OnFrameTimer(HWND /*panel*/) {
-    if (CFrameOutput::Exists()) CFrameOutput::Instance()->Tick();
-}
-
 void IRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
     if (CRenderDlg::Exists()) {
         CRenderDlg::Instance()->ShowPhotoDialog(frame);

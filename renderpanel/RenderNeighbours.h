@@ -116,9 +116,6 @@ public:
     // The decoder download page.
     virtual CString GetDownloadDecoderUrl() { return CString(); }
 
-    // The panel's frame timer fired (on panel): runs the frame output's tick when it exists. The program's
-    // frame loop replaces it to keep the ticks on their deadlines and to report the delivery to the driver.
-    virtual void OnFrameTimer(HWND panel);
     // ---- The rest of the control bar's neighbours.
     // The main window's advertisement is switched off for good (a photo, the camera, a capture began).
     virtual void DisableAd() {}

@@ -789,7 +789,7 @@ void CRightDlg::ReleaseEffectPages(int keep) {
         CSkinDialog* page = EffectPages::Find(id);
         if (page == nullptr) continue;
         // A running text effect keeps its text: the text page only hides while it holds some.
-        if (id == PAGE_TEXT && !FrameNeighbours::Shell().IsAppClosing() && EffectPages::HoldsText(id)) {
+        if (id == PAGE_TEXT && !FrameNeighbours::AppClosing() && EffectPages::HoldsText(id)) {
             HidePage(id);
             continue;
         }

@@ -293,7 +293,7 @@ void CRightDlg::MovePictureSourceButton(int extra) {
 }
 
 bool CRightDlg::IsAppClosing() {
-    return FrameNeighbours::Shell().IsAppClosing();
+    return FrameNeighbours::AppClosing();
 }
 
 void CRightDlg::EnableRenderButtons() {

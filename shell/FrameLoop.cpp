@@ -20,7 +20,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
@@ -69,9 +68,6 @@ bool RegisterDefaultPicture(const CString& path) {
 LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
     switch (message) {
-        case WM_TIMER:
-            if (wParam == kTickTimerId && loop != nullptr) loop->OnTickTimer(hwnd, kTickTimerId);
-            return 0;
         case WM_USER_PREVIEW_FRAME: {
             VideoFrameRef frame = AdoptFrameRef(wParam);
             if (loop != nullptr) {
@@ -102,20 +98,6 @@ LRESULT CFrameLoop::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void CFrameLoop::OnPanelTimer(HWND panel, UINT_PTR timerId) {
-    if (m_started) OnTickTimer(panel, timerId);
-}
-
-void CFrameLoop::OnTickTimer(HWND window, UINT_PTR timerId) {
-    if (m_pacer.TakeTick(GetTickCount64()) && CFrameOutput::Exists()) {
-        CFrameOutput::Instance()->Tick();
-        ReportDelivery();
-    }
-    // A timer counts its period from when it fired; armed for what is left until the next deadline, the
-    // ticks keep to their deadlines however long this one took or however late it came.
-    (void)SetTimer(window, timerId, m_pacer.DelayToNext(GetTickCount64()), nullptr);
 }
 
 void CFrameLoop::ReportDelivery() {
@@ -249,14 +231,19 @@ void CFrameLoop::StartPipeline(const CString& binFolder) {
     m_modules.Install(m_passes);
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
+    FrameNeighbours::Install(&m_login);
     StartStillSource(binFolder);
 }
 
-void CFrameLoop::StartForPanel(const CString& binFolder) {
+bool CFrameLoop::StartForPanel(const CString& binFolder) {
     StartPipeline(binFolder);
     // Without the still-image module nothing above made the frame output; the panel's preview needs it.
     (void)CFrameOutput::Instance();
-    m_pacer.Start(GetTickCount64());
+    if (!m_clock.Start(this)) {
+        Stop();
+        return false;
+    }
+    return true;
 }
 
 bool CFrameLoop::Start(const CString& binFolder) {
@@ -279,8 +266,12 @@ bool CFrameLoop::Start(const CString& binFolder) {
     SetWindowLongPtr(m_preview, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_preview, SW_SHOW);
     CFrameOutput::Instance()->AttachRenderWnd(m_preview);
-    m_pacer.Start(GetTickCount64());
-    if (SetTimer(m_preview, kTickTimerId, kTickMs, nullptr) == 0) {
+    // On its own the loop has no render panel; the frame output's questions to one get the panel-less
+    // answers.
+    LOG_AT(LOG_INFO, "The frame loop runs without a render panel: frames go to its own preview window");
+    FrameNeighbours::Install(&m_noRenderPanel);
+    m_noRenderPanelInstalled = true;
+    if (!m_clock.Start(this)) {
         Stop();
         return false;
     }
@@ -290,7 +281,7 @@ bool CFrameLoop::Start(const CString& binFolder) {
 void CFrameLoop::Stop() {
     if (!m_started) return;
     m_started = false;
-    if (m_preview != nullptr) KillTimer(m_preview, kTickTimerId);
+    m_clock.Stop();
     // The module's thread writes into the registry and the frame output knows its object: it goes first.
     if (m_stillSourceMade) CMySourceImageDll::Release();
     m_stillSourceMade = false;
@@ -305,6 +296,10 @@ void CFrameLoop::Stop() {
     CSourceAgentCenter::Release();
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
     FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
+    FrameNeighbours::Install(static_cast<IFramePanels*>(nullptr));
+    if (m_noRenderPanelInstalled && &FrameNeighbours::RenderPanel() == &m_noRenderPanel)
+        FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
+    m_noRenderPanelInstalled = false;
     m_panel.m_source = 0;
     // The effect modules go before the mask pool their face tracker reads.
     m_modules.Uninstall();

@@ -1,13 +1,13 @@
 // The program's frame loop: registers the default picture (bitmap 149, from bin/DefaultPicture149.png),
 // starts the still-image module (source 1) on bin/still.jpg and makes it the active source and the frame
 // output's source module, installs the frame effect passes (with the general-effect pool and the effect
-// modules). Run on its own (Start) it gives the frame output a small top-level preview window (titled with
-// the product name, 480 x 360) that shows each preview frame and arms the timer whose ticks run
-// CFrameOutput::Tick; closing that window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop
-// signal does. Under the main window (StartForPanel) the render panel shows the frames and its frame timer
-// drives the ticks through OnPanelTimer; the loop has no window of its own. Either way the ticks come every
-// 42 ms on deadlines counted from the start (a late tick does not move the next one, and missed deadlines are
-// not made up), and when the driver's frame mapping cannot take the pictures, a line on standard output says
+// modules) and the login's answers (CShellFramePanels), and starts the frame clock (video/FrameClock.h),
+// whose ticks run CFrameOutput::Tick every 42 ms on deadlines counted from the start (a late tick does not
+// move the next one, and missed deadlines are not made up). Run on its own (Start) it gives the frame output
+// a small top-level preview window (titled with the product name, 480 x 360) that shows each preview frame;
+// closing that window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop signal does. Under
+// the main window (StartForPanel) the render panel's preview shows the frames; the loop has no window of its
+// own. Either way, when the driver's frame mapping cannot take the pictures, a line on standard output says
 // that no frames are delivered and why, and another says when they are again. The caller pumps the UI
 // thread's messages. UI thread only.
 #pragma once
@@ -17,33 +17,30 @@
 #include "effects/EffectModulePasses.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "shell/ShellFramePanels.h"
 #include "video/DriverHandOff.h"
+#include "video/FrameClock.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
-#include "video/TickPacer.h"
 #include "video/VideoFrame.h"
 
-class CFrameLoop {
+class CFrameLoop : private IFrameTickListener {
 public:
     static constexpr UINT kTickMs = 42;
-    static constexpr UINT_PTR kTickTimerId = 6;
 
     CFrameLoop() = default;
-    ~CFrameLoop() { Stop(); }
+    ~CFrameLoop() override { Stop(); }
     CFrameLoop(const CFrameLoop&) = delete;
     CFrameLoop& operator=(const CFrameLoop&) = delete;
 
-    // Pictures are read from binFolder. False when the preview window or its timer could not be made (the
+    // Pictures are read from binFolder. False when the preview window or the clock could not be made (the
     // loop is then stopped again).
     bool Start(const CString& binFolder);
-    // The same pipeline without a preview window or timer: the render panel attaches its preview to the
-    // frame output and calls OnPanelTimer from its frame timer. The first deadline is one period from now.
-    void StartForPanel(const CString& binFolder);
-    // The render panel's frame timer (timerId on panel) fired: the tick when its deadline has come, then the
-    // timer re-armed for the next deadline.
-    void OnPanelTimer(HWND panel, UINT_PTR timerId);
-    // Timer off, frame output released, preview window destroyed (dropping the frames still queued to it),
-    // source registry released, passes uninstalled. Safe to call twice.
+    // The same pipeline and clock without a preview window: the render panel attaches its preview to the
+    // frame output. The first deadline is one period from now. False when the clock could not be made.
+    bool StartForPanel(const CString& binFolder);
+    // Clock stopped, frame output released, preview window destroyed (dropping the frames still queued to
+    // it), source registry released, passes uninstalled. Safe to call twice.
     void Stop();
 
     HWND PreviewWindow() const { return m_preview; }
@@ -59,17 +56,32 @@ public:
     // The right panel's source as the loop reports it (0 or RIGHT_SOURCE_CAMERA).
     int PanelSource() const { return m_panel.m_source; }
     // The tick's deadlines, ticks served and deadlines missed.
-    const CTickPacer& Pacer() const { return m_pacer; }
+    const CTickPacer& Pacer() const { return m_clock.Pacer(); }
 
 private:
-    // The right panel's source as the loop reports it.
-    class CPanelStandIn : public IFrameShell {
+    // The loop's shell until the main window installs itself, and for good when it runs on its own: it
+    // reports the right panel's source as ShowCameraPage set it, has no main window, right panel or logo,
+    // and shows message boxes itself.
+    class CPanelStandIn final : public IFrameShell {
     public:
         int GetVideoSource() override { return m_source; }
+        void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
+        HWND GetMainWnd() override { return nullptr; }
+        HWND GetRightPanelWnd() override { return nullptr; }
         // The skinned message box; without a display (nobody to answer it) the text is logged and the
         // program goes on as if OK was pressed.
         int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
         int m_source = 0;
+    };
+    // Running on its own there is no render panel: no preview shows an inset, recording or a capture.
+    class CNoRenderPanel final : public IFrameRenderPanel {
+    public:
+        void AbortRecording() override {}
+        void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) override {}
+        HWND GetRenderPanelWnd() override { return nullptr; }
+        void SetCaptureButtons(int /*record*/, int /*fast*/) override {}
+        void LayoutHostPip(int /*width*/, int /*height*/) override {}
+        void DrawHostPipBorder(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
     };
 
     static LRESULT PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,14 +91,16 @@ private:
     void ReportDelivery();
     // Starts everything but the preview window and the timer.
     void StartPipeline(const CString& binFolder);
-    // A tick timer (timerId on window) fired: runs the tick when its deadline has come and re-arms the timer
-    // for the next one.
-    void OnTickTimer(HWND window, UINT_PTR timerId);
+    // IFrameTickListener: the console's delivery report after each tick.
+    void OnFrameTicked() override { ReportDelivery(); }
 
     CFramePasses m_passes;
     CEffectModulePasses m_modules;
     CPanelStandIn m_panel;
-    CTickPacer m_pacer{kTickMs};
+    CShellFramePanels m_login;
+    CNoRenderPanel m_noRenderPanel;
+    bool m_noRenderPanelInstalled = false;
+    CFrameClock m_clock{kTickMs};
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;

@@ -63,7 +63,8 @@ bool CShellNeighbours::RunHidden(const CString& path) {
 HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
     CShellNeighbours::DestroyRenderPanel();
     m_frameLoop = std::make_unique<CFrameLoop>();
-    m_frameLoop->StartForPanel(GetModuleDir());
+    if (!m_frameLoop->StartForPanel(GetModuleDir()))
+        LOG_AT(LOG_ERROR, "The frame loop could not start its clock: the preview and the camera stay still.");
     CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place);
     if (panel == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel could not be made.");

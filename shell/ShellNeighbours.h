@@ -39,8 +39,8 @@ public:
     virtual bool RunHidden(const CString& path) = 0;
 
     // The render panel (CRenderDlg) as a child at the given place, over the frame loop's pipeline (the still
-    // picture, the frame passes and the frame output), whose ticks its frame timer drives. Null when the
-    // panel could not be made (the pipeline is then stopped again).
+    // picture, the frame passes and the frame output), whose clock runs the ticks that fill the panel's
+    // preview. Null when the panel could not be made (the pipeline is then stopped again).
     virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place) = 0;
     // The panel first (it lets go of the frame output), then the pipeline.
     virtual void DestroyRenderPanel() = 0;

@@ -6,6 +6,7 @@
 #include "effectpanels/SceneEffectDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "karaoke/SongFeeds.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -16,7 +17,6 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
-#include "karaoke/SongFeeds.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
@@ -114,15 +114,7 @@ void CShellRenderNeighbours::MarkFeatureUsed(int feature) {
 
 CString CShellRenderNeighbours::GetDownloadDecoderUrl() {
     const CString& configured = UrlConfig::Global().DownloadDecoderURL;
-    return configured.IsEmpty() ? FrameNeighbours::Panels().GetDownloadDecoderUrl() : configured;
-}
-
-void CShellRenderNeighbours::OnFrameTimer(HWND panel) {
-    CFrameLoop* loop = m_shell.FrameLoop();
-    if (loop != nullptr)
-        loop->OnPanelTimer(panel, CRenderDlg::kFrameTimerId);
-    else
-        IRenderNeighbours::OnFrameTimer(panel);
+    return configured.IsEmpty() ? FrameNeighbours::DownloadDecoderUrl() : configured;
 }
 
 bool CShellRenderNeighbours::HostFrameExists() {

@@ -2,9 +2,8 @@
 // window, which installs it (RenderNeighbours::Install) before it makes the panel and removes it after the
 // panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
 // marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
-// the service's (http and https only), the decoder page from the address configuration, and the panel's
-// frame timer handed to the frame loop, which keeps the ticks on their deadlines, and the screen-capture and
-// host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window) answers
+// the service's (http and https only), the decoder page from the address configuration, the screen-capture
+// and host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window) answers
 // whether it is there, its window and current source page, and takes the camera-page and source-switch
 // messages; the tab bar window is shown, hidden, docked and given commands through the main window; the
 // settings window is found, shown, hidden, closed and opened on its audio page through the shell's
@@ -70,7 +69,6 @@ public:
     // The microphone tip, modal over the desktop.
     void ShowMicTip() override;
     CString GetDownloadDecoderUrl() override;
-    void OnFrameTimer(HWND panel) override;
     // The host double-frame module's wrapper, and its inset rectangle (memory rows, bottom-up) handed to the
     // module while it is loaded.
     bool HostFrameExists() override;

@@ -243,6 +243,7 @@ int CVexaDlg::OnCreate(LPCREATESTRUCT create) {
 
 BOOL CVexaDlg::OnInitDialog() {
     mainWindowClosing = 0;
+    FrameNeighbours::PublishAppClosing(false);
     // Other processes may send only the messages whose parameters are numbers.
     (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
                                         kAcceptedFromOutside.size());
@@ -457,6 +458,7 @@ BOOL CVexaDlg::DestroyWindow() {
     // Nothing below may cost the user's settings, whatever fails while the parts go.
     n.SaveSettingsBeforeTeardown();
     mainWindowClosing = 1;
+    FrameNeighbours::PublishAppClosing(true);
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
     n.CloseDesktopLyrics();
     n.DestroyLoginDialog();

@@ -120,7 +120,6 @@ public:
     void ShowSettingsDialog();
 
     // IFrameShell and IEffectShell.
-    bool IsAppClosing() override { return mainWindowClosing.load() != 0; }
     int GetVideoSource() override;
     void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
     HWND GetMainWnd() override { return m_hWnd; }

@@ -1,18 +1,188 @@
 #include "video/FrameNeighbours.h"
 
 #include <array>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "core/Logger.h"
+#include "interfaces/ServiceAddressDefaults.h"
 
 std::atomic<int> hostPipActive{0};
 std::atomic<int> hostPipSwapped{0};
 std::atomic<int> screenCaptureActive{0};
+
+namespace {
+
+constexpr int kEffectRows = 16;
+
+std::atomic<bool> g_appClosing{false};
+std::atomic<bool> g_outputMirrored{false};
+std::atomic<HWND> g_bgPreview{nullptr};
+std::atomic<bool> g_bgLive{false};
+std::array<std::atomic<bool>, kEffectRows> g_effectPages{};
+
+// The address configuration's values; UI thread.
+bool g_addressesConfigured = false;
+CString g_excludeDevices;
+CString g_decoderUrl;
+
+// The first call of each kind that reaches a part nobody installed is logged; the tick would repeat it every
+// 42 ms.
+void AbsentCall(const char* call) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    {
+        std::lock_guard guard(lock);
+        if (!told.insert(call).second) return;
+    }
+    LOG_AT(LOG_ERROR, "The frame loop called %s, but no part has installed it", call);
+}
+
+class CAbsentFrameShell final : public IFrameShell {
+public:
+    int GetVideoSource() override {
+        AbsentCall("IFrameShell::GetVideoSource");
+        return 0;
+    }
+    void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
+        AbsentCall("IFrameShell::DrawOverlayOnFrame");
+    }
+    HWND GetMainWnd() override {
+        AbsentCall("IFrameShell::GetMainWnd");
+        return nullptr;
+    }
+    HWND GetRightPanelWnd() override {
+        AbsentCall("IFrameShell::GetRightPanelWnd");
+        return nullptr;
+    }
+    // The warning is never lost: it goes to the log.
+    int ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) override {
+        AbsentCall("IFrameShell::ShowMessageBox");
+        return LogMessageBox(text, caption);
+    }
+};
+
+class CAbsentFrameRenderPanel final : public IFrameRenderPanel {
+public:
+    void AbortRecording() override { AbsentCall("IFrameRenderPanel::AbortRecording"); }
+    void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) override {
+        AbsentCall("IFrameRenderPanel::ShowRecordPrompt");
+    }
+    HWND GetRenderPanelWnd() override {
+        AbsentCall("IFrameRenderPanel::GetRenderPanelWnd");
+        return nullptr;
+    }
+    void SetCaptureButtons(int /*record*/, int /*fast*/) override {
+        AbsentCall("IFrameRenderPanel::SetCaptureButtons");
+    }
+    void LayoutHostPip(int /*width*/, int /*height*/) override {
+        AbsentCall("IFrameRenderPanel::LayoutHostPip");
+    }
+    void DrawHostPipBorder(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
+        AbsentCall("IFrameRenderPanel::DrawHostPipBorder");
+    }
+};
+
+// Nobody logged in as far as the frame loop can tell.
+class CAbsentFramePanels final : public IFramePanels {
+public:
+    int GetOnlineVipFlag() override {
+        AbsentCall("IFramePanels::GetOnlineVipFlag");
+        return 0;
+    }
+    int GetOnlineLoginState() override {
+        AbsentCall("IFramePanels::GetOnlineLoginState");
+        return 0;
+    }
+};
+
+// No video writer: nothing takes the pictures.
+class CAbsentFrameRecorder final : public IFrameRecorder {
+public:
+    bool HasPutVideoData() override {
+        AbsentCall("IFrameRecorder::HasPutVideoData");
+        return false;
+    }
+    int PutVideoData(BYTE* /*picture*/, int /*length*/) override {
+        AbsentCall("IFrameRecorder::PutVideoData");
+        return 0;
+    }
+    bool IsThumbWritten() override {
+        AbsentCall("IFrameRecorder::IsThumbWritten");
+        return true;
+    }
+    void SetThumbWritten() override { AbsentCall("IFrameRecorder::SetThumbWritten"); }
+    int TakeFrameCounter() override {
+        AbsentCall("IFrameRecorder::TakeFrameCounter");
+        return 0;
+    }
+    CString GetThumbPath() override {
+        AbsentCall("IFrameRecorder::GetThumbPath");
+        return CString();
+    }
+};
+
+// No passes: the picture goes out as the source gave it.
+class CAbsentFramePasses final : public IFramePasses {
+public:
+    void BeginTick(const FrameTickFlags& /*flags*/) override { AbsentCall("IFramePasses::BeginTick"); }
+    bool ScreenCaptureExists() override {
+        AbsentCall("IFramePasses::ScreenCaptureExists");
+        return false;
+    }
+    void ImageEffects(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::ImageEffects"); }
+    void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) override {
+        AbsentCall("IFramePasses::ColorAdjust");
+    }
+    void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, VideoFrameRef& /*frame*/,
+                       DWORD /*tick*/) override {
+        AbsentCall("IFramePasses::EffectModules");
+    }
+    void GeneralEffects(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::GeneralEffects"); }
+    void TextAndOverlays(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::TextAndOverlays"); }
+    void SceneEffect(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::SceneEffect"); }
+    bool HostFrameLoaded() override {
+        AbsentCall("IFramePasses::HostFrameLoaded");
+        return false;
+    }
+    bool HostFrameCompose(BYTE* /*source*/, BYTE* /*second*/, int /*width*/, int /*height*/,
+                          bool /*swapped*/) override {
+        AbsentCall("IFramePasses::HostFrameCompose");
+        return false;
+    }
+    bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) override {
+        AbsentCall("IFramePasses::FlipHorizontal");
+        return false;
+    }
+};
+
+CAbsentFrameShell g_absentShell;
+CAbsentFrameRenderPanel g_absentRenderPanel;
+CAbsentFramePanels g_absentPanels;
+CAbsentFrameRecorder g_absentRecorder;
+CAbsentFramePasses g_absentPasses;
+CMediaRoute g_mediaRoute;
+
+IFrameShell* g_shell = &g_absentShell;
+IFrameRenderPanel* g_renderPanel = &g_absentRenderPanel;
+IFramePanels* g_panels = &g_absentPanels;
+IFrameRecorder* g_recorder = &g_absentRecorder;
+IFramePasses* g_passes = &g_absentPasses;
+IFrameMedia* g_media = &g_mediaRoute;
+
+}  // namespace
 
 FrameTickFlags ReadFrameTickFlags() {
     FrameTickFlags flags;
     flags.hostPipActive = hostPipActive.load(std::memory_order_relaxed) != 0;
     flags.hostPipSwapped = hostPipSwapped.load(std::memory_order_relaxed) != 0;
     flags.screenCaptureActive = screenCaptureActive.load(std::memory_order_relaxed) != 0;
+    flags.appClosing = g_appClosing.load();
+    flags.outputMirrored = g_outputMirrored.load();
+    flags.bgCapturePreview = FrameNeighbours::IsBgCaptureLive() ? g_bgPreview.load() : nullptr;
+    flags.videoSource = g_shell->GetVideoSource();
+    flags.vipFlag = g_panels->GetOnlineVipFlag();
     return flags;
 }
 
@@ -21,91 +191,12 @@ int LogMessageBox(const CString& text, const CString& caption) {
     return 1;  // IDOK
 }
 
-namespace {
-
-class CLoggingShell : public IFrameShell {
-public:
-    int ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) override {
-        return LogMessageBox(text, caption);
-    }
-};
-
-// Answers with the address configuration's two values once it has loaded them, the built-ins before.
-class CConfiguredPanels : public IFramePanels {
-public:
-    CString GetExcludeDevices() override {
-        return m_configured ? m_excludeDevices : IFramePanels::GetExcludeDevices();
-    }
-    CString GetDownloadDecoderUrl() override {
-        return m_configured ? m_decoderUrl : IFramePanels::GetDownloadDecoderUrl();
-    }
-    bool IsBgCaptureLive() override { return m_bgLive.load() && m_bgPreview.load() != nullptr; }
-    HWND GetBgCapturePreview() override { return m_bgPreview.load(); }
-    bool EffectPageExists(int row) override {
-        return row >= 0 && row < kRows && m_pages[std::size_t(row)].load();
-    }
-    void PublishBgCapture(HWND preview, bool live) {
-        m_bgPreview.store(preview);
-        m_bgLive.store(live);
-    }
-    void SetEffectPageExists(int row, bool exists) {
-        if (row >= 0 && row < kRows) m_pages[std::size_t(row)].store(exists);
-    }
-    void Set(const CString& excludeDevices, const CString& decoderUrl) {
-        m_excludeDevices = excludeDevices;
-        m_decoderUrl = decoderUrl;
-        m_configured = true;
-    }
-
-private:
-    static constexpr int kRows = 16;
-    std::atomic<HWND> m_bgPreview{nullptr};
-    std::atomic<bool> m_bgLive{false};
-    std::array<std::atomic<bool>, kRows> m_pages{};
-    bool m_configured = false;
-    CString m_excludeDevices;
-    CString m_decoderUrl;
-};
-
-// No render panel: no preview shows an inset, so no border is drawn.
-class CNoRenderPanel final : public IFrameRenderPanel {
-public:
-    void DrawHostPipBorder(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
-};
-
-CLoggingShell g_nullShell;
-CNoRenderPanel g_nullRenderPanel;
-CConfiguredPanels g_nullPanels;
-IFrameRecorder g_nullRecorder;
-IFramePasses g_nullPasses;
-CMediaRoute g_mediaRoute;
-
-IFrameShell* g_shell = &g_nullShell;
-IFrameRenderPanel* g_renderPanel = &g_nullRenderPanel;
-IFramePanels* g_panels = &g_nullPanels;
-IFrameRecorder* g_recorder = &g_nullRecorder;
-IFramePasses* g_passes = &g_nullPasses;
-IFrameMedia* g_media = &g_mediaRoute;
-
-}  // namespace
-
 IFrameShell& FrameNeighbours::Shell() {
     return *g_shell;
 }
 IFrameRenderPanel& FrameNeighbours::RenderPanel() {
     return *g_renderPanel;
 }
-void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {
-    g_nullPanels.Set(excludeDevices, decoderUrl);
-}
-
-void FrameNeighbours::PublishBgCapture(HWND preview, bool live) {
-    g_nullPanels.PublishBgCapture(preview, live);
-}
-void FrameNeighbours::SetEffectPageExists(int row, bool exists) {
-    g_nullPanels.SetEffectPageExists(row, exists);
-}
-
 IFramePanels& FrameNeighbours::Panels() {
     return *g_panels;
 }
@@ -115,30 +206,72 @@ IFrameRecorder& FrameNeighbours::Recorder() {
 IFramePasses& FrameNeighbours::Passes() {
     return *g_passes;
 }
-
 IFrameMedia& FrameNeighbours::Media() {
     return *g_media;
 }
-
 CMediaRoute& FrameNeighbours::MediaRoute() {
     return g_mediaRoute;
 }
 
 void FrameNeighbours::Install(IFrameShell* shell) {
-    g_shell = shell ? shell : &g_nullShell;
+    g_shell = shell ? shell : &g_absentShell;
 }
 void FrameNeighbours::Install(IFrameRenderPanel* panel) {
-    g_renderPanel = panel ? panel : &g_nullRenderPanel;
+    g_renderPanel = panel ? panel : &g_absentRenderPanel;
 }
 void FrameNeighbours::Install(IFramePanels* panels) {
-    g_panels = panels ? panels : &g_nullPanels;
+    g_panels = panels ? panels : &g_absentPanels;
 }
 void FrameNeighbours::Install(IFrameRecorder* recorder) {
-    g_recorder = recorder ? recorder : &g_nullRecorder;
+    g_recorder = recorder ? recorder : &g_absentRecorder;
 }
 void FrameNeighbours::Install(IFramePasses* passes) {
-    g_passes = passes ? passes : &g_nullPasses;
+    g_passes = passes ? passes : &g_absentPasses;
 }
 void FrameNeighbours::Install(IFrameMedia* media) {
     g_media = media ? media : &g_mediaRoute;
+}
+
+void FrameNeighbours::PublishAppClosing(bool closing) {
+    g_appClosing.store(closing);
+}
+bool FrameNeighbours::AppClosing() {
+    return g_appClosing.load();
+}
+const std::atomic<bool>& FrameNeighbours::AppClosingFlag() {
+    return g_appClosing;
+}
+
+void FrameNeighbours::PublishOutputMirrored(bool mirrored) {
+    g_outputMirrored.store(mirrored);
+}
+
+void FrameNeighbours::PublishBgCapture(HWND preview, bool live) {
+    g_bgPreview.store(preview);
+    g_bgLive.store(live);
+}
+bool FrameNeighbours::IsBgCaptureLive() {
+    return g_bgLive.load() && g_bgPreview.load() != nullptr;
+}
+HWND FrameNeighbours::BgCapturePreview() {
+    return g_bgPreview.load();
+}
+
+void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {
+    g_excludeDevices = excludeDevices;
+    g_decoderUrl = decoderUrl;
+    g_addressesConfigured = true;
+}
+CString FrameNeighbours::ExcludeDevices() {
+    return g_addressesConfigured ? g_excludeDevices : CString(kDefaultExcludeDevices);
+}
+CString FrameNeighbours::DownloadDecoderUrl() {
+    return g_addressesConfigured ? g_decoderUrl : CString(kDefaultDownloadDecoderUrl);
+}
+
+void FrameNeighbours::SetEffectPageExists(int row, bool exists) {
+    if (row >= 0 && row < kEffectRows) g_effectPages[std::size_t(row)].store(exists);
+}
+bool FrameNeighbours::EffectPageExists(int row) {
+    return row >= 0 && row < kEffectRows && g_effectPages[std::size_t(row)].load();
 }

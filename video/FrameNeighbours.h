@@ -1,7 +1,8 @@
-// The frame loop's registry of its neighbours (the interfaces in interfaces/IFrameNeighbours.h): the
-// implementations installed by the parts that own them, or defaults that answer "absent" and draw nothing.
-// The globals are written by the render panel and the preview and read by the tick, once at its start
-// (ReadFrameTickFlags), from whichever thread runs it. Everything else here runs on the UI thread.
+// The frame loop's registry of its neighbours (the interfaces in interfaces/IFrameNeighbours.h), and the
+// window state a tick follows, pushed here by its owners when it changes. Before a part installs its
+// implementation the registry answers with a named absent one that logs at Error the first time each call
+// reaches it: a running program that gets there lacks a part. The pushed state may be written from any thread
+// and is read by the tick once at its start (ReadFrameTickFlags). Everything else here runs on the UI thread.
 #pragma once
 
 #include <atomic>
@@ -15,14 +16,15 @@ extern std::atomic<int> hostPipActive;
 extern std::atomic<int> hostPipSwapped;
 extern std::atomic<int> screenCaptureActive;
 
-// The three switches above as the tick about to run sees them.
+// The pushed switches and the two values asked once per tick, as the tick about to run sees them.
 FrameTickFlags ReadFrameTickFlags();
 
-// What the default shell does with a message box: the text goes to the log at Error and the answer is IDOK.
+// What a shell without a display does with a message box: the text goes to the log at Error and the answer
+// is IDOK.
 int LogMessageBox(const CString& text, const CString& caption);
 
-// The installed implementations (never null; the defaults above until a part installs its own). Installing
-// null restores the default. The installer keeps ownership and uninstalls before it goes.
+// The installed implementations (never null; the absent ones until a part installs its own). Installing
+// null restores the absent one. The installer keeps ownership and uninstalls before it goes.
 struct FrameNeighbours {
     static IFrameShell& Shell();
     static IFrameRenderPanel& RenderPanel();
@@ -40,13 +42,27 @@ struct FrameNeighbours {
     static void Install(IFrameRecorder* recorder);
     static void Install(IFramePasses* passes);
     static void Install(IFrameMedia* media);
-    // The address configuration's device exclusions and decoder address, which the default panels answer
-    // from then on (an installed implementation answers for itself).
-    static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);
-    // What the effect pages publish, which the default panels answer (an installed implementation answers
-    // for itself): the background-capture preview and whether frames flow to it (null preview: none), and
-    // whether the settings page of an effect-module row (FrameEffectRow) exists. UI thread; the tick reads
-    // them from its own thread.
+
+    // ---- State pushed by its owners.
+    // The main window began to close (or opened again): the tick stops following the driver's control
+    // block, and the parts that still run while the windows go read it here.
+    static void PublishAppClosing(bool closing);
+    static bool AppClosing();
+    // The same flag for a sound callback that checks it on its own thread.
+    static const std::atomic<bool>& AppClosingFlag();
+    // The media control bar's output mirror.
+    static void PublishOutputMirrored(bool mirrored);
+    // The background-capture dialog's preview and whether frames flow to it (null preview: none).
     static void PublishBgCapture(HWND preview, bool live);
+    static bool IsBgCaptureLive();
+    static HWND BgCapturePreview();
+    // The address configuration's device exclusions and decoder address (the built-in values until it has
+    // loaded): the camera module skips those devices, the media player links that page.
+    static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);
+    static CString ExcludeDevices();
+    static CString DownloadDecoderUrl();
+    // The settings page of an effect-module row (FrameEffectRow) exists; it keeps the module loaded while the
+    // effect is off.
     static void SetEffectPageExists(int row, bool exists);
+    static bool EffectPageExists(int row);
 };

@@ -184,7 +184,7 @@ BITMAPINFO CFrameOutput::TickHeader(int width, int height) const {
 }
 
 void CFrameOutput::SyncControlBlock() {
-    if (FrameNeighbours::Shell().IsAppClosing()) return;
+    if (m_tickFlags.appClosing) return;
     CSourceAgentCenter* center = CSourceAgentCenter::Instance();
     int width = m_outputWidth, height = m_outputHeight;
     ISourceModule* module = nullptr;
@@ -265,7 +265,7 @@ void CFrameOutput::DeliverToDriver(int width, int height) {
                                                        m_outputLength);
         picture = m_secondBuffer.data();
     }
-    if (FrameNeighbours::RenderPanel().IsOutputMirrored()) {
+    if (m_tickFlags.outputMirrored) {
         std::memcpy(m_mirrorBuffer.data(), picture, std::size_t(m_outputLength));
         if (!FrameNeighbours::Passes().FlipHorizontal(m_mirrorBuffer.data(), width, height)) {
             FlipRowsHorizontally(m_mirrorBuffer.data(), width, height);
@@ -303,13 +303,9 @@ void CFrameOutput::RunTick() {
     if (!pipActive) passes.ImageEffects(*tickRef);
 
     // 6. The background-capture window gets its own copy.
-    IFramePanels& panels = FrameNeighbours::Panels();
-    if (panels.IsBgCaptureLive()) {
-        const HWND bgPreview = panels.GetBgCapturePreview();
-        if (bgPreview != nullptr) {
-            (void)PostFrameRef(bgPreview, WM_USER_PREVIEW_FRAME,
-                               MakeOwnedFrameCopy(header, m_sourceBuffer.data(), DWORD(m_outputLength)));
-        }
+    if (m_tickFlags.bgCapturePreview != nullptr) {
+        (void)PostFrameRef(m_tickFlags.bgCapturePreview, WM_USER_PREVIEW_FRAME,
+                           MakeOwnedFrameCopy(header, m_sourceBuffer.data(), DWORD(m_outputLength)));
     }
 
     // 7. Colour adjustment.
@@ -358,7 +354,7 @@ void CFrameOutput::RunTick() {
     FeedRecorder();
 
     // 14. The right panel's logo on the camera picture.
-    if (panels.GetOnlineVipFlag() == 0 && FrameNeighbours::Shell().GetVideoSource() == RIGHT_SOURCE_CAMERA) {
+    if (m_tickFlags.vipFlag == 0 && m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA) {
         FrameNeighbours::Shell().DrawOverlayOnFrame(*tickRef, w, h);
     }
 

@@ -1,4 +1,4 @@
-// The frame output: once per render-panel timer tick (every 42 ms, UI thread) it takes the active source's
+// The frame output: once per tick of the frame clock (every 42 ms, UI thread) it takes the active source's
 // newest picture from the source registry, cross-fades after a switch, runs the effect passes, and hands the
 // result to the virtual-camera driver, the preview, the recorder, the photo window and the background-capture
 // window. It owns the work buffers, the default picture and the driver hand-off, and is the callback object

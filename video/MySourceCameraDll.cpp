@@ -36,7 +36,7 @@ int CMySourceCameraDll::Load() {
 
     if (m_exports.setVexaVirtualCameraName != nullptr) m_exports.setVexaVirtualCameraName(L"");
     if (m_exports.setExcludeDevices != nullptr) {
-        const CString excluded = FrameNeighbours::Panels().GetExcludeDevices();
+        const CString excluded = FrameNeighbours::ExcludeDevices();
         m_exports.setExcludeDevices(excluded.GetString());
     }
     if (m_exports.getSourceCameraInterface == nullptr) {

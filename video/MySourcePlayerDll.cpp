@@ -47,7 +47,7 @@ int CMySourcePlayerDll::Load() {
         return -1;
     }
     if (m_exports.setDownloadDecoderUrl != nullptr) {
-        const CString url = FrameNeighbours::Panels().GetDownloadDecoderUrl();
+        const CString url = FrameNeighbours::DownloadDecoderUrl();
         m_exports.setDownloadDecoderUrl(url.GetString());
     }
     m_object = m_exports.getSourcePlayerInterface();

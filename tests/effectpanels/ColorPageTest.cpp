@@ -13,6 +13,7 @@
 #include "modules/ImageEffects/ColorLooks.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FramePasses.h"
@@ -56,7 +57,7 @@ protected:
     }
 };
 
-class CameraShell : public IFrameShell {
+class CameraShell : public testing_support::NullFrameShell {
 public:
     int GetVideoSource() override { return RIGHT_SOURCE_CAMERA; }
     int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }

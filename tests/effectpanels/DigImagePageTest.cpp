@@ -38,8 +38,8 @@ protected:
 
 // What the tick does while the capture preview is live: a copy of the camera frame to the published view.
 void PostCameraFrame(BYTE level) {
-    ASSERT_TRUE(FrameNeighbours::Panels().IsBgCaptureLive());
-    const HWND view = FrameNeighbours::Panels().GetBgCapturePreview();
+    ASSERT_TRUE(FrameNeighbours::IsBgCaptureLive());
+    const HWND view = FrameNeighbours::BgCapturePreview();
     ASSERT_NE(view, nullptr);
     BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -136,7 +136,7 @@ TEST_F(DigImagePageTest, AChoiceBeforeAnyPhotoOpensTheCaptureDialogAndItsPhotoSt
         uitest::Pump();
         // Frozen: the tick stops posting, the view keeps the last frame, the next buttons show.
         EXPECT_EQ(dialog.IsFlowing(), 0);
-        EXPECT_FALSE(FrameNeighbours::Panels().IsBgCaptureLive());
+        EXPECT_FALSE(FrameNeighbours::IsBgCaptureLive());
         EXPECT_EQ(HeldLevel(*view), 20);
         EXPECT_FALSE(dialog.IsButtonVisible(ID_CAPTURE_SHOOT));
         for (const int id : {ID_CAPTURE_AGAIN, ID_CAPTURE_USE, ID_CAPTURE_DONE})
@@ -159,7 +159,7 @@ TEST_F(DigImagePageTest, AChoiceBeforeAnyPhotoOpensTheCaptureDialogAndItsPhotoSt
     EXPECT_EQ(Settings().GetDigImageCapBGSize(), std::size_t(kW) * kH * 3);
     ASSERT_NE(Settings().GetDigImageCapBG(), nullptr);
     EXPECT_EQ(Settings().GetDigImageCapBG()[0], 30);
-    EXPECT_EQ(FrameNeighbours::Panels().GetBgCapturePreview(), nullptr);
+    EXPECT_EQ(FrameNeighbours::BgCapturePreview(), nullptr);
     CMyDigImageDll* dig = CMyDigImageDll::Instance();
     EXPECT_EQ(dig->GetPanelFlag(), 1);
     EXPECT_EQ(dig->IsBackgroundReady(), 1);
@@ -207,7 +207,7 @@ TEST_F(DigImagePageTest, ChosenFilesArePicturesByTheirEndingVideosOtherwiseAndFl
 TEST_F(DigImagePageTest, SliderValuesReachTheModuleAtOnceAndTheSettingsWhenThePageGoes) {
     Settings().SetEnableDigImage(1);
     MakePage();
-    EXPECT_TRUE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_DIG_IMAGE));
+    EXPECT_TRUE(FrameNeighbours::EffectPageExists(EFFECT_ROW_DIG_IMAGE));
     const struct {
         int id;
         int position;
@@ -229,7 +229,7 @@ TEST_F(DigImagePageTest, SliderValuesReachTheModuleAtOnceAndTheSettingsWhenThePa
     EXPECT_EQ(Settings().GetDigImageAlpha(), 100);
     EXPECT_EQ(Settings().GetDigImageShadow(), 0);
     m_page->DestroyWindow();
-    EXPECT_FALSE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_DIG_IMAGE));
+    EXPECT_FALSE(FrameNeighbours::EffectPageExists(EFFECT_ROW_DIG_IMAGE));
     EXPECT_EQ(Settings().GetDigImageThreshold(), 40);
     EXPECT_EQ(Settings().GetDigImageVirtual(), 15);
     EXPECT_EQ(Settings().GetDigImageAlpha(), 70);

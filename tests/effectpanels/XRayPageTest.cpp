@@ -394,9 +394,9 @@ TEST_F(XRayPageTest, AnEmptyListFileRescansTheShippedFolderAndTheListIsSavedOnDe
     MakePage();
     EXPECT_EQ(Listed(), std::vector<std::string>{"a.jpg"});
     // While the page exists the frame tick keeps the module loaded.
-    EXPECT_TRUE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_XRAY));
+    EXPECT_TRUE(FrameNeighbours::EffectPageExists(EFFECT_ROW_XRAY));
     m_page->DestroyWindow();
-    EXPECT_FALSE(FrameNeighbours::Panels().EffectPageExists(EFFECT_ROW_XRAY));
+    EXPECT_FALSE(FrameNeighbours::EffectPageExists(EFFECT_ROW_XRAY));
     EffectListFile saved;
     ASSERT_EQ(saved.Load(GetXRayListPath()), 1);
     ASSERT_EQ(saved.GetCount(), 1);

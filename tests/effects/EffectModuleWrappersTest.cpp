@@ -20,6 +20,7 @@
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
 #include "platform/ui/MessageQueue.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/RecordingFrameMedia.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
@@ -36,7 +37,7 @@ constexpr int H = 360;
 
 using testing_support::RecordingMedia;
 
-class RecordingRenderPanel : public IFrameRenderPanel {
+class RecordingRenderPanel : public testing_support::NullFrameRenderPanel {
 public:
     void LayoutHostPip(int width, int height) override { layouts.push_back({width, height}); }
     void DrawHostPipBorder(VideoFrameRef&, int, int) override {}

@@ -341,6 +341,10 @@ TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
         {1, 3, false, true},  {0, 3, false, false}, {1, 2, false, false},
         {1, 4, false, false}, {1, 3, true, false},
     };
+    // Outlives the feed whatever stops the test.
+    static std::atomic<bool> closing;
+    closing.store(false);
+    m_feed.WatchAppClosing(&closing);
     Start(44100);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.recording << " " << c.state << " " << c.appClosing);
@@ -349,7 +353,7 @@ TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
         ASSERT_EQ(m_feed.MixWriter().OpenMp3(CString(mp3.c_str())), 0);
         soundTestRecording.store(c.recording);
         soundTestState.store(c.state);
-        m_feed.SetAppClosing(c.appClosing);
+        closing.store(c.appClosing);
         m_output->DeliverOnThread(20);
         const bool fed = !m_client.Take(VCCOMMWND_MSG_AUDIODATA).empty();
         EXPECT_EQ(fed, !c.appClosing) << "a closing program feeds nobody";
@@ -360,6 +364,7 @@ TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
         else
             EXPECT_LT(std::filesystem::file_size(mp3), 2000u);
     }
+    m_feed.WatchAppClosing(nullptr);
     sys::SetExecutablePathOverride(CString());
 }
 

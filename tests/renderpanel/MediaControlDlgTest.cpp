@@ -515,10 +515,11 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     EXPECT_FALSE(panel->IsOutputMirrored());
     SendMessage(bar->m_hWnd, WM_COMMAND, ID_MEDIA_MIRROR, 0);
     EXPECT_TRUE(panel->IsOutputMirrored());
-    EXPECT_TRUE(FrameNeighbours::RenderPanel().IsOutputMirrored()) << "what the frame tick reads";
+    EXPECT_TRUE(ReadFrameTickFlags().outputMirrored) << "what the frame tick reads";
     panel->DestroyWindow();
     EXPECT_EQ(CMediaControlDlg::Exists(), 0);
     EXPECT_FALSE(panel->IsOutputMirrored());
+    EXPECT_FALSE(ReadFrameTickFlags().outputMirrored) << "without the bar the output is not mirrored";
     CRenderDlg::Release();
     DestroyWindow(main);
 }

@@ -282,8 +282,8 @@ TEST_F(PhotoDlgTest, ThePhotoButtonAsksForAPhotoAndTheNeighboursShowTheDialog) {
     EXPECT_TRUE(fs::is_empty(m_photos / "PicThumb"));
 }
 
-TEST_F(PhotoDlgTest, WithTheDefaultNeighbourThePhotoButtonBringsTheNextTicksFrameIntoTheDialog) {
-    RecordingNeighbours::Install(nullptr);
+TEST_F(PhotoDlgTest, ThePhotoButtonBringsTheNextTicksFrameIntoTheDialog) {
+    m_spy.photoToFrameOutput = true;
     (void)CFrameOutput::Instance()->AttachRenderWnd(m_panel->Preview().m_hWnd);
     int shown = 0;
     CPhotoDlg::SetAutoAnswer([&](CPhotoDlg& dlg) {

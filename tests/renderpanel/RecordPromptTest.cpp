@@ -242,22 +242,20 @@ TEST_F(RecordPromptTest, TheMediaPanelIsToldOfTheRenamedVideo) {
 }
 
 TEST_F(RecordPromptTest, PublishingWithoutALoginStoresThePathAndOpensTheLogin) {
-    m_spy.mainWnd = Keeper();
     m_spy.loggedIn = false;
     const Outcome outcome = Run(L"发布", IDC_PROMPT_PUBLISH);
     EXPECT_FALSE(outcome.stayedOpen);
     EXPECT_EQ(m_spy.pendingUpload, CString((m_output / "发布.wmv").string().c_str()));
     EXPECT_EQ(m_spy.loginClicks, 1);
-    EXPECT_TRUE(Sent().empty()) << "nothing uploaded";
+    EXPECT_TRUE(m_spy.uploads.empty()) << "nothing uploaded";
 
     m_spy.loggedIn = true;
     m_spy.pendingUpload.Empty();
     (void)Run(L"再发布", IDC_PROMPT_PUBLISH);
     EXPECT_TRUE(m_spy.pendingUpload.IsEmpty());
     EXPECT_EQ(m_spy.loginClicks, 1);
-    ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].message, static_cast<UINT>(WM_USER + 19));
-    EXPECT_EQ(Sent()[0].text, CString((m_output / "再发布.wmv").string().c_str()));
+    ASSERT_EQ(m_spy.uploads.size(), 1u);
+    EXPECT_EQ(m_spy.uploads[0], CString((m_output / "再发布.wmv").string().c_str()));
 }
 
 TEST_F(RecordPromptTest, AVanishedRecordingClosesThePromptWithoutRenaming) {

@@ -138,7 +138,7 @@ void RecordingTest::RecordOneSecond(int rate) {
     constexpr int kFrames = 15;
     for (int i = 0; i < 24; ++i) {
         Ticks(1);
-        sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+        sys::Clock::Advance(kFrameTickMs);
     }
     EXPECT_TRUE(fs::exists(fs::path(file.string() + ".jpg"))) << "the thumbnail after the fourth frame";
 
@@ -245,7 +245,7 @@ TEST_F(RecordingTest, ARecordingLastsAsLongAsTheTimeRecordedInVideoAndSound) {
         const ULONGLONG now = GetTickCount64();
         if (now >= nextTick) {
             Ticks(1);
-            nextTick += CRenderDlg::kFrameTimerMs;
+            nextTick += kFrameTickMs;
         }
         for (; now >= nextBlock; nextBlock += 10) output.DeliverBlock();
         sys::Clock::Advance(1);

@@ -36,6 +36,9 @@ namespace recordingtest {
 
 namespace fs = std::filesystem;
 
+// The frame loop's tick period, at which the tests run the frame output's ticks themselves.
+constexpr unsigned kFrameTickMs = 42;
+
 // The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty).
 struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
     // IRenderNeighbours
@@ -55,11 +58,15 @@ struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
         return answer;
     }
     // IRecordingNeighbours
+    // The right-hand panel answers the recordings tab with the prompt message, as the main window's does.
     void PressSourceTab(HWND panel) override {
         ++sourceTabPresses;
-        IRecordingNeighbours::PressSourceTab(panel);
+        if (panel != nullptr) (void)::PostMessage(panel, WM_USER_SHOW_RECORD_PROMPT, 0, 0);
     }
-    void RequestPhoto() override { ++photoRequests; }
+    void RequestPhoto() override {
+        ++photoRequests;
+        if (photoToFrameOutput) CFrameOutput::Instance()->RequestPhoto();
+    }
     bool IsMixerPageShown() override { return mixerShown; }
     void CloseSettingsWindow() override {
         ++settingsClosed;
@@ -68,6 +75,7 @@ struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
     bool IsLoggedIn() override { return loggedIn; }
     void SetPendingUpload(const CString& path) override { pendingUpload = path; }
     void ClickLoginLabel() override { ++loginClicks; }
+    void UploadRecording(const CString& path) override { uploads.push_back(path); }
     HWND GetMediaPlayerPanel() override { return mediaPanel; }
     HWND GetSlideShowPanel() override { return slideShowPanel; }
     HWND GetPictureList() override { return pictureList; }
@@ -82,11 +90,14 @@ struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
     std::vector<int> answers;
     int sourceTabPresses = 0;
     int photoRequests = 0;
+    // The request goes on to the frame output, as the main window sends it.
+    bool photoToFrameOutput = false;
     bool mixerShown = false;
     int settingsClosed = 0;
     bool loggedIn = false;
     CString pendingUpload;
     int loginClicks = 0;
+    std::vector<CString> uploads;
     HWND mediaPanel = nullptr;
     HWND slideShowPanel = nullptr;
     HWND pictureList = nullptr;
@@ -215,8 +226,8 @@ inline void WriteRecordButtonSkin(const fs::path& skinFolder) {
     testing_support::WriteFileBytes(folder / "RenderDlgSkin.ini", ini);
 }
 
-// The panel in a plain parent, with the spy installed and the frame timer stopped (the tests tick the frame
-// output themselves). The recordings go to a folder of the test.
+// The panel in a plain parent, with the spy installed and no frame clock (the tests tick the frame output
+// themselves). The recordings go to a folder of the test.
 class RecordingFixture : public skintest::SkinUiTest {
 protected:
     void SetUp() override {
@@ -233,7 +244,6 @@ protected:
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_RECORD), nullptr) << "the record button's skin was read";
-        m_panel->KillTimer(CRenderDlg::kFrameTimerId);
     }
     void TearDown() override {
         if (CRenderDlg::Exists()) {

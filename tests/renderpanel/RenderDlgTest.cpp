@@ -1,7 +1,7 @@
 // The render panel headless in a plain parent, its control bar from a small skin written by the test and a
 // spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
 // previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
-// the frame timer bringing frames into the preview; the song length freed when its message is dropped.
+// the frame clock's ticks bringing frames into the preview; the song length freed when its message is dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
+#include "video/FrameClock.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/SourceAgentCenter.h"
@@ -782,7 +783,8 @@ TEST_F(RenderDlgHotKeyTest, TheCaptureClockCountsSecondsWhileRunning) {
     sys::Clock::SetReal();
 }
 
-TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
+// The panel's preview shows what the frame clock's ticks post to it; the panel itself drives no tick.
+TEST_F(RenderDlgTest, TheFrameClocksTicksBringFramesIntoThePreview) {
     m_panel->DestroyWindow();
     CRenderDlg::Release();
     sys::Clock::SetDriven(1'700'000'000'000, 1000);
@@ -794,13 +796,17 @@ TEST_F(RenderDlgTest, TheFrameTimerBringsFramesIntoThePreview) {
     (void)CFrameOutput::Instance();
     m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
     ASSERT_NE(m_panel, nullptr);
+    sys::Clock::Advance(1000);
     uitest::Pump();
-    EXPECT_TRUE(m_panel->Preview().GetFrame().IsEmpty()) << "nothing before the first tick";
+    EXPECT_TRUE(m_panel->Preview().GetFrame().IsEmpty()) << "no tick without the frame clock";
 
-    sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    CFrameClock clock(42);
+    ASSERT_TRUE(clock.Start(nullptr));
+    sys::Clock::Advance(42);
     uitest::Pump();
     uitest::Pump();
     ASSERT_FALSE(m_panel->Preview().GetFrame().IsEmpty()) << "the tick posted a frame";
+    clock.Stop();
     std::vector<BYTE> shown(live.size());
     EXPECT_EQ(m_panel->Preview().CopyFrameBits(shown.data(), static_cast<int>(shown.size())), 0);
     EXPECT_EQ(shown[0], 30);

@@ -150,7 +150,7 @@ TEST_F(RenderPanelSkinTest, ThePreviewShowsTheWholePictureAboveTheMediaControlBa
     (void)CFrameOutput::Instance();
     m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
     ASSERT_NE(m_panel, nullptr);
-    sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();
     uitest::Pump();
     ASSERT_FALSE(m_panel->Preview().GetFrame().IsEmpty());
@@ -231,7 +231,7 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     (void)CFrameOutput::Instance();
     m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
     ASSERT_NE(m_panel, nullptr);
-    sys::Clock::Advance(CRenderDlg::kFrameTimerMs);
+    CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();
     uitest::Pump();
     ASSERT_FALSE(m_panel->Preview().GetFrame().IsEmpty());

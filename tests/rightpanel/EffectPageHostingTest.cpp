@@ -24,6 +24,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/rightpanel/ProgramRightNeighbours.h"
 #include "tests/rightpanel/TabBarFixture.h"
@@ -187,7 +188,7 @@ TEST_F(EffectPageHostingTest, RelayedDownloadsReachTheOpenPageOfTheirDestination
     ASSERT_FALSE(CMySourceLanternDll::Exists());
     EXPECT_EQ(pages.GetDownloadPage(1, 0), nullptr);
     EXPECT_EQ(pages.GetDownloadPage(2, 0), nullptr);
-    struct PanelShell : IFrameShell {
+    struct PanelShell : testing_support::NullFrameShell {
         HWND GetRightPanelWnd() override { return CRightDlg::Instance()->m_hWnd; }
         int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
     } shell;

@@ -62,6 +62,7 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -872,7 +873,7 @@ TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
 // show through), the camera page says plainly that no camera was found, the slide-show page follows the
 // picture type rows, and the media page announces its lists to the panel.
 TEST_F(RightPanelTest, TheSourcePagesCoverThePageAreaAndReachThePanel) {
-    struct Shell : IFrameShell {
+    struct Shell : testing_support::NullFrameShell {
         int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
         HWND GetRightPanelWnd() override { return panel; }
         HWND GetMainWnd() override { return panel; }

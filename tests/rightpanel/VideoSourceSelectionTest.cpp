@@ -24,6 +24,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/WindowState.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/rightpanel/PartsTestHost.h"
 #include "video/DriverHandOff.h"
@@ -42,7 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-class PanelShell : public IFrameShell {
+class PanelShell : public testing_support::NullFrameShell {
 public:
     int ShowMessageBox(HWND, const CString& text, const CString&, UINT) override {
         boxes.push_back(text.GetString());

@@ -22,6 +22,7 @@
 #include "platform/sys/Process.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/FrameLoop.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
 #include "tools/EffectSamples.h"
@@ -205,7 +206,7 @@ TEST_F(EffectPassesTest, CameraOnlyModulesLeaveOtherSourcesAlone) {
 }
 
 // The render panel's part of the tick: it is handed the composed picture to draw the inset's border on.
-class BorderPanel final : public IFrameRenderPanel {
+class BorderPanel final : public testing_support::NullFrameRenderPanel {
 public:
     void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) override {
         if (width != W || height != H || frame.IsEmpty() || frame->GetData() == nullptr) return;

@@ -1,9 +1,9 @@
-// The start-up frame loop: its 42 ms timer runs the tick on the driven clock, on deadlines counted from the
+// The start-up frame loop: its 42 ms clock runs the tick on the driven clock, on deadlines counted from the
 // start however late the timer fires, and the preview window takes the frames and shows them (packed rows of
 // any width, a short frame shown as black); closing the window asks the program to stop; the pictures of the
 // program folder feed the default picture and, through the still-image module, source 1; a folder without
 // them still runs; Stop leaves no frame output, window, registry or resource behind. Under the render panel
-// the loop has no window and the panel's timer drives the ticks on the same deadlines.
+// the loop has no window to show and its clock drives the ticks on the same deadlines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -230,35 +230,17 @@ TEST_F(FrameLoopTest, RunsWithoutThePictures) {
     EXPECT_FALSE(CFrameOutput::Exists());
 }
 
-// Under the render panel the loop makes no window and arms no timer of its own; the frame output exists (for
-// the panel's preview) even without the still-image module, and the panel's timer runs the ticks, each
-// re-armed for what is left until its deadline. Stop releases what it made, and a timer that fires after the
-// stop does nothing.
-LRESULT PanelStandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* loop = reinterpret_cast<CFrameLoop*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-    if (message == WM_TIMER && loop != nullptr) {
-        loop->OnPanelTimer(hwnd, wParam);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-TEST_F(FrameLoopTest, UnderThePanelTheLoopHasNoWindowAndTicksOnThePanelsTimer) {
+// Under the render panel the loop shows no window of its own, yet it ticks on its own clock: nothing but the
+// program's message loop has to run, each tick is re-armed for what is left until its deadline, and a tick
+// held late does not move the next one. The frame output exists (for the panel's preview) even without the
+// still-image module. Stop releases what it made, and no tick runs after it.
+TEST_F(FrameLoopTest, UnderThePanelTheLoopTicksOnItsOwnClock) {
     testing_support::TempDir empty;
-    WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = PanelStandInProc;
-    windowClass.lpszClassName = L"FrameLoopTestPanel";
-    RegisterClass(&windowClass);
-    const HWND panel = CreateWindowEx(0, L"FrameLoopTestPanel", L"", WS_POPUP, 0, 0, 480, 360, nullptr,
-                                      nullptr, nullptr, nullptr);
-    ASSERT_NE(panel, nullptr);
     CFrameLoop loop;
-    SetWindowLongPtr(panel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&loop));
-    loop.StartForPanel(CString(empty.path().string().c_str()));
+    ASSERT_TRUE(loop.StartForPanel(CString(empty.path().string().c_str())));
     EXPECT_EQ(loop.PreviewWindow(), nullptr);
     EXPECT_TRUE(CFrameOutput::Exists());
     const std::uint64_t start = GetTickCount64();
-    ASSERT_NE(SetTimer(panel, 6, CFrameLoop::kTickMs, nullptr), 0u);
 
     // The UI thread is held 100 ms past the second deadline: one tick then, and the next on its deadline.
     const struct {
@@ -280,8 +262,6 @@ TEST_F(FrameLoopTest, UnderThePanelTheLoopHasNoWindowAndTicksOnThePanelsTimer) {
     Pump();
     EXPECT_EQ(loop.Pacer().Ticks(), 4u);
     EXPECT_FALSE(CFrameOutput::Exists()) << "a late timer makes no frame output again";
-    DestroyWindow(panel);
-    UnregisterClass(L"FrameLoopTestPanel", nullptr);
 }
 
 // A still picture that is missing and one that is there but does not decode are told apart in the log, by the

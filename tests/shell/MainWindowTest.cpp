@@ -1,6 +1,6 @@
 // The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
-// the skin's size with the render panel at "LeftWndPosition", whose frame timer keeps the frame loop's ticks
-// on their deadlines and whose questions the main window answers (and comes back on screen by itself when the
+// the skin's size with the render panel at "LeftWndPosition", whose preview the frame loop's clock fills on
+// the ticks' deadlines and whose questions the main window answers (and comes back on screen by itself when the
 // first-run guide is absent; the real guide brings it to its place when closed, or at once without pages),
 // both menus hold their commands in order, the close paths (minimise to the tray, the prompt cancelled or
 // accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing query, the
@@ -29,6 +29,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
 #include "platform/controls/CommonControls.h"
@@ -317,15 +318,15 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
         EXPECT_FALSE(overlap.IntersectRect(item, preview)) << id;
     }
 
-    // A few ticks of the panel's frame timer bring the still picture into its preview before the render.
+    // A few ticks of the frame clock bring the still picture into the panel's preview before the render.
     for (int i = 0; i < 4; ++i) Advance(42);
     EXPECT_FALSE(CRenderDlg::Instance()->Preview().GetFrame().IsEmpty());
     EXPECT_TRUE(ui::headless::SaveWindowPng(dlg.m_hWnd, (RenderDir() / "MainWindow.png").string()));
 }
 
-// The panel's frame timer runs the frame loop's tick on deadlines counted from the start: the clock moves in
-// 5 ms steps, and a period counted from each late timer would give a tick per 45 ms instead of 42.
-TEST_F(MainWindowTest, ThePanelsFrameTimerKeepsTheTicksOnTheirDeadlines) {
+// The frame loop's own clock runs its tick on deadlines counted from the start: the clock moves in 5 ms
+// steps, and a period counted from each late timer would give a tick per 45 ms instead of 42.
+TEST_F(MainWindowTest, TheFrameClockKeepsTheTicksOnTheirDeadlines) {
     Open();
     CFrameLoop* loop = m_neighbours.FrameLoop();
     ASSERT_NE(loop, nullptr);
@@ -341,6 +342,25 @@ TEST_F(MainWindowTest, ThePanelsFrameTimerKeepsTheTicksOnTheirDeadlines) {
               (loop->Pacer().LastDeadline() - firstDeadline) / CFrameLoop::kTickMs + 1)
         << "one tick per deadline";
     EXPECT_GE(loop->Pacer().Ticks() - ticksBefore, 4200u / CFrameLoop::kTickMs - 1);
+}
+
+// What the tick takes from the windows around it: the membership of the login (a member's camera picture
+// goes without the panel's logo) asked once per tick, and the main window's closing, pushed when it begins.
+TEST_F(MainWindowTest, TheFrameLoopSeesTheLoginAndTheMainWindowsClosing) {
+    CVexaDlg& dlg = Open();
+    EXPECT_FALSE(FrameNeighbours::AppClosing());
+    EXPECT_FALSE(ReadFrameTickFlags().appClosing);
+    const struct { int loggedIn, vip; } cases[] = {{0, 0}, {1, 0}, {1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loggedIn << " " << c.vip);
+        LoginState::Global().loggedIn = c.loggedIn;
+        LoginState::Global().vip = c.vip;
+        EXPECT_EQ(ReadFrameTickFlags().vipFlag, c.vip);
+        EXPECT_EQ(FrameNeighbours::Panels().GetOnlineLoginState(), c.loggedIn);
+    }
+    LoginState::Global().Clear();
+    dlg.DestroyWindow();
+    EXPECT_TRUE(FrameNeighbours::AppClosing()) << "the client feed and the effect pages read it";
 }
 
 // What the panel and its preview ask of the main window: its handle, the skinned maximise, the message box

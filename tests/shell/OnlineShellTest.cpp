@@ -56,13 +56,12 @@ TEST(ServiceAddressStartup, TheShellHandsTheFrameLoopTheConfiguredAddresses) {
     UrlConfig config;
     config.Load();
     EXPECT_EQ(config.EXCLUDEDEVICES, CString(L"Cam A;Cam B;"));
-    EXPECT_EQ(FrameNeighbours::Panels().GetExcludeDevices(), CString(kDefaultExcludeDevices));
-    EXPECT_EQ(FrameNeighbours::Panels().GetDownloadDecoderUrl(), CString(kDefaultDownloadDecoderUrl));
+    EXPECT_EQ(FrameNeighbours::ExcludeDevices(), CString(kDefaultExcludeDevices));
+    EXPECT_EQ(FrameNeighbours::DownloadDecoderUrl(), CString(kDefaultDownloadDecoderUrl));
 
     shell::LoadServiceAddresses(config);
-    EXPECT_EQ(FrameNeighbours::Panels().GetExcludeDevices(), CString(L"Cam A;Cam B;"));
-    EXPECT_EQ(FrameNeighbours::Panels().GetDownloadDecoderUrl(),
-              CString(L"http://dl.test/VideoDecoder_5.2_1.exe"));
+    EXPECT_EQ(FrameNeighbours::ExcludeDevices(), CString(L"Cam A;Cam B;"));
+    EXPECT_EQ(FrameNeighbours::DownloadDecoderUrl(), CString(L"http://dl.test/VideoDecoder_5.2_1.exe"));
 
     sys::SetExecutablePathOverride(CString());
     profile::FlushCache();

@@ -15,6 +15,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/DriverHandOff.h"
@@ -30,10 +31,12 @@ namespace {
 
 constexpr int kLength = 480 * 360 * 3;
 
-class MirroringPanel : public IFrameRenderPanel {
-public:
-    bool IsOutputMirrored() override { return true; }
-    void DrawHostPipBorder(VideoFrameRef&, int, int) override {}
+// The media control bar's output mirror, switched on for the life of the object as the bar pushes it.
+struct Mirroring {
+    Mirroring() { FrameNeighbours::PublishOutputMirrored(true); }
+    ~Mirroring() { FrameNeighbours::PublishOutputMirrored(false); }
+    Mirroring(const Mirroring&) = delete;
+    Mirroring& operator=(const Mirroring&) = delete;
 };
 
 class FrameOutputTest : public UiTest {
@@ -130,8 +133,7 @@ TEST_F(FrameOutputTest, CrossFadeInThenOutAndHold) {
 }
 
 TEST_F(FrameOutputTest, OutputOffSendsTheDefaultPictureEvenWhenMirrored) {
-    MirroringPanel mirroring;
-    FrameNeighbours::Install(&mirroring);
+    const Mirroring mirroring;
     m_output->SetOutputEnabled(0);
     TickAndPump();
     EXPECT_EQ(DriverPicture(), m_default);
@@ -143,8 +145,7 @@ TEST_F(FrameOutputTest, MirroredOutputFlipsOnlyTheDriversPicture) {
     std::vector<BYTE> picture(kLength);
     for (int i = 0; i < kLength; ++i) picture[i] = static_cast<BYTE>(i / 3 % 480);  // x as the grey level
     CSourceAgentCenter::Instance()->FindAgent(SOURCE_IMAGE)->PutFrame(480, 360, picture.data(), kLength);
-    MirroringPanel mirroring;
-    FrameNeighbours::Install(&mirroring);
+    const Mirroring mirroring;
     TickAndPump();
     const std::vector<BYTE> driver = DriverPicture();
     for (int row : {0, 359}) {
@@ -270,7 +271,7 @@ namespace {
 
 // Passes that record which steps ran, and whose image-effects step switches host picture-in-picture on, as
 // the UI thread could while another thread ticks.
-class SwitchingPasses : public IFramePasses {
+class SwitchingPasses : public testing_support::NullFramePasses {
 public:
     void BeginTick(const FrameTickFlags& flags) override {
         steps.push_back(flags.hostPipActive ? "begin pip" : "begin");

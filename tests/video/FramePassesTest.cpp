@@ -10,6 +10,7 @@
 
 #include "core/UserSettings.h"
 #include "platform/sys/Clock.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/FramePasses.h"
@@ -19,7 +20,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class ShellShowing : public IFrameShell {
+class ShellShowing : public testing_support::NullFrameShell {
 public:
     explicit ShellShowing(int source) : m_source(source) {}
     int GetVideoSource() override { return m_source; }

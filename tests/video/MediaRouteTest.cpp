@@ -16,6 +16,7 @@
 #include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
@@ -34,7 +35,7 @@ constexpr int kMediaSource = 65382;
 constexpr int kCameraSource = 65383;
 constexpr std::uint32_t kBlockTimeoutMs = 60000;
 
-class Shell : public IFrameShell {
+class Shell : public testing_support::NullFrameShell {
 public:
     int GetVideoSource() override { return source.load(); }
     int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {

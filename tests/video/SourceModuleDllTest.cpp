@@ -18,6 +18,7 @@
 #include "platform/ui/WindowState.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/MediaReadBack.h"
+#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -42,7 +43,7 @@ struct Box {
     std::wstring text;
 };
 
-class RecordingShell : public IFrameShell {
+class RecordingShell : public testing_support::NullFrameShell {
 public:
     int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
         boxes.push_back({caption.GetString(), text.GetString()});
@@ -56,7 +57,7 @@ public:
     HWND mainWnd = nullptr;
 };
 
-class RecordingRenderPanel : public IFrameRenderPanel {
+class RecordingRenderPanel : public testing_support::NullFrameRenderPanel {
 public:
     HWND GetRenderPanelWnd() override { return renderPanel; }
     void SetCaptureButtons(int record, int fast) override { captureButtons.push_back({record, fast}); }
