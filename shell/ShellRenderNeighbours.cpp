@@ -1,22 +1,26 @@
 #include "shell/ShellRenderNeighbours.h"
 
+#include "audioui/MicDialogs.h"
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
+#include "karaoke/SongFeeds.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
-#include "karaoke/SongFeeds.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
 #include "shell/ServiceAddress.h"
@@ -110,6 +114,76 @@ int CShellRenderNeighbours::ShowMessageBox(const CString& text, const CString& c
 
 void CShellRenderNeighbours::MarkFeatureUsed(int feature) {
     m_main.MarkFeatureUsed(feature);
+}
+
+int CShellRenderNeighbours::ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption,
+                                               UINT type) {
+    return m_main.ShowMessageBox(parent != nullptr ? parent : m_main.m_hWnd, text, caption, type);
+}
+
+int CShellRenderNeighbours::GetRecordSeconds() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
+}
+
+bool CShellRenderNeighbours::IsRecording() {
+    return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
+}
+
+void CShellRenderNeighbours::StopRecording() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
+}
+
+int CShellRenderNeighbours::GetSongPlayState() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetPlayState() : 0;
+}
+
+void CShellRenderNeighbours::MoveHostPip(int wasSmall) {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+void CShellRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
+    if (CRenderDlg::Exists()) {
+        CRenderDlg::Instance()->ShowPhotoDialog(frame);
+        return;
+    }
+    CPhotoDlg dialog(frame, nullptr);
+    (void)dialog.DoModal();
+}
+
+void CShellRenderNeighbours::StopScreenCapture() {
+    if (!CRenderDlg::Exists()) return;
+    // The capture's own button stops it, as its second press would: the module stops, the running flag
+    // clears and the other capture button is given back. A fast capture disabled the ordinary button, so
+    // its own button has to end it.
+    CRenderDlg& panel = *CRenderDlg::Instance();
+    if (panel.GetButtonState(ID_BT_VSCAPFAST) == 1) {
+        (void)panel.SetButtonState(ID_BT_VSCAPFAST, 0);
+        panel.OnBtnVscapFast();
+    } else {
+        (void)panel.SetButtonState(ID_BT_VSCAP, 0);
+        panel.OnBtnVscap();
+    }
+}
+
+bool CShellRenderNeighbours::SongPlayerExists() {
+    return partPlayerBase.load() != nullptr;
+}
+
+bool CShellRenderNeighbours::IsKeyShiftOn() {
+    IPartPlayerBase* player = partPlayerBase.load();
+    return player != nullptr && player->IsKeyShiftOn();
+}
+
+void CShellRenderNeighbours::SwitchKeyShift(bool on) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
+}
+
+void CShellRenderNeighbours::SetKeyShift(float semitones) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
+}
+
+void CShellRenderNeighbours::RunMicSetup() {
+    (void)OpenMicSetup();
 }
 
 CString CShellRenderNeighbours::GetDownloadDecoderUrl() {

@@ -30,6 +30,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-struct SpyRightPanel : IRenderNeighbours {
+struct SpyRightPanel : testing_support::NullRenderNeighbours {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     int GetSongPosition() override { return position; }
