@@ -151,18 +151,7 @@ void CShellRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
 }
 
 void CShellRenderNeighbours::StopScreenCapture() {
-    if (!CRenderDlg::Exists()) return;
-    // The capture's own button stops it, as its second press would: the module stops, the running flag
-    // clears and the other capture button is given back. A fast capture disabled the ordinary button, so
-    // its own button has to end it.
-    CRenderDlg& panel = *CRenderDlg::Instance();
-    if (panel.GetButtonState(ID_BT_VSCAPFAST) == 1) {
-        (void)panel.SetButtonState(ID_BT_VSCAPFAST, 0);
-        panel.OnBtnVscapFast();
-    } else {
-        (void)panel.SetButtonState(ID_BT_VSCAP, 0);
-        panel.OnBtnVscap();
-    }
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->EndScreenCapture();
 }
 
 bool CShellRenderNeighbours::SongPlayerExists() {
