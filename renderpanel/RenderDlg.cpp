@@ -757,6 +757,16 @@ void CRenderDlg::OnBtnVscap() {
     }
 }
 
+void CRenderDlg::EndScreenCapture() {
+    if (GetButtonState(ID_BT_VSCAPFAST) == 1) {
+        SetButtonState(ID_BT_VSCAPFAST, 0);
+        OnBtnVscapFast();
+    } else {
+        SetButtonState(ID_BT_VSCAP, 0);
+        OnBtnVscap();
+    }
+}
+
 void CRenderDlg::OnBtnVscapFast() {
     IRenderNeighbours& n = RenderNeighbours::Get();
     if (n.IsRecording()) {

@@ -166,6 +166,9 @@ public:
     void OnBtnVscap();
     void OnBtnVscapFast();
     void StartScreenCapture();
+    // Ends a running screen capture as a second press of its own button does: the module stops and both
+    // capture buttons are off and usable. A fast capture disabled the ordinary button, so its own ends it.
+    void EndScreenCapture();
 
     void OnBtnPlay();
     void OnBtnLast();

@@ -282,10 +282,7 @@ void CRenderDlg::StopAll() {
     if (m_playerState == kPaused || m_playerState == kPlaying) OnBtnStop();
     const int media = n.GetMediaPlayState();
     if (media == 2 || media == 3) n.StopMedia();
-    if (n.IsScreenCaptureRecording()) {
-        SetButtonState(ID_BT_VSCAP, 0);
-        OnBtnVscap();
-    }
+    if (n.IsScreenCaptureRecording()) EndScreenCapture();
     const HWND settings = n.GetSettingsWnd();
     if (settings != nullptr && ::IsWindowVisible(settings)) n.CloseSettingsDialog();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);

@@ -1,105 +1,158 @@
 #include "renderpanel/RenderNeighbours.h"
 
-#include "audioui/MicDialogs.h"
-#include "interfaces/IPartPlayerBase.h"
-#include "interfaces/SoundParts.h"
-#include "platform/sys/ShellOpen.h"
-#include "platform/ui/Backend.h"
-#include "platform/ui/WindowState.h"
-#include "renderpanel/PhotoDlg.h"
-#include "renderpanel/RenderDlg.h"
-#include "skin/MessageBoxEx.h"
-#include "video/FrameOutput.h"
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/Logger.h"
 
 namespace {
 
-IRenderNeighbours g_defaults;
+// The answers while nobody installed the program's neighbours (before the main window made the panel, after
+// it went, or a part used alone): no windows, no panels, no player, nothing done. A call that comes here is
+// a part of the program that does not work, so each kind is logged once at Error, and a message box's text
+// goes to the log in full.
+class CAbsentRenderNeighbours final : public IRenderNeighbours {
+public:
+    HWND GetMainWnd() override { return Absent(__func__, nullptr); }
+    void MaximiseMainWnd() override { Absent(__func__); }
+    bool IsAdShown() override { return Absent(__func__, false); }
+    int GetAdLinkKind() override { return Absent(__func__, 0); }
+    CString GetAdLinkUrl() override { return Absent(__func__, CString()); }
+    void RemoveAdEffect() override { Absent(__func__); }
+    void OpenInBrowser(const CString&) override { Absent(__func__); }
+    bool KtvListExists() override { return Absent(__func__, false); }
+    void KtvListNavigate(const CString&) override { Absent(__func__); }
+    bool TextEffectPanelExists() override { return Absent(__func__, false); }
+    void OnTextMoved(const RECT&) override { Absent(__func__); }
+    bool HostFrameExists() override { return Absent(__func__, false); }
+    int GetRecordSeconds() override { return Absent(__func__, 0); }
+    void MoveHostPip(int) override { Absent(__func__); }
+    void ShowPhotoDialog(const VideoFrameRef&) override { Absent(__func__); }
+    int ShowMessageBox(const CString& text, const CString& caption, UINT) override {
+        return Absent(__func__, 0, text, caption);
+    }
+    int ShowMessageBoxOver(HWND, const CString& text, const CString& caption, UINT) override {
+        return Absent(__func__, 0, text, caption);
+    }
+    bool RightPanelExists() override { return Absent(__func__, false); }
+    int GetRightPage() override { return Absent(__func__, 0); }
+    int GetSongPosition() override { return Absent(__func__, 0); }
+    CString FormatSongLength(int) override { return Absent(__func__, CString()); }
+    CString GetSongTitle() override { return Absent(__func__, CString()); }
+    void ResumeSong() override { Absent(__func__); }
+    void PauseSongPlayer() override { Absent(__func__); }
+    void PlayOrStopSong() override { Absent(__func__); }
+    void PlayPreviousSong() override { Absent(__func__); }
+    void PlayNextSong() override { Absent(__func__); }
+    void StopSong() override { Absent(__func__); }
+    void PlaySelectedSong() override { Absent(__func__); }
+    int GetMediaPlayState() override { return Absent(__func__, 0); }
+    void StopMedia() override { Absent(__func__); }
+    HWND GetRightPanelWnd() override { return Absent(__func__, nullptr); }
+    int GetSongPlayState() override { return Absent(__func__, 0); }
+    double GetMediaPosition() override { return Absent(__func__, 0); }
+    CString FormatMediaLength(int) override { return Absent(__func__, CString()); }
+    void ResumeMedia() override { Absent(__func__); }
+    void PauseMedia() override { Absent(__func__); }
+    void PlayOrStopVideo() override { Absent(__func__); }
+    void PlayNextVideo() override { Absent(__func__); }
+    int GetCurrentListCount() override { return Absent(__func__, 0); }
+    void SeekMedia(int) override { Absent(__func__); }
+    void MarkFeatureUsed(int) override { Absent(__func__); }
+    bool IsRecording() override { return Absent(__func__, false); }
+    void StopRecording() override { Absent(__func__); }
+    bool IsScreenCaptureRecording() override { return Absent(__func__, false); }
+    void StopScreenCapture() override { Absent(__func__); }
+    void PostTrackSwitch(int) override { Absent(__func__); }
+    bool SongPlayerExists() override { return Absent(__func__, false); }
+    bool IsKeyShiftOn() override { return Absent(__func__, false); }
+    void SwitchKeyShift(bool) override { Absent(__func__); }
+    void SetKeyShift(float) override { Absent(__func__); }
+    bool CaptureModuleExists() override { return Absent(__func__, false); }
+    void CreateCaptureModule() override { Absent(__func__); }
+    void SendCaptureUserFolder() override { Absent(__func__); }
+    void CaptureOnKeyStart(const CString&, int) override { Absent(__func__); }
+    void StartCapture() override { Absent(__func__); }
+    void FastCapture() override { Absent(__func__); }
+    void StopCapture() override { Absent(__func__); }
+    void SetHostPipRect(const RECT&) override { Absent(__func__); }
+    CString GetDownloadDecoderUrl() override { return Absent(__func__, CString()); }
+    void DisableAd() override { Absent(__func__); }
+    void PostSelectCameraPage(int) override { Absent(__func__); }
+    void SendSwitchSource(int) override { Absent(__func__); }
+    void ClearSelectedEffects() override { Absent(__func__); }
+    bool CreateHostFrame() override { return Absent(__func__, false); }
+    void DeleteHostFrame() override { Absent(__func__); }
+    bool IsSongLoaded() override { return Absent(__func__, false); }
+    void SeekSong(int) override { Absent(__func__); }
+    void PauseSong(int) override { Absent(__func__); }
+    void PlayPromptSong() override { Absent(__func__); }
+    void PlayMediaFile(const CString&) override { Absent(__func__); }
+    bool DesktopLyricsExists() override { return Absent(__func__, false); }
+    void CreateDesktopLyrics() override { Absent(__func__); }
+    void DestroyDesktopLyrics() override { Absent(__func__); }
+    void SetLyricsHidden(bool) override { Absent(__func__); }
+    void SetSongTimer(int) override { Absent(__func__); }
+    bool IsRightMenuShown() override { return Absent(__func__, false); }
+    void ShowRightMenu(bool) override { Absent(__func__); }
+    void DockRightMenu() override { Absent(__func__); }
+    void PostRightMenuCommand(int) override { Absent(__func__); }
+    void UpdateModeMenuItem() override { Absent(__func__); }
+    bool RightMenuExists() override { return Absent(__func__, false); }
+    void ShowMyMusicPage() override { Absent(__func__); }
+    void ShowSoundTestOnce() override { Absent(__func__); }
+    bool SceneEffectExists() override { return Absent(__func__, false); }
+    bool IsSceneEffectVisible() override { return Absent(__func__, false); }
+    void ShowSceneEffectDocked() override { Absent(__func__); }
+    void CreateSceneEffect() override { Absent(__func__); }
+    void DestroySceneEffect() override { Absent(__func__); }
+    HWND GetSettingsWnd() override { return Absent(__func__, nullptr); }
+    int GetSettingsTab() override { return Absent(__func__, 0); }
+    void ShowSettingsWnd(bool) override { Absent(__func__); }
+    void CloseSettingsDialog() override { Absent(__func__); }
+    void ShowSettingsDialog() override { Absent(__func__); }
+    void RunMicSetup() override { Absent(__func__); }
+    void ShowMicTip() override { Absent(__func__); }
+    void SendSelectCameraPage(int) override { Absent(__func__); }
+    void SetToolbarPlayButton(int) override { Absent(__func__); }
+    void SetToolbarTrackButton(int) override { Absent(__func__); }
+    void EnableToolbarRecordButton(bool) override { Absent(__func__); }
+
+private:
+    template <typename Answer>
+    Answer Absent(const char* call, Answer answer) {
+        Absent(call);
+        return answer;
+    }
+    int Absent(const char* call, int answer, const CString& text, const CString& caption) {
+        Absent(call);
+        LOG_AT(LOG_ERROR, "Render panel message box [%s]: %s", caption.ToUtf8().c_str(),
+               text.ToUtf8().c_str());
+        return answer;
+    }
+    void Absent(const char* call) {
+        // Kept for the whole run (never destroyed), so that a call made while the process ends is still safe.
+        struct Told {
+            std::mutex lock;
+            std::set<std::string> calls;
+        };
+        static Told* const told = new Told;
+        {
+            std::lock_guard<std::mutex> hold(told->lock);
+            if (!told->calls.insert(call).second) return;
+        }
+        LOG_AT(LOG_ERROR, "The render panel's neighbours are not installed: %s is not answered.", call);
+    }
+};
+
+CAbsentRenderNeighbours g_absent;
 IRenderNeighbours* g_installed = nullptr;
 
 }  // namespace
 
-void IRenderNeighbours::MaximiseMainWnd() {
-    HWND main = GetMainWnd();
-    if (main != nullptr) ::ShowWindow(main, SW_SHOWMAXIMIZED);
-}
-
-void IRenderNeighbours::OpenInBrowser(const CString& url) {
-    (void)ShellExecute(GetMainWnd(), L"open", L"iexplore", url, nullptr, SW_SHOWNORMAL);
-}
-
-int IRenderNeighbours::ShowMessageBox(const CString& text, const CString& caption, UINT type) {
-    return CMessageBoxEx::Show(GetMainWnd(), text, caption, type);
-}
-
-int IRenderNeighbours::ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption,
-                                          UINT type) {
-    if (parent == nullptr || (!CMessageBoxEx::HasAutoAnswer() && !ui::CurrentBackend().IsInteractive()))
-        return ShowMessageBox(text, caption, type);
-    return CMessageBoxEx::Show(parent, text, caption, type);
-}
-
-CString IRenderNeighbours::FormatSongLength(int seconds) {
-    CString text;
-    text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
-
-CString IRenderNeighbours::FormatMediaLength(int seconds) {
-    return FormatSongLength(seconds);
-}
-
-int IRenderNeighbours::GetSongPlayState() {
-    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetPlayState() : 0;
-}
-
-int IRenderNeighbours::GetRecordSeconds() {
-    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
-}
-
-void IRenderNeighbours::MoveHostPip(int wasSmall) {
-    if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
-}
-
-void IRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
-    if (CRenderDlg::Exists()) {
-        CRenderDlg::Instance()->ShowPhotoDialog(frame);
-    } else {
-        CPhotoDlg dialog(frame, nullptr);
-        (void)dialog.DoModal();
-    }
-}
-
-bool IRenderNeighbours::IsRecording() {
-    return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
-}
-
-void IRenderNeighbours::StopRecording() {
-    if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
-}
-
-bool IRenderNeighbours::SongPlayerExists() {
-    return partPlayerBase.load() != nullptr;
-}
-
-bool IRenderNeighbours::IsKeyShiftOn() {
-    IPartPlayerBase* player = partPlayerBase.load();
-    return player != nullptr && player->IsKeyShiftOn();
-}
-
-void IRenderNeighbours::SwitchKeyShift(bool on) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
-}
-
-void IRenderNeighbours::SetKeyShift(float semitones) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
-}
-
-void IRenderNeighbours::RunMicSetup() {
-    (void)OpenMicSetup();
-}
-
 IRenderNeighbours& RenderNeighbours::Get() {
-    return g_installed != nullptr ? *g_installed : g_defaults;
+    return g_installed != nullptr ? *g_installed : g_absent;
 }
 
 void RenderNeighbours::Install(IRenderNeighbours* neighbours) {

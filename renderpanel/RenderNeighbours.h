@@ -1,9 +1,9 @@
 // What the preview control and the render panel need of parts of the program that are built elsewhere or sit
 // above them: the main window (its advertisement, its maximised state), the song-list browser, the
 // text-effect panel, the host double-frame module, the render panel's recording clock and picture-in-picture
-// move, the photo dialog and the skinned message box. Each call's default answers "absent" and does nothing,
-// so the preview works in a plain parent; the owner of the real part installs its implementation at start. UI
-// thread.
+// move, the photo dialog and the skinned message box. Every call but the frame timer's is pure: the program's
+// answers are the shell's (CShellRenderNeighbours), installed by the main window before it makes the panel;
+// until then Get() answers "absent" and logs each kind of call once at Error. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -16,174 +16,172 @@ public:
     virtual ~IRenderNeighbours() = default;
 
     // The main window, whose size the preview grows in double mode; null when there is none.
-    virtual HWND GetMainWnd() { return nullptr; }
+    virtual HWND GetMainWnd() = 0;
     // Maximises the main window the skinned way.
-    virtual void MaximiseMainWnd();
+    virtual void MaximiseMainWnd() = 0;
 
     // The main window's advertisement effect: shown or not, its link kind (0 none, 1 the song-list browser,
     // 2 the web browser) and its address, and the close button's action.
-    virtual bool IsAdShown() { return false; }
-    virtual int GetAdLinkKind() { return 0; }
-    virtual CString GetAdLinkUrl() { return CString(); }
-    virtual void RemoveAdEffect() {}
+    virtual bool IsAdShown() = 0;
+    virtual int GetAdLinkKind() = 0;
+    virtual CString GetAdLinkUrl() = 0;
+    virtual void RemoveAdEffect() = 0;
     // Opens a web address in the desktop's browser (http and https only).
-    virtual void OpenInBrowser(const CString& url);
+    virtual void OpenInBrowser(const CString& url) = 0;
 
     // The song-list browser.
-    virtual bool KtvListExists() { return false; }
-    virtual void KtvListNavigate(const CString& /*url*/) {}
+    virtual bool KtvListExists() = 0;
+    virtual void KtvListNavigate(const CString& url) = 0;
 
     // The text-effect panel, told where the dragged text band now lies (client pixels).
-    virtual bool TextEffectPanelExists() { return false; }
-    virtual void OnTextMoved(const RECT& /*rect*/) {}
+    virtual bool TextEffectPanelExists() = 0;
+    virtual void OnTextMoved(const RECT& rect) = 0;
 
     // The host double-frame module's wrapper exists.
-    virtual bool HostFrameExists() { return false; }
+    virtual bool HostFrameExists() = 0;
 
     // The render panel: seconds recorded so far (0 when not recording), and the host picture-in-picture's
     // move after the preview's resize button changed its size (pipSmall as it was before).
-    // The defaults ask the render panel when it exists.
-    virtual int GetRecordSeconds();
-    virtual void MoveHostPip(int wasSmall);
+    virtual int GetRecordSeconds() = 0;
+    virtual void MoveHostPip(int wasSmall) = 0;
 
     // The photo dialog for a grabbed frame; modal, returns when it is closed.
-    virtual void ShowPhotoDialog(const VideoFrameRef& frame);
+    virtual void ShowPhotoDialog(const VideoFrameRef& frame) = 0;
 
     // The skinned message box over the main window.
-    virtual int ShowMessageBox(const CString& text, const CString& caption, UINT type);
+    virtual int ShowMessageBox(const CString& text, const CString& caption, UINT type) = 0;
     // The skinned message box over another top-level window (the settings window); null means the main
     // window. Headless with nobody to answer the box, it goes the way of ShowMessageBox.
-    virtual int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type);
+    virtual int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type) = 0;
 
     // The right-hand panel, which drives the song player; the render panel mirrors its state.
-    virtual bool RightPanelExists() { return false; }
+    virtual bool RightPanelExists() = 0;
     // Its current page (a command id, 65382..65385 are the song pages); 0 without the panel.
-    virtual int GetRightPage() { return 0; }
+    virtual int GetRightPage() = 0;
     // The song player's position in seconds and its text.
-    virtual int GetSongPosition() { return 0; }
-    virtual CString FormatSongLength(int seconds);
+    virtual int GetSongPosition() = 0;
+    virtual CString FormatSongLength(int seconds) = 0;
     // "name singer" of the current song.
-    virtual CString GetSongTitle() { return CString(); }
-    virtual void ResumeSong() {}
-    virtual void PauseSongPlayer() {}
-    virtual void PlayOrStopSong() {}
-    virtual void PlayPreviousSong() {}
-    virtual void PlayNextSong() {}
-    virtual void StopSong() {}
-    virtual void PlaySelectedSong() {}
+    virtual CString GetSongTitle() = 0;
+    virtual void ResumeSong() = 0;
+    virtual void PauseSongPlayer() = 0;
+    virtual void PlayOrStopSong() = 0;
+    virtual void PlayPreviousSong() = 0;
+    virtual void PlayNextSong() = 0;
+    virtual void StopSong() = 0;
+    virtual void PlaySelectedSong() = 0;
     // The media player's state (2 paused, 3 playing) and its stop.
-    virtual int GetMediaPlayState() { return 0; }
-    virtual void StopMedia() {}
+    virtual int GetMediaPlayState() = 0;
+    virtual void StopMedia() = 0;
     // The media-player source as the media control bar drives it: the panel's window (it takes
     // WM_USER_SWITCH_SOURCE), the song player's state (the render panel's, 0 without it), the media file's
     // position in seconds and its text, resume (when the player refuses, the media is stopped), pause, play
     // or stop the selected video, the next video of the list, the number of items in the list shown, a seek.
-    virtual HWND GetRightPanelWnd() { return nullptr; }
-    virtual int GetSongPlayState();
-    virtual double GetMediaPosition() { return 0; }
-    virtual CString FormatMediaLength(int seconds);
-    virtual void ResumeMedia() {}
-    virtual void PauseMedia() {}
-    virtual void PlayOrStopVideo() {}
-    virtual void PlayNextVideo() {}
-    virtual int GetCurrentListCount() { return 0; }
-    virtual void SeekMedia(int /*seconds*/) {}
+    virtual HWND GetRightPanelWnd() = 0;
+    virtual int GetSongPlayState() = 0;
+    virtual double GetMediaPosition() = 0;
+    virtual CString FormatMediaLength(int seconds) = 0;
+    virtual void ResumeMedia() = 0;
+    virtual void PauseMedia() = 0;
+    virtual void PlayOrStopVideo() = 0;
+    virtual void PlayNextVideo() = 0;
+    virtual int GetCurrentListCount() = 0;
+    virtual void SeekMedia(int seconds) = 0;
     // The main window's feature marks.
-    virtual void MarkFeatureUsed(int /*feature*/) {}
+    virtual void MarkFeatureUsed(int feature) = 0;
     // The recording (its state and stop) and the screen capture (running, and its button's action).
-    virtual bool IsRecording();
-    virtual void StopRecording();
-    virtual bool IsScreenCaptureRecording() { return false; }
-    virtual void StopScreenCapture() {}
+    virtual bool IsRecording() = 0;
+    virtual void StopRecording() = 0;
+    virtual bool IsScreenCaptureRecording() = 0;
+    virtual void StopScreenCapture() = 0;
     // The right-hand panel's channel switch for the song (song task 3).
-    virtual void PostTrackSwitch(int /*value*/) {}
-    // The song player part's key shift.
-    // The defaults ask the sound module's song player part when it is there.
-    virtual bool SongPlayerExists();
-    virtual bool IsKeyShiftOn();
-    virtual void SwitchKeyShift(bool on);
-    virtual void SetKeyShift(float semitones);
+    virtual void PostTrackSwitch(int value) = 0;
+    // The sound module's song player part (there or not) and its key shift.
+    virtual bool SongPlayerExists() = 0;
+    virtual bool IsKeyShiftOn() = 0;
+    virtual void SwitchKeyShift(bool on) = 0;
+    virtual void SetKeyShift(float semitones) = 0;
     // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
-    virtual bool CaptureModuleExists() { return false; }
-    virtual void CreateCaptureModule() {}
-    virtual void SendCaptureUserFolder() {}
-    virtual void CaptureOnKeyStart(const CString& /*keyText*/, int /*packedCode*/) {}
-    virtual void StartCapture() {}
-    virtual void FastCapture() {}
-    virtual void StopCapture() {}
+    virtual bool CaptureModuleExists() = 0;
+    virtual void CreateCaptureModule() = 0;
+    virtual void SendCaptureUserFolder() = 0;
+    virtual void CaptureOnKeyStart(const CString& keyText, int packedCode) = 0;
+    virtual void StartCapture() = 0;
+    virtual void FastCapture() = 0;
+    virtual void StopCapture() = 0;
     // The host double-frame module's rectangle (output pixels).
-    virtual void SetHostPipRect(const RECT& /*rect*/) {}
+    virtual void SetHostPipRect(const RECT& rect) = 0;
     // The decoder download page.
-    virtual CString GetDownloadDecoderUrl() { return CString(); }
+    virtual CString GetDownloadDecoderUrl() = 0;
 
     // ---- The rest of the control bar's neighbours.
     // The main window's advertisement is switched off for good (a photo, the camera, a capture began).
-    virtual void DisableAd() {}
+    virtual void DisableAd() = 0;
     // The right-hand panel's camera page (posted, wParam as WM_USER_SELECT_CAMERA_PAGE takes it) and its
     // source switch (sent, wParam the source).
-    virtual void PostSelectCameraPage(int /*wParam*/) {}
-    virtual void SendSwitchSource(int /*wParam*/) {}
+    virtual void PostSelectCameraPage(int wParam) = 0;
+    virtual void SendSwitchSource(int wParam) = 0;
     // The right-hand panel's effect choices are cleared (host picture-in-picture takes the picture).
-    virtual void ClearSelectedEffects() {}
+    virtual void ClearSelectedEffects() = 0;
     // The host double-frame module's wrapper: made when absent, true when its module is loaded; deleted.
-    virtual bool CreateHostFrame() { return false; }
-    virtual void DeleteHostFrame() {}
+    virtual bool CreateHostFrame() = 0;
+    virtual void DeleteHostFrame() = 0;
     // The song is loading (a seek waits), and a seek to seconds.
-    virtual bool IsSongLoaded() { return false; }
-    virtual void SeekSong(int /*seconds*/) {}
+    virtual bool IsSongLoaded() = 0;
+    virtual void SeekSong(int seconds) = 0;
     // The right-hand panel's song-task switch of the vocal track (song task 2, on or off).
-    virtual void PauseSong(int /*on*/) {}
+    virtual void PauseSong(int on) = 0;
     // The sound test's songs: the right-hand panel plays its first prompt (the test's step 1), and a file
     // (the test's recording) as a media item.
-    virtual void PlayPromptSong() {}
-    virtual void PlayMediaFile(const CString& /*path*/) {}
+    virtual void PlayPromptSong() = 0;
+    virtual void PlayMediaFile(const CString& path) = 0;
     // The desktop lyrics window, the right-hand panel's lyrics-hidden flag and its song timer.
-    virtual bool DesktopLyricsExists() { return false; }
-    virtual void CreateDesktopLyrics() {}
-    virtual void DestroyDesktopLyrics() {}
-    virtual void SetLyricsHidden(bool /*hidden*/) {}
-    virtual void SetSongTimer(int /*on*/) {}
+    virtual bool DesktopLyricsExists() = 0;
+    virtual void CreateDesktopLyrics() = 0;
+    virtual void DestroyDesktopLyrics() = 0;
+    virtual void SetLyricsHidden(bool hidden) = 0;
+    virtual void SetSongTimer(int on) = 0;
     // The right-hand menu panel: shown or not, its show and hide, its docking, a command posted to it, and
     // the main window's mode menu item that follows it.
-    virtual bool IsRightMenuShown() { return false; }
-    virtual void ShowRightMenu(bool /*show*/) {}
-    virtual void DockRightMenu() {}
-    virtual void PostRightMenuCommand(int /*id*/) {}
-    virtual void UpdateModeMenuItem() {}
+    virtual bool IsRightMenuShown() = 0;
+    virtual void ShowRightMenu(bool show) = 0;
+    virtual void DockRightMenu() = 0;
+    virtual void PostRightMenuCommand(int id) = 0;
+    virtual void UpdateModeMenuItem() = 0;
     // What a client program on the audio channel may ask for: the tab bar's my-songs page, shown as its
     // my-music button shows it (RightMenuExists false while there is no tab bar), and the sound test, opened
     // when its start flag asks for it.
-    virtual bool RightMenuExists() { return false; }
-    virtual void ShowMyMusicPage() {}
-    virtual void ShowSoundTestOnce() {}
+    virtual bool RightMenuExists() = 0;
+    virtual void ShowMyMusicPage() = 0;
+    virtual void ShowSoundTestOnce() = 0;
     // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
-    virtual bool SceneEffectExists() { return false; }
-    virtual bool IsSceneEffectVisible() { return false; }
-    virtual void ShowSceneEffectDocked() {}
-    virtual void CreateSceneEffect() {}
-    virtual void DestroySceneEffect() {}
+    virtual bool SceneEffectExists() = 0;
+    virtual bool IsSceneEffectVisible() = 0;
+    virtual void ShowSceneEffectDocked() = 0;
+    virtual void CreateSceneEffect() = 0;
+    virtual void DestroySceneEffect() = 0;
     // The settings dialog: its window (null while there is none), its current tab, its show and hide around
     // a stop, its end, and its opening on the audio page.
-    virtual HWND GetSettingsWnd() { return nullptr; }
-    virtual int GetSettingsTab() { return 0; }
-    virtual void ShowSettingsWnd(bool /*show*/) {}
-    virtual void CloseSettingsDialog() {}
-    virtual void ShowSettingsDialog() {}
+    virtual HWND GetSettingsWnd() = 0;
+    virtual int GetSettingsTab() = 0;
+    virtual void ShowSettingsWnd(bool show) = 0;
+    virtual void CloseSettingsDialog() = 0;
+    virtual void ShowSettingsDialog() = 0;
     // The microphone set-up dialog, modal over the desktop.
-    virtual void RunMicSetup();
+    virtual void RunMicSetup() = 0;
     // The tip that asks for a microphone, modal over the desktop.
-    virtual void ShowMicTip() {}
+    virtual void ShowMicTip() = 0;
     // The right-hand panel's camera page, sent (wParam 1 shows it).
-    virtual void SendSelectCameraPage(int /*wParam*/) {}
+    virtual void SendSelectCameraPage(int wParam) = 0;
     // The lyric toolbar, when it exists: its play button's state, its track button's state and whether its
     // record button (65379) is enabled.
-    virtual void SetToolbarPlayButton(int /*state*/) {}
-    virtual void SetToolbarTrackButton(int /*state*/) {}
-    virtual void EnableToolbarRecordButton(bool /*enable*/) {}
+    virtual void SetToolbarPlayButton(int state) = 0;
+    virtual void SetToolbarTrackButton(int state) = 0;
+    virtual void EnableToolbarRecordButton(bool enable) = 0;
 };
 
-// The installed implementation (never null: the defaults above until one is installed). Installing null
-// restores the defaults; the installer keeps ownership and uninstalls before it goes.
+// The installed implementation (never null: the absent answers until one is installed). Installing null
+// restores them; the installer keeps ownership and uninstalls before it goes.
 struct RenderNeighbours {
     static IRenderNeighbours& Get();
     static void Install(IRenderNeighbours* neighbours);

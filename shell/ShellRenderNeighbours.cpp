@@ -1,11 +1,14 @@
 #include "shell/ShellRenderNeighbours.h"
 
+#include "audioui/MicDialogs.h"
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/IPartPlayerBase.h"
+#include "interfaces/SoundParts.h"
 #include "karaoke/SongFeeds.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -110,6 +114,65 @@ int CShellRenderNeighbours::ShowMessageBox(const CString& text, const CString& c
 
 void CShellRenderNeighbours::MarkFeatureUsed(int feature) {
     m_main.MarkFeatureUsed(feature);
+}
+
+int CShellRenderNeighbours::ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption,
+                                               UINT type) {
+    return m_main.ShowMessageBox(parent != nullptr ? parent : m_main.m_hWnd, text, caption, type);
+}
+
+int CShellRenderNeighbours::GetRecordSeconds() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
+}
+
+bool CShellRenderNeighbours::IsRecording() {
+    return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
+}
+
+void CShellRenderNeighbours::StopRecording() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
+}
+
+int CShellRenderNeighbours::GetSongPlayState() {
+    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetPlayState() : 0;
+}
+
+void CShellRenderNeighbours::MoveHostPip(int wasSmall) {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
+}
+
+void CShellRenderNeighbours::ShowPhotoDialog(const VideoFrameRef& frame) {
+    if (CRenderDlg::Exists()) {
+        CRenderDlg::Instance()->ShowPhotoDialog(frame);
+        return;
+    }
+    CPhotoDlg dialog(frame, nullptr);
+    (void)dialog.DoModal();
+}
+
+void CShellRenderNeighbours::StopScreenCapture() {
+    if (CRenderDlg::Exists()) CRenderDlg::Instance()->EndScreenCapture();
+}
+
+bool CShellRenderNeighbours::SongPlayerExists() {
+    return partPlayerBase.load() != nullptr;
+}
+
+bool CShellRenderNeighbours::IsKeyShiftOn() {
+    IPartPlayerBase* player = partPlayerBase.load();
+    return player != nullptr && player->IsKeyShiftOn();
+}
+
+void CShellRenderNeighbours::SwitchKeyShift(bool on) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
+}
+
+void CShellRenderNeighbours::SetKeyShift(float semitones) {
+    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
+}
+
+void CShellRenderNeighbours::RunMicSetup() {
+    (void)OpenMicSetup();
 }
 
 CString CShellRenderNeighbours::GetDownloadDecoderUrl() {

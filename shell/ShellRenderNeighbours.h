@@ -7,7 +7,9 @@
 // whether it is there, its window and current source page, and takes the camera-page and source-switch
 // messages; the tab bar window is shown, hidden, docked and given commands through the main window; the
 // settings window is found, shown, hidden, closed and opened on its audio page through the shell's
-// neighbours. The song and media calls reach the right-hand panel's playback while it lives. UI thread.
+// neighbours. The song and media calls reach the right-hand panel's playback while it lives; what the panel
+// and its preview ask about the panel itself is answered by the panel, the key shift by the sound module's
+// song player part. UI thread.
 #pragma once
 
 #include <memory>
@@ -37,7 +39,27 @@ public:
     void RemoveAdEffect() override;
     void OpenInBrowser(const CString& url) override;
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override;
+    // Over the settings window (or another of the program's top-level windows); null means the main window.
+    int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type) override;
     void MarkFeatureUsed(int feature) override;
+    // The render panel's own state and actions, for its preview and for the calls it makes of its
+    // neighbours: the recording's clock, state and stop, the song player's state, the host
+    // picture-in-picture's move, the photo dialog over the panel, and the screen capture's stop as its
+    // button's second press. Each answers "absent" without the panel; the photo dialog then stands alone.
+    int GetRecordSeconds() override;
+    bool IsRecording() override;
+    void StopRecording() override;
+    int GetSongPlayState() override;
+    void MoveHostPip(int wasSmall) override;
+    void ShowPhotoDialog(const VideoFrameRef& frame) override;
+    void StopScreenCapture() override;
+    // The sound module's song player part and its key shift, while the part is there.
+    bool SongPlayerExists() override;
+    bool IsKeyShiftOn() override;
+    void SwitchKeyShift(bool on) override;
+    void SetKeyShift(float semitones) override;
+    // The microphone set-up, modal over the desktop.
+    void RunMicSetup() override;
     // The right-hand panel is there once the tab bar window made its window.
     bool RightPanelExists() override;
     // Its current page: the command id of the source it shows (65382 media file to 65385 still image).

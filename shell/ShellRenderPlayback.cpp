@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "core/LiveWindow.h"
+#include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongStore.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "shell/ShellRenderNeighbours.h"
 
@@ -16,6 +16,13 @@ namespace {
 
 unsigned NotNegative(int seconds) {
     return static_cast<unsigned>(std::max(seconds, 0));
+}
+
+// A length without the panel's player, as the panel writes it.
+CString MinutesAndSeconds(int seconds) {
+    CString text;
+    text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
+    return text;
 }
 
 }  // namespace
@@ -27,7 +34,7 @@ int CShellRenderNeighbours::GetSongPosition() {
 
 CString CShellRenderNeighbours::FormatSongLength(int seconds) {
     CRightDlg* panel = LiveWindow<CRightDlg>();
-    return panel != nullptr ? panel->FormatSongLength() : IRenderNeighbours::FormatSongLength(seconds);
+    return panel != nullptr ? panel->FormatSongLength() : MinutesAndSeconds(seconds);
 }
 
 CString CShellRenderNeighbours::GetSongTitle() {
@@ -112,7 +119,7 @@ double CShellRenderNeighbours::GetMediaPosition() {
 
 CString CShellRenderNeighbours::FormatMediaLength(int seconds) {
     CRightDlg* panel = LiveWindow<CRightDlg>();
-    return panel != nullptr ? panel->FormatMediaLength() : IRenderNeighbours::FormatMediaLength(seconds);
+    return panel != nullptr ? panel->FormatMediaLength() : MinutesAndSeconds(seconds);
 }
 
 void CShellRenderNeighbours::ResumeMedia() {

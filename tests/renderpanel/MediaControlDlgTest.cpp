@@ -28,6 +28,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameNeighbours.h"
@@ -85,7 +86,7 @@ private:
 };
 
 // The right-hand panel as the bar sees it; its media operations do what the panel's do with the player.
-struct SpyRightPanel : IRenderNeighbours {
+struct SpyRightPanel : testing_support::NullRenderNeighbours {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     HWND GetRightPanelWnd() override { return window; }

@@ -275,7 +275,7 @@ TEST_F(PhotoDlgTest, ThePhotoButtonAsksForAPhotoAndTheNeighboursShowTheDialog) {
         ++shown;
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_CLOSE, BN_CLICKED), 0);
     });
-    // The preview hands a grabbed frame to the neighbours, whose default runs the panel's photo dialog.
+    // The preview hands a grabbed frame to the neighbours, which run the panel's photo dialog.
     ASSERT_TRUE(PostFrameRef(m_panel->Preview().m_hWnd, WM_USER_PREVIEW_PHOTO, m_frame));
     uitest::Pump();
     EXPECT_EQ(shown, 1);

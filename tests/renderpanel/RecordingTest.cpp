@@ -126,7 +126,6 @@ void RecordingTest::RecordOneSecond(int rate) {
     ASSERT_TRUE(m_spy.boxes.empty()) << text::WideToUtf8(m_spy.boxes[0].GetString());
     EXPECT_EQ(m_spy.features, std::vector<int>{12});
     EXPECT_TRUE(m_panel->IsRecording());
-    EXPECT_TRUE(RenderNeighbours::Get().IsRecording()) << "the neighbours' default asks the panel";
     const fs::path file = m_output / name;
     EXPECT_EQ(fs::path(m_panel->GetRecordFilePath().ToUtf8()), file);
     EXPECT_TRUE(fs::exists(file)) << name;

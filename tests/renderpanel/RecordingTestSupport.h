@@ -27,6 +27,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameOutput.h"
 #include "video/MyVideoWriterDll.h"
@@ -39,10 +40,21 @@ namespace fs = std::filesystem;
 // The frame loop's tick period, at which the tests run the frame output's ticks themselves.
 constexpr unsigned kFrameTickMs = 42;
 
-// The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty).
-struct SpyNeighbours : IRenderNeighbours, IRecordingNeighbours {
+// The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty); the
+// panel's own recording state, clock and photo dialog answered by the panel, as the program's neighbours do.
+struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbours {
     // IRenderNeighbours
     HWND GetMainWnd() override { return mainWnd; }
+    bool IsRecording() override { return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording(); }
+    void StopRecording() override {
+        if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
+    }
+    int GetRecordSeconds() override {
+        return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetElapsedSeconds() : 0;
+    }
+    void ShowPhotoDialog(const VideoFrameRef& frame) override {
+        if (CRenderDlg::Exists()) CRenderDlg::Instance()->ShowPhotoDialog(frame);
+    }
     bool RightPanelExists() override { return rightPanel; }
     void RemoveAdEffect() override { ++adRemoved; }
     void MarkFeatureUsed(int feature) override { features.push_back(feature); }

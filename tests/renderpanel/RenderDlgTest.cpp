@@ -11,6 +11,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongSharedState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -26,10 +27,12 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -40,7 +43,7 @@
 
 namespace {
 
-struct SpyRightPanel : IRenderNeighbours {
+struct SpyRightPanel : testing_support::NullRenderNeighbours {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     int GetSongPosition() override { return position; }
@@ -731,6 +734,24 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
         EXPECT_EQ(Enabled(ID_BT_VSCAPFAST), s.fastEnabled) << s.name;
     }
     EXPECT_EQ(m_spy.userFolderSent, 1) << "the user folder goes once";
+
+    // Stopped before the sound test, either capture ends as its own button ends it: both buttons off and
+    // usable again.
+    for (const int button : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
+        m_panel->SetButtonState(button, 1);
+        SendMessage(m_panel->m_hWnd, WM_COMMAND, static_cast<WPARAM>(button), 0);
+        m_spy.capturing = true;
+        m_spy.calls.clear();
+        m_panel->StopAll();
+        m_spy.capturing = false;
+        EXPECT_EQ(m_spy.calls, std::vector<std::string>{"stop capture module"}) << button;
+        EXPECT_EQ(screenCaptureActive.load(), 0) << button;
+        for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
+            EXPECT_EQ(m_panel->GetButtonState(id), 0) << button << " " << id;
+            EXPECT_TRUE(Enabled(id)) << button << " " << id;
+        }
+    }
+    soundTestStopAll.store(0);
 
     // The module ends the capture by itself.
     m_panel->SetButtonState(ID_BT_VSCAP, 1);

@@ -41,6 +41,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -99,7 +100,7 @@ public:
 };
 
 // The panel's neighbours: what they were asked, and the answers the test sets.
-struct FakeNeighbours : IRenderNeighbours {
+struct FakeNeighbours : testing_support::NullRenderNeighbours {
     void Log(std::string call) { calls.push_back(std::move(call)); }
 
     bool RightPanelExists() override { return rightPanel; }
@@ -178,6 +179,17 @@ struct FakeNeighbours : IRenderNeighbours {
     }
     int GetSongPosition() override { return songPosition; }
     void PauseSong(int on) override { Log("PauseSong " + std::to_string(on)); }
+    bool SongPlayerExists() override { return songPlayer; }
+    bool IsKeyShiftOn() override { return keyShiftOn; }
+    void SwitchKeyShift(bool on) override {
+        keyShiftOn = on;
+        Log(std::string("SwitchKeyShift ") + (on ? "1" : "0"));
+    }
+    void SetKeyShift(float semitones) override {
+        char text[32];
+        std::snprintf(text, sizeof(text), "SetKeyShift %g", static_cast<double>(semitones));
+        Log(text);
+    }
 
     std::vector<std::string> calls;
     std::vector<CString> boxes;
@@ -190,6 +202,8 @@ struct FakeNeighbours : IRenderNeighbours {
     bool hostFrame = false;
     bool hostModuleLoads = true;
     bool songLoading = false;
+    bool songPlayer = true;
+    bool keyShiftOn = false;
     bool lyrics = false;
     bool rightMenu = false;
     bool sceneEffect = false;
@@ -467,9 +481,7 @@ TEST_F(RenderDlgVolumesTest, TheVoiceMenuHoldsTheChannelsTheSettingsAndTheKeyShi
         EXPECT_EQ((keys->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0, id == 4) << id;
 }
 
-TEST_F(RenderDlgVolumesTest, KeyShiftChosenFromTheMenuReachesTheSongPlayer) {
-    // The defaults of the neighbours talk to the sound module's song player.
-    RenderNeighbours::Install(nullptr);
+TEST_F(RenderDlgVolumesTest, KeyShiftChosenFromTheMenuGoesToTheSongPlayer) {
     const std::filesystem::path dir(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);
     HWND voiceWindow = nullptr, keyWindow = nullptr;
@@ -512,7 +524,7 @@ TEST_F(RenderDlgVolumesTest, KeyShiftChosenFromTheMenuReachesTheSongPlayer) {
     ClientToScreen(m_panel->m_hWnd, &corner);
     EXPECT_EQ(voiceRect.left, corner.x) << "at the button's bottom-left corner";
     EXPECT_EQ(m_panel->GetKeyShiftId(), 9);
-    EXPECT_EQ(m_parts.calls, (std::vector<std::string>{"EnableKeyShift 1", "SetKeyShift 1"}));
+    EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"SwitchKeyShift 1", "SetKeyShift 1"}));
 }
 
 TEST_F(RenderDlgVolumesTest, HostPictureInPictureSwitchesOnAndOff) {

@@ -28,6 +28,7 @@
 #include "skin/SkinFile.h"
 #include "skin/SkinSlider.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -39,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A right-hand panel on a song page, so the song line shows a title.
-struct SongPage : IRenderNeighbours {
+struct SongPage : testing_support::NullRenderNeighbours {
     bool RightPanelExists() override { return true; }
     int GetRightPage() override { return 65382; }
     CString GetSongTitle() override { return L"月亮代表我的心 邓丽君"; }

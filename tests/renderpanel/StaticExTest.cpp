@@ -23,6 +23,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/DefaultPicture.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-struct SpyNeighbours : IRenderNeighbours {
+struct SpyNeighbours : testing_support::NullRenderNeighbours {
     HWND GetMainWnd() override { return main; }
     void MaximiseMainWnd() override { ++maximised; }
     bool IsAdShown() override { return adShown; }

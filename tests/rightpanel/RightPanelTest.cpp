@@ -63,6 +63,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NullFrameNeighbours.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -2188,7 +2189,7 @@ TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
 // The settings window's mixer page owns the devices: a play asks first; kept, the window comes to the front
 // and nothing plays; closed on yes, the answer lets the song go. A task result shows its box over the panel.
 TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
-    struct SettingsSpy : IRenderNeighbours {
+    struct SettingsSpy : testing_support::NullRenderNeighbours {
         HWND settings = nullptr;
         std::vector<std::string> calls;
         HWND GetSettingsWnd() override { return settings; }

@@ -10,6 +10,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "tests/common/NullRenderNeighbours.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 
 using namespace settingstest;
@@ -20,7 +21,7 @@ namespace {
 constexpr int kAllTabs[] = {kBaseTab, kAudioTab, kLyricGroupTab, kWindowLrcTab, kDeskLrcTab, kShortCutTab};
 
 // The render panel's neighbours with something recording, and the user's answer to its stop prompt.
-class BusyRenderNeighbours final : public IRenderNeighbours {
+class BusyRenderNeighbours final : public testing_support::NullRenderNeighbours {
 public:
     bool recording = true;
     int answer = 7;  // no

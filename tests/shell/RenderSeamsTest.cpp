@@ -3,20 +3,28 @@
 // double-frame module and the panel draws its border into the frames; the preview's text band follows a drag
 // while the text page exists; an advertisement linked to the song library sends the library there; the camera
 // button switches the advertisement off for the run; the lyric button pressed again closes the desktop
-// lyrics; and "save and publish" without a login keeps the recording for upload and opens the login.
+// lyrics; and "save and publish" without a login keeps the recording for upload and opens the login. The
+// panel's own state and actions asked through its neighbours: the stop for the settings' audio page asks
+// over the settings window and stops the recording; a screen capture stops as its button would; the
+// key-shift menu reaches the sound module's song player; the preview's photo and resize buttons reach the
+// panel; the microphone set-up runs modally over the desktop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "audioui/MicDialogs.h"
 #include "core/LiveWindow.h"
+#include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/EffectPools.h"
 #include "interfaces/PictureRecord.h"
+#include "interfaces/SoundParts.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/Mouse.h"
@@ -31,16 +39,21 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "settingsui/SettingsDlg.h"
 #include "shell/AdRecord.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/FramePost.h"
 #include "video/MySourceLanternDll.h"
+#include "video/PreviewMessages.h"
 #include "video/VideoFrame.h"
 #include "webpages/KtvListDlg.h"
 
@@ -82,6 +95,36 @@ COLORREF At(const BYTE* pixels, int x, int row) {
     return RGB(p[2], p[1], p[0]);
 }
 
+// The sound module's song player part as far as the key shift goes.
+class KeyShiftPlayer final : public testing_support::NullPlayerBase {
+public:
+    bool IsKeyShiftOn() override { return on; }
+    void EnableKeyShift(bool enable) override {
+        on = enable;
+        calls.push_back(enable ? "on" : "off");
+    }
+    void SetKeyShift(float semitones) override { calls.push_back("shift " + std::to_string(semitones)); }
+
+    bool on = false;
+    std::vector<std::string> calls;
+};
+
+// The first visible top-level window that is a T, or null.
+template <class T>
+T* FindShown() {
+    struct Search {
+        static BOOL Next(HWND hwnd, LPARAM found) {
+            auto* dialog = dynamic_cast<T*>(CWnd::FromHandlePermanent(hwnd));
+            if (dialog == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<T**>(found) = dialog;
+            return FALSE;
+        }
+    };
+    T* found = nullptr;
+    (void)::EnumWindows(&Search::Next, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 class RenderSeamsTest : public shelltest::MainWindowFixture {
 protected:
     RenderSeamsTest() : MainWindowFixture(m_neighbours) {}
@@ -101,6 +144,8 @@ protected:
         CMessageBoxEx::SetAutoAnswer(nullptr);
         UrlConfig::Global() = m_urls;
         if (GeneralEffectPool::Exists()) GeneralEffectPool::Release();
+        partPlayerBase.store(nullptr);
+        uitest::Recorder::Get().Clear();
     }
     CRenderDlg& Panel() {
         EXPECT_TRUE(CRenderDlg::Exists());
@@ -322,6 +367,164 @@ TEST_F(RenderSeamsTest, APhotoSavedOverAListedOneMarksItsEntryInTheSlideShowsLis
     (void)dialog.DoModal();
     EXPECT_EQ(entry->state, 2) << "the listed photo's entry is not marked";
     EXPECT_TRUE(fs::exists(photos / "PicThumb" / "Old.jpg")) << "the module did not make the thumbnail again";
+}
+
+// The settings window's audio page wants nothing playing or recording: the render panel asks, over the
+// settings window, whether to stop the recording it has. Yes stops it and the page opens; no keeps it and
+// the page stays shut.
+TEST_F(RenderSeamsTest, TheAudioPageAsksOverTheSettingsWindowAndStopsTheRecordingOnYes) {
+    Open();
+    CRenderDlg& panel = Panel();
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    const struct {
+        const char* name;
+        int button;
+        bool recordingAfter;
+        int tabAfter;
+    } cases[] = {{"yes", IDC_MSGBOX_YES, false, settingsid::kAudioTab},
+                 {"no", IDC_MSGBOX_NO, true, settingsid::kBaseTab}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        n.ShowSettingsDialog();
+        Pump();
+        const HWND settings = n.GetSettingsWnd();
+        ASSERT_NE(settings, nullptr);
+        ::SendMessage(settings, WM_COMMAND, settingsid::kBaseTab, 0);
+        ASSERT_EQ(n.GetSettingsTab(), settingsid::kBaseTab);
+        // The panel records while its record button is on.
+        (void)panel.SetButtonState(ID_BT_RECORD, 1);
+        ASSERT_TRUE(n.IsRecording());
+
+        std::vector<HWND> owners;
+        std::vector<CString> texts;
+        CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+            owners.push_back(::GetWindow(box.m_hWnd, GW_OWNER));
+            texts.push_back(box.GetText());
+            box.PressButton(c.button);
+        });
+        ::SendMessage(settings, WM_COMMAND, settingsid::kAudioTab, 0);
+        CMessageBoxEx::SetAutoAnswer(nullptr);
+
+        ASSERT_EQ(owners.size(), 1u) << "one question";
+        EXPECT_EQ(owners[0], settings) << "asked over the settings window";
+        EXPECT_EQ(texts[0], LoadResString(844));
+        EXPECT_EQ(n.IsRecording(), c.recordingAfter);
+        EXPECT_EQ(panel.GetButtonState(ID_BT_RECORD), c.recordingAfter ? 1 : 0);
+        EXPECT_EQ(n.GetSettingsTab(), c.tabAfter);
+        if (!c.recordingAfter) {
+            EXPECT_TRUE(::IsWindowVisible(settings)) << "shown again after the stop";
+        }
+        (void)panel.SetButtonState(ID_BT_RECORD, 0);
+        n.CloseSettingsDialog();
+        Pump();
+    }
+}
+
+// A screen capture stopped for another use ends as its own button's second press would: both capture buttons
+// off and usable again, also after a fast capture, which had the ordinary button disabled.
+TEST_F(RenderSeamsTest, AScreenCaptureStopsAsItsOwnButtonWould) {
+    Open();
+    CRenderDlg& panel = Panel();
+    const auto enabled = [&](int id) { return panel.GetButton(id)->IsWindowEnabled() != FALSE; };
+    const struct {
+        const char* name;
+        int button, other;
+    } cases[] = {{"capture", ID_BT_VSCAP, ID_BT_VSCAPFAST}, {"fast capture", ID_BT_VSCAPFAST, ID_BT_VSCAP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)panel.SetButtonState(c.button, 1);
+        panel.SendMessage(WM_COMMAND, c.button, 0);
+        Pump();
+        ASSERT_EQ(panel.GetButtonState(c.button), 1);
+        ASSERT_FALSE(enabled(c.other)) << "the other capture waits";
+
+        // The stop confirmation turns the capture button off before it asks for the stop.
+        (void)panel.SetButtonState(ID_BT_VSCAP, 0);
+        RenderNeighbours::Get().StopScreenCapture();
+        for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
+            EXPECT_EQ(panel.GetButtonState(id), 0) << id;
+            EXPECT_TRUE(enabled(id)) << id;
+        }
+    }
+}
+
+// The key-shift menu's commands reach the sound module's song player part once it is there: the shift in
+// half tones from the middle item (7), switched on first and off at the middle.
+TEST_F(RenderSeamsTest, TheKeyShiftMenuReachesTheSongPlayer) {
+    Open();
+    CRenderDlg& panel = Panel();
+    panel.SendMessage(WM_COMMAND, 9, 0);
+    EXPECT_EQ(panel.GetKeyShiftId(), 7) << "without the song player nothing is chosen";
+
+    KeyShiftPlayer player;
+    partPlayerBase.store(&player);
+    const struct {
+        UINT id;
+        std::vector<std::string> calls;
+    } steps[] = {{9, {"on", "shift 1.000000"}},
+                 {13, {"shift 3.000000"}},
+                 {7, {"off", "shift 0.000000"}},
+                 {3, {"on", "shift -2.000000"}}};
+    for (const auto& step : steps) {
+        player.calls.clear();
+        panel.SendMessage(WM_COMMAND, step.id, 0);
+        EXPECT_EQ(player.calls, step.calls) << step.id;
+        EXPECT_EQ(panel.GetKeyShiftId(), static_cast<int>(step.id));
+    }
+}
+
+// The preview's own buttons reach the panel around it: a grabbed frame opens the photo dialog with that
+// frame, and the resize button of the host picture-in-picture moves the inset to its large place. The song
+// state the media bar asks for is the panel's.
+TEST_F(RenderSeamsTest, ThePreviewsPhotoAndResizeButtonsReachThePanel) {
+    Open();
+    CRenderDlg& panel = Panel();
+    CStaticEx& preview = panel.Preview();
+    int shown = 0, width = 0, height = 0;
+    CPhotoDlg::SetAutoAnswer([&](CPhotoDlg& dlg) {
+        ++shown;
+        dlg.PhotoView().GetFrameSize(width, height);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_CLOSE, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(PostFrameRef(preview.m_hWnd, WM_USER_PREVIEW_PHOTO, PlainFrame(0, 0, 255)));
+    Pump();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(width, W);
+    EXPECT_EQ(height, H);
+
+    panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
+    Pump();
+    ASSERT_EQ(hostPipActive.load(), 1);
+    ASSERT_EQ(panel.GetHostPipRect().left, 300) << "the small inset first";
+    const CPoint resize = preview.GetResizeButtonRect().CenterPoint();
+    ::SendMessage(preview.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(resize.x, resize.y));
+    ::SendMessage(preview.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(resize.x, resize.y));
+    EXPECT_EQ(panel.GetHostPipRect().left, 220) << "the large inset";
+    panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
+
+    IRenderNeighbours& n = RenderNeighbours::Get();
+    EXPECT_EQ(n.GetSongPlayState(), panel.GetPlayState());
+    panel.SendMessage(WM_USER_SONG_OPENING, 0, 0);
+    EXPECT_EQ(n.GetSongPlayState(), 6) << "opening";
+}
+
+// The microphone set-up the panel opens is the program's modal dialog over the desktop; the call returns once
+// the user closes it.
+TEST_F(RenderSeamsTest, TheMicrophoneSetUpRunsModallyOverTheDesktop) {
+    Open();
+    uitest::RegisterRecordingClass();
+    const HWND closer = uitest::MakeWindow();
+    bool seen = false;
+    uitest::Recorder::Get().On(closer, WM_APP, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        CSetMicInputTipWin7* setUp = FindShown<CSetMicInputTipWin7>();
+        seen = setUp != nullptr;
+        if (setUp != nullptr) setUp->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    });
+    ::PostMessage(closer, WM_APP, 0, 0);
+    EXPECT_TRUE(Panel().OpenMicSetup(0));
+    EXPECT_TRUE(seen) << "no microphone set-up was shown";
+    ::DestroyWindow(closer);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The render panel's neighbours answering "absent" for a test that overrides only what it watches: no main
+// window, no right-hand panel, no player, no modules, nothing done; a message box is answered IDOK unseen and
+// a length is written as the panel writes it ("mm:ss").
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/mfc/DialogDefs.h"
+#include "renderpanel/RenderNeighbours.h"
+
+namespace testing_support {
+
+class NullRenderNeighbours : public IRenderNeighbours {
+public:
+    HWND GetMainWnd() override { return nullptr; }
+    void MaximiseMainWnd() override {}
+    bool IsAdShown() override { return false; }
+    int GetAdLinkKind() override { return 0; }
+    CString GetAdLinkUrl() override { return CString(); }
+    void RemoveAdEffect() override {}
+    void OpenInBrowser(const CString&) override {}
+    bool KtvListExists() override { return false; }
+    void KtvListNavigate(const CString&) override {}
+    bool TextEffectPanelExists() override { return false; }
+    void OnTextMoved(const RECT&) override {}
+    bool HostFrameExists() override { return false; }
+    int GetRecordSeconds() override { return 0; }
+    void MoveHostPip(int) override {}
+    void ShowPhotoDialog(const VideoFrameRef&) override {}
+    int ShowMessageBox(const CString&, const CString&, UINT) override { return IDOK; }
+    int ShowMessageBoxOver(HWND, const CString&, const CString&, UINT) override { return IDOK; }
+    bool RightPanelExists() override { return false; }
+    int GetRightPage() override { return 0; }
+    int GetSongPosition() override { return 0; }
+    CString FormatSongLength(int seconds) override {
+        CString text;
+        text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
+        return text;
+    }
+    CString GetSongTitle() override { return CString(); }
+    void ResumeSong() override {}
+    void PauseSongPlayer() override {}
+    void PlayOrStopSong() override {}
+    void PlayPreviousSong() override {}
+    void PlayNextSong() override {}
+    void StopSong() override {}
+    void PlaySelectedSong() override {}
+    int GetMediaPlayState() override { return 0; }
+    void StopMedia() override {}
+    HWND GetRightPanelWnd() override { return nullptr; }
+    int GetSongPlayState() override { return 0; }
+    double GetMediaPosition() override { return 0; }
+    CString FormatMediaLength(int seconds) override {
+        CString text;
+        text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
+        return text;
+    }
+    void ResumeMedia() override {}
+    void PauseMedia() override {}
+    void PlayOrStopVideo() override {}
+    void PlayNextVideo() override {}
+    int GetCurrentListCount() override { return 0; }
+    void SeekMedia(int) override {}
+    void MarkFeatureUsed(int) override {}
+    bool IsRecording() override { return false; }
+    void StopRecording() override {}
+    bool IsScreenCaptureRecording() override { return false; }
+    void StopScreenCapture() override {}
+    void PostTrackSwitch(int) override {}
+    bool SongPlayerExists() override { return false; }
+    bool IsKeyShiftOn() override { return false; }
+    void SwitchKeyShift(bool) override {}
+    void SetKeyShift(float) override {}
+    bool CaptureModuleExists() override { return false; }
+    void CreateCaptureModule() override {}
+    void SendCaptureUserFolder() override {}
+    void CaptureOnKeyStart(const CString&, int) override {}
+    void StartCapture() override {}
+    void FastCapture() override {}
+    void StopCapture() override {}
+    void SetHostPipRect(const RECT&) override {}
+    CString GetDownloadDecoderUrl() override { return CString(); }
+    void DisableAd() override {}
+    void PostSelectCameraPage(int) override {}
+    void SendSwitchSource(int) override {}
+    void ClearSelectedEffects() override {}
+    bool CreateHostFrame() override { return false; }
+    void DeleteHostFrame() override {}
+    bool IsSongLoaded() override { return false; }
+    void SeekSong(int) override {}
+    void PauseSong(int) override {}
+    void PlayPromptSong() override {}
+    void PlayMediaFile(const CString&) override {}
+    bool DesktopLyricsExists() override { return false; }
+    void CreateDesktopLyrics() override {}
+    void DestroyDesktopLyrics() override {}
+    void SetLyricsHidden(bool) override {}
+    void SetSongTimer(int) override {}
+    bool IsRightMenuShown() override { return false; }
+    void ShowRightMenu(bool) override {}
+    void DockRightMenu() override {}
+    void PostRightMenuCommand(int) override {}
+    void UpdateModeMenuItem() override {}
+    bool RightMenuExists() override { return false; }
+    void ShowMyMusicPage() override {}
+    void ShowSoundTestOnce() override {}
+    bool SceneEffectExists() override { return false; }
+    bool IsSceneEffectVisible() override { return false; }
+    void ShowSceneEffectDocked() override {}
+    void CreateSceneEffect() override {}
+    void DestroySceneEffect() override {}
+    HWND GetSettingsWnd() override { return nullptr; }
+    int GetSettingsTab() override { return 0; }
+    void ShowSettingsWnd(bool) override {}
+    void CloseSettingsDialog() override {}
+    void ShowSettingsDialog() override {}
+    void RunMicSetup() override {}
+    void ShowMicTip() override {}
+    void SendSelectCameraPage(int) override {}
+    void SetToolbarPlayButton(int) override {}
+    void SetToolbarTrackButton(int) override {}
+    void EnableToolbarRecordButton(bool) override {}
+};
+
+}  // namespace testing_support
