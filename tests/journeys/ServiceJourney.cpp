@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
@@ -203,6 +206,17 @@ void SignIn(Studio& studio, const ShownWindow& main, const std::string& name, co
 }
 
 // The logins the double received: user names in order.
+// The account's settings folder is made once the login's answer is taken in, which may come a moment after the
+// label shows the account: files on disk are looked at again after a short pause, up to the limit.
+bool WaitForFolder(const std::filesystem::path& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::is_directory(folder)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 std::vector<std::string> LoginsSeen(const FakeService& service) {
     std::vector<std::string> users;
     for (const FakeService::Request& r : service.Requests())
@@ -236,7 +250,7 @@ TEST_F(ServiceJourney, ALoginThroughTheDialogAndASwitchToAnotherAccount) {
         labelArea, [&](const Picture& p) { return p.DifferenceFrom(signedOut) > 0.1; });
     SaveShot(studio.User().SettledShot(), "signed-in-alice");
     EXPECT_GT(alice.DifferenceFrom(signedOut), 0.1) << "the label does not show the login";
-    EXPECT_TRUE(std::filesystem::is_directory(studio.App().root() / "Users" / "alice"))
+    EXPECT_TRUE(WaitForFolder(studio.App().root() / "Users" / "alice"))
         << "no settings folder of the account";
 
     // The switch: the account pop-up opens while the pointer rests on the label; the hand moves down into
@@ -265,7 +279,7 @@ TEST_F(ServiceJourney, ALoginThroughTheDialogAndASwitchToAnotherAccount) {
         labelArea, [&](const Picture& p) { return p.DifferenceFrom(out) > 0.1; });
     SaveShot(studio.User().SettledShot(), "signed-in-bob");
     EXPECT_GT(bob.DifferenceFrom(alice), 0.02) << "the label still shows the first account";
-    EXPECT_TRUE(std::filesystem::is_directory(studio.App().root() / "Users" / "bob"));
+    EXPECT_TRUE(WaitForFolder(studio.App().root() / "Users" / "bob")) << "no settings folder of the second account";
     EXPECT_EQ(LoginsSeen(studio.Service()), (std::vector<std::string>{"alice", "bob"}));
     studio.ExpectCleanStop();
 }
