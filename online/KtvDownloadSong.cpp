@@ -149,6 +149,18 @@ DWORD KtvDownloadSongThread(LPVOID param) {
 
     namespace fs = std::filesystem;
     std::error_code error;
+    // The song folder (or the one under it the name rule chose) may not be there yet: a folder the user
+    // just picked in the settings, or one removed since.
+    const fs::path folder = fs::path(target).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (error) {
+            LOG_AT(LOG_ERROR, "KtvDownloadSongThread could not make the folder %s: %s", folder.c_str(),
+                   error.message().c_str());
+            fail();
+            return 0;
+        }
+    }
     std::uint32_t offset = 0;
     const bool hasTarget = fs::exists(target, error);
     if (FilePtr sideFile{std::fopen(side.c_str(), "rb")}) {

@@ -242,6 +242,15 @@ TEST_F(DownloadTest, SongOutcomes) {
     EXPECT_FALSE(m_service.Requests().back().HasHeader("Range"));
     EXPECT_EQ(ReadAll(m_folder / "chunked2.mp3"), body);
 
+    // A song folder that is not there yet is made for the song.
+    m_panel.received.clear();
+    const fs::path later = m_folder / "new" / "songs";
+    SongDownloadTask intoNewFolder{CString(m_service.Url("/chunked").c_str()),
+                                   CString((later / "a.mp3").string().c_str()), m_panel.hwnd, 0};
+    RunSong(intoNewFolder);
+    EXPECT_EQ(m_panel.received.back().message, WM_USER_SONG_DL_DONE);
+    EXPECT_EQ(ReadAll(later / "a.mp3"), body);
+
     // Outside the song folder nothing is fetched.
     m_panel.received.clear();
     const std::size_t before = m_service.RequestCount();
