@@ -366,7 +366,13 @@ void BM_ListenThrough(benchmark::State& state) {
     Monitor monitor;
     auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
                                        sound::StreamFormat{kRate, 2, 5}, &monitor);
-    if (!listen->Start() || module.manager->GetIPartBaseFunc()->Start(1) != 0) {
+    // The module opens the microphone only while listening through: a reader of the pipe source of its own
+    // keeps the pipe drained and the source awake between the rounds, so that both paths start from the
+    // same pipe, as they did when the module kept the microphone open.
+    Monitor pipeReader;
+    auto keepPipe =
+        system.CreateCapture(PulseDaemon::kPipeSource, sound::StreamFormat{kRate, 2, 20}, &pipeReader);
+    if (!listen->Start() || !keepPipe->Start() || module.manager->GetIPartBaseFunc()->Start(1) != 0) {
         state.SkipWithError("a stream did not start");
         return;
     }
@@ -390,7 +396,10 @@ void BM_ListenThrough(benchmark::State& state) {
     double moduleMs = 0, loopbackMs = 0;
     int rounds = 0;
     for (auto _ : state) {
+        // The module opens the microphone as listening through starts: both paths are measured half a
+        // second after they were switched on.
         (void)module.manager->GetIPartAudio()->EnableLevelMonitor(true);
+        monitor.WaitForFrames(monitor.Frames() + kRate / 2);
         const double through = ClickRoundTripMs(module.Daemon(), monitor, 5, failure);
         if (through < 0) failure += " through the module";
         (void)module.manager->GetIPartAudio()->EnableLevelMonitor(false);

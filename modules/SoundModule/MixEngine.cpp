@@ -291,7 +291,7 @@ bool MixEngine::Start() {
         return false;
     }
     m_playback = std::move(playback);
-    if (!m_capture) {
+    if (!m_capture && VoiceWantedLocked()) {
         sound::StreamFormat captureFormat{kMixRate, kMixChannels, kCaptureBufferMs};
         m_capture = m_system->CreateCapture(m_source.name, captureFormat, this);
         if (m_capture && !m_capture->Start()) m_capture.reset();
@@ -338,17 +338,53 @@ void MixEngine::StopCapture() {
     if (capture) capture->Stop();
 }
 
-void MixEngine::SetLevelMonitor(bool on) {
-    bool stop = false;
+bool MixEngine::VoiceWantedLocked() const {
+    return m_softMixing.load() || m_listenThrough.load() || m_voiceWanted.load() || m_micListening.load() ||
+           m_levelMonitor;
+}
+
+void MixEngine::FollowVoiceDemand() {
+    std::lock_guard<std::mutex> demand(m_demandLock);
+    bool start = false, stop = false;
     {
         std::lock_guard<std::mutex> lock(m_controlLock);
-        m_levelMonitor = on;
-        stop = !on && !m_playback;
+        const bool wanted = VoiceWantedLocked();
+        start = wanted && m_playback && !m_capture;
+        stop = !wanted && m_capture;
     }
-    if (on) {
+    if (start) {
         (void)StartCapture();
     } else if (stop) {
         StopCapture();
+    }
+}
+
+void MixEngine::SetSoftMixing(bool on) {
+    m_softMixing.store(on);
+    FollowVoiceDemand();
+}
+
+void MixEngine::SetListenThrough(bool on) {
+    m_listenThrough.store(on);
+    FollowVoiceDemand();
+}
+
+void MixEngine::SetVoiceWanted(bool on) {
+    m_voiceWanted.store(on);
+    FollowVoiceDemand();
+}
+
+void MixEngine::SetLevelMonitor(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(m_controlLock);
+        m_levelMonitor = on;
+    }
+    if (on) {
+        // The meter opens the microphone even while the mix is stopped.
+        std::lock_guard<std::mutex> demand(m_demandLock);
+        (void)StartCapture();
+    } else {
+        FollowVoiceDemand();
     }
 }
 
@@ -357,6 +393,8 @@ void MixEngine::SetMicValueListener(IMicValueListener* listener) {
         std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
         m_micListener = listener;
     }
+    m_micListening.store(listener != nullptr);
+    FollowVoiceDemand();
     // The delivery thread sleeps without a level deadline while no level listener is set.
     if (listener) Wake();
 }
@@ -420,11 +458,16 @@ void MixEngine::MixQuantum(std::int16_t* out, int frames) {
         if (voiced < frames) m_voicePrimed = false;
     }
     std::fill(m_voice.begin() + voiced * kMixChannels, m_voice.begin() + count, 0);
-    // The whole quantum goes through the chain, the silence after the voice too, so that a tail rings out.
-    m_voiceChain.Process(m_voice.data(), frames, kMixChannels);
-
     const bool soft = m_softMixing.load();
     const bool voiceToDevice = soft || m_listenThrough.load();
+    if (voiceToDevice || m_voiceWanted.load()) {
+        // The whole quantum goes through the chain, the silence after the voice too, so that a tail rings
+        // out.
+        m_voiceChain.Process(m_voice.data(), frames, kMixChannels);
+    } else {
+        // Nobody hears or scores the voice: the chain rests, and starts silent when it is wanted again.
+        m_voiceChain.Rest();
+    }
     for (int i = 0; i < count; ++i) {
         out[i] = Saturate(m_music[i] + (voiceToDevice ? m_voice[i] : 0));
         m_output[i] = Saturate(m_music[i] + (soft ? m_voice[i] : 0));

@@ -123,7 +123,8 @@ public:
     std::string SourceName() const;
     std::string SourceShown() const;
 
-    // Starts the playback stream (true when it runs) and the capture stream beside it.
+    // Starts the playback stream (true when it runs), and the capture stream beside it while the voice is
+    // wanted (below).
     bool Start();
     void Stop();
     bool IsRunning() const { return m_running.load(); }
@@ -131,9 +132,14 @@ public:
     // Keeps the capture stream running for the microphone meter even while the mix is stopped.
     void SetLevelMonitor(bool on);
 
-    void SetSoftMixing(bool on) { m_softMixing.store(on); }
+    // The microphone is open only while its voice goes somewhere: mixed in software, listened through, to
+    // the microphone's level listener, to the meter (SetLevelMonitor) or to the scoring (SetVoiceWanted).
+    // Each switch opens or closes the capture stream as the sum of them changes; an idle program keeps no
+    // capture stream waking the sound thread.
+    void SetSoftMixing(bool on);
     bool SoftMixing() const { return m_softMixing.load(); }
-    void SetListenThrough(bool on) { m_listenThrough.store(on); }
+    void SetListenThrough(bool on);
+    void SetVoiceWanted(bool on);
 
     MixChannel& Channel(ChannelId id) { return *m_channels[static_cast<int>(id)]; }
     // The microphone's processing before the mix.
@@ -157,6 +163,10 @@ private:
     void MixQuantum(std::int16_t* out, int frames);
     bool StartCapture();
     void StopCapture();
+    // Whether anything takes the voice now; under m_controlLock.
+    bool VoiceWantedLocked() const;
+    // Opens or closes the capture stream to follow VoiceWantedLocked while the mix runs.
+    void FollowVoiceDemand();
     void Deliver();
     void DeliverLevels();
     void DeliverBlocks();
@@ -180,6 +190,10 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_softMixing{false};
     std::atomic<bool> m_listenThrough{false};
+    std::atomic<bool> m_voiceWanted{false};
+    std::atomic<bool> m_micListening{false};
+    // One FollowVoiceDemand at a time, so that the stream ends as the last switch left it.
+    std::mutex m_demandLock;
     std::atomic<std::int64_t> m_mixedFrames{0};
     std::atomic<std::int64_t> m_latencyFrames{0};
     std::atomic<std::int64_t> m_mixNanoseconds{0};

@@ -370,10 +370,15 @@ public:
     int Reserved17() override { return 0; }
     int Reserved18() override { return 0; }
     int InitGradeModule(IAvGradeListener* listener, const char*) override {
-        return m_module && m_module->grade.Init(listener) ? 0 : 1;
+        if (!m_module || !m_module->grade.Init(listener)) return 1;
+        // The scoring hears the microphone whatever the mixing.
+        m_module->engine.SetVoiceWanted(true);
+        return 0;
     }
     void UninitGradeModule() override {
-        if (m_module) m_module->grade.Uninit();
+        if (!m_module) return;
+        m_module->grade.Uninit();
+        m_module->engine.SetVoiceWanted(false);
     }
     IPartGrade* GetIPartGrade() override {
         return m_module && m_module->grade.Running() ? &m_module->grade : nullptr;

@@ -53,6 +53,9 @@ public:
     void Process(std::int16_t* samples, int frames, int channels);
     // Audio thread: one mono block, in place; frames at most maxFrames.
     void ProcessMono(float* voice, int frames);
+    // Audio thread: a quantum whose voice goes nowhere is not processed; the echo and the room then come back
+    // silent, not with what they held before the rest.
+    void Rest() { m_reverbRan = false; }
 
 private:
     void ApplyGains();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -889,6 +890,65 @@ private:
     std::vector<SongGradeRecord> songs;
     std::vector<float> rowScores;
 };
+
+// An idle mix keeps the microphone closed; each place the voice can go opens it while it takes the voice, and
+// it closes again when the last of them lets go.
+TEST_F(SoundModuleDaemonTest, TheMicrophoneIsOpenOnlyWhileItsVoiceGoesSomewhere) {
+    StartDaemon(PulseSources{true, {}, false});
+    const auto captures = [&] {
+        std::istringstream lines(m_daemon.Pactl("list short source-outputs"));
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) count += line.empty() ? 0 : 1;
+        return count;
+    };
+    // The server drops a closed stream on its own time: look until it agrees, within a limit.
+    const auto settlesAt = [&](int expected) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int seen = captures();
+        while (seen != expected && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = captures();
+        }
+        return seen;
+    };
+    IPartBase* base = partBase.load();
+    IPartAudio* audio = partAudio.load();
+    ISoundModuleManager* manager = soundModuleManager.load();
+    ASSERT_EQ(base->Start(1), 0);
+    EXPECT_EQ(settlesAt(0), 0) << "an idle mix";
+    MicLevels levels;
+    SongGrades grades;
+    struct Case {
+        const char* what;
+        std::function<void()> open, close;
+    };
+    const Case cases[] = {
+        {"software mixing", [&] { base->SetMicMode(true); }, [&] { base->SetMicMode(false); }},
+        {"listening through", [&] { ASSERT_EQ(audio->EnableLevelMonitor(true), 0); },
+         [&] { ASSERT_EQ(audio->EnableLevelMonitor(false), 0); }},
+        {"the microphone's level", [&] { audio->SetMicValueListener(&levels); },
+         [&] { audio->SetMicValueListener(nullptr); }},
+        {"the meter", [&] { base->StartLevelMonitor(); }, [&] { base->StopLevelMonitor(); }},
+        {"the scoring",
+         [&] { ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0); },
+         [&] { manager->UninitGradeModule(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        EXPECT_EQ(settlesAt(1), 1);
+        c.close();
+        EXPECT_EQ(settlesAt(0), 0);
+    }
+    // Two at once: the microphone stays open until the second lets go.
+    base->SetMicMode(true);
+    audio->SetMicValueListener(&levels);
+    base->SetMicMode(false);
+    EXPECT_EQ(settlesAt(1), 1);
+    audio->SetMicValueListener(nullptr);
+    EXPECT_EQ(settlesAt(0), 0);
+}
 
 // The singer heard through the room: the song's own sound is a voice singing the song's notes, and the
 // microphone is the speakers' monitor. With hardware mixing the voice is not played again, so what the grade
