@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <set>
 
 #include "audio/CSharedMemory.h"
 #include "audio/IClientChannelNeighbours.h"
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 #include "platform/base/GdiTypes.h"
 #include "platform/gdi/Objects.h"
@@ -40,19 +39,10 @@ public:
     void ShowSettingsDialog() override { Absent(__func__); }
 
 private:
-    // __func__ is one array per function, so its address names the kind of call.
-    bool Absent(const char* call, bool answer = false) {
-        bool first = false;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            first = m_said.insert(call).second;
-        }
-        if (first) LOG_AT(LOG_ERROR, "Client channel: %s reached no installed neighbours.", call);
+    static bool Absent(const char* call, bool answer = false) {
+        LogAbsentNeighbour("IClientChannelNeighbours", call);
         return answer;
     }
-
-    std::mutex m_lock;
-    std::set<const char*> m_said;
 };
 
 IClientChannelNeighbours& AbsentNeighbours() {

@@ -1,6 +1,7 @@
 #include "core/TextFunctions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -65,6 +66,21 @@ CString Utf8ToCString(const char* bytes, int count) {
 
 bool CStringEqualsAnsi(const CString& text, const char* ansi) {
     return text.view() == text::MultiByteToWide(CP_ACP, ansi ? std::string_view(ansi) : std::string_view());
+}
+
+CString FormatPlayTime(double seconds) {
+    // Compared before the cast: a NaN or a time past the int range must not reach it.
+    int whole = 0;
+    if (seconds >= static_cast<double>(INT_MAX))
+        whole = INT_MAX;
+    else if (seconds > 0)
+        whole = static_cast<int>(seconds);
+    CString text;
+    if (whole >= 3600)
+        text.Format(L"%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        text.Format(L"%02d:%02d", whole / 60, whole % 60);
+    return text;
 }
 
 namespace {

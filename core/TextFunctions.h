@@ -22,9 +22,9 @@ CString CutTextByWidthEllipsis(const CString& text, int limit);
 // Wide text from UTF-8 bytes; the text ends at the first zero byte. Ill-formed sequences become U+FFFD.
 CString Utf8ToCString(const char* bytes, int count);
 
-// The three fields of a text packed with runs of '^' ("first^^^^^second^^^^^third"): the third is the part after
-// the last '^' (the whole text when there is none); of the rest, without its trailing '^', the second is the
-// part after the last '^' and the first the part before it, again without trailing '^'.
+// The three fields of a text packed with runs of '^' ("first^^^^^second^^^^^third"): the third is the part
+// after the last '^' (the whole text when there is none); of the rest, without its trailing '^', the second
+// is the part after the last '^' and the first the part before it, again without trailing '^'.
 struct CaretFields {
     CString first, second, third;
 };
@@ -32,3 +32,7 @@ CaretFields SplitCaretFields(const CString& text);
 
 // True when the text equals the narrow text taken in the system code page (UTF-8 here); null counts as empty.
 bool CStringEqualsAnsi(const CString& text, const char* ansi);
+
+// A play time as the players show it: "mm:ss" below an hour, "hh:mm:ss" from one hour on, the fraction of a
+// second dropped. A negative or unknown (NaN) time shows as "00:00".
+CString FormatPlayTime(double seconds);

@@ -1,9 +1,6 @@
 #include "desklyrics/DeskLyricNeighbours.h"
 
-#include <mutex>
-#include <set>
-
-#include "core/Logger.h"
+#include "core/AbsentNeighbour.h"
 
 namespace DeskLyricNeighbours {
 
@@ -51,17 +48,7 @@ public:
     void CloseToolbar() override { Absent(__func__); }
 
 private:
-    // __func__ is one array per function, so its address names the kind of call.
-    void Absent(const char* call) {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_said.insert(call).second) return;
-        }
-        LOG_AT(LOG_ERROR, "Desktop lyrics: %s reached no installed neighbours.", call);
-    }
-
-    std::mutex m_lock;
-    std::set<const char*> m_said;
+    static void Absent(const char* call) { LogAbsentNeighbour("IDeskLyricNeighbours", call); }
 };
 
 CAbsentDeskLyricNeighbours g_absent;

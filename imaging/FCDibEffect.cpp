@@ -270,31 +270,27 @@ void FCDibEffect::ExtendEdges(int left, int top, int right, int bottom) {
 }
 
 void FCDibEffect::Rotate90() {
-    if (!IsValid() || ColorBits() < 8) return;
-    BeginResize();
-    const int ow = Width(), oh = Height(), bpp = ColorBits() / 8;
-    FCDib turned;
-    if (!turned.Create(oh, ow, ColorBits(), Header().info.biCompression, Header().masks, false)) return;
-    if (ColorBits() <= 8) turned.CopyPaletteFrom(*this);
-    for (int y = 0; y < ow; ++y) {
-        BYTE* d = turned.GetRow(y);
-        for (int x = 0; x < oh; ++x, d += bpp)
-            std::memcpy(d, GetRow(oh - 1 - x) + y * bpp, static_cast<std::size_t>(bpp));
-    }
-    SwapPicture(turned);
+    DoQuarterTurn(true);
 }
 
 void FCDibEffect::Rotate270() {
+    DoQuarterTurn(false);
+}
+
+void FCDibEffect::DoQuarterTurn(bool by90) {
     if (!IsValid() || ColorBits() < 8) return;
     BeginResize();
     const int ow = Width(), oh = Height(), bpp = ColorBits() / 8;
     FCDib turned;
     if (!turned.Create(oh, ow, ColorBits(), Header().info.biCompression, Header().masks, false)) return;
     if (ColorBits() <= 8) turned.CopyPaletteFrom(*this);
+    // Row y of the turned picture is column y of this one read from its last row up (90), or column
+    // ow - 1 - y read from its first row down (270).
     for (int y = 0; y < ow; ++y) {
         BYTE* d = turned.GetRow(y);
+        const int column = (by90 ? y : ow - 1 - y) * bpp;
         for (int x = 0; x < oh; ++x, d += bpp)
-            std::memcpy(d, GetRow(x) + (ow - 1 - y) * bpp, static_cast<std::size_t>(bpp));
+            std::memcpy(d, GetRow(by90 ? oh - 1 - x : x) + column, static_cast<std::size_t>(bpp));
     }
     SwapPicture(turned);
 }

@@ -126,6 +126,8 @@ private:
     void SetSelection(HRGN shape, int mode);
     void ClipSelection();
 
+    // Rotate90 and Rotate270: the picture turned a quarter, its width and height swapped.
+    void DoQuarterTurn(bool by90);
     void DoAddMargins(int left, int top, int right, int bottom);
     void DoCutMargins(int left, int top, int right, int bottom);
     void DoExtendEdges(int left, int top, int right, int bottom);

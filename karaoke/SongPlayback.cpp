@@ -4,6 +4,7 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "core/TextFunctions.h"
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
@@ -296,15 +297,7 @@ double CSongPlayback::GetSongLength() const {
 
 CString CSongPlayback::FormatSongLength() const {
     if (partPlayerBase.load() == nullptr) return L"00:00";
-    const double position = GetSongLength();
-    const int seconds = position > 0 ? static_cast<int>(position) : 0;
-    CString text;
-    if (seconds >= 3600) {
-        text.Format(L"%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    } else {
-        text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
-    }
-    return text;
+    return FormatPlayTime(GetSongLength());
 }
 
 void CSongPlayback::OnPlayerStatus(int status) {

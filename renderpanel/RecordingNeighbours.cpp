@@ -1,55 +1,42 @@
 #include "renderpanel/RecordingNeighbours.h"
 
-#include <mutex>
-#include <set>
-#include <string>
-
-#include "core/Logger.h"
+#include "core/AbsentNeighbour.h"
 
 namespace {
-
-void AbsentCall(const char* call) {
-    static std::mutex lock;
-    static std::set<std::string> told;
-    {
-        std::lock_guard guard(lock);
-        if (!told.insert(call).second) return;
-    }
-    LOG_AT(LOG_ERROR, "The render panel called %s, but no main window has installed its recording neighbours",
-           call);
-}
 
 // No main window: nothing answers, nobody is logged in, no source panel is there.
 class CAbsentRecordingNeighbours final : public IRecordingNeighbours {
 public:
-    void PressSourceTab(HWND /*panel*/) override { AbsentCall("IRecordingNeighbours::PressSourceTab"); }
-    void RequestPhoto() override { AbsentCall("IRecordingNeighbours::RequestPhoto"); }
+    void PressSourceTab(HWND /*panel*/) override {
+        LogAbsentNeighbour("IRecordingNeighbours", "PressSourceTab");
+    }
+    void RequestPhoto() override { LogAbsentNeighbour("IRecordingNeighbours", "RequestPhoto"); }
     bool IsMixerPageShown() override {
-        AbsentCall("IRecordingNeighbours::IsMixerPageShown");
+        LogAbsentNeighbour("IRecordingNeighbours", "IsMixerPageShown");
         return false;
     }
-    void CloseSettingsWindow() override { AbsentCall("IRecordingNeighbours::CloseSettingsWindow"); }
+    void CloseSettingsWindow() override { LogAbsentNeighbour("IRecordingNeighbours", "CloseSettingsWindow"); }
     bool IsLoggedIn() override {
-        AbsentCall("IRecordingNeighbours::IsLoggedIn");
+        LogAbsentNeighbour("IRecordingNeighbours", "IsLoggedIn");
         return false;
     }
     void SetPendingUpload(const CString& /*path*/) override {
-        AbsentCall("IRecordingNeighbours::SetPendingUpload");
+        LogAbsentNeighbour("IRecordingNeighbours", "SetPendingUpload");
     }
-    void ClickLoginLabel() override { AbsentCall("IRecordingNeighbours::ClickLoginLabel"); }
+    void ClickLoginLabel() override { LogAbsentNeighbour("IRecordingNeighbours", "ClickLoginLabel"); }
     void UploadRecording(const CString& /*path*/) override {
-        AbsentCall("IRecordingNeighbours::UploadRecording");
+        LogAbsentNeighbour("IRecordingNeighbours", "UploadRecording");
     }
     HWND GetMediaPlayerPanel() override {
-        AbsentCall("IRecordingNeighbours::GetMediaPlayerPanel");
+        LogAbsentNeighbour("IRecordingNeighbours", "GetMediaPlayerPanel");
         return nullptr;
     }
     HWND GetSlideShowPanel() override {
-        AbsentCall("IRecordingNeighbours::GetSlideShowPanel");
+        LogAbsentNeighbour("IRecordingNeighbours", "GetSlideShowPanel");
         return nullptr;
     }
     HWND GetPictureList() override {
-        AbsentCall("IRecordingNeighbours::GetPictureList");
+        LogAbsentNeighbour("IRecordingNeighbours", "GetPictureList");
         return nullptr;
     }
 };

@@ -1,9 +1,6 @@
 #include "renderpanel/RenderNeighbours.h"
 
-#include <mutex>
-#include <set>
-#include <string>
-
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 
 namespace {
@@ -131,19 +128,7 @@ private:
                text.ToUtf8().c_str());
         return answer;
     }
-    void Absent(const char* call) {
-        // Kept for the whole run (never destroyed), so that a call made while the process ends is still safe.
-        struct Told {
-            std::mutex lock;
-            std::set<std::string> calls;
-        };
-        static Told* const told = new Told;
-        {
-            std::lock_guard<std::mutex> hold(told->lock);
-            if (!told->calls.insert(call).second) return;
-        }
-        LOG_AT(LOG_ERROR, "The render panel's neighbours are not installed: %s is not answered.", call);
-    }
+    void Absent(const char* call) { LogAbsentNeighbour("IRenderNeighbours", call); }
 };
 
 CAbsentRenderNeighbours g_absent;

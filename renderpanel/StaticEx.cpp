@@ -12,6 +12,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
+#include "core/TextFunctions.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Graphics.h"
@@ -196,14 +197,7 @@ LRESULT CStaticEx::OnRestore(WPARAM, LPARAM) {
 // ------------------------------------------------------------------------------------------------
 
 CString CStaticEx::FormatClock(int seconds) {
-    const int hours = seconds / 3600;
-    const int minutes = seconds % 3600 / 60;
-    CString text;
-    if (hours > 0)
-        text.Format(L" %02d:%02d:%02d ", hours, minutes, seconds % 60);
-    else
-        text.Format(L" %02d:%02d ", minutes, seconds % 60);
-    return text;
+    return L" " + FormatPlayTime(seconds) + L" ";
 }
 
 const BYTE* CStaticEx::FrameRows(int& width, int& height) {

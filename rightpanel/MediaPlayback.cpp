@@ -4,6 +4,7 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "core/TextFunctions.h"
 #include "core/ThumbRecords.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
@@ -97,16 +98,6 @@ std::unique_ptr<IMediaList> MakeWindowMediaList(HWND list) {
 std::unique_ptr<IMediaList> MakeVorMediaList(CVorListCtrl* list) {
     if (list == nullptr) return nullptr;
     return std::make_unique<VorMediaList>(list);
-}
-
-CString FormatPlayTime(double seconds) {
-    const int whole = seconds > 0 ? static_cast<int>(seconds) : 0;
-    CString text;
-    if (whole >= 3600)
-        text.Format(L"%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        text.Format(L"%02d:%02d", whole / 60, whole % 60);
-    return text;
 }
 
 CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state)

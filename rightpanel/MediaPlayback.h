@@ -127,6 +127,3 @@ private:
     int m_pickedRow = -2;
     int m_playMode = MEDIA_MODE_LOOP;
 };
-
-// Seconds as "%02d:%02d", or "%02d:%02d:%02d" from one hour on (the seconds truncated).
-CString FormatPlayTime(double seconds);

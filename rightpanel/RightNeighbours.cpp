@@ -1,10 +1,8 @@
 #include "rightpanel/RightNeighbours.h"
 
 #include <cwchar>
-#include <set>
-#include <string>
 
-#include "core/Logger.h"
+#include "core/AbsentNeighbour.h"
 
 namespace {
 
@@ -46,12 +44,7 @@ public:
     void OpenInBrowser(const CString&) override { Absent("OpenInBrowser"); }
 
 private:
-    void Absent(const char* call) {
-        if (m_said.insert(call).second)
-            LOG_AT(LOG_ERROR, "The right-hand panel's %s reached no neighbours: the shell installed none.",
-                   call);
-    }
-    std::set<std::string> m_said;
+    static void Absent(const char* call) { LogAbsentNeighbour("IRightNeighbours", call); }
 };
 
 IRightNeighbours*& Installed() {

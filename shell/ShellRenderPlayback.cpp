@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/LiveWindow.h"
+#include "core/TextFunctions.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "rightpanel/MediaPlayback.h"
@@ -18,13 +19,6 @@ unsigned NotNegative(int seconds) {
     return static_cast<unsigned>(std::max(seconds, 0));
 }
 
-// A length without the panel's player, as the panel writes it.
-CString MinutesAndSeconds(int seconds) {
-    CString text;
-    text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
-
 }  // namespace
 
 int CShellRenderNeighbours::GetSongPosition() {
@@ -34,7 +28,7 @@ int CShellRenderNeighbours::GetSongPosition() {
 
 CString CShellRenderNeighbours::FormatSongLength(int seconds) {
     CRightDlg* panel = LiveWindow<CRightDlg>();
-    return panel != nullptr ? panel->FormatSongLength() : MinutesAndSeconds(seconds);
+    return panel != nullptr ? panel->FormatSongLength() : FormatPlayTime(seconds);
 }
 
 CString CShellRenderNeighbours::GetSongTitle() {
@@ -119,7 +113,7 @@ double CShellRenderNeighbours::GetMediaPosition() {
 
 CString CShellRenderNeighbours::FormatMediaLength(int seconds) {
     CRightDlg* panel = LiveWindow<CRightDlg>();
-    return panel != nullptr ? panel->FormatMediaLength() : MinutesAndSeconds(seconds);
+    return panel != nullptr ? panel->FormatMediaLength() : FormatPlayTime(seconds);
 }
 
 void CShellRenderNeighbours::ResumeMedia() {

@@ -1,10 +1,8 @@
 #include "video/FrameNeighbours.h"
 
 #include <array>
-#include <mutex>
-#include <set>
-#include <string>
 
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 #include "interfaces/ServiceAddressDefaults.h"
 
@@ -27,60 +25,48 @@ bool g_addressesConfigured = false;
 CString g_excludeDevices;
 CString g_decoderUrl;
 
-// The first call of each kind that reaches a part nobody installed is logged; the tick would repeat it every
-// 42 ms.
-void AbsentCall(const char* call) {
-    static std::mutex lock;
-    static std::set<std::string> told;
-    {
-        std::lock_guard guard(lock);
-        if (!told.insert(call).second) return;
-    }
-    LOG_AT(LOG_ERROR, "The frame loop called %s, but no part has installed it", call);
-}
-
 class CAbsentFrameShell final : public IFrameShell {
 public:
     int GetVideoSource() override {
-        AbsentCall("IFrameShell::GetVideoSource");
+        LogAbsentNeighbour("IFrameShell", "GetVideoSource");
         return 0;
     }
     void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
-        AbsentCall("IFrameShell::DrawOverlayOnFrame");
+        LogAbsentNeighbour("IFrameShell", "DrawOverlayOnFrame");
     }
     HWND GetMainWnd() override {
-        AbsentCall("IFrameShell::GetMainWnd");
+        LogAbsentNeighbour("IFrameShell", "GetMainWnd");
         return nullptr;
     }
     HWND GetRightPanelWnd() override {
-        AbsentCall("IFrameShell::GetRightPanelWnd");
+        LogAbsentNeighbour("IFrameShell", "GetRightPanelWnd");
         return nullptr;
     }
     // The warning is never lost: it goes to the log.
     int ShowMessageBox(HWND /*parent*/, const CString& text, const CString& caption, UINT /*type*/) override {
-        AbsentCall("IFrameShell::ShowMessageBox");
+        LogAbsentNeighbour("IFrameShell", "ShowMessageBox");
         return LogMessageBox(text, caption);
     }
 };
 
 class CAbsentFrameRenderPanel final : public IFrameRenderPanel {
 public:
-    void AbortRecording() override { AbsentCall("IFrameRenderPanel::AbortRecording"); }
+    void AbortRecording() override { LogAbsentNeighbour("IFrameRenderPanel", "AbortRecording"); }
     void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) override {
-        AbsentCall("IFrameRenderPanel::ShowRecordPrompt");
+        LogAbsentNeighbour("IFrameRenderPanel", "ShowRecordPrompt");
     }
     HWND GetRenderPanelWnd() override {
-        AbsentCall("IFrameRenderPanel::GetRenderPanelWnd");
+        LogAbsentNeighbour("IFrameRenderPanel", "GetRenderPanelWnd");
         return nullptr;
     }
     void SetCaptureButtons(int /*record*/, int /*fast*/) override {
-        AbsentCall("IFrameRenderPanel::SetCaptureButtons");
+        LogAbsentNeighbour("IFrameRenderPanel", "SetCaptureButtons");
     }
     void LayoutHostPip(int /*width*/, int /*height*/) override {
-        AbsentCall("IFrameRenderPanel::LayoutHostPip");
+        LogAbsentNeighbour("IFrameRenderPanel", "LayoutHostPip");
     }
     void DrawHostPipBorder(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
-        AbsentCall("IFrameRenderPanel::DrawHostPipBorder");
+        LogAbsentNeighbour("IFrameRenderPanel", "DrawHostPipBorder");
     }
 };
 
@@ -88,11 +74,11 @@ public:
 class CAbsentFramePanels final : public IFramePanels {
 public:
     int GetOnlineVipFlag() override {
-        AbsentCall("IFramePanels::GetOnlineVipFlag");
+        LogAbsentNeighbour("IFramePanels", "GetOnlineVipFlag");
         return 0;
     }
     int GetOnlineLoginState() override {
-        AbsentCall("IFramePanels::GetOnlineLoginState");
+        LogAbsentNeighbour("IFramePanels", "GetOnlineLoginState");
         return 0;
     }
 };
@@ -101,24 +87,24 @@ public:
 class CAbsentFrameRecorder final : public IFrameRecorder {
 public:
     bool HasPutVideoData() override {
-        AbsentCall("IFrameRecorder::HasPutVideoData");
+        LogAbsentNeighbour("IFrameRecorder", "HasPutVideoData");
         return false;
     }
     int PutVideoData(BYTE* /*picture*/, int /*length*/) override {
-        AbsentCall("IFrameRecorder::PutVideoData");
+        LogAbsentNeighbour("IFrameRecorder", "PutVideoData");
         return 0;
     }
     bool IsThumbWritten() override {
-        AbsentCall("IFrameRecorder::IsThumbWritten");
+        LogAbsentNeighbour("IFrameRecorder", "IsThumbWritten");
         return true;
     }
-    void SetThumbWritten() override { AbsentCall("IFrameRecorder::SetThumbWritten"); }
+    void SetThumbWritten() override { LogAbsentNeighbour("IFrameRecorder", "SetThumbWritten"); }
     int TakeFrameCounter() override {
-        AbsentCall("IFrameRecorder::TakeFrameCounter");
+        LogAbsentNeighbour("IFrameRecorder", "TakeFrameCounter");
         return 0;
     }
     CString GetThumbPath() override {
-        AbsentCall("IFrameRecorder::GetThumbPath");
+        LogAbsentNeighbour("IFrameRecorder", "GetThumbPath");
         return CString();
     }
 };
@@ -126,33 +112,41 @@ public:
 // No passes: the picture goes out as the source gave it.
 class CAbsentFramePasses final : public IFramePasses {
 public:
-    void BeginTick(const FrameTickFlags& /*flags*/) override { AbsentCall("IFramePasses::BeginTick"); }
+    void BeginTick(const FrameTickFlags& /*flags*/) override {
+        LogAbsentNeighbour("IFramePasses", "BeginTick");
+    }
     bool ScreenCaptureExists() override {
-        AbsentCall("IFramePasses::ScreenCaptureExists");
+        LogAbsentNeighbour("IFramePasses", "ScreenCaptureExists");
         return false;
     }
-    void ImageEffects(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::ImageEffects"); }
+    void ImageEffects(VideoFrameRef& /*frame*/) override {
+        LogAbsentNeighbour("IFramePasses", "ImageEffects");
+    }
     void ColorAdjust(const BITMAPINFO& /*header*/, BYTE* /*pixels*/) override {
-        AbsentCall("IFramePasses::ColorAdjust");
+        LogAbsentNeighbour("IFramePasses", "ColorAdjust");
     }
     void EffectModules(BYTE* /*pixels*/, int /*width*/, int /*height*/, VideoFrameRef& /*frame*/,
                        DWORD /*tick*/) override {
-        AbsentCall("IFramePasses::EffectModules");
+        LogAbsentNeighbour("IFramePasses", "EffectModules");
     }
-    void GeneralEffects(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::GeneralEffects"); }
-    void TextAndOverlays(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::TextAndOverlays"); }
-    void SceneEffect(VideoFrameRef& /*frame*/) override { AbsentCall("IFramePasses::SceneEffect"); }
+    void GeneralEffects(VideoFrameRef& /*frame*/) override {
+        LogAbsentNeighbour("IFramePasses", "GeneralEffects");
+    }
+    void TextAndOverlays(VideoFrameRef& /*frame*/) override {
+        LogAbsentNeighbour("IFramePasses", "TextAndOverlays");
+    }
+    void SceneEffect(VideoFrameRef& /*frame*/) override { LogAbsentNeighbour("IFramePasses", "SceneEffect"); }
     bool HostFrameLoaded() override {
-        AbsentCall("IFramePasses::HostFrameLoaded");
+        LogAbsentNeighbour("IFramePasses", "HostFrameLoaded");
         return false;
     }
     bool HostFrameCompose(BYTE* /*source*/, BYTE* /*second*/, int /*width*/, int /*height*/,
                           bool /*swapped*/) override {
-        AbsentCall("IFramePasses::HostFrameCompose");
+        LogAbsentNeighbour("IFramePasses", "HostFrameCompose");
         return false;
     }
     bool FlipHorizontal(BYTE* /*pixels*/, int /*width*/, int /*height*/) override {
-        AbsentCall("IFramePasses::FlipHorizontal");
+        LogAbsentNeighbour("IFramePasses", "FlipHorizontal");
         return false;
     }
 };

@@ -1,8 +1,6 @@
 #include "webpages/WebDialogNeighbours.h"
 
-#include <mutex>
-#include <set>
-
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 
 namespace {
@@ -37,18 +35,8 @@ public:
     }
 
 private:
-    // True the first time: __func__ is one array per function, so its address names the kind of call.
-    bool Absent(const char* call) {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_said.insert(call).second) return false;
-        }
-        LOG_AT(LOG_ERROR, "Web dialogs: %s reached no installed neighbours.", call);
-        return true;
-    }
-
-    std::mutex m_lock;
-    std::set<const char*> m_said;
+    // True the first time this kind of call came.
+    static bool Absent(const char* call) { return LogAbsentNeighbour("IWebDialogNeighbours", call); }
 };
 
 CAbsentWebDialogNeighbours g_absent;

@@ -407,6 +407,24 @@ std::shared_ptr<SentMessage> QueueCallFromOutside(HWND hwnd, std::function<LRESU
     return QueueFromOutside(hwnd, WM_NULL, 0, 0, std::move(notify), nullptr, std::move(call));
 }
 
+namespace {
+
+// Called under the UI lock, which guards every queue.
+void QueuePosted(ThreadQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                 PayloadDisposer dispose) {
+    PostedMessage posted;
+    posted.msg.hwnd = hwnd;
+    posted.msg.message = message;
+    posted.msg.wParam = wParam;
+    posted.msg.lParam = lParam;
+    posted.msg.time = GetTickCount();
+    posted.dispose = dispose;
+    queue.posted.push_back(posted);
+    queue.Wake();
+}
+
+}  // namespace
+
 bool CallRemote(HWND hwnd, ui::wire::CallKind kind, int argument, const std::string& name, LRESULT* result) {
     *result = 0;
     std::shared_ptr<ThreadQueue> self;
@@ -429,14 +447,7 @@ BOOL PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, Pa
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    PostedMessage posted;
-    posted.msg.message = message;
-    posted.msg.wParam = wParam;
-    posted.msg.lParam = lParam;
-    posted.msg.time = GetTickCount();
-    posted.dispose = dispose;
-    queue->posted.push_back(posted);
-    queue->Wake();
+    QueuePosted(*queue, nullptr, message, wParam, lParam, dispose);
     return TRUE;
 }
 
@@ -470,15 +481,7 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Payload
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    PostedMessage posted;
-    posted.msg.hwnd = hwnd;
-    posted.msg.message = message;
-    posted.msg.wParam = wParam;
-    posted.msg.lParam = lParam;
-    posted.msg.time = GetTickCount();
-    posted.dispose = dispose;
-    queue->posted.push_back(posted);
-    queue->Wake();
+    QueuePosted(*queue, hwnd, message, wParam, lParam, dispose);
     return TRUE;
 }
 

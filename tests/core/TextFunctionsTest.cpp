@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,23 @@ TEST(TextFunctionsTest, CStringEqualsAnsiComparesDecodedText) {
     EXPECT_FALSE(CStringEqualsAnsi(L"\u4E2D\u6587", "\xE4\xB8\xAD"));
     EXPECT_FALSE(CStringEqualsAnsi(L"Abc", "abc"));
     EXPECT_TRUE(CStringEqualsAnsi(L"", nullptr));
+}
+
+TEST(TextFunctionsTest, FormatPlayTimeShowsHoursFromOneHourAndNothingBelowZero) {
+    const struct {
+        double seconds;
+        const wchar_t* text;
+    } cases[] = {
+        {0.0, L"00:00"},
+        {59.999, L"00:59"},
+        {60.0, L"01:00"},
+        {3599.5, L"59:59"},
+        {3600.0, L"01:00:00"},
+        {3725.9, L"01:02:05"},
+        {36000.0 * 3 + 59, L"30:00:59"},
+        {-3.0, L"00:00"},
+        {NAN, L"00:00"},
+        {1e12, L"596523:14:07"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPlayTime(c.seconds), CString(c.text)) << c.seconds;
 }

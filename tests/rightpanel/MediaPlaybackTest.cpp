@@ -242,13 +242,4 @@ TEST_F(MediaPlaybackTest, ControlBarOperations) {
     EXPECT_EQ(m_media.GetMediaLength(), 0.0);
 }
 
-TEST(PlayTimeText, MinutesAndHours) {
-    const struct {
-        double seconds;
-        const wchar_t* text;
-    } cases[] = {{0.0, L"00:00"},    {59.99, L"00:59"},     {61.0, L"01:01"},
-                 {3599.5, L"59:59"}, {3600.0, L"01:00:00"}, {-3.0, L"00:00"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatPlayTime(c.seconds), CString(c.text)) << c.seconds;
-}
-
 }  // namespace

@@ -322,6 +322,9 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     EXPECT_EQ(n.GetSongPosition(), 0);
     EXPECT_EQ(n.GetMediaPosition(), 0);
     EXPECT_FALSE(n.IsSongLoaded());
+    // Without the panel the lengths are still written as the panel writes them.
+    EXPECT_EQ(n.FormatSongLength(3725), CString(L"01:02:05"));
+    EXPECT_EQ(n.FormatMediaLength(-4), CString(L"00:00"));
 }
 
 // ---- The frame passes' painters
