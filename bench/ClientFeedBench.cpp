@@ -20,12 +20,12 @@
 
 #include "audio/CAudioResampler.h"
 #include "audio/CVCCommWnd.h"
+#include "audio/ClientAudioFeed.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
-#include "renderpanel/ClientAudioFeed.h"
 
 namespace {
 

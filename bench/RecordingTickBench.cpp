@@ -3,11 +3,11 @@
 // ".wmv" file. The clock is driven 42 ms per tick, as the program's tick runs, so the writer takes the share
 // of pictures it takes in the program (15 of 24); while recording, the ticks are also 42 ms apart in real
 // time, so the writer's encoder thread has the time between ticks it has in the program. The figure "ratio"
-// is the time per tick over the time of the tick's recorder step alone (CFrameOutput::FeedRecorder against
-// the same writer), so it shows what the rest of the tick adds to a recording; "ratio_to_plain" is the time
-// per recording tick over the time of the same tick before the recording starts, measured in the same run,
-// and "cpu_ratio_to_plain" the same with the ticking thread's CPU time (what a loaded machine does not
-// inflate). "process_cpu_us_per_tick" counts every thread, the encoder's included. The sound's blocks are
+// is the time per tick over the time of the tick's output step alone (CFrameOutput::FeedRecorder with the
+// same recording subscribed), so it shows what the rest of the tick adds to a recording; "ratio_to_plain" is
+// the time per recording tick over the time of the same tick before the recording starts, measured in the
+// same run, and "cpu_ratio_to_plain" the same with the ticking thread's CPU time (what a loaded machine does
+// not inflate). "process_cpu_us_per_tick" counts every thread, the encoder's included. The sound's blocks are
 // given between ticks, outside the timed part, as the sound thread gives them.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -22,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/UserSettings.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
+#include "interfaces/SoundParts.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
@@ -32,8 +36,8 @@
 #include "video/DriverHandOff.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
-#include "video/MyVideoWriterDll.h"
 #include "video/PreviewMessages.h"
+#include "video/Recording.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -58,6 +62,40 @@ void Pump() {
 }
 
 constexpr int kTickMs = 42;
+constexpr int kRate = 48000;
+
+// The sound module's parts as the recording asks them: the base part runs, and the mix gives 48 kHz stereo
+// 16-bit blocks, which the bench hands the recording itself between ticks.
+class BenchBase final : public IPartBase {
+public:
+    int OpenDevices(const char*, const char*) override { return 0; }
+    int Reserved1() override { return 0; }
+    int Reserved2() override { return 0; }
+    int Reserved3() override { return 0; }
+    bool IsRunning() override { return true; }
+    void SetMicMode(bool) override {}
+    int Start(int) override { return 0; }
+    void StartLevelMonitor() override {}
+    int Reserved8() override { return 0; }
+    void Stop() override {}
+    void StopLevelMonitor() override {}
+};
+
+class BenchMixOutput final : public IPartSoftMixOutput {
+public:
+    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
+        if (rate) *rate = kRate;
+        if (channels) *channels = 2;
+        if (bits) *bits = 16;
+        if (blockBytes) *blockBytes = kRate * kTickMs / 1000 * 4;
+        if (infoBytes) *infoBytes = 16;
+        return true;
+    }
+    void StartOutput(ISoftMixOutputListener*) override {}
+    void StopOutput() override {}
+    void SetWriteListener(IWriteSoftMixDataListener*) override {}
+    void RemoveWriteListener() override {}
+};
 
 // The calling thread's CPU seconds: on a loaded machine the tick's own cost, without the time the thread
 // waited for a core.
@@ -104,7 +142,6 @@ void BM_RecordingTick480(benchmark::State& state) {
     sys::SetExecutablePathOverride(CString(VEXA_BIN_DIR "/VexaVirtualCamera"));
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexa-recording-bench";
     std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "bench.wmv";
 
     HANDLE control =
         CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, kControlBlockName);
@@ -127,24 +164,19 @@ void BM_RecordingTick480(benchmark::State& state) {
     CFrameOutput* output = CFrameOutput::Instance();
     output->AttachRenderWnd(preview);
 
-    // The writer as the render panel starts it.
-    CMyVideoWriterDll* writer = CMyVideoWriterDll::Instance();
-    const CMyVideoWriterDll::Exports& exports = writer->GetExports();
-    if (exports.initialize == nullptr) {
-        state.SkipWithError("the program folder's video writer did not load");
-        return;
-    }
-    (void)exports.setFileName(CString(file.string().c_str()).GetString());
-    (void)exports.setInputFormat(w, h);
-    (void)exports.setOutputFormat(w, h, 15, 1);
-    // The sound mix's format and a tick's worth of its blocks.
-    constexpr int kRate = 48000;
-    (void)exports.setAudioInputFormat(kRate, 2, 16);
+    // The recording as the render panel starts it, with the sound of the bench's mix part.
+    BenchBase base;
+    BenchMixOutput mix;
+    partBase.store(&base);
+    partSoftMixOutput.store(&mix);
+    UserSettings::Instance()->SetOutPutPath(CString(folder.string().c_str()));
+    CRecording recording;
+    // A tick's worth of the mix's blocks.
     std::vector<BYTE> sound(std::size_t(kRate) * kTickMs / 1000 * 4);
     for (std::size_t i = 0; i < sound.size(); i += 2) sound[i + 1] = BYTE((i / 2) % 64);
     // Between recording ticks: the sound of a tick, then the rest of the tick's period.
     const auto feedSound = [&] {
-        (void)exports.putAudioData(sound.data(), int(sound.size()));
+        recording.OnSoftMixOutput(0, SOFTMIX_FLAG_SONG, sound.data(), int(sound.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
     };
     // The plain tick first: the same tick before the recording starts, paced as the recording's.
@@ -154,15 +186,14 @@ void BM_RecordingTick480(benchmark::State& state) {
             Pump();
         },
         [] { std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs)); });
-    if (exports.open() < 0) {
-        state.SkipWithError("the writer did not open its file");
+    if (recording.Start() != CRecording::StartResult::Started) {
+        state.SkipWithError("the recording did not start (the program folder's writer or its file)");
+        partSoftMixOutput.store(nullptr);
+        partBase.store(nullptr);
         return;
     }
-    (void)exports.start();
-    writer->SetThumbPath(CString((file.string() + ".jpg").c_str()));
-    output->SetRecording(1);
 
-    // The reference: the recorder step alone (the thumbnail is written in the first round).
+    // The reference: the output step alone (the thumbnail is written in the first round).
     const Cost reference = MedianCost([&] { output->FeedRecorder(); }, feedSound);
 
     // The whole process's CPU time as well: the writer's encoder thread works beside the tick.
@@ -195,10 +226,9 @@ void BM_RecordingTick480(benchmark::State& state) {
     state.counters["us_plain_tick"] = plain.wall * 1e6;
     state.counters["cpu_us_plain_tick"] = plain.cpu * 1e6;
 
-    output->SetRecording(0);
-    (void)exports.stop();
-    (void)exports.close();
-    CMyVideoWriterDll::Release();
+    recording.Stop();
+    partSoftMixOutput.store(nullptr);
+    partBase.store(nullptr);
     CFrameOutput::Release();
     DestroyWindow(preview);
     UnregisterClass(L"RecordingBenchPreview", nullptr);

@@ -1,6 +1,6 @@
 // What the frame tick needs of parts of the program that are built elsewhere: the main window and right
 // panel, the render panel, the effect panels, the online login and address configuration, the skinned message
-// box, the video writer, the frame effect passes and the right-hand panel's media calls. Each is a narrow
+// box, the frame effect passes and the right-hand panel's media calls. Each is a narrow
 // interface that the part owning it implements whole; the frame loop's registry (video/FrameNeighbours.h)
 // holds the installed implementations. The window state a tick follows (FrameTickFlags) is not asked for
 // here: its owners push it when it changes. Everything here runs on the UI thread.
@@ -37,8 +37,6 @@ public:
 class IFrameRenderPanel {
 public:
     virtual ~IFrameRenderPanel() = default;
-    // The video writer refused a picture: the recording ends with the panel's message.
-    virtual void AbortRecording() = 0;
     // A recording finished (path, name prefix): the panel's after-recording prompt.
     virtual void ShowRecordPrompt(const CString& path, const CString& prefix) = 0;
     // The render panel's window: the camera module's render window and the screen capture's panel parent.
@@ -61,20 +59,6 @@ public:
     virtual int GetOnlineVipFlag() = 0;
     // Non-zero after a successful login.
     virtual int GetOnlineLoginState() = 0;
-};
-
-// The video-writer module wrapper as the recorder step uses it.
-class IFrameRecorder {
-public:
-    virtual ~IFrameRecorder() = default;
-    virtual bool HasPutVideoData() = 0;
-    // A 480 x 360 picture; -1 ends the recording.
-    virtual int PutVideoData(BYTE* picture, int length) = 0;
-    virtual bool IsThumbWritten() = 0;
-    virtual void SetThumbWritten() = 0;
-    // The frame counter's value before it is incremented.
-    virtual int TakeFrameCounter() = 0;
-    virtual CString GetThumbPath() = 0;
 };
 
 // The window state that changes what a tick does, as one tick sees it: taken once at the tick's start, so

@@ -1,5 +1,6 @@
 #include "renderpanel/RenderDlg.h"
 
+#include "audio/ClientAudioFeed.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
@@ -20,13 +21,13 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
+#include "video/Recording.h"
 
 namespace {
 
@@ -215,7 +216,12 @@ void CRenderDlg::AddControlBarButtons(ControlBarButtons buttons) {
 BOOL CRenderDlg::DestroyWindow() {
     StopClientFeed();
     if (m_hWnd != nullptr) KillTimer(kSecondsTimerId);
-    ReleaseWriter();
+    // A recording runs no longer than the window that shows it.
+    if (m_recording != nullptr) {
+        m_recording->Stop();
+        m_recording->SetListener(nullptr);
+        m_recording = nullptr;
+    }
     if (m_hWnd != nullptr) KillTimer(kRecordClockTimerId);
     UnloadHookModule();
     CMediaControlDlg::DeleteBar();
@@ -884,8 +890,9 @@ void CRenderDlg::MoveHostPip(int grow) {
     RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
 }
 
-CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place) {
+CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording) {
     CRenderDlg* panel = CRenderDlg::Instance();
+    panel->AttachRecording(recording);
     if (panel->m_hWnd == nullptr && !panel->Create(mainWnd)) return nullptr;
     panel->MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
     panel->ShowWindow(SW_SHOW);

@@ -11,7 +11,6 @@
 
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
-#include "interfaces/ISoftMixOutputListener.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "platform/ui/GlobalKeys.h"
 #include "renderpanel/ControlBarButtons.h"
@@ -21,6 +20,7 @@
 #include "skin/MenuEx.h"
 #include "skin/SkinSlider.h"
 #include "skin/StaticScroll.h"
+#include "video/IRecordingListener.h"
 
 constexpr UINT IDD_RENDER_PANEL = 136;
 // Template 136 names this class, so that messages from other processes are judged by the panel's own list.
@@ -87,9 +87,8 @@ constexpr UINT WM_USER_SHOW_RECORD_PROMPT = renderpanel::WM_USER_CLOSE_POPUP;
 constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
 
 class CClientAudioFeed;
-class CMyVideoWriterDll;
 class CRecordVideoPromptDlg;
-class IPartSoftMixOutput;
+class CRecording;
 
 // The song's length and position in seconds.
 struct SongLengthInfo {
@@ -99,7 +98,10 @@ struct SongLengthInfo {
 // Posts the song length to the panel; the information is freed when the post fails or the message is dropped.
 BOOL PostSongLength(HWND panel, double length, double position);
 
-class CRenderDlg : public CBmpBkDlg, public IFrameRenderPanel, public Singleton<CRenderDlg> {
+class CRenderDlg : public CBmpBkDlg,
+                   public IFrameRenderPanel,
+                   public IRecordingListener,
+                   public Singleton<CRenderDlg> {
     friend class Singleton<CRenderDlg>;
 
 public:
@@ -323,6 +325,8 @@ public:
 private:
     // Posts to the channel's clients while it runs.
     void PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam);
+    // The feed, made on first use with the closing flag and the sound test's state to watch.
+    CClientAudioFeed& MakeClientFeed();
 
     std::unique_ptr<CClientAudioFeed> m_clientFeed;
     CString m_softMixTestFile;
@@ -331,55 +335,36 @@ private:
 public:
     static constexpr UINT_PTR kRecordClockTimerId = 4;
     static constexpr UINT kRecordClockMs = 1000;
-    // A recording stops once it has run this long.
-    static constexpr DWORD kRecordLimitMs = 10u * 3'600'000u;
 
+    // The recording the record button starts and stops (borrowed: the frame loop's, which outlives the
+    // panel's window); the panel is its listener until the window goes.
+    void AttachRecording(CRecording& recording);
+    CRecording* GetRecording() const { return m_recording; }
     void OnBtnRecord();
     void OnBtnGrabFrame();
     void StartRecording();
     void StopRecording();
-    void AbortRecording() override;
     bool IsRecording();
     void ShowRecordPrompt(const CString& path, const CString& namePrefix) override;
-    // The sound mix's blocks while recording (the delivery thread).
-    void OnSoftMixOutput(int first, int second, const BYTE* data, int size);
     // The photo dialog for a grabbed frame, placed beside the right-hand panel; modal.
     void ShowPhotoDialog(const VideoFrameRef& frame);
-    const CString& GetRecordFilePath() const { return m_recordFilePath; }
-    void SetRecordNamePrefix(const CString& prefix) { m_recordNamePrefix = prefix; }
     CRecordVideoPromptDlg* GetRecordPrompt() const { return m_recordPrompt.get(); }
 
 private:
-    // The panel's slot for the sound module's mixed output.
-    class RecordAudioListener final : public ISoftMixOutputListener {
-    public:
-        explicit RecordAudioListener(CRenderDlg& panel) : m_panel(panel) {}
-        void OnSoftMixOutput(int first, int second, const BYTE* data, int size) override {
-            m_panel.OnSoftMixOutput(first, second, data, size);
-        }
-
-    private:
-        CRenderDlg& m_panel;
-    };
-
+    // IRecordingListener: the writer refused a picture.
+    void OnRecordingAborted() override;
     void OnRecordClock();
-    // Removes the output listener when it was registered, then stops, closes and releases the writer.
-    void ReleaseWriter();
-    void FailStart(const CString& text, const char* logLine);
+    // The capture buttons back, the clock off and at zero.
+    void EndRecordingUi();
+    void FailStart(const CString& text);
     LRESULT OnRecordError(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopRecordingMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnRecordButtonOff(WPARAM wParam, LPARAM lParam);
     LRESULT RunRecordPrompt(WPARAM wParam, LPARAM lParam);
 
+    CRecording* m_recording = nullptr;
     CString m_recordFilePath;
-    CString m_recordNamePrefix;
-    DWORD m_recordStartTick = 0;
     std::unique_ptr<CRecordVideoPromptDlg> m_recordPrompt;
-    RecordAudioListener m_recordAudio{*this};
-    // The soft-mix output part the listener is registered with (null when it is not).
-    IPartSoftMixOutput* m_listenedOutput = nullptr;
-    // The writer the sound mix's blocks go to, read on the delivery thread.
-    std::atomic<CMyVideoWriterDll*> m_audioWriter{nullptr};
     // ---- Volumes, voice menus and the rest of the control bar.
     void SetUpLabels();
     void SetKtvListTip(UINT text);
@@ -410,6 +395,6 @@ private:
     std::unique_ptr<CMenuEx> m_voiceMenu;
 };
 
-// Creates the render panel as a child of the main window at place (the main window's "LeftWndPosition") and
-// shows it; null when the window could not be made.
-CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place);
+// Creates the render panel as a child of the main window at place (the main window's "LeftWndPosition") with
+// the recording its record button runs, and shows it; null when the window could not be made.
+CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording);

@@ -1,5 +1,6 @@
-// The render panel's client audio feed (ClientAudioFeed.h) and the sound test's recording of the mix, its
-// playback and its end, and the start switches of the mixing mode. UI thread.
+// The render panel's client audio feed (audio/ClientAudioFeed.h) and the sound test's recording of the mix,
+// its playback and its end, and the start switches of the mixing mode. UI thread.
+#include "audio/ClientAudioFeed.h"
 #include "audio/IClientChannelNeighbours.h"
 #include "core/StartValues.h"
 #include "core/UserSettings.h"
@@ -9,7 +10,6 @@
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "video/FrameNeighbours.h"
@@ -48,12 +48,20 @@ std::unique_ptr<PanelChannelNeighbours> g_channelNeighbours;
 
 }  // namespace
 
+CClientAudioFeed& CRenderDlg::MakeClientFeed() {
+    if (m_clientFeed == nullptr) {
+        m_clientFeed = std::make_unique<CClientAudioFeed>();
+        m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
+        // The song player keeps the sound test's run flag and step.
+        m_clientFeed->SoundTest().WatchTestState(&soundTestRecording, &soundTestState);
+    }
+    return *m_clientFeed;
+}
+
 void CRenderDlg::StartClientFeed() {
     IPartSoftMixOutput* output = partSoftMixOutput.load();
     if (output == nullptr) return;
-    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
-    m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
-    if (!m_clientFeed->Start(output)) return;
+    if (!MakeClientFeed().Start(output)) return;
     g_channelNeighbours = std::make_unique<PanelChannelNeighbours>(*this);
     m_clientFeed->Channel().SetNeighbours(g_channelNeighbours.get());
 }
@@ -90,15 +98,14 @@ void CRenderDlg::DeleteSoftMixTestFile() {
 }
 
 void CRenderDlg::StartMixRecording() {
-    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
     m_softMixTestFile = MakeSoftMixFileName();
-    (void)m_clientFeed->MixWriter().OpenMp3(m_softMixTestFile);
+    (void)MakeClientFeed().SoundTest().Open(m_softMixTestFile);
 }
 
 void CRenderDlg::StopMixRecording() {
     if (soundTestRecording.load() == 0) return;
     // The writer's lock waits for a block being encoded on the delivery thread; later blocks find it closed.
-    if (m_clientFeed != nullptr) (void)m_clientFeed->MixWriter().CloseMp3();
+    if (m_clientFeed != nullptr) (void)m_clientFeed->SoundTest().Close();
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
 }
 

@@ -1,15 +1,11 @@
-// The render panel's recording and photo members: the record button, the writer's start, stop and abort, the
-// recording clock with its ten-hour limit, the sound mix's blocks into the recording, the after-recording
-// prompt and the photo dialog.
+// The render panel's recording and photo members: the record button, the recording's start, stop and end as
+// the user sees them (messages, the capture buttons, the recording clock with its ten-hour limit), the
+// after-recording prompt and the photo dialog. The recording itself is the frame loop's (video/Recording.h).
 #include <filesystem>
 #include <system_error>
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
-#include "core/UserSettings.h"
-#include "interfaces/IPartBase.h"
-#include "interfaces/IPartSoftMixOutput.h"
-#include "interfaces/SoundParts.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
@@ -18,26 +14,16 @@
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "video/FrameOutput.h"
-#include "video/MyVideoWriterDll.h"
+#include "video/Recording.h"
 
 namespace {
 
 constexpr UINT kYesNoQuestion = 36;
 constexpr UINT kInformation = 64;
 constexpr int kAnswerYes = 6;
-constexpr int kRecordWidth = 480;
-constexpr int kRecordHeight = 360;
-constexpr int kRecordFramesPerSecond = 15;
-constexpr int kRecordQuality = 1;
 constexpr wchar_t kMixerOpenQuestion[] = L"调音台已开启,您将无法播放或录制,是否关闭调音台?";
 constexpr wchar_t kWriterUnusable[] = L"录制模块初始化失败！";
 constexpr wchar_t kAudioDeviceOff[] = L"音频驱动或已禁用音频设备，请更新音频驱动或检查音频设备是否关闭！";
-
-bool BaseRunning() {
-    IPartBase* base = partBase.load();
-    return base != nullptr && base->IsRunning();
-}
 
 }  // namespace
 
@@ -76,109 +62,70 @@ void CRenderDlg::OnBtnRecord() {
     }
 }
 
-void CRenderDlg::FailStart(const CString& text, const char* logLine) {
+void CRenderDlg::AttachRecording(CRecording& recording) {
+    if (m_recording != nullptr && m_recording != &recording) m_recording->SetListener(nullptr);
+    m_recording = &recording;
+    m_recording->SetListener(this);
+}
+
+void CRenderDlg::FailStart(const CString& text) {
     (void)RenderNeighbours::Get().ShowMessageBox(text, LoadResString(638), kInformation);
-    LOG_AT(LOG_ERROR, "%s", logLine);
     SetButtonState(ID_BT_RECORD, 0);
-    ReleaseWriter();
 }
 
 void CRenderDlg::StartRecording() {
     IRenderNeighbours& n = RenderNeighbours::Get();
-    if (m_playerState == kStopped) m_recordNamePrefix.Empty();
-    // No free name: nothing is handed to the writer, which would otherwise write over an existing recording.
-    const CString path = ::MakeRecordFileName();
-    if (path.IsEmpty()) {
-        LOG_AT(LOG_ERROR, "No free name for a recording.");
-        (void)n.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
+    if (m_recording == nullptr) {
+        LOG_AT(LOG_ERROR, "The render panel has no recording to start.");
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
-    m_recordFilePath = path;
-
-    CMyVideoWriterDll* writer = CMyVideoWriterDll::Instance();
-    const CMyVideoWriterDll::Exports& exports = writer->GetExports();
-    if (exports.initialize == nullptr) {
-        FailStart(kWriterUnusable, "Scrivo.dll load error.\n");
-        return;
+    if (m_playerState == kStopped) m_recording->SetNamePrefix(CString());
+    switch (m_recording->Start()) {
+        case CRecording::StartResult::Started:
+            break;
+        case CRecording::StartResult::NoFreeName:
+            (void)n.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
+            SetButtonState(ID_BT_RECORD, 0);
+            return;
+        case CRecording::StartResult::WriterUnusable:
+        case CRecording::StartResult::OpenFailed:
+            FailStart(kWriterUnusable);
+            return;
+        case CRecording::StartResult::OpenNeedsDecoder: {
+            FailStart(LoadResString(933));
+            const CString url = n.GetDownloadDecoderUrl();
+            if (!url.IsEmpty()) n.OpenInBrowser(url);
+            return;
+        }
+        case CRecording::StartResult::OpenNoSoundDevice:
+            FailStart(kAudioDeviceOff);
+            return;
     }
-    (void)exports.setFileName(m_recordFilePath.GetString());
-    (void)exports.setInputFormat(kRecordWidth, kRecordHeight);
-    (void)exports.setOutputFormat(kRecordWidth, kRecordHeight, kRecordFramesPerSecond, kRecordQuality);
-
-    IPartSoftMixOutput* output = partSoftMixOutput.load();
-    const bool audioOn = BaseRunning() && output != nullptr;
-    if (audioOn) {
-        int rate = 0, channels = 0, bits = 0, blockBytes = 0, infoBytes = 0;
-        if (output->GetFormat(&rate, &channels, &bits, &blockBytes, &infoBytes))
-            (void)exports.setAudioInputFormat(rate, channels, bits);
-    }
-
-    const int rc = exports.open();
-    if (rc == -1) {
-        FailStart(LoadResString(933), "Scrivo.dll VideoWriterOpen() fail.\n");
-        const CString url = n.GetDownloadDecoderUrl();
-        if (!url.IsEmpty()) n.OpenInBrowser(url);
-        return;
-    }
-    if (rc == -2) {
-        FailStart(kAudioDeviceOff, "Scrivo.dll VideoWriterOpen() fail.\n");
-        return;
-    }
-    // Any other failure is a failed start too: the clock must not run over a writer that is not open.
-    if (rc < 0) {
-        FailStart(kWriterUnusable, "Scrivo.dll VideoWriterOpen() fail.\n");
-        return;
-    }
-    (void)exports.start();
-    writer->SetThumbPath(m_recordFilePath + L".jpg");
-    CFrameOutput::Instance()->SetRecording(1);
     EnableButton(ID_BT_VSCAP, FALSE);
     EnableButton(ID_BT_VSCAPFAST, FALSE);
-    if (audioOn) {
-        m_audioWriter.store(writer);
-        m_listenedOutput = output;
-        output->StartOutput(&m_recordAudio);
-    }
     m_elapsedSeconds = 0;
-    m_recordStartTick = GetTickCount();
     (void)SetTimer(kRecordClockTimerId, kRecordClockMs, nullptr);
 }
 
-void CRenderDlg::ReleaseWriter() {
-    // The listener goes first, whatever the base part reports now: once removal returns the sound mix no
-    // longer calls it, so the writer may go.
-    if (m_listenedOutput != nullptr) {
-        // A sound module released meanwhile took its listeners with it.
-        if (partSoftMixOutput.load() == m_listenedOutput) m_listenedOutput->StopOutput();
-        m_listenedOutput = nullptr;
-    }
-    m_audioWriter.store(nullptr);
-    if (!CMyVideoWriterDll::Exists()) return;
-    const CMyVideoWriterDll::Exports& exports = CMyVideoWriterDll::Instance()->GetExports();
-    if (exports.stop != nullptr) (void)exports.stop();
-    if (exports.close != nullptr) (void)exports.close();
-    CMyVideoWriterDll::Release();
+void CRenderDlg::EndRecordingUi() {
+    m_elapsedSeconds = 0;
+    EnableButton(ID_BT_VSCAP, TRUE);
+    EnableButton(ID_BT_VSCAPFAST, TRUE);
+    KillTimer(kRecordClockTimerId);
 }
 
 void CRenderDlg::StopRecording() {
-    m_elapsedSeconds = 0;
-    if (CFrameOutput::Exists()) CFrameOutput::Instance()->SetRecording(0);
-    EnableButton(ID_BT_VSCAP, TRUE);
-    EnableButton(ID_BT_VSCAPFAST, TRUE);
-    ReleaseWriter();
-    KillTimer(kRecordClockTimerId);
+    if (m_recording != nullptr) m_recording->Stop();
+    EndRecordingUi();
     const bool songLoaded = m_playerState != 0 && m_playerState != kStopped;
-    ShowRecordPrompt(m_recordFilePath, songLoaded ? m_recordNamePrefix : CString());
+    const CString path = m_recording != nullptr ? m_recording->GetFilePath() : CString();
+    const CString prefix = songLoaded && m_recording != nullptr ? m_recording->GetNamePrefix() : CString();
+    ShowRecordPrompt(path, prefix);
 }
 
-void CRenderDlg::AbortRecording() {
-    m_elapsedSeconds = 0;
-    if (CFrameOutput::Exists()) CFrameOutput::Instance()->SetRecording(0);
-    EnableButton(ID_BT_VSCAP, TRUE);
-    EnableButton(ID_BT_VSCAPFAST, TRUE);
-    ReleaseWriter();
-    KillTimer(kRecordClockTimerId);
+void CRenderDlg::OnRecordingAborted() {
+    EndRecordingUi();
     // The button stays on: the user's next press stops, finds no writer and prompts for the partial file.
     (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(807), LoadResString(637), 0);
 }
@@ -188,34 +135,22 @@ bool CRenderDlg::IsRecording() {
 }
 
 void CRenderDlg::OnRecordClock() {
-    // Unsigned difference: a wrap of the tick count between start and now does no harm.
-    const DWORD elapsed = GetTickCount() - m_recordStartTick;
-    m_elapsedSeconds = static_cast<int>(elapsed / 1000);
+    if (m_recording == nullptr) return;
+    m_elapsedSeconds = static_cast<int>(m_recording->GetElapsedMs() / 1000);
     // At least ten hours: a tick that comes late still stops the recording.
-    if (elapsed >= kRecordLimitMs) {
+    if (m_recording->PastLimit()) {
         SetButtonState(ID_BT_RECORD, 0);
         OnBtnRecord();
     }
 }
 
-void CRenderDlg::OnSoftMixOutput(int, int, const BYTE* data, int size) {
-    CMyVideoWriterDll* writer = m_audioWriter.load();
-    if (writer == nullptr || !BaseRunning()) return;
-    const CMyVideoWriterDll::PutAudioDataFn put = writer->GetExports().putAudioData;
-    if (put != nullptr) (void)put(data, size);
-}
-
 LRESULT CRenderDlg::OnRecordError(WPARAM, LPARAM) {
     if (GetButtonState(ID_BT_RECORD) == 0) return 0;
-    KillTimer(kRecordClockTimerId);
     SetButtonState(ID_BT_RECORD, 0);
     // With the button off nothing else would end the recording: the writer and the sound listener go too,
     // and the file written so far stays where it is.
-    m_elapsedSeconds = 0;
-    if (CFrameOutput::Exists()) CFrameOutput::Instance()->SetRecording(0);
-    EnableButton(ID_BT_VSCAP, TRUE);
-    EnableButton(ID_BT_VSCAPFAST, TRUE);
-    ReleaseWriter();
+    if (m_recording != nullptr) m_recording->Stop();
+    EndRecordingUi();
     (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(807), LoadResString(637), 0);
     return 0;
 }

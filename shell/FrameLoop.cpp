@@ -282,6 +282,7 @@ void CFrameLoop::Stop() {
     if (!m_started) return;
     m_started = false;
     m_clock.Stop();
+    m_recording.Stop();
     // The module's thread writes into the registry and the frame output knows its object: it goes first.
     if (m_stillSourceMade) CMySourceImageDll::Release();
     m_stillSourceMade = false;

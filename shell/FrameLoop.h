@@ -22,6 +22,7 @@
 #include "video/FrameClock.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePasses.h"
+#include "video/Recording.h"
 #include "video/VideoFrame.h"
 
 class CFrameLoop : private IFrameTickListener {
@@ -57,6 +58,9 @@ public:
     int PanelSource() const { return m_panel.m_source; }
     // The tick's deadlines, ticks served and deadlines missed.
     const CTickPacer& Pacer() const { return m_clock.Pacer(); }
+    // The loop's recording, an output of its frames while it runs; the render panel's record button starts
+    // and stops it. A recording still running when the loop stops ends with it.
+    CRecording& Recording() { return m_recording; }
 
 private:
     // The loop's shell until the main window installs itself, and for good when it runs on its own: it
@@ -76,7 +80,6 @@ private:
     // Running on its own there is no render panel: no preview shows an inset, recording or a capture.
     class CNoRenderPanel final : public IFrameRenderPanel {
     public:
-        void AbortRecording() override {}
         void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) override {}
         HWND GetRenderPanelWnd() override { return nullptr; }
         void SetCaptureButtons(int /*record*/, int /*fast*/) override {}
@@ -101,6 +104,7 @@ private:
     CNoRenderPanel m_noRenderPanel;
     bool m_noRenderPanelInstalled = false;
     CFrameClock m_clock{kTickMs};
+    CRecording m_recording;
     HWND m_preview = nullptr;
     bool m_started = false;
     bool m_classRegistered = false;

@@ -65,7 +65,7 @@ HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
     m_frameLoop = std::make_unique<CFrameLoop>();
     if (!m_frameLoop->StartForPanel(GetModuleDir()))
         LOG_AT(LOG_ERROR, "The frame loop could not start its clock: the preview and the camera stay still.");
-    CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place);
+    CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place, m_frameLoop->Recording());
     if (panel == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel could not be made.");
         CShellNeighbours::DestroyRenderPanel();

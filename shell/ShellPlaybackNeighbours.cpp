@@ -1,6 +1,7 @@
 #include "shell/ShellPlaybackNeighbours.h"
 
 #include "audio/CInitModules.h"
+#include "audio/ClientAudioFeed.h"
 #include "core/LiveWindow.h"
 #include "core/Paths.h"
 #include "desklyrics/DesktopLyrics.h"
@@ -9,7 +10,6 @@
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"

@@ -51,7 +51,6 @@ public:
 
 class CAbsentFrameRenderPanel final : public IFrameRenderPanel {
 public:
-    void AbortRecording() override { LogAbsentNeighbour("IFrameRenderPanel", "AbortRecording"); }
     void ShowRecordPrompt(const CString& /*path*/, const CString& /*prefix*/) override {
         LogAbsentNeighbour("IFrameRenderPanel", "ShowRecordPrompt");
     }
@@ -80,32 +79,6 @@ public:
     int GetOnlineLoginState() override {
         LogAbsentNeighbour("IFramePanels", "GetOnlineLoginState");
         return 0;
-    }
-};
-
-// No video writer: nothing takes the pictures.
-class CAbsentFrameRecorder final : public IFrameRecorder {
-public:
-    bool HasPutVideoData() override {
-        LogAbsentNeighbour("IFrameRecorder", "HasPutVideoData");
-        return false;
-    }
-    int PutVideoData(BYTE* /*picture*/, int /*length*/) override {
-        LogAbsentNeighbour("IFrameRecorder", "PutVideoData");
-        return 0;
-    }
-    bool IsThumbWritten() override {
-        LogAbsentNeighbour("IFrameRecorder", "IsThumbWritten");
-        return true;
-    }
-    void SetThumbWritten() override { LogAbsentNeighbour("IFrameRecorder", "SetThumbWritten"); }
-    int TakeFrameCounter() override {
-        LogAbsentNeighbour("IFrameRecorder", "TakeFrameCounter");
-        return 0;
-    }
-    CString GetThumbPath() override {
-        LogAbsentNeighbour("IFrameRecorder", "GetThumbPath");
-        return CString();
     }
 };
 
@@ -154,14 +127,12 @@ public:
 CAbsentFrameShell g_absentShell;
 CAbsentFrameRenderPanel g_absentRenderPanel;
 CAbsentFramePanels g_absentPanels;
-CAbsentFrameRecorder g_absentRecorder;
 CAbsentFramePasses g_absentPasses;
 CMediaRoute g_mediaRoute;
 
 IFrameShell* g_shell = &g_absentShell;
 IFrameRenderPanel* g_renderPanel = &g_absentRenderPanel;
 IFramePanels* g_panels = &g_absentPanels;
-IFrameRecorder* g_recorder = &g_absentRecorder;
 IFramePasses* g_passes = &g_absentPasses;
 IFrameMedia* g_media = &g_mediaRoute;
 
@@ -194,9 +165,6 @@ IFrameRenderPanel& FrameNeighbours::RenderPanel() {
 IFramePanels& FrameNeighbours::Panels() {
     return *g_panels;
 }
-IFrameRecorder& FrameNeighbours::Recorder() {
-    return *g_recorder;
-}
 IFramePasses& FrameNeighbours::Passes() {
     return *g_passes;
 }
@@ -215,9 +183,6 @@ void FrameNeighbours::Install(IFrameRenderPanel* panel) {
 }
 void FrameNeighbours::Install(IFramePanels* panels) {
     g_panels = panels ? panels : &g_absentPanels;
-}
-void FrameNeighbours::Install(IFrameRecorder* recorder) {
-    g_recorder = recorder ? recorder : &g_absentRecorder;
 }
 void FrameNeighbours::Install(IFramePasses* passes) {
     g_passes = passes ? passes : &g_absentPasses;

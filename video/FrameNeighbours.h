@@ -29,7 +29,6 @@ struct FrameNeighbours {
     static IFrameShell& Shell();
     static IFrameRenderPanel& RenderPanel();
     static IFramePanels& Panels();
-    static IFrameRecorder& Recorder();
     static IFramePasses& Passes();
     // The right-hand panel's media calls; by default the media route over the sound module's player.
     static IFrameMedia& Media();
@@ -39,7 +38,6 @@ struct FrameNeighbours {
     static void Install(IFrameShell* shell);
     static void Install(IFrameRenderPanel* panel);
     static void Install(IFramePanels* panels);
-    static void Install(IFrameRecorder* recorder);
     static void Install(IFramePasses* passes);
     static void Install(IFrameMedia* media);
 

@@ -10,8 +10,6 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
-#include "platform/base/TextConv.h"
-#include "platform/image/ImageEncoder.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -228,27 +226,40 @@ void CFrameOutput::FillPreviewBuffer() {
     }
 }
 
+void CFrameOutput::AddOutput(IFrameLoopOutput* output) {
+    if (output == nullptr || HasOutput(output)) return;
+    m_outputs.push_back(output);
+}
+
+void CFrameOutput::RemoveOutput(IFrameLoopOutput* output) {
+    const auto found = std::find(m_outputs.begin(), m_outputs.end(), output);
+    if (found == m_outputs.end()) return;
+    if (m_feedingOutputs) {
+        *found = nullptr;
+    } else {
+        m_outputs.erase(found);
+    }
+}
+
+bool CFrameOutput::HasOutput(const IFrameLoopOutput* output) const {
+    return output != nullptr && std::find(m_outputs.begin(), m_outputs.end(), output) != m_outputs.end();
+}
+
 void CFrameOutput::FeedRecorder() {
-    IFrameRecorder& recorder = FrameNeighbours::Recorder();
-    if (!m_recording || !recorder.HasPutVideoData()) return;
-    // The writer copies the picture it takes: at the preview's size the working picture goes as it is.
-    BYTE* picture = m_sourceBuffer.data();
+    if (m_outputs.empty()) return;
+    // The outputs copy the picture they take: at the preview's size the working picture goes as it is.
+    const BYTE* picture = m_sourceBuffer.data();
     if (m_outputWidth != kPreviewWidth || m_outputHeight != kPreviewHeight) {
         FillPreviewBuffer();
         picture = m_previewBuffer.data();
     }
-    if (recorder.PutVideoData(picture, kPreviewLength) == -1) {
-        // The abort releases the writer, and with it the recorder this step holds.
-        FrameNeighbours::RenderPanel().AbortRecording();
-        return;
+    m_feedingOutputs = true;
+    // By index: an output may add another or remove itself while it runs.
+    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
+        if (m_outputs[i] != nullptr) m_outputs[i]->TakeFrame(picture, kPreviewLength);
     }
-    if (recorder.IsThumbWritten()) return;
-    if (recorder.TakeFrameCounter() <= 2) return;
-    FillPreviewBuffer();
-    const auto view = image::ImageView::Bgr24BottomUp(m_previewBuffer.data(), kPreviewWidth, kPreviewHeight);
-    const std::string path = text::WideToUtf8(recorder.GetThumbPath().GetString());
-    // A thumbnail that could not be written is tried again on the next tick.
-    if (!path.empty() && image::SaveJpeg(path, view, 100)) recorder.SetThumbWritten();
+    m_feedingOutputs = false;
+    std::erase(m_outputs, nullptr);
 }
 
 void CFrameOutput::DeliverToDriver(int width, int height) {
@@ -350,7 +361,7 @@ void CFrameOutput::RunTick() {
         m_photoRequested = 0;
     }
 
-    // 13. Recorder.
+    // 13. The subscribed outputs (the recording).
     FeedRecorder();
 
     // 14. The right panel's logo on the camera picture.

@@ -1,10 +1,10 @@
 // The frame output: once per tick of the frame clock (every 42 ms, UI thread) it takes the active source's
 // newest picture from the source registry, cross-fades after a switch, runs the effect passes, and hands the
-// result to the virtual-camera driver, the preview, the recorder, the photo window and the background-capture
-// window. It owns the work buffers, the default picture and the driver hand-off, and is the callback object
-// every source module receives. Everything runs on the UI thread, except SetSourceModule and
-// ForgetSourceModule, which may be called from any thread and wait for a tick that holds the module they let
-// go.
+// result to the virtual-camera driver, the preview, the photo window, the background-capture window and the
+// outputs subscribed to it (the recording). It owns the work buffers, the default picture and the driver
+// hand-off, and is the callback object every source module receives. Everything runs on the UI thread, except
+// SetSourceModule and ForgetSourceModule, which may be called from any thread and wait for a tick that holds
+// the module they let go.
 #pragma once
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "interfaces/IRenderWndOperate.h"
 #include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
+#include "video/FrameLoopOutput.h"
 
 class ISourceModule;
 
@@ -70,7 +71,12 @@ public:
     int IsPhotoRequested() const { return m_photoRequested; }
     void RequestResize() { m_handOff.RequestResize(); }
     int OpenFrameMapping() { return m_handOff.OpenFrameMapping(); }
-    void SetRecording(int recording) { m_recording = recording; }
+    // The outputs that take each tick's preview-sized picture (borrowed until removed). Adding one twice or
+    // removing one that is not there does nothing; a removal during the tick's output step takes effect at
+    // once (the removed output gets no later call).
+    void AddOutput(IFrameLoopOutput* output);
+    void RemoveOutput(IFrameLoopOutput* output);
+    bool HasOutput(const IFrameLoopOutput* output) const;
     int GetOutputEnabled() const { return m_outputEnabled; }
     // Whether the camera is closed, as the right panel last said when it opened or closed it; 1 until the
     // camera is first opened.
@@ -81,8 +87,8 @@ public:
 
     // For the wrappers and tests.
     CDriverHandOff& HandOff() { return m_handOff; }
-    // The tick's recorder step on its own (the benchmark's reference): the preview-sized picture to the
-    // recorder while recording, and the thumbnail.
+    // The tick's output step on its own (the benchmark's reference): the preview-sized picture to the
+    // subscribed outputs (the recording).
     void FeedRecorder();
     int GetFadeState() const { return m_fadeState; }
     const std::vector<BYTE>& GetSourceBuffer() const { return m_sourceBuffer; }
@@ -109,7 +115,9 @@ private:
     std::vector<BYTE> m_mirrorBuffer;
     std::vector<BYTE> m_fadeBuffer;
     int m_photoRequested = 0;
-    int m_recording = 0;
+    // The subscribed outputs; a slot removed during the output step is nulled and dropped after it.
+    std::vector<IFrameLoopOutput*> m_outputs;
+    bool m_feedingOutputs = false;
     HWND m_previewHwnd = nullptr;
     int m_outputEnabled = 1;
     CDriverHandOff m_handOff;

@@ -21,12 +21,10 @@ CMyVideoWriterDll::CMyVideoWriterDll() {
     m_library.AddExport(m_exports.putVideoData, "VideoWriterPutVideoData");
     m_library.AddExport(m_exports.setAudioInputFormat, "VideoWriterSetAudioInputFormat");
     m_library.AddExport(m_exports.putAudioData, "VideoWriterPutAudioData");
-    FrameNeighbours::Install(static_cast<IFrameRecorder*>(this));
     (void)Init();
 }
 
 CMyVideoWriterDll::~CMyVideoWriterDll() {
-    if (&FrameNeighbours::Recorder() == this) FrameNeighbours::Install(static_cast<IFrameRecorder*>(nullptr));
     Unload();
 }
 
@@ -64,7 +62,7 @@ void CMyVideoWriterDll::Unload() {
     m_loaded = 0;
 }
 
-int CMyVideoWriterDll::PutVideoData(BYTE* picture, int length) {
+int CMyVideoWriterDll::PutVideoData(const BYTE* picture, int length) {
     if (m_exports.putVideoData == nullptr) return -1;
     return m_exports.putVideoData(picture, length);
 }

@@ -1,17 +1,14 @@
 // The video-writer module wrapper ("Record\ScrivoDll.dll"): loads the module and resolves its fourteen
-// exports, and keeps the state of one recording that the frame tick needs (frame counter, thumbnail-written
-// flag, thumbnail path). The render panel makes it when a recording starts and releases it when the recording
-// ends, so every recording starts afresh. While it exists it is the frame output's recorder. UI thread,
-// except the audio export, which the sound mix calls on its own thread.
+// exports. The recording (video/Recording.h) makes it when it starts and releases it when it ends, so every
+// recording starts afresh. UI thread, except the audio export, which the sound mix calls on its own thread.
 #pragma once
 
 #include "core/Singleton.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "video/FrameNeighbours.h"
 #include "video/ModuleLibrary.h"
 
-class CMyVideoWriterDll : public IFrameRecorder, public Singleton<CMyVideoWriterDll> {
+class CMyVideoWriterDll : public Singleton<CMyVideoWriterDll> {
     friend class Singleton<CMyVideoWriterDll>;
 
 public:
@@ -48,27 +45,15 @@ public:
     void Unload();
     const Exports& GetExports() const { return m_exports; }
     HMODULE GetModule() const { return m_library.Handle(); }
-
-    void SetThumbPath(const CString& path) { m_thumbPath = path; }
-    int GetFrameCounter() const { return m_frameCounter; }
-
-    // IFrameRecorder, for the frame tick.
-    bool HasPutVideoData() override { return m_exports.putVideoData != nullptr; }
-    int PutVideoData(BYTE* picture, int length) override;
-    bool IsThumbWritten() override { return m_thumbWritten != 0; }
-    void SetThumbWritten() override { m_thumbWritten = 1; }
-    int TakeFrameCounter() override { return m_frameCounter++; }
-    CString GetThumbPath() override { return m_thumbPath; }
+    // A 480 x 360 picture to the writer; -1 (the recording must end) also when the export is missing.
+    int PutVideoData(const BYTE* picture, int length);
 
 private:
     CMyVideoWriterDll();
-    ~CMyVideoWriterDll() override;
+    ~CMyVideoWriterDll();
 
     Exports m_exports;
     CModuleLibrary m_library;
-    int m_frameCounter = 0;
-    int m_thumbWritten = 0;
-    CString m_thumbPath;
     int m_loaded = 0;
     bool m_loadTried = false;
 };

@@ -18,7 +18,6 @@ public:
 
 class NullFrameRenderPanel : public IFrameRenderPanel {
 public:
-    void AbortRecording() override {}
     void ShowRecordPrompt(const CString&, const CString&) override {}
     HWND GetRenderPanelWnd() override { return nullptr; }
     void SetCaptureButtons(int, int) override {}

@@ -64,6 +64,27 @@ std::string ProbeComplaint(const fs::path& file, const fs::path& scratch) {
     return {};
 }
 
+// The looks of a skinned button's first state as its strip (the skin's picture, width x height a look) draws
+// them: normal, pressed, disabled, hover and inactive.
+constexpr int kDisabledLook = 2;
+std::vector<Picture> ButtonLooks(const fs::path& strip, int width, int height) {
+    const Picture whole = LoadPicture(strip);
+    std::vector<Picture> looks;
+    for (int look = 0; look < 5; ++look) looks.push_back(whole.Crop(look * width, 0, width, height));
+    return looks;
+}
+
+// The look a button shows: the one of looks nearest to the picture on the screen.
+int ShownLook(const Picture& shown, const std::vector<Picture>& looks) {
+    int nearest = -1;
+    double least = 2;
+    for (std::size_t look = 0; look < looks.size(); ++look) {
+        const double difference = shown.DifferenceFrom(looks[look]);
+        if (difference < least) least = difference, nearest = int(look);
+    }
+    return nearest;
+}
+
 class PhotoAndRecordingJourney : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(studio.Ready()) << studio.Failure(); }
@@ -121,15 +142,38 @@ TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAn
     ASSERT_GT(ToneLevel(RecordSpeakers(studio.Sound().Server(), studio.Home(), 2), kTone), 0.02)
         << "the song is not heard";
 
+    // The screen capture's button, which a running recording shows disabled.
+    const std::optional<Place> capturePlace =
+        SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"), "BT_VSCAP", studio.RenderPanel(*main));
+    ASSERT_TRUE(capturePlace) << "no screen capture button in the skin";
+    const std::vector<Picture> captureLooks =
+        ButtonLooks(studio.Skin("RenderDlgRes/BT_VSCAP.bmp"), capturePlace->width, capturePlace->height);
+    const ShownWindow captureButton{
+        main->id, "",   capturePlace->x, capturePlace->y, capturePlace->width, capturePlace->height,
+        true,     false};
+    ASSERT_NE(ShownLook(studio.User().Shot(captureButton), captureLooks), kDisabledLook);
+
     // Recording for a few seconds while the song goes on at the speakers.
     ClickRenderButton("BT_RECORD");
-    const auto started = std::chrono::steady_clock::now();
+    const auto pressed = std::chrono::steady_clock::now();
+    // The user sees the recording start as the capture buttons turn disabled.
+    const Picture captureShown = studio.User().WaitForPicture(
+        captureButton, [&](const Picture& shown) { return ShownLook(shown, captureLooks) == kDisabledLook; });
+    ASSERT_EQ(ShownLook(captureShown, captureLooks), kDisabledLook) << "the capture buttons stay usable";
+    const auto seenStarted = std::chrono::steady_clock::now();
     const std::vector<std::int16_t> heard = RecordSpeakers(studio.Sound().Server(), studio.Home(), 4);
     // The recording clock runs on the preview: the screen as it is, never settled.
     SaveShot(studio.User().Shot(), "recording");
+    const auto stopPressed = std::chrono::steady_clock::now();
     ClickRenderButton("BT_RECORD");
-    const double recordedMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const auto msSince = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    };
+    // From the first press to the second: the recording cannot last longer.
+    const double pressesApartMs = msSince(pressed);
+    // From the start the user saw to the moment before the second press: it cannot last shorter.
+    const double seenRecordingMs =
+        std::chrono::duration<double, std::milli>(stopPressed - seenStarted).count();
     EXPECT_GT(ToneLevel(heard, kTone), 0.02) << "the song stopped while recording";
 
     // The prompt after the recording: the user names the recording and saves it to publish it. Nobody is
@@ -165,12 +209,13 @@ TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAn
     constexpr double kPictureMs = 1000.0 / 15;
     constexpr double kSoundBlockMs = 2048 * 1000.0 / 44100;
     EXPECT_NEAR(pictureMs, soundMs, kPictureMs + kSoundBlockMs) << "picture and sound last differently";
-    // The user knows the recording's length only from the presses. The recording starts once the writer is
-    // loaded and has opened its encoders, a moment after the first press; it ends with the second.
-    constexpr double kWriterStartMs = 400;
+    // The recording starts once the writer has opened its encoders, a moment after the first press and
+    // before the capture buttons turn disabled; it ends with the second press. Each stream ends on its
+    // frame grid, within half a picture of the recording's end.
     for (const double lasts : {pictureMs, soundMs}) {
-        EXPECT_LE(lasts, recordedMs + kPictureMs) << "the recording lasts longer than the presses apart";
-        EXPECT_GE(lasts, recordedMs - kWriterStartMs) << "the recording lasts shorter than the presses apart";
+        EXPECT_LE(lasts, pressesApartMs + kPictureMs) << "the recording lasts longer than the presses apart";
+        EXPECT_GE(lasts, seenRecordingMs - kPictureMs)
+            << "the recording lasts shorter than from its visible start to the second press";
     }
 
     const Picture thumbnail = LoadPicture(video.string() + ".jpg");

@@ -32,6 +32,7 @@
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameNeighbours.h"
+#include "video/Recording.h"
 
 namespace {
 
@@ -203,6 +204,8 @@ protected:
     HWND m_parent = nullptr;
     CMediaControlDlg* m_bar = nullptr;
     bool m_clickAside = false;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
 };
 
 TEST_F(MediaControlDlgTest, StartsStoppedWithThePlayersVolumeAndListensToThePlayer) {
@@ -507,7 +510,7 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     // The render panel makes the bar as its child and deletes it with its window.
     HWND main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                nullptr, nullptr, nullptr);
-    CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(main), RECT{0, 0, 480, 420});
+    CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(main), RECT{0, 0, 480, 420}, m_recording);
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(CMediaControlDlg::Exists(), 1);
     CMediaControlDlg* bar = CMediaControlDlg::Instance();

@@ -98,7 +98,7 @@ TEST_F(RecordingDaemonTest, TheMicrophonesSineReachesTheRecording) {
     const ULONGLONG pressed = GetTickCount64();
     PressRecord();
     ASSERT_EQ(RecordState(), 1);
-    const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
+    const fs::path file(m_recording.GetFilePath().ToUtf8());
     const long second = long(rate) * channels * bits / 8;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while ((counting.bytes.load() < second || counting.voicedBytes.load() < second / 2) &&

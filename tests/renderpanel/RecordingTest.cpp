@@ -127,9 +127,10 @@ void RecordingTest::RecordOneSecond(int rate) {
     EXPECT_EQ(m_spy.features, std::vector<int>{12});
     EXPECT_TRUE(m_panel->IsRecording());
     const fs::path file = m_output / name;
-    EXPECT_EQ(fs::path(m_panel->GetRecordFilePath().ToUtf8()), file);
+    EXPECT_EQ(fs::path(m_recording.GetFilePath().ToUtf8()), file);
     EXPECT_TRUE(fs::exists(file)) << name;
     EXPECT_FALSE(m_panel->GetButton(ID_BT_VSCAP)->IsWindowEnabled());
+    EXPECT_TRUE(CFrameOutput::Instance()->HasOutput(&m_recording)) << "the recording takes the frames";
     EXPECT_EQ(output.starts.load(), 1);
     ASSERT_TRUE(output.WaitDelivered());
 
@@ -145,6 +146,7 @@ void RecordingTest::RecordOneSecond(int rate) {
     EXPECT_EQ(RecordState(), 0);
     EXPECT_EQ(output.stops.load(), 1) << "the listener was removed";
     EXPECT_FALSE(CMyVideoWriterDll::Exists()) << "the writer was released";
+    EXPECT_FALSE(CFrameOutput::Instance()->HasOutput(&m_recording));
     EXPECT_TRUE(m_panel->GetButton(ID_BT_VSCAP)->IsWindowEnabled());
     EXPECT_EQ(m_spy.sourceTabPresses, 1);
     const PromptSeen prompt = RunPrompt();
@@ -236,7 +238,7 @@ TEST_F(RecordingTest, ARecordingLastsAsLongAsTheTimeRecordedInVideoAndSound) {
     const ULONGLONG pressed = GetTickCount64();
     PressRecord();
     ASSERT_EQ(RecordState(), 1);
-    const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
+    const fs::path file(m_recording.GetFilePath().ToUtf8());
     constexpr ULONGLONG kRecordMs = 10'400;
     ULONGLONG nextTick = pressed;
     ULONGLONG nextBlock = pressed + 10;
@@ -283,7 +285,7 @@ TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListen
         partSoftMixOutput.store(&output);
         PressRecord();
         ASSERT_EQ(RecordState(), 1);
-        const fs::path file(m_panel->GetRecordFilePath().ToUtf8());
+        const fs::path file(m_recording.GetFilePath().ToUtf8());
         Ticks(6);
         PressRecord();
         EXPECT_EQ(output.starts.load(), 0);
@@ -457,6 +459,7 @@ TEST_F(RecordingFailureTest, ARefusedFrameEndsTheWriterAndTheNextPressPromptsFor
     EXPECT_EQ(m_spy.boxes[0], LoadResString(807));
     EXPECT_EQ(m_spy.captions[0], LoadResString(637));
     EXPECT_FALSE(CMyVideoWriterDll::Exists()) << "the writer is gone";
+    EXPECT_FALSE(CFrameOutput::Instance()->HasOutput(&m_recording)) << "and the frames go nowhere";
     EXPECT_EQ(output.stops.load(), 1) << "its listener first";
     EXPECT_EQ(RecordState(), 1) << "the button keeps its state";
     Ticks(3);
@@ -539,7 +542,7 @@ TEST_F(RecordingFailureTest, TenHoursStopAtTheFirstClockTickPastTheLimitAcrossAT
     sys::Clock::SetDriven(1'700'000'000'000, 0xFFFFFFFFu - 3000u);
     PressRecord();
     ASSERT_EQ(RecordState(), 1);
-    sys::Clock::Advance(CRenderDlg::kRecordLimitMs - 500);
+    sys::Clock::Advance(CRecording::kLimitMs - 500);
     uitest::Pump();
     EXPECT_EQ(RecordState(), 1) << "short of ten hours";
     EXPECT_EQ(m_panel->GetElapsedSeconds(), 35999);

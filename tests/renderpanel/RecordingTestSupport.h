@@ -31,6 +31,7 @@
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameOutput.h"
 #include "video/MyVideoWriterDll.h"
+#include "video/Recording.h"
 #include "video/SourceAgentCenter.h"
 
 namespace recordingtest {
@@ -253,7 +254,7 @@ protected:
         m_spy.mainWnd = m_main;
         RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_RECORD), nullptr) << "the record button's skin was read";
     }
@@ -302,6 +303,8 @@ protected:
     SpyNeighbours m_spy;
     fs::path m_output;
     HWND m_main = nullptr;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
     CRenderDlg* m_panel = nullptr;
 };
 

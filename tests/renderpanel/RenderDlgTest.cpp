@@ -1,7 +1,8 @@
 // The render panel headless in a plain parent, its control bar from a small skin written by the test and a
 // spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
 // previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
-// the frame clock's ticks bringing frames into the preview; the song length freed when its message is dropped.
+// the frame clock's ticks bringing frames into the preview; the song length freed when its message is
+// dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -226,7 +227,7 @@ TEST_F(RenderDlgTest, SongLengthOnAndOffTheSongPages) {
     for (const auto& c : cases) {
         m_panel->DestroyWindow();
         CRenderDlg::Release();
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         m_spy.exists = c.panel;
         m_spy.page = c.page;
         auto* info = new SongLengthInfo{245.7, 12.4};
@@ -699,7 +700,7 @@ TEST_F(RenderDlgHotKeyTest, TheStoredCombinationsAreOwnedFromThePanelsStart) {
     CRenderDlg::Instance()->DestroyWindow();
     CRenderDlg::Release();
     owned.clear();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
     ASSERT_NE(m_panel, nullptr);
     const std::vector<ui::KeyCombination> expected = {{'S', MOD_CONTROL | MOD_SHIFT}, {VK_ESCAPE, 0}};
     ASSERT_FALSE(owned.empty()) << "nothing owned at the start";
@@ -777,7 +778,7 @@ TEST_F(RenderDlgHotKeyTest, TheCaptureClockCountsSecondsWhileRunning) {
     sys::Clock::SetDriven(1'700'000'000'000, 1000);
     m_panel->DestroyWindow();
     CRenderDlg::Release();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
     Send(WM_USER_CAPTURE_CLOCK, 0, 1);
     for (int i = 0; i < 3; ++i) {
         sys::Clock::Advance(1000);
@@ -815,7 +816,7 @@ TEST_F(RenderDlgTest, TheFrameClocksTicksBringFramesIntoThePreview) {
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
     ASSERT_NE(m_panel, nullptr);
     sys::Clock::Advance(1000);
     uitest::Pump();

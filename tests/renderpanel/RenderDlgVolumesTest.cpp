@@ -46,6 +46,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/Recording.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -283,7 +284,7 @@ protected:
         uitest::UiTest::TearDown();
     }
     void Open() {
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_PHONE), nullptr) << "the control bar's skin was read";
         // The start's own calls (the player buttons locked) are not the tests' business.
@@ -323,6 +324,8 @@ protected:
     FakeSoundParts m_parts;
     FakeNeighbours m_fake;
     HWND m_main = nullptr;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
     CRenderDlg* m_panel = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "video/Recording.h"
 
 namespace renderpaneltest {
 
@@ -67,7 +68,7 @@ protected:
         RenderNeighbours::Install(&m_panelNeighbours);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_PLAY), nullptr) << "the control bar's skin was read";
     }
@@ -83,6 +84,8 @@ protected:
 
     testing_support::AppFolder m_app;
     HWND m_main = nullptr;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
     CRenderDlg* m_panel = nullptr;
 
 private:

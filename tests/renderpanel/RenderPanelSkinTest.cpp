@@ -33,6 +33,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
+#include "video/Recording.h"
 #include "video/SourceAgentCenter.h"
 
 namespace {
@@ -64,7 +65,7 @@ protected:
         RenderNeighbours::Install(&m_songPage);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {
@@ -94,6 +95,8 @@ protected:
     testing_support::AppFolder m_app;
     SongPage m_songPage;
     HWND m_main = nullptr;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
     CRenderDlg* m_panel = nullptr;
 };
 
@@ -149,7 +152,7 @@ TEST_F(RenderPanelSkinTest, ThePreviewShowsTheWholePictureAboveTheMediaControlBa
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
     ASSERT_NE(m_panel, nullptr);
     CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();
@@ -230,7 +233,7 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432});
+    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
     ASSERT_NE(m_panel, nullptr);
     CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();

@@ -11,6 +11,7 @@
 #include "platform/ui/HeadlessInput.h"
 #include "renderpanel/RenderDlg.h"
 #include "tests/settingsui/SettingsTestSupport.h"
+#include "video/Recording.h"
 
 using namespace settingstest;
 using namespace shortcutid;
@@ -68,10 +69,12 @@ protected:
         }
     }
     CRenderDlg* MakeRenderPanel() {
-        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         EXPECT_NE(panel, nullptr);
         return panel;
     }
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
 };
 
 TEST_F(SetShortCutDlgTest, OpensWithTheStoredTextsCentredAndLimitedToOneTypedCharacter) {

@@ -16,6 +16,7 @@
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/settingsui/SettingsTestSupport.h"
+#include "video/Recording.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
 #include <X11/Xlib.h>
@@ -44,7 +45,7 @@ protected:
         ui::SetBackend(std::move(backend));
         ASSERT_TRUE(ui::InstallX11GlobalKeys(m_server.Display().c_str()));
         m_xMain = uitest::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_xMain), RECT{0, 0, 480, 420});
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_xMain), RECT{0, 0, 480, 420}, m_recording);
         ASSERT_NE(m_panel, nullptr);
         ASSERT_TRUE(m_panel->IsHookModuleLoaded()) << "the program folder's hook module";
     }
@@ -107,6 +108,8 @@ protected:
     Display* m_peer = nullptr;
     ui::X11Backend* m_backend = nullptr;
     HWND m_xMain = nullptr;
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
     CRenderDlg* m_panel = nullptr;
     int m_reports = 0;
 };

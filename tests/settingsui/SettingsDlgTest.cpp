@@ -12,6 +12,7 @@
 #include "renderpanel/RenderNeighbours.h"
 #include "tests/common/NullRenderNeighbours.h"
 #include "tests/settingsui/SettingsTestSupport.h"
+#include "video/Recording.h"
 
 using namespace settingstest;
 using namespace settingsid;
@@ -58,6 +59,8 @@ protected:
         ::SendMessage(settings.m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
         PumpInput();
     }
+    // The frame loop's recording, which the panel's record button runs.
+    CRecording m_recording;
 };
 
 TEST_F(SettingsDlgTest, OpensTopMostCentredWithoutAPageUntilTheOpenersMessage) {
@@ -217,7 +220,7 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
         render.recording = c.recording;
         render.answer = c.answer;
         RenderNeighbours::Install(&render);
-        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420});
+        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
         ASSERT_NE(panel, nullptr);
         const int closesBefore = Closes();
         CSettingsDlg& settings = Open(WM_COMMAND, kBaseTab);

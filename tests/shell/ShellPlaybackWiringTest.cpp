@@ -16,6 +16,7 @@
 
 #include "audio/CInitModules.h"
 #include "audio/CVCCommWnd.h"
+#include "audio/ClientAudioFeed.h"
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "audioui/SoundTestNeighbours.h"
 #include "core/LiveWindow.h"
@@ -47,7 +48,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
-#include "renderpanel/ClientAudioFeed.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"

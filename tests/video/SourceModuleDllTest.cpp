@@ -29,6 +29,7 @@
 #include "video/MySourcePlayerDll.h"
 #include "video/MySourceVSCapDll.h"
 #include "video/MyVideoWriterDll.h"
+#include "video/Recording.h"
 #include "video/SourceAgentCenter.h"
 
 using namespace uitest;
@@ -205,8 +206,6 @@ TEST_F(ModuleWrapperTest, LoadsEveryModuleResolvesEveryExportAndFreesItOnRelease
          [] {
              auto* w = CMyVideoWriterDll::Instance();
              EXPECT_EQ(NullExports(w->GetExports()), 0);
-             EXPECT_EQ(&FrameNeighbours::Recorder(), w)
-                 << "the writer is the tick's recorder while it exists";
              return w->Init();
          },
          [] { CMyVideoWriterDll::Release(); }},
@@ -226,7 +225,6 @@ TEST_F(ModuleWrapperTest, LoadsEveryModuleResolvesEveryExportAndFreesItOnRelease
     EXPECT_TRUE(m_shell.boxes.empty());
     EXPECT_EQ(m_render.captureButtons, (std::vector<std::pair<int, int>>{{0, 0}}))
         << "the screen-capture wrapper resets the capture buttons as it goes";
-    EXPECT_FALSE(FrameNeighbours::Recorder().HasPutVideoData()) << "the writer uninstalled itself";
 }
 
 TEST_F(ModuleWrapperTest, UnloadClearsEveryExportAndFreesTheModule) {
@@ -301,11 +299,7 @@ TEST_F(ModuleWrapperTest, MissingModulesWarnAndLeaveTheirWrappersUnloaded) {
          L"无法加载Dumaro.dll，请重新下载安装程序！"},
         {"screen capture", [] { return CMySourceVSCapDll::Instance()->Init(); },
          L"无法加载Skendi.dll，请重新下载安装程序！"},
-        {"video writer",
-         [] {
-             EXPECT_FALSE(CMyVideoWriterDll::Instance()->HasPutVideoData());
-             return CMyVideoWriterDll::Instance()->Init();
-         },
+        {"video writer", [] { return CMyVideoWriterDll::Instance()->Init(); },
          L"无法加载Scrivo.dll，请重新下载安装程序！"},
     };
     for (const Case& c : cases) {
@@ -348,7 +342,7 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
          nullptr},
         {"writer without VideoWriterResume", PlaceFake(bin, "writer_no_resume", "Record", "ScrivoDll"),
          [] {
-             EXPECT_FALSE(CMyVideoWriterDll::Instance()->HasPutVideoData())
+             EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().putVideoData, nullptr)
                  << "nothing of a half-resolved writer reaches the tick";
              EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().initialize, nullptr);
              EXPECT_EQ(NullExports(CMyVideoWriterDll::Instance()->GetExports()),
@@ -397,12 +391,13 @@ TEST_F(ModuleWrapperTest, SlideShowLoadedBeforeALoginGetsTheDefaultUserFolder) {
     EXPECT_STREQ(sent(), L"Users\\DeFault");
 }
 
-TEST_F(ModuleWrapperTest, RecordingTickWritesTheThumbnailOnTheFourthFrameAndEveryFrameToTheFile) {
+// The recording as an output of the frame loop: every tick's picture goes into the file, the thumbnail is
+// written on the fourth, and the next recording starts its own count (a thumbnail of its own).
+TEST_F(ModuleWrapperTest, ARecordingTakesEveryTickAndWritesItsThumbnailOnTheFourthFrame) {
     sys::Clock::SetDriven(1'700'000'000'000, 1000);
     (void)UseProgramFolder();
     TempDir out;
-    const fs::path video = out / "Vexa_1.wmv";
-    const fs::path thumb = out / "Vexa_1.wmv.jpg";
+    UserSettings::Instance()->SetOutPutPath(CString(out.path().string().c_str()));
 
     std::vector<BYTE> live(480 * 360 * 3, 90);
     CSourceAgent* slot = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_IMAGE, 480, 360);
@@ -410,54 +405,46 @@ TEST_F(ModuleWrapperTest, RecordingTickWritesTheThumbnailOnTheFourthFrameAndEver
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     CFrameOutput* output = CFrameOutput::Instance();
 
-    // The render panel's recording start.
-    CMyVideoWriterDll* writer = CMyVideoWriterDll::Instance();
-    ASSERT_EQ(writer->Init(), 1);
-    const auto& w = writer->GetExports();
-    ASSERT_EQ(w.setFileName(CString(video.string().c_str()).GetString()), 0);
-    ASSERT_EQ(w.setInputFormat(480, 360), 0);
-    ASSERT_EQ(w.setOutputFormat(480, 360, 15, 1), 0);
-    ASSERT_GE(w.open(), 0);
-    ASSERT_EQ(w.start(), 0);
-    writer->SetThumbPath(CString(thumb.string().c_str()));
-    output->SetRecording(1);
+    CRecording recording;
+    for (const char* name : {"first recording", "second recording"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(recording.Start(), CRecording::StartResult::Started);
+        EXPECT_TRUE(output->HasOutput(&recording));
+        const fs::path video(recording.GetFilePath().ToUtf8());
+        const fs::path thumb(video.string() + ".jpg");
 
-    // The writer takes its time from the clock: ticks at its output rate make a frame each.
-    constexpr int kFrameMs = 67;
-    for (int frame = 1; frame <= 3; ++frame) {
+        // The writer takes its time from the clock: ticks at its output rate make a frame each.
+        constexpr int kFrameMs = 67;
+        for (int frame = 1; frame <= 3; ++frame) {
+            output->Tick();
+            sys::Clock::Advance(kFrameMs);
+            EXPECT_FALSE(fs::exists(thumb)) << "frame " << frame;
+        }
         output->Tick();
         sys::Clock::Advance(kFrameMs);
-        EXPECT_FALSE(fs::exists(thumb)) << "frame " << frame;
-    }
-    output->Tick();
-    sys::Clock::Advance(kFrameMs);
-    EXPECT_TRUE(fs::exists(thumb)) << "the fourth frame writes the thumbnail";
-    EXPECT_TRUE(writer->IsThumbWritten());
-    for (int frame = 5; frame <= 20; ++frame) {
+        EXPECT_TRUE(fs::exists(thumb)) << "the fourth frame writes the thumbnail";
+        for (int frame = 5; frame <= 20; ++frame) {
+            output->Tick();
+            sys::Clock::Advance(kFrameMs);
+        }
+
+        recording.Stop();
+        EXPECT_FALSE(output->HasOutput(&recording));
+        EXPECT_FALSE(CMyVideoWriterDll::Exists()) << "the writer goes with the recording";
         output->Tick();
-        sys::Clock::Advance(kFrameMs);
+
+        const auto back = testing_support::ReadMediaBack(video.string());
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(back.container, "asf");
+        const auto* stream = back.First(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->codec, AV_CODEC_ID_WMV2);
+        EXPECT_EQ(stream->decodedFrames, 20) << "no picture after the stop";
+        ASSERT_EQ(stream->packetMs.size(), 20u);
+        EXPECT_NEAR(double(stream->packetMs.back() - stream->packetMs.front()), 19 * 1000.0 / 15, 1.0)
+            << "one frame every 1/15 s";
+        // A fresh second for the next recording's name.
+        sys::Clock::Advance(1000);
     }
-    EXPECT_EQ(writer->GetFrameCounter(), 4) << "once written, the counter rests";
-
-    // The recording stop.
-    output->SetRecording(0);
-    EXPECT_EQ(w.stop(), 0);
-    EXPECT_EQ(w.close(), 0);
-    CMyVideoWriterDll::Release();
-
-    const auto back = testing_support::ReadMediaBack(video.string());
-    ASSERT_TRUE(back.opened);
-    EXPECT_EQ(back.container, "asf");
-    const auto* stream = back.First(AVMEDIA_TYPE_VIDEO);
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->codec, AV_CODEC_ID_WMV2);
-    EXPECT_EQ(stream->decodedFrames, 20);
-    ASSERT_EQ(stream->packetMs.size(), 20u);
-    EXPECT_NEAR(double(stream->packetMs.back() - stream->packetMs.front()), 19 * 1000.0 / 15, 1.0)
-        << "one frame every 1/15 s";
-
-    // A second recording starts with a fresh counter and flag.
-    EXPECT_EQ(CMyVideoWriterDll::Instance()->GetFrameCounter(), 0);
-    EXPECT_FALSE(CMyVideoWriterDll::Instance()->IsThumbWritten());
     sys::Clock::SetReal();
 }

@@ -1,18 +1,10 @@
-#include "renderpanel/ClientAudioFeed.h"
+#include "audio/ClientAudioFeed.h"
 
 #include "audio/CAudioResampler.h"
 #include "core/Logger.h"
 #include "core/RingBuffer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
-
-namespace {
-
-// The sound-test step during which the test's song plays and the mix is recorded.
-constexpr int kSoundTestSongStep = 3;
-
-}  // namespace
 
 CClientAudioFeed::CClientAudioFeed() = default;
 
@@ -87,9 +79,7 @@ void CClientAudioFeed::OnWriteSoftMixData(const BYTE* data, int size, const BYTE
                                           int tag) {
     const std::atomic<bool>* closing = m_appClosing.load();
     if (closing != nullptr && closing->load()) return;
-    if (soundTestRecording.load() != 0 && soundTestState.load() == kSoundTestSongStep && data != nullptr &&
-        size > 0)
-        (void)m_mixWriter.EncodeMp3(data, static_cast<DWORD>(size));
+    m_soundTest.TakeBlock(data, size);
     if (!m_ready.load() || !m_channel.IsAudioWanted()) return;
     if (data == nullptr || size <= 0) return;
 

@@ -1,22 +1,22 @@
-// The render panel's client audio feed: every mixed block the sound module hands its write listener is
-// encoded into the sound test's MP3 while the test records its song, and, while a client program of the
-// channel asked for audio, resampled to 48 kHz, cut into 13824-byte blocks that go into the channel's audio
-// ring (each announced to the clients with WM_USER+106, its ring offset and the block's tag) and written
-// whole with its description into the package ring.
+// The client audio feed: every mixed block the sound module hands its write listener goes to the sound
+// test's recorder (SoundTestRecorder.h), which keeps it while the test records its song, and, while a client
+// program of the channel asked for audio, is resampled to 48 kHz, cut into 13824-byte blocks that go into
+// the channel's audio ring (each announced to the clients with WM_USER+106, its ring offset and the block's
+// tag) and written whole with its description into the package ring.
 //
 // Threads: Start, Stop, WatchAppClosing and the channel's window on the UI thread; OnWriteSoftMixData on the
 // sound module's delivery thread, never concurrently with itself. The resampling state (rings, positions,
 // fill counters, resampler) is touched only there; Stop removes the listener first (no call runs or follows
-// once the removal returned), and frees that state only after. The MP3 writer takes its own lock in every
-// operation, so the UI thread may open or close the test file while a block is being encoded.
+// once the removal returned), and frees that state only after. The sound test's recorder may be opened and
+// closed on the UI thread while a block is being encoded.
 #pragma once
 
 #include <atomic>
 #include <memory>
 
-#include "audio/CAudioFileWriter.h"
 #include "audio/CAudioResampler.h"
 #include "audio/CVCCommWnd.h"
+#include "audio/SoundTestRecorder.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 
 class IPartSoftMixOutput;
@@ -52,8 +52,8 @@ public:
     void WatchAppClosing(const std::atomic<bool>* closing) { m_appClosing.store(closing); }
 
     CVCCommWnd& Channel() { return m_channel; }
-    // The sound test's MP3.
-    CAudioFileWriter& MixWriter() { return m_mixWriter; }
+    // The sound test's recording of the mix.
+    CSoundTestRecorder& SoundTest() { return m_soundTest; }
     int GetInputBlockBytes() const { return m_inBlock; }
     // The resampler is open and the collecting buffers are there (UI thread).
     bool HasConverter() const { return m_resampler != nullptr && m_resampler->Ratio() > 0 && m_inputRing; }
@@ -70,7 +70,7 @@ private:
     void FreeBuffers();
 
     CVCCommWnd m_channel;
-    CAudioFileWriter m_mixWriter;
+    CSoundTestRecorder m_soundTest;
     IPartSoftMixOutput* m_output = nullptr;
     std::atomic<bool> m_ready{false};
     std::atomic<const std::atomic<bool>*> m_appClosing{nullptr};

@@ -1,0 +1,204 @@
+// The render panel's client audio feed and the sound test's operations through the panel: the feed started
+// with the panel, the panel's messages to the clients around the sound test, the test's recording of the mix
+// into the output folder while the song player's flags say its song plays, its playback and its end, the
+// clients' requests, and the panel destroyed while the double delivers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "audio/CVCCommWnd.h"
+#include "audio/ClientAudioFeed.h"
+#include "core/StartValues.h"
+#include "interfaces/SoundParts.h"
+#include "karaoke/SongSharedState.h"
+#include "tests/audio/ClientFeedDoubles.h"
+#include "tests/renderpanel/RecordingTestSupport.h"
+
+namespace {
+
+using namespace clientfeedtest;
+using std::filesystem::path;
+
+// The panel with the double installed before it starts, so that its initialisation starts the feed.
+class PanelFeedTest : public recordingtest::RecordingFixture {
+protected:
+    void SetUp() override {
+        m_mix = std::make_unique<WriteOutput>(44100);
+        partSoftMixOutput.store(m_mix.get());
+        recordingtest::RecordingFixture::SetUp();
+        soundTestRecording.store(0);
+        soundTestStopAll.store(0);
+    }
+    void TearDown() override {
+        m_mix->Halt();
+        recordingtest::RecordingFixture::TearDown();
+        soundTestRecording.store(0);
+        soundTestStopAll.store(0);
+        soundTestState.store(0);
+    }
+    CClientAudioFeed& Feed() { return *m_panel->GetClientFeed(); }
+
+    std::unique_ptr<WriteOutput> m_mix;
+    ClientWindow m_client;
+};
+
+// The right-hand panel's side of the sound test, recorded.
+struct SoundTestSpy : recordingtest::SpyNeighbours {
+    void PlayPromptSong() override { ++prompts; }
+    void PlayMediaFile(const CString& file) override { played.push_back(file); }
+    void PostSelectCameraPage(int flag) override { cameraPages.push_back(flag); }
+    void ShowSettingsDialog() override { ++settingsShown; }
+    int prompts = 0;
+    std::vector<CString> played;
+    std::vector<int> cameraPages;
+    int settingsShown = 0;
+};
+
+class PanelSoundTestTest : public PanelFeedTest {
+protected:
+    void SetUp() override {
+        PanelFeedTest::SetUp();
+        m_soundSpy.mainWnd = m_main;
+        RenderNeighbours::Install(&m_soundSpy);
+    }
+    SoundTestSpy m_soundSpy;
+};
+
+TEST_F(PanelFeedTest, TheSoundTestsStartAndEndAreToldToTheClients) {
+    ASSERT_NE(m_panel->GetClientFeed(), nullptr);
+    ASSERT_TRUE(Feed().IsReady());
+    EXPECT_EQ(m_mix->sets.load(), 1);
+    // A client registers through the channel's window, as a client program does.
+    ::SendMessage(Feed().Channel().GetWindow(), VCCOMMWND_MSG_REGISTER,
+                  reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
+    (void)m_client.Take();
+
+    m_panel->StopAll();
+    std::vector<Posted> told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].lParam, 1);
+    EXPECT_EQ(soundTestStopAll.load(), 1);
+
+    soundTestRecording.store(1);
+    m_panel->RunSoftMixTest(false);
+    told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].lParam, 0);
+    EXPECT_EQ(soundTestStopAll.load(), 0);
+    EXPECT_EQ(soundTestRecording.load(), 0);
+}
+
+TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
+    SoundTestSpy& spy = m_soundSpy;
+    // Steps 1 and 2: the flag is set once, the prompt plays once.
+    m_panel->DeleteSoftMixTestFile();
+    m_panel->DeleteSoftMixTestFile();
+    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_EQ(spy.prompts, 1);
+
+    // Step 3: the test's song plays and the mix is recorded into a new file of the output folder.
+    m_panel->StartMixRecording();
+    const path mp3(m_panel->GetSoftMixTestFile().ToUtf8());
+    EXPECT_EQ(mp3.parent_path(), m_output) << mp3;
+    EXPECT_EQ(mp3.filename().string().rfind("SoftMixWave", 0), 0u) << mp3;
+    soundTestState.store(3);
+    m_mix->DeliverOnThread(30);
+    m_panel->StopMixRecording();
+    soundTestState.store(4);
+    EXPECT_GT(std::filesystem::file_size(mp3), 10000u);
+
+    // Step 4 plays it back; the end deletes it.
+    m_panel->RunSoftMixTest(true);
+    ASSERT_EQ(spy.played.size(), 1u);
+    EXPECT_EQ(spy.played[0], m_panel->GetSoftMixTestFile());
+    m_panel->RunSoftMixTest(false);
+    EXPECT_FALSE(std::filesystem::exists(mp3));
+    EXPECT_EQ(soundTestRecording.load(), 0);
+
+    // A new test deletes an earlier recording that was left behind.
+    testing_support::WriteFileBytes(mp3, "left over");
+    m_panel->DeleteSoftMixTestFile();
+    EXPECT_FALSE(std::filesystem::exists(mp3));
+    EXPECT_EQ(spy.prompts, 2);
+
+    // Without the right-hand panel the playback and the end do nothing.
+    spy.rightPanel = false;
+    m_panel->RunSoftMixTest(true);
+    m_panel->RunSoftMixTest(false);
+    EXPECT_EQ(spy.played.size(), 1u);
+    EXPECT_EQ(soundTestRecording.load(), 1);
+}
+
+TEST_F(PanelFeedTest, TheTestRecordingClosesWhileTheMixIsEncoded) {
+    soundTestRecording.store(1);
+    soundTestState.store(3);
+    m_mix->Run();
+    // The UI thread opens and closes the test's recording while the delivery thread encodes into it.
+    for (int i = 0; i < 20; ++i) {
+        m_panel->StartMixRecording();
+        ASSERT_TRUE(m_mix->WaitDelivered(m_mix->delivered.load() + 3));
+        m_panel->StopMixRecording();
+        EXPECT_GT(std::filesystem::file_size(path(m_panel->GetSoftMixTestFile().ToUtf8())), 0u) << i;
+    }
+    m_mix->Halt();
+}
+
+TEST_F(PanelFeedTest, DestroyingThePanelWhileTheMixIsDeliveredEndsTheCallsFirst) {
+    ::SendMessage(Feed().Channel().GetWindow(), VCCOMMWND_MSG_REGISTER,
+                  reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
+    ::SendMessage(Feed().Channel().GetWindow(), VCCOMMWND_MSG_GETVCAUDIODATA_START,
+                  reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
+    soundTestRecording.store(1);
+    soundTestState.store(3);
+    m_panel->StartMixRecording();
+    // Blocks of three input blocks each: the delivery thread is inside the feed nearly all the time.
+    m_mix->Run(3 * 12700 + 4);
+    ASSERT_TRUE(m_mix->WaitDelivered(20));
+
+    // Whatever the listener uses is still there when it is removed.
+    bool whole = false;
+    CClientAudioFeed* feed = m_panel->GetClientFeed();
+    m_mix->onRemove = [&] {
+        whole = feed->IsReady() && feed->HasConverter() && feed->Channel().IsInitialised();
+    };
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+    EXPECT_EQ(m_mix->removes.load(), 1);
+    EXPECT_TRUE(whole);
+    // The delivery thread found no listener any more and ended by itself.
+    m_mix->Halt();
+    EXPECT_FALSE(m_mix->Deliver());
+    EXPECT_FALSE(m_client.Take(VCCOMMWND_MSG_AUDIODATA).empty()) << "the feed ran until then";
+}
+
+TEST_F(PanelSoundTestTest, TheClientsRequestsReachThePanelAndItsNeighbours) {
+    const HWND channel = Feed().Channel().GetWindow();
+    ASSERT_NE(channel, nullptr);
+    UserSettings& settings = *UserSettings::Instance();
+    settings.SetMixerFirstType(1);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 1);
+    EXPECT_EQ(settings.GetMixerFirstType(), 2);
+    EXPECT_EQ(settings.GetSoftMixOn(), 1);
+    ::SendMessage(channel, VCCOMMWND_MSG_SOFTMIX, 0, 0);
+    EXPECT_EQ(settings.GetMixerFirstType(), 1);
+
+    ::SendMessage(channel, VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
+    EXPECT_EQ(m_soundSpy.cameraPages, std::vector<int>{1});
+
+    // Nothing runs, so nothing is asked and the settings window opens.
+    ::SendMessage(channel, VCCOMMWND_MSG_SHOW_SETTINGS, 0, 0);
+    EXPECT_EQ(m_soundSpy.settingsShown, 1);
+    EXPECT_TRUE(m_soundSpy.boxes.empty());
+
+    // A client registering hears the sound test's start flag.
+    const BYTE before = startSoundTest;
+    startSoundTest = 1;
+    ::SendMessage(channel, VCCOMMWND_MSG_REGISTER, reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
+    startSoundTest = before;
+    const std::vector<Posted> told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].lParam, 1);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "video/Recording.h"
+
+#include <string>
+
+#include "core/Logger.h"
+#include "core/UserSettings.h"
+#include "interfaces/IPartBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
+#include "interfaces/SoundParts.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/sys/Clock.h"
+#include "video/FrameOutput.h"
+#include "video/MyVideoWriterDll.h"
+
+namespace {
+
+bool BaseRunning() {
+    IPartBase* base = partBase.load();
+    return base != nullptr && base->IsRunning();
+}
+
+}  // namespace
+
+CRecording::~CRecording() {
+    if (m_running) Stop();
+}
+
+CRecording::StartResult CRecording::Fail(StartResult result, const char* logLine) {
+    LOG_AT(LOG_ERROR, "%s", logLine);
+    Release();
+    return result;
+}
+
+CRecording::StartResult CRecording::Start() {
+    if (m_running) Stop();
+    const CString path = ::MakeRecordFileName();
+    if (path.IsEmpty()) {
+        LOG_AT(LOG_ERROR, "No free name for a recording.");
+        return StartResult::NoFreeName;
+    }
+    m_filePath = path;
+
+    CMyVideoWriterDll* writer = CMyVideoWriterDll::Instance();
+    const CMyVideoWriterDll::Exports& exports = writer->GetExports();
+    if (exports.initialize == nullptr) return Fail(StartResult::WriterUnusable, "Scrivo.dll load error.\n");
+    (void)exports.setFileName(m_filePath.GetString());
+    (void)exports.setInputFormat(kWidth, kHeight);
+    (void)exports.setOutputFormat(kWidth, kHeight, kFramesPerSecond, kQuality);
+
+    IPartSoftMixOutput* output = partSoftMixOutput.load();
+    const bool audioOn = BaseRunning() && output != nullptr;
+    if (audioOn) {
+        int rate = 0, channels = 0, bits = 0, blockBytes = 0, infoBytes = 0;
+        if (output->GetFormat(&rate, &channels, &bits, &blockBytes, &infoBytes))
+            (void)exports.setAudioInputFormat(rate, channels, bits);
+    }
+
+    const int rc = exports.open();
+    if (rc == -1) return Fail(StartResult::OpenNeedsDecoder, "Scrivo.dll VideoWriterOpen() fail.\n");
+    if (rc == -2) return Fail(StartResult::OpenNoSoundDevice, "Scrivo.dll VideoWriterOpen() fail.\n");
+    // Any other failure is a failed start too: nothing may feed a writer that is not open.
+    if (rc < 0) return Fail(StartResult::OpenFailed, "Scrivo.dll VideoWriterOpen() fail.\n");
+    (void)exports.start();
+    m_thumbPath = m_filePath + L".jpg";
+    m_frameCounter = 0;
+    m_thumbWritten = false;
+    m_running = true;
+    CFrameOutput::Instance()->AddOutput(this);
+    if (audioOn) {
+        m_audioWriter.store(writer);
+        m_listenedOutput = output;
+        output->StartOutput(this);
+    }
+    m_startTick = GetTickCount();
+    return StartResult::Started;
+}
+
+void CRecording::Release() {
+    // The listener goes first, whatever the base part reports now: once removal returns the sound mix no
+    // longer calls it, so the writer may go.
+    if (m_listenedOutput != nullptr) {
+        // A sound module released meanwhile took its listeners with it.
+        if (partSoftMixOutput.load() == m_listenedOutput) m_listenedOutput->StopOutput();
+        m_listenedOutput = nullptr;
+    }
+    m_audioWriter.store(nullptr);
+    // A frame output already gone took its outputs with it.
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->RemoveOutput(this);
+    m_running = false;
+    if (!CMyVideoWriterDll::Exists()) return;
+    const CMyVideoWriterDll::Exports& exports = CMyVideoWriterDll::Instance()->GetExports();
+    if (exports.stop != nullptr) (void)exports.stop();
+    if (exports.close != nullptr) (void)exports.close();
+    CMyVideoWriterDll::Release();
+}
+
+void CRecording::Stop() {
+    Release();
+}
+
+DWORD CRecording::GetElapsedMs() const {
+    return GetTickCount() - m_startTick;
+}
+
+void CRecording::TakeFrame(const BYTE* picture, int length) {
+    if (!m_running || !CMyVideoWriterDll::Exists()) return;
+    if (CMyVideoWriterDll::Instance()->PutVideoData(picture, length) == -1) {
+        // The file written so far stays; the one who started the recording says so.
+        Release();
+        if (m_listener != nullptr) m_listener->OnRecordingAborted();
+        return;
+    }
+    if (m_thumbWritten || m_frameCounter++ <= 2) return;
+    const auto view = image::ImageView::Bgr24BottomUp(picture, kWidth, kHeight);
+    const std::string path = m_thumbPath.ToUtf8();
+    // A thumbnail that could not be written is tried again with the next picture.
+    if (!path.empty() && image::SaveJpeg(path, view, 100)) m_thumbWritten = true;
+}
+
+void CRecording::OnSoftMixOutput(int, int, const BYTE* data, int size) {
+    CMyVideoWriterDll* writer = m_audioWriter.load();
+    if (writer == nullptr || !BaseRunning()) return;
+    const CMyVideoWriterDll::PutAudioDataFn put = writer->GetExports().putAudioData;
+    if (put != nullptr) (void)put(data, size);
+}
