@@ -5,7 +5,7 @@
 #include "core/RingBuffer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int kSoundTestSongStep = 3;
 
 }  // namespace
 
-CClientAudioFeed::CClientAudioFeed() = default;
+CClientAudioFeed::CClientAudioFeed(const CSongPlayState& song) : m_song(song) {}
 
 CClientAudioFeed::~CClientAudioFeed() {
     Stop();
@@ -87,8 +87,8 @@ void CClientAudioFeed::OnWriteSoftMixData(const BYTE* data, int size, const BYTE
                                           int tag) {
     const std::atomic<bool>* closing = m_appClosing.load();
     if (closing != nullptr && closing->load()) return;
-    if (soundTestRecording.load() != 0 && soundTestState.load() == kSoundTestSongStep && data != nullptr &&
-        size > 0)
+    if (m_song.soundTestRecording.load() && m_song.soundTestState.load() == kSoundTestSongStep &&
+        data != nullptr && size > 0)
         (void)m_mixWriter.EncodeMp3(data, static_cast<DWORD>(size));
     if (!m_ready.load() || !m_channel.IsAudioWanted()) return;
     if (data == nullptr || size <= 0) return;

@@ -19,6 +19,7 @@
 #include "audio/CVCCommWnd.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 
+class CSongPlayState;
 class IPartSoftMixOutput;
 
 class CClientAudioFeed final : public IWriteSoftMixDataListener {
@@ -28,7 +29,9 @@ public:
     static constexpr int kOutputRingBytes = 2 * kAudioBlockBytes;
     static_assert(kInputRingBytes == 55296 && kOutputRingBytes == 27648);
 
-    CClientAudioFeed();
+    // The song's play state is borrowed for the feed's life: its sound-test flag and step say when a block
+    // goes into the test's MP3.
+    explicit CClientAudioFeed(const CSongPlayState& song);
     ~CClientAudioFeed();
     CClientAudioFeed(const CClientAudioFeed&) = delete;
     CClientAudioFeed& operator=(const CClientAudioFeed&) = delete;
@@ -73,6 +76,7 @@ private:
     CAudioFileWriter m_mixWriter;
     IPartSoftMixOutput* m_output = nullptr;
     std::atomic<bool> m_ready{false};
+    const CSongPlayState& m_song;
     std::atomic<const std::atomic<bool>*> m_appClosing{nullptr};
     std::atomic<int> m_dropped{0};
 

@@ -5,7 +5,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -51,7 +51,7 @@ std::unique_ptr<PanelChannelNeighbours> g_channelNeighbours;
 void CRenderDlg::StartClientFeed() {
     IPartSoftMixOutput* output = partSoftMixOutput.load();
     if (output == nullptr) return;
-    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
+    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>(m_song);
     m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
     if (!m_clientFeed->Start(output)) return;
     g_channelNeighbours = std::make_unique<PanelChannelNeighbours>(*this);
@@ -83,20 +83,20 @@ void CRenderDlg::NotifySourceKind(int sourceButton) {
 }
 
 void CRenderDlg::DeleteSoftMixTestFile() {
-    if (soundTestRecording.load() != 0) return;
-    soundTestRecording.store(1);
+    if (m_song.soundTestRecording.load()) return;
+    m_song.soundTestRecording.store(true);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
     RenderNeighbours::Get().PlayPromptSong();
 }
 
 void CRenderDlg::StartMixRecording() {
-    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>();
+    if (m_clientFeed == nullptr) m_clientFeed = std::make_unique<CClientAudioFeed>(m_song);
     m_softMixTestFile = MakeSoftMixFileName();
     (void)m_clientFeed->MixWriter().OpenMp3(m_softMixTestFile);
 }
 
 void CRenderDlg::StopMixRecording() {
-    if (soundTestRecording.load() == 0) return;
+    if (!m_song.soundTestRecording.load()) return;
     // The writer's lock waits for a block being encoded on the delivery thread; later blocks find it closed.
     if (m_clientFeed != nullptr) (void)m_clientFeed->MixWriter().CloseMp3();
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
@@ -111,8 +111,8 @@ void CRenderDlg::RunSoftMixTest(bool start) {
     StopMixRecording();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 0);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    soundTestStopAll.store(0);
-    soundTestRecording.store(0);
+    m_song.soundTestStopAll.store(false);
+    m_song.soundTestRecording.store(false);
 }
 
 void CRenderDlg::ApplyMixingSwitches() {

@@ -85,7 +85,7 @@ void CRenderDlg::FailStart(const CString& text, const char* logLine) {
 
 void CRenderDlg::StartRecording() {
     IRenderNeighbours& n = RenderNeighbours::Get();
-    if (m_playerState == kStopped) m_recordNamePrefix.Empty();
+    if (m_song.playerState.load() == kStopped) m_recordNamePrefix.Empty();
     // No free name: nothing is handed to the writer, which would otherwise write over an existing recording.
     const CString path = ::MakeRecordFileName();
     if (path.IsEmpty()) {
@@ -168,7 +168,7 @@ void CRenderDlg::StopRecording() {
     EnableButton(ID_BT_VSCAPFAST, TRUE);
     ReleaseWriter();
     KillTimer(kRecordClockTimerId);
-    const bool songLoaded = m_playerState != 0 && m_playerState != kStopped;
+    const bool songLoaded = m_song.playerState.load() != 0 && m_song.playerState.load() != kStopped;
     ShowRecordPrompt(m_recordFilePath, songLoaded ? m_recordNamePrefix : CString());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Logger.h"
+#include "karaoke/SongPlayState.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ namespace {
 // log that it reached nobody.
 class CAbsentRightNeighbours final : public IRightNeighbours {
 public:
+    // A panel made alone keeps a play state of its own, which no other part sees.
+    CSongPlayState& SongPlayState() override {
+        Absent("SongPlayState");
+        return m_ownState;
+    }
     void ReleaseFilterDialog() override { Absent("ReleaseFilterDialog"); }
     void ReinitPageModule(int) override { Absent("ReinitPageModule"); }
     void ReleaseSoundTest() override { Absent("ReleaseSoundTest"); }
@@ -52,6 +58,7 @@ private:
                    call);
     }
     std::set<std::string> m_said;
+    CSongPlayState m_ownState;
 };
 
 IRightNeighbours*& Installed() {

@@ -24,7 +24,7 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IWriteSoftMixDataListener.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/ui/MessageQueue.h"
@@ -249,12 +249,11 @@ protected:
     void TearDown() override {
         m_feed.Stop();
         partSoftMixOutput.store(nullptr);
-        soundTestRecording.store(0);
-        soundTestState.store(0);
     }
 
     ClientWindow m_client;
-    CClientAudioFeed m_feed;
+    CSongPlayState m_song;
+    CClientAudioFeed m_feed{m_song};
     std::unique_ptr<WriteOutput> m_output;
 };
 
@@ -316,8 +315,8 @@ TEST_F(FeedTest, NobodyWantingAudioLeavesOnlyTheTestRecording) {
     testing_support::TempDir temp;
     const path mp3 = temp.path() / "SoftMixWave1.mp3";
     ASSERT_EQ(m_feed.MixWriter().OpenMp3(CString(mp3.c_str())), 0);
-    soundTestRecording.store(1);
-    soundTestState.store(3);
+    m_song.soundTestRecording.store(true);
+    m_song.soundTestState.store(3);
     const std::vector<BYTE> packagesBefore = PackageOffsets();
 
     m_output->DeliverOnThread(30);
@@ -351,8 +350,8 @@ TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
         testing_support::TempDir temp;
         const path mp3 = temp.path() / "SoftMixWave1.mp3";
         ASSERT_EQ(m_feed.MixWriter().OpenMp3(CString(mp3.c_str())), 0);
-        soundTestRecording.store(c.recording);
-        soundTestState.store(c.state);
+        m_song.soundTestRecording.store(c.recording != 0);
+        m_song.soundTestState.store(c.state);
         closing.store(c.appClosing);
         m_output->DeliverOnThread(20);
         const bool fed = !m_client.Take(VCCOMMWND_MSG_AUDIODATA).empty();
@@ -416,17 +415,14 @@ protected:
         m_mix = std::make_unique<WriteOutput>(44100);
         partSoftMixOutput.store(m_mix.get());
         recordingtest::RecordingFixture::SetUp();
-        soundTestRecording.store(0);
-        soundTestStopAll.store(0);
     }
     void TearDown() override {
         m_mix->Halt();
         recordingtest::RecordingFixture::TearDown();
-        soundTestRecording.store(0);
-        soundTestStopAll.store(0);
-        soundTestState.store(0);
     }
     CClientAudioFeed& Feed() { return *m_panel->GetClientFeed(); }
+    // The song's play state the panel was given.
+    CSongPlayState& Song() { return m_panel->SongState(); }
 
     std::unique_ptr<WriteOutput> m_mix;
     ClientWindow m_client;
@@ -467,15 +463,15 @@ TEST_F(PanelFeedTest, TheSoundTestsStartAndEndAreToldToTheClients) {
     std::vector<Posted> told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].lParam, 1);
-    EXPECT_EQ(soundTestStopAll.load(), 1);
+    EXPECT_TRUE(Song().soundTestStopAll.load());
 
-    soundTestRecording.store(1);
+    Song().soundTestRecording.store(true);
     m_panel->RunSoftMixTest(false);
     told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].lParam, 0);
-    EXPECT_EQ(soundTestStopAll.load(), 0);
-    EXPECT_EQ(soundTestRecording.load(), 0);
+    EXPECT_FALSE(Song().soundTestStopAll.load());
+    EXPECT_FALSE(Song().soundTestRecording.load());
 }
 
 TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
@@ -483,7 +479,7 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     // Steps 1 and 2: the flag is set once, the prompt plays once.
     m_panel->DeleteSoftMixTestFile();
     m_panel->DeleteSoftMixTestFile();
-    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_TRUE(Song().soundTestRecording.load());
     EXPECT_EQ(spy.prompts, 1);
 
     // Step 3: the test's song plays and the mix is recorded into a new file of the output folder.
@@ -491,10 +487,10 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     const path mp3(m_panel->GetSoftMixTestFile().ToUtf8());
     EXPECT_EQ(mp3.parent_path(), m_output) << mp3;
     EXPECT_EQ(mp3.filename().string().rfind("SoftMixWave", 0), 0u) << mp3;
-    soundTestState.store(3);
+    Song().soundTestState.store(3);
     m_mix->DeliverOnThread(30);
     m_panel->StopMixRecording();
-    soundTestState.store(4);
+    Song().soundTestState.store(4);
     EXPECT_GT(std::filesystem::file_size(mp3), 10000u);
 
     // Step 4 plays it back; the end deletes it.
@@ -503,7 +499,7 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     EXPECT_EQ(spy.played[0], m_panel->GetSoftMixTestFile());
     m_panel->RunSoftMixTest(false);
     EXPECT_FALSE(std::filesystem::exists(mp3));
-    EXPECT_EQ(soundTestRecording.load(), 0);
+    EXPECT_FALSE(Song().soundTestRecording.load());
 
     // A new test deletes an earlier recording that was left behind.
     testing_support::WriteFileBytes(mp3, "left over");
@@ -516,12 +512,12 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     m_panel->RunSoftMixTest(true);
     m_panel->RunSoftMixTest(false);
     EXPECT_EQ(spy.played.size(), 1u);
-    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_TRUE(Song().soundTestRecording.load());
 }
 
 TEST_F(PanelFeedTest, TheTestRecordingClosesWhileTheMixIsEncoded) {
-    soundTestRecording.store(1);
-    soundTestState.store(3);
+    Song().soundTestRecording.store(true);
+    Song().soundTestState.store(3);
     m_mix->Run();
     // The UI thread opens and closes the test's recording while the delivery thread encodes into it.
     for (int i = 0; i < 20; ++i) {
@@ -538,8 +534,8 @@ TEST_F(PanelFeedTest, DestroyingThePanelWhileTheMixIsDeliveredEndsTheCallsFirst)
                   reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
     ::SendMessage(Feed().Channel().GetWindow(), VCCOMMWND_MSG_GETVCAUDIODATA_START,
                   reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
-    soundTestRecording.store(1);
-    soundTestState.store(3);
+    Song().soundTestRecording.store(true);
+    Song().soundTestState.store(3);
     m_panel->StartMixRecording();
     // Blocks of three input blocks each: the delivery thread is inside the feed nearly all the time.
     m_mix->Run(3 * 12700 + 4);

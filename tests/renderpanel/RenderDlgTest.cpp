@@ -1,7 +1,8 @@
 // The render panel headless in a plain parent, its control bar from a small skin written by the test and a
 // spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
 // previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
-// the frame clock's ticks bringing frames into the preview; the song length freed when its message is dropped.
+// the frame clock's ticks bringing frames into the preview; the song length freed when its message is
+// dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -751,7 +752,7 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
             EXPECT_TRUE(Enabled(id)) << button << " " << id;
         }
     }
-    soundTestStopAll.store(0);
+    EXPECT_TRUE(m_panel->SongState().soundTestStopAll.load());
 
     // The module ends the capture by itself.
     m_panel->SetButtonState(ID_BT_VSCAP, 1);
