@@ -18,9 +18,9 @@ public:
     // The test's step during which its song plays and the mix is recorded.
     static constexpr int kSongStep = 3;
 
-    // The test runs (non-zero) and its step, borrowed for the recorder's life; until both are given nothing
+    // The test runs and its step, borrowed for the recorder's life; until both are given nothing
     // is recorded.
-    void WatchTestState(const std::atomic<int>* running, const std::atomic<int>* step) {
+    void WatchTestState(const std::atomic<bool>* running, const std::atomic<int>* step) {
         m_running.store(running);
         m_step.store(step);
     }
@@ -33,6 +33,6 @@ public:
 
 private:
     CAudioFileWriter m_writer;
-    std::atomic<const std::atomic<int>*> m_running{nullptr};
+    std::atomic<const std::atomic<bool>*> m_running{nullptr};
     std::atomic<const std::atomic<int>*> m_step{nullptr};
 };

@@ -55,7 +55,6 @@ public:
 
 class Host final : public ISongFeedHost {
 public:
-    int GetSongPlayState() override { return 3; }
     const SongInfo* GetCurrentSong() override { return nullptr; }
     CString GetSongName() override { return L"月亮代表我的心"; }
     CString GetSingerName() override { return L"歌手"; }
@@ -129,6 +128,7 @@ public:
         static const char16_t* const kWords[] = {u"月亮", u"月亮", u"月亮", u"月亮"};
         static const testing_support::ScaleSong song(1000, kWords);
         m_view->SetPitchData(&song.data);
+        m_songState.playerState = CSongPlayState::kPlaying;
         m_songState.scoringSong = true;
         m_songState.pitchData = const_cast<SongGradeData*>(&song.data);
     }
@@ -161,7 +161,7 @@ private:
     Manager m_manager;
     Grade m_grade;
     Host m_host;
-    SongPlayState m_songState;
+    CSongPlayState m_songState;
     CSongFeeds m_feeds{m_host, m_songState};
     IGradeView* m_view = nullptr;
     std::uint32_t m_at = 1000;
@@ -173,7 +173,8 @@ void BM_DrawLyricOverlay(benchmark::State& state) {
     Player player;
     partPlayerBase = &player;
     Host host;
-    SongPlayState songState;
+    CSongPlayState songState;
+    songState.playerState.store(CSongPlayState::kPlaying);
     CSongFeeds feeds(host, songState);
     feeds.CreateGradeView(&CreateView);
     if (gradeView.load() == nullptr) {
@@ -298,7 +299,8 @@ void BM_TickWithLyricOverlay480(benchmark::State& state) {
     Player player;
     partPlayerBase = &player;
     Host host;
-    SongPlayState songState;
+    CSongPlayState songState;
+    songState.playerState.store(CSongPlayState::kPlaying);
     CSongFeeds feeds(host, songState);
     feeds.CreateGradeView(&CreateView);
     if (gradeView.load() == nullptr) {

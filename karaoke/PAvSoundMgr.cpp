@@ -19,7 +19,6 @@
 namespace {
 
 constexpr UINT IDS_LOCAL = 864;  // "本地"
-constexpr int kSongStopped = 1;
 constexpr int kMediaPlaying = 3;
 constexpr int kReportPort = 80;
 constexpr wchar_t kDecoderTypeList[] =
@@ -76,7 +75,7 @@ CString PitchFileOf(const CString& folder, const CString& name) {
 
 }  // namespace
 
-CPAvSoundMgr::CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost& host) : m_state(state), m_host(host) {}
+CPAvSoundMgr::CPAvSoundMgr(CSongPlayState& state, IPlaybackWorkerHost& host) : m_state(state), m_host(host) {}
 
 CPAvSoundMgr::~CPAvSoundMgr() = default;
 
@@ -190,7 +189,7 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
     }
 
     IPartPlayerBase* player = partPlayerBase.load();
-    if (Host().GetSongPlayState() != kSongStopped && player != nullptr) player->Stop();
+    if (m_state.playerState.load() != CSongPlayState::kStopped && player != nullptr) player->Stop();
     int open = PLAYER_OPEN_BAD_PARAMETER;
     if (player != nullptr) {
         int mode = request->leftVocal != 0 ? 0 : 1;
@@ -223,7 +222,7 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
     m_state.rankValue.store(0.0);
     m_state.rankPercent.store(0);
     if (player->Play() != 0) Host().StopSong();
-    player->SetVolume(Host().GetSongVolume());
+    player->SetVolume(m_state.EffectiveSongVolume());
     post(SONG_RESULT_PLAYING);
 }
 
@@ -261,7 +260,7 @@ void CPAvSoundMgr::SwitchTrack(int choice) {
     IPartPlayerAdv* player = partPlayerAdv.load();
     if (player == nullptr) return;
     const int mediaState = Host().GetMediaPlayState();
-    if (Host().IsLocalMtvItem()) {
+    if (m_state.localMtvItem.load()) {
         if (choice == 0) {
             player->SetStereo();
         } else if (choice == 2) {
@@ -301,7 +300,7 @@ void CPAvSoundMgr::QueryScoreRank(CString* raw) {
 }
 
 void CPAvSoundMgr::StopPlayer() {
-    if (Host().GetSongPlayState() == kSongStopped) return;
+    if (m_state.playerState.load() == CSongPlayState::kStopped) return;
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
 }
 

@@ -7,8 +7,9 @@
 //
 // What the worker needs of the panel, the render panel and the settings goes through IPlaybackWorkerHost,
 // which the panel implements; the sound module's parts are the process-wide pointers of
-// SoundParts.h, each tested for null before each call. The flags and values it shares with the panel live in
-// the panel's SongPlayState. Posting: any thread; the tasks run on the worker's thread.
+// SoundParts.h, each tested for null before each call. The flags and values it shares with the panels (the
+// render panel's play state and volumes included) live in the song's play state, the shell's one model.
+// Posting: any thread; the tasks run on the worker's thread.
 #pragma once
 
 #include "core/BasePlatform/ThreadMgr.h"
@@ -42,21 +43,17 @@ constexpr wchar_t kScoringSongTag[] = L"#roziVUV";
 constexpr wchar_t kPlayCountReportPath[] = L"PapersCount.aspx";
 constexpr wchar_t kScoreRankPath[] = L"ScoreBFB.aspx";
 
-// What the worker needs around it, on the worker's thread: the right-hand panel, the render panel's volumes,
-// the settings store and the karaoke statistics host.
+// What the worker needs around it, on the worker's thread: the right-hand panel, the media control bar, the
+// settings store and the karaoke statistics host.
 class IPlaybackWorkerHost {
 public:
     virtual ~IPlaybackWorkerHost() = default;
 
-    // The render panel's song state (1 stopped) and the media player's state (3 playing); 0 without them.
-    virtual int GetSongPlayState() = 0;
+    // The media player's state (3 playing); 0 without it.
     virtual int GetMediaPlayState() = 0;
     virtual void StopSong() = 0;
     virtual void StopMedia() = 0;
-    // The render panel's current item is a local MTV file.
-    virtual bool IsLocalMtvItem() = 0;
-    // The song volume (0.0 when muted) and the media control bar's volume (0.0 when muted).
-    virtual float GetSongVolume() = 0;
+    // The media control bar's volume (0.0 when muted).
     virtual float GetMediaVolume() = 0;
     // The download folders of songs and lyrics (no trailing "/").
     virtual CString GetDownloadSongPath() = 0;
@@ -73,7 +70,7 @@ public:
 class CPAvSoundMgr final : public CThreadMgr {
 public:
     // Both outlive the worker.
-    CPAvSoundMgr(SongPlayState& state, IPlaybackWorkerHost& host);
+    CPAvSoundMgr(CSongPlayState& state, IPlaybackWorkerHost& host);
     ~CPAvSoundMgr() override;
 
     // "mp4;mkv;...": the media types a missing decoder may be the reason for; text without regard to case.
@@ -109,6 +106,6 @@ protected:
 private:
     IPlaybackWorkerHost& Host() { return m_host; }
 
-    SongPlayState& m_state;
+    CSongPlayState& m_state;
     IPlaybackWorkerHost& m_host;
 };

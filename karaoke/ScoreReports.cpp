@@ -80,7 +80,7 @@ void SendScoreReport(const CString& form) {
     HttpPostSync(host, 80, kScoreReportPath, form, &status, 0, nullptr, &want);
 }
 
-void RunRankQuery(const CString& form, SongPlayState& state) {
+void RunRankQuery(const CString& form, CSongPlayState& state) {
     const CString host = GetServiceBase(ServiceServer::KaraokeStatistics);
     if (!host.IsEmpty()) {
         DWORD status = 0;

@@ -15,7 +15,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-struct SongPlayState;
+class CSongPlayState;
 class HttpRequestTask;
 
 // The paths of the reports on their hosts.
@@ -40,7 +40,7 @@ CString BuildRankQueryForm(const CString& song, int score);
 void SendScoreReport(const CString& form);
 // The playback worker's ranking task: the same post to the ranking path with the reply read into the
 // state's ranking values; the state's ranking-query-pending flag is cleared in every case.
-void RunRankQuery(const CString& form, SongPlayState& state);
+void RunRankQuery(const CString& form, CSongPlayState& state);
 
 // One song's line of the play-count form.
 struct PlayCountEntry {

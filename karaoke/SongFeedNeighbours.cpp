@@ -18,10 +18,6 @@ public:
         LogAbsentNeighbour("ISongFeedNeighbours", "PostReportTask");
         return false;
     }
-    int GetSongPlayState() override {
-        LogAbsentNeighbour("ISongFeedNeighbours", "GetSongPlayState");
-        return 0;
-    }
     const SongInfo* GetCurrentSong() override {
         LogAbsentNeighbour("ISongFeedNeighbours", "GetCurrentSong");
         return nullptr;

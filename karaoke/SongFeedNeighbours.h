@@ -29,9 +29,7 @@ public:
     virtual bool PostPlayVideoSong(std::unique_ptr<CString> path, HWND reply) = 0;
     // The playback worker's commands 4 (score report) and 5 (ranking query) with their form text.
     virtual bool PostReportTask(int code, std::unique_ptr<CString> form, HWND reply) = 0;
-    // The song play state (the render panel's: 1 stopped, 2 paused, 3 playing, 6 opening; 0 without it), the
-    // current song's record, name and singer.
-    virtual int GetSongPlayState() = 0;
+    // The current song's record, name and singer.
     virtual const SongInfo* GetCurrentSong() = 0;
     virtual CString GetSongName() = 0;
     virtual CString GetSingerName() = 0;

@@ -83,7 +83,7 @@ CString ShowBrand(const CString& text) {
     return shown;
 }
 
-CSongFeeds::CSongFeeds(ISongFeedHost& host, SongPlayState& state) : m_host(host), m_state(state) {}
+CSongFeeds::CSongFeeds(ISongFeedHost& host, CSongPlayState& state) : m_host(host), m_state(state) {}
 
 CSongFeeds::~CSongFeeds() = default;
 
@@ -179,7 +179,7 @@ void CSongFeeds::InitGradeModule(const CString& moduleFolder) {
 
 void CSongFeeds::OnLineGrade(const LineGradeRecord* record) {
     if (!m_gradeModuleReady.load() || !m_state.scoringSong.load() || record == nullptr) return;
-    const int playState = m_host.GetSongPlayState();
+    const int playState = m_state.playerState.load();
     if (playState == 1 || playState == 0) return;
     if (playState == 3 && !m_lineGradePending.load()) {
         std::lock_guard<std::mutex> lock(m_gradeLock);
@@ -243,7 +243,7 @@ void CSongFeeds::OnLyricTimer() {
         return;
     }
     const bool show = desk.Exists() && !m_closeRequest;
-    const int playState = m_host.GetSongPlayState();
+    const int playState = m_state.playerState.load();
     if (playState == 1 || playState == 0) {
         if (show) desk.ShowSlogan();
         return;
@@ -392,7 +392,7 @@ void CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
 
 bool CSongFeeds::DrawLyricPicture(std::uint8_t* pixels, int width, int height) {
     if (m_state.scoringSong.load() || m_showType == 2 || pixels == nullptr) return false;
-    const int playState = m_host.GetSongPlayState();
+    const int playState = m_state.playerState.load();
     if (playState == 1 || playState == 0) return false;
     const double t = SongPosition() + 0.2 + m_lyricTimeOffset;
     CLyricMgr& lyrics = *CLyricMgr::Instance();
@@ -477,7 +477,7 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
         }
         PostScoreReports(score);
     }
-    const int playState = m_host.GetSongPlayState();
+    const int playState = m_state.playerState.load();
     if (playState == 1 && m_state.scorePhase.load() && !m_state.rankQueryPending.load()) {
         if (view != nullptr && mode == 2) {
             const CString none;

@@ -21,7 +21,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-struct SongPlayState;
+class CSongPlayState;
 struct SongInfo;
 class IGradeView;
 
@@ -72,8 +72,6 @@ public:
 class ISongFeedHost {
 public:
     virtual ~ISongFeedHost() = default;
-    // The render panel's play state (1 stopped, 2 paused, 3 playing, 6 opening), 0 without it.
-    virtual int GetSongPlayState() = 0;
     // The current song's record (null: none), and the current song's name and singer the song lists keep.
     virtual const SongInfo* GetCurrentSong() = 0;
     virtual CString GetSongName() = 0;
@@ -100,7 +98,7 @@ public:
 
 class CSongFeeds : public IAvGradeListener, public IFrameLyricOverlay, public IFrameGradeOverlay {
 public:
-    CSongFeeds(ISongFeedHost& host, SongPlayState& state);
+    CSongFeeds(ISongFeedHost& host, CSongPlayState& state);
     ~CSongFeeds() override;
     CSongFeeds(const CSongFeeds&) = delete;
     CSongFeeds& operator=(const CSongFeeds&) = delete;
@@ -176,7 +174,7 @@ private:
                            std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder);
 
     ISongFeedHost& m_host;
-    SongPlayState& m_state;
+    CSongPlayState& m_state;
 
     bool m_gradeViewCreated = false;
     int m_showType = 1;

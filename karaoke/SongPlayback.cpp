@@ -10,7 +10,6 @@
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongMessages.h"
-#include "karaoke/SongSharedState.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -72,7 +71,7 @@ CString StemOf(const CString& file) {
 
 }  // namespace
 
-CSongPlayback::CSongPlayback(SongPlayState& state, ISongPlaybackHost& host) : m_state(state), m_host(host) {}
+CSongPlayback::CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host) : m_state(state), m_host(host) {}
 
 void CSongPlayback::PlaySelectedSong() {
     if (!m_state.songGate.load()) return;
@@ -235,8 +234,8 @@ int CSongPlayback::CurrentListCount() {
 }
 
 void CSongPlayback::RestartOrPlay() {
-    const int state = m_host.GetRenderPlayState();
-    if (state == RENDER_SONG_PAUSED || state == RENDER_SONG_PLAYING) {
+    const int state = m_state.playerState.load();
+    if (state == CSongPlayState::kPaused || state == CSongPlayState::kPlaying) {
         RestartSong();
     } else {
         PlaySelectedSong();
@@ -250,7 +249,7 @@ void CSongPlayback::RestartSong() {
 }
 
 void CSongPlayback::StopSong() {
-    if (m_host.GetRenderPlayState() == RENDER_SONG_STOPPED) return;
+    if (m_state.playerState.load() == CSongPlayState::kStopped) return;
     IPartPlayerBase* player = partPlayerBase.load();
     if (player == nullptr) return;
     player->Stop();
@@ -303,15 +302,14 @@ CString CSongPlayback::FormatSongLength() const {
 void CSongPlayback::OnPlayerStatus(int status) {
     // The sound test's flag is the render panel's, set as the test starts: while it is set the songs that end
     // are the test's.
-    const bool soundTest = soundTestRecording.load() != 0;
+    const bool soundTest = m_state.soundTestRecording.load();
     IPartPlayerBase* player = partPlayerBase.load();
     switch (status) {
         case PLAYER_STATUS_STARTED:
             if (!soundTest) {
                 m_state.songGate.store(true);
                 m_state.scorePhase.store(false);
-                if (m_host.GetRenderPlayState() != 0 && player != nullptr)
-                    m_host.PostSongLength(player->GetLength(), player->GetPosition());
+                if (player != nullptr) m_host.PostSongLength(player->GetLength(), player->GetPosition());
                 (void)m_host.PostToRender(WM_USER_SONG_STARTED, 1, 0);
                 KillScoreTimer();
                 m_scoreTicks = 0;
@@ -378,7 +376,7 @@ void CSongPlayback::OnSongTaskResult(int task, int result) {
 bool CSongPlayback::OnTimer(UINT id) {
     if (id == kTimerSongProgress) {
         IPartPlayerBase* player = partPlayerBase.load();
-        if (m_host.GetRenderPlayState() == RENDER_SONG_PLAYING && player != nullptr) {
+        if (m_state.playerState.load() == CSongPlayState::kPlaying && player != nullptr) {
             if (!m_state.scoringSong.load()) {
                 const double length = player->GetLength();
                 const double position = player->GetPosition();
@@ -431,14 +429,13 @@ void CSongPlayback::KillScoreTimer() {
 
 void CSongPlayback::SetScoringSong(bool scoring) {
     m_state.scoringSong.store(scoring);
-    roziVuvSong.store(scoring ? 1 : 0);
 }
 
 void CSongPlayback::PlayPromptSong() {
     SetScoringSong(false);
     m_host.LoadLyricStyle();
     PlayTestFile(kPrompt1);
-    soundTestState.store(1);
+    m_state.soundTestState.store(1);
 }
 
 void CSongPlayback::PlayTestFile(const CString& name) {
@@ -456,10 +453,10 @@ void CSongPlayback::PlayMediaFile(const CString& path) {
 }
 
 void CSongPlayback::NextSoundTestStep() {
-    switch (soundTestState.load()) {
+    switch (m_state.soundTestState.load()) {
         case 1:
             PlayTestFile(kRing);
-            soundTestState.store(2);
+            m_state.soundTestState.store(2);
             break;
         case 2:
             m_host.PostLyricCommand(1, nullptr);
@@ -468,29 +465,29 @@ void CSongPlayback::NextSoundTestStep() {
             m_host.SetSoundTestDrawing(true);
             m_host.StartMixRecording();
             PlayTestFile(kSoftMixWave);
-            soundTestState.store(3);
+            m_state.soundTestState.store(3);
             break;
         case 3:
             m_host.StopMixRecording();
             m_host.SetSoundTestDrawing(false);
             PlayTestFile(kRing);
-            soundTestState.store(4);
+            m_state.soundTestState.store(4);
             break;
         case 4:
             m_host.RunSoftMixTest();
-            soundTestState.store(5);
+            m_state.soundTestState.store(5);
             break;
         case 5:
             PlayTestFile(kRing);
-            soundTestState.store(6);
+            m_state.soundTestState.store(6);
             break;
         case 6:
             PlayTestFile(kPrompt2);
-            soundTestState.store(7);
+            m_state.soundTestState.store(7);
             break;
         case 7:
             m_host.SetSoundTestPlayButton();
-            soundTestState.store(0);
+            m_state.soundTestState.store(0);
             break;
         default:
             break;

@@ -4,11 +4,11 @@
 // progress and score-phase timers, answers the worker's task results and steps through the sound test's
 // songs.
 //
-// The part keeps the rows asked for and the timers' counts; the flags it shares with the render panel, the
-// worker and the sound module's threads are the panel's SongPlayState, and the sound test's flag and step
-// the process-wide words of SongSharedState.h, which the render panel and the client feed read. What it needs
-// of the panel, the song lists, the render panel, the lyric manager and the parts other people build (the
-// lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost, which the panel
+// The part keeps the rows asked for and the timers' counts; what it shares with the render panel, the worker,
+// the client feed and the sound module's threads (the song flags, the render panel's play state, the sound
+// test's flag and step) is the song's play state, the shell's one model, borrowed for the part's life. What
+// it needs of the panel, the song lists, the render panel, the lyric manager and the parts other people build
+// (the lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost, which the panel
 // implements whole; the tests hand it a host of their own, so that the part is tested on its own. The sound
 // module's song player is reached through the process-wide part pointers, each tested for null before each
 // call. UI thread.
@@ -33,11 +33,6 @@ constexpr int SONG_MODE_REPEAT_ONE = 65284;
 // The panel's timers this part runs.
 constexpr UINT kTimerSongProgress = 400;  // 100 ms while a song plays
 constexpr UINT kTimerScorePhase = 401;    // 1000 ms after a scoring song ended
-
-// The render panel's play states as the part reads them.
-constexpr int RENDER_SONG_STOPPED = 1;
-constexpr int RENDER_SONG_PAUSED = 2;
-constexpr int RENDER_SONG_PLAYING = 3;
 
 // No row asked for.
 constexpr int kNoRow = -2;
@@ -75,7 +70,6 @@ public:
     virtual int RandomRow(int count) = 0;
 
     // --- The render panel and the main window ---
-    virtual int GetRenderPlayState() = 0;
     // A message to the render panel; false without one.
     virtual bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // WM_USER_SONG_LENGTH with its heap record.
@@ -134,7 +128,7 @@ public:
 
 class CSongPlayback {
 public:
-    CSongPlayback(SongPlayState& state, ISongPlaybackHost& host);
+    CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host);
     CSongPlayback(const CSongPlayback&) = delete;
     CSongPlayback& operator=(const CSongPlayback&) = delete;
 
@@ -183,7 +177,7 @@ public:
     bool IsProgressTimerArmed() const { return m_progressTimer; }
     bool IsScoreTimerArmed() const { return m_scoreTimer; }
     const CString& GetLyricText() const { return m_lyricText; }
-    SongPlayState& State() { return m_state; }
+    CSongPlayState& State() { return m_state; }
 
 private:
     void PostTask(const SongPlayTexts& texts);
@@ -199,7 +193,7 @@ private:
     void KillScoreTimer();
     void NextSoundTestStep();
 
-    SongPlayState& m_state;
+    CSongPlayState& m_state;
     ISongPlaybackHost& m_host;
     int m_requestedRow = kNoRow;
     int m_pickedRow = kNoRow;

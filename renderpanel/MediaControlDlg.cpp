@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/MessagePayload.h"
@@ -214,7 +215,7 @@ LRESULT CMediaControlDlg::OnPlayerStatus(WPARAM wParam, LPARAM) {
             m_mediaState = kPlaying;
             if (m_progressTimer == 0) m_progressTimer = SetTimer(kProgressTimerId, kProgressTimerMs, nullptr);
             // With no song playing or paused the media file's sound joins the mix, as after a song's stop.
-            const int song = RenderNeighbours::Get().GetSongPlayState();
+            const int song = RenderNeighbours::Get().SongPlayState().playerState.load();
             if ((song == 0 || song == 1) && player != nullptr) player->SetSongIdle(true);
             break;
         }

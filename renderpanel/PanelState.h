@@ -1,5 +1,6 @@
 // The render panel's process-wide state that other parts read: the host picture-in-picture's two flags
-// besides the preview's. The song's volumes, mute, sound-test and song flags are karaoke/SongSharedState.h.
+// besides the preview's. The song's volumes, mute, sound-test and song flags are the song's play state
+// (karaoke/SongPlayState.h), which the shell hands to the panel.
 // Written on the UI thread, read by any thread: atomics, so that a reader sees a whole value.
 #pragma once
 

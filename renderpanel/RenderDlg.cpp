@@ -6,7 +6,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/mfc/MessageTable.h"
@@ -61,7 +61,8 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
-CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr) {
+CRenderDlg::CRenderDlg()
+    : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(RenderNeighbours::Get().SongPlayState()) {
     // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
     // of other processes' messages.
     if (!RegisterDialogClassAs(kRenderPanelClass)) LOG_AT(LOG_ERROR, "The render panel's class is missing.");
@@ -309,24 +310,24 @@ LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
         m_songInfo.StartScroll();
         right.SetToolbarPlayButton(1);
     }
-    if (m_playerState == kPaused) {
+    if (m_song.playerState.load() == kPaused) {
         SetButtonState(ID_BT_PLAY, 1);
         right.SetToolbarPlayButton(1);
     }
-    m_playerState = kPlaying;
+    m_song.playerState.store(kPlaying);
     right.MarkFeatureUsed(17);
     return 0;
 }
 
 LRESULT CRenderDlg::OnSongOpening(WPARAM, LPARAM) {
-    m_playerState = kOpening;
+    m_song.playerState.store(kOpening);
     return 0;
 }
 
 LRESULT CRenderDlg::OnSongLength(WPARAM wParam, LPARAM) {
     // The information is the message's: it goes on every path, and with the message when it is dropped.
     std::unique_ptr<SongLengthInfo> info(reinterpret_cast<SongLengthInfo*>(wParam));
-    m_playerState = kLengthKnown;
+    m_song.playerState.store(kLengthKnown);
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return 1;
     if (info == nullptr || !OnSongPage()) return 0;
@@ -344,7 +345,7 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return 1;
     SetPlayLength(L"00:00");
-    m_playerState = kStopped;
+    m_song.playerState.store(kStopped);
     EnableButton(ID_BT_STOP, FALSE);
     SetButtonState(ID_BT_PLAY, 0);
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
@@ -359,7 +360,7 @@ LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
     if (!OnSongPage()) return 0;
     m_songInfo.StopScroll();
     SetButtonState(ID_BT_PLAY, 0);
-    m_playerState = kPaused;
+    m_song.playerState.store(kPaused);
     RenderNeighbours::Get().SetToolbarPlayButton(0);
     return 0;
 }
@@ -367,7 +368,7 @@ LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
 LRESULT CRenderDlg::OnProgressReset(WPARAM, LPARAM) {
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
     SetPlayLength(L"00:00");
-    m_playerState = kEnded;
+    m_song.playerState.store(kEnded);
     return 0;
 }
 
@@ -385,7 +386,7 @@ LRESULT CRenderDlg::OnEnableSourceButton(WPARAM wParam, LPARAM) {
 LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
     m_sideIsLeft = static_cast<int>(wParam);
     m_trackMode = 0;
-    m_stopFlag.store(0);
+    m_song.localMtvItem.store(false);
     switch (lParam) {
         case 0:
             OnBtnBalance();
@@ -393,7 +394,7 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
             break;
         case 1:
             EnableButton(ID_BT_BALANCE, FALSE);
-            m_stopFlag.store(1);
+            m_song.localMtvItem.store(true);
             break;
         case 2:
         case 3:
@@ -405,7 +406,7 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
             break;
     }
     // A song of the "#roziVUV" kind keeps its own play control.
-    if (roziVuvSong.load() == 0) EnableButton(ID_BT_PLAY, TRUE);
+    if (!m_song.scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
     RenderNeighbours::Get().EnableToolbarRecordButton(lParam != 1);
     return 0;
 }
@@ -445,11 +446,11 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
     EnableButton(ID_BT_LYRIC, TRUE);
     if (enable == 0) {
         const int page = RenderNeighbours::Get().GetRightPage();
-        if (m_playerState == kStopped || (page != kImagePage && page != kCameraPage)) {
+        if (m_song.playerState.load() == kStopped || (page != kImagePage && page != kCameraPage)) {
             EnableButton(ID_BT_PLAY, FALSE);
             EnableButton(ID_BT_STOP, FALSE);
         }
-        if (m_playerState != kStopped) OnBtnStop();
+        if (m_song.playerState.load() != kStopped) OnBtnStop();
         for (int id : {ID_BT_PLAY, ID_BT_STOP, ID_BT_LAST, ID_BT_NEXT, ID_BT_BALANCE})
             EnableButton(id, FALSE);
         if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(FALSE);
@@ -467,11 +468,11 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
 void CRenderDlg::OnBtnPlay() {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return;
-    if (m_playerState == kPaused)
+    if (m_song.playerState.load() == kPaused)
         right.ResumeSong();
-    else if (m_playerState == kPlaying)
+    else if (m_song.playerState.load() == kPlaying)
         right.PauseSongPlayer();
-    else if (m_playerState == kStopped && m_playerButtonsLocked == 0)
+    else if (m_song.playerState.load() == kStopped && m_playerButtonsLocked == 0)
         right.PlayOrStopSong();
 }
 
@@ -479,22 +480,24 @@ void CRenderDlg::OnBtnLast() {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return;
     // Enabled again by the next song's start, so a second press cannot skip two songs.
-    if (m_playerState == kPaused || m_playerState == kPlaying) EnableButton(ID_BT_LAST, FALSE);
+    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
+        EnableButton(ID_BT_LAST, FALSE);
     right.PlayPreviousSong();
 }
 
 void CRenderDlg::OnBtnNext() {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return;
-    if (m_playerState == kPaused || m_playerState == kPlaying) EnableButton(ID_BT_NEXT, FALSE);
+    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
+        EnableButton(ID_BT_NEXT, FALSE);
     right.PlayNextSong();
 }
 
 void CRenderDlg::OnBtnStop() {
     IRenderNeighbours& right = RenderNeighbours::Get();
-    if (roziVuvSong.load() != 0) {
+    if (m_song.scoringSong.load()) {
         EnableButton(ID_BT_PLAY, TRUE);
-        roziVuvStopRequested.store(1);
+        m_song.scoringStopRequested.store(true);
     }
     if (!right.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
@@ -541,7 +544,7 @@ bool CRenderDlg::ConfirmStopAll(int useSettingsParent) {
         stopAside([&] { n.StopMedia(); });
         stopped = true;
     }
-    if (m_playerState == kPaused || m_playerState == kPlaying) {
+    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying) {
         if (!stopped && !ask(1013)) return true;
         stopAside([&] { OnBtnStop(); });
         stopped = true;

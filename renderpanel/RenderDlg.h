@@ -1,8 +1,10 @@
 // CRenderDlg: the left part of the main window, a skinned child dialog (template 136) that hosts the live
 // preview and the player's control bar. It owns the 42 ms frame timer (6) that drives the video pipeline,
 // installs itself as the frame output's render panel, and mirrors the song player's state, which the
-// right-hand panel drives, in its buttons, progress slider and texts. A singleton created by the main window
-// (CreateRenderPanel) that lives until exit. UI thread only.
+// right-hand panel drives, in its buttons, progress slider and texts. The song's play state, volumes and
+// flags are the shell's one model (CSongPlayState), which the panel takes from its neighbours as it is made
+// and shows and sets, never owns. A singleton created by the main window (CreateRenderPanel) that lives
+// until exit. UI thread only.
 #pragma once
 
 #include <atomic>
@@ -11,6 +13,7 @@
 
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/mfc/CToolTipCtrl.h"
 #include "platform/ui/GlobalKeys.h"
 #include "renderpanel/ControlBarButtons.h"
@@ -108,7 +111,14 @@ public:
     static constexpr UINT_PTR kSecondsTimerId = 5;
 
     // Player states.
-    enum { kStopped = 1, kPaused = 2, kPlaying = 3, kOpening = 6, kEnded = 13, kLengthKnown = 14 };
+    enum {
+        kStopped = CSongPlayState::kStopped,
+        kPaused = CSongPlayState::kPaused,
+        kPlaying = CSongPlayState::kPlaying,
+        kOpening = CSongPlayState::kOpening,
+        kEnded = CSongPlayState::kEnded,
+        kLengthKnown = CSongPlayState::kLengthKnown
+    };
 
     BOOL Create(CWnd* parent);
     using CBmpBkDlg::Create;
@@ -126,11 +136,10 @@ public:
         m_preview.DrawRegionRect(frame, width, height);
     }
 
-    int GetPlayState() const { return m_playerState; }
-    // The song being played is a local MTV file (started with track mode 1): its two tracks are the two
-    // channels of one file, so the channel switch applies to the song itself. Read by the playback worker's
-    // thread.
-    bool IsLocalMtvItem() const { return m_stopFlag.load() != 0; }
+    // The song's play state the panel shows and sets: the shell's one model, taken from the panel's
+    // neighbours as the panel is made.
+    CSongPlayState& SongState() { return m_song; }
+    int GetPlayState() const { return m_song.playerState.load(); }
     CStaticEx& Preview() { return m_preview; }
     void AddPreviewItem(const CString& name, PreviewItem* item) { (void)m_preview.AddItem(item, name); }
     void GetTrackButtonState(int* state, int* enabled);
@@ -268,9 +277,8 @@ private:
     int m_trackMode = 0;
     CStaticEx m_preview;
     CSkinSlider m_progress;
-    int m_playerState = kStopped;
+    CSongPlayState& m_song;
     int m_playerButtonsLocked = 1;
-    std::atomic<int> m_stopFlag{0};
     bool m_installed = false;
     int m_channel = 0;
     int m_keyShiftId = 7;

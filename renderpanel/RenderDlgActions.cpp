@@ -11,7 +11,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
@@ -80,8 +80,10 @@ public:
     void Post(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (m_panel->m_hWnd != nullptr) ::PostMessage(m_panel->m_hWnd, message, wParam, lParam);
     }
-    bool IsSoundTestRunning() override { return soundTestRecording.load() != 0; }
-    void SetSoundTestRunning(bool running) override { soundTestRecording.store(running ? 1 : 0); }
+    bool IsSoundTestRunning() override { return m_panel->SongState().soundTestRecording.load(); }
+    void SetSoundTestRunning(bool running) override {
+        m_panel->SongState().soundTestRecording.store(running);
+    }
     void StopAll() override { m_panel->StopAll(); }
     void DeleteSoftMixTestFile() override { m_panel->DeleteSoftMixTestFile(); }
     void RunSoftMixTest(bool run) override { m_panel->RunSoftMixTest(run); }
@@ -253,7 +255,7 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     CSkinSlider* slider = GetProgressSlider();
     if ((slider != nullptr && slider->IsDragging()) || right.IsSongLoaded()) return;
-    if (roziVuvSong.load() != 0) {
+    if (m_song.scoringSong.load()) {
         // Such a song cannot be sought: the thumb goes back to where the song plays.
         if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.GetSongPosition());
         return;
@@ -279,14 +281,14 @@ void CRenderDlg::StopAll() {
         SetButtonState(ID_BT_RECORD, 0);
         n.StopRecording();
     }
-    if (m_playerState == kPaused || m_playerState == kPlaying) OnBtnStop();
+    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying) OnBtnStop();
     const int media = n.GetMediaPlayState();
     if (media == 2 || media == 3) n.StopMedia();
     if (n.IsScreenCaptureRecording()) EndScreenCapture();
     const HWND settings = n.GetSettingsWnd();
     if (settings != nullptr && ::IsWindowVisible(settings)) n.CloseSettingsDialog();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
-    soundTestStopAll.store(1);
+    m_song.soundTestStopAll.store(true);
 }
 
 LRESULT CRenderDlg::OnMixerOpenPrompt(WPARAM, LPARAM) {

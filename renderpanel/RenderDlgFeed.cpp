@@ -6,7 +6,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -53,7 +53,7 @@ CClientAudioFeed& CRenderDlg::MakeClientFeed() {
         m_clientFeed = std::make_unique<CClientAudioFeed>();
         m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
         // The song player keeps the sound test's run flag and step.
-        m_clientFeed->SoundTest().WatchTestState(&soundTestRecording, &soundTestState);
+        m_clientFeed->SoundTest().WatchTestState(&m_song.soundTestRecording, &m_song.soundTestState);
     }
     return *m_clientFeed;
 }
@@ -91,8 +91,8 @@ void CRenderDlg::NotifySourceKind(int sourceButton) {
 }
 
 void CRenderDlg::DeleteSoftMixTestFile() {
-    if (soundTestRecording.load() != 0) return;
-    soundTestRecording.store(1);
+    if (m_song.soundTestRecording.load()) return;
+    m_song.soundTestRecording.store(true);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
     RenderNeighbours::Get().PlayPromptSong();
 }
@@ -103,7 +103,7 @@ void CRenderDlg::StartMixRecording() {
 }
 
 void CRenderDlg::StopMixRecording() {
-    if (soundTestRecording.load() == 0) return;
+    if (!m_song.soundTestRecording.load()) return;
     // The writer's lock waits for a block being encoded on the delivery thread; later blocks find it closed.
     if (m_clientFeed != nullptr) (void)m_clientFeed->SoundTest().Close();
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
@@ -118,8 +118,8 @@ void CRenderDlg::RunSoftMixTest(bool start) {
     StopMixRecording();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 0);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    soundTestStopAll.store(0);
-    soundTestRecording.store(0);
+    m_song.soundTestStopAll.store(false);
+    m_song.soundTestRecording.store(false);
 }
 
 void CRenderDlg::ApplyMixingSwitches() {

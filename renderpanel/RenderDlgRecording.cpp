@@ -80,7 +80,7 @@ void CRenderDlg::StartRecording() {
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
-    if (m_playerState == kStopped) m_recording->SetNamePrefix(CString());
+    if (m_song.playerState.load() == kStopped) m_recording->SetNamePrefix(CString());
     switch (m_recording->Start()) {
         case CRecording::StartResult::Started:
             break;
@@ -118,7 +118,8 @@ void CRenderDlg::EndRecordingUi() {
 void CRenderDlg::StopRecording() {
     if (m_recording != nullptr) m_recording->Stop();
     EndRecordingUi();
-    const bool songLoaded = m_playerState != 0 && m_playerState != kStopped;
+    const int playerState = m_song.playerState.load();
+    const bool songLoaded = playerState != 0 && playerState != kStopped;
     const CString path = m_recording != nullptr ? m_recording->GetFilePath() : CString();
     const CString prefix = songLoaded && m_recording != nullptr ? m_recording->GetNamePrefix() : CString();
     ShowRecordPrompt(path, prefix);

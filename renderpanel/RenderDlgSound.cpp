@@ -56,7 +56,7 @@ float SentPlain(EffectSlider slider) {
 }  // namespace
 
 bool CRenderDlg::SoundSettingsLocked() {
-    return IsRecording() || m_playerState == kPaused || m_playerState == kPlaying;
+    return IsRecording() || m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying;
 }
 
 void CRenderDlg::SelectAudioDevices() {

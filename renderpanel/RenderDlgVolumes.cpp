@@ -6,7 +6,7 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -62,9 +62,9 @@ void CRenderDlg::InitVolumeSliders() {
         mic->SetRange(0, 1000, TRUE);
         int position = 50;
         if (IPartMixer* mixer = partMixer.load()) {
-            float volume = micVolume.load();
+            float volume = m_song.micVolume.load();
             mixer->GetMicVolume(&volume);
-            micVolume.store(volume);
+            m_song.micVolume.store(volume);
             position = static_cast<int>(volume * 1000.0f);
         }
         mic->SetPos(position);
@@ -72,11 +72,11 @@ void CRenderDlg::InitVolumeSliders() {
     if (CSkinSlider* wave = GetWaveSlider()) {
         wave->SetRange(0, 100, TRUE);
         if (IPartPlayerBase* player = partPlayerBase.load()) {
-            float volume = songVolume.load();
+            float volume = m_song.songVolume.load();
             player->GetVolume(&volume);
-            songVolume.store(volume);
+            m_song.songVolume.store(volume);
         }
-        wave->SetPos(static_cast<int>(songVolume.load() * 100.0f));
+        wave->SetPos(static_cast<int>(m_song.songVolume.load() * 100.0f));
     }
 }
 
@@ -85,7 +85,7 @@ void CRenderDlg::OnMicVolumeReleased(NMHDR*, LRESULT* result) {
     CSkinSlider* slider = GetMicSlider();
     if (slider == nullptr || slider->IsDragging()) return;
     const float volume = static_cast<float>(slider->GetPos()) / 1000.0f;
-    micVolume.store(volume);
+    m_song.micVolume.store(volume);
     if (IPartMixer* mixer = partMixer.load()) mixer->SetMicVolume(volume);
 }
 
@@ -94,7 +94,7 @@ void CRenderDlg::OnWaveVolumeReleased(NMHDR*, LRESULT* result) {
     CSkinSlider* slider = GetWaveSlider();
     if (slider == nullptr || slider->IsDragging()) return;
     const float volume = static_cast<float>(slider->GetPos()) / 100.0f;
-    songVolume.store(volume);
+    m_song.songVolume.store(volume);
     if (IPartPlayerBase* player = partPlayerBase.load()) player->SetVolume(volume);
 }
 
@@ -102,8 +102,8 @@ void CRenderDlg::OnBtnWave() {
     const bool muted = GetButtonState(ID_BT_WAVE) == 1;
     if (IPartPlayerBase* player = partPlayerBase.load()) {
         // Unmuting restores the volume last set with the slider, not full volume.
-        player->SetVolume(muted ? 0.0f : songVolume.load());
-        songMute.store(muted ? 1 : 0);
+        player->SetVolume(muted ? 0.0f : m_song.songVolume.load());
+        m_song.songMute.store(muted);
     }
     if (CSkinSlider* wave = GetWaveSlider()) wave->EnableWindow(muted ? FALSE : TRUE);
 }
@@ -204,7 +204,7 @@ void CRenderDlg::UpdateKeyShiftMenu() {
 void CRenderDlg::PrepareVoiceMenu() {
     if (m_voiceMenu == nullptr || m_voiceMenu->m_hMenu == nullptr) return;
     // The channels can be chosen while a song with two tracks plays or a media file plays.
-    const bool channels = m_stopFlag.load() != 0 || RenderNeighbours::Get().GetMediaPlayState() == 3;
+    const bool channels = m_song.localMtvItem.load() || RenderNeighbours::Get().GetMediaPlayState() == 3;
     for (int id = ID_VOICE_STEREO; id <= ID_VOICE_RIGHT; ++id) {
         const UINT item = static_cast<UINT>(id);
         m_voiceMenu->EnableMenuItem(item, MF_BYCOMMAND | (channels ? MF_ENABLED : MF_GRAYED));

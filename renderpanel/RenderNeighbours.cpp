@@ -2,6 +2,7 @@
 
 #include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
+#include "karaoke/SongPlayState.h"
 
 namespace {
 
@@ -11,6 +12,11 @@ namespace {
 // goes to the log in full.
 class CAbsentRenderNeighbours final : public IRenderNeighbours {
 public:
+    // A panel made alone keeps a play state of its own, which no other part sees.
+    CSongPlayState& SongPlayState() override {
+        Absent(__func__);
+        return m_ownState;
+    }
     HWND GetMainWnd() override { return Absent(__func__, nullptr); }
     void MaximiseMainWnd() override { Absent(__func__); }
     bool IsAdShown() override { return Absent(__func__, false); }
@@ -47,7 +53,6 @@ public:
     int GetMediaPlayState() override { return Absent(__func__, 0); }
     void StopMedia() override { Absent(__func__); }
     HWND GetRightPanelWnd() override { return Absent(__func__, nullptr); }
-    int GetSongPlayState() override { return Absent(__func__, 0); }
     double GetMediaPosition() override { return Absent(__func__, 0); }
     CString FormatMediaLength(int) override { return Absent(__func__, CString()); }
     void ResumeMedia() override { Absent(__func__); }
@@ -129,6 +134,9 @@ private:
         return answer;
     }
     void Absent(const char* call) { LogAbsentNeighbour("IRenderNeighbours", call); }
+
+private:
+    CSongPlayState m_ownState;
 };
 
 CAbsentRenderNeighbours g_absent;

@@ -9,11 +9,17 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+class CSongPlayState;
 class VideoFrameRef;
 
 class IRenderNeighbours {
 public:
     virtual ~IRenderNeighbours() = default;
+
+    // The song's play state, the one the shell built for the program (the song player's state, the volumes,
+    // the song flags, the sound test), which the panel shows and sets; it outlives the panel, which takes it
+    // once as it is made.
+    virtual CSongPlayState& SongPlayState() = 0;
 
     // The main window, whose size the preview grows in double mode; null when there is none.
     virtual HWND GetMainWnd() = 0;
@@ -74,11 +80,10 @@ public:
     virtual int GetMediaPlayState() = 0;
     virtual void StopMedia() = 0;
     // The media-player source as the media control bar drives it: the panel's window (it takes
-    // WM_USER_SWITCH_SOURCE), the song player's state (the render panel's, 0 without it), the media file's
+    // WM_USER_SWITCH_SOURCE), the media file's
     // position in seconds and its text, resume (when the player refuses, the media is stopped), pause, play
     // or stop the selected video, the next video of the list, the number of items in the list shown, a seek.
     virtual HWND GetRightPanelWnd() = 0;
-    virtual int GetSongPlayState() = 0;
     virtual double GetMediaPosition() = 0;
     virtual CString FormatMediaLength(int seconds) = 0;
     virtual void ResumeMedia() = 0;

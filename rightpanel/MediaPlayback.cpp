@@ -100,10 +100,10 @@ std::unique_ptr<IMediaList> MakeVorMediaList(CVorListCtrl* list) {
     return std::make_unique<VorMediaList>(list);
 }
 
-CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state)
+CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, CSongPlayState& state)
     : CMediaPlayback(host, state, FrameNeighbours::MediaRoute()) {}
 
-CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state, CMediaRoute& route)
+CMediaPlayback::CMediaPlayback(IMediaPlaybackHost& host, CSongPlayState& state, CMediaRoute& route)
     : m_host(host), m_state(state), m_route(route) {}
 
 CMediaPlayback::~CMediaPlayback() = default;

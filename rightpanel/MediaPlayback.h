@@ -16,7 +16,7 @@
 #include "platform/base/WinTypes.h"
 #include "video/MediaRoute.h"
 
-struct SongPlayState;
+class CSongPlayState;
 class CVorListCtrl;
 
 // The video play modes (WM_USER_MEDIA_PLAY_MODE's lParam).
@@ -72,8 +72,8 @@ public:
 class CMediaPlayback {
 public:
     // route is borrowed and outlives the part; by default the program's one route (FrameNeighbours).
-    CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state);
-    CMediaPlayback(IMediaPlaybackHost& host, SongPlayState& state, CMediaRoute& route);
+    CMediaPlayback(IMediaPlaybackHost& host, CSongPlayState& state);
+    CMediaPlayback(IMediaPlaybackHost& host, CSongPlayState& state, CMediaRoute& route);
     ~CMediaPlayback();
     CMediaPlayback(const CMediaPlayback&) = delete;
     CMediaPlayback& operator=(const CMediaPlayback&) = delete;
@@ -119,7 +119,7 @@ private:
     void ClearMark(IMediaList& list, int row);
 
     IMediaPlaybackHost& m_host;
-    SongPlayState& m_state;
+    CSongPlayState& m_state;
     CMediaRoute& m_route;
     std::array<std::unique_ptr<IMediaList>, 2> m_lists;
     int m_activeList = 0;

@@ -230,7 +230,8 @@ BOOL CRightDlg::Exists() {
     return Slot() ? TRUE : FALSE;
 }
 
-CRightDlg::CRightDlg() : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr) {
+CRightDlg::CRightDlg()
+    : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr), m_playState(RightNeighbours::Get().SongPlayState()) {
     IRightPanelHost& host = *this;
     m_specialEffects = std::make_unique<CSpecialEffects>(host);
     m_selectedEffects = std::make_unique<CSelectedEffects>(host, *m_specialEffects);

@@ -50,7 +50,6 @@ class IMediaPlaybackHost;
 class CSongFeeds;
 class ISongFeedHost;
 class IPlayerVideoListener;
-struct SongPlayState;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
 constexpr wchar_t kRightPanelClass[] = L"VexaRightPanel";
@@ -239,7 +238,8 @@ public:
     CString FormatSongLength() const;
     bool IsSongLoaded();
     CSongPlayback& SongPlayback() { return *m_playback; }
-    SongPlayState& PlayState() { return m_playState; }
+    // The song's play state the panel was given (the shell's one model).
+    CSongPlayState& PlayState() { return m_playState; }
     // The playback worker while the window lives; null before and after.
     CPAvSoundMgr* SoundWorker() { return m_soundWorker.get(); }
     // With the "-t" start flag set: the sound test, run modally, and the flag cleared, so it opens once.
@@ -467,7 +467,7 @@ private:
     LRESULT OnSongTaskResult(WPARAM, LPARAM);
     LRESULT OnWorkerStopSong(WPARAM, LPARAM);
     LRESULT OnConfirmMixerClosed(WPARAM, LPARAM);
-    SongPlayState m_playState;
+    CSongPlayState& m_playState;
     std::unique_ptr<ISongPlaybackHost> m_playbackHost;
     std::unique_ptr<CSongPlayback> m_playback;
     std::unique_ptr<CSongStatusRelay> m_songStatus;
@@ -517,7 +517,7 @@ public:
     CMediaPlayback& Media() { return *m_media; }
     CSongFeeds& Feeds() { return *m_feeds; }
     // The flags the song playback, the worker and the feeds share.
-    SongPlayState& FeedPlayState() { return m_playState; }
+    CSongPlayState& FeedPlayState() { return m_playState; }
 
 private:
     class PanelMediaHost;

@@ -49,7 +49,6 @@ private:
 class CRightDlg::PanelFeedHost final : public ISongFeedHost {
 public:
     explicit PanelFeedHost(CRightDlg& panel) : m_panel(panel) {}
-    int GetSongPlayState() override { return SongFeedNeighbours::Get().GetSongPlayState(); }
     const SongInfo* GetCurrentSong() override { return SongFeedNeighbours::Get().GetCurrentSong(); }
     CString GetSongName() override { return SongFeedNeighbours::Get().GetSongName(); }
     CString GetSingerName() override { return SongFeedNeighbours::Get().GetSingerName(); }

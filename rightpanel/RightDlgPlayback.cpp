@@ -1,6 +1,7 @@
 // The right-hand panel's song playback: the panel as the playback part (CSongPlayback) and the playback
 // worker (CPAvSoundMgr) see it, the song player's status listener, and the panel's entries that drive
-// playback. The panel owns the shared SongPlayState, the part and the worker; the worker runs from the
+// playback. The panel owns the part and the worker and hands them the song's play state it was given (the
+// shell's one model); the worker runs from the
 // panel's initialisation to its destruction. The lyric and score feeds and the media-file playback are the
 // panel's own (RightDlgFeeds.cpp). UI thread, except the listener (a sound-module thread) and the worker
 // host (the worker's thread).
@@ -25,7 +26,6 @@
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
-#include "karaoke/SongSharedState.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -46,11 +46,6 @@ namespace {
 constexpr int kMixerSettingsTab = 65378;
 constexpr UINT kYesNoWarning = 36;
 constexpr int kAnswerYes = 6;
-
-int RenderPlayState() {
-    const CRenderDlg* render = LiveWindow<CRenderDlg>();
-    return render != nullptr ? render->GetPlayState() : 0;
-}
 
 // The sound test's song clock: the base player's position, read through the playback part of the panel
 // that installed it. UI thread.
@@ -81,11 +76,6 @@ constexpr WPARAM kWorkerStopsMedia = 1;
 class CRightDlg::PanelWorkerHost final : public IPlaybackWorkerHost {
 public:
     explicit PanelWorkerHost(HWND panel) : m_panel(panel) {}
-    int GetSongPlayState() override { return RenderPlayState(); }
-    bool IsLocalMtvItem() override {
-        const CRenderDlg* render = LiveWindow<CRenderDlg>();
-        return render != nullptr && render->IsLocalMtvItem();
-    }
     // The media control bar outlives the worker (the tab bar goes before the render panel), and its state is
     // one atomic word.
     int GetMediaPlayState() override {
@@ -98,8 +88,7 @@ public:
     void StopMedia() override {
         (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsMedia, 0);
     }
-    // The volumes the render panel's and the media bar's sliders and mute buttons leave.
-    float GetSongVolume() override { return songMute.load() != 0 ? 0.0f : songVolume.load(); }
+    // The volume the media bar's slider and mute button leave.
     float GetMediaVolume() override { return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load(); }
     CString GetDownloadSongPath() override {
         return FolderWithoutSlash(UserSettings::Instance()->GetDownloadSongPath());
@@ -177,7 +166,6 @@ public:
         return static_cast<int>(generator() % static_cast<unsigned>(count));
     }
 
-    int GetRenderPlayState() override { return RenderPlayState(); }
     bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
         const CRenderDlg* render = LiveWindow<CRenderDlg>();
         return render != nullptr && ::PostMessage(render->m_hWnd, message, wParam, lParam) != FALSE;
@@ -332,7 +320,7 @@ void CRightDlg::PlayMediaFile(const CString& path) {
 }
 
 int CRightDlg::GetSongPlayState() const {
-    return RenderPlayState();
+    return m_playState.playerState.load();
 }
 
 void CRightDlg::ShowSoundTestOnce() {
@@ -342,7 +330,7 @@ void CRightDlg::ShowSoundTestOnce() {
     if (startSoundTest == 0 || running) return;
     running = true;
     // A soft-mix test the render panel already runs keeps the focus where it is.
-    if (soundTestRecording.load() == 0 && m_hWnd != nullptr) (void)::SetFocus(m_hWnd);
+    if (!m_playState.soundTestRecording.load() && m_hWnd != nullptr) (void)::SetFocus(m_hWnd);
     RightNeighbours::Get().RunSoundTest(m_hWnd);
     running = false;
     startSoundTest = 0;

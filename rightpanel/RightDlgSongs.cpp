@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kRenderPlaying = 3;
 // The add-local-songs dialog's buffer for the chosen names, in UTF-16 units.
 constexpr std::size_t kChosenNamesUnits = 102400;
 
@@ -45,8 +44,7 @@ public:
         (void)CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
     }
     bool IsSongPlaying() override {
-        const CRenderDlg* render = LiveWindow<CRenderDlg>();
-        return render != nullptr && render->GetPlayState() == kRenderPlaying;
+        return m_panel.m_playState.playerState.load() == CSongPlayState::kPlaying;
     }
     // A library song the store added: it counts on the badge once, here, and its download starts on the
     // slot the store counted (the queue's LaunchDownload takes none).

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "core/AbsentNeighbour.h"
+#include "karaoke/SongPlayState.h"
 
 namespace {
 
@@ -11,6 +12,11 @@ namespace {
 // log that it reached nobody.
 class CAbsentRightNeighbours final : public IRightNeighbours {
 public:
+    // A panel made alone keeps a play state of its own, which no other part sees.
+    CSongPlayState& SongPlayState() override {
+        Absent("SongPlayState");
+        return m_ownState;
+    }
     void ReleaseFilterDialog() override { Absent("ReleaseFilterDialog"); }
     void ReinitPageModule(int) override { Absent("ReinitPageModule"); }
     void ReleaseSoundTest() override { Absent("ReleaseSoundTest"); }
@@ -45,6 +51,7 @@ public:
 
 private:
     static void Absent(const char* call) { LogAbsentNeighbour("IRightNeighbours", call); }
+    CSongPlayState m_ownState;
 };
 
 IRightNeighbours*& Installed() {

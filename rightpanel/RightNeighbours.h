@@ -10,6 +10,7 @@
 #include "platform/base/WinTypes.h"
 #include "rightpanel/EffectPages.h"
 
+class CSongPlayState;
 class CWnd;
 struct EffectDownloadTarget;
 struct LyricSearchRequest;
@@ -17,6 +18,11 @@ struct LyricSearchRequest;
 class IRightNeighbours {
 public:
     virtual ~IRightNeighbours() = default;
+
+    // The song's play state, the one the shell built for the program, which the panel, its song player and
+    // worker and its feeds share with the render panel; it outlives the panel, which takes it once as it is
+    // made.
+    virtual CSongPlayState& SongPlayState() = 0;
 
     // The colour page's filter dialog, destroyed before the page goes.
     virtual void ReleaseFilterDialog() = 0;

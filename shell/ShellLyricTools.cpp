@@ -8,7 +8,7 @@
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "karaoke/CurrentSongNote.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSearchModel.h"
@@ -80,7 +80,7 @@ HWND CreateLyricBoxWindow() {
 }
 
 // The windows are read by the lyric manager's worker as well as by the UI thread; the current song comes
-// from the panel's note, the star-MTV flag from the panel's song flags, the lookup goes to the configured
+// from the panel's note, the star-MTV flag from the song's play state, the lookup goes to the configured
 // lookup host, and message boxes are posted to a message-only window of the UI thread.
 class LyricWindows final : public ILyricNeighbours {
 public:
@@ -89,7 +89,10 @@ public:
     bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) override {
         return panel.load() != nullptr && rightpanel::CurrentSongNote().Read(associatedLyric, mediaPath);
     }
-    int IsStarMtvPlaying() override { return panel.load() != nullptr && roziVuvSong.load() != 0 ? 1 : 0; }
+    int IsStarMtvPlaying() override {
+        const CSongPlayState* state = song.load();
+        return panel.load() != nullptr && state != nullptr && state->scoringSong.load() ? 1 : 0;
+    }
     // Never waits for the user: the worker goes on while the box is up.
     void ShowMessageBox(HWND owner, const CString& text, const CString& caption) override {
         auto box = std::make_unique<LyricBox>();
@@ -112,6 +115,7 @@ public:
         return reply;
     }
     std::atomic<HWND> panel{nullptr};
+    std::atomic<const CSongPlayState*> song{nullptr};
     std::atomic<HWND> tabBar{nullptr};
     std::atomic<HWND> boxes{nullptr};
 };
@@ -181,7 +185,8 @@ void RemoveLyricTools() {
         lyrictools::LyricToolNeighbours::Install(nullptr);
 }
 
-void InstallLyricWindows(HWND panel, HWND tabBar) {
+void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song) {
+    Windows().song.store(&song);
     Windows().panel.store(panel);
     Windows().tabBar.store(tabBar);
     if (Windows().boxes.load() == nullptr) {
@@ -196,6 +201,7 @@ void RemoveLyricWindows() {
     if (&LyricNeighbours::Get() == &Windows()) LyricNeighbours::Install(nullptr);
     Windows().panel.store(nullptr);
     Windows().tabBar.store(nullptr);
+    Windows().song.store(nullptr);
     // Boxes still queued are dropped with the window (and their texts freed).
     if (const HWND boxes = Windows().boxes.exchange(nullptr)) ::DestroyWindow(boxes);
 }

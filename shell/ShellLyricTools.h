@@ -7,10 +7,12 @@
 // windows' getters (any thread).
 #pragma once
 
+#include "karaoke/SongFeeds.h"
 #include "lyrictools/LyricSettingDlg.h"
 #include "lyrictools/LyricToolNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "settingsui/LyricPageHost.h"
+
+class CSongPlayState;
 
 class CShellLyricTools final : public settingspages::ILyricPageNeighbours,
                                public lyrictools::ILyricStyleTarget,
@@ -41,9 +43,10 @@ namespace shell {
 void InstallLyricTools();
 void RemoveLyricTools();
 // The lyric manager's, the lyric toolbar's and the lyric search's windows: the right-hand panel and the tab
-// bar, kept for any thread while the tab bar lives (the rest of the lyric manager's neighbours keep their
-// defaults). Install is called once the tab bar made the panel, Remove before the tab bar goes.
-void InstallLyricWindows(HWND panel, HWND tabBar);
+// bar, kept for any thread while the tab bar lives, and the song's play state (borrowed; it outlives the tab
+// bar), whose song flags say whether a scoring song plays. Install is called once the tab bar made the panel,
+// Remove before the tab bar goes.
+void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song);
 void RemoveLyricWindows();
 // The lyric toolbar as the right-hand panel's feeds see it: present while its window exists; its buttons
 // enabled and its local-lyric button set as the feeds ask when a song starts.

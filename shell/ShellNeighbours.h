@@ -12,6 +12,7 @@
 #include "shell/LibraryAddress.h"
 
 class CFrameLoop;
+class CSongPlayState;
 namespace secrets {
 class ISecretStore;
 }
@@ -136,4 +137,9 @@ public:
 
     // The render panel's pipeline, while it runs.
     virtual CFrameLoop* FrameLoop() = 0;
+
+    // The song's play state: one model for the program, built with these neighbours and living as long as
+    // they do, handed by reference to the render panel, the right-hand panel (its song player, worker and
+    // feeds), the lyric tools and the login.
+    virtual CSongPlayState& SongPlayState() = 0;
 };

@@ -92,11 +92,6 @@ bool CShellSongFeedNeighbours::PostReportTask(int code, std::unique_ptr<CString>
     return PostWorkerTask(code, std::move(form), reply);
 }
 
-int CShellSongFeedNeighbours::GetSongPlayState() {
-    const CRenderDlg* render = LiveWindow<CRenderDlg>();
-    return render != nullptr ? render->GetPlayState() : 0;
-}
-
 const SongInfo* CShellSongFeedNeighbours::GetCurrentSong() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;

@@ -29,7 +29,6 @@ public:
     // Commands 1, 4 and 5 at the tail of the panel's playback worker; false (the text freed) without it.
     bool PostPlayVideoSong(std::unique_ptr<CString> path, HWND reply) override;
     bool PostReportTask(int code, std::unique_ptr<CString> form, HWND reply) override;
-    int GetSongPlayState() override;
     const SongInfo* GetCurrentSong() override;
     CString GetSongName() override;
     CString GetSingerName() override;

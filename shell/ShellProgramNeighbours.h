@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "karaoke/SongPlayState.h"
 #include "shell/ShellNeighbours.h"
 
 class CShellNeighbours : public IShellNeighbours {
@@ -78,8 +79,11 @@ public:
     void ReleaseImageEffects() override {}
     void ReleaseThumbsAndPools() override;
     CFrameLoop* FrameLoop() override { return m_frameLoop.get(); }
+    CSongPlayState& SongPlayState() override { return m_songPlayState; }
 
 private:
+    // Before the pipeline, so that it outlives everything the pipeline and the panels run.
+    CSongPlayState m_songPlayState;
     std::unique_ptr<CFrameLoop> m_frameLoop;
     std::unique_ptr<secrets::ISecretStore> m_secrets;
 };

@@ -133,8 +133,8 @@ void CShellRenderNeighbours::StopRecording() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
 }
 
-int CShellRenderNeighbours::GetSongPlayState() {
-    return CRenderDlg::Exists() ? CRenderDlg::Instance()->GetPlayState() : 0;
+CSongPlayState& CShellRenderNeighbours::SongPlayState() {
+    return m_shell.SongPlayState();
 }
 
 void CShellRenderNeighbours::MoveHostPip(int wasSmall) {

@@ -3,13 +3,13 @@
 // panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
 // marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
 // the service's (http and https only), the decoder page from the address configuration, the screen-capture
-// and host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window) answers
-// whether it is there, its window and current source page, and takes the camera-page and source-switch
-// messages; the tab bar window is shown, hidden, docked and given commands through the main window; the
-// settings window is found, shown, hidden, closed and opened on its audio page through the shell's
-// neighbours. The song and media calls reach the right-hand panel's playback while it lives; what the panel
-// and its preview ask about the panel itself is answered by the panel, the key shift by the sound module's
-// song player part. UI thread.
+// and host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window)
+// answers whether it is there, its window and current source page, and takes the camera-page and
+// source-switch messages; the tab bar window is shown, hidden, docked and given commands through the main
+// window; the settings window is found, shown, hidden, closed and opened on its audio page through the
+// shell's neighbours. The song and media calls reach the right-hand panel's playback while it lives; what the
+// panel and its preview ask about the panel itself is answered by the panel, the key shift by the sound
+// module's song player part. UI thread.
 #pragma once
 
 #include <memory>
@@ -31,6 +31,8 @@ public:
     CShellRenderNeighbours(const CShellRenderNeighbours&) = delete;
     CShellRenderNeighbours& operator=(const CShellRenderNeighbours&) = delete;
 
+    // The shell's one song play state.
+    CSongPlayState& SongPlayState() override;
     HWND GetMainWnd() override;
     void MaximiseMainWnd() override;
     bool IsAdShown() override;
@@ -49,7 +51,6 @@ public:
     int GetRecordSeconds() override;
     bool IsRecording() override;
     void StopRecording() override;
-    int GetSongPlayState() override;
     void MoveHostPip(int wasSmall) override;
     void ShowPhotoDialog(const VideoFrameRef& frame) override;
     void StopScreenCapture() override;

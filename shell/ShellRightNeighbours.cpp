@@ -17,6 +17,10 @@
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
+CSongPlayState& CShellRightNeighbours::SongPlayState() {
+    return m_shell.SongPlayState();
+}
+
 void CShellRightNeighbours::ReleaseFilterDialog() {
     if (CFilterEffectDialog::Exists()) CFilterEffectDialog::Release();
 }

@@ -13,6 +13,8 @@ class CShellRightNeighbours : public IRightNeighbours {
 public:
     explicit CShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
 
+    // The shell's one song play state.
+    CSongPlayState& SongPlayState() override;
     void ReleaseFilterDialog() override;
     void ReinitPageModule(int pageId) override;
     void ReleaseSoundTest() override;

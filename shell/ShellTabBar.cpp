@@ -127,7 +127,8 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         return nullptr;
     }
     InstallOnlineNeighbours(owner);
-    if (CRightDlg::Exists()) shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd);
+    if (CRightDlg::Exists())
+        shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd, SongPlayState());
     return bar->m_hWnd;
 }
 

@@ -370,7 +370,7 @@ void CShellNeighbours::StopSong() {
     if (panel == nullptr) return;
     panel->StopSong();
     // A stop the user pressed before the login no longer holds back the next song.
-    panel->PlayState().userStop.store(false);
+    m_songPlayState.userStop.store(false);
 }
 void CShellNeighbours::SelectAudioDevices() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->SelectAudioDevices();

@@ -100,7 +100,7 @@ protected:
     ClientWindow m_client;
     // The sound test's run flag and step as the song player keeps them; they outlive the feed that reads
     // them.
-    std::atomic<int> m_testRunning{0};
+    std::atomic<bool> m_testRunning{false};
     std::atomic<int> m_testStep{0};
     CClientAudioFeed m_feed;
     std::unique_ptr<WriteOutput> m_output;
@@ -164,7 +164,7 @@ TEST_F(FeedTest, NobodyWantingAudioLeavesOnlyTheTestRecording) {
     testing_support::TempDir temp;
     const path mp3 = temp.path() / "SoftMixWave1.mp3";
     ASSERT_EQ(m_feed.SoundTest().Open(CString(mp3.c_str())), 0);
-    m_testRunning.store(1);
+    m_testRunning.store(true);
     m_testStep.store(CSoundTestRecorder::kSongStep);
     const std::vector<BYTE> packagesBefore = PackageOffsets();
 
@@ -199,7 +199,7 @@ TEST_F(FeedTest, TheTestRecordingTakesOnlyTheTestSongsStep) {
         testing_support::TempDir temp;
         const path mp3 = temp.path() / "SoftMixWave1.mp3";
         ASSERT_EQ(m_feed.SoundTest().Open(CString(mp3.c_str())), 0);
-        m_testRunning.store(c.recording);
+        m_testRunning.store(c.recording != 0);
         m_testStep.store(c.state);
         closing.store(c.appClosing);
         m_output->DeliverOnThread(20);

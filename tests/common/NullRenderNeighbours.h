@@ -1,8 +1,10 @@
 // The render panel's neighbours answering "absent" for a test that overrides only what it watches: no main
 // window, no right-hand panel, no player, no modules, nothing done; a message box is answered IDOK unseen and
-// a length is written as the panel writes it ("mm:ss").
+// a length is written as the panel writes it ("mm:ss"). The song's play state is the fake's own, so every
+// test that makes one starts from a fresh model.
 #pragma once
 
+#include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/DialogDefs.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -11,6 +13,7 @@ namespace testing_support {
 
 class NullRenderNeighbours : public IRenderNeighbours {
 public:
+    CSongPlayState& SongPlayState() override { return songState; }
     HWND GetMainWnd() override { return nullptr; }
     void MaximiseMainWnd() override {}
     bool IsAdShown() override { return false; }
@@ -47,7 +50,6 @@ public:
     int GetMediaPlayState() override { return 0; }
     void StopMedia() override {}
     HWND GetRightPanelWnd() override { return nullptr; }
-    int GetSongPlayState() override { return 0; }
     double GetMediaPosition() override { return 0; }
     CString FormatMediaLength(int seconds) override {
         CString text;
@@ -119,6 +121,8 @@ public:
     void SetToolbarPlayButton(int) override {}
     void SetToolbarTrackButton(int) override {}
     void EnableToolbarRecordButton(bool) override {}
+
+    CSongPlayState songState;
 };
 
 }  // namespace testing_support

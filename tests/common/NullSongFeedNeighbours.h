@@ -1,5 +1,5 @@
 // The song feeds' neighbours answering "absent" for a test that overrides only what it watches: no worker
-// takes a task, the song is stopped and there is none, the desktop lyrics and the toolbar are the absent
+// takes a task, there is no song, the desktop lyrics and the toolbar are the absent
 // windows, no grade view, no frame passes.
 #pragma once
 
@@ -12,7 +12,6 @@ class NullSongFeedNeighbours : public ISongFeedNeighbours {
 public:
     bool PostPlayVideoSong(std::unique_ptr<CString>, HWND) override { return false; }
     bool PostReportTask(int, std::unique_ptr<CString>, HWND) override { return false; }
-    int GetSongPlayState() override { return 0; }
     const SongInfo* GetCurrentSong() override { return nullptr; }
     CString GetSongName() override { return CString(); }
     CString GetSingerName() override { return CString(); }

@@ -1,7 +1,7 @@
 // The song player's hosts answering "absent" for a test that overrides only what it watches. The playback
-// part's: an empty list in loop mode, no current song or row, no render panel (state 0, posts refused), no
+// part's: an empty list in loop mode, no current song or row, no render panel (posts refused), no
 // worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do nothing.
-// The worker's: the render panel stopped, no media playing, full volumes, empty folders, no statistics host
+// The worker's: no media playing, the media bar's full volume, empty folders, no statistics host
 // and results dropped.
 #pragma once
 
@@ -25,7 +25,6 @@ public:
     bool PrepareSongForPlay(SongPlayTexts&) override { return false; }
     void CountPlay() override {}
     int RandomRow(int) override { return 0; }
-    int GetRenderPlayState() override { return 0; }
     bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
     void PostSongLength(double, double) override {}
     void StartTransition(int) override {}
@@ -57,12 +56,9 @@ public:
 
 class NullPlaybackWorkerHost : public IPlaybackWorkerHost {
 public:
-    int GetSongPlayState() override { return 1; }
     int GetMediaPlayState() override { return 0; }
     void StopSong() override {}
     void StopMedia() override {}
-    bool IsLocalMtvItem() override { return false; }
-    float GetSongVolume() override { return 1.0f; }
     float GetMediaVolume() override { return 1.0f; }
     CString GetDownloadSongPath() override { return CString(); }
     CString GetDownloadLyricPath() override { return CString(); }

@@ -35,9 +35,7 @@ struct Result {
 
 class RecordingHost : public IPlaybackWorkerHost {
 public:
-    int songState = 1;
     int mediaState = 0;
-    bool localMtv = false;
     CString songFolder;
     CString lyricFolder;
     CString reply;
@@ -47,12 +45,9 @@ public:
     std::vector<std::string> reports;
     testing_support::TestEvent* onResult = nullptr;
 
-    int GetSongPlayState() override { return songState; }
     int GetMediaPlayState() override { return mediaState; }
     void StopSong() override { calls.push_back("StopSong"); }
     void StopMedia() override { calls.push_back("StopMedia"); }
-    bool IsLocalMtvItem() override { return localMtv; }
-    float GetSongVolume() override { return 0.5f; }
     float GetMediaVolume() override { return 0.25f; }
     CString GetDownloadSongPath() override { return songFolder; }
     CString GetDownloadLyricPath() override { return lyricFolder; }
@@ -77,6 +72,7 @@ protected:
         m_host.songFolder = Text(m_temp / "songs");
         m_host.lyricFolder = Text(m_temp / "lyrics");
         m_parts.Install();
+        m_state.songVolume = 0.5f;
     }
 
     std::filesystem::path Song(const std::string& name) const { return m_temp / "songs" / name; }
@@ -96,7 +92,7 @@ protected:
 
     TempDir m_temp;
     FakePlayerParts m_parts;
-    SongPlayState m_state;
+    CSongPlayState m_state;
     RecordingHost m_host;
     CPAvSoundMgr m_worker{m_state, m_host};
 };
@@ -180,7 +176,7 @@ TEST_F(PAvSoundMgrTest, OpenModeFollowsTrackModeThenVocalChannel) {
 
 TEST_F(PAvSoundMgrTest, PlayingSongIsStoppedBeforeTheOpenAndFailedPlayStopsTheSong) {
     WriteFileBytes(Song("a.mp3"), "song");
-    m_host.songState = 3;
+    m_state.playerState = 3;
     m_parts.playResult = 1;
     m_state.rankPercent = 40;
     m_state.rankValue = 2.5;
@@ -194,6 +190,25 @@ TEST_F(PAvSoundMgrTest, PlayingSongIsStoppedBeforeTheOpenAndFailedPlayStopsTheSo
     EXPECT_EQ(m_state.rankPercent.load(), 0);
     EXPECT_EQ(m_state.rankValue.load(), 0.0);
     EXPECT_FALSE(m_state.songFinished.load());
+}
+
+// The volume is the one the render panel's slider and mute button left in the song's play state.
+TEST_F(PAvSoundMgrTest, SongStartsAtThePlayStatesVolumeAndSilentWhileMuted) {
+    WriteFileBytes(Song("a.mp3"), "song");
+    const struct {
+        float volume;
+        bool mute;
+        const char* expected;
+    } cases[] = {
+        {0.75f, false, "SetVolume 0.75"}, {0.75f, true, "SetVolume 0"}, {0.0f, false, "SetVolume 0"}};
+    for (const auto& c : cases) {
+        m_parts.ClearCalls();
+        m_state.songVolume = c.volume;
+        m_state.songMute = c.mute;
+        m_worker.PlaySong(Resolved(Song("a.mp3")), nullptr);
+        EXPECT_EQ(m_parts.CallsOf("SetVolume"), std::vector<std::string>{c.expected})
+            << c.volume << (c.mute ? " muted" : "");
+    }
 }
 
 TEST_F(PAvSoundMgrTest, WithoutTheSongPlayerTheTaskReportsBadParameters) {
@@ -324,7 +339,7 @@ TEST_F(PAvSoundMgrTest, ChannelSwitchFollowsTheItemAndTheMediaState) {
     };
     for (const auto& c : cases) {
         m_parts.ClearCalls();
-        m_host.localMtv = c.localMtv;
+        m_state.localMtvItem = c.localMtv;
         m_host.mediaState = c.mediaState;
         m_worker.SwitchTrack(c.choice);
         EXPECT_EQ(m_parts.Calls(), c.calls)
@@ -335,9 +350,9 @@ TEST_F(PAvSoundMgrTest, ChannelSwitchFollowsTheItemAndTheMediaState) {
 TEST_F(PAvSoundMgrTest, PauseAndStopReachTheSongPlayer) {
     m_worker.Pause(true);
     m_worker.Pause(false);
-    m_host.songState = 1;
+    m_state.playerState = 1;
     m_worker.StopPlayer();  // already stopped: nothing
-    m_host.songState = 3;
+    m_state.playerState = 3;
     m_worker.StopPlayer();
     EXPECT_EQ(m_parts.Calls(), (std::vector<std::string>{"SetPause 1", "SetPause 0", "Stop"}));
 }
@@ -421,7 +436,7 @@ TEST(PAvSoundMgrReportsTest, ReportsGoToTheStatisticsHostOrNowhere) {
             return CPAvSoundMgr::PostToStatisticsHost(path, formText, wantReply);
         }
     } host;
-    SongPlayState state;
+    CSongPlayState state;
     CPAvSoundMgr worker(state, host);
 
     const CString form = L"songName=A%26Mark%3D100&Score=90";

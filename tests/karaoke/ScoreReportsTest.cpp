@@ -92,7 +92,7 @@ TEST_F(ScoreReportsTest, ScoreAndRankingPostsAndTheirReplies) {
     });
     const CString score = BuildScoreReportForm(L"user1", L"A&Mark=100", 87);
     SendScoreReport(score);
-    SongPlayState state;
+    CSongPlayState state;
     state.rankQueryPending = true;
     RunRankQuery(BuildRankQueryForm(L"A&Mark=100", 87), state);
     EXPECT_EQ(state.rankPercent.load(), 37);
@@ -111,7 +111,7 @@ TEST_F(ScoreReportsTest, ScoreAndRankingPostsAndTheirReplies) {
     // An empty reply, or one with a single field, leaves the values of the song's start.
     for (const char* reply : {"", "55%"}) {
         rankReply = reply;
-        SongPlayState fresh;
+        CSongPlayState fresh;
         fresh.rankQueryPending = true;
         RunRankQuery(BuildRankQueryForm(L"x", 1), fresh);
         EXPECT_EQ(fresh.rankPercent.load(), 0) << reply;
@@ -123,7 +123,7 @@ TEST_F(ScoreReportsTest, ScoreAndRankingPostsAndTheirReplies) {
 TEST_F(ScoreReportsTest, WithoutAHostNothingIsPosted) {
     Configure("");
     SendScoreReport(BuildScoreReportForm(L"u", L"s", 1));
-    SongPlayState state;
+    CSongPlayState state;
     state.rankQueryPending = true;
     RunRankQuery(BuildRankQueryForm(L"s", 1), state);
     EXPECT_FALSE(state.rankQueryPending.load());

@@ -110,7 +110,6 @@ public:
 
 class FeedHost final : public ISongFeedHost {
 public:
-    int GetSongPlayState() override { return playState; }
     const SongInfo* GetCurrentSong() override { return hasSong ? &song : nullptr; }
     CString GetSongName() override { return song.name; }
     CString GetSingerName() override { return song.singer; }
@@ -134,7 +133,6 @@ public:
     bool LyricSearchExists() override { return true; }
     void CloseLyricSearch() override { ++searchCloses; }
 
-    int playState = 3;
     bool hasSong = true;
     SongInfo song;
     FakeDesk desk;
@@ -222,6 +220,7 @@ protected:
         m_host.song.name = L"Song";
         m_host.song.singer = L"Singer";
         m_host.song.quality = 1;
+        m_state.playerState = CSongPlayState::kPlaying;
         UserSettings::Instance()->SetLoggedIn(0);
         // The first line at 10 s, the second at 14 s.
         LoadLyric("[00:10.00]First Vexa line\n[00:14.00]Second line\n[00:18.00]Third\n[00:30.00]End\n");
@@ -260,7 +259,7 @@ protected:
     SoundManager m_manager;
     PositionPlayer m_player;
     FeedHost m_host;
-    SongPlayState m_state;
+    CSongPlayState m_state;
     CSongFeeds m_feeds{m_host, m_state};
 };
 
@@ -289,7 +288,7 @@ TEST_F(SongFeedsTest, DesktopLyricsFollowThePosition) {
     };
     for (const Case& c : cases) {
         m_host.desk.calls.clear();
-        m_host.playState = c.playState;
+        m_state.playerState = c.playState;
         m_player.position = c.position;
         m_feeds.OnLyricTimer();
         EXPECT_EQ(m_host.desk.calls, c.calls) << c.name;
@@ -413,9 +412,9 @@ TEST_F(SongFeedsTest, VideoOverlayOfAnOrdinarySong) {
     m_state.scoringSong = true;
     EXPECT_FALSE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
     m_state.scoringSong = false;
-    m_host.playState = 1;
+    m_state.playerState = 1;
     EXPECT_FALSE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
-    m_host.playState = 3;
+    m_state.playerState = 3;
     m_feeds.ApplyLyricStyle(2, L"黑体", 24, 0, 0xFFFFFF, 2, 0, 1, 196, 0, 0xFFFFFF, true);
     EXPECT_FALSE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
     EXPECT_EQ(view.calls, std::vector<std::string>{"SetStyle(黑体,24)"});
@@ -516,14 +515,14 @@ TEST_F(SongFeedsTest, GradeCallbacksAreTakenOnlyForAScoringSong) {
     m_feeds.OnLineGrade(&line);
     EXPECT_FALSE(m_feeds.IsLineGradesReceived()) << "not a scoring song";
     m_state.scoringSong = true;
-    m_host.playState = 1;
+    m_state.playerState = 1;
     m_feeds.OnLineGrade(&line);
     EXPECT_FALSE(m_feeds.IsLineGradesReceived()) << "stopped";
-    m_host.playState = 2;
+    m_state.playerState = 2;
     m_feeds.OnLineGrade(&line);
     EXPECT_TRUE(m_feeds.IsLineGradesReceived());
     EXPECT_FALSE(m_feeds.IsLineGradePending()) << "paused: the record is not copied";
-    m_host.playState = 3;
+    m_state.playerState = 3;
     m_feeds.OnLineGrade(nullptr);
     m_feeds.OnLineGrade(&line);
     EXPECT_TRUE(m_feeds.IsLineGradePending());
@@ -588,7 +587,7 @@ TEST_F(SongFeedsTest, AScoredSongEndsWithOneTotalAndBothReports) {
 
     // The stopped song's score phase shows the result once the worker's ranking reply has come.
     view.calls.clear();
-    m_host.playState = 1;
+    m_state.playerState = 1;
     m_state.scorePhase = true;
     EXPECT_FALSE(m_feeds.DrawGradePicture(frame.data(), 480, 360)) << "the ranking is still on its way";
     EXPECT_TRUE(view.calls.empty());
@@ -667,7 +666,7 @@ TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
     m_feeds.OnSongGrade(&song);
     (void)m_feeds.DrawGradePicture(last.data(), 480, 360);
     // After the worker's reply the score phase draws the result.
-    m_host.playState = 1;
+    m_state.playerState = 1;
     m_state.scorePhase = true;
     m_state.rankPercent = 37;
     m_state.rankValue = 12.5;

@@ -45,7 +45,6 @@ struct Event {
 class EventQueue final : public IPlayerStatusListener, public testing_support::NullPlaybackWorkerHost {
 public:
     void OnStatus(int status, int) override { Push({false, status}); }
-    int GetSongPlayState() override { return renderState.load(); }
     void PostResult(HWND, int, int result) override { Push({true, result}); }
 
     // The next event; false when none came within the limit.
@@ -56,8 +55,6 @@ public:
         m_events.pop_front();
         return true;
     }
-
-    std::atomic<int> renderState{RENDER_SONG_STOPPED};
 
 private:
     void Push(Event event) {
@@ -94,7 +91,6 @@ public:
         out.tag = m_current->tag;
         return true;
     }
-    int GetRenderPlayState() override { return m_queue.renderState.load(); }
     bool PostToRender(UINT message, WPARAM, LPARAM) override {
         posted.push_back(message);
         return true;
@@ -150,7 +146,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     songs[0].media = CString(Clip("first.mp4", 440));
     songs[1].media = CString(Clip("second.mp4", 880));
     for (SongInfo& song : songs) song.tag = L"#VexaMTV";
-    SongPlayState state;
+    CSongPlayState state;
     CPAvSoundMgr shared(state, m_queue);
     ASSERT_NE(shared.Create(THREAD_NO_WATCHDOG), 0);
     ClipHost host(songs, shared, m_queue);
@@ -168,7 +164,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
             }
             statuses.push_back(event.value);
             playback.OnPlayerStatus(event.value);
-            if (event.value == PLAYER_STATUS_STARTED) m_queue.renderState = RENDER_SONG_PLAYING;
+            if (event.value == PLAYER_STATUS_STARTED) state.playerState = CSongPlayState::kPlaying;
             if (event.value == last) break;
         }
         return statuses;
@@ -191,7 +187,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     host.posted.clear();
     (void)runUntil(PLAYER_STATUS_END);
     ASSERT_EQ(host.posted, std::vector<UINT>{karaoke::WM_USER_SONG_STOPPED});
-    m_queue.renderState = RENDER_SONG_STOPPED;
+    state.playerState = CSongPlayState::kStopped;
     playback.PlaySelectedSong();
     EXPECT_EQ(host.currentRow, 1);
     ASSERT_EQ(host.started.size(), 2u);

@@ -16,7 +16,6 @@
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
-#include "karaoke/SongSharedState.h"
 #include "lyrics/SongInfo.h"
 #include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/NullSoundModuleManager.h"
@@ -45,7 +44,6 @@ public:
     std::vector<SongInfo> otherList;  // the songs of "Other", a list not shown
     int currentRow = -1;
     const SongInfo* currentSong = nullptr;
-    int renderState = RENDER_SONG_STOPPED;
     bool prepares = true;
     int randomRow = 0;
     bool songScore = false;
@@ -91,7 +89,6 @@ public:
     void CountPlay() override { counted.push_back(currentSong->name.ToUtf8() == "A" ? 0 : 1); }
     int RandomRow(int count) override { return randomRow % count; }
 
-    int GetRenderPlayState() override { return renderState; }
     bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
         posted.push_back({message, wParam, lParam});
         return true;
@@ -169,24 +166,19 @@ protected:
         soundModuleManager.store(&m_manager);
         m_host.rows = {Song(L"A"), Song(L"B"), Song(L"C")};
     }
-    void TearDown() override {
-        soundModuleManager.store(nullptr);
-        soundTestRecording.store(0);
-        soundTestState.store(0);
-        roziVuvSong.store(0);
-    }
+    void TearDown() override { soundModuleManager.store(nullptr); }
 
     // The song task ran and the player reports the song playing.
     void Started() {
         m_playback.OnSongTaskResult(0, SONG_RESULT_PLAYING);
         m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
-        m_host.renderState = RENDER_SONG_PLAYING;
+        m_state.playerState = CSongPlayState::kPlaying;
     }
     std::string LastTask() const { return m_host.tasks.empty() ? std::string() : m_host.tasks.back(); }
 
     FakePlayerParts m_parts;
     NoParts m_manager;
-    SongPlayState m_state;
+    CSongPlayState m_state;
     RecordingHost m_host;
     CSongPlayback m_playback{m_state, m_host};
 };
@@ -221,7 +213,7 @@ TEST_F(SongPlaybackTest, EndedSongIsFollowedByThePlayMode) {
         m_host.posted.clear();
         m_host.calls.clear();
         m_state.songGate = true;
-        m_host.renderState = RENDER_SONG_PLAYING;
+        m_state.playerState = CSongPlayState::kPlaying;
 
         // The player ends the song; the render panel answers the stop with wParam 2 by starting the next.
         m_playback.OnPlayerStatus(PLAYER_STATUS_END);
@@ -258,7 +250,7 @@ TEST_F(SongPlaybackTest, PreviousAndNextWrapAndRestartWhilePlaying) {
         SCOPED_TRACE(c.name);
         m_host.currentRow = c.current;
         m_host.currentSong = m_host.GetRowSong(c.current);
-        m_host.renderState = RENDER_SONG_STOPPED;
+        m_state.playerState = CSongPlayState::kStopped;
         m_state.songGate = true;
         m_state.userStop = true;
         c.next ? m_playback.PlayNextSong() : m_playback.PlayPreviousSong();
@@ -271,13 +263,13 @@ TEST_F(SongPlaybackTest, PreviousAndNextWrapAndRestartWhilePlaying) {
     m_host.tasks.clear();
     m_parts.ClearCalls();
     m_host.currentRow = 1;
-    m_host.renderState = RENDER_SONG_PLAYING;
+    m_state.playerState = CSongPlayState::kPlaying;
     m_playback.PlayNextSong();
     EXPECT_EQ(m_parts.Calls(), std::vector<std::string>{"Stop"});
     EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STOPPED, 2, 0}}));
     EXPECT_TRUE(m_host.tasks.empty());
     EXPECT_EQ(m_playback.GetRequestedRow(), 2);
-    m_host.renderState = RENDER_SONG_STOPPED;
+    m_state.playerState = CSongPlayState::kStopped;
     m_state.songGate = true;
     m_playback.PlaySelectedSong();
     EXPECT_EQ(m_host.currentRow, 2);
@@ -357,7 +349,7 @@ TEST_F(SongPlaybackTest, StatusesBecomeTheRenderPanelsMessages) {
 
     // In the sound test the player's start and opening say nothing to the render panel.
     m_host.posted.clear();
-    soundTestRecording = 1;
+    m_state.soundTestRecording = true;
     m_playback.OnPlayerStatus(PLAYER_STATUS_OPENING);
     m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
     EXPECT_TRUE(m_host.posted.empty());
@@ -386,7 +378,7 @@ TEST_F(SongPlaybackTest, ProgressTicksFadeOnceBeforeTheEnd) {
     m_host.calls.clear();
     (void)m_playback.OnTimer(kTimerSongProgress);
     EXPECT_FALSE(m_host.Called("Transition 0"));
-    m_host.renderState = RENDER_SONG_PAUSED;
+    m_state.playerState = CSongPlayState::kPaused;
     m_host.posted.clear();
     (void)m_playback.OnTimer(kTimerSongProgress);
     EXPECT_TRUE(m_host.posted.empty());
@@ -409,7 +401,7 @@ TEST_F(SongPlaybackTest, ScoringSongEndRunsTheScorePhaseForSevenTicks) {
         m_host.tasks.clear();
         m_host.posted.clear();
         m_host.calls.clear();
-        m_host.renderState = RENDER_SONG_PLAYING;
+        m_state.playerState = CSongPlayState::kPlaying;
         if (c.userStop) {
             m_playback.StopSong();
         } else {
@@ -418,7 +410,7 @@ TEST_F(SongPlaybackTest, ScoringSongEndRunsTheScorePhaseForSevenTicks) {
         EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STOPPED, 0, 0}}));
         EXPECT_TRUE(m_state.scorePhase.load());
         EXPECT_TRUE(m_host.Called("SetTimer 401 1000"));
-        m_host.renderState = RENDER_SONG_STOPPED;
+        m_state.playerState = CSongPlayState::kStopped;
 
         for (int tick = 1; tick <= 6; ++tick) {
             m_host.calls.clear();
@@ -492,7 +484,7 @@ TEST_F(SongPlaybackTest, TaskResultsShowTheirBoxesAndReopenTheGates) {
         EXPECT_EQ(m_state.mediaGate.load(), c.task == 1);
     }
     // A missing song file stops the song; the decoder page opens only on OK.
-    m_host.renderState = RENDER_SONG_PLAYING;
+    m_state.playerState = CSongPlayState::kPlaying;
     m_playback.OnSongTaskResult(0, SONG_RESULT_MISSING);
     EXPECT_EQ(m_parts.CallsOf("Stop"), std::vector<std::string>{"Stop"});
     m_host.answer = 2;
@@ -516,14 +508,14 @@ TEST_F(SongPlaybackTest, SoundTestStepsThroughItsFiles) {
     m_state.scoringSong = true;
     m_playback.PlayPromptSong();
     EXPECT_FALSE(m_state.scoringSong.load());
-    EXPECT_EQ(soundTestState.load(), 1);
+    EXPECT_EQ(m_state.soundTestState.load(), 1);
     // The render panel's sound-test flag, which it sets as it has the prompt played, makes the ends of songs
     // the test's; the step is the one the client feed reads to record the mix while the test's song plays.
-    soundTestRecording = 1;
+    m_state.soundTestRecording = true;
     std::vector<int> stepsSeen;
     for (int step = 1; step <= 7; ++step) {
         m_playback.OnPlayerStatus(PLAYER_STATUS_END);
-        stepsSeen.push_back(soundTestState.load());
+        stepsSeen.push_back(m_state.soundTestState.load());
     }
     EXPECT_EQ(stepsSeen, (std::vector<int>{2, 3, 4, 5, 6, 7, 0}));
     const std::vector<std::string> files{

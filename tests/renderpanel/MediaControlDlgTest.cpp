@@ -91,7 +91,6 @@ struct SpyRightPanel : testing_support::NullRenderNeighbours {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     HWND GetRightPanelWnd() override { return window; }
-    int GetSongPlayState() override { return songState; }
     double GetMediaPosition() override { return mediaPosition; }
     void ResumeMedia() override {
         calls.push_back("resume");
@@ -112,7 +111,6 @@ struct SpyRightPanel : testing_support::NullRenderNeighbours {
     bool exists = true;
     int page = 65382;
     HWND window = nullptr;
-    int songState = 1;
     double mediaPosition = 75.9;
     int listCount = 2;
     std::vector<std::string> calls;
@@ -296,7 +294,7 @@ TEST_F(MediaControlDlgTest, StatusCodesAgainstStateTimerAndPlayer) {
         {"the end stops the player and plays the next video", 4, 1, 1, false, 2, 1, 1},
     };
     for (const Step& s : steps) {
-        m_spy.songState = s.songState;
+        m_spy.songState.playerState = s.songState;
         Status(s.status);
         EXPECT_EQ(m_bar->GetState(), s.state) << s.name;
         EXPECT_EQ(m_bar->GetProgressTimer() != 0, s.timer) << s.name;

@@ -11,7 +11,7 @@
 #include "audio/ClientAudioFeed.h"
 #include "core/StartValues.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "tests/audio/ClientFeedDoubles.h"
 #include "tests/renderpanel/RecordingTestSupport.h"
 
@@ -27,17 +27,14 @@ protected:
         m_mix = std::make_unique<WriteOutput>(44100);
         partSoftMixOutput.store(m_mix.get());
         recordingtest::RecordingFixture::SetUp();
-        soundTestRecording.store(0);
-        soundTestStopAll.store(0);
     }
     void TearDown() override {
         m_mix->Halt();
         recordingtest::RecordingFixture::TearDown();
-        soundTestRecording.store(0);
-        soundTestStopAll.store(0);
-        soundTestState.store(0);
     }
     CClientAudioFeed& Feed() { return *m_panel->GetClientFeed(); }
+    // The song's play state the panel was given.
+    CSongPlayState& Song() { return m_panel->SongState(); }
 
     std::unique_ptr<WriteOutput> m_mix;
     ClientWindow m_client;
@@ -78,15 +75,15 @@ TEST_F(PanelFeedTest, TheSoundTestsStartAndEndAreToldToTheClients) {
     std::vector<Posted> told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].lParam, 1);
-    EXPECT_EQ(soundTestStopAll.load(), 1);
+    EXPECT_TRUE(Song().soundTestStopAll.load());
 
-    soundTestRecording.store(1);
+    Song().soundTestRecording.store(true);
     m_panel->RunSoftMixTest(false);
     told = m_client.Take(VCCOMMWND_MSG_SOUNDTEST_STATE);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].lParam, 0);
-    EXPECT_EQ(soundTestStopAll.load(), 0);
-    EXPECT_EQ(soundTestRecording.load(), 0);
+    EXPECT_FALSE(Song().soundTestStopAll.load());
+    EXPECT_FALSE(Song().soundTestRecording.load());
 }
 
 TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
@@ -94,7 +91,7 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     // Steps 1 and 2: the flag is set once, the prompt plays once.
     m_panel->DeleteSoftMixTestFile();
     m_panel->DeleteSoftMixTestFile();
-    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_TRUE(Song().soundTestRecording.load());
     EXPECT_EQ(spy.prompts, 1);
 
     // Step 3: the test's song plays and the mix is recorded into a new file of the output folder.
@@ -102,10 +99,10 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     const path mp3(m_panel->GetSoftMixTestFile().ToUtf8());
     EXPECT_EQ(mp3.parent_path(), m_output) << mp3;
     EXPECT_EQ(mp3.filename().string().rfind("SoftMixWave", 0), 0u) << mp3;
-    soundTestState.store(3);
+    Song().soundTestState.store(3);
     m_mix->DeliverOnThread(30);
     m_panel->StopMixRecording();
-    soundTestState.store(4);
+    Song().soundTestState.store(4);
     EXPECT_GT(std::filesystem::file_size(mp3), 10000u);
 
     // Step 4 plays it back; the end deletes it.
@@ -114,7 +111,7 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     EXPECT_EQ(spy.played[0], m_panel->GetSoftMixTestFile());
     m_panel->RunSoftMixTest(false);
     EXPECT_FALSE(std::filesystem::exists(mp3));
-    EXPECT_EQ(soundTestRecording.load(), 0);
+    EXPECT_FALSE(Song().soundTestRecording.load());
 
     // A new test deletes an earlier recording that was left behind.
     testing_support::WriteFileBytes(mp3, "left over");
@@ -127,12 +124,12 @@ TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {
     m_panel->RunSoftMixTest(true);
     m_panel->RunSoftMixTest(false);
     EXPECT_EQ(spy.played.size(), 1u);
-    EXPECT_EQ(soundTestRecording.load(), 1);
+    EXPECT_TRUE(Song().soundTestRecording.load());
 }
 
 TEST_F(PanelFeedTest, TheTestRecordingClosesWhileTheMixIsEncoded) {
-    soundTestRecording.store(1);
-    soundTestState.store(3);
+    Song().soundTestRecording.store(true);
+    Song().soundTestState.store(3);
     m_mix->Run();
     // The UI thread opens and closes the test's recording while the delivery thread encodes into it.
     for (int i = 0; i < 20; ++i) {
@@ -149,8 +146,8 @@ TEST_F(PanelFeedTest, DestroyingThePanelWhileTheMixIsDeliveredEndsTheCallsFirst)
                   reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
     ::SendMessage(Feed().Channel().GetWindow(), VCCOMMWND_MSG_GETVCAUDIODATA_START,
                   reinterpret_cast<WPARAM>(m_client.hwnd()), 0);
-    soundTestRecording.store(1);
-    soundTestState.store(3);
+    Song().soundTestRecording.store(true);
+    Song().soundTestState.store(3);
     m_panel->StartMixRecording();
     // Blocks of three input blocks each: the delivery thread is inside the feed nearly all the time.
     m_mix->Run(3 * 12700 + 4);

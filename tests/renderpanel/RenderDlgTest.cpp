@@ -12,7 +12,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -752,7 +752,7 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
             EXPECT_TRUE(Enabled(id)) << button << " " << id;
         }
     }
-    soundTestStopAll.store(0);
+    EXPECT_TRUE(m_panel->SongState().soundTestStopAll.load());
 
     // The module ends the capture by itself.
     m_panel->SetButtonState(ID_BT_VSCAP, 1);

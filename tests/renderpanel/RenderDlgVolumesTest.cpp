@@ -21,7 +21,7 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongSharedState.h"
+#include "karaoke/SongPlayState.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/image/ImageEncoder.h"
@@ -273,11 +273,7 @@ protected:
         partPlayerBase.store(nullptr);
         RenderNeighbours::Install(nullptr);
         for (auto* flag : {&hostPipActive, &hostPipSwapped}) flag->store(0);
-        for (auto* flag :
-             {&hostPipPending, &hostPipSwitchedSource, &songMute, &soundTestRecording, &soundTestStopAll})
-            flag->store(0);
-        songVolume.store(1.0f);
-        micVolume.store(0.5f);
+        for (auto* flag : {&hostPipPending, &hostPipSwitchedSource}) flag->store(0);
         CSourceAgentCenter::Release();
         UserSettings::Release();
         ui::headless::ResetInput();
@@ -295,6 +291,8 @@ protected:
         CRenderDlg::Instance()->DestroyWindow();
         CRenderDlg::Release();
     }
+    // The song's play state the panel shows and sets (the fake neighbours' own).
+    CSongPlayState& Song() { return m_fake.songState; }
     void Command(int id) { SendMessage(m_panel->m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0); }
     // A press of a two-state button: its state turns over, then its command runs.
     void Toggle(int id) {
@@ -362,27 +360,27 @@ TEST_F(RenderDlgVolumesTest, ReleasedSlidersSetTheVolumesButNotWhileTheThumbIsDr
         ASSERT_EQ(m_parts.calls.size(), 1u) << c.name << ": the release";
         EXPECT_EQ(m_parts.calls[0], std::string(c.call) + " " + FakeSoundParts::Num(after / scale)) << c.name;
     }
-    EXPECT_FLOAT_EQ(micVolume.load(), m_panel->GetMicSlider()->GetPos() / 1000.0f);
-    EXPECT_FLOAT_EQ(songVolume.load(), m_panel->GetWaveSlider()->GetPos() / 100.0f);
+    EXPECT_FLOAT_EQ(Song().micVolume.load(), m_panel->GetMicSlider()->GetPos() / 1000.0f);
+    EXPECT_FLOAT_EQ(Song().songVolume.load(), m_panel->GetWaveSlider()->GetPos() / 100.0f);
 }
 
 TEST_F(RenderDlgVolumesTest, UnmutingTheSongRestoresTheLastSliderVolume) {
     CSkinSlider* wave = m_panel->GetWaveSlider();
     ASSERT_NE(wave, nullptr);
     (void)DragThumb(wave, -30);
-    const float set = songVolume.load();
+    const float set = Song().songVolume.load();
     ASSERT_LT(set, 0.8f);
     m_parts.calls.clear();
 
     Toggle(ID_BT_WAVE);
     EXPECT_EQ(m_parts.calls, std::vector<std::string>{"SetVolume 0"});
-    EXPECT_EQ(songMute.load(), 1);
+    EXPECT_TRUE(Song().songMute.load());
     EXPECT_FALSE(wave->IsWindowEnabled());
-    EXPECT_FLOAT_EQ(songVolume.load(), set) << "the mute keeps the volume";
+    EXPECT_FLOAT_EQ(Song().songVolume.load(), set) << "the mute keeps the volume";
 
     Toggle(ID_BT_WAVE);
     EXPECT_EQ(m_parts.calls.back(), "SetVolume " + FakeSoundParts::Num(set)) << "not full volume";
-    EXPECT_EQ(songMute.load(), 0);
+    EXPECT_FALSE(Song().songMute.load());
     EXPECT_TRUE(wave->IsWindowEnabled());
 
     // Without the song player the button only follows the slider.
@@ -390,7 +388,7 @@ TEST_F(RenderDlgVolumesTest, UnmutingTheSongRestoresTheLastSliderVolume) {
     m_parts.calls.clear();
     Toggle(ID_BT_WAVE);
     EXPECT_TRUE(m_parts.calls.empty());
-    EXPECT_EQ(songMute.load(), 0);
+    EXPECT_FALSE(Song().songMute.load());
 }
 
 TEST_F(RenderDlgVolumesTest, TheMicrophoneButtonMutesAndShowsItsFailuresAsTheTip) {
@@ -753,7 +751,7 @@ TEST_F(RenderDlgVolumesTest, SeekHotKeysMicSetupAndStopAll) {
     EXPECT_EQ(TakeCalls(m_fake.calls),
               (std::vector<std::string>{"StopRecording", "StopSong", "StopMedia", "CloseSettingsDialog"}));
     EXPECT_TRUE(m_fake.boxes.empty());
-    EXPECT_EQ(soundTestStopAll.load(), 1);
+    EXPECT_TRUE(Song().soundTestStopAll.load());
     DestroyWindow(settings);
 }
 
@@ -830,7 +828,7 @@ TEST_F(RenderDlgVolumesTest, ThePlayerMirrorReachesTheLyricToolbar) {
 }
 
 TEST_F(RenderDlgVolumesTest, ASongThatCannotBeSoughtKeepsItsOwnControls) {
-    roziVuvSong.store(1);
+    Song().scoringSong.store(true);
     SendMessage(m_panel->m_hWnd, WM_USER_PLAY_STATE, 0, 0);
     EXPECT_FALSE(Enabled(ID_BT_PLAY)) << "the play button stays off";
     // The thumb goes back to the playing position instead of seeking.
@@ -844,7 +842,7 @@ TEST_F(RenderDlgVolumesTest, ASongThatCannotBeSoughtKeepsItsOwnControls) {
     EXPECT_EQ(m_panel->GetProgressPos(), 12);
     // Stop asks the song to end and gives the play button back.
     Command(ID_BT_STOP);
-    EXPECT_EQ(roziVuvStopRequested.load(), 1);
+    EXPECT_TRUE(Song().scoringStopRequested.load());
     EXPECT_TRUE(Enabled(ID_BT_PLAY));
     EXPECT_EQ(m_fake.calls, std::vector<std::string>{"StopSong"});
 }

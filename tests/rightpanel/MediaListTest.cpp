@@ -62,7 +62,7 @@ protected:
     feed_test::SoundManager m_manager;
     feed_test::RecordingPlayer m_player;
     PostingHost m_host;
-    SongPlayState m_state;
+    CSongPlayState m_state;
     CMediaPlayback m_media{m_host, m_state};
 };
 

@@ -75,7 +75,7 @@ protected:
     feed_test::SoundManager m_manager;
     RecordingPlayer m_player;
     RecordingHost m_host;
-    SongPlayState m_state;
+    CSongPlayState m_state;
     CMediaPlayback m_media{m_host, m_state};
 };
 

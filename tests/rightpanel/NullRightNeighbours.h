@@ -1,13 +1,15 @@
 // The right-hand panel's neighbours answering "absent" for a test that overrides only what it watches: no
-// library window, lyric search or sound test, nothing opened, marked or set.
+// library window, lyric search or sound test, nothing opened, marked or set; a song play state of its own.
 #pragma once
 
+#include "karaoke/SongPlayState.h"
 #include "rightpanel/RightNeighbours.h"
 
 namespace paneltest {
 
 class NullRightNeighbours : public IRightNeighbours {
 public:
+    CSongPlayState& SongPlayState() override { return songState; }
     void ReleaseFilterDialog() override {}
     void ReinitPageModule(int) override {}
     void ReleaseSoundTest() override {}
@@ -28,6 +30,8 @@ public:
     void MarkFeatureUsed(int) override {}
     void SetQuitEvent() override {}
     void OpenInBrowser(const CString&) override {}
+
+    CSongPlayState songState;
 };
 
 }  // namespace paneltest

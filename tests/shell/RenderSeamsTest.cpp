@@ -25,6 +25,7 @@
 #include "effects/EffectPools.h"
 #include "interfaces/PictureRecord.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongPlayState.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/Mouse.h"
@@ -502,10 +503,12 @@ TEST_F(RenderSeamsTest, ThePreviewsPhotoAndResizeButtonsReachThePanel) {
     EXPECT_EQ(panel.GetHostPipRect().left, 220) << "the large inset";
     panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
 
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    EXPECT_EQ(n.GetSongPlayState(), panel.GetPlayState());
+    // The play state the panel sets is the shell's one model, which the song player and the feeds read.
+    CSongPlayState& song = m_neighbours.SongPlayState();
+    EXPECT_EQ(&RenderNeighbours::Get().SongPlayState(), &song);
+    EXPECT_EQ(&panel.SongState(), &song);
     panel.SendMessage(WM_USER_SONG_OPENING, 0, 0);
-    EXPECT_EQ(n.GetSongPlayState(), 6) << "opening";
+    EXPECT_EQ(song.playerState.load(), CSongPlayState::kOpening);
 }
 
 // The microphone set-up the panel opens is the program's modal dialog over the desktop; the call returns once

@@ -35,7 +35,6 @@
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongRecord.h"
-#include "karaoke/SongSharedState.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -272,6 +271,41 @@ TEST_F(ShellPlaybackWiringTest, ALoginsStopForgetsTheUsersStop) {
     EXPECT_EQ(m_player.Calls(), (std::vector<std::string>{"Stop", "SetSongIdle 1"}));
     EXPECT_FALSE(Panel().PlayState().userStop.load());
     Pump();
+}
+
+// The render panel's song slider and mute button, the right-hand panel's song player and its worker share the
+// one play state the shell built: a song started after the slider's release plays at the slider's volume,
+// and silent while the song is muted.
+TEST_F(ShellPlaybackWiringTest, ASongStartsAtTheVolumeTheRenderPanelsSliderAndMuteLeft) {
+    Open();
+    m_player.Install(true, false);
+    soundModuleManager.store(&m_nullManager);
+    CSongPlayState& song = m_neighbours.SongPlayState();
+    ASSERT_EQ(&Render().SongState(), &song);
+    ASSERT_EQ(&Panel().PlayState(), &song);
+
+    CSkinSlider* wave = Render().GetWaveSlider();
+    ASSERT_NE(wave, nullptr);
+    wave->SetPos(30);
+    NMHDR release{wave->m_hWnd, IDC_WAVE_VOLUME, NM_RELEASEDCAPTURE};
+    Render().SendMessage(WM_NOTIFY, IDC_WAVE_VOLUME, reinterpret_cast<LPARAM>(&release));
+    EXPECT_FLOAT_EQ(song.songVolume.load(), 0.3f);
+
+    testing_support::WriteFileBytes(MusicFolder() / "Quiet.mp3", "media");
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    ASSERT_EQ(AddSongFile("Quiet.mp3"), 1);
+    m_player.ClearCalls();
+    StartListedSong(0);
+    EXPECT_EQ(m_player.CallsOf("SetVolume"), std::vector<std::string>{"SetVolume 0.3"});
+
+    Render().SetButtonState(ID_BT_WAVE, 1);
+    Render().SendMessage(WM_COMMAND, ID_BT_WAVE, 0);
+    EXPECT_TRUE(song.songMute.load());
+    SetRenderState(WM_USER_SONG_STOPPED);
+    m_player.ClearCalls();
+    StartListedSong(0);
+    EXPECT_EQ(m_player.CallsOf("SetVolume"), std::vector<std::string>{"SetVolume 0"}) << "muted";
 }
 
 TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAndNothingAfter) {
@@ -624,7 +658,7 @@ TEST_F(ShellPlaybackWiringTest, TheNoticeSettingsGradeViewOwnerChoosesTheReporte
     const GradeWord words[] = {{1000, 2000, text, 2}, {3000, 4000, text, 2}};
     const GradeRow rows[] = {{1000, 2000, &words[0], 1, nullptr, 0}, {3000, 4000, &words[1], 1, nullptr, 0}};
     const SongGradeData pitch{60, 50, 1000, 4000, 0, rows, 2};
-    SongPlayState& state = Panel().PlayState();
+    CSongPlayState& state = Panel().PlayState();
     state.scoringSong = true;
     state.pitchData = const_cast<SongGradeData*>(&pitch);
     CSongFeeds& feeds = Panel().Feeds();
@@ -1052,11 +1086,7 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
     for (const char* file : {"Prompt1.mp3", "Ring.mp3", "SoftMixWave.mp3"})
         testing_support::WriteFileBytes(songs / file, "media");
     struct Close {
-        ~Close() {
-            CSoftWaveMixTestDlg::Release();
-            soundTestRecording.store(0);
-            soundTestState.store(0);
-        }
+        ~Close() { CSoftWaveMixTestDlg::Release(); }
     } close;
     // What the panel's worker was asked to open since the last look.
     const auto opened = [&] {
@@ -1074,8 +1104,10 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
     ASSERT_TRUE(test.Create(IDD_SOFT_WAVE_MIX_TEST));
     Pump();
     EXPECT_EQ(opened(), std::vector<std::string>{openOf("Prompt1.mp3")});
-    EXPECT_EQ(soundTestRecording.load(), 1);
-    EXPECT_EQ(soundTestState.load(), 1);
+    // The render panel raised the flag and the song player took the first step, in the shell's one model.
+    CSongPlayState& song = m_neighbours.SongPlayState();
+    EXPECT_TRUE(song.soundTestRecording.load());
+    EXPECT_EQ(song.soundTestState.load(), 1);
 
     struct Step {
         const char* next;
@@ -1086,7 +1118,7 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
         Panel().SendMessage(rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_END, 0);
         Pump();
         EXPECT_EQ(opened(), std::vector<std::string>{openOf(step.next)});
-        EXPECT_EQ(soundTestState.load(), step.step);
+        EXPECT_EQ(song.soundTestState.load(), step.step);
     }
 }
 
