@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/Logger.h"
-#include "core/StringTable.h"
 #include "core/TextFunctions.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPartGrade.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr UINT IDS_LOCAL = 864;  // "本地"
 constexpr int kMediaPlaying = 3;
 constexpr int kReportPort = 80;
 constexpr wchar_t kDecoderTypeList[] =
@@ -140,39 +138,15 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
     if (!request) return;
     const auto post = [&](int result) { Host().PostResult(reply, 0, result); };
 
-    // The song file. The panel resolved it when it prepared the song; a request without it names the file
-    // by its texts: the media location and base name around the last ','.
-    CString file = request->songFile;
-    CString base = request->baseName;
-    if (file.IsEmpty()) {
-        CString media = request->mediaText;
-        if (media.Find(LoadResString(IDS_LOCAL).GetString()) >= 0 && media.ReverseFind(L'.') >= 0)
-            media = media.Left(media.ReverseFind(L'.'));
-        const int comma = media.ReverseFind(L',');
-        const CString head = comma >= 0 ? media.Left(comma) : CString();
-        base = comma >= 0 ? media.Mid(comma + 1) : media;
-        if (request->trackMode == 1) {
-            file = comma >= 0 ? head : media;
-        } else {
-            // A name built from list data: "/" and "\" stay inside the name, and the result must lie
-            // directly in the download folder.
-            const CString ext = ExtensionFromUrl(head, CString());
-            file = JoinInsideFolder(Host().GetDownloadSongPath(), base + L"." + ext);
-            if (file.IsEmpty()) {
-                Host().RefusePath(L"song file", base);
-                post(SONG_RESULT_MISSING);
-                return;
-            }
-        }
-    }
+    // The song file and the name of its pitch file, as the queue resolved them.
+    const SongPlayItem& song = request->song;
+    const CString& file = song.songFile;
     const bool scoring = m_state.scoringSong.load();
     CString pitchFile;
     if (scoring) {
-        const CString name =
-            !request->baseName.IsEmpty() ? request->baseName : AfterLast(request->lyricText, L',');
-        pitchFile = PitchFileOf(Host().GetDownloadLyricPath(), name);
+        pitchFile = PitchFileOf(Host().GetDownloadLyricPath(), song.baseName);
         if (pitchFile.IsEmpty()) {
-            Host().RefusePath(L"pitch file", name);
+            Host().RefusePath(L"pitch file", song.baseName);
             post(SONG_RESULT_MISSING);
             return;
         }
@@ -183,7 +157,7 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
         return;
     }
     // An unfinished download keeps its ".cfg" side file: a scoring or super-HD song must be whole to play.
-    if (FileExists(file + L".cfg") && (request->sourceTag == kScoringSongTag || file.Right(3) == L"st4")) {
+    if (FileExists(file + L".cfg") && (song.tag == kScoringSongTag || file.Right(3) == L"st4")) {
         post(SONG_RESULT_NOT_DOWNLOADED);
         return;
     }
@@ -192,9 +166,9 @@ void CPAvSoundMgr::PlaySong(SongPlayRequest* raw, HWND reply) {
     if (m_state.playerState.load() != CSongPlayState::kStopped && player != nullptr) player->Stop();
     int open = PLAYER_OPEN_BAD_PARAMETER;
     if (player != nullptr) {
-        int mode = request->leftVocal != 0 ? 0 : 1;
-        if (request->trackMode == 2) mode = 3;
-        if (request->trackMode == 3) mode = 2;
+        int mode = song.leftVocal != 0 ? 0 : 1;
+        if (song.trackMode == 2) mode = 3;
+        if (song.trackMode == 3) mode = 2;
         open = player->Open(file.ToUtf8().c_str(), mode, 0, 0.0f, 0.0f);
     }
     if (open != PLAYER_OPEN_OK) {

@@ -55,8 +55,7 @@ public:
     virtual void StopMedia() = 0;
     // The media control bar's volume (0.0 when muted).
     virtual float GetMediaVolume() = 0;
-    // The download folders of songs and lyrics (no trailing "/").
-    virtual CString GetDownloadSongPath() = 0;
+    // The lyric download folder (no trailing "/"), where a scoring song's pitch file lies.
     virtual CString GetDownloadLyricPath() = 0;
     // One form post to the karaoke statistics host; the reply when wanted (empty when it failed or no host
     // is configured, in which case nothing is posted). CPAvSoundMgr::PostToStatisticsHost does it.

@@ -11,20 +11,12 @@
 
 #include <atomic>
 
-#include "platform/base/CString.h"
+#include "lyrics/SongPlayItem.h"
 
-// The heap record of a song-play task, built by the panel from the song's record and freed by the worker
-// (Delete) on every path.
+// The heap record of a song-play task: the song as the queue resolved it (a test file: its path alone);
+// freed by the worker (Delete) on every path.
 struct SongPlayRequest {
-    int leftVocal = 0;  // 1 when the singer's vocal is on the left channel; 0 for a local file as an MTV item
-    CString mediaText;  // media location, ',' and the song file's base name (track mode 1: the local path)
-    CString lyricText;  // lyric location, ',' and the song file's base name
-    int trackMode = 0;  // 1 local media file; 2 and 3 special open modes; 0 a downloaded song
-    CString sourceTag;  // such as "#VexaMTV" or "#roziVUV"
-    // The song file and base name the panel resolved when preparing the song (for local and test files the
-    // path itself). When set the worker uses them instead of cutting the texts above at their last ','.
-    CString songFile;
-    CString baseName;
+    SongPlayItem song;
 
     static void Delete(SongPlayRequest* request) { delete request; }
 };

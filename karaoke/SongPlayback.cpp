@@ -23,7 +23,6 @@ namespace {
 
 constexpr UINT IDS_PROMPT = 637;
 constexpr UINT IDS_WARNING = 638;
-constexpr UINT IDS_LOCAL = 864;
 constexpr UINT kMbOk = 0;
 constexpr UINT kMbOkCancel = 1;
 constexpr UINT kMbInformation = 64;
@@ -62,13 +61,6 @@ CString JoinFolder(const CString& folder, const CString& name) {
     return folder[folder.GetLength() - 1] == L'/' ? folder + name : folder + L"/" + name;
 }
 
-// The base name of the file the panel resolved: its name without folder and extension.
-CString StemOf(const CString& file) {
-    CString name = file.Mid(file.ReverseFind(L'/') + 1);
-    const int dot = name.ReverseFind(L'.');
-    return dot > 0 ? name.Left(dot) : name;
-}
-
 }  // namespace
 
 CSongPlayback::CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host) : m_state(state), m_host(host) {}
@@ -77,12 +69,12 @@ void CSongPlayback::PlaySelectedSong() {
     if (!m_state.songGate.load()) return;
     m_host.RemoveAdEffect();
     m_host.PostLyricCommand(1, nullptr);
-    SongPlayTexts texts;
-    if (!PickNextSong(texts)) {
+    SongPlayItem song;
+    if (!PickNextSong(song)) {
         StopSong();
         return;
     }
-    m_lyricText = texts.lyricText;
+    m_lyricText = song.lyric;
     m_host.PrepareLyricDisplay();
 
     if (m_state.firstMicCheck.load() && m_state.scoringSong.load()) {
@@ -97,23 +89,13 @@ void CSongPlayback::PlaySelectedSong() {
     }
     KillProgressTimer();
 
-    if (!texts.lyricText.IsEmpty()) {
-        if (texts.trackMode == 1) {
-            // A local file's lyric is looked up by the lyric text and the file's location.
-            CString media = texts.mediaText;
-            const int local = media.Find((L"_" + LoadResString(IDS_LOCAL)).GetString());
-            if (local >= 0) media = media.Left(local);
-            if (media.ReverseFind(L',') >= 0) media = media.Left(media.ReverseFind(L','));
-            m_host.PostLyricCommand(3, new CString(texts.lyricText + L"," + media));
-        } else {
-            m_host.PostLyricCommand(0, new CString(texts.lyricText));
-        }
-    }
-    DoGradeView(texts);
-    (void)m_host.PostToRender(WM_USER_PLAY_STATE, WPARAM(texts.leftVocal), LPARAM(texts.trackMode));
+    // A local file's lyric is looked up with the file itself; any other song's lyric is fetched by its name.
+    if (!song.lyric.IsEmpty()) m_host.PostLyricCommand(song.trackMode == 1 ? 3 : 0, &song);
+    DoGradeView(song);
+    (void)m_host.PostToRender(WM_USER_PLAY_STATE, WPARAM(song.leftVocal), LPARAM(song.trackMode));
 }
 
-bool CSongPlayback::PickNextSong(SongPlayTexts& out) {
+bool CSongPlayback::PickNextSong(SongPlayItem& out) {
     m_host.StartTransition(1);
     const SongInfo* current = m_host.GetCurrentSong();
     if (current != nullptr && current->quality != 0 && GetSongLength() > kPlayCountSeconds)
@@ -183,7 +165,7 @@ bool CSongPlayback::PickNextSong(SongPlayTexts& out) {
     return ready;
 }
 
-void CSongPlayback::DoGradeView(const SongPlayTexts& texts) {
+void CSongPlayback::DoGradeView(const SongPlayItem& song) {
     if (!m_state.songGate.load()) return;
     if (soundModuleManager.load() == nullptr || partPlayerBase.load() == nullptr) {
         LOG_AT(LOG_ERROR, "DoGradeView:SoundModuleManager or PlayerBase is null .");
@@ -191,18 +173,11 @@ void CSongPlayback::DoGradeView(const SongPlayTexts& texts) {
     }
     m_state.pitchData.store(nullptr);
     m_state.songGate.store(false);
-    PostTask(texts);
+    PostTask(song);
 }
 
-void CSongPlayback::PostTask(const SongPlayTexts& texts) {
-    auto request = std::make_unique<SongPlayRequest>();
-    request->leftVocal = texts.leftVocal;
-    request->mediaText = texts.mediaText;
-    request->lyricText = texts.lyricText;
-    request->trackMode = texts.trackMode;
-    request->sourceTag = texts.tag;
-    request->songFile = texts.songFile;
-    if (!texts.songFile.IsEmpty()) request->baseName = StemOf(texts.songFile);
+void CSongPlayback::PostTask(const SongPlayItem& song) {
+    auto request = std::make_unique<SongPlayRequest>(SongPlayRequest{song});
     if (m_host.PostWorkerTask(SOUND_TASK_PLAY_SONG, reinterpret_cast<UINT_PTR>(request.get()))) {
         (void)request.release();
     } else {
@@ -444,10 +419,10 @@ void CSongPlayback::PlayTestFile(const CString& name) {
 
 void CSongPlayback::PlayMediaFile(const CString& path) {
     auto request = std::make_unique<SongPlayRequest>();
-    request->mediaText = path;
-    request->songFile = path;
-    request->trackMode = 1;
-    request->sourceTag = kTestSongTag;
+    request->song.media = path;
+    request->song.songFile = path;
+    request->song.trackMode = 1;
+    request->song.tag = kTestSongTag;
     if (m_host.PostWorkerTask(SOUND_TASK_PLAY_SONG, reinterpret_cast<UINT_PTR>(request.get())))
         (void)request.release();
 }
@@ -458,15 +433,18 @@ void CSongPlayback::NextSoundTestStep() {
             PlayTestFile(kRing);
             m_state.soundTestState.store(2);
             break;
-        case 2:
+        case 2: {
             m_host.PostLyricCommand(1, nullptr);
-            m_host.PostLyricCommand(3, new CString(JoinFolder(m_host.GetExeFolder(), kSoftMixLyric)),
-                                    m_host.GetSoundTestGraph());
+            // The test's lyric file alone: no media file to look a lyric up with.
+            SongPlayItem lyric;
+            lyric.lyric = JoinFolder(m_host.GetExeFolder(), kSoftMixLyric);
+            m_host.PostLyricCommand(3, &lyric, m_host.GetSoundTestGraph());
             m_host.SetSoundTestDrawing(true);
             m_host.StartMixRecording();
             PlayTestFile(kSoftMixWave);
             m_state.soundTestState.store(3);
             break;
+        }
         case 3:
             m_host.StopMixRecording();
             m_host.SetSoundTestDrawing(false);

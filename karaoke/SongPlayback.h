@@ -18,7 +18,7 @@
 
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/SongPlayState.h"
-#include "karaoke/SongQueue.h"
+#include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -61,8 +61,9 @@ public:
     virtual const SongInfo* SelectPlaylistSong(const CString& list, int index) = 0;
     // The playing mark moves from old (when >= 0) to row (when >= 0), with the selection, and row is shown.
     virtual void MovePlayingMark(int oldRow, int row) = 0;
-    // Turns the current song into the texts of a play request; false when it must first be downloaded.
-    virtual bool PrepareSongForPlay(SongPlayTexts& out) = 0;
+    // Resolves the current song into the song a play request carries; false when it must first be
+    // downloaded.
+    virtual bool PrepareSongForPlay(SongPlayItem& out) = 0;
     // One more play of the current song in the store.
     virtual void CountPlay() = 0;
     // A row chosen at random in 0..count-1 (count > 0); the panel draws from a generator seeded once with
@@ -82,9 +83,9 @@ public:
     virtual void OpenMicSetup() = 0;
     virtual CString GetMicInput() = 0;
 
-    // --- The lyric manager: 0 the lyric lookup, 1 clear the lyric, 3 a local lyric lookup; the text is the
-    // receiver's (null for command 1). reply null: the panel.
-    virtual void PostLyricCommand(int code, CString* text, HWND reply = nullptr) = 0;
+    // --- The lyric manager: 0 the lyric lookup, 1 clear the lyric, 3 a local lyric lookup; the song is
+    // borrowed for the call and copied into the command (null for command 1). reply null: the panel.
+    virtual void PostLyricCommand(int code, const SongPlayItem* song, HWND reply = nullptr) = 0;
 
     // --- The playback worker: a task at the tail with the panel as reply window; false when refused (the
     // part then frees the payload).
@@ -136,9 +137,9 @@ public:
     void PlaySelectedSong();
     // Chooses the row (picked, asked for, or by the play mode) and prepares its song; false when no song
     // can start now.
-    bool PickNextSong(SongPlayTexts& out);
+    bool PickNextSong(SongPlayItem& out);
     // Posts the play task (closing the gate) unless the gate is closed or the player is missing.
-    void DoGradeView(const SongPlayTexts& texts);
+    void DoGradeView(const SongPlayItem& song);
     void PlayOrStopSong();
     void PlayPreviousSong();
     void PlayNextSong();
@@ -180,7 +181,7 @@ public:
     CSongPlayState& State() { return m_state; }
 
 private:
-    void PostTask(const SongPlayTexts& texts);
+    void PostTask(const SongPlayItem& song);
     // Previous, next and play: restart while a song plays or is paused, else start; the user's stop is over.
     void RestartOrPlay();
     // Songs of the current song's own list (of the list shown without a current song).

@@ -2,11 +2,11 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "lyrics/LyricFileName.h"
-#include "platform/sys/Files.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongRowView.h"
 #include "karaoke/SongStore.h"
+#include "lyrics/LyricFileName.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -27,18 +27,14 @@ bool Exists(const CString& path) {
     return !path.IsEmpty() && PathFileExists(path) && !PathIsDirectory(path);
 }
 
-// The base name a media or lyric text carries after its ',': the song file's name without folder and
-// extension, so that the player and the lyric manager find exactly the files the download wrote. The raw
+// The song file's name without folder and extension, which names the song's downloaded lyric and pitch
+// files, so that the player and the lyric manager find exactly the files the download wrote. The raw
 // "<name>_<singer>" only when no file name can be made.
 CString BaseName(const CString& file, const SongInfo& song) {
     if (file.IsEmpty()) return song.name + L"_" + song.singer;
     CString base = file.Mid(file.ReverseFind(L'/') + 1);
     const int dot = base.ReverseFind(L'.');
     return dot > 0 ? base.Left(dot) : base;
-}
-
-CString Joined(const CString& location, const CString& base) {
-    return location + L"," + base;
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ void CSongQueue::RefuseMissingFile() {
     m_rows->SetPlayingRow(kRefusedPlayingRow);
 }
 
-bool CSongQueue::PrepareSongForPlay(int key, SongPlayTexts& out) {
+bool CSongQueue::PrepareSongForPlay(int key, SongPlayItem& out) {
     SongInfo* song = m_store.GetSong(key);
     if (song == nullptr) return false;
     m_currentName = song->name;
@@ -114,14 +110,15 @@ bool CSongQueue::PrepareSongForPlay(int key, SongPlayTexts& out) {
 
     const CString folder = UserSettings::Instance()->GetDownloadSongPath();
     const CString ext = ExtensionFromUrl(song->media, kSongDefaultExtension);
-    // A quality outside 0..8 names no file: the texts stay empty.
-    out = SongPlayTexts{};
+    // A quality outside 0..8 names no file: the locations stay empty as well.
+    out = SongPlayItem{};
     const int quality = song->quality;
     bool refused = false;
     if (quality == SONG_QUALITY_LOCAL) {
         const CString downloaded = MakeSongFileName(folder, song->name, song->singer, quality, ext);
-        out.mediaText = Joined(song->media, BaseName(downloaded, *song));
-        out.lyricText = song->lyric;
+        out.media = song->media;
+        // A local song's lyric location is a file: it is looked up as it stands, never fetched by name.
+        out.lyric = song->lyric;
         if (Exists(song->media)) {
             out.songFile = song->media;
         } else if (Exists(downloaded)) {
@@ -129,16 +126,18 @@ bool CSongQueue::PrepareSongForPlay(int key, SongPlayTexts& out) {
         } else {
             refused = true;
         }
+        if (!out.songFile.IsEmpty()) out.baseName = BaseName(out.songFile, *song);
     } else if (quality >= 1 && quality <= 8) {
         // The file the download writes; the quality word, when the quality has one, is in its name.
         out.songFile = MakeSongFileName(folder, song->name, song->singer, quality, ext);
-        const CString base = BaseName(out.songFile, *song);
-        out.mediaText = Joined(song->media, base);
-        // An unworded song's lyric that already lies in the lyric download folder is passed as it is.
+        out.baseName = BaseName(out.songFile, *song);
+        out.media = song->media;
+        out.lyric = song->lyric;
+        // An unworded song's lyric that already lies in the lyric download folder is taken as it is.
         const bool worded = !SongQualityWord(quality).IsEmpty();
         const CString lyricFolder = UserSettings::Instance()->GetDownloadLyricPath();
         const bool saved = !lyricFolder.IsEmpty() && song->lyric.Find(lyricFolder) >= 0;
-        out.lyricText = worded || !saved ? Joined(song->lyric, base) : song->lyric;
+        if (worded || !saved) out.lyricName = out.baseName;
     }
 
     out.leftVocal = song->leftVocal;

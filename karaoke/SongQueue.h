@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "lyrics/SongInfo.h"
+#include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -37,17 +38,6 @@ public:
     virtual void ShowMessage(const CString& text, const CString& caption, UINT type) = 0;
 };
 
-// What a play request carries for one song: the media and lyric texts ("<location>,<file base name>"), the
-// vocal channel, the track arrangement and the source tag, and the song file the player opens.
-struct SongPlayTexts {
-    CString mediaText;
-    CString lyricText;
-    int leftVocal = 0;
-    int trackMode = 0;
-    CString tag;
-    CString songFile;
-};
-
 class CSongQueue {
 public:
     // host is borrowed and outlives the queue; null rows: the null rows (no song list).
@@ -72,10 +62,11 @@ public:
     // The first waiting song starts when a slot is free.
     void StartNextQueuedDownload();
 
-    // Turns the record into the texts of a play request. True when the request can go out; false when the
-    // song cannot be played now (its file is missing: string 967 is shown, the playing row becomes -2 and
+    // Resolves the record into the song a play request carries: its locations, the song file the player
+    // opens and the names of its downloaded files. True when the request can go out; false when the song
+    // cannot be played now (its file is missing: string 967 is shown, the playing row becomes -2 and
     // its download starts when a slot is free). A failed song is queued again and may still be played.
-    bool PrepareSongForPlay(int key, SongPlayTexts& out);
+    bool PrepareSongForPlay(int key, SongPlayItem& out);
 
     // The store records whose playlist is name (without regard to case).
     int CountPlaylistSongs(const CString& name) const;

@@ -45,16 +45,13 @@ std::string Narrow(const CString& text) {
     return text.ToUtf8();
 }
 
-// The command texts travel as new[] arrays that the handler frees.
-wchar_t* NewCommandText(const CString& text) {
-    auto* copy = new wchar_t[static_cast<std::size_t>(text.GetLength()) + 1];
-    std::wmemcpy(copy, text.GetString(), static_cast<std::size_t>(text.GetLength()) + 1);
-    return copy;
+std::unique_ptr<SongPlayItem> TakeSong(const CCommand& command) {
+    return std::unique_ptr<SongPlayItem>(reinterpret_cast<SongPlayItem*>(command.GetParam()));
 }
 
-CString TakeCommandText(const CCommand& command) {
-    std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(command.GetParam()));
-    return text ? CString(text.get()) : CString();
+// How the messages and log lines name a song's lyric request: its address and the name it is saved under.
+CString DescribeRequest(const SongPlayItem& song) {
+    return song.lyric + L"," + song.lyricName;
 }
 
 void DeleteIfPresent(const CString& path) {
@@ -75,10 +72,10 @@ CLyricMgr::~CLyricMgr() {
     m_lines.clear();
 }
 
-int CLyricMgr::PostTextCommand(int code, const CString& text, HWND owner) {
-    wchar_t* copy = NewCommandText(text);
-    const int result = PostCommand(code, reinterpret_cast<UINT_PTR>(copy), owner, CMD_FLAG_TAIL);
-    if (result != 0) delete[] copy;
+int CLyricMgr::PostSongCommand(int code, const SongPlayItem& song, HWND owner) {
+    auto copy = std::make_unique<SongPlayItem>(song);
+    const int result = PostCommand(code, reinterpret_cast<UINT_PTR>(copy.get()), owner, CMD_FLAG_TAIL);
+    if (result == 0) copy.release();
     return result;
 }
 
@@ -106,7 +103,7 @@ int CLyricMgr::OnCommand(const CCommand& command) {
     const HWND owner = static_cast<HWND>(command.GetData());
     switch (command.GetCode()) {
         case LYRIC_CMD_LOAD_SONG_LYRIC:
-            LoadSongLyric(TakeCommandText(command), owner);
+            if (const auto song = TakeSong(command)) LoadSongLyric(*song, owner);
             break;
         case LYRIC_CMD_CLEAR:
             ClearLyric();
@@ -117,7 +114,7 @@ int CLyricMgr::OnCommand(const CCommand& command) {
             break;
         }
         case LYRIC_CMD_PROCESS_LOAD_LYRIC:
-            ProcessLoadLyric(TakeCommandText(command), owner);
+            if (const auto song = TakeSong(command)) ProcessLoadLyric(*song, owner);
             break;
         case LYRIC_CMD_LOAD_FILE:
             LoadFile(std::unique_ptr<LyricFileLoad>(reinterpret_cast<LyricFileLoad*>(command.GetParam())),
@@ -133,7 +130,7 @@ void CLyricMgr::OnDropCommand(const CCommand& command) {
     switch (command.GetCode()) {
         case LYRIC_CMD_LOAD_SONG_LYRIC:
         case LYRIC_CMD_PROCESS_LOAD_LYRIC:
-            TakeCommandText(command);
+            (void)TakeSong(command);
             break;
         case LYRIC_CMD_DOWNLOAD_SONG_LYRIC:
             delete reinterpret_cast<SongInfo*>(command.GetParam());
@@ -342,10 +339,10 @@ bool CLyricMgr::ParsePlainRsLyric(const CString& path) {
     return ParseRsLyricText(Utf8ToCString(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-void CLyricMgr::LoadSongLyric(const CString& command, HWND owner) {
-    const int comma = command.ReverseFind(L',');
-    const CString url = comma >= 0 ? command.Left(comma) : command;
-    CString name = comma >= 0 ? command.Mid(comma + 1) : CString();
+void CLyricMgr::LoadSongLyric(const SongPlayItem& song, HWND owner) {
+    const CString& url = song.lyric;
+    const CString command = DescribeRequest(song);
+    CString name = song.lyricName;
     if (name.Find(LoadResString(IDS_LOCAL)) >= 0) {
         const int dot = name.ReverseFind(L'.');
         if (dot >= 0) name = name.Left(dot);
@@ -433,11 +430,10 @@ void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, con
     (void)ui::PostOwnedWParam(tabBar, WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
 }
 
-void CLyricMgr::ProcessLoadLyric(const CString& command, HWND owner) {
-    if (command.IsEmpty()) return;
-    const int comma = command.ReverseFind(L',');
-    CString lyricPath = comma >= 0 ? command.Left(comma) : command;
-    const CString mediaPath = comma >= 0 ? command.Mid(comma + 1) : CString();
+void CLyricMgr::ProcessLoadLyric(const SongPlayItem& song, HWND owner) {
+    if (song.lyric.IsEmpty() && song.media.IsEmpty()) return;
+    CString lyricPath = song.lyric;
+    const CString& mediaPath = song.media;
     int kind = LyricKindFromPath(lyricPath);
     {
         ScopedLock lock(&m_lock);
@@ -451,7 +447,8 @@ void CLyricMgr::ProcessLoadLyric(const CString& command, HWND owner) {
     if (present && kind != LYRIC_KIND_LRC) {
         if (!starMtv) ReadAndDecipher(lyricPath, plain);
     } else if (!present) {
-        if (comma < 0) return;
+        // A lyric file alone that is not there: no media file to look one up with.
+        if (mediaPath.IsEmpty()) return;
         CString title;
         CString singer;
         ReadSongTags(mediaPath, title, singer);
@@ -516,7 +513,7 @@ void CLyricMgr::ProcessLoadLyric(const CString& command, HWND owner) {
                 return;
             case Fetch::Empty:
                 LOG_AT(LOG_ERROR, "ProcessLoadLyric pParmsNew->uFileLength=%d, Url:%s", 0,
-                       Narrow(command).c_str());
+                       Narrow(url).c_str());
                 PostDownloadFailed(owner);
                 return;
             case Fetch::Html:
@@ -542,7 +539,7 @@ void CLyricMgr::ProcessLoadLyric(const CString& command, HWND owner) {
         ReadSongTags(mediaPath, title, singer);
     }
     if (!ParseFound(kind, lyricPath, plain, owner)) {
-        LOG_AT(LOG_ERROR, "ParseXML error2, url:%s.", Narrow(command).c_str());
+        LOG_AT(LOG_ERROR, "ParseXML error2, url:%s.", Narrow(lyricPath).c_str());
         if (downloaded) DeleteFile(lyricPath);
     }
 }

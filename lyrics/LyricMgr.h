@@ -19,6 +19,7 @@
 #include "core/Singleton.h"
 #include "lyrics/LyricLine.h"
 #include "lyrics/SongInfo.h"
+#include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/sys/CCriticalSection.h"
@@ -33,12 +34,13 @@ constexpr UINT WM_USER_LYRIC_FOUND = WM_USER + 1990;
 constexpr UINT WM_USER_OPEN_LYRIC_SEARCH = WM_USER + 10;
 
 // The commands, posted at the tail.
-constexpr int LYRIC_CMD_LOAD_SONG_LYRIC = 0;      // param: heap text "<url>,<name>"; data: owner window
+// Commands 0 and 3 take the song about to play: 0 fetches its lyric address and saves it under its lyric
+// name; 3 loads its lyric file, or looks one up online with its media file's tags when the file is not there.
+constexpr int LYRIC_CMD_LOAD_SONG_LYRIC = 0;      // param: heap SongPlayItem; data: owner window
 constexpr int LYRIC_CMD_CLEAR = 1;                // no payload
 constexpr int LYRIC_CMD_DOWNLOAD_SONG_LYRIC = 2;  // param: heap SongInfo; data: owner window
-constexpr int LYRIC_CMD_PROCESS_LOAD_LYRIC =
-    3;                                  // param: heap text "<lyric path>[,<media path>]"; data: owner
-constexpr int LYRIC_CMD_LOAD_FILE = 4;  // param: heap LyricFileLoad; data: owner window
+constexpr int LYRIC_CMD_PROCESS_LOAD_LYRIC = 3;   // param: heap SongPlayItem; data: owner window
+constexpr int LYRIC_CMD_LOAD_FILE = 4;            // param: heap LyricFileLoad; data: owner window
 
 // Format codes of CLyricMgr::LoadLyricFile.
 constexpr int LYRIC_FORMAT_KSC = 12;
@@ -77,7 +79,8 @@ public:
 
     // Posting helpers: they copy the payload to the heap, post it at the tail and free it again when the post
     // is refused. 0 when queued, -1 when refused.
-    int PostTextCommand(int code, const CString& text, HWND owner);
+    // code: LYRIC_CMD_LOAD_SONG_LYRIC or LYRIC_CMD_PROCESS_LOAD_LYRIC.
+    int PostSongCommand(int code, const SongPlayItem& song, HWND owner);
     int PostDownloadSongLyric(const SongInfo& song, HWND owner);
     int PostClear();
     // owner is the window a ksc or timed-text load reports to, as for LoadLyricFile.
@@ -147,9 +150,9 @@ private:
         DWORD length = 0;  // the bytes of text to use: the stated length, never more than was deciphered
     };
 
-    void LoadSongLyric(const CString& command, HWND owner);
+    void LoadSongLyric(const SongPlayItem& song, HWND owner);
     void DownloadSongLyric(const SongInfo& song, HWND owner);
-    void ProcessLoadLyric(const CString& command, HWND owner);
+    void ProcessLoadLyric(const SongPlayItem& song, HWND owner);
     void LoadFile(std::unique_ptr<LyricFileLoad> load, HWND owner);
 
     Fetch FetchLyric(const CString& url, HWND owner, const char* logFormat, std::vector<BYTE>& bytes);

@@ -90,9 +90,6 @@ public:
     }
     // The volume the media bar's slider and mute button leave.
     float GetMediaVolume() override { return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load(); }
-    CString GetDownloadSongPath() override {
-        return FolderWithoutSlash(UserSettings::Instance()->GetDownloadSongPath());
-    }
     CString GetDownloadLyricPath() override {
         return FolderWithoutSlash(UserSettings::Instance()->GetDownloadLyricPath());
     }
@@ -153,7 +150,7 @@ public:
             list.UpdateVScroll();
         }
     }
-    bool PrepareSongForPlay(SongPlayTexts& out) override {
+    bool PrepareSongForPlay(SongPlayItem& out) override {
         if (!m_panel.m_songQueue) return false;
         return m_panel.m_songQueue->Queue().PrepareSongForPlay(Store().GetCurrentSongKey(), out);
     }
@@ -186,15 +183,14 @@ public:
     }
     // The capture device the user chose on the mixer page.
     CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
-    void PostLyricCommand(int code, CString* text, HWND reply) override {
-        const std::unique_ptr<CString> owned(text);
+    void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
         // The lyric worker learns the song it works for from the note, never from the store.
         rightpanel::CurrentSongNote().Note(Store().GetCurrentSong());
         if (!CLyricMgr::Exists()) return;
         if (code == LYRIC_CMD_CLEAR) {
             (void)CLyricMgr::Instance()->PostClear();
-        } else if (owned) {
-            (void)CLyricMgr::Instance()->PostTextCommand(code, *owned,
+        } else if (song != nullptr) {
+            (void)CLyricMgr::Instance()->PostSongCommand(code, *song,
                                                          reply != nullptr ? reply : m_panel.m_hWnd);
         }
     }

@@ -22,7 +22,7 @@ public:
     int CountPlaylistSongs(const CString&) override { return 0; }
     const SongInfo* SelectPlaylistSong(const CString&, int) override { return nullptr; }
     void MovePlayingMark(int, int) override {}
-    bool PrepareSongForPlay(SongPlayTexts&) override { return false; }
+    bool PrepareSongForPlay(SongPlayItem&) override { return false; }
     void CountPlay() override {}
     int RandomRow(int) override { return 0; }
     bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
@@ -31,7 +31,7 @@ public:
     void RemoveAdEffect() override {}
     void OpenMicSetup() override {}
     CString GetMicInput() override { return CString(); }
-    void PostLyricCommand(int, CString* text, HWND) override { delete text; }
+    void PostLyricCommand(int, const SongPlayItem*, HWND) override {}
     bool PostWorkerTask(int, UINT_PTR) override { return false; }
     void SetTimer(UINT, UINT) override {}
     void KillTimer(UINT) override {}
@@ -60,7 +60,6 @@ public:
     void StopSong() override {}
     void StopMedia() override {}
     float GetMediaVolume() override { return 1.0f; }
-    CString GetDownloadSongPath() override { return CString(); }
     CString GetDownloadLyricPath() override { return CString(); }
     CString PostReport(const CString&, const CString&, bool) override { return CString(); }
     void PostResult(HWND, int, int) override {}

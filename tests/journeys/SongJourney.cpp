@@ -19,7 +19,8 @@ class SongJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(studio.Ready()) << studio.Failure();
-        songs = studio.Home() / "Music";
+        // A ',' in the folder is part of the song's path: its lyric beside it is found all the same.
+        songs = studio.Home() / "Music, Live";
         std::filesystem::create_directories(songs);
         song = songs / "Steady Tone.mp3";
         ASSERT_TRUE(WriteToneSong(song, kTone, 40));

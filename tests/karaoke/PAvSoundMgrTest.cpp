@@ -1,8 +1,8 @@
 // The song playback worker against recording player parts and a recording host, with song, side and pitch
 // files made by the test in its own download folders: the result of a play task for each file case and each
-// open code, the open modes, the pitch data of a scoring song, names built from list data that would leave
-// their folder, the video task, the channel switch, the ranking reply, and the tasks run in order on the
-// worker's thread with the payloads of those the quit overtook freed.
+// open code, the open modes, the pitch data of a scoring song, pitch file names from list data that would
+// leave their folder, the video task, the channel switch, the ranking reply, and the tasks run in order on
+// the worker's thread with the payloads of those the quit overtook freed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +36,6 @@ struct Result {
 class RecordingHost : public IPlaybackWorkerHost {
 public:
     int mediaState = 0;
-    CString songFolder;
     CString lyricFolder;
     CString reply;
     std::vector<Result> results;
@@ -49,7 +48,6 @@ public:
     void StopSong() override { calls.push_back("StopSong"); }
     void StopMedia() override { calls.push_back("StopMedia"); }
     float GetMediaVolume() override { return 0.25f; }
-    CString GetDownloadSongPath() override { return songFolder; }
     CString GetDownloadLyricPath() override { return lyricFolder; }
     CString PostReport(const CString& path, const CString& formText, bool wantReply) override {
         reports.push_back(path.ToUtf8() + " " + formText.ToUtf8() + (wantReply ? " (reply)" : ""));
@@ -69,7 +67,6 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(m_temp / "songs");
         std::filesystem::create_directories(m_temp / "lyrics");
-        m_host.songFolder = Text(m_temp / "songs");
         m_host.lyricFolder = Text(m_temp / "lyrics");
         m_parts.Install();
         m_state.songVolume = 0.5f;
@@ -81,12 +78,13 @@ protected:
     // A request for a file the panel resolved.
     static SongPlayRequest* Resolved(const std::filesystem::path& file, const CString& tag = L"#VexaMTV") {
         auto* request = new SongPlayRequest;
-        request->mediaText = L"http://h/d/x.mp3," + Text(file.stem());
-        request->lyricText = L"http://h/d/x.ksc," + Text(file.stem());
-        request->songFile = Text(file);
-        request->baseName = Text(file.stem());
-        request->leftVocal = 1;
-        request->sourceTag = tag;
+        request->song.media = L"http://h/d/x.mp3";
+        request->song.lyric = L"http://h/d/x.ksc";
+        request->song.lyricName = Text(file.stem());
+        request->song.songFile = Text(file);
+        request->song.baseName = Text(file.stem());
+        request->song.leftVocal = 1;
+        request->song.tag = tag;
         return request;
     }
 
@@ -165,8 +163,8 @@ TEST_F(PAvSoundMgrTest, OpenModeFollowsTrackModeThenVocalChannel) {
     for (const auto& c : cases) {
         m_parts.ClearCalls();
         SongPlayRequest* request = Resolved(Song("a.mp3"));
-        request->trackMode = c.trackMode;
-        request->leftVocal = c.leftVocal;
+        request->song.trackMode = c.trackMode;
+        request->song.leftVocal = c.leftVocal;
         m_worker.PlaySong(request, nullptr);
         EXPECT_EQ(m_parts.CallsOf("Open "),
                   std::vector<std::string>{"Open " + Song("a.mp3").string() + " " + std::to_string(c.mode)})
@@ -240,27 +238,13 @@ TEST_F(PAvSoundMgrTest, ScoringSongLoadsItsPitchOrStopsWithResultFour) {
     EXPECT_EQ(m_state.pitchData.load(), static_cast<void*>(&m_parts.pitch));
 }
 
-TEST_F(PAvSoundMgrTest, NamesFromListDataStayInTheirDownloadFolders) {
-    // A request without the resolved file: the file is named by the texts around their last ','.
-    WriteFileBytes(Song("Song／1_Singer.mkv"), "song");
-    auto* derived = new SongPlayRequest;
-    derived->mediaText = L"http://h/d/s.mkv,Song/1_Singer";
-    derived->lyricText = L"http://h/d/s.ksc,Song/1_Singer";
-    derived->leftVocal = 1;
-    m_worker.PlaySong(derived, nullptr);
-    EXPECT_EQ(m_parts.CallsOf("Open "),
-              std::vector<std::string>{"Open " + Song("Song／1_Singer.mkv").string() + " 0"})
-        << "'/' in the derived name becomes the full-width solidus, the folder keeps its own";
-    EXPECT_EQ(m_host.results, (std::vector<Result>{{0, 0}}));
-
-    // A scoring song whose lyric text ends in a path: refused before anything is opened.
+TEST_F(PAvSoundMgrTest, PitchFileNamesFromListDataStayInTheLyricFolder) {
+    // A scoring song whose base name is a path, or nothing: refused before anything is opened.
     const struct {
         const char* name;
-        const wchar_t* lyric;
-    } hostile[] = {{"parent folder", L"http://h/d/x.ksc,../x"},
-                   {"absolute path", L"http://h/d/x.ksc,/etc/x"},
-                   {"backslash", L"http://h/d/x.ksc,..\\x"},
-                   {"nothing after the comma", L"http://h/d/x.ksc,"}};
+        const wchar_t* base;
+    } hostile[] = {
+        {"parent folder", L"../x"}, {"absolute path", L"/etc/x"}, {"backslash", L"..\\x"}, {"empty", L""}};
     m_state.scoringSong = true;
     WriteFileBytes(Song("a.mp3"), "song");
     for (const auto& c : hostile) {
@@ -269,13 +253,21 @@ TEST_F(PAvSoundMgrTest, NamesFromListDataStayInTheirDownloadFolders) {
         m_host.results.clear();
         m_host.refused.clear();
         SongPlayRequest* request = Resolved(Song("a.mp3"), kScoringSongTag);
-        request->baseName.Empty();
-        request->lyricText = c.lyric;
+        request->song.baseName = c.base;
         m_worker.PlaySong(request, nullptr);
         EXPECT_TRUE(m_parts.Calls().empty()) << "nothing opened, stopped or loaded";
-        EXPECT_EQ(m_host.refused.size(), 1u);
+        EXPECT_EQ(m_host.refused, std::vector<std::string>{"pitch file: " + CString(c.base).ToUtf8()});
         EXPECT_EQ(m_host.results, (std::vector<Result>{{0, 4}}));
     }
+
+    // A song the queue could name no file for is missing, whatever its texts.
+    m_state.scoringSong = false;
+    m_host.results.clear();
+    SongPlayRequest* unnamed = Resolved(Song("a.mp3"));
+    unnamed->song.songFile.Empty();
+    m_worker.PlaySong(unnamed, nullptr);
+    EXPECT_TRUE(m_parts.Calls().empty());
+    EXPECT_EQ(m_host.results, (std::vector<Result>{{0, 4}}));
 }
 
 TEST_F(PAvSoundMgrTest, PlayVideoSongResults) {

@@ -84,8 +84,8 @@ public:
     void SetCurrentRow(int row) override { currentRow = row; }
     const SongInfo* GetCurrentSong() override { return m_current; }
     const SongInfo* SelectRowSong(int row) override { return m_current = &m_songs.at(std::size_t(row)); }
-    bool PrepareSongForPlay(SongPlayTexts& out) override {
-        out.mediaText = m_current->media;
+    bool PrepareSongForPlay(SongPlayItem& out) override {
+        out.media = m_current->media;
         out.songFile = m_current->media;
         out.trackMode = 1;
         out.tag = m_current->tag;
@@ -98,7 +98,7 @@ public:
     void PostSongLength(double length, double) override { lengthPosted = length > 0.5; }
     bool PostWorkerTask(int code, UINT_PTR param) override {
         if (code == SOUND_TASK_PLAY_SONG)
-            started.push_back(reinterpret_cast<SongPlayRequest*>(param)->songFile.ToUtf8());
+            started.push_back(reinterpret_cast<SongPlayRequest*>(param)->song.songFile.ToUtf8());
         return m_worker.PostCommand(code, param, nullptr, CMD_FLAG_TAIL) == 0;
     }
 

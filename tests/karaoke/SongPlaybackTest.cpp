@@ -51,8 +51,12 @@ public:
 
     std::vector<Posted> posted;
     std::vector<std::string> calls;
-    std::vector<std::string> tasks;  // "0 <media>" for play tasks, "<code> <param>" for the others
+    std::vector<std::string> tasks;      // "0 <media>" for play tasks, "<code> <param>" for the others
+    std::vector<SongPlayItem> requests;  // the songs of the play tasks
     std::vector<std::string> lyricCommands;
+    std::vector<SongPlayItem> lyricSongs;  // the songs of lyric commands 0 and 3
+    // Set: the song the preparation hands out, instead of one made from the current row.
+    const SongPlayItem* prepared = nullptr;
     std::vector<std::string> boxes;
     std::vector<int> counted;
 
@@ -76,10 +80,15 @@ public:
     void MovePlayingMark(int oldRow, int row) override {
         calls.push_back("Mark " + std::to_string(oldRow) + " " + std::to_string(row));
     }
-    bool PrepareSongForPlay(SongPlayTexts& out) override {
+    bool PrepareSongForPlay(SongPlayItem& out) override {
+        if (prepared != nullptr) {
+            out = *prepared;
+            return prepares;
+        }
         const SongInfo& song = *currentSong;
-        out.mediaText = L"http://h/" + song.name + L".mp3," + song.name;
-        out.lyricText = song.lyric;
+        out.media = L"http://h/" + song.name + L".mp3";
+        out.lyric = song.lyric;
+        out.lyricName = song.name;
         out.songFile = L"/songs/" + song.name + L".mp3";
         out.tag = song.tag;
         out.trackMode = song.flag;
@@ -98,15 +107,22 @@ public:
     }
     void StartTransition(int toLive) override { calls.push_back("Transition " + std::to_string(toLive)); }
     void OpenMicSetup() override { calls.push_back("OpenMicSetup"); }
-    void PostLyricCommand(int code, CString* text, HWND reply) override {
-        const std::unique_ptr<CString> owned(text);
-        lyricCommands.push_back(std::to_string(code) + (owned ? " " + owned->ToUtf8() : std::string()) +
-                                (reply != nullptr ? " (graph)" : ""));
+    // "<code>", then for a song "<lyric> as <lyric name>" (0) or "<lyric> with <media>" (3).
+    void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
+        std::string text = std::to_string(code);
+        if (song != nullptr) {
+            text += " " + song->lyric.ToUtf8();
+            if (!song->lyricName.IsEmpty()) text += " as " + song->lyricName.ToUtf8();
+            if (!song->media.IsEmpty()) text += " with " + song->media.ToUtf8();
+            lyricSongs.push_back(*song);
+        }
+        lyricCommands.push_back(text + (reply != nullptr ? " (graph)" : ""));
     }
     bool PostWorkerTask(int code, UINT_PTR param) override {
         if (code == SOUND_TASK_PLAY_SONG) {
             auto* request = reinterpret_cast<SongPlayRequest*>(param);
-            tasks.push_back("0 " + request->mediaText.ToUtf8());
+            tasks.push_back("0 " + request->song.media.ToUtf8());
+            requests.push_back(request->song);
             SongPlayRequest::Delete(request);
         } else {
             tasks.push_back(std::to_string(code) + " " + std::to_string(param));
@@ -155,7 +171,7 @@ SongInfo Song(const wchar_t* name, const wchar_t* list = L"Default", int quality
     song.list = list;
     song.quality = quality;
     song.tag = L"#VexaMTV";
-    song.lyric = CString(L"http://h/") + name + L".ksc," + name;
+    song.lyric = CString(L"http://h/") + name + L".ksc";
     return song;
 }
 
@@ -223,7 +239,7 @@ TEST_F(SongPlaybackTest, EndedSongIsFollowedByThePlayMode) {
         EXPECT_EQ(m_host.currentRow, c.next);
         if (c.next >= 0) {
             const std::string name = m_host.rows[std::size_t(c.next)].name.ToUtf8();
-            EXPECT_EQ(LastTask(), "0 http://h/" + name + ".mp3," + name);
+            EXPECT_EQ(LastTask(), "0 http://h/" + name + ".mp3");
             EXPECT_FALSE(m_state.songGate.load()) << "closed until the player or the worker answers";
         } else {
             EXPECT_TRUE(m_host.tasks.empty());
@@ -282,7 +298,7 @@ TEST_F(SongPlaybackTest, PickedRowWinsAndRowsOfAnotherListCountThere) {
     m_playback.PickRow(7);  // beyond the rows: the first
     m_playback.PlaySelectedSong();
     EXPECT_EQ(m_host.currentRow, 0);
-    EXPECT_EQ(LastTask(), "0 http://h/A.mp3,A") << "the picked current row plays again";
+    EXPECT_EQ(LastTask(), "0 http://h/A.mp3") << "the picked current row plays again";
 
     // The current song belongs to a list not shown: the next song is its list's.
     m_host.otherList = {Song(L"X", L"Other"), Song(L"Y", L"Other")};
@@ -292,7 +308,7 @@ TEST_F(SongPlaybackTest, PickedRowWinsAndRowsOfAnotherListCountThere) {
     m_playback.PlaySelectedSong();
     EXPECT_EQ(m_host.currentRow, 1);
     EXPECT_EQ(m_host.currentSong, &m_host.otherList[1]);
-    EXPECT_EQ(LastTask(), "0 http://h/Y.mp3,Y");
+    EXPECT_EQ(LastTask(), "0 http://h/Y.mp3");
 }
 
 TEST_F(SongPlaybackTest, SecondRequestWhileTheGateIsClosedIsIgnored) {
@@ -430,7 +446,7 @@ TEST_F(SongPlaybackTest, ScoringSongEndRunsTheScorePhaseForSevenTicks) {
             EXPECT_FALSE(m_state.scorePhase.load());
             EXPECT_TRUE(m_host.tasks.empty());
         } else {
-            EXPECT_EQ(m_host.tasks, std::vector<std::string>{"0 http://h/B.mp3,B"});
+            EXPECT_EQ(m_host.tasks, std::vector<std::string>{"0 http://h/B.mp3"});
             EXPECT_TRUE(m_state.scoringSong.load()) << "B is a scoring song";
         }
     }
@@ -493,15 +509,81 @@ TEST_F(SongPlaybackTest, TaskResultsShowTheirBoxesAndReopenTheGates) {
     EXPECT_FALSE(m_host.Called("OpenDecoderPage"));
 }
 
-TEST_F(SongPlaybackTest, LyricLookupGoesByTrackMode) {
-    m_host.rows[0].flag = 1;  // a local file: the lyric with the file's location
-    m_playback.PlaySelectedSong();
-    m_host.rows[1].flag = 0;
-    m_state.songGate = true;
-    m_playback.PlaySelectedSong();
-    EXPECT_EQ(m_host.lyricCommands, (std::vector<std::string>{"1", "3 http://h/A.ksc,A,http://h/A.mp3", "1",
-                                                              "0 http://h/B.ksc,B"}));
-    EXPECT_EQ(m_host.posted.back(), (Posted{WM_USER_PLAY_STATE, 0, 0}));
+std::string Describe(const SongPlayItem& song) {
+    return "media=" + song.media.ToUtf8() + " lyric=" + song.lyric.ToUtf8() +
+           " name=" + song.lyricName.ToUtf8() + " file=" + song.songFile.ToUtf8() +
+           " base=" + song.baseName.ToUtf8() + " vocal=" + std::to_string(song.leftVocal) +
+           " tracks=" + std::to_string(song.trackMode) + " tag=" + song.tag.ToUtf8();
+}
+
+SongPlayItem Item(const wchar_t* media, const wchar_t* lyric, const wchar_t* lyricName, const wchar_t* file,
+                  int trackMode, const wchar_t* tag) {
+    SongPlayItem song;
+    song.media = media;
+    song.lyric = lyric;
+    song.lyricName = lyricName;
+    song.songFile = file;
+    song.trackMode = trackMode;
+    song.tag = tag;
+    return song;
+}
+
+// Each kind of song on its way out: the lyric command it gets (none, 0 the fetch by its lyric name, 3 the
+// lookup with its media file) and the play task, both with the song's fields as the queue resolved them, so
+// a ',' or a "_本地" inside a local path stays where it is.
+TEST_F(SongPlaybackTest, EachKindOfSongReachesTheLyricManagerAndTheWorkerWhole) {
+    const struct {
+        const char* what;
+        SongPlayItem song;
+        int lyricCode;  // -1: no lyric command
+    } cases[] = {
+        {"downloaded song",
+         Item(L"http://h/a.mkv", L"http://h/l.ksc", L"Hello, World_S", L"/songs/Hello, World_S.mkv", 0,
+              L"#VexaMTV"),
+         0},
+        {"local file", Item(L"/music/solo.mp3", L"/lyrics/solo.ksc", L"", L"/music/solo.mp3", 1, L"VexaMTV"),
+         3},
+        {"local file whose path holds ','",
+         Item(L"/music/Live, 1999_本地/Hello, World.mp3", L"/music/Live, 1999_本地/Hello, World.ksc", L"",
+              L"/music/Live, 1999_本地/Hello, World.mp3", 1, L"VexaMTV"),
+         3},
+        {"no lyric", Item(L"http://h/q.mkv", L"", L"Quiet_S", L"/songs/Quiet_S.mkv", 0, L"#VexaMTV"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.prepared = &c.song;
+        m_host.currentRow = 0;
+        m_host.currentSong = m_host.GetRowSong(0);
+        m_host.lyricCommands.clear();
+        m_host.lyricSongs.clear();
+        m_host.requests.clear();
+        m_state.songGate = true;
+        m_playback.PlaySelectedSong();
+
+        if (c.lyricCode < 0) {
+            EXPECT_EQ(m_host.lyricCommands, std::vector<std::string>{"1"}) << "only the clear";
+        } else {
+            ASSERT_EQ(m_host.lyricCommands.size(), 2u);
+            EXPECT_EQ(m_host.lyricCommands[1].substr(0, 2), std::to_string(c.lyricCode) + " ");
+            ASSERT_EQ(m_host.lyricSongs.size(), 1u);
+            EXPECT_EQ(Describe(m_host.lyricSongs[0]), Describe(c.song));
+        }
+        ASSERT_EQ(m_host.requests.size(), 1u);
+        EXPECT_EQ(Describe(m_host.requests[0]), Describe(c.song));
+        EXPECT_EQ(m_host.posted.back(), (Posted{WM_USER_PLAY_STATE, 0, LPARAM(c.song.trackMode)}));
+    }
+
+    // A test song and an MTV item are their paths alone, as local files, with no lyric of their own.
+    m_host.lyricCommands.clear();
+    m_host.requests.clear();
+    m_playback.PlayTestFile(L"TestSong/Ring.mp3");
+    m_playback.PlayMediaFile(L"/media/Clips, 2020/mtv.mp4");
+    EXPECT_TRUE(m_host.lyricCommands.empty());
+    ASSERT_EQ(m_host.requests.size(), 2u);
+    EXPECT_EQ(Describe(m_host.requests[0]), Describe(Item(L"/app/bin/TestSong/Ring.mp3", L"", L"",
+                                                          L"/app/bin/TestSong/Ring.mp3", 1, L"#VexaMTV")));
+    EXPECT_EQ(Describe(m_host.requests[1]), Describe(Item(L"/media/Clips, 2020/mtv.mp4", L"", L"",
+                                                          L"/media/Clips, 2020/mtv.mp4", 1, L"#VexaMTV")));
 }
 
 TEST_F(SongPlaybackTest, SoundTestStepsThroughItsFiles) {
@@ -527,7 +609,8 @@ TEST_F(SongPlaybackTest, SoundTestStepsThroughItsFiles) {
                                          "Drawing 0", "RunSoftMixTest",    "SetPlayButton"};
     EXPECT_EQ(m_host.calls, steps);
     EXPECT_EQ(m_host.lyricCommands,
-              (std::vector<std::string>{"1", "3 /app/bin/TestSong/SoftMixWave.rar (graph)"}));
+              (std::vector<std::string>{"1", "3 /app/bin/TestSong/SoftMixWave.rar (graph)"}))
+        << "the test's lyric file alone, with no media file to look a lyric up with";
     EXPECT_TRUE(m_host.posted.empty()) << "no song messages to the render panel during the test";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "karaoke/SongAdding.h"
 #include "lyrics/LyricFileName.h"
 #include "tests/karaoke/QueueTestSupport.h"
 
@@ -166,7 +167,7 @@ TEST_P(PrepareTest, Case) {
     for (int i = 0; i < c.running; ++i) m_store.DownloadStarted();
     m_rows.playingRow = 4;
 
-    SongPlayTexts out;
+    SongPlayItem out;
     EXPECT_EQ(m_queue.PrepareSongForPlay(key, out), c.result);
     if (c.refused) {
         ASSERT_EQ(m_host.messages.size(), 1u);
@@ -263,27 +264,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrepareTest, ::testing::ValuesIn(kPrepareCases),
                              return name;
                          });
 
-TEST_F(QueueTest, PlayTextsNameTheFilesTheDownloadWrites) {
+TEST_F(QueueTest, PlayItemNamesTheFilesTheDownloadWrites) {
     const CString songs = Text(SongFolder());
     const CString lyrics = Text(LyricFolder());
     struct Case {
         int quality;
-        const wchar_t* lyric;
-        const wchar_t* media;      // without the song folder
-        const wchar_t* lyricText;  // empty: the lyric as it is
-        const wchar_t* file;       // without the song folder
+        const wchar_t* lyric;      // null: a lyric already saved in the lyric folder
+        const wchar_t* lyricName;  // the name the lyric is fetched under
+        const wchar_t* file;       // without the song folder; empty: none
     };
     // 高清 and 评分 are the words of qualities 2 and 3; "/" in a name stays inside the file's name.
     const Case cases[] = {
-        {2, L"http://h/l.ksc", L"http://h/a/b.mkv,A／B_S／T(高清)", L"http://h/l.ksc,A／B_S／T(高清)",
-         L"A／B_S／T(高清).mkv"},
-        {3, L"http://h/l.ksc", L"http://h/a/b.mkv,A／B_S／T(评分)", L"http://h/l.ksc,A／B_S／T(评分)",
-         L"A／B_S／T(评分).mkv"},
-        {1, L"http://h/l.ksc", L"http://h/a/b.mkv,A／B_S／T", L"http://h/l.ksc,A／B_S／T", L"A／B_S／T.mkv"},
-        {1, nullptr, L"http://h/a/b.mkv,A／B_S／T", L"", L"A／B_S／T.mkv"},
-        {9, L"http://h/l.ksc", L"", L"", L""},
+        {2, L"http://h/l.ksc", L"A／B_S／T(高清)", L"A／B_S／T(高清).mkv"},
+        {3, L"http://h/l.ksc", L"A／B_S／T(评分)", L"A／B_S／T(评分).mkv"},
+        {1, L"http://h/l.ksc", L"A／B_S／T", L"A／B_S／T.mkv"},
+        {1, nullptr, L"", L"A／B_S／T.mkv"},
+        {9, L"http://h/l.ksc", L"", L""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
         SongInfo song = LibrarySong(L"A/B", L"http://h/a/b.mkv", SONG_STATE_DOWNLOADING, c.quality);
         song.singer = L"S/T";
         song.tag = kSongTagScoring;
@@ -291,15 +290,17 @@ TEST_F(QueueTest, PlayTextsNameTheFilesTheDownloadWrites) {
         song.flag = 3;
         song.lyric = c.lyric != nullptr ? CString(c.lyric) : lyrics + L"/saved.ksc";
         const int key = Add(song);
-        SongPlayTexts out;
+        SongPlayItem out;
         m_queue.PrepareSongForPlay(key, out);
-        const CString media = c.quality == 9 ? CString() : CString(c.media);
-        EXPECT_EQ(Utf8(out.mediaText), Utf8(media)) << c.quality;
-        const CString lyricText =
-            CString(c.lyricText).IsEmpty() && c.quality != 9 ? song.lyric : CString(c.lyricText);
-        EXPECT_EQ(Utf8(out.lyricText), Utf8(lyricText)) << c.quality;
+        const bool named = c.quality != 9;
+        EXPECT_EQ(Utf8(out.media), named ? "http://h/a/b.mkv" : "");
+        EXPECT_EQ(Utf8(out.lyric), named ? Utf8(song.lyric) : "");
+        EXPECT_EQ(Utf8(out.lyricName), Utf8(c.lyricName));
         const CString file = CString(c.file).IsEmpty() ? CString() : songs + L"/" + c.file;
-        EXPECT_EQ(Utf8(out.songFile), Utf8(file)) << c.quality;
+        EXPECT_EQ(Utf8(out.songFile), Utf8(file));
+        const CString base =
+            CString(c.file).IsEmpty() ? CString() : CString(c.file).Left(CString(c.file).ReverseFind(L'.'));
+        EXPECT_EQ(Utf8(out.baseName), Utf8(base)) << "the pitch file goes by the song file's name";
         EXPECT_EQ(out.leftVocal, 1);
         EXPECT_EQ(out.trackMode, 3);
         EXPECT_EQ(out.tag, kSongTagScoring);
@@ -308,11 +309,62 @@ TEST_F(QueueTest, PlayTextsNameTheFilesTheDownloadWrites) {
     }
 }
 
+// Each kind of song as the play request and the lyric manager receive it: locations carried whole, so a
+// ',' in a local path or a song's name stays where it is.
+TEST_F(QueueTest, PlayItemForEachKindOfSong) {
+    const fs::path commaFolder = m_temp.path() / "Live, 1999";
+    fs::create_directories(commaFolder);
+    const CString lyrics = Text(LyricFolder());
+    struct Case {
+        const char* what;
+        SongInfo song;
+        std::string songFile;  // written before the preparation
+        std::string media;
+        std::string lyric;
+        std::string lyricName;
+        int trackMode;
+    };
+    SongInfo local = MakeLocalSong(Text(m_temp.path() / "solo.mp3"), L"Default");
+    SongInfo comma = MakeLocalSong(Text(commaFolder / "Hello, World.mp3"), L"Default");
+    SongInfo named = LibrarySong(L"Hello, World", L"http://h/a/b.mkv", SONG_STATE_READY, 1);
+    named.singer = L"S";
+    named.lyric = L"http://h/l.ksc";
+    SongInfo bare = LibrarySong(L"Quiet", L"http://h/q.mkv", SONG_STATE_READY, 1);
+    bare.singer = L"S";
+    bare.lyric.Empty();
+    const std::string localLyric = Utf8(lyrics) + "/solo.ksc";
+    const std::string commaLyric = Utf8(lyrics) + "/Hello, World.ksc";
+    const Case cases[] = {
+        {"local file", local, (m_temp.path() / "solo.mp3").string(), (m_temp.path() / "solo.mp3").string(),
+         localLyric, "", SONG_TRACKS_LOCAL},
+        {"local file whose path holds ','", comma, (commaFolder / "Hello, World.mp3").string(),
+         (commaFolder / "Hello, World.mp3").string(), commaLyric, "", SONG_TRACKS_LOCAL},
+        {"downloaded song whose name holds ','", named, (SongFolder() / "Hello, World_S.mkv").string(),
+         "http://h/a/b.mkv", "http://h/l.ksc", "Hello, World_S", SONG_TRACKS_DEFAULT},
+        {"downloaded song without a lyric", bare, (SongFolder() / "Quiet_S.mkv").string(), "http://h/q.mkv",
+         "", "Quiet_S", SONG_TRACKS_DEFAULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::WriteFileBytes(c.songFile, "song");
+        const int key = Add(c.song);
+        SongPlayItem out;
+        ASSERT_TRUE(m_queue.PrepareSongForPlay(key, out));
+        EXPECT_EQ(Utf8(out.media), c.media);
+        EXPECT_EQ(Utf8(out.songFile), c.songFile);
+        EXPECT_EQ(Utf8(out.baseName), fs::path(c.songFile).stem().string());
+        EXPECT_EQ(Utf8(out.lyric), c.lyric);
+        EXPECT_EQ(Utf8(out.lyricName), c.lyricName);
+        EXPECT_EQ(out.trackMode, c.trackMode);
+        EXPECT_EQ(out.tag, c.song.tag);
+    }
+}
+
 TEST_F(QueueTest, AFailedSongIsQueuedAgainByItsMediaText) {
     SongInfo song = LibrarySong(L"Failed", Media(7), SONG_STATE_FAILED);
     song.list = L"Elsewhere";  // not the shown playlist: its row's status is set, the current row's is not
     const int key = Add(song);
-    SongPlayTexts out;
+    SongPlayItem out;
     EXPECT_TRUE(m_queue.PrepareSongForPlay(key, out));
     ASSERT_EQ(m_rows.statuses.size(), 1u);
     EXPECT_EQ(m_rows.statuses[0].media, Media(7));
@@ -324,7 +376,7 @@ TEST_F(QueueTest, AFailedSongIsQueuedAgainByItsMediaText) {
 }
 
 TEST_F(QueueTest, UnknownKeyPreparesNothing) {
-    SongPlayTexts out;
+    SongPlayItem out;
     EXPECT_FALSE(m_queue.PrepareSongForPlay(42, out));
     EXPECT_TRUE(m_host.messages.empty());
 }

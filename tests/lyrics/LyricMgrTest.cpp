@@ -139,6 +139,20 @@ protected:
         return out;
     }
     std::wstring Url(const std::string& path) const { return CString(m_service.Url(path)).GetString(); }
+    // A library song's lyric to fetch and save under its name (command 0).
+    int PostFetch(const std::wstring& url, const CString& name) {
+        SongPlayItem song;
+        song.lyric = url.c_str();
+        song.lyricName = name;
+        return m_mgr->PostSongCommand(LYRIC_CMD_LOAD_SONG_LYRIC, song, m_owner);
+    }
+    // A lyric file, with the media file to look one up with when it is not there (command 3).
+    int PostLocal(const fs::path& lyric, const fs::path& media = {}) {
+        SongPlayItem song;
+        song.lyric = CString(lyric.c_str());
+        song.media = CString(media.c_str());
+        return m_mgr->PostSongCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, song, m_owner);
+    }
 
     FakeService m_service;
     Neighbours m_neighbours;
@@ -147,8 +161,7 @@ protected:
 
 TEST_F(LyricMgrTest, SongLyricDownloadedDecipheredAndParsed) {
     m_service.On("/lyrics/a.ksc", FakeService::Reply::Ok(Encipher(kScript)));
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/lyrics/a.ksc") + L",Song A", m_owner),
-              0);
+    ASSERT_EQ(PostFetch(Url("/lyrics/a.ksc"), L"Song A"), 0);
     Finish();
     const fs::path saved = LyricFolder() / "Song A.ksc";
     ASSERT_TRUE(fs::exists(saved));
@@ -161,8 +174,7 @@ TEST_F(LyricMgrTest, SongLyricDownloadedDecipheredAndParsed) {
 
     // The next time the file is there: no request, the same lines.
     m_mgr->ClearLyric();
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/lyrics/a.ksc") + L",Song A", m_owner),
-              0);
+    ASSERT_EQ(PostFetch(Url("/lyrics/a.ksc"), L"Song A"), 0);
     Finish();
     EXPECT_EQ(m_service.RequestCount(), 1u);
     EXPECT_EQ(m_mgr->GetLines().size(), 1u);
@@ -180,7 +192,7 @@ TEST_F(LyricMgrTest, FailedDownloadsLeaveNoFile) {
         g_received.clear();
         m_neighbours.boxes.clear();
         const std::wstring url = std::string(c.path).front() == '/' ? Url(c.path) : L"ftp://127.0.0.1/x.ksc";
-        ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, url + L",Name", m_owner), 0);
+        ASSERT_EQ(PostFetch(url, L"Name"), 0);
         Finish();
         EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), 1) << c.path;
         ASSERT_EQ(int(m_neighbours.boxes.size()), c.boxes) << c.path;
@@ -198,7 +210,7 @@ TEST_F(LyricMgrTest, ReplyHeldPastTheWaitTimesOut) {
     auto gate = m_service.MakeGate();
     m_service.On("/slow.ksc", FakeService::Reply::Ok(Encipher(kScript)).HoldUntil(gate));
     testing_support::WriteFileBytes(LyricFolder() / "Slow.ksc.tmp", "stale");
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/slow.ksc") + L",Slow", m_owner), 0);
+    ASSERT_EQ(PostFetch(Url("/slow.ksc"), L"Slow"), 0);
     ASSERT_TRUE(gate->WaitForArrivals(1));
     ASSERT_TRUE(sys::Clock::WaitForBlockedWaits(1, 10000));
     sys::Clock::Advance(kLyricDownloadWaitMs - 1);
@@ -266,9 +278,7 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
     // The media file name without its quality text and what follows its last '_'.
     const fs::path media = m_temp.path() / "songs" / "Artist_Title(\xE9\xAB\x98\xE6\xB8\x85).mp3";
-    const std::wstring command =
-        std::wstring(CString(lyric.c_str())) + L"," + CString(media.c_str()).GetString();
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    ASSERT_EQ(PostLocal(lyric, media), 0);
     Finish();
     ASSERT_EQ(Count(WM_USER_LYRIC_FOUND), 1);
     ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
@@ -285,14 +295,14 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     g_received.clear();
     m_neighbours.associated = L"Second";
     m_neighbours.reply = L"";
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    ASSERT_EQ(PostLocal(lyric, media), 0);
     Finish();
     EXPECT_TRUE(g_received.empty());
 
     m_service.On("/found.lrc", FakeService::Reply::Ok("[00:01]la\n[00:02]di\n"));
     m_neighbours.reply = L" LrcPath=" + CString(Url("/found.lrc")) + L",alt;";
     fs::create_directories(m_temp.path() / "songs");
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, command, m_owner), 0);
+    ASSERT_EQ(PostLocal(lyric, media), 0);
     Finish();
     ASSERT_EQ(Count(WM_USER_LYRIC_FOUND), 1);
     EXPECT_EQ(g_received[0].text, std::wstring(CString(lyric.c_str())));
@@ -301,23 +311,50 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     EXPECT_EQ(m_mgr->GetLines().size(), 2u);
 }
 
+// A ',' in a song's name or in a local folder is part of the location: the lyric is fetched from its own
+// address and saved under the whole name, and a local lyric file is read where it lies, with or without its
+// media file beside it.
+TEST_F(LyricMgrTest, LyricLocationsHoldingACommaAreTakenWhole) {
+    m_service.On("/lyrics/hw.ksc", FakeService::Reply::Ok(Encipher(kScript)));
+    ASSERT_EQ(PostFetch(Url("/lyrics/hw.ksc"), L"Hello, World_S"), 0);
+    Finish();
+    EXPECT_EQ(m_service.RequestCount(), 1u);
+    EXPECT_TRUE(fs::exists(LyricFolder() / "Hello, World_S.ksc"));
+    EXPECT_EQ(m_mgr->GetLines().size(), 1u);
+    EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), 0);
+
+    const fs::path folder = m_temp.path() / "Live, 1999";
+    testing_support::WriteFileBytes(folder / "Hello, World.ksc", Encipher(kScript));
+    testing_support::WriteFileBytes(folder / "Hello, World.mp3", "media");
+    const struct {
+        const char* what;
+        fs::path media;
+    } cases[] = {{"a local song", folder / "Hello, World.mp3"}, {"the lyric alone", fs::path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_mgr->ClearLyric();
+        ASSERT_EQ(PostLocal(folder / "Hello, World.ksc", c.media), 0);
+        Finish();
+        EXPECT_EQ(m_mgr->GetLines().size(), 1u);
+        EXPECT_TRUE(m_neighbours.lookups.empty()) << "the file is there: no online lookup";
+        EXPECT_TRUE(m_neighbours.boxes.empty());
+    }
+    EXPECT_EQ(m_service.RequestCount(), 1u);
+}
+
 TEST_F(LyricMgrTest, StarMtvSavesButLoadsNoLines) {
     m_neighbours.starMtv = 1;
     m_service.On("/star.ksc", FakeService::Reply::Ok(Encipher(kScript)));
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, Url("/star.ksc") + L",Star", m_owner), 0);
+    ASSERT_EQ(PostFetch(Url("/star.ksc"), L"Star"), 0);
     Finish();
     EXPECT_TRUE(fs::exists(LyricFolder() / "Star.ksc"));
     EXPECT_TRUE(m_mgr->GetLines().empty());
     // The same file present: still nothing loaded.
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC,
-                                     CString((LyricFolder() / "Star.ksc").c_str()), m_owner),
-              0);
+    ASSERT_EQ(PostLocal(LyricFolder() / "Star.ksc"), 0);
     Finish();
     EXPECT_TRUE(m_mgr->GetLines().empty());
     m_neighbours.starMtv = 0;
-    ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC,
-                                     CString((LyricFolder() / "Star.ksc").c_str()), m_owner),
-              0);
+    ASSERT_EQ(PostLocal(LyricFolder() / "Star.ksc"), 0);
     Finish();
     EXPECT_EQ(m_mgr->GetLines().size(), 1u);
 }
@@ -343,7 +380,7 @@ TEST_F(LyricMgrTest, AnRsLyricFileIsReadEncipheredOrAsPlainTextAndAnythingElseIs
         m_neighbours.boxes.clear();
         const fs::path file = m_temp.path() / "Song.rar";
         testing_support::WriteFileBytes(file, c.bytes);
-        ASSERT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, CString(file.c_str()), m_owner), 0);
+        ASSERT_EQ(PostLocal(file), 0);
         Finish();
         EXPECT_EQ(m_mgr->GetLines().size(), c.lines) << c.name;
         if (c.lines == 0) {
@@ -358,6 +395,7 @@ TEST_F(LyricMgrTest, AnRsLyricFileIsReadEncipheredOrAsPlainTextAndAnythingElseIs
 
 TEST_F(LyricMgrTest, CommandsRefusedAfterStopFreeTheirPayloads) {
     m_mgr->Stop();
-    EXPECT_EQ(m_mgr->PostTextCommand(LYRIC_CMD_LOAD_SONG_LYRIC, L"http://x/y.ksc,n", m_owner), -1);
+    EXPECT_EQ(PostFetch(L"http://x/y.ksc", L"n"), -1);
+    EXPECT_EQ(PostLocal(m_temp.path() / "n.ksc", m_temp.path() / "n.mp3"), -1);
     EXPECT_EQ(m_mgr->PostDownloadSongLyric(SongInfo(), m_owner), -1);
 }

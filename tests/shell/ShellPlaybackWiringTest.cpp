@@ -1053,7 +1053,9 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsLyricMovesWithThePanelsSong) {
     ASSERT_TRUE(CLyricMgr::Exists());
     CLyricMgr& lyrics = *CLyricMgr::Instance();
     EXPECT_EQ(lyrics.PostClear(), 0);
-    EXPECT_EQ(lyrics.PostTextCommand(3, CString(lyric.c_str()), test.GetGraph()->m_hWnd), 0);
+    SongPlayItem testLyric;
+    testLyric.lyric = CString(lyric.c_str());
+    EXPECT_EQ(lyrics.PostSongCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, testLyric, test.GetGraph()->m_hWnd), 0);
     constexpr int kNoSuchLyricCommand = 99;
     EXPECT_EQ(lyrics.SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
     test.SetDrawing(true);
