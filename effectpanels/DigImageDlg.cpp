@@ -416,7 +416,7 @@ void CDigImageDlg::OnDefault() {
 }
 
 void CDigImageDlg::OnCapture() {
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         (void)Box(m_hWnd, 1008, 637);
         return;
     }

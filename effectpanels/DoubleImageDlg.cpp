@@ -257,7 +257,7 @@ void CDoubleImageDlg::OnMaskClick(NMHDR* header, LRESULT* result) {
 }
 
 void CDoubleImageDlg::ChooseMask(int index) {
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), LoadResString(IDS_NOTICE), MB_INFORMATION);
         return;
     }
@@ -278,7 +278,7 @@ CString CDoubleImageDlg::ChooseBackgroundFile() {
 }
 
 void CDoubleImageDlg::OnAddBackground() {
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), LoadResString(IDS_NOTICE), MB_INFORMATION);
         return;
     }

@@ -598,7 +598,7 @@ void CGeneralEffectDlg::OnListClick(NMHDR* header, LRESULT* result) {
 }
 
 void CGeneralEffectDlg::OnSpecialClick(int item) {
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), LoadResString(637), 64);
         return;
     }

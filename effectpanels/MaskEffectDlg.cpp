@@ -65,7 +65,7 @@ void CMaskEffectDlg::LoadMasks() {
 
 void CMaskEffectDlg::OnListClick(NMHDR* header, LRESULT* result) {
     *result = 0;
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), LoadResString(637), 64);
         return;
     }

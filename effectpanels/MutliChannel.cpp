@@ -170,7 +170,7 @@ CString CMutliChannel::ChooseBackgroundFile() {
 
 void CMutliChannel::OnAddBackground() {
     const CString caption = LoadResString(IDS_NOTICE);
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), caption, MB_INFORMATION);
         return;
     }

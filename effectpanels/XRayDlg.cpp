@@ -321,7 +321,7 @@ bool CXRay::ModuleReady() const {
 }
 
 bool CXRay::CheckCameraAlone() {
-    if (hostPipActive.load() != 0) {
+    if (FrameNeighbours::HostPipActive()) {
         (void)Box(m_hWnd, 1008, 637);
         return false;
     }

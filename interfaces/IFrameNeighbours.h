@@ -20,8 +20,6 @@ constexpr int RIGHT_SOURCE_CAMERA = 65383;
 class IFrameShell {
 public:
     virtual ~IFrameShell() = default;
-    // The right panel's source (its command id; RIGHT_SOURCE_CAMERA for the camera).
-    virtual int GetVideoSource() = 0;
     // Stamps the panel's logo into the bottom-right corner of the frame.
     virtual void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) = 0;
     // The main window and the right panel's window (the source modules' panels live in the right panel);
@@ -51,19 +49,17 @@ public:
     virtual void DrawHostPipBorder(VideoFrameRef& frame, int width, int height) = 0;
 };
 
-// The online login as the frame loop and the source modules see it.
+// The online login as the source modules see it (the membership is pushed, video/FrameNeighbours.h).
 class IFramePanels {
 public:
     virtual ~IFramePanels() = default;
-    // The logged-in user's membership; 0 = not a member.
-    virtual int GetOnlineVipFlag() = 0;
     // Non-zero after a successful login.
     virtual int GetOnlineLoginState() = 0;
 };
 
 // The window state that changes what a tick does, as one tick sees it: taken once at the tick's start, so
-// every step of that tick follows the same mode. The owners of the switches push them when they change
-// (video/FrameNeighbours.h); the right panel's source and the membership are asked once per tick.
+// every step of that tick follows the same mode. The owners of the values push them when they change
+// (video/FrameNeighbours.h); nothing here is asked of a window while the tick runs.
 struct FrameTickFlags {
     // Host picture-in-picture on, its two sources swapped (render panel, preview).
     bool hostPipActive = false;
@@ -76,7 +72,8 @@ struct FrameTickFlags {
     bool outputMirrored = false;
     // The background-capture dialog wants live pictures in its preview (null: none).
     HWND bgCapturePreview = nullptr;
-    // The right panel's source and the online membership flag.
+    // The right panel's source (its command id; RIGHT_SOURCE_CAMERA for the camera, 0 while there is no
+    // panel) and the logged-in user's membership (0: not a member or nobody logged in).
     int videoSource = 0;
     int vipFlag = 0;
 };

@@ -679,13 +679,13 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
     if (m_keyText.CompareNoCase(exitText) == 0) {
         if (m_preview.IsFullScreen())
             ::PostMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
-        else if (screenCaptureActive.load() != 0)
+        else if (FrameNeighbours::ScreenCaptureActive())
             ForwardKeyToCapture(code, recordCode);
         return 0;
     }
     if (m_keyText.CompareNoCase(recordText) != 0) return 0;
     if (m_preview.IsFullScreen()) ::SendMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
-    if (screenCaptureActive.load() != 0) return 0;
+    if (FrameNeighbours::ScreenCaptureActive()) return 0;
     if (n.IsRecording()) {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return 0;
@@ -693,7 +693,7 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
     n.DisableAd();
     n.RemoveAdEffect();
     if (!n.CaptureModuleExists()) n.CreateCaptureModule();
-    screenCaptureActive.store(1);
+    FrameNeighbours::PublishScreenCapture(true);
     SetCaptureButtons(1, 0);
     EnableButton(ID_BT_VSCAPFAST, FALSE);
     ForwardKeyToCapture(code, recordCode);
@@ -738,7 +738,7 @@ void CRenderDlg::UnloadHookModule() {
 
 void CRenderDlg::StartScreenCapture() {
     IRenderNeighbours& n = RenderNeighbours::Get();
-    screenCaptureActive.store(1);
+    FrameNeighbours::PublishScreenCapture(true);
     if (!n.CaptureModuleExists()) n.CreateCaptureModule();
     SendUserFolderOnce();
     n.StartCapture();
@@ -759,7 +759,7 @@ void CRenderDlg::OnBtnVscap() {
         StartScreenCapture();
         n.MarkFeatureUsed(13);
     } else {
-        screenCaptureActive.store(0);
+        FrameNeighbours::PublishScreenCapture(false);
         if (n.CaptureModuleExists()) n.StopCapture();
         SetCaptureButtons(0, 0);
         EnableButton(ID_BT_VSCAPFAST, TRUE);
@@ -785,13 +785,13 @@ void CRenderDlg::OnBtnVscapFast() {
     n.DisableAd();
     n.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
-        screenCaptureActive.store(0);
+        FrameNeighbours::PublishScreenCapture(false);
         if (n.CaptureModuleExists()) n.StopCapture();
         SetCaptureButtons(0, 0);
         EnableButton(ID_BT_VSCAP, TRUE);
         return;
     }
-    screenCaptureActive.store(1);
+    FrameNeighbours::PublishScreenCapture(true);
     if (!n.CaptureModuleExists()) n.CreateCaptureModule();
     SendUserFolderOnce();
     n.FastCapture();
@@ -801,7 +801,7 @@ void CRenderDlg::OnBtnVscapFast() {
 }
 
 LRESULT CRenderDlg::OnScreenCaptureEnded(WPARAM, LPARAM) {
-    screenCaptureActive.store(0);
+    FrameNeighbours::PublishScreenCapture(false);
     for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST, ID_BT_RECORD}) EnableButton(id, TRUE);
     SetCaptureButtons(0, 0);
     return RenderNeighbours::Get().RightPanelExists() ? 0 : 1;

@@ -154,6 +154,11 @@ public:
     void LayoutHostPip(int width, int height) override;
     void MoveHostPip(int grow);
     const RECT& GetHostPipRect() const { return m_hostPipRect; }
+    // The host picture-in-picture button was pressed on (the next press switches it off), and the camera's
+    // source gave way to another as it went on. Whether it is on, and swapped, is published to the frame
+    // loop (FrameNeighbours::HostPipActive).
+    bool IsHostPipPending() const { return m_hostPipPending; }
+    bool HasHostPipSwitchedSource() const { return m_hostPipSwitchedSource; }
     // Seconds of the recording or screen-capture clock.
     int GetElapsedSeconds() const { return m_elapsedSeconds; }
     int GetChannel() const { return m_channel; }
@@ -288,6 +293,8 @@ private:
     bool m_captureUserNameSent = false;
     HMODULE m_hookModule = nullptr;
     RECT m_hostPipRect{};
+    bool m_hostPipPending = false;
+    bool m_hostPipSwitchedSource = false;
     CString m_songInfoText;
     CString m_playLengthText = L"00:00";
 

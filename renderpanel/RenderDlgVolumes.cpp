@@ -12,7 +12,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "video/FrameNeighbours.h"
@@ -229,8 +228,8 @@ void CRenderDlg::OnBtnVoiceLine() {
 
 void CRenderDlg::OnBtnHostPip() {
     IRenderNeighbours& n = RenderNeighbours::Get();
-    if (hostPipPending.load() == 0) {
-        if (hostPipActive.load() != 0) return;
+    if (!m_hostPipPending) {
+        if (FrameNeighbours::HostPipActive()) return;
         if (!n.CreateHostFrame()) {
             n.DeleteHostFrame();
             return;
@@ -239,24 +238,24 @@ void CRenderDlg::OnBtnHostPip() {
         int width = 480, height = 360;
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
         LayoutHostPip(width, height);
-        hostPipActive.store(1);
-        hostPipSwitchedSource.store(1);
+        FrameNeighbours::PublishHostPip(true);
+        m_hostPipSwitchedSource = true;
         // The camera is the small picture: another source becomes the large one.
         if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA) n.SendSwitchSource(1);
-        hostPipPending.store(1);
+        m_hostPipPending = true;
         return;
     }
-    if (hostPipActive.load() == 0) return;
+    if (!FrameNeighbours::HostPipActive()) return;
     if (n.HostFrameExists()) n.DeleteHostFrame();
-    if (hostPipSwapped.load() != 0) {
+    if (FrameNeighbours::HostPipSwapped()) {
         if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
         n.SendSwitchSource(GetButtonState(ID_BT_CAMERA) != 1 ? 1 : 0);
     } else if (GetButtonState(ID_BT_CAMERA) == 1) {
         n.PostSelectCameraPage(0);
         SetButtonState(ID_BT_CAMERA, 0);
     }
-    hostPipActive.store(0);
-    hostPipSwitchedSource.store(0);
-    hostPipSwapped.store(0);
-    hostPipPending.store(0);
+    FrameNeighbours::PublishHostPip(false);
+    m_hostPipSwitchedSource = false;
+    FrameNeighbours::PublishHostPipSwapped(false);
+    m_hostPipPending = false;
 }

@@ -290,7 +290,8 @@ void CStaticEx::OnPaint() {
 }
 
 void CStaticEx::DrawFloatButtons(HDC dc) {
-    if (hostPipActive.load() == 0 || !RenderNeighbours::Get().HostFrameExists() || m_mouseOverRegion == 0)
+    if (!FrameNeighbours::HostPipActive() || !RenderNeighbours::Get().HostFrameExists() ||
+        m_mouseOverRegion == 0)
         return;
     for (const auto& image : m_floatButtonImages)
         if (image == nullptr) return;
@@ -445,7 +446,8 @@ void CStaticEx::EnterFullScreen() {
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, desk.left, desk.top, desk.right - desk.left, desk.bottom - desk.top,
                    SWP_SHOWWINDOW);
 
-    if (hostPipActive.load() == 0 || m_fullScreenRegionRect.right != m_fullScreenRegionRect.left) return;
+    if (!FrameNeighbours::HostPipActive() || m_fullScreenRegionRect.right != m_fullScreenRegionRect.left)
+        return;
     const int screenW = desk.right - desk.left;
     const int screenH = desk.bottom - desk.top;
     int w = static_cast<int>(screenH / 0.75);
@@ -471,7 +473,7 @@ void CStaticEx::LeaveFullScreen() {
     m_fullScreen = 0;
     ::SetParent(m_hWnd, m_savedParent);
     ::SetWindowPos(m_hWnd, nullptr, m_savedX, m_savedY, m_savedWidth, m_savedHeight, SWP_NOZORDER);
-    if (hostPipActive.load() != 0) LayoutRegion();
+    if (FrameNeighbours::HostPipActive()) LayoutRegion();
 }
 
 void CStaticEx::RestoreFromFullScreen() {
@@ -573,7 +575,7 @@ void CStaticEx::OnMouseMove(UINT flags, CPoint point) {
         m_dragging = false;
     }
 
-    if (hostPipActive.load() != 0 && neighbours.HostFrameExists()) {
+    if (FrameNeighbours::HostPipActive() && neighbours.HostFrameExists()) {
         const int before = m_hoverState;
         const int wasOver = m_mouseOverRegion;
         if (ContainsPoint(CurrentRegion(), point)) {
@@ -633,7 +635,7 @@ void CStaticEx::OnLButtonUp(UINT, CPoint point) {
         m_pipSmall = wasSmall != 0 ? 0 : 1;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     } else if (m_swapButtonRect.PtInRect(point)) {
-        hostPipSwapped.store(hostPipSwapped.load() != 0 ? 0 : 1);
+        FrameNeighbours::PublishHostPipSwapped(!FrameNeighbours::HostPipSwapped());
     }
 }
 

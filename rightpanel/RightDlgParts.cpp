@@ -308,7 +308,7 @@ bool CRightDlg::IsScreenCaptureRunning() {
 }
 
 bool CRightDlg::IsHostPipOn() {
-    return hostPipActive.load() != 0;
+    return FrameNeighbours::HostPipActive();
 }
 
 void CRightDlg::EnableRenderSourceButton() {

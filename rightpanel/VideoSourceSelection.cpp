@@ -66,7 +66,14 @@ HWND CVideoSourceSelection::PanelOfPage(int page, bool create) {
     }
 }
 
+void CVideoSourceSelection::SetSourceCmd(int command) {
+    m_sourceCmd = command;
+    FrameNeighbours::PublishVideoSource(command);
+}
+
 void CVideoSourceSelection::SelectInitialSource(bool startCamera) {
+    // The panel's source from its first tick: the still image's until a start below takes its place.
+    FrameNeighbours::PublishVideoSource(m_sourceCmd);
     ReconnectProducer<CMySourceImageDll>();
     ReconnectProducer<CMySourceCameraDll>();
     ReconnectProducer<CMySourceLanternDll>();
@@ -253,6 +260,8 @@ void CVideoSourceSelection::ReleaseSources() {
     m_mediaAgent = nullptr;
     m_mediaAgentMade = false;
     CSourceAgentCenter::Release();
+    // No source of this panel's feeds the frame loop any more.
+    FrameNeighbours::PublishVideoSource(0);
 }
 
 LRESULT CVideoSourceSelection::OnSelectCameraPage(WPARAM open) {
@@ -304,7 +313,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
             (void)center->SetActive(SOURCE_CAMERA);
             CFrameOutput::Instance()->SetSourceModule(camera->GetSourceModule());
             CFrameOutput::Instance()->RequestResize();
-            m_sourceCmd = SOURCE_CMD_CAMERA;
+            SetSourceCmd(SOURCE_CMD_CAMERA);
         }
         if (GetCameraDeviceCount() < 1) {
             // Without a device the still image takes over, and the camera is the source that gets stopped.
@@ -321,7 +330,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
                 (void)module->Start();
                 (void)center->SetActive(SOURCE_IMAGE);
                 CFrameOutput::Instance()->SetSourceModule(module);
-                m_sourceCmd = SOURCE_CMD_IMAGE;
+                SetSourceCmd(SOURCE_CMD_IMAGE);
             }
             break;
         }
@@ -341,7 +350,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
             if (!capturing) {
                 (void)center->SetActive(SOURCE_LANTERN);
                 CFrameOutput::Instance()->SetSourceModule(lantern->GetSourceModule());
-                m_sourceCmd = SOURCE_CMD_SLIDESHOW;
+                SetSourceCmd(SOURCE_CMD_SLIDESHOW);
             }
             break;
         }
@@ -352,7 +361,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
                     CFrameOutput::Instance()->SetSourceModule(
                         CMySourcePlayerDll::Instance()->GetSourceModule());
                 }
-                m_sourceCmd = SOURCE_CMD_MEDIA;
+                SetSourceCmd(SOURCE_CMD_MEDIA);
             }
             break;
         default:

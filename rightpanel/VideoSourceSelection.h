@@ -1,8 +1,9 @@
 // The sources mode of the right panel: which video source feeds the frame loop (set on the source registry
-// and the frame output), which source module's panel is shown inside the right panel, the source buttons and
-// the two source type lists, and the messages with which other windows open or close the camera and jump to a
-// source page. Sources: 0 camera, 1 still image, 2 slide show, 3 media file (4, the screen capture, is
-// started from the render panel and never chosen here; 5 is none). UI thread.
+// and the frame output, and published to the frame loop's tick), which source module's panel is shown inside
+// the right panel, the source buttons and the two source type lists, and the messages with which other
+// windows open or close the camera and jump to a source page. Sources: 0 camera, 1 still image, 2 slide
+// show, 3 media file (4, the screen capture, is started from the render panel and never chosen here; 5 is
+// none). UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -81,6 +82,8 @@ public:
     int GetCameraDeviceCount();
 
 private:
+    // The active source changes: the frame loop learns it at once.
+    void SetSourceCmd(int command);
     void FillTypeList(int listId, UINT namesId, bool& filled);
     // Row 1 of a type list clicked and selected unless it is selected already; false when it was.
     bool ChooseSecondRow(int listId);

@@ -301,7 +301,8 @@ void CFrameLoop::Stop() {
     if (m_noRenderPanelInstalled && &FrameNeighbours::RenderPanel() == &m_noRenderPanel)
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
     m_noRenderPanelInstalled = false;
-    m_panel.m_source = 0;
+    if (m_cameraPageShown) FrameNeighbours::PublishVideoSource(0);
+    m_cameraPageShown = false;
     // The effect modules go before the mask pool their face tracker reads.
     m_modules.Uninstall();
     // The pools go with the loop that reads them: their workers are stopped and joined here.
@@ -324,6 +325,7 @@ int CFrameLoop::CPanelStandIn::ShowMessageBox(HWND parent, const CString& text, 
 }
 
 void CFrameLoop::ShowCameraPage(bool camera) {
-    m_panel.m_source = camera ? RIGHT_SOURCE_CAMERA : 0;
+    m_cameraPageShown = camera;
+    FrameNeighbours::PublishVideoSource(camera ? RIGHT_SOURCE_CAMERA : 0);
     (void)CSourceAgentCenter::Instance()->SetActive(camera ? SOURCE_CAMERA : SOURCE_IMAGE);
 }

@@ -47,15 +47,13 @@ public:
     HWND PreviewWindow() const { return m_preview; }
     // Preview frames received so far.
     unsigned FramesShown() const { return m_framesShown; }
-    // Until the right panel exists: makes the loop report the camera page as the panel's source and shows
-    // the camera's slot (source 0, fed by whatever produces camera pictures), or goes back to the still
-    // picture. The camera-only effect passes run while the camera page is reported.
+    // Until the right panel exists: publishes the camera page as the panel's source and shows the camera's
+    // slot (source 0, fed by whatever produces camera pictures), or goes back to the still picture. The
+    // camera-only effect passes run while the camera page is published; Stop takes it back.
     void ShowCameraPage(bool camera);
     CEffectModulePasses& Modules() { return m_modules; }
     // The passes, whose painters their owners set while they live.
     CFramePasses& Passes() { return m_passes; }
-    // The right panel's source as the loop reports it (0 or RIGHT_SOURCE_CAMERA).
-    int PanelSource() const { return m_panel.m_source; }
     // The tick's deadlines, ticks served and deadlines missed.
     const CTickPacer& Pacer() const { return m_clock.Pacer(); }
     // The loop's recording, an output of its frames while it runs; the render panel's record button starts
@@ -63,19 +61,16 @@ public:
     CRecording& Recording() { return m_recording; }
 
 private:
-    // The loop's shell until the main window installs itself, and for good when it runs on its own: it
-    // reports the right panel's source as ShowCameraPage set it, has no main window, right panel or logo,
-    // and shows message boxes itself.
+    // The loop's shell until the main window installs itself, and for good when it runs on its own: it has
+    // no main window, right panel or logo, and shows message boxes itself.
     class CPanelStandIn final : public IFrameShell {
     public:
-        int GetVideoSource() override { return m_source; }
         void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
         HWND GetMainWnd() override { return nullptr; }
         HWND GetRightPanelWnd() override { return nullptr; }
         // The skinned message box; without a display (nobody to answer it) the text is logged and the
         // program goes on as if OK was pressed.
         int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;
-        int m_source = 0;
     };
     // Running on its own there is no render panel: no preview shows an inset, recording or a capture.
     class CNoRenderPanel final : public IFrameRenderPanel {
@@ -110,6 +105,7 @@ private:
     bool m_classRegistered = false;
     bool m_pictureRegistered = false;
     bool m_stillSourceMade = false;
+    bool m_cameraPageShown = false;
     unsigned m_framesShown = 0;
     FrameDelivery m_reportedDelivery = FrameDelivery::NoMapping;
     DWORD m_reportedControlError = ERROR_SUCCESS;

@@ -2,10 +2,6 @@
 
 #include "online/LoginState.h"
 
-int CShellFramePanels::GetOnlineVipFlag() {
-    return LoginState::Global().vip;
-}
-
 int CShellFramePanels::GetOnlineLoginState() {
     return LoginState::Global().loggedIn;
 }

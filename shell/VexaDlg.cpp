@@ -45,7 +45,6 @@
 #include "shell/ActiveConfig.h"
 #include "shell/AdNotify.h"
 #include "shell/DialogLook.h"
-#include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/SceneDockPlace.h"
 #include "shell/ServiceAddress.h"
@@ -244,6 +243,8 @@ int CVexaDlg::OnCreate(LPCREATESTRUCT create) {
 BOOL CVexaDlg::OnInitDialog() {
     mainWindowClosing = 0;
     FrameNeighbours::PublishAppClosing(false);
+    // Nobody has logged in through this window yet: the frame loop starts from the login as it stands.
+    PublishMembership();
     // Other processes may send only the messages whose parameters are numbers.
     (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
                                         kAcceptedFromOutside.size());
@@ -1035,13 +1036,7 @@ LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CBmpBkDlg::WindowProc(message, wParam, lParam);
 }
 
-// The right-hand panel answers these once its window exists; before that the preview stand-in does.
-int CVexaDlg::GetVideoSource() {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) return panel->GetVideoSource();
-    CFrameLoop* loop = Neighbours().FrameLoop();
-    return loop != nullptr ? loop->PanelSource() : 0;
-}
-
+// The right-hand panel answers these once its window exists.
 void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->DrawOverlayOnFrame(frame, width, height);
 }

@@ -120,7 +120,6 @@ public:
     void ShowSettingsDialog();
 
     // IFrameShell and IEffectShell.
-    int GetVideoSource() override;
     void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
     HWND GetMainWnd() override { return m_hWnd; }
     HWND GetRightPanelWnd() override;
@@ -273,6 +272,10 @@ private:
     void UninstallLoginNeighbours();
     // The label's look: the nickname on Login2.bmp when logged in, else "登录" on Login1.bmp.
     void ShowLoginLook(bool loggedIn);
+    // The login's membership as it now stands, pushed to the frame loop (its tick stamps the logo into a
+    // non-member's camera picture; the screen capture gets it as it starts): at start, after the account
+    // server's answer, when a login is taken in and at the sign-out.
+    void PublishMembership();
     void OpenLoginDialog();
     void ShowFeatureNotReady();
     // Starts a request to the account server; false (with the network box for a refused server) when none

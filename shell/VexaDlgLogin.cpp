@@ -36,6 +36,7 @@
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
+#include "video/FrameNeighbours.h"
 #include "webpages/LoginDlg.h"
 #include "webpages/ThirdPtLoginDlg.h"
 
@@ -103,6 +104,10 @@ void CVexaDlg::ShowLoginLook(bool loggedIn) {
     if (PathFileExists(picture)) (void)m_loginLabel.LoadBitmapFile(picture);
     m_loginLabel.SetText(loggedIn ? GetLoginState().nickname : CString(kLoggedOutText));
     m_loginLabel.Invalidate(FALSE);
+}
+
+void CVexaDlg::PublishMembership() {
+    FrameNeighbours::PublishVipFlag(GetLoginState().vip);
 }
 
 bool CVexaDlg::StartAccountRequest(const CString& path, const CString& form, HWND owner, bool wantReply) {
@@ -181,6 +186,7 @@ LRESULT CVexaDlg::OnHttpDone(WPARAM, LPARAM) {
     m_requestTask.reset();
     LoginState& state = GetLoginState();
     const int result = reply.IsEmpty() ? kLoginReplyEmpty : ParseLoginReply(reply, state);
+    PublishMembership();
     if (state.loggedIn != 0) {
         ShowLoginLook(true);
         OnUserLoggedIn(m_autoLoginAccount);
@@ -200,6 +206,7 @@ void CVexaDlg::OnUserLoggedIn(const CString& account) {
     UserSettings& settings = *UserSettings::Instance();
     settings.SetUserName(account);
     GetLoginState().account = account;
+    PublishMembership();
     n.SaveSelectedEffects();
     if (!settings.Save())
         LOG_AT(LOG_WARNING, "The settings were not all saved: %s",

@@ -63,7 +63,11 @@ public:
     // The sign-out's steps on the right-hand panel and this window.
     void StopVideoFile() override { m_main.Neighbours().StopVideoFile(); }
     void SaveSelectedEffects() override { m_main.Neighbours().SaveSelectedEffects(); }
-    void SwitchAccount(const CString& account) override { m_main.Neighbours().SwitchAccount(account); }
+    // The sign-out has cleared the login before it switches to the default user.
+    void SwitchAccount(const CString& account) override {
+        m_main.PublishMembership();
+        m_main.Neighbours().SwitchAccount(account);
+    }
     void ApplyLyricStyle() override { m_main.Neighbours().ApplyLyricStyle(); }
     void ApplyCloseToMinimize() override {
         m_main.SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);

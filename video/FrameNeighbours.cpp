@@ -6,10 +6,6 @@
 #include "core/Logger.h"
 #include "interfaces/ServiceAddressDefaults.h"
 
-std::atomic<int> hostPipActive{0};
-std::atomic<int> hostPipSwapped{0};
-std::atomic<int> screenCaptureActive{0};
-
 namespace {
 
 constexpr int kEffectRows = 16;
@@ -18,6 +14,11 @@ std::atomic<bool> g_appClosing{false};
 std::atomic<bool> g_outputMirrored{false};
 std::atomic<HWND> g_bgPreview{nullptr};
 std::atomic<bool> g_bgLive{false};
+std::atomic<bool> g_hostPipActive{false};
+std::atomic<bool> g_hostPipSwapped{false};
+std::atomic<bool> g_screenCaptureActive{false};
+std::atomic<int> g_videoSource{0};
+std::atomic<int> g_vipFlag{0};
 std::array<std::atomic<bool>, kEffectRows> g_effectPages{};
 
 // The address configuration's values; UI thread.
@@ -27,10 +28,6 @@ CString g_decoderUrl;
 
 class CAbsentFrameShell final : public IFrameShell {
 public:
-    int GetVideoSource() override {
-        LogAbsentNeighbour("IFrameShell", "GetVideoSource");
-        return 0;
-    }
     void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
         LogAbsentNeighbour("IFrameShell", "DrawOverlayOnFrame");
     }
@@ -72,10 +69,6 @@ public:
 // Nobody logged in as far as the frame loop can tell.
 class CAbsentFramePanels final : public IFramePanels {
 public:
-    int GetOnlineVipFlag() override {
-        LogAbsentNeighbour("IFramePanels", "GetOnlineVipFlag");
-        return 0;
-    }
     int GetOnlineLoginState() override {
         LogAbsentNeighbour("IFramePanels", "GetOnlineLoginState");
         return 0;
@@ -140,14 +133,14 @@ IFrameMedia* g_media = &g_mediaRoute;
 
 FrameTickFlags ReadFrameTickFlags() {
     FrameTickFlags flags;
-    flags.hostPipActive = hostPipActive.load(std::memory_order_relaxed) != 0;
-    flags.hostPipSwapped = hostPipSwapped.load(std::memory_order_relaxed) != 0;
-    flags.screenCaptureActive = screenCaptureActive.load(std::memory_order_relaxed) != 0;
+    flags.hostPipActive = g_hostPipActive.load();
+    flags.hostPipSwapped = g_hostPipSwapped.load();
+    flags.screenCaptureActive = g_screenCaptureActive.load();
     flags.appClosing = g_appClosing.load();
     flags.outputMirrored = g_outputMirrored.load();
     flags.bgCapturePreview = FrameNeighbours::IsBgCaptureLive() ? g_bgPreview.load() : nullptr;
-    flags.videoSource = g_shell->GetVideoSource();
-    flags.vipFlag = g_panels->GetOnlineVipFlag();
+    flags.videoSource = g_videoSource.load();
+    flags.vipFlag = g_vipFlag.load();
     return flags;
 }
 
@@ -214,6 +207,40 @@ bool FrameNeighbours::IsBgCaptureLive() {
 }
 HWND FrameNeighbours::BgCapturePreview() {
     return g_bgPreview.load();
+}
+
+void FrameNeighbours::PublishHostPip(bool active) {
+    g_hostPipActive.store(active);
+}
+void FrameNeighbours::PublishHostPipSwapped(bool swapped) {
+    g_hostPipSwapped.store(swapped);
+}
+bool FrameNeighbours::HostPipActive() {
+    return g_hostPipActive.load();
+}
+bool FrameNeighbours::HostPipSwapped() {
+    return g_hostPipSwapped.load();
+}
+
+void FrameNeighbours::PublishScreenCapture(bool active) {
+    g_screenCaptureActive.store(active);
+}
+bool FrameNeighbours::ScreenCaptureActive() {
+    return g_screenCaptureActive.load();
+}
+
+void FrameNeighbours::PublishVideoSource(int source) {
+    g_videoSource.store(source);
+}
+int FrameNeighbours::VideoSource() {
+    return g_videoSource.load();
+}
+
+void FrameNeighbours::PublishVipFlag(int vip) {
+    g_vipFlag.store(vip);
+}
+int FrameNeighbours::VipFlag() {
+    return g_vipFlag.load();
 }
 
 void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {

@@ -11,12 +11,7 @@
 #include "video/MediaRoute.h"
 #include "video/VideoFrame.h"
 
-// Host picture-in-picture on, its two sources swapped; a screen capture is running.
-extern std::atomic<int> hostPipActive;
-extern std::atomic<int> hostPipSwapped;
-extern std::atomic<int> screenCaptureActive;
-
-// The pushed switches and the two values asked once per tick, as the tick about to run sees them.
+// The pushed window state, as the tick about to run sees it.
 FrameTickFlags ReadFrameTickFlags();
 
 // What a shell without a display does with a message box: the text goes to the log at Error and the answer
@@ -54,6 +49,22 @@ struct FrameNeighbours {
     static void PublishBgCapture(HWND preview, bool live);
     static bool IsBgCaptureLive();
     static HWND BgCapturePreview();
+    // The render panel's host picture-in-picture (on; its two sources swapped by the preview's button) and
+    // its screen capture. The effect pages and the right panel read them here too.
+    static void PublishHostPip(bool active);
+    static void PublishHostPipSwapped(bool swapped);
+    static bool HostPipActive();
+    static bool HostPipSwapped();
+    static void PublishScreenCapture(bool active);
+    static bool ScreenCaptureActive();
+    // The right panel's source (its command id; 0 while no panel has one): the media route drops the
+    // player's pictures once it is not the media source.
+    static void PublishVideoSource(int source);
+    static int VideoSource();
+    // The logged-in user's membership (0: none), as the login leaves it after a sign-in, a failed one, an
+    // account switch or a sign-out; the screen-capture module gets it when it starts.
+    static void PublishVipFlag(int vip);
+    static int VipFlag();
     // The address configuration's device exclusions and decoder address (the built-in values until it has
     // loaded): the camera module skips those devices, the media player links that page.
     static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);

@@ -66,8 +66,8 @@ void CFramePasses::SetEffectModule(FrameEffectRow row, IFrameEffectModule* modul
     if (row >= 0 && row < EFFECT_ROW_COUNT) m_modules[static_cast<std::size_t>(row)] = module;
 }
 
-bool CFramePasses::SourceIsCamera() {
-    return FrameNeighbours::Shell().GetVideoSource() == RIGHT_SOURCE_CAMERA;
+bool CFramePasses::SourceIsCamera() const {
+    return m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA;
 }
 
 bool CFramePasses::CameraOrCameraInset() const {

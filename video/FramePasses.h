@@ -55,7 +55,8 @@ public:
     const FCDibEffect& ColorDib() const { return m_colorDib; }
 
 private:
-    static bool SourceIsCamera();
+    // The right panel shows the camera (in the running tick's view of it).
+    bool SourceIsCamera() const;
     // The camera test of the face and colour passes: the camera is shown, or it feeds the inset (in the
     // running tick's mode).
     bool CameraOrCameraInset() const;

@@ -49,7 +49,7 @@ void CMediaRoute::StopVideoFile() {
 
 void CMediaRoute::OnVideo(int, int, const BYTE* pixels, int size) {
     IPartPlayerAdv* player = partPlayerAdv;
-    if (FrameNeighbours::Shell().GetVideoSource() != kMediaSourceCommand && player) {
+    if (FrameNeighbours::VideoSource() != kMediaSourceCommand && player) {
         player->StopVideo();
         return;
     }

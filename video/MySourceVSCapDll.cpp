@@ -47,7 +47,7 @@ int CMySourceVSCapDll::Load() {
         Unload();
         return -1;
     }
-    m_exports.setVip(FrameNeighbours::Panels().GetOnlineVipFlag());
+    m_exports.setVip(FrameNeighbours::VipFlag());
     ConnectToSlot(SOURCE_VSCAP);
     (void)m_object->CreatePanel(FrameNeighbours::RenderPanel().GetRenderPanelWnd());
     if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());

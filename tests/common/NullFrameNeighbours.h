@@ -1,6 +1,5 @@
-// The frame loop's neighbours answering "absent" for a test that overrides only what it watches: no source,
-// no windows, no logo, no panel, no recording, message boxes answered IDOK, and passes that leave the picture
-// as it is.
+// The frame loop's neighbours answering "absent" for a test that overrides only what it watches: no windows,
+// no logo, no panel, no recording, message boxes answered IDOK, and passes that leave the picture as it is.
 #pragma once
 
 #include "interfaces/IFrameNeighbours.h"
@@ -9,7 +8,6 @@ namespace testing_support {
 
 class NullFrameShell : public IFrameShell {
 public:
-    int GetVideoSource() override { return 0; }
     void DrawOverlayOnFrame(VideoFrameRef&, int, int) override {}
     HWND GetMainWnd() override { return nullptr; }
     HWND GetRightPanelWnd() override { return nullptr; }

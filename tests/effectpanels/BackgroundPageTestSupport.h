@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         FrameNeighbours::Install(&m_media);
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
         PanelNeighbours::Recorder().window = m_parent;
     }
@@ -38,7 +38,7 @@ protected:
         CMyDigImageDll::Release();
         FrameNeighbours::Install(static_cast<IFrameMedia*>(nullptr));
         FrameNeighbours::PublishBgCapture(nullptr, false);
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();
     }
     XRayReceived XRayState() const {

@@ -13,7 +13,6 @@
 #include "modules/ImageEffects/ColorLooks.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullFrameNeighbours.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "video/FramePasses.h"
@@ -57,12 +56,6 @@ protected:
     }
 };
 
-class CameraShell : public testing_support::NullFrameShell {
-public:
-    int GetVideoSource() override { return RIGHT_SOURCE_CAMERA; }
-    int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return IDOK; }
-};
-
 class ColorPageTest : public PanelTest {
 protected:
     void SetUp() override {
@@ -75,7 +68,6 @@ protected:
     void TearDown() override {
         m_page.reset();
         CMyImageEffectsDll::Release();
-        FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
         PanelTest::TearDown();
     }
     void MakePage() {
@@ -196,9 +188,10 @@ TEST_F(ColorPageTest, TemplateFourReachesTheModuleInModeFifteenAndAFrameTakesIts
     look.Apply(expected.data(), expected.data(), std::size_t(w) * h);
     ASSERT_NE(expected, pixels);
 
-    CameraShell shell;
-    FrameNeighbours::Install(&shell);
     CFramePasses passes;
+    FrameTickFlags camera;
+    camera.videoSource = RIGHT_SOURCE_CAMERA;
+    passes.BeginTick(camera);
     passes.SetImageEffects(m_object);
     BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

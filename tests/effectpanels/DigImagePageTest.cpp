@@ -265,7 +265,7 @@ TEST_F(DigImagePageTest, TheCaptureRefusesPictureInPictureAndOtherSources) {
     } cases[] = {{1, PANEL_SOURCE_CAMERA, 1008}, {0, 65385, 990}};
     for (const auto& c : cases) {
         m_boxTexts.clear();
-        hostPipActive = c.pip;
+        FrameNeighbours::PublishHostPip(c.pip != 0);
         PanelNeighbours::Recorder().videoSource = c.source;
         Press(*m_page, ID_DIG_CAPTURE);
         ASSERT_EQ(m_boxTexts.size(), 1u);

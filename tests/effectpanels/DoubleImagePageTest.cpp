@@ -91,7 +91,7 @@ protected:
         CMyDoubleImageDll::Release();
         PanelNeighbours::Install(nullptr);
         partPlayerAdv = nullptr;
-        hostPipActive.store(0);
+        FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();
     }
     TestDoubleImagePage& MakePage() {
@@ -288,10 +288,10 @@ TEST_F(DoubleImagePageTest, BackgroundsAreRefusedBeforeAMaskWithHostPictureInPic
     page.chosen = Wide(m_video);
     Press(page, ID_DI_BACKGROUND);
     EXPECT_EQ(page.dialogs, 0);
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     ClickMask(page, 0);
     Press(page, ID_DI_BACKGROUND);
-    hostPipActive.store(0);
+    FrameNeighbours::PublishHostPip(false);
     EXPECT_EQ(page.dialogs, 0);
     EXPECT_FALSE(page.IsOn());
     ClickMask(page, 0);

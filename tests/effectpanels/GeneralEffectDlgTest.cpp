@@ -61,7 +61,7 @@ protected:
         InstallMediaConverterFactory(&MakeFakeConverter);
         m_loader = CLoadThumbMgr::Instance();
         ASSERT_NE(m_loader->Create(THREAD_NO_WATCHDOG), 0);
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         MakePage();
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ protected:
         CLoadThumbMgr::Release();
         EffectListFile::Release();
         InstallMediaConverterFactory(nullptr);
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();
     }
     void MakePage() {
@@ -214,7 +214,7 @@ TEST_F(GeneralEffectTest, SpecialEffectsAreRefusedUnderHostPictureInPicture) {
     m_page->ShowCategory(GENERAL_CATEGORY_SPECIAL);
     ASSERT_EQ(m_page->GetSpecialList().GetItemCount(), 6);
     Panel().videoSource = PANEL_SOURCE_CAMERA;
-    hostPipActive = 1;
+    FrameNeighbours::PublishHostPip(true);
     AnswerBoxes(IDC_MSGBOX_OK);
     for (int item = 0; item < 6; ++item) Click(GENERAL_CATEGORY_SPECIAL, item);
     EXPECT_EQ(m_boxTexts.size(), 6u);

@@ -27,11 +27,11 @@ protected:
         PanelTest::SetUp();
         m_loader = CLoadThumbMgr::Instance();
         ASSERT_NE(m_loader->Create(THREAD_NO_WATCHDOG), 0);
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
     }
     void TearDown() override {
         CLoadThumbMgr::Release();
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();
     }
     void Settle() {
@@ -138,7 +138,7 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
     EXPECT_EQ(adds[0].path, GetRecordText(m_page->GetList().GetRecord(0)->Path));
     EXPECT_EQ(adds[0].name, FileNameOfPath(adds[0].path));
 
-    hostPipActive = 1;
+    FrameNeighbours::PublishHostPip(true);
     AnswerBoxes(IDC_MSGBOX_OK);
     Click(1);
     ASSERT_EQ(m_boxTexts.size(), 1u);

@@ -32,7 +32,7 @@ protected:
         m_page.reset();
         m_module.Close();
         CMyMutliChannelDll::Release();
-        hostPipActive.store(0);
+        FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();
     }
     TestMultiChannelPage& MakePage() {
@@ -180,11 +180,11 @@ TEST_F(MultiChannelPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     PanelNeighbours::Recorder().videoSource = 0;
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
-    hostPipActive.store(0);
+    FrameNeighbours::PublishHostPip(false);
     SwitchOn("back.png");
     EXPECT_EQ(page.dialogs, 1);
     ASSERT_EQ(m_boxTexts.size(), 3u);

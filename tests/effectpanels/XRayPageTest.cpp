@@ -234,7 +234,7 @@ TEST_F(XRayPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     };
     for (const auto& c : cases) {
         m_boxTexts.clear();
-        hostPipActive = c.pip;
+        FrameNeighbours::PublishHostPip(c.pip != 0);
         PanelNeighbours::Recorder().videoSource = c.source;
         m_page->chosen = Wide(Shipped() / c.file);
         Press(*m_page, ID_XRAY_ADD);

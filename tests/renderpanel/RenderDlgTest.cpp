@@ -28,7 +28,6 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
@@ -569,7 +568,7 @@ protected:
     }
     void TearDown() override {
         ui::headless::ResetInput();
-        screenCaptureActive.store(0);
+        FrameNeighbours::PublishScreenCapture(false);
         UserSettings::Release();
         RenderDlgTest::TearDown();
     }
@@ -597,7 +596,7 @@ protected:
 TEST_F(RenderDlgHotKeyTest, CtrlShiftSStartsACaptureAndTellsTheModule) {
     Press('S', {VK_CONTROL, VK_SHIFT});
     EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + S");
-    EXPECT_EQ(screenCaptureActive.load(), 1);
+    EXPECT_TRUE(FrameNeighbours::ScreenCaptureActive());
     EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 1);
     ASSERT_EQ(NamedKeys().size(), 1u);
     EXPECT_EQ(NamedKeys()[0].first, CString(L"Ctrl + Shift + S"));
@@ -619,10 +618,10 @@ TEST_F(RenderDlgHotKeyTest, AMatchingCodeWithAnotherTextDoesNothing) {
     UserSettings::Instance()->SetRecordScreenShortCutKey(L"Alt + F12");
     Press(VK_F12, {VK_MENU});
     m_spy.keys.clear();
-    screenCaptureActive.store(0);
+    FrameNeighbours::PublishScreenCapture(false);
     Press(108, {VK_CONTROL, VK_SHIFT});
     EXPECT_EQ(std::wstring(m_panel->GetKeyText().GetString()), L"Ctrl + Shift + ") << "no stale name";
-    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
     for (const auto& key : m_spy.keys)
         EXPECT_NE(key.second >> 16, 141) << "the matching code is not forwarded";
 }
@@ -645,7 +644,7 @@ TEST_F(RenderDlgHotKeyTest, SuspendedKeysAreNotForwarded) {
     Press('Q');
     Press('S', {VK_CONTROL, VK_SHIFT});
     EXPECT_TRUE(m_spy.keys.empty()) << "not even the modifiers";
-    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
     PostMessage(m_panel->m_hWnd, CRenderDlg::KeyStartMessage(), 3, 0);
     uitest::Pump();
     Press('Q');
@@ -655,7 +654,7 @@ TEST_F(RenderDlgHotKeyTest, SuspendedKeysAreNotForwarded) {
 TEST_F(RenderDlgHotKeyTest, TheRecordKeyWhileRecordingVideoWarnsInstead) {
     m_spy.recording = true;
     Press('S', {VK_CONTROL, VK_SHIFT});
-    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
     ASSERT_EQ(m_spy.boxes.size(), 1u);
     EXPECT_EQ(m_spy.boxes[0], LoadResString(844));
     EXPECT_EQ(m_spy.types[0], 64u);
@@ -674,7 +673,7 @@ TEST_F(RenderDlgHotKeyTest, KeysOnTheDisplayReachThePanelThroughTheHookModule) {
     ui::headless::KeyUp(VK_SHIFT);
     ui::headless::KeyUp(VK_CONTROL);
     uitest::Pump();
-    EXPECT_EQ(screenCaptureActive.load(), 1) << "the record key started a capture";
+    EXPECT_TRUE(FrameNeighbours::ScreenCaptureActive()) << "the record key started a capture";
     ASSERT_EQ(NamedKeys().size(), 1u);
     EXPECT_EQ(NamedKeys()[0].first, CString(L"Ctrl + Shift + S"));
     EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
@@ -728,7 +727,7 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
         m_panel->SetButtonState(s.button, s.state);
         SendMessage(m_panel->m_hWnd, WM_COMMAND, static_cast<WPARAM>(s.button), 0);
         EXPECT_EQ(m_spy.calls, s.calls) << s.name;
-        EXPECT_EQ(screenCaptureActive.load(), s.active) << s.name;
+        EXPECT_EQ(FrameNeighbours::ScreenCaptureActive(), s.active != 0) << s.name;
         EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), s.vscap) << s.name;
         EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAPFAST), s.fast) << s.name;
         EXPECT_EQ(Enabled(ID_BT_VSCAP), s.vscapEnabled) << s.name;
@@ -746,7 +745,7 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
         m_panel->StopAll();
         m_spy.capturing = false;
         EXPECT_EQ(m_spy.calls, std::vector<std::string>{"stop capture module"}) << button;
-        EXPECT_EQ(screenCaptureActive.load(), 0) << button;
+        EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive()) << button;
         for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
             EXPECT_EQ(m_panel->GetButtonState(id), 0) << button << " " << id;
             EXPECT_TRUE(Enabled(id)) << button << " " << id;
@@ -758,7 +757,7 @@ TEST_F(RenderDlgHotKeyTest, CaptureButtonsStartAndStopAndTheEndResetsThem) {
     m_panel->SetButtonState(ID_BT_VSCAP, 1);
     SendMessage(m_panel->m_hWnd, WM_COMMAND, ID_BT_VSCAP, 0);
     EXPECT_EQ(Send(WM_USER_CAPTURE_ENDED), 0);
-    EXPECT_EQ(screenCaptureActive.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
     EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 0);
     EXPECT_TRUE(Enabled(ID_BT_VSCAPFAST));
     m_spy.exists = false;

@@ -36,7 +36,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
@@ -272,8 +271,8 @@ protected:
         partMixer.store(nullptr);
         partPlayerBase.store(nullptr);
         RenderNeighbours::Install(nullptr);
-        for (auto* flag : {&hostPipActive, &hostPipSwapped}) flag->store(0);
-        for (auto* flag : {&hostPipPending, &hostPipSwitchedSource}) flag->store(0);
+        FrameNeighbours::PublishHostPip(false);
+        FrameNeighbours::PublishHostPipSwapped(false);
         CSourceAgentCenter::Release();
         UserSettings::Release();
         ui::headless::ResetInput();
@@ -534,9 +533,9 @@ TEST_F(RenderDlgVolumesTest, HostPictureInPictureSwitchesOnAndOff) {
     Command(ID_BT_HOSTPIP);
     EXPECT_EQ(TakeCalls(m_fake.calls),
               (std::vector<std::string>{"CreateHostFrame", "ClearSelectedEffects", "SendSwitchSource 1"}));
-    EXPECT_EQ(hostPipActive.load(), 1);
-    EXPECT_EQ(hostPipPending.load(), 1);
-    EXPECT_EQ(hostPipSwitchedSource.load(), 1);
+    EXPECT_TRUE(FrameNeighbours::HostPipActive());
+    EXPECT_TRUE(m_panel->IsHostPipPending());
+    EXPECT_TRUE(m_panel->HasHostPipSwitchedSource());
     ASSERT_EQ(m_fake.hostRects.size(), 1u);
     // The preview starts with the small picture: the rectangle of a 480 x 360 output.
     ASSERT_NE(m_panel->Preview().IsPipSmall(), 0);
@@ -551,23 +550,24 @@ TEST_F(RenderDlgVolumesTest, HostPictureInPictureSwitchesOnAndOff) {
     EXPECT_EQ(TakeCalls(m_fake.calls),
               (std::vector<std::string>{"DeleteHostFrame", "PostSelectCameraPage 0"}));
     EXPECT_EQ(m_panel->GetButtonState(ID_BT_CAMERA), 0);
-    for (int flag : {hostPipActive.load(), hostPipPending.load(), hostPipSwitchedSource.load()})
-        EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(FrameNeighbours::HostPipActive());
+    EXPECT_FALSE(m_panel->IsHostPipPending());
+    EXPECT_FALSE(m_panel->HasHostPipSwitchedSource());
 
     // With the two pictures swapped, the source goes back by the camera button.
     Command(ID_BT_HOSTPIP);
-    hostPipSwapped.store(1);
+    FrameNeighbours::PublishHostPipSwapped(true);
     m_fake.calls.clear();
     Command(ID_BT_HOSTPIP);
     EXPECT_EQ(TakeCalls(m_fake.calls), (std::vector<std::string>{"DeleteHostFrame", "SendSwitchSource 1"}));
-    EXPECT_EQ(hostPipSwapped.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::HostPipSwapped());
 
     // A module that does not load changes nothing.
     m_fake.hostModuleLoads = false;
     Command(ID_BT_HOSTPIP);
     EXPECT_EQ(TakeCalls(m_fake.calls), (std::vector<std::string>{"CreateHostFrame", "DeleteHostFrame"}));
-    EXPECT_EQ(hostPipActive.load(), 0);
-    EXPECT_EQ(hostPipPending.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::HostPipActive());
+    EXPECT_FALSE(m_panel->IsHostPipPending());
 }
 
 TEST_F(RenderDlgVolumesTest, ButtonsCallTheirNeighbours) {

@@ -69,7 +69,7 @@ protected:
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {
-        hostPipActive.store(0);
+        FrameNeighbours::PublishHostPip(false);
         if (CRenderDlg::Exists()) {
             CRenderDlg::Instance()->DestroyWindow();
             CRenderDlg::Release();
@@ -254,7 +254,7 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     m_songPage.hostFrame = true;
     m_songPage.adShown = true;
     m_songPage.seconds = 3725;
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     CStaticEx& preview = m_panel->Preview();
     preview.SetRegionRect(220, 1, 480, 196, 1.0f);
     ::SendMessage(preview.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(400, 100));

@@ -133,8 +133,8 @@ protected:
         m_preview.reset();
         DestroyWindow(m_main);
         RenderNeighbours::Install(nullptr);
-        hostPipActive.store(0);
-        hostPipSwapped.store(0);
+        FrameNeighbours::PublishHostPip(false);
+        FrameNeighbours::PublishHostPipSwapped(false);
         uitest::UiTest::TearDown();
     }
 
@@ -421,7 +421,7 @@ TEST_F(StaticExTest, AClickOpensTheAdLinkExceptOnTheCloseButton) {
 }
 
 TEST_F(StaticExTest, FloatButtonsShowOnHoverAndTheResizeButtonAlternates) {
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     m_spy.hostFrame = true;
     CStaticEx& preview = Make();
     // The host rectangle at width 960 (scale 2): {440, 240, 960, 720} in frame pixels is {220, 120, 480,
@@ -468,7 +468,7 @@ TEST_F(StaticExTest, FloatButtonsShowOnHoverAndTheResizeButtonAlternates) {
     // The swap button toggles which source fills the large picture.
     const CRect swap = preview.GetSwapButtonRect();
     SendMessage(preview.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(swap.left + 1, swap.top + 1));
-    EXPECT_EQ(hostPipSwapped.load(), 1);
+    EXPECT_TRUE(FrameNeighbours::HostPipSwapped());
     SendMessage(preview.m_hWnd, WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(preview.IsMouseOverRegion());
     EXPECT_EQ(preview.GetHoverState(), CStaticEx::kHoverNone);
@@ -505,7 +505,7 @@ TEST_F(StaticExTest, FullScreenCoversTheDesktopAndRestoresParentAndPlace) {
 }
 
 TEST_F(StaticExTest, FullScreenPlacesThePictureInPictureInTheCornerOfTheCentredArea) {
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     CStaticEx& preview = Make(0, 0, 480, 360);
     preview.SetRegionRect(220, 1, 480, 196, 1.0f);
     SendMessage(preview.m_hWnd, WM_LBUTTONDBLCLK, 0, 0);
@@ -594,7 +594,7 @@ TEST_F(StaticExTest, AnUnwritablePathShowsTheWarningAndLeavesNoFile) {
 }
 
 TEST_F(StaticExTest, RenderWithClockAndFloatButtons) {
-    hostPipActive.store(1);
+    FrameNeighbours::PublishHostPip(true);
     m_spy.hostFrame = true;
     m_spy.adShown = true;
     m_spy.seconds = 3725;

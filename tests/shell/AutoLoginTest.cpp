@@ -14,17 +14,23 @@
 #include "login/LoginNeighbours.h"
 #include "login/LoginState.h"
 #include "login/SavedAccounts.h"
+#include "login/StaticLogin.h"
 #include "online/HttpRequestTask.h"
+#include "online/UrlConfig.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/Profile.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
+#include "platform/web/FakeWebBackend.h"
 #include "shell/MainDlgMessages.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "video/FrameNeighbours.h"
+#include "webpages/LoginDlg.h"
 #include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
@@ -74,6 +80,7 @@ class AutoLoginTest : public shelltest::MainWindowFixture {
 protected:
     AutoLoginTest() : MainWindowFixture(m_neighbours) {}
     void SetUpMore() override {
+        m_urls = UrlConfig::Global();
         GetLoginState() = LoginState{};
         CMessageBoxEx::SetAutoAnswer([this](CMessageBoxEx& box) {
             m_boxes.push_back(box.GetText().ToUtf8());
@@ -86,6 +93,7 @@ protected:
         CMessageBoxEx::SetAutoAnswer(nullptr);
         GetLoginState() = LoginState{};
         net::SetTestTrustAnchor("");
+        UrlConfig::Global() = m_urls;
     }
     // The account server's base in [Service] of the executable's ini.
     static void SetAccountServer(const std::string& base) {
@@ -116,6 +124,9 @@ protected:
     LoginNeighbours m_neighbours;
     FakeService m_service;
     std::vector<std::string> m_boxes;
+    // The login web page's browser; it outlives the window that the main window takes with it.
+    web::FakeWebInstaller m_pages;
+    UrlConfig m_urls;
 };
 
 // A first record asking for it logs in at timer 1988 with the exact request; the label, the login state,
@@ -330,6 +341,48 @@ TEST_F(AutoLoginTest, TheWebMessagesChangeTheLoginLook) {
     web.RestoreSelectedEffects();
     EXPECT_EQ(m_neighbours.steps.size(), 5u);
     EXPECT_EQ(m_neighbours.steps[2].rfind("switch DeFault", 0), 0u);
+}
+
+// The frame loop's tick sees the membership the login leaves, pushed as it changes: none before a login, a
+// member's after the account server's answer, none after the sign-out on the login page that the label
+// shows while the mouse rests on it, and a web login's.
+TEST_F(AutoLoginTest, TheTickSeesTheMembershipOfEachLoginAndOfTheSignOut) {
+    m_service.On(kLoginPath, FakeService::Reply::Ok("1;2;Vip", "text/plain"));
+    SetAccountServer(m_service.Url(""));
+    SaveAccounts(L"anna,|1,1;");
+    m_neighbours.store.secrets["anna"] = kDigest.ToUtf8();
+    UrlConfig::Global().LoginReturn = L"https://acc.service.test/client/userInfo.aspx";
+    CVexaDlg& dlg = Open();
+    EXPECT_EQ(ReadFrameTickFlags().vipFlag, 0) << "nobody logged in";
+    Advance(5000);
+    FinishRequest(dlg);
+    ASSERT_EQ(GetLoginState().loggedIn, 1);
+    EXPECT_EQ(ReadFrameTickFlags().vipFlag, 2) << "the answer's membership";
+    FinishRequest(dlg);  // the login count
+
+    // The mouse rests on the label: the login page opens under it, and its sign-out link is followed.
+    CRect label;
+    dlg.GetLoginLabel().GetWindowRect(&label);
+    ui::headless::MouseMove(label.CenterPoint().x, label.CenterPoint().y);
+    shelltest::Pump();
+    Advance(CStaticLogin::kHoverMs + 10);
+    ASSERT_TRUE(CLoginDlg::Exists());
+    web::FakeWebBackend* page = m_pages.Last();
+    ASSERT_NE(page, nullptr);
+    page->DeliverAll();
+    page->QueuePageNavigation("https://acc.service.test/client/logout.aspx?sout=1");
+    page->DeliverQueued();
+    shelltest::Pump();
+    ASSERT_EQ(GetLoginState().loggedIn, 0);
+    EXPECT_EQ(ReadFrameTickFlags().vipFlag, 0) << "signed out";
+
+    GetLoginState().loggedIn = 1;
+    GetLoginState().vip = 1;
+    GetLoginState().nickname = L"Webby";
+    dlg.SendMessage(webmsg::kLoginOk, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
+                    reinterpret_cast<LPARAM>(new CString(L"web")));
+    EXPECT_EQ(ReadFrameTickFlags().vipFlag, 1) << "a web login's membership";
+    FinishRequest(dlg);
 }
 
 // While the main window lives, the login dialog reports to it.

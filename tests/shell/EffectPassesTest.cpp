@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(m_camera, nullptr);
     }
     void TearDown() override {
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
         m_loop.Stop();
         ui::DestroyThreadMessageQueue();
         sys::Clock::SetReal();
@@ -230,7 +230,7 @@ TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFra
     CMyHostDoubleFrameDll::Instance()->SetRect(300, 20, 450, 130);
     BorderPanel panel;
     FrameNeighbours::Install(&panel);
-    hostPipActive = 1;
+    FrameNeighbours::PublishHostPip(true);
     const Frame f(Run(2));
     FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
     EXPECT_TRUE(Near(Pixel(f, W, 375, 75), kGreen, 0)) << "inside the inset";
@@ -239,7 +239,7 @@ TEST_F(EffectPassesTest, HostPictureInPictureComposesTheInsetThroughTheDoubleFra
     EXPECT_EQ(panel.calls, 2) << "once a tick";
     EXPECT_TRUE(Near(Bgr{f[0], f[1], f[2]}, Bgr{235, 235, 235}, 0))
         << "the border lands in the picture that goes out";
-    hostPipActive = 0;
+    FrameNeighbours::PublishHostPip(false);
 }
 
 // The driver's side: the reader tool beside the loop receives the frames through the frame mapping and saves

@@ -1,11 +1,11 @@
 // The main window on the headless backend with recording neighbours: it opens at 8 % / 6 % of the screen at
 // the skin's size with the render panel at "LeftWndPosition", whose preview the frame loop's clock fills on
-// the ticks' deadlines and whose questions the main window answers (and comes back on screen by itself when the
-// first-run guide is absent; the real guide brings it to its place when closed, or at once without pages),
-// both menus hold their commands in order, the close paths (minimise to the tray, the prompt cancelled or
-// accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing query, the
-// Flash requests without a library, docking at 19 and 20 pixels, the protect timer's 300th tick and the
-// shut-down order. The window and both menus are saved as PNG renders.
+// the ticks' deadlines and whose questions the main window answers (and comes back on screen by itself when
+// the first-run guide is absent; the real guide brings it to its place when closed, or at once without
+// pages), both menus hold their commands in order, the close paths (minimise to the tray, the prompt
+// cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing
+// query, the Flash requests without a library, docking at 19 and 20 pixels, the protect timer's 300th tick
+// and the shut-down order. The window and both menus are saved as PNG renders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -344,19 +344,15 @@ TEST_F(MainWindowTest, TheFrameClockKeepsTheTicksOnTheirDeadlines) {
     EXPECT_GE(loop->Pacer().Ticks() - ticksBefore, 4200u / CFrameLoop::kTickMs - 1);
 }
 
-// What the tick takes from the windows around it: the membership of the login (a member's camera picture
-// goes without the panel's logo) asked once per tick, and the main window's closing, pushed when it begins.
+// What the frame loop takes from the windows around it: whether a user is logged in, as the source modules
+// ask it, and the main window's closing, pushed when it begins.
 TEST_F(MainWindowTest, TheFrameLoopSeesTheLoginAndTheMainWindowsClosing) {
     CVexaDlg& dlg = Open();
     EXPECT_FALSE(FrameNeighbours::AppClosing());
     EXPECT_FALSE(ReadFrameTickFlags().appClosing);
-    const struct { int loggedIn, vip; } cases[] = {{0, 0}, {1, 0}, {1, 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.loggedIn << " " << c.vip);
-        LoginState::Global().loggedIn = c.loggedIn;
-        LoginState::Global().vip = c.vip;
-        EXPECT_EQ(ReadFrameTickFlags().vipFlag, c.vip);
-        EXPECT_EQ(FrameNeighbours::Panels().GetOnlineLoginState(), c.loggedIn);
+    for (int loggedIn : {0, 1}) {
+        LoginState::Global().loggedIn = loggedIn;
+        EXPECT_EQ(FrameNeighbours::Panels().GetOnlineLoginState(), loggedIn);
     }
     LoginState::Global().Clear();
     dlg.DestroyWindow();
@@ -845,11 +841,12 @@ TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsOwn
     ::GetWindowRect(bar, &docked);
     EXPECT_EQ(docked.left, main.right);
     EXPECT_EQ(docked.right - docked.left, kTabBarWidth);
-    // The panel inside answers for the main window once it exists: the still image until a source is chosen.
+    // The panel inside answers for the main window once it exists, and the tick sees its source: the still
+    // image until a source is chosen.
     const HWND panel = dlg.GetRightPanelWnd();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(::GetParent(panel), bar);
-    EXPECT_EQ(dlg.GetVideoSource(), 65385);
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, 65385);
 
     WNDCLASS wc{};
     wc.lpfnWndProc = ScriptProc;

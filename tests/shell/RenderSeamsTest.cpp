@@ -30,7 +30,6 @@
 #include "platform/controls/ListView.h"
 #include "platform/ui/Mouse.h"
 #include "platform/web/FakeWebBackend.h"
-#include "renderpanel/PanelState.h"
 #include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
@@ -137,9 +136,7 @@ protected:
     void TearDownMore() override {
         CTextEffectDlg::Release();
         CMyHostDoubleFrameDll::Release();
-        hostPipActive = 0;
-        hostPipPending = 0;
-        hostPipSwitchedSource = 0;
+        FrameNeighbours::PublishHostPip(false);
         CRecordVideoPromptDlg::SetAutoAnswer(nullptr);
         CPhotoDlg::SetAutoAnswer(nullptr);
         CMessageBoxEx::SetAutoAnswer(nullptr);
@@ -171,7 +168,7 @@ TEST_F(RenderSeamsTest, TheHostPipButtonGivesTheModuleItsInsetAndThePanelDrawsIt
     CRenderDlg& panel = Panel();
     panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
     Pump();
-    ASSERT_EQ(hostPipActive.load(), 1);
+    ASSERT_TRUE(FrameNeighbours::HostPipActive());
     ASSERT_TRUE(CMyHostDoubleFrameDll::Exists());
     CMyHostDoubleFrameDll& module = *CMyHostDoubleFrameDll::Instance();
     ASSERT_EQ(module.IsLoaded(), 1);
@@ -217,7 +214,7 @@ TEST_F(RenderSeamsTest, TheHostPipButtonGivesTheModuleItsInsetAndThePanelDrawsIt
 
     // Off again: the wrapper goes.
     panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
-    EXPECT_EQ(hostPipActive.load(), 0);
+    EXPECT_FALSE(FrameNeighbours::HostPipActive());
     EXPECT_FALSE(CMyHostDoubleFrameDll::Exists());
 }
 
@@ -495,7 +492,7 @@ TEST_F(RenderSeamsTest, ThePreviewsPhotoAndResizeButtonsReachThePanel) {
 
     panel.SendMessage(WM_COMMAND, ID_BT_HOSTPIP, 0);
     Pump();
-    ASSERT_EQ(hostPipActive.load(), 1);
+    ASSERT_TRUE(FrameNeighbours::HostPipActive());
     ASSERT_EQ(panel.GetHostPipRect().left, 300) << "the small inset first";
     const CPoint resize = preview.GetResizeButtonRect().CenterPoint();
     ::SendMessage(preview.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(resize.x, resize.y));

@@ -30,6 +30,8 @@
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "video/FrameNeighbours.h"
+#include "video/MySourceLanternDll.h"
 #include "video/SourceAgentCenter.h"
 #include "webpages/KtvListDlg.h"
 #include "webpages/WebDialogMessages.h"
@@ -157,6 +159,39 @@ TEST_F(RightPanelSeamsTest, ThePanelsSourcesAndOutsideEffectsReachTheMainWindows
     ASSERT_NE(effects, std::string::npos) << form;
     // Twenty marks, "0," or "1," each; mark 15 is the outside effect's.
     EXPECT_EQ(form.substr(effects + 9 + 15 * 2, 1), "1") << form;
+}
+
+// The panel's source reaches the frame loop's next tick as it changes: the still image from the panel's
+// start, the slide show its own start button runs, the media file a played row asks for, the still image
+// again for a camera without a device, and no source once the panel has gone with the main window.
+TEST_F(RightPanelSeamsTest, EachSourceOfThePanelReachesTheNextTick) {
+    testing_support::TempDir devices;
+    testing_support::WriteFileBytes(m_app.bin() / "SourceCamera" / "Velto.ini",
+                                    "[Devices]\nFolder=" + devices.path().string() + "\n");
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, SOURCE_CMD_IMAGE);
+
+    CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_SOURCES, 0);
+    Pump();
+    ASSERT_TRUE(CMySourceLanternDll::Exists());
+    const HWND start =
+        FindWindowEx(CMySourceLanternDll::Instance()->GetPanel(), nullptr, WC_BUTTON, L"开始幻灯片");
+    ASSERT_TRUE(IsWindowVisible(start));
+    RECT button{};
+    GetWindowRect(start, &button);
+    ui::headless::MouseMove((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    ui::headless::Click();
+    Pump();
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, SOURCE_CMD_SLIDESHOW);
+
+    Panel().SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, SOURCE_MEDIA, 0);
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, SOURCE_CMD_MEDIA);
+    Panel().SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, SOURCE_CAMERA, 0);
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, SOURCE_CMD_IMAGE) << "no camera device: the still image";
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(ReadFrameTickFlags().videoSource, 0);
 }
 
 TEST_F(RightPanelSeamsTest, ThePanelsNeighboursAreTheShellsWhileTheTabBarLivesAndAbsentAfter) {

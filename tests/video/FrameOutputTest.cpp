@@ -278,7 +278,7 @@ public:
     }
     void ImageEffects(VideoFrameRef&) override {
         steps.push_back("image effects");
-        hostPipActive = 1;
+        FrameNeighbours::PublishHostPip(true);
     }
     void GeneralEffects(VideoFrameRef&) override { steps.push_back("general effects"); }
     bool HostFrameLoaded() override {
@@ -302,5 +302,5 @@ TEST_F(FrameOutputTest, TheSwitchesAreReadOnceAtTheStartOfATick) {
     const std::vector<std::string> second = {"begin pip", "host frame"};
     EXPECT_EQ(passes.steps, second);
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
-    hostPipActive = 0;
+    FrameNeighbours::PublishHostPip(false);
 }

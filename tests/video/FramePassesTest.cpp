@@ -20,15 +20,19 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class ShellShowing : public testing_support::NullFrameShell {
+class LoggingShell : public testing_support::NullFrameShell {
 public:
-    explicit ShellShowing(int source) : m_source(source) {}
-    int GetVideoSource() override { return m_source; }
     int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
         return LogMessageBox(text, caption);
     }
-    int m_source;
 };
+
+// A tick's view with the right panel showing source.
+FrameTickFlags ShowingSource(int source) {
+    FrameTickFlags flags;
+    flags.videoSource = source;
+    return flags;
+}
 
 class RecordingImageEffects : public IImageEffects {
 public:
@@ -152,7 +156,8 @@ protected:
     void TearDown() override {
         FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
         FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
-        hostPipActive = 0;
+        FrameNeighbours::PublishHostPip(false);
+        FrameNeighbours::PublishVideoSource(0);
         sys::Clock::SetReal();
     }
     void SwitchEveryModuleOn() {
@@ -173,8 +178,9 @@ protected:
 };
 
 TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
-    ShellShowing camera(RIGHT_SOURCE_CAMERA);
-    FrameNeighbours::Install(&camera);
+    LoggingShell shell;
+    FrameNeighbours::Install(&shell);
+    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     ScriptedPool pool({{0, 0, 0, true, false, false}});
@@ -199,8 +205,9 @@ TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
 }
 
 TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules) {
-    ShellShowing camera(RIGHT_SOURCE_CAMERA);
-    FrameNeighbours::Install(&camera);
+    LoggingShell shell;
+    FrameNeighbours::Install(&shell);
+    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     m_passes.SetImageEffects(&fx);
@@ -209,7 +216,7 @@ TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules)
     m_passes.SetGradeOverlay(&overlays);
     FrameNeighbours::Install(&m_passes);
     SwitchEveryModuleOn();
-    hostPipActive = 1;
+    FrameNeighbours::PublishHostPip(true);
 
     CFrameOutput::Instance()->Tick();
     CFrameOutput::Release();
@@ -235,8 +242,7 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.size());
-        ShellShowing shell(c.source);
-        FrameNeighbours::Install(&shell);
+        m_passes.BeginTick(ShowingSource(c.source));
         UserSettings* s = UserSettings::Instance();
         s->SetEnableSlimFace(c.slimFace);
         s->SetEnableMagnifyEyes(c.magnifyEyes);
@@ -254,8 +260,7 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
 }
 
 TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources) {
-    ShellShowing still(1);
-    FrameNeighbours::Install(&still);
+    m_passes.BeginTick(ShowingSource(1));
     std::vector<BYTE> pixels(4 * 2 * 3);
     VideoFrameRef frame = FrameOver(pixels, 4, 2);
 
@@ -276,7 +281,7 @@ TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources
 
     // On the camera the switched-off rows release, and a module that is not ready is skipped.
     m_log.clear();
-    still.m_source = RIGHT_SOURCE_CAMERA;
+    m_passes.BeginTick(ShowingSource(RIGHT_SOURCE_CAMERA));
     s->SetEnableXRAY(0);
     s->SetEnableMutliChannel(0);
     s->SetEnableDigImage(0);

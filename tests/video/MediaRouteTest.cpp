@@ -37,11 +37,9 @@ constexpr std::uint32_t kBlockTimeoutMs = 60000;
 
 class Shell : public testing_support::NullFrameShell {
 public:
-    int GetVideoSource() override { return source.load(); }
     int ShowMessageBox(HWND, const CString& text, const CString& caption, UINT) override {
         return LogMessageBox(text, caption);
     }
-    std::atomic<int> source{kMediaSource};
 };
 
 // The media slot with a record of every picture stored: its size, its palette index read from the bottom rows
@@ -139,6 +137,7 @@ protected:
         sys::Clock::SetDriven(0, 1000);
         ASSERT_TRUE(testing_support::StartSoundModule());
         FrameNeighbours::Install(&m_shell);
+        FrameNeighbours::PublishVideoSource(kMediaSource);
         m_route.SetMediaSink(&m_slot);
         testing_support::ClipSpec clipSpec;
         std::string error;
@@ -148,6 +147,7 @@ protected:
     void TearDown() override {
         testing_support::StopSoundModule();
         FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
+        FrameNeighbours::PublishVideoSource(0);
         sys::Clock::SetReal();
     }
 
@@ -266,7 +266,7 @@ TEST_F(MediaRouteTest, APictureForAnotherSourceStopsTheVideoAndIsDropped) {
     ASSERT_EQ(FrameNeighbours::Media().PlayVideoFile(path, &background, &width, &height, true), 1);
     background.firstPicture.Wait();
 
-    m_shell.source = kCameraSource;
+    FrameNeighbours::PublishVideoSource(kCameraSource);
     std::vector<BYTE> picture(160 * 120 * 3, 0x80);
     for (int i = 0; i < 3; ++i) {
         sys::Clock::Advance(kMediaFrameSlotMs);
