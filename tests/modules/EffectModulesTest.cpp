@@ -193,6 +193,11 @@ TEST(EffectModules, VideoBackgroundFramesArriveFromAnotherThreadWhileFramesAreMa
     constexpr int VW = 96, VH = 64;
     Frame green = Filled(VW, VH, kGreen), white = Filled(VW, VH, Bgr{250, 250, 250});
     std::atomic<bool> stop{false};
+    // Pictures composed so far. The player keeps at most a few frames ahead of them, so that it replaces
+    // the background while pictures are made without taking the store's lock over and over: a player that
+    // never rests can keep the picture thread from the lock for minutes on a loaded machine.
+    constexpr int kFramesAhead = 4;
+    std::atomic<int> pictures{0};
     // Set once the module has taken the first background frame. Waiting for it, rather than hoping that
     // a fixed number of pictures outlasts the player's start, keeps a loaded machine from starving the test.
     testing_support::TestEvent firstFrameTaken(true);
@@ -201,6 +206,10 @@ TEST(EffectModules, VideoBackgroundFramesArriveFromAnotherThreadWhileFramesAreMa
             Frame& f = i % 2 ? green : white;
             setBk(f.data(), int(f.size()), VW, VH);
             if (i == 0) firstFrameTaken.Set();
+            for (int made = pictures.load(); !stop.load() && i >= (made + 1) * kFramesAhead;
+                 made = pictures.load()) {
+                pictures.wait(made);
+            }
         }
     });
     firstFrameTaken.Wait();
@@ -209,6 +218,8 @@ TEST(EffectModules, VideoBackgroundFramesArriveFromAnotherThreadWhileFramesAreMa
     for (int i = 0; i < 300; ++i) {
         Frame f = PersonOnBlue();
         getFrame(f.data());
+        pictures.fetch_add(1);
+        pictures.notify_one();
         const Bgr a = Pixel(f, W, 1, 1), b = Pixel(f, W, W - 2, H - 2);
         EXPECT_FALSE(Near(a, kBlue, 0)) << "picture " << i << " has no background";
         EXPECT_TRUE(Near(a, b, 0)) << "torn background " << Str(a) << " / " << Str(b);
@@ -216,6 +227,8 @@ TEST(EffectModules, VideoBackgroundFramesArriveFromAnotherThreadWhileFramesAreMa
         if (::testing::Test::HasFailure()) break;  // the player is stopped below either way
     }
     stop.store(true);
+    pictures.fetch_add(1);
+    pictures.notify_one();
     player.join();
     // A frame whose size does not cover its width and height is not read.
     Frame small(10);
