@@ -169,7 +169,7 @@ TEST_F(SongJourney, TheFileDialogHasItsCaptionAndOpensInTheHome) {
 
     dialog = openDialog();
     ASSERT_TRUE(dialog) << "no file dialog the second time";
-    user.Type("Music/Steady Tone.mp3");
+    user.Type("Music, Live/Steady Tone.mp3");
     user.Key("Return");
     EXPECT_TRUE(user.WaitUntilHidden(dialog->id)) << "a path typed from the home chose nothing";
     const Place row = mySongs.Row(0);
