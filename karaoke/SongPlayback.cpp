@@ -74,7 +74,6 @@ void CSongPlayback::PlaySelectedSong() {
         StopSong();
         return;
     }
-    m_lyricText = song.lyric;
     m_host.PrepareLyricDisplay();
 
     if (m_state.firstMicCheck.load() && m_state.scoringSong.load()) {

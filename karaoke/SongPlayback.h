@@ -96,7 +96,7 @@ public:
     virtual void KillTimer(UINT id) = 0;
 
     // --- The lyric and score feeds (built beside this part) ---
-    // The lyric display for the song about to start (reads GetLyricText).
+    // The lyric display for the song about to start.
     virtual void PrepareLyricDisplay() = 0;
     // The song's grade record is cleared as a song starts.
     virtual void ClearSongGrade() = 0;
@@ -177,7 +177,6 @@ public:
     int GetScoreTicks() const { return m_scoreTicks; }
     bool IsProgressTimerArmed() const { return m_progressTimer; }
     bool IsScoreTimerArmed() const { return m_scoreTimer; }
-    const CString& GetLyricText() const { return m_lyricText; }
     CSongPlayState& State() { return m_state; }
 
 private:
@@ -203,7 +202,6 @@ private:
     bool m_scoreTimer = false;
     // The fade before the end has started for this song (two ticks may fall into its window).
     bool m_endFadeStarted = false;
-    CString m_lyricText;
 };
 
 // The song player's status listener: each status, on a sound-module thread, is posted to the window as
