@@ -14,7 +14,8 @@ public:
     using GetInterfaceFn = ISourceModule* (*)();
     using SetTextFn = void (*)(const wchar_t*);
     using GetIntFn = int (*)();
-    using ActionFn = void (*)();
+    // The capture actions answer 0, or -1 when there is no capture object; the panel does not read it.
+    using ActionFn = int (*)();
     using OnKeyStartFn = void (*)(const wchar_t* keyText, int packedCode);
     using SetWindowFn = void (*)(HWND);
     using SetIntFn = void (*)(int);

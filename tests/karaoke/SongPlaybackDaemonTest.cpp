@@ -71,8 +71,8 @@ private:
 // Two local songs; the render panel's messages and the worker's tasks.
 class ClipHost final : public testing_support::NullSongPlaybackHost {
 public:
-    ClipHost(std::vector<SongInfo> songs, CPAvSoundMgr& worker, EventQueue& queue)
-        : m_songs(std::move(songs)), m_worker(worker), m_queue(queue) {}
+    ClipHost(std::vector<SongInfo> songs, CPAvSoundMgr& worker)
+        : m_songs(std::move(songs)), m_worker(worker) {}
 
     std::vector<UINT> posted;
     std::vector<std::string> started;  // the files of the play tasks
@@ -106,7 +106,6 @@ private:
     std::vector<SongInfo> m_songs;
     const SongInfo* m_current = nullptr;
     CPAvSoundMgr& m_worker;
-    EventQueue& m_queue;
 };
 
 class SongPlaybackDaemonTest : public ::testing::Test {
@@ -149,7 +148,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     CSongPlayState state;
     CPAvSoundMgr shared(state, m_queue);
     ASSERT_NE(shared.Create(THREAD_NO_WATCHDOG), 0);
-    ClipHost host(songs, shared, m_queue);
+    ClipHost host(songs, shared);
     CSongPlayback playback(state, host);
 
     // Runs the events of one song up to the given status and returns the statuses seen.

@@ -48,11 +48,6 @@ BEGIN
 END
 )";
 
-// The COLORREF a 0xRRGGBB value is drawn as.
-constexpr COLORREF FromRrggbb(int v) {
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-}
-
 std::string RenderPath(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(testing_support::SkinRenderDir());
     std::filesystem::create_directories(dir);

@@ -174,7 +174,7 @@ namespace {
 
 // A source module that counts the calls it gets after its release. The size calls yield a little, so that
 // a switch on another thread lands while the tick is inside the module.
-class ReleaseCheckingModule : public ISourceModule {
+class ReleaseCheckingModule final : public ISourceModule {
 public:
     explicit ReleaseCheckingModule(std::atomic<int>& lateCalls) : m_lateCalls(lateCalls) {}
     HWND CreatePanel(HWND) override { return Call(nullptr); }
