@@ -29,6 +29,28 @@ thread_local bool countingAllocations = false;
 std::atomic<int> allocationsSeen{0};
 }  // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXA_TEST_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEXA_TEST_SANITIZER_ALLOCATOR 1
+#endif
+
+#ifdef VEXA_TEST_SANITIZER_ALLOCATOR
+// A sanitizer's allocator tells a hook of every allocation, by new or by malloc (clang links its own new and
+// delete into the program, so they cannot be replaced there).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
+                                                          void (*onFree)(const volatile void*));
+namespace {
+void OnAllocate(const volatile void*, std::size_t) {
+    if (countingAllocations) allocationsSeen.fetch_add(1);
+}
+void OnFree(const volatile void*) {}
+[[maybe_unused]] const int allocationHooks = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree);
+}  // namespace
+#else
 // Not inlined, so that the compiler sees neither side of the pair it would call mismatched.
 [[gnu::noinline]] void* operator new(std::size_t size) {
     if (countingAllocations) allocationsSeen.fetch_add(1);
@@ -41,6 +63,8 @@ std::atomic<int> allocationsSeen{0};
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+
+#endif
 
 namespace {
 
