@@ -23,7 +23,6 @@
 #include "audio/ClientAudioFeed.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/SongPlayState.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -70,8 +69,7 @@ void BM_FeedOneBlock(benchmark::State& state) {
     ::setenv("VEXA_NS", ns.c_str(), 1);
     Output output;
     partSoftMixOutput.store(&output);
-    CSongPlayState song;
-    CClientAudioFeed feed(song);
+    CClientAudioFeed feed;
     if (!feed.Start(&output)) {
         state.SkipWithError("the feed did not start");
         partSoftMixOutput.store(nullptr);
