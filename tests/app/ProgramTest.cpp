@@ -372,15 +372,22 @@ TEST(Program, EverythingItSharesIsNamedInItsNamespace) {
     HANDLE reader = sys::StartProcess(readerStart, &readerPid);
     setenv("VEXA_NS", testNs.c_str(), 1);
     ASSERT_NE(reader, nullptr);
+    // The reader is ended without its clean stop, and it may hold the camera's objects last: what is left
+    // under this test's stand-in user namespace goes with it.
     struct ReaderEnd {
         HANDLE handle;
         int out;
+        std::string ns;
         ~ReaderEnd() {
             TerminateProcess(handle, 1);
+            WaitForSingleObject(handle, INFINITE);
             CloseHandle(handle);
             close(out);
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator("/dev/shm", ec))
+                if (entry.path().filename().string().starts_with(ns)) fs::remove(entry.path(), ec);
         }
-    } readerEnd{reader, readerOut};
+    } readerEnd{reader, readerOut, userNs};
     ASSERT_TRUE(program.WaitForOutput(kReady)) << program.Output();
 
     // Frames flow: the camera's objects are made and held on both sides.
