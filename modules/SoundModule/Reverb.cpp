@@ -116,9 +116,19 @@ struct ConvolutionReverb::Fft {
     fftwf_plan inverse = nullptr;
 };
 
-ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blockFrames)
+ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blockFrames, bool splitTail)
     : m_block(std::max(1, blockFrames)), m_bins(m_block + 1), m_fft(std::make_unique<Fft>(2 * m_block)) {
-    const int length = static_cast<int>(response.size());
+    int length = static_cast<int>(response.size());
+    const int tailStart = kTailBlocks * m_block;
+    if (splitTail && length > 2 * tailStart) {
+        // The rest from tailStart on, in blocks of tailStart: its own first block is silent, so it is all
+        // partitioned, and its output lines up with this one's.
+        std::vector<float> rest(response);
+        std::fill(rest.begin(), rest.begin() + tailStart, 0.0f);
+        m_tail = std::make_unique<ConvolutionReverb>(rest, tailStart, false);
+        m_tailWet.assign(static_cast<std::size_t>(m_block), 0.0f);
+        length = tailStart;
+    }
     m_head.assign(static_cast<std::size_t>(m_block), 0.0f);
     for (int i = 0; i < std::min(length, m_block); ++i) m_head[static_cast<std::size_t>(i)] = response[i];
     m_headSilent = std::all_of(m_head.begin(), m_head.end(), [](float v) { return v == 0.0f; });
@@ -152,24 +162,32 @@ ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blo
 ConvolutionReverb::~ConvolutionReverb() = default;
 
 void ConvolutionReverb::Process(const float* in, float* wet, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const float x = in[i];
-        float y = m_output[static_cast<std::size_t>(m_filled)];
-        if (!m_headSilent) {
-            m_history[static_cast<std::size_t>(m_historyAt)] = x;
-            int at = m_historyAt;
-            for (int k = 0; k < m_block; ++k) {
-                y += m_head[static_cast<std::size_t>(k)] * m_history[static_cast<std::size_t>(at)];
-                at = at == 0 ? m_block - 1 : at - 1;
+    // In pieces of at most a block, the long blocks' output for a piece first: each input sample is read
+    // before its wet sample is written, so wet may be in.
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, m_block);
+        if (m_tail) m_tail->Process(in + done, m_tailWet.data(), n);
+        for (int i = done; i < done + n; ++i) {
+            const float x = in[i];
+            float y = m_output[static_cast<std::size_t>(m_filled)];
+            if (!m_headSilent) {
+                m_history[static_cast<std::size_t>(m_historyAt)] = x;
+                int at = m_historyAt;
+                for (int k = 0; k < m_block; ++k) {
+                    y += m_head[static_cast<std::size_t>(k)] * m_history[static_cast<std::size_t>(at)];
+                    at = at == 0 ? m_block - 1 : at - 1;
+                }
+                m_historyAt = m_historyAt + 1 == m_block ? 0 : m_historyAt + 1;
             }
-            m_historyAt = m_historyAt + 1 == m_block ? 0 : m_historyAt + 1;
+            if (m_tail) y += m_tailWet[static_cast<std::size_t>(i - done)];
+            wet[i] = y;
+            m_input[static_cast<std::size_t>(m_block + m_filled)] = x;
+            if (++m_filled == m_block) {
+                RunBlock();
+                m_filled = 0;
+            }
         }
-        wet[i] = y;
-        m_input[static_cast<std::size_t>(m_block + m_filled)] = x;
-        if (++m_filled == m_block) {
-            RunBlock();
-            m_filled = 0;
-        }
+        done += n;
     }
 }
 
@@ -180,6 +198,7 @@ void ConvolutionReverb::Reset() {
     std::fill(m_output.begin(), m_output.end(), 0.0f);
     m_filled = 0;
     m_historyAt = 0;
+    if (m_tail) m_tail->Reset();
 }
 
 void ConvolutionReverb::RunBlock() {

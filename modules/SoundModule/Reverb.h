@@ -40,12 +40,17 @@ public:
     virtual void Reset() = 0;
 };
 
-// Uniformly partitioned overlap-save convolution. The part of the response that falls inside the first block
-// is convolved directly, so that the result has no delay of its own; our rooms start with a silent gap longer
-// than a block, which skips that work.
+// Partitioned overlap-save convolution. The part of the response that falls inside the first block is
+// convolved directly, so that the result has no delay of its own; our rooms start with a silent gap longer
+// than a block, which skips that work. A long response is cut in two: its start in blocks of blockFrames, the
+// rest (from kTailBlocks blocks on) by a second convolution in blocks kTailBlocks times as long, which needs
+// that many times fewer products per sample; the two outputs are summed, so the result is the same
+// convolution.
 class ConvolutionReverb final : public ReverbEngine {
 public:
-    explicit ConvolutionReverb(const std::vector<float>& response, int blockFrames = 256);
+    static constexpr int kTailBlocks = 8;
+
+    explicit ConvolutionReverb(const std::vector<float>& response, int blockFrames = 256, bool splitTail = true);
     ~ConvolutionReverb() override;
     ConvolutionReverb(const ConvolutionReverb&) = delete;
     ConvolutionReverb& operator=(const ConvolutionReverb&) = delete;
@@ -76,6 +81,9 @@ private:
     std::vector<float> m_input;
     std::vector<float> m_output;
     int m_filled = 0;
+    // The long blocks' convolution of the response's rest, and the room for its output.
+    std::unique_ptr<ConvolutionReverb> m_tail;
+    std::vector<float> m_tailWet;
 };
 
 // A Freeverb-style reverb: eight parallel damped combs and four series allpasses, the combs' lengths scaled

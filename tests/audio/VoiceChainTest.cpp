@@ -68,6 +68,7 @@ void OnFree(const volatile void*) {}
 
 namespace {
 
+using soundmodule::ConvolutionReverb;
 using soundmodule::ReverbAlgorithm;
 using soundmodule::ReverbRoom;
 using soundmodule::VoiceChain;
@@ -196,25 +197,29 @@ TEST(ReverbTest, TheRoomsAreMadeTheSameEveryTime) {
 }
 
 // The partitioned convolution against the textbook sum, fed in uneven pieces: a response whose first block
-// is live (convolved directly) and one that starts with a silent gap, as our rooms do.
+// is live (convolved directly) and one that starts with a silent gap, as our rooms do; each long enough for
+// its rest to go through the long blocks, and one short enough to stay in one size of block.
 TEST(ReverbTest, ThePartitionedConvolutionEqualsADirectOne) {
     struct Case {
         const char* name;
         int silentHead;
+        std::size_t length;
     };
-    const Case cases[] = {{"live first block", 0}, {"silent gap", 100}};
     constexpr int kBlock = 64;
+    const Case cases[] = {{"live first block", 0, 1500},
+                          {"silent gap", 100, 1500},
+                          {"short, live first block", 0, 2 * ConvolutionReverb::kTailBlocks * kBlock}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(7);
         std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-        std::vector<float> response(1500, 0.0f);
+        std::vector<float> response(c.length, 0.0f);
         for (std::size_t i = static_cast<std::size_t>(c.silentHead); i < response.size(); ++i)
             response[i] = value(random) * std::exp(-static_cast<float>(i) / 400.0f);
         std::vector<float> input(3000);
         for (float& v : input) v = value(random);
 
-        soundmodule::ConvolutionReverb reverb(response, kBlock);
+        ConvolutionReverb reverb(response, kBlock);
         std::vector<float> wet(input.size(), 0.0f);
         const int pieces[] = {1, 7, 63, 64, 65, 441, 1000};
         std::size_t at = 0;
