@@ -1,10 +1,12 @@
 // A test process removes, when it starts, the folders that test processes killed before their end left in the
-// temporary folder, and never a folder of a process that still runs.
+// temporary folder and the shared-memory objects left in their namespaces, and never those of a process that
+// still runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/common/EndedTestFolders.h"
@@ -13,6 +15,7 @@
 namespace {
 namespace fs = std::filesystem;
 using testing_support::RemoveFoldersOfEndedTestProcesses;
+using testing_support::RemoveSharedNamesOfEndedTestProcesses;
 using testing_support::TempDir;
 
 // The id of a process that has ended (until the system hands it out again, which takes a full turn of ids).
@@ -61,6 +64,38 @@ TEST(EndedTestFolders, OnlyTheFoldersOfEndedTestProcessesGo) {
 
     for (const Case& c : cases) {
         EXPECT_EQ(fs::exists(temp / c.name), !c.removed) << c.name;
+    }
+}
+
+TEST(EndedTestFolders, OnlyTheSharedNamesOfEndedTestProcessesGo) {
+    TempDir shm;
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string parent = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"vt" + ended + "_GlobalZAQOVI.mem.u0", true},
+        {"vt" + ended + "_GlobalZAQOVI.mem.u0.lck", true},
+        {"vt" + std::to_string(getpid()) + "_{12AFEFAA}.u0", true},
+        {"vt" + parent + "_GlobalZAQOVI.mem.u0", false},
+        {"vt1_GlobalZAQOVI.mem.u0", false},
+        // A user's program's names and names the test processes never make.
+        {"GlobalZAQOVI.mem.u0", false},
+        {"vu" + ended + "_GlobalZAQOVI.mem.u0", false},
+        {"vt" + ended + "_", false},
+        {"vt" + ended + "GlobalZAQOVI", false},
+        {"vt_" + ended + "_x", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(shm / c.name) << "x";
+    }
+
+    RemoveSharedNamesOfEndedTestProcesses(shm.path());
+
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(shm / c.name), !c.removed) << c.name;
     }
 }
 

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     tzset();
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
     testing_support::RemoveFoldersOfEndedTestProcesses(temp);
+    testing_support::RemoveSharedNamesOfEndedTestProcesses("/dev/shm");
     const std::filesystem::path config = temp / ("vexa-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(config);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
