@@ -132,7 +132,9 @@ protected:
 // A first record asking for it logs in at timer 1988 with the exact request; the label, the login state,
 // the settings and the panels follow in order, and the login is counted.
 TEST_F(AutoLoginTest, AFirstRecordWithAutoLoginLogsInAndSwitchesEverythingToTheUser) {
-    m_service.On(kLoginPath, FakeService::Reply::Ok("1;0;Nick", "text/plain"));
+    // The answer waits until the look while logging in was seen (the pump would otherwise handle a quick one).
+    const auto answer = m_service.MakeGate();
+    m_service.On(kLoginPath, FakeService::Reply::Ok("1;0;Nick", "text/plain").HoldUntil(answer));
     SetAccountServer(m_service.Url(""));
     SaveAccounts(L"anna,|1,1;");
     m_neighbours.store.secrets["anna"] = kDigest.ToUtf8();
@@ -143,6 +145,7 @@ TEST_F(AutoLoginTest, AFirstRecordWithAutoLoginLogsInAndSwitchesEverythingToTheU
     Advance(5000);
     EXPECT_TRUE(dlg.HasLoggedInLook());
     EXPECT_EQ(dlg.GetLoginLabel().GetText(), CString(L"登录中.."));
+    answer->Open();
     FinishRequest(dlg);
 
     ASSERT_TRUE(m_service.WaitForRequests(1));
