@@ -21,8 +21,8 @@
 #include "audio/CAudioResampler.h"
 #include "audio/CVCCommWnd.h"
 #include "audio/ClientAudioFeed.h"
-#include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundParts.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -40,23 +40,6 @@ double ThreadCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The soft-mix output part: its format and the listener slot; the benchmark calls the listener itself.
-class Output final : public IPartSoftMixOutput {
-public:
-    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
-        if (rate) *rate = kRate;
-        if (channels) *channels = kChannels;
-        if (bits) *bits = 16;
-        if (blockBytes) *blockBytes = 8192;
-        if (infoBytes) *infoBytes = 16;
-        return true;
-    }
-    void StartOutput(ISoftMixOutputListener*) override {}
-    void StopOutput() override {}
-    void SetWriteListener(IWriteSoftMixDataListener*) override {}
-    void RemoveWriteListener() override {}
-};
-
 void DrainQueue(HWND client) {
     MSG msg{};
     while (PeekMessage(&msg, client, 0, 0, PM_REMOVE)) {
@@ -67,7 +50,8 @@ void BM_FeedOneBlock(benchmark::State& state) {
     // Named objects of this run only.
     const std::string ns = "cfb" + std::to_string(::getpid()) + "_";
     ::setenv("VEXA_NS", ns.c_str(), 1);
-    Output output;
+    // The soft-mix output part's format; the benchmark calls the listener itself.
+    testing_support::FixedFormatMixOutput output(kRate, kChannels, 8192);
     partSoftMixOutput.store(&output);
     CClientAudioFeed feed;
     if (!feed.Start(&output)) {

@@ -23,9 +23,8 @@
 #include <vector>
 
 #include "core/UserSettings.h"
-#include "interfaces/IPartBase.h"
-#include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundParts.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
@@ -66,36 +65,7 @@ constexpr int kRate = 48000;
 
 // The sound module's parts as the recording asks them: the base part runs, and the mix gives 48 kHz stereo
 // 16-bit blocks, which the bench hands the recording itself between ticks.
-class BenchBase final : public IPartBase {
-public:
-    int OpenDevices(const char*, const char*) override { return 0; }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    bool IsRunning() override { return true; }
-    void SetMicMode(bool) override {}
-    int Start(int) override { return 0; }
-    void StartLevelMonitor() override {}
-    int Reserved8() override { return 0; }
-    void Stop() override {}
-    void StopLevelMonitor() override {}
-};
-
-class BenchMixOutput final : public IPartSoftMixOutput {
-public:
-    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
-        if (rate) *rate = kRate;
-        if (channels) *channels = 2;
-        if (bits) *bits = 16;
-        if (blockBytes) *blockBytes = kRate * kTickMs / 1000 * 4;
-        if (infoBytes) *infoBytes = 16;
-        return true;
-    }
-    void StartOutput(ISoftMixOutputListener*) override {}
-    void StopOutput() override {}
-    void SetWriteListener(IWriteSoftMixDataListener*) override {}
-    void RemoveWriteListener() override {}
-};
+class BenchBase final : public testing_support::NullPartBase {};
 
 // The calling thread's CPU seconds: on a loaded machine the tick's own cost, without the time the thread
 // waited for a core.
@@ -166,7 +136,7 @@ void BM_RecordingTick480(benchmark::State& state) {
 
     // The recording as the render panel starts it, with the sound of the bench's mix part.
     BenchBase base;
-    BenchMixOutput mix;
+    testing_support::FixedFormatMixOutput mix(kRate, 2, kRate * kTickMs / 1000 * 4);
     partBase.store(&base);
     partSoftMixOutput.store(&mix);
     UserSettings::Instance()->SetOutPutPath(CString(folder.string().c_str()));

@@ -10,7 +10,6 @@
 
 #include "core/Logger.h"
 #include "interfaces/IPartAudio.h"
-#include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/SoundParts.h"
@@ -30,23 +29,14 @@ struct FakeSetup {
 };
 FakeSetup g_setup;
 
-class FakeBase final : public IPartBase {
+class FakeBase final : public testing_support::NullPartBase {
 public:
+    FakeBase() { running = false; }
     int OpenDevices(const char* capture, const char* playback) override {
         g_calls.push_back(std::string("OpenDevices ") + (capture ? capture : "null") + " " +
                           (playback ? playback : "null"));
         return 0;
     }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    bool IsRunning() override { return false; }
-    void SetMicMode(bool) override {}
-    int Start(int) override { return 0; }
-    void StartLevelMonitor() override {}
-    int Reserved8() override { return 0; }
-    void Stop() override {}
-    void StopLevelMonitor() override {}
 };
 
 class FakeMixer final : public IPartMixer {

@@ -12,13 +12,13 @@
 #include "audioui/SoundTestNeighbours.h"
 #include "interfaces/IMicValueListener.h"
 #include "interfaces/IPartAudio.h"
-#include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/Progress.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 
 namespace audiouitest {
@@ -59,7 +59,7 @@ private:
     Journal& m_journal;
 };
 
-class FakePartBase final : public IPartBase {
+class FakePartBase final : public testing_support::NullPartBase {
 public:
     explicit FakePartBase(Journal& journal) : m_journal(journal) {}
     int OpenDevices(const char* capture, const char* playback) override {
@@ -67,15 +67,7 @@ public:
                             (playback ? playback : "null") + ")");
         return 0;
     }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    bool IsRunning() override { return true; }
-    void SetMicMode(bool) override {}
-    int Start(int) override { return 0; }
     void StartLevelMonitor() override { m_journal.push_back("base.StartLevelMonitor"); }
-    int Reserved8() override { return 0; }
-    void Stop() override {}
     void StopLevelMonitor() override { m_journal.push_back("base.StopLevelMonitor"); }
 
 private:

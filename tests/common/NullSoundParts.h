@@ -1,11 +1,16 @@
-// The sound module's song player, advanced player and scoring part answering every call with nothing: no
-// length, no position, 0 from every start and play, a 0 x 0 picture, pitch data refused. The tests' and
-// benchmarks' fakes derive from them and override only what their test reads or records.
+// The sound module's song player, advanced player, scoring part and base part answering every call with
+// nothing: no length, no position, 0 from every start and play, a 0 x 0 picture, pitch data refused. The tests'
+// and benchmarks' fakes derive from them and override only what their test reads or records. Beside them the
+// mix's output part with a fixed format and no blocks of its own.
 #pragma once
 
+#include <atomic>
+
+#include "interfaces/IPartBase.h"
 #include "interfaces/IPartGrade.h"
 #include "interfaces/IPartPlayerAdv.h"
 #include "interfaces/IPartPlayerBase.h"
+#include "interfaces/IPartSoftMixOutput.h"
 
 namespace testing_support {
 
@@ -102,6 +107,53 @@ public:
 
 protected:
     ~NullGradePart() = default;
+};
+
+// A base part that opens nothing and starts nothing; IsRunning answers `running`.
+class NullPartBase : public IPartBase {
+public:
+    int OpenDevices(const char*, const char*) override { return 0; }
+    int Reserved1() override { return 0; }
+    int Reserved2() override { return 0; }
+    int Reserved3() override { return 0; }
+    bool IsRunning() override { return running.load(); }
+    void SetMicMode(bool) override {}
+    int Start(int) override { return 0; }
+    void StartLevelMonitor() override {}
+    int Reserved8() override { return 0; }
+    void Stop() override {}
+    void StopLevelMonitor() override {}
+
+    std::atomic<bool> running{true};
+
+protected:
+    ~NullPartBase() = default;
+};
+
+// The mix's output part with a fixed 16-bit format; it delivers no blocks (the test or benchmark hands its
+// listeners their blocks itself) and keeps no listener.
+class FixedFormatMixOutput final : public IPartSoftMixOutput {
+public:
+    FixedFormatMixOutput(int rate, int channels, int blockBytes)
+        : m_rate(rate), m_channels(channels), m_blockBytes(blockBytes) {}
+
+    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
+        if (rate) *rate = m_rate;
+        if (channels) *channels = m_channels;
+        if (bits) *bits = 16;
+        if (blockBytes) *blockBytes = m_blockBytes;
+        if (infoBytes) *infoBytes = 16;
+        return true;
+    }
+    void StartOutput(ISoftMixOutputListener*) override {}
+    void StopOutput() override {}
+    void SetWriteListener(IWriteSoftMixDataListener*) override {}
+    void RemoveWriteListener() override {}
+
+private:
+    int m_rate;
+    int m_channels;
+    int m_blockBytes;
 };
 
 }  // namespace testing_support

@@ -18,10 +18,10 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
-#include "interfaces/IPartBase.h"
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/ISoftMixOutputListener.h"
 #include "interfaces/SoundParts.h"
+#include "tests/common/NullSoundParts.h"
 #include "platform/image/ImageEncoder.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
@@ -116,22 +116,7 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
     HWND pictureList = nullptr;
 };
 
-class FakeBase final : public IPartBase {
-public:
-    int OpenDevices(const char*, const char*) override { return 0; }
-    int Reserved1() override { return 0; }
-    int Reserved2() override { return 0; }
-    int Reserved3() override { return 0; }
-    bool IsRunning() override { return running.load(); }
-    void SetMicMode(bool) override {}
-    int Start(int) override { return 0; }
-    void StartLevelMonitor() override {}
-    int Reserved8() override { return 0; }
-    void Stop() override {}
-    void StopLevelMonitor() override {}
-
-    std::atomic<bool> running{true};
-};
+class FakeBase final : public testing_support::NullPartBase {};
 
 // The soft-mix output: on StartOutput a thread of its own delivers `blocks` blocks of a stereo 16-bit sine
 // (without end for a negative count) and then sets `delivered`. StopOutput returns only once no call to the

@@ -131,23 +131,6 @@ LRESULT StopSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::CallWindowProc(g_panelProc, hwnd, message, wParam, lParam);
 }
 
-// The sound module's mix output as far as the client channel needs it to start: its format.
-class SilentMixOutput final : public IPartSoftMixOutput {
-public:
-    bool GetFormat(int* rate, int* channels, int* bits, int* blockBytes, int* infoBytes) override {
-        if (rate) *rate = 48000;
-        if (channels) *channels = 2;
-        if (bits) *bits = 16;
-        if (blockBytes) *blockBytes = 8192;
-        if (infoBytes) *infoBytes = 16;
-        return true;
-    }
-    void StartOutput(ISoftMixOutputListener*) override {}
-    void StopOutput() override {}
-    void SetWriteListener(IWriteSoftMixDataListener*) override {}
-    void RemoveWriteListener() override {}
-};
-
 // The source kinds a client program's window on the channel was told.
 std::vector<LPARAM> g_sourceKinds;
 
@@ -229,7 +212,8 @@ protected:
     WiringNeighbours m_neighbours;
     playback_test::FakePlayerParts m_player;
     // Outlives the windows, which the fixture closes after the test.
-    SilentMixOutput m_mixOutput;
+    // The sound module's mix output as far as the client channel needs it to start: its format.
+    testing_support::FixedFormatMixOutput m_mixOutput{48000, 2, 8192};
 };
 
 // ---- The render panel's neighbours reach the panel's song and media parts ------------------------------
