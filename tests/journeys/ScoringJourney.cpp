@@ -94,11 +94,19 @@ protected:
         studio.Sound().PipeWrite(SungTone(PitchHz(pitch), ScoringSong::kSeconds + 6));
     }
 
-    // The accompaniment falls silent at the speakers (the song's end is a few seconds away at most).
+    // The accompaniment falls silent at the speakers (the song's end is a few seconds away at most). The list
+    // plays in a loop by default, so the only song starts again after a short pause: the speakers are heard
+    // in tenths of a second, so that the pause is found wherever it falls (the first tenth of a recording is
+    // left out, while the recorder starts).
     bool SongEnds() {
-        for (int look = 0; look < 15; ++look) {
-            const std::vector<std::int16_t> heard = RecordSpeakers(studio.Sound().Server(), studio.Home(), 1);
-            if (ToneLevel(heard, ScoringSong::kAccompanimentHz) < 0.005) return true;
+        constexpr std::size_t kTenth = 44100 / 10;
+        for (int look = 0; look < 10; ++look) {
+            const std::vector<std::int16_t> heard = RecordSpeakers(studio.Sound().Server(), studio.Home(), 2);
+            for (std::size_t at = kTenth; at + kTenth <= heard.size(); at += kTenth / 2) {
+                const std::vector<std::int16_t> tenth(heard.begin() + static_cast<std::ptrdiff_t>(at),
+                                                      heard.begin() + static_cast<std::ptrdiff_t>(at + kTenth));
+                if (ToneLevel(tenth, ScoringSong::kAccompanimentHz) < 0.005) return true;
+            }
         }
         return false;
     }
