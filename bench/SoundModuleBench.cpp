@@ -9,11 +9,19 @@
 // - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
 //   the module's listen-through ("module_ms") and through the daemon's own loopback module loaded with
 //   latency_msec=20 on the same daemon ("loopback_ms"); "ratio" is the first over the second. Both include
-//   the pipe's and the monitor's own delay.
+//   the pipe's and the monitor's own delay, printed beside them: "pipe_ms" (a click written into the pipe until a
+//   capture of its source sees it) and "monitor_ms" (a click handed to a playback stream until the monitor
+//   hears it), both with 5 ms buffers.
+// - BM_UnderrunsBesideDiskWriter: the song for five minutes while another process writes 200 MB/s to the disk.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -22,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <sstream>
@@ -291,14 +300,71 @@ void BM_MixCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_MixCpu)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
+// Another process that writes to the disk at a steady rate (bytes a second) into a file of the given folder,
+// over and over its first gigabyte, each piece forced out to the disk before the next; it stops when this
+// object goes. Written() is what it wrote so far.
+class DiskWriter {
+public:
+    DiskWriter(const std::filesystem::path& folder, std::int64_t bytesPerSecond) {
+        m_written = static_cast<std::atomic<std::int64_t>*>(
+            ::mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                   -1, 0));
+        if (m_written == MAP_FAILED) {
+            m_written = nullptr;
+            return;
+        }
+        new (m_written) std::atomic<std::int64_t>(0);
+        const std::string path = (folder / "disk-load.bin").string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        ::unlink(path.c_str());
+        // Made before the fork: the child only writes, syncs and sleeps.
+        constexpr std::int64_t kPiece = 8 << 20;
+        std::vector<char> piece(kPiece);
+        for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 2654435761u >> 13);
+        m_child = ::fork();
+        if (m_child == 0) {
+            constexpr std::int64_t kWrap = std::int64_t{1} << 30;
+            const std::int64_t pieceNs = kPiece * 1000000000 / bytesPerSecond;
+            timespec next{};
+            ::clock_gettime(CLOCK_MONOTONIC, &next);
+            for (std::int64_t offset = 0;; offset = (offset + kPiece) % kWrap) {
+                if (::pwrite(fd, piece.data(), kPiece, offset) != kPiece || ::fdatasync(fd) != 0) ::_exit(1);
+                m_written->fetch_add(kPiece);
+                next.tv_nsec += pieceNs % 1000000000;
+                next.tv_sec += pieceNs / 1000000000 + next.tv_nsec / 1000000000;
+                next.tv_nsec %= 1000000000;
+                ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            }
+        }
+        ::close(fd);
+    }
+    ~DiskWriter() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_written) ::munmap(m_written, sizeof(std::atomic<std::int64_t>));
+    }
+    bool Running() const { return m_child > 0 && m_written; }
+    std::int64_t Written() const { return m_written ? m_written->load() : 0; }
+
+private:
+    pid_t m_child = -1;
+    std::atomic<std::int64_t>* m_written = nullptr;
+};
+
+// A song (a 1 kHz tone) plays through the module while a load runs beside it; "underruns" counts the gaps of
+// silence on the speakers' monitor inside the tone over the given time.
+template <typename StartLoad>
+void CountUnderruns(benchmark::State& state, int seconds, StartLoad startLoad) {
     ModuleOnDaemon module;
     std::string failure;
     if (!module.Start(failure)) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    const std::string song = WriteToneWav(module.Folder(), 62, 1000);
+    const std::string song = WriteToneWav(module.Folder(), seconds + 2, 1000);
     sound::SoundSystem system(module.Daemon().Server());
     Monitor monitor;
     auto listen = system.CreateCapture(std::string(PulseDaemon::kSink) + ".monitor",
@@ -308,30 +374,76 @@ void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
         state.SkipWithError("the song did not play");
         return;
     }
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> spinners;
-    for (int i = 0; i < 2; ++i)
-        spinners.emplace_back([&busy] {
-            volatile std::uint64_t sum = 0;
-            while (busy.load(std::memory_order_relaxed)) sum = sum + 1;
-        });
     // Past the start of the tone on the monitor.
     if (!monitor.WaitForSound()) {
-        busy = false;
-        for (std::thread& spinner : spinners) spinner.join();
         state.SkipWithError("the tone was never heard");
         return;
     }
     monitor.WaitForFrames(monitor.Frames() + kRate / 2);
-    monitor.WatchGaps(true);
-    for (auto _ : state) monitor.WaitForFrames(monitor.Frames() + 60LL * kRate);
-    monitor.WatchGaps(false);
-    busy = false;
-    for (std::thread& spinner : spinners) spinner.join();
+    {
+        auto load = startLoad(module.Folder(), state);
+        monitor.WatchGaps(true);
+        for (auto _ : state) monitor.WaitForFrames(monitor.Frames() + std::int64_t{seconds} * kRate);
+        monitor.WatchGaps(false);
+    }
     player->Stop();
     state.counters["underruns"] = monitor.gaps.load();
 }
+
+// Two threads of this process spin beside the song for a minute.
+void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
+    CountUnderruns(state, 60, [](const std::filesystem::path&, benchmark::State&) {
+        struct Spinners {
+            std::atomic<bool> busy{true};
+            std::vector<std::thread> threads;
+            Spinners() {
+                for (int i = 0; i < 2; ++i)
+                    threads.emplace_back([this] {
+                        volatile std::uint64_t sum = 0;
+                        while (busy.load(std::memory_order_relaxed)) sum = sum + 1;
+                    });
+            }
+            ~Spinners() {
+                busy = false;
+                for (std::thread& thread : threads) thread.join();
+            }
+        };
+        return std::make_unique<Spinners>();
+    });
+}
 BENCHMARK(BM_UnderrunsBesideBusyThreads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Another process writes 200 MB/s to the disk beside the song for five minutes (VEXA_DISK_LOAD_SECONDS sets
+// another time), into the folder VEXA_DISK_LOAD_DIR names or the current one (not a memory file system:
+// the load is meant for the disk); "disk_mb_s" is what it managed.
+void BM_UnderrunsBesideDiskWriter(benchmark::State& state) {
+    const char* secondsText = std::getenv("VEXA_DISK_LOAD_SECONDS");
+    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 300;
+    const char* folderText = std::getenv("VEXA_DISK_LOAD_DIR");
+    const std::filesystem::path folder = folderText ? folderText : std::filesystem::current_path();
+    std::int64_t written = 0;
+    double elapsed = 0;
+    CountUnderruns(state, seconds, [&](const std::filesystem::path&, benchmark::State& s) {
+        // Notes what the writer managed and for how long as the load stops.
+        struct Load {
+            DiskWriter writer;
+            Clock::time_point started = Clock::now();
+            std::int64_t& written;
+            double& elapsed;
+            Load(const std::filesystem::path& at, std::int64_t& total, double& seconds)
+                : writer(at, 200LL << 20), written(total), elapsed(seconds) {}
+            ~Load() {
+                written = writer.Written();
+                elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+            }
+        };
+        auto load = std::make_unique<Load>(folder, written, elapsed);
+        if (!load->writer.Running()) s.SkipWithError("the disk writer did not start");
+        return load;
+    });
+    if (elapsed > 0) state.counters["disk_mb_s"] = static_cast<double>(written) / (1 << 20) / elapsed;
+}
+BENCHMARK(BM_UnderrunsBesideDiskWriter)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The mean time from writing a click into the pipe until it is heard on the monitor.
 double ClickRoundTripMs(PulseDaemon& daemon, Monitor& monitor, int clicks, std::string& failure) {
@@ -353,6 +465,80 @@ double ClickRoundTripMs(PulseDaemon& daemon, Monitor& monitor, int clicks, std::
         monitor.WaitForFrames(monitor.Frames() + kRate / 4);
     }
     return total / clicks;
+}
+
+// Plays a click on its stream's next request once armed, and notes when it handed the click over.
+class ClickPlayer : public sound::IPlaybackCallback {
+public:
+    void OnPlayback(std::int16_t* samples, int frames) override {
+        if (!m_armed.exchange(false)) return;
+        const int clickFrames = std::min(frames, kRate / 100);
+        for (int i = 0; i < clickFrames * 2; ++i) samples[i] = kClickLevel;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_handed = Clock::now();
+        m_done = true;
+        m_changed.notify_all();
+    }
+    void Arm() {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_done = false;
+        }
+        m_armed.store(true);
+    }
+    bool WaitHanded(Clock::time_point& handed) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_done; })) return false;
+        handed = m_handed;
+        return true;
+    }
+
+private:
+    std::atomic<bool> m_armed{false};
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    Clock::time_point m_handed;
+};
+
+// What the measuring path adds on its own, with the 5 ms buffers a pass-through would ask for: "pipe_ms", a
+// click written into the microphone's pipe until a capture of its source sees it, and "monitor_ms", a click
+// handed to a playback stream on the speakers until the monitor hears it.
+bool MeasuringPathMs(sound::SoundSystem& system, PulseDaemon& daemon, Monitor& monitor, double& pipeMs,
+                     double& monitorMs, std::string& failure) {
+    Monitor pipeWatch;
+    auto pipeStream = system.CreateCapture(PulseDaemon::kPipeSource, sound::StreamFormat{kRate, 2, 5}, &pipeWatch);
+    if (!pipeStream->Start()) {
+        failure = "the pipe's capture did not start";
+        return false;
+    }
+    pipeWatch.WaitForFrames(kRate / 2);
+    pipeMs = ClickRoundTripMs(daemon, pipeWatch, 5, failure);
+    pipeStream->Stop();
+    if (pipeMs < 0) return false;
+    ClickPlayer clicks;
+    auto playStream = system.CreatePlayback(PulseDaemon::kSink, sound::StreamFormat{kRate, 2, 5}, &clicks);
+    if (!playStream->Start()) {
+        failure = "the click's playback did not start";
+        return false;
+    }
+    monitor.WaitForFrames(monitor.Frames() + kRate / 2);
+    double total = 0;
+    constexpr int kClicks = 5;
+    for (int i = 0; i < kClicks; ++i) {
+        monitor.Arm();
+        clicks.Arm();
+        Clock::time_point handed, heard;
+        if (!clicks.WaitHanded(handed) || !monitor.WaitForClick(heard)) {
+            failure = "the played click was not heard";
+            return false;
+        }
+        total += std::chrono::duration<double, std::milli>(heard - handed).count();
+        monitor.WaitForFrames(monitor.Frames() + kRate / 4);
+    }
+    playStream->Stop();
+    monitorMs = total / kClicks;
+    return true;
 }
 
 void BM_ListenThrough(benchmark::State& state) {
@@ -423,6 +609,13 @@ void BM_ListenThrough(benchmark::State& state) {
         loopbackMs += loopback;
         ++rounds;
     }
+    double pipeMs = 0, monitorMs = 0;
+    if (!MeasuringPathMs(system, module.Daemon(), monitor, pipeMs, monitorMs, failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    state.counters["pipe_ms"] = pipeMs;
+    state.counters["monitor_ms"] = monitorMs;
     if (rounds > 0) {
         state.counters["module_ms"] = moduleMs / rounds;
         state.counters["loopback_ms"] = loopbackMs / rounds;
