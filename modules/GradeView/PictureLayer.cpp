@@ -43,7 +43,7 @@ void TakeLayerPixels(Layer& layer, Bitmap& bitmap, int w, int h) {
 namespace {
 
 // d = colour + d x keep / 255 over n bytes, the division rounded as the drawing layer rounds it. Every step
-// fits 16 bits (d x keep + 128 + its high byte stays below 65536), so the bytes go sixteen or thirty-two at
+// fits 16 bits (d x keep + 128 + its high byte stays below 65536), so the bytes go 16, 32 or 64 at
 // a time; the colour is premultiplied, so the sum stays within a byte (it wraps as the byte sum would).
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) inline __m256i KeptShare(__m256i v, __m256i k) {
@@ -67,6 +67,33 @@ __attribute__((target("avx2"))) std::size_t BlendBytesAvx2(std::uint8_t* d, cons
     return i;
 }
 
+// The same 64 bytes at a time, the rest of the run through masked loads and stores, so that nothing past it
+// is touched.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i KeptShareWide(__m512i v, __m512i k) {
+    const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(v, k), _mm512_set1_epi16(0x80));
+    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void BlendBytesAvx512(std::uint8_t* d, const std::uint8_t* colour,
+                                                                  const std::uint8_t* keep, std::size_t n) {
+    const __m512i zero = _mm512_setzero_si512();
+    for (std::size_t i = 0; i < n; i += 64) {
+        const std::size_t left = n - i;
+        const __mmask64 live = left >= 64 ? ~0ull : ((1ull << left) - 1);
+        const __m512i v = _mm512_maskz_loadu_epi8(live, d + i);
+        const __m512i k = _mm512_maskz_loadu_epi8(live, keep + i);
+        const __m512i lo = KeptShareWide(_mm512_unpacklo_epi8(v, zero), _mm512_unpacklo_epi8(k, zero));
+        const __m512i hi = KeptShareWide(_mm512_unpackhi_epi8(v, zero), _mm512_unpackhi_epi8(k, zero));
+        const __m512i c = _mm512_maskz_loadu_epi8(live, colour + i);
+        _mm512_mask_storeu_epi8(d + i, live, _mm512_add_epi8(c, _mm512_packus_epi16(lo, hi)));
+    }
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -78,6 +105,10 @@ bool HasAvx2() {
 void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n) {
     std::size_t i = 0;
 #if defined(__x86_64__)
+    if (HasAvx512()) {
+        BlendBytesAvx512(d, colour, keep, n);
+        return;
+    }
     if (HasAvx2()) i = BlendBytesAvx2(d, colour, keep, n);
 #endif
 #if defined(__SSE2__)
