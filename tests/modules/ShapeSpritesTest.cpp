@@ -149,7 +149,9 @@ TEST(ShapeSpritesTest, DiscsMatchDiscsDrawnWhole) {
                                             ball.border, ball.borderWidth);
                     });
                     const Compared compared = Compare(pieces, whole);
-                    if (clip.X == 0) EXPECT_GT(compared.inked, 0u) << "the disc shows";
+                    if (clip.X == 0) {
+                        EXPECT_GT(compared.inked, 0u) << "the disc shows";
+                    }
                     EXPECT_LE(compared.largest, 1) << "the largest byte difference";
                 }
 }
