@@ -1,21 +1,18 @@
 #include "modules/GradeView/GradeView.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <optional>
 #include <span>
 #include <utility>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
+#include "modules/GradeView/PictureLayer.h"
+#include "modules/GradeView/RoundShapes.h"
+#include "modules/GradeView/ShapeSprites.h"
 #include "modules/common/ModuleExport.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -94,69 +91,6 @@ struct TextRow {
     RectF ink;  // the glyphs' bounds
 };
 
-// Draws into a box of a bottom-up 24-bit picture: the box's pixels go into a scratch bitmap, are drawn over
-// in picture coordinates and come back. Pixels outside the box are never written.
-class BoxPainter {
-public:
-    BoxPainter(GradeImage* image, const Rect& box) : m_image(image), m_box(box) {}
-
-    // False when the box misses the picture.
-    template <typename Draw>
-    bool Paint(Draw&& draw) {
-        const int left = std::max(0, m_box.X);
-        const int top = std::max(0, m_box.Y);
-        const int right = std::min(m_image->width, m_box.X + m_box.Width);
-        const int bottom = std::min(m_image->height, m_box.Y + m_box.Height);
-        if (left >= right || top >= bottom) return false;
-        const int w = right - left;
-        const int h = bottom - top;
-        // The bitmap is opaque: locked as premultiplied, its pixels pass as they are, with nothing to scale.
-        Bitmap bitmap(w, h, PixelFormat32bppRGB);
-        BitmapData data;
-        const Rect whole(0, 0, w, h);
-        if (bitmap.LockBits(&whole, ImageLockModeWrite, PixelFormat32bppPARGB, &data) != Ok) return false;
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* from = Row(top + y) + static_cast<std::size_t>(left) * 3;
-            auto* to = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride;
-            for (int x = 0; x < w; ++x) {
-                to[x * 4 + 0] = from[x * 3 + 0];
-                to[x * 4 + 1] = from[x * 3 + 1];
-                to[x * 4 + 2] = from[x * 3 + 2];
-                to[x * 4 + 3] = 0xFF;
-            }
-        }
-        bitmap.UnlockBits(&data);
-        {
-            Graphics g(&bitmap);
-            g.SetSmoothingMode(SmoothingModeAntiAlias);
-            g.TranslateTransform(static_cast<REAL>(-left), static_cast<REAL>(-top));
-            draw(g);
-        }
-        if (bitmap.LockBits(&whole, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return false;
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* to = Row(top + y) + static_cast<std::size_t>(left) * 3;
-            const auto* from =
-                static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride;
-            for (int x = 0; x < w; ++x) {
-                to[x * 3 + 0] = from[x * 4 + 0];
-                to[x * 3 + 1] = from[x * 4 + 1];
-                to[x * 3 + 2] = from[x * 4 + 2];
-            }
-        }
-        bitmap.UnlockBits(&data);
-        return true;
-    }
-
-private:
-    // Row y counted from the top; the picture's rows are stored bottom-up.
-    std::uint8_t* Row(int y) const {
-        return m_image->pixels + static_cast<std::size_t>(m_image->height - 1 - y) * m_image->width * 3;
-    }
-
-    GradeImage* m_image;
-    Rect m_box;
-};
-
 class LyricPainter {
 public:
     LyricPainter(const Style& style, GradeImage* target)
@@ -233,13 +167,7 @@ public:
 
     static void Fill(Graphics& g, const GraphicsPath& path, std::uint32_t fill, std::uint32_t border,
                      REAL borderWidth = kOutlineWidth) {
-        if ((border >> 24) != 0) {
-            Pen pen(Color(static_cast<ARGB>(border)), borderWidth);
-            pen.SetLineJoin(LineJoinRound);
-            g.DrawPath(&pen, &path);
-        }
-        SolidBrush brush(Color(static_cast<ARGB>(fill)));
-        g.FillPath(&brush, &path);
+        FillOutlined(g, path, fill, border, borderWidth);
     }
 
     int Width() const { return m_target->width; }
@@ -250,149 +178,6 @@ private:
     mutable std::unique_ptr<FontFamily> m_family;
     INT m_fontStyle;
 };
-
-// A drawing kept on a transparent layer, covering box (top-down picture coordinates, inside the picture),
-// rows top-down. It is kept in the frame's own byte order so that a blend is one plain loop over bytes: the
-// premultiplied blue, green and red, and for each of them the share of the picture kept under it (255 less
-// the alpha). Each row also keeps the columns between which it has any ink. Empty when nothing was drawn.
-struct Layer {
-    Rect box;
-    std::vector<std::uint8_t> colour;
-    std::vector<std::uint8_t> keep;
-    std::vector<std::pair<int, int>> inked;  // per row, from and to (exclusive), counted in the box
-};
-
-// Draws into a transparent layer over box, cut to a width x height picture, in picture coordinates.
-template <typename Draw>
-void PaintLayer(Layer& layer, const Rect& box, int width, int height, Draw&& draw) {
-    layer.colour.clear();
-    layer.keep.clear();
-    layer.inked.clear();
-    const int left = std::max(0, box.X);
-    const int top = std::max(0, box.Y);
-    const int right = std::min(width, box.X + box.Width);
-    const int bottom = std::min(height, box.Y + box.Height);
-    layer.box = Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
-    if (left >= right || top >= bottom) return;
-    const int w = right - left;
-    const int h = bottom - top;
-    Bitmap bitmap(w, h, PixelFormat32bppPARGB);
-    {
-        Graphics g(&bitmap);
-        g.SetSmoothingMode(SmoothingModeAntiAlias);
-        g.TranslateTransform(static_cast<REAL>(-left), static_cast<REAL>(-top));
-        draw(g);
-    }
-    BitmapData data;
-    const Rect whole(0, 0, w, h);
-    if (bitmap.LockBits(&whole, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
-    layer.colour.resize(rowBytes * static_cast<std::size_t>(h));
-    layer.keep.resize(rowBytes * static_cast<std::size_t>(h));
-    layer.inked.resize(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* from =
-            static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::size_t>(y) * data.Stride;
-        std::uint8_t* colour = layer.colour.data() + rowBytes * static_cast<std::size_t>(y);
-        std::uint8_t* keep = layer.keep.data() + rowBytes * static_cast<std::size_t>(y);
-        int first = w;
-        int last = 0;
-        for (int x = 0; x < w; ++x, from += 4, colour += 3, keep += 3) {
-            colour[0] = from[0];
-            colour[1] = from[1];
-            colour[2] = from[2];
-            keep[0] = keep[1] = keep[2] = static_cast<std::uint8_t>(255 - from[3]);
-            if (from[3] != 0) {
-                first = std::min(first, x);
-                last = x + 1;
-            }
-        }
-        layer.inked[static_cast<std::size_t>(y)] = {first, last};
-    }
-    bitmap.UnlockBits(&data);
-}
-
-// d = colour + d x keep / 255 over n bytes, the division rounded as the drawing layer rounds it. Every step
-// fits 16 bits (d x keep + 128 + its high byte stays below 65536), so the bytes go sixteen or thirty-two at
-// a time; the colour is premultiplied, so the sum stays within a byte (it wraps as the byte sum would).
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) inline __m256i KeptShare(__m256i v, __m256i k) {
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(v, k), _mm256_set1_epi16(0x80));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-__attribute__((target("avx2"))) std::size_t BlendBytesAvx2(std::uint8_t* d, const std::uint8_t* colour,
-                                                           const std::uint8_t* keep, std::size_t n) {
-    const __m256i zero = _mm256_setzero_si256();
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + i));
-        const __m256i lo = KeptShare(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(k, zero));
-        const __m256i hi = KeptShare(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(k, zero));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_add_epi8(c, _mm256_packus_epi16(lo, hi)));
-    }
-    return i;
-}
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
-void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__x86_64__)
-    if (HasAvx2()) i = BlendBytesAvx2(d, colour, keep, n);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    const auto scale = [&](__m128i v, __m128i k) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, k), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + i));
-        const __m128i lo = scale(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(k, zero));
-        const __m128i hi = scale(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(k, zero));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(c, _mm_packus_epi16(lo, hi)));
-    }
-#endif
-    for (; i < n; ++i) {
-        const std::uint32_t t = std::uint32_t(d[i]) * keep[i] + 0x80;
-        d[i] = static_cast<std::uint8_t>(colour[i] + ((t + (t >> 8)) >> 8));
-    }
-}
-
-// Blends the layer's columns from (inclusive) to (exclusive), in picture x, over a bottom-up 24-bit picture
-// of the size the layer was drawn for. The picture under a pixel is scaled by its kept share rounded as the
-// drawing layer rounds its blends; a share of 255 leaves it exactly as it was.
-void BlendLayer(const Layer& layer, GradeImage* target, int from = INT_MIN, int to = INT_MAX) {
-    if (layer.colour.empty()) return;
-    const Rect& b = layer.box;
-    const std::size_t rowBytes = static_cast<std::size_t>(b.Width) * 3;
-    for (int y = 0; y < b.Height; ++y) {
-        const auto [first, last] = layer.inked[static_cast<std::size_t>(y)];
-        const int left = std::max(b.X + first, from);
-        const int right = std::min(b.X + last, to);
-        if (left >= right) continue;
-        const std::size_t at =
-            rowBytes * static_cast<std::size_t>(y) + static_cast<std::size_t>(left - b.X) * 3;
-        const std::uint8_t* colour = layer.colour.data() + at;
-        const std::uint8_t* keep = layer.keep.data() + at;
-        std::uint8_t* d =
-            target->pixels + (static_cast<std::size_t>(target->height - 1 - (b.Y + y)) * target->width +
-                              static_cast<std::size_t>(left)) *
-                                 3;
-        BlendBytes(d, colour, keep, static_cast<std::size_t>(right - left) * 3);
-    }
-}
 
 // A lyric row drawn once in the sung colours and once in the text colours, each when first needed; a draw
 // takes the sung layer left of the split and the text layer right of it, so a moving split draws nothing.
@@ -487,24 +272,6 @@ ARGB Faded(std::uint32_t color, double share) {
     return static_cast<ARGB>((color & 0x00FFFFFFu) | (alpha << 24));
 }
 
-// A bar with round ends; narrower than it is high, it is a circle.
-void AddCapsule(GraphicsPath& path, const RectF& r) {
-    const REAL h = r.Height;
-    const REAL w = std::max(r.Width, h);
-    path.StartFigure();
-    path.AddLine(r.X + h / 2, r.Y, r.X + w - h / 2, r.Y);
-    path.AddArc(r.X + w - h, r.Y, h, h, 270, 180);
-    path.AddLine(r.X + w - h / 2, r.Y + h, r.X + h / 2, r.Y + h);
-    path.AddArc(r.X, r.Y, h, h, 90, 180);
-    path.CloseFigure();
-}
-
-void FillCapsule(Graphics& g, const RectF& r, std::uint32_t fill, std::uint32_t border, REAL borderWidth) {
-    GraphicsPath path;
-    AddCapsule(path, r);
-    LyricPainter::Fill(g, path, fill, border, borderWidth);
-}
-
 Rect Union(const Rect& a, const Rect& b) {
     if (a.Width <= 0 || a.Height <= 0) return b;
     if (b.Width <= 0 || b.Height <= 0) return a;
@@ -522,18 +289,12 @@ Rect Enclosing(const RectF& r, int pad) {
                 static_cast<int>(std::ceil(r.Y + r.Height)) + pad + 1 - top);
 }
 
-// The pixels a capsule of FillCapsule and its outline may touch.
-Rect CapsuleBox(const RectF& r) {
-    return Enclosing(RectF(r.X, r.Y, std::max(r.Width, r.Height), r.Height), kBoxMargin + 1);
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    const int left = std::max(a.X, b.X);
-    const int top = std::max(a.Y, b.Y);
-    const int right = std::min(a.X + a.Width, b.X + b.Width);
-    const int bottom = std::min(a.Y + a.Height, b.Y + b.Height);
-    if (left >= right || top >= bottom) return Rect();
-    return Rect(left, top, right - left, bottom - top);
+// The pixels of a rectangle whose edges lie on pixel edges, as the score view's clips do.
+Rect PixelRect(const RectF& r) {
+    const auto left = static_cast<int>(std::lround(r.X));
+    const auto top = static_cast<int>(std::lround(r.Y));
+    return Rect(left, top, static_cast<int>(std::lround(r.X + r.Width)) - left,
+                static_cast<int>(std::lround(r.Y + r.Height)) - top);
 }
 
 bool ValidRow(const SongGradeData* data, int row) {
@@ -640,8 +401,8 @@ struct GradeView::Layers {
     SceneLayer songInfo;
     SceneLayer result;
     SceneLayer scorePanel;
-    SceneLayer settledSung;
     SceneLayer rowScore;
+    ShapeSprites sprites;
 
     // The row kept under key; when none is, make() lays it out in place of the least recently used one.
     template <typename Make>
@@ -852,77 +613,32 @@ int GradeView::DrawScoreView(const LineGradeRecord* record, const GradeImage* so
                 });
         BlendLayer(layers.scorePanel.layer, target);
 
-        // The stretches sung on pitch. In the row view those before the last stand still until one is
-        // forgotten, and are kept on a layer of their own; the last one grows with the records.
-        std::vector<RectF> settled;
-        std::vector<RectF> growing;
-        std::wstring settledShown = std::to_wstring(rowValid ? record->row : -1);
-        for (std::size_t i = 0; i < m_sung.size(); ++i) {
-            const SungStretch& s = m_sung[i];
+        // What moves with the records is blended from pieces drawn once, over the panel: the game view's
+        // notes, the stretches sung on pitch and the ball.
+        const Rect notesCut = PixelRect(notesClip);
+        if (type == 1)
+            for (const RectF& bar : bars)
+                layers.sprites.BlendCapsule(target, bar, {style.textColor, style.borderColor, 1.5f},
+                                            notesCut);
+        for (const SungStretch& s : m_sung) {
             const REAL x = xAt(s.start);
             const REAL w = xAt(s.end) - x;
             if (w < 1) continue;
-            const bool stands = type == 0 && i + 1 < m_sung.size();
-            (stands ? settled : growing).emplace_back(x, scale.BarTop(s.pitch), w, barH);
-            if (stands)
-                settledShown += L"|" + std::to_wstring(s.start) + L"," + std::to_wstring(s.end) + L"," +
-                                std::to_wstring(std::bit_cast<std::uint32_t>(s.pitch));
+            layers.sprites.BlendCapsule(target, RectF(x, scale.BarTop(s.pitch), w, barH),
+                                        {style.sungColor, style.sungBorderColor, 1.0f}, notesCut);
         }
-        const Rect panelBox = Enclosing(panel, kBoxMargin);
-        if (!settled.empty()) {
-            if (!layers.settledSung.Holds(settledShown)) {
-                Rect box;
-                for (const RectF& stretch : settled) box = Union(box, CapsuleBox(stretch));
-                layers.settledSung.Redraw(
-                    settledShown, Intersect(box, panelBox), width, height, [&](Graphics& g) {
-                        g.SetClip(notesClip);
-                        for (const RectF& stretch : settled)
-                            FillCapsule(g, stretch, style.sungColor, style.sungBorderColor, 1.0f);
-                        g.ResetClip();
-                    });
-            }
-            BlendLayer(layers.settledSung.layer, target);
-        }
-
-        // What moves with each record is drawn each time, in the box around it: the game view's notes, the
-        // growing stretch and the ball.
         REAL cursorX = -1;
         if (type == 1) {
             cursorX = xAt(now);
         } else if (row && perMs > 0 && now >= row->start && now <= row->end) {
             cursorX = xAt(now);
         }
-        std::optional<RectF> ball;
         if (cursorX >= 0 && std::isfinite(record->sungPitch) && record->sungPitch > 0) {
             const REAL d = std::round(barH * 1.6f);
             const REAL cy = scale.BarTop(record->sungPitch) + barH / 2;
-            ball = RectF(cursorX - d / 2, cy - d / 2, d, d);
+            layers.sprites.BlendDisc(target, RectF(cursorX - d / 2, cy - d / 2, d, d),
+                                     {style.sungColor, style.sungBorderColor, 1.0f}, PixelRect(panel));
         }
-        Rect moving;
-        if (type == 1)
-            for (const RectF& bar : bars) moving = Union(moving, CapsuleBox(bar));
-        for (const RectF& stretch : growing) moving = Union(moving, CapsuleBox(stretch));
-        if (ball) moving = Union(moving, Enclosing(*ball, kBoxMargin + 1));
-        moving = Intersect(moving, panelBox);
-        if (moving.Width > 0 && moving.Height > 0)
-            BoxPainter(target, moving).Paint([&](Graphics& g) {
-                g.SetClip(notesClip);
-                if (type == 1)
-                    for (const RectF& bar : bars)
-                        FillCapsule(g, bar, style.textColor, style.borderColor, 1.5f);
-                for (const RectF& stretch : growing)
-                    FillCapsule(g, stretch, style.sungColor, style.sungBorderColor, 1.0f);
-                g.SetClip(panel);
-                if (ball) {
-                    SolidBrush fill(Color(static_cast<ARGB>(style.sungColor)));
-                    g.FillEllipse(&fill, *ball);
-                    if ((style.sungBorderColor >> 24) != 0) {
-                        Pen pen(Color(static_cast<ARGB>(style.sungBorderColor)), 1.0f);
-                        g.DrawEllipse(&pen, *ball);
-                    }
-                }
-                g.ResetClip();
-            });
 
         if (row) {
             const std::wstring rowText = RowText(*row);

@@ -2,7 +2,8 @@
 // into 24-bit bottom-up video frames with the vector drawing layer. Every draw call checks both pictures
 // first (size, byte count, same dimensions) and draws nothing when they do not fit; no exception leaves a
 // call. What a call shows is drawn once into transparent layers kept for the next calls; a call that shows
-// the same only blends the kept layers over the picture, so a frame costs a blend of the overlay's rows.
+// the same only blends the kept layers over the picture, so a frame costs a blend of the overlay's rows. The
+// scoring view's shapes that move with every record are blended from pieces drawn once (see ShapeSprites).
 #pragma once
 
 #include <atomic>
