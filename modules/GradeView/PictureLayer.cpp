@@ -102,14 +102,15 @@ bool HasAvx2() {
 
 }  // namespace
 
-void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n) {
+void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n,
+                int widest) {
     std::size_t i = 0;
 #if defined(__x86_64__)
-    if (HasAvx512()) {
+    if (widest >= 64 && HasAvx512()) {
         BlendBytesAvx512(d, colour, keep, n);
         return;
     }
-    if (HasAvx2()) i = BlendBytesAvx2(d, colour, keep, n);
+    if (widest >= 32 && HasAvx2()) i = BlendBytesAvx2(d, colour, keep, n);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -118,7 +119,7 @@ void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t*
         const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, k), half);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
-    for (; i + 16 <= n; i += 16) {
+    for (; widest >= 16 && i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + i));
         const __m128i lo = scale(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(k, zero));

@@ -53,8 +53,10 @@ void PaintLayer(Layer& layer, const Gdiplus::Rect& box, int width, int height, D
     TakeLayerPixels(layer, bitmap, w, h);
 }
 
-// d = colour + d x keep / 255 over n bytes, the division rounded as the drawing layer rounds it.
-void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n);
+// d = colour + d x keep / 255 over n bytes, the division rounded as the drawing layer rounds it; at most
+// widest bytes at a time (64, 32, 16 or 1), and never wider than the processor has.
+void BlendBytes(std::uint8_t* d, const std::uint8_t* colour, const std::uint8_t* keep, std::size_t n,
+                int widest = 64);
 
 // Blends the layer's columns from (inclusive) to (exclusive), in picture x, over a bottom-up 24-bit picture
 // of the size the layer was drawn for. The picture under a pixel is scaled by its kept share rounded as the

@@ -38,8 +38,13 @@ TEST(PictureLayerTest, BlendBytesIsThePlainFormulaAndStaysInsideTheRun) {
             const std::uint32_t t = std::uint32_t(d[i]) * keep[i] + 0x80;
             expected[i] = static_cast<std::uint8_t>(colour[i] + ((t + (t >> 8)) >> 8));
         }
-        gradeview::BlendBytes(d.data(), colour.data(), keep.data(), n);
-        EXPECT_EQ(d, expected);
+        // Every width this processor has: the widest path, and the narrower ones it takes elsewhere.
+        for (const int widest : {64, 32, 16, 1}) {
+            SCOPED_TRACE(widest);
+            std::vector<std::uint8_t> blended = d;
+            gradeview::BlendBytes(blended.data(), colour.data(), keep.data(), n, widest);
+            EXPECT_EQ(blended, expected);
+        }
     }
 }
 
