@@ -78,6 +78,8 @@ public:
         return 0;
     }
     int SetState(int) override { return 0; }
+    // Every picture is stored anew, so each delivery is seen.
+    int RepeatFrame(int, int) override { return -1; }
 
     // The first picture for which test holds, waiting for new ones as they come (at most 30 s, a hang guard).
     bool WaitFor(const std::function<bool(const Frame&)>& test, Frame* out = nullptr) {

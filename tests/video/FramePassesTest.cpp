@@ -79,8 +79,14 @@ public:
         m_log.push_back("text");
         m_elapsed.push_back(elapsed);
     }
-    void DrawLyricOverlay(VideoFrameRef&, int, int) override { m_log.push_back("lyric"); }
-    void DrawGradeOverlay(VideoFrameRef&, int, int) override { m_log.push_back("grade"); }
+    bool DrawLyricOverlay(VideoFrameRef&, int, int) override {
+        m_log.push_back("lyric");
+        return true;
+    }
+    bool DrawGradeOverlay(VideoFrameRef&, int, int) override {
+        m_log.push_back("grade");
+        return true;
+    }
     bool IsPlaying() override { return true; }
     void GetFlashFrame(DWORD, BYTE*, int, int) override { m_log.push_back("scene"); }
     Log& m_log;
