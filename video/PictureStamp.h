@@ -1,8 +1,8 @@
 // Names a picture's pixels by where they came from, so that whoever holds a copy can tell an unchanged
 // picture without comparing it: a picture a source slot holds (its serial, unique in the process and never
-// reused), fetched at an output size, and for the driver whether it went out flipped. Two equal stamps that are
-// not empty name equal pixels; an empty stamp names nothing (the picture was drawn on, or came from somewhere
-// that does not stamp). Any thread.
+// reused), fetched at an output size, and for the driver whether it went out flipped. Two equal stamps that
+// are not empty name equal pixels; an empty stamp names nothing (the picture was drawn on, or came from
+// somewhere that does not stamp). Any thread.
 #pragma once
 
 #include <cstdint>

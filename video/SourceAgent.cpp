@@ -120,7 +120,8 @@ int CSourceAgent::GetFrame(int width, int height, unsigned char* destination, in
     return GetFrame(width, height, destination, length, unknown);
 }
 
-int CSourceAgent::GetFrame(int width, int height, unsigned char* destination, int length, PictureStamp& held) {
+int CSourceAgent::GetFrame(int width, int height, unsigned char* destination, int length,
+                           PictureStamp& held) {
     const int expected = PackedLength(width, height);
     if (destination == nullptr || expected <= 0 || length != expected) return -1;
     SlotLock lock(m_lock);

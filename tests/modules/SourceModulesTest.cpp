@@ -97,8 +97,8 @@ private:
     long m_count = 0;
 };
 
-// A slot that keeps what it was given as the program's slot does: a producer may ask it to keep the picture it
-// holds, until the test puts another picture there (as a re-size does). It counts both kinds of delivery.
+// A slot that keeps what it was given as the program's slot does: a producer may ask it to keep the picture
+// it holds, until the test puts another picture there (as a re-size does). It counts both kinds of delivery.
 class KeepingSlot : public ISourceAgent {
 public:
     int PutFrame(int width, int height, const unsigned char* data, int length) override {
@@ -128,7 +128,8 @@ public:
     // Waits (at most 30 s, a hang guard) until test holds for the picture, the puts and the repeats so far.
     bool WaitFor(const std::function<bool(const Frame&, long puts, long repeats)>& test) {
         std::unique_lock<std::mutex> lock(m_lock);
-        return m_arrived.wait_for(lock, std::chrono::seconds(30), [&] { return test(m_last, m_puts, m_repeats); });
+        return m_arrived.wait_for(lock, std::chrono::seconds(30),
+                                  [&] { return test(m_last, m_puts, m_repeats); });
     }
     long Puts() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -263,7 +264,8 @@ TEST(StillImageModule, PutsItsPictureOnceAndAgainOnlyWhenTheSlotNeedsIt) {
     const auto firstPicture = [](const Frame& f) {
         return f.width == 480 && IsColour(f.At(240, 0), kBlue) && IsColour(f.At(240, 359), kRed);
     };
-    ASSERT_TRUE(slot.WaitFor([&](const Frame& f, long, long repeats) { return firstPicture(f) && repeats >= 3; }));
+    ASSERT_TRUE(
+        slot.WaitFor([&](const Frame& f, long, long repeats) { return firstPicture(f) && repeats >= 3; }));
     EXPECT_EQ(slot.Puts(), 1) << "an unchanged picture is put once";
 
     const struct {
@@ -272,11 +274,12 @@ TEST(StillImageModule, PutsItsPictureOnceAndAgainOnlyWhenTheSlotNeedsIt) {
         std::function<bool(const Frame&)> picture;
     } cases[] = {
         {"the slot lost the picture", [&] { slot.Replace(); }, firstPicture},
-        {"another picture is set",
-         [&] { ASSERT_EQ(setDefaultImage(Wide(temp / "second.png").c_str()), 0); },
+        {"another picture is set", [&] { ASSERT_EQ(setDefaultImage(Wide(temp / "second.png").c_str()), 0); },
          [](const Frame& f) { return f.width == 480 && IsColour(f.At(240, 180), kGreen); }},
         {"another size is asked for", [&] { ASSERT_NE(source->SetFrameSize(640, 480), 0); },
-         [](const Frame& f) { return f.width == 640 && f.height == 480 && IsColour(f.At(320, 240), kGreen); }},
+         [](const Frame& f) {
+             return f.width == 640 && f.height == 480 && IsColour(f.At(320, 240), kGreen);
+         }},
     };
     for (const auto& c : cases) {
         const long puts = slot.Puts();

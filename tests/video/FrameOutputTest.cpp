@@ -393,7 +393,8 @@ std::vector<BYTE> Stretched(const std::vector<BYTE>& picture, int fromWidth, int
 }  // namespace
 
 // A still picture goes out unchanged tick after tick; whatever then changes the picture the driver or the
-// preview gets must reach them on the very next tick, and so must the still picture once the change is undone.
+// preview gets must reach them on the very next tick, and so must the still picture once the change is
+// undone.
 TEST_F(FrameOutputTest, ChangesAfterAStillPictureReachTheDriverAndThePreviewAtTheNextTick) {
     const std::vector<BYTE> still = Gradient(480, 360, 1);
     const std::vector<BYTE> other = Gradient(480, 360, 2);
@@ -431,7 +432,8 @@ TEST_F(FrameOutputTest, ChangesAfterAStillPictureReachTheDriverAndThePreviewAtTh
          [&] { slot->PutFrame(480, 360, still.data(), kLength); }, other, other},
         {"an effect is switched on", [] { UserSettings::Instance()->SetEnableMirror(1); },
          [] { UserSettings::Instance()->SetEnableMirror(0); }, withEffect, withEffect},
-        {"a lyric line appears", [&] { lyrics.on = true; }, [&] { lyrics.on = false; }, withLyrics, withLyrics},
+        {"a lyric line appears", [&] { lyrics.on = true; }, [&] { lyrics.on = false; }, withLyrics,
+         withLyrics},
         {"another source becomes active", [] { CSourceAgentCenter::Instance()->SetActive(SOURCE_LANTERN); },
          [] { CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE); }, other, other},
         {"the driver asks for another size", [&] { askForSize(320, 240); }, [&] { askForSize(480, 360); },

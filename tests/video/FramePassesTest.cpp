@@ -475,13 +475,16 @@ TEST_F(FramePassesTest, APassThatMayHaveDrawnSaysSoAndOneThatDidNotDoesNot) {
         {"the scoring view is drawn", [&](bool on) { painters.grade = on; }, true},
         {"the text effect shows", [&](bool on) { painters.text = on; }, true},
         {"the scene effect plays", [&](bool on) { painters.scene = on; }, true},
-        {"a general effect runs", [&](bool on) { m_passes.SetGeneralEffectPool(on ? &pool : &emptyPool); }, true},
+        {"a general effect runs", [&](bool on) { m_passes.SetGeneralEffectPool(on ? &pool : &emptyPool); },
+         true},
         {"an effect module is on", [&](bool on) { settings->SetEnableMirror(on ? 1 : 0); }, true},
         {"the picture is flipped", [&](bool on) { settings->SetFlipVertical(on); }, true},
-        {"colours are adjusted", [&](bool on) {
+        {"colours are adjusted",
+         [&](bool on) {
              settings->SetEnableSetColor(on ? 1 : 0);
              settings->SetCustomColorOn(on ? 1 : 0);
-         }, true},
+         },
+         true},
     };
     std::vector<BYTE> pixels(4 * 2 * 3, 100);
     VideoFrameRef frame = FrameOver(pixels, 4, 2);

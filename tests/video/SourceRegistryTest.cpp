@@ -134,13 +134,16 @@ TEST(SourceRegistry, AnUnchangedPictureIsKeptAndNotFetchedAgainUntilAnotherTakes
         {"a put", [&] { ASSERT_EQ(slot->PutFrame(4, 4, first.data(), 48), 0); }, 0, &first},
         {"nothing new", [] {}, 0, &scribbled},
         {"a refused put", [&] { EXPECT_EQ(slot->PutFrame(4, 4, first.data(), 47), -1); }, 0, &scribbled},
-        {"the registry asks for the same size", [&] { center.CreateAgent(SOURCE_IMAGE, 4, 4); }, 0, &scribbled},
+        {"the registry asks for the same size", [&] { center.CreateAgent(SOURCE_IMAGE, 4, 4); }, 0,
+         &scribbled},
         {"another put of the same size", [&] { ASSERT_EQ(slot->PutFrame(4, 4, second.data(), 48), 0); }, 0,
          &second},
-        {"a re-size and back", [&] {
+        {"a re-size and back",
+         [&] {
              ASSERT_EQ(slot->Resize(8, 8), 0);
              ASSERT_EQ(slot->Resize(4, 4), 0);
-         }, -1, nullptr},
+         },
+         -1, nullptr},
         {"a put after the re-size", [&] { ASSERT_EQ(slot->PutFrame(4, 4, first.data(), 48), 0); }, 0, &first},
     };
     for (const auto& step : steps) {
