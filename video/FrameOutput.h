@@ -108,7 +108,6 @@ private:
     // SourceBuffer at 480 x 360 into PreviewBuffer, unless it holds that picture already.
     void FillPreviewBuffer();
     void DeliverToDriver(int width, int height);
-
     BITMAPINFO TickHeader(int width, int height) const;
 
     std::vector<BYTE> m_previewBuffer;
