@@ -1,6 +1,7 @@
 // The frame tick with the still source at 480 x 360: colour adjustment at brightness 110 and contrast 110
 // (and with saturation changed, the HSL path), with three general effects blended (two added, one colour-
-// keyed, each animated), delivering to a driver's frame mapping and a preview window. The
+// keyed, each animated), or with nothing drawn on the picture (the idle program's tick), delivering to a
+// driver's frame mapping and a preview window. The
 // control block describes sizes up to 1023 x 1023, so at 1280 x 720 the tick's pixel work is run as the tick
 // runs it (registry fetch, colour pass, blends, the driver copy) without the control block. Each figure
 // reports "ratio": its time per tick over one memcpy of the output frame.
@@ -125,6 +126,7 @@ void SetColour(int saturation) {
     s->SetSetColorSturation(saturation);
 }
 
+// saturation 0: no colour adjustment.
 void RunTick480(benchmark::State& state, int saturation, bool effects) {
     constexpr int w = 480, h = 360;
     constexpr std::size_t length = std::size_t(w) * h * 3;
@@ -144,7 +146,11 @@ void RunTick480(benchmark::State& state, int saturation, bool effects) {
     ThreeEffects pool(w, h);
     if (effects) passes.SetGeneralEffectPool(&pool);
     FrameNeighbours::Install(&passes);
-    SetColour(saturation);
+    if (saturation > 0) {
+        SetColour(saturation);
+    } else {
+        UserSettings::Instance()->SetEnableSetColor(0);
+    }
 
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = &PreviewProc;
@@ -175,6 +181,12 @@ void RunTick480(benchmark::State& state, int saturation, bool effects) {
     UnmapViewOfFile(words);
     CloseHandle(control);
 }
+
+// The still picture as it is: nothing to fetch, copy or write again after the first tick.
+void BM_Tick480_Unchanged(benchmark::State& state) {
+    RunTick480(state, 0, false);
+}
+BENCHMARK(BM_Tick480_Unchanged);
 
 void BM_Tick480_BrightContrast(benchmark::State& state) {
     RunTick480(state, 100, false);

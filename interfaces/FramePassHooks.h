@@ -120,18 +120,18 @@ public:
     virtual void RenderTextOnFrame(VideoFrameRef& frame, DWORD elapsed, double* scrollPos, int flags) = 0;
 };
 
-// The right panel's lyric painter.
+// The right panel's lyric painter. False when the frame's pixels were left as they were (nothing to show).
 class IFrameLyricOverlay {
 public:
     virtual ~IFrameLyricOverlay() = default;
-    virtual void DrawLyricOverlay(VideoFrameRef& frame, int width, int height) = 0;
+    virtual bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height) = 0;
 };
 
-// The right panel's grade painter.
+// The right panel's grade painter. False when the frame's pixels were left as they were (nothing to show).
 class IFrameGradeOverlay {
 public:
     virtual ~IFrameGradeOverlay() = default;
-    virtual void DrawGradeOverlay(VideoFrameRef& frame, int width, int height) = 0;
+    virtual bool DrawGradeOverlay(VideoFrameRef& frame, int width, int height) = 0;
 };
 
 // The scene-effect worker.

@@ -84,6 +84,9 @@ public:
     virtual ~IFramePasses() = default;
     // The switches of the tick about to run; the passes follow them until the next tick.
     virtual void BeginTick(const FrameTickFlags& flags) = 0;
+    // Whether a pass since BeginTick may have changed the pixels it was given (false only when none did:
+    // the tick then knows its picture is still the source's).
+    virtual bool TouchedPicture() = 0;
     virtual bool ScreenCaptureExists() = 0;
     virtual void ImageEffects(VideoFrameRef& frame) = 0;
     virtual void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) = 0;

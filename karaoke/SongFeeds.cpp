@@ -361,33 +361,29 @@ void CSongFeeds::PrepareLyricDisplay() {
 
 // ---- The overlays (frame tick) -----------------------------------------------------------------------
 
-void CSongFeeds::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
+bool CSongFeeds::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
     bool topDown = false;
     BYTE* pixels = FramePixels(frame, width, height, topDown);
-    if (pixels == nullptr) return;
-    if (!topDown) {
-        (void)DrawLyricPicture(pixels, width, height);
-        return;
-    }
+    if (pixels == nullptr) return false;
+    if (!topDown) return DrawLyricPicture(pixels, width, height);
     // The grade view draws bottom-up pictures: a top-down frame is turned round on the way in and out.
     m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
     CopyRows(m_turned.data(), pixels, width, height, true);
-    if (DrawLyricPicture(m_turned.data(), width, height))
-        CopyRows(pixels, m_turned.data(), width, height, true);
+    if (!DrawLyricPicture(m_turned.data(), width, height)) return false;
+    CopyRows(pixels, m_turned.data(), width, height, true);
+    return true;
 }
 
-void CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
+bool CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
     bool topDown = false;
     BYTE* pixels = FramePixels(frame, width, height, topDown);
-    if (pixels == nullptr) return;
-    if (!topDown) {
-        (void)DrawGradePicture(pixels, width, height);
-        return;
-    }
+    if (pixels == nullptr) return false;
+    if (!topDown) return DrawGradePicture(pixels, width, height);
     m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
     CopyRows(m_turned.data(), pixels, width, height, true);
-    if (DrawGradePicture(m_turned.data(), width, height))
-        CopyRows(pixels, m_turned.data(), width, height, true);
+    if (!DrawGradePicture(m_turned.data(), width, height)) return false;
+    CopyRows(pixels, m_turned.data(), width, height, true);
+    return true;
 }
 
 bool CSongFeeds::DrawLyricPicture(std::uint8_t* pixels, int width, int height) {
@@ -515,8 +511,9 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
             return false;
         }
     } catch (const std::exception&) {
-        // A fault inside the grade view costs this frame's overlay, never the frame tick.
-        return false;
+        // A fault inside the grade view costs this frame's overlay, never the frame tick. The view may have
+        // drawn part of it before it failed, so the picture counts as drawn on.
+        return true;
     }
     return true;
 }

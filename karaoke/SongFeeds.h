@@ -133,9 +133,9 @@ public:
     // A song starts: the last song record is forgotten.
     void ClearSongRecord();
 
-    // IFrameLyricOverlay, IFrameGradeOverlay (the frame tick).
-    void DrawLyricOverlay(VideoFrameRef& frame, int width, int height) override;
-    void DrawGradeOverlay(VideoFrameRef& frame, int width, int height) override;
+    // IFrameLyricOverlay, IFrameGradeOverlay (the frame tick). False when the frame was left as it was.
+    bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height) override;
+    bool DrawGradeOverlay(VideoFrameRef& frame, int width, int height) override;
     // The pixel work of the overlays on a 24-bit bottom-up picture of width x height (what the frame hooks
     // call with the frame's pixels; the benchmark calls it directly). False when nothing was drawn.
     bool DrawLyricPicture(std::uint8_t* pixels, int width, int height);

@@ -145,6 +145,15 @@ bool CStaticEx::FrameChangesPicture() {
     // What the paint draws beside the picture, when it changes without a message of its own.
     key.recordSeconds = RenderNeighbours::Get().GetRecordSeconds();
     key.adShown = RenderNeighbours::Get().IsAdShown();
+    // Pixels the producer has not written since the last frame was looked at need no comparing. Versions
+    // only grow, so a frame handled after its pixels were written again never passes for a later one.
+    const std::uint64_t version = data != nullptr ? frame->GetPixelsVersion() : 0;
+    if (m_paintedValid && key == m_paintedKey && version != 0 && version == m_paintedVersion &&
+        data == m_paintedData) {
+        return false;
+    }
+    m_paintedVersion = version;
+    m_paintedData = data;
     const bool same = m_paintedValid && key == m_paintedKey && size == m_paintedPixels.size() &&
                       (size == 0 || std::memcmp(m_paintedPixels.data(), data, size) == 0);
     if (same) return false;

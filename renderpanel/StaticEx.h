@@ -6,6 +6,7 @@
 // VideoFrameRef handles.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -183,4 +184,7 @@ private:
     PaintedKey m_paintedKey;
     std::vector<BYTE> m_paintedPixels;  // a copy: a tick's frame does not own its rows
     bool m_paintedValid = false;
+    // The pixels the last frame looked at (their place and their producer's version of them).
+    const BYTE* m_paintedData = nullptr;
+    std::uint64_t m_paintedVersion = 0;
 };

@@ -502,8 +502,8 @@ public:
     void InitGradeModule();
     void SetSongTimer(bool on);
     void PrepareLyricDisplay();
-    void DrawLyricOverlay(VideoFrameRef& frame, int width, int height);
-    void DrawGradeOverlay(VideoFrameRef& frame, int width, int height);
+    bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height);
+    bool DrawGradeOverlay(VideoFrameRef& frame, int width, int height);
     void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
     void UploadPlayCounts();

@@ -227,12 +227,12 @@ void CRightDlg::PrepareLyricDisplay() {
     m_feeds->PrepareLyricDisplay();
 }
 
-void CRightDlg::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
-    m_feeds->DrawLyricOverlay(frame, width, height);
+bool CRightDlg::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
+    return m_feeds->DrawLyricOverlay(frame, width, height);
 }
 
-void CRightDlg::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
-    m_feeds->DrawGradeOverlay(frame, width, height);
+bool CRightDlg::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
+    return m_feeds->DrawGradeOverlay(frame, width, height);
 }
 
 void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue) {

@@ -119,6 +119,8 @@ void CDriverHandOff::CloseFrameMapping() {
     if (m_frameMapping != nullptr) CloseHandle(m_frameMapping);
     m_frameMapping = nullptr;
     m_delivery = FrameDelivery::NoMapping;
+    m_written = {};
+    m_writtenLength = 0;
 }
 
 int CDriverHandOff::OpenFrameMapping() {
@@ -237,21 +239,37 @@ bool CDriverHandOff::FitsOrReport(std::uint64_t length) {
     return false;
 }
 
-bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length) {
+bool CDriverHandOff::HoldsPicture(const PictureStamp& stamp, std::size_t length) const {
+    return m_frameView != nullptr && !stamp.Empty() && stamp == m_written && length == m_writtenLength;
+}
+
+bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length, const PictureStamp& stamp) {
     if (m_frameView == nullptr || picture == nullptr) return false;
-    if (!FitsOrReport(length)) return false;
-    std::memcpy(m_frameView, picture, length);
+    const bool held = HoldsPicture(stamp, length);
+    if (!FitsOrReport(length)) {
+        m_written = {};
+        return false;
+    }
+    // Nobody else writes the pixels of a mapping we hold open, so a picture written before is there still.
+    if (!held) {
+        m_written = {};
+        std::memcpy(m_frameView, picture, length);
+    }
     // The object may have been cut during the copy: then the picture did not reach the reader.
     if (!sys::IsViewWhole(m_frameView)) {
         m_delivery = FrameDelivery::MappingTooSmall;
+        m_written = {};
         return false;
     }
+    m_written = stamp;
+    m_writtenLength = length;
     return true;
 }
 
 bool CDriverHandOff::WriteDefaultFrame(int width, int height) {
     if (m_frameView == nullptr || !ValidFrameSize(width, height)) return false;
     const std::uint64_t length = std::uint64_t(width) * std::uint64_t(height) * 3;
+    m_written = {};
     if (!FitsOrReport(length)) return false;
     GetDefaultPicture(m_frameView, width, height);
     return true;

@@ -17,6 +17,7 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/WinTypes.h"
+#include "video/PictureStamp.h"
 
 class ISourceModule;
 
@@ -76,8 +77,12 @@ public:
     bool SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height);
 
     // Copies exactly length bytes into the frame mapping. Nothing is written, and false returned, when the
-    // mapping is not open or is smaller than length.
-    bool WriteFrame(const BYTE* picture, std::size_t length);
+    // mapping is not open or is smaller than length. stamp names the picture (empty: unknown): when the
+    // mapping already holds that picture from the last write into it, it is delivered again without a copy.
+    bool WriteFrame(const BYTE* picture, std::size_t length, const PictureStamp& stamp = {});
+    // The frame mapping holds the picture stamp names, of length bytes, from the last write into it (a
+    // WriteFrame would not copy it again).
+    bool HoldsPicture(const PictureStamp& stamp, std::size_t length) const;
     // The default picture at width x height into the frame mapping (same size check).
     bool WriteDefaultFrame(int width, int height);
     // FrameReady = set.
@@ -128,4 +133,8 @@ private:
     DWORD m_unconsumedSince = 0;  // since when, without a break
     DWORD m_lastNameCheck = 0;
     bool m_smallMappingLogged = false;
+    // What the frame mapping's pixels are, when the last write into this view was a stamped picture; an
+    // empty stamp once anything else went there (or nothing yet).
+    PictureStamp m_written;
+    std::size_t m_writtenLength = 0;
 };

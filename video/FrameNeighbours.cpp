@@ -81,6 +81,10 @@ public:
     void BeginTick(const FrameTickFlags& /*flags*/) override {
         LogAbsentNeighbour("IFramePasses", "BeginTick");
     }
+    bool TouchedPicture() override {
+        LogAbsentNeighbour("IFramePasses", "TouchedPicture");
+        return false;
+    }
     bool ScreenCaptureExists() override {
         LogAbsentNeighbour("IFramePasses", "ScreenCaptureExists");
         return false;

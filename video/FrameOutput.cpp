@@ -111,6 +111,8 @@ void CFrameOutput::ResizeBuffers(int length) {
     m_secondBuffer.assign(size, 0);
     m_mirrorBuffer.assign(size, 0);
     m_fadeBuffer.assign(size, 0);
+    m_sourceStamp = {};
+    m_workingStamp = {};
     if (size == std::size_t(m_outputWidth) * m_outputHeight * 3) {
         GetDefaultPicture(m_fadeBuffer.data(), m_outputWidth, m_outputHeight);
     }
@@ -199,8 +201,9 @@ void CFrameOutput::SyncControlBlock() {
     const bool screenOutput = m_tickFlags.screenCaptureActive &&
                               FrameNeighbours::Passes().ScreenCaptureExists() && GetShowVscapOutput() != 0;
     const int source = screenOutput ? SOURCE_VSCAP : center->GetActive();
-    // A source without a slot leaves the buffer as the previous tick left it.
-    (void)center->GetFrame(source, m_outputWidth, m_outputHeight, m_sourceBuffer.data(), m_outputLength);
+    // A source without a slot leaves the buffer (and what names it) as the previous tick left it.
+    (void)center->GetFrame(source, m_outputWidth, m_outputHeight, m_sourceBuffer.data(), m_outputLength,
+                           m_sourceStamp);
 }
 
 void CFrameOutput::CrossFade(const BYTE* live, const BYTE* fade, BYTE* destination) {
@@ -218,12 +221,15 @@ void CFrameOutput::CrossFade(const BYTE* live, const BYTE* fade, BYTE* destinati
 }
 
 void CFrameOutput::FillPreviewBuffer() {
+    if (!m_workingStamp.Empty() && m_workingStamp == m_previewStamp) return;
     if (m_outputWidth == kPreviewWidth && m_outputHeight == kPreviewHeight) {
         std::memcpy(m_previewBuffer.data(), m_sourceBuffer.data(), kPreviewLength);
     } else {
         StretchDib(m_previewBuffer.data(), kPreviewWidth, kPreviewHeight, m_sourceBuffer.data(),
                    m_outputWidth, m_outputHeight);
     }
+    m_previewStamp = m_workingStamp;
+    m_previewVersion = NextPictureSerial();
 }
 
 void CFrameOutput::AddOutput(IFrameLoopOutput* output) {
@@ -270,20 +276,27 @@ void CFrameOutput::DeliverToDriver(int width, int height) {
         return;
     }
     const BYTE* picture = m_sourceBuffer.data();
+    PictureStamp stamp = m_workingStamp;
     if (m_tickFlags.screenCaptureActive && FrameNeighbours::Passes().ScreenCaptureExists() &&
         !m_tickFlags.hostPipActive) {
         (void)CSourceAgentCenter::Instance()->GetFrame(SOURCE_VSCAP, width, height, m_secondBuffer.data(),
                                                        m_outputLength);
         picture = m_secondBuffer.data();
+        stamp = {};
     }
+    const std::size_t length = std::size_t(m_outputLength);
     if (m_tickFlags.outputMirrored) {
-        std::memcpy(m_mirrorBuffer.data(), picture, std::size_t(m_outputLength));
-        if (!FrameNeighbours::Passes().FlipHorizontal(m_mirrorBuffer.data(), width, height)) {
-            FlipRowsHorizontally(m_mirrorBuffer.data(), width, height);
+        stamp.mirrored = true;
+        // The flipped picture the mapping holds already is not made again.
+        if (!m_handOff.HoldsPicture(stamp, length)) {
+            std::memcpy(m_mirrorBuffer.data(), picture, length);
+            if (!FrameNeighbours::Passes().FlipHorizontal(m_mirrorBuffer.data(), width, height)) {
+                FlipRowsHorizontally(m_mirrorBuffer.data(), width, height);
+            }
         }
         picture = m_mirrorBuffer.data();
     }
-    (void)m_handOff.WriteFrame(picture, std::size_t(m_outputLength));
+    (void)m_handOff.WriteFrame(picture, length, stamp);
 }
 
 void CFrameOutput::Tick() {
@@ -293,14 +306,21 @@ void CFrameOutput::Tick() {
 }
 
 void CFrameOutput::RunTick() {
+    ++m_tickDepth;
     const bool pipActive = m_tickFlags.hostPipActive;
     // 1. The control block, then the source picture.
     SyncControlBlock();
     const int w = m_outputWidth, h = m_outputHeight;
     IFramePasses& passes = FrameNeighbours::Passes();
+    // From here on the steps may draw on the working picture.
+    m_workingStamp = pipActive ? PictureStamp{} : m_sourceStamp;
+    m_sourceStamp = {};
 
     // 2. The cross-fade.
-    if (m_fadeState == 2) CrossFade(m_sourceBuffer.data(), m_fadeBuffer.data(), m_sourceBuffer.data());
+    if (m_fadeState == 2) {
+        CrossFade(m_sourceBuffer.data(), m_fadeBuffer.data(), m_sourceBuffer.data());
+        m_workingStamp = {};
+    }
 
     // 3, 4. The tick frame over the working picture; it does not own its pixels.
     const BITMAPINFO header = TickHeader(w, h);
@@ -353,6 +373,7 @@ void CFrameOutput::RunTick() {
             }
         }
     }
+    if (passes.TouchedPicture()) m_workingStamp = {};
 
     // 12. Photo.
     if (m_photoRequested) {
@@ -367,6 +388,7 @@ void CFrameOutput::RunTick() {
     // 14. The right panel's logo on the camera picture.
     if (m_tickFlags.vipFlag == 0 && m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA) {
         FrameNeighbours::Shell().DrawOverlayOnFrame(*tickRef, w, h);
+        m_workingStamp = {};
     }
 
     // 15. The driver's frame mapping.
@@ -377,8 +399,11 @@ void CFrameOutput::RunTick() {
         FillPreviewBuffer();
         frame->SetHeader(TickHeader(kPreviewWidth, kPreviewHeight))
             .SetData(m_previewBuffer.data())
-            .SetDataSize(kPreviewLength);
+            .SetDataSize(kPreviewLength)
+            .SetPixelsVersion(m_previewVersion);
         (void)PostFrameRef(m_previewHwnd, WM_USER_PREVIEW_FRAME, std::move(tickRef));
         m_handOff.SignalFrameReady();
     }
+    // The next tick may keep the picture only if nothing drew on it, and never from inside another tick.
+    if (--m_tickDepth == 0) m_sourceStamp = m_workingStamp;
 }

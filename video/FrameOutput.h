@@ -19,6 +19,7 @@
 #include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
 #include "video/FrameLoopOutput.h"
+#include "video/PictureStamp.h"
 
 class ISourceModule;
 
@@ -104,7 +105,7 @@ private:
     void WaitUntilTickLetsGo(std::unique_lock<std::mutex>& lock, ISourceModule* module);
     void SyncControlBlock();
     void CrossFade(const BYTE* live, const BYTE* fade, BYTE* destination);
-    // SourceBuffer at 480 x 360 into PreviewBuffer.
+    // SourceBuffer at 480 x 360 into PreviewBuffer, unless it holds that picture already.
     void FillPreviewBuffer();
     void DeliverToDriver(int width, int height);
     BITMAPINFO TickHeader(int width, int height) const;
@@ -114,6 +115,16 @@ private:
     std::vector<BYTE> m_secondBuffer;
     std::vector<BYTE> m_mirrorBuffer;
     std::vector<BYTE> m_fadeBuffer;
+    // An unchanged picture is neither fetched, copied for the preview nor written to the driver again.
+    // m_workingStamp names what m_sourceBuffer holds: the source's picture as fetched, empty once anything
+    // drew on it. m_sourceStamp is what the next fetch may keep: the same, but empty while a tick runs (a
+    // tick started from a message loop inside a step fetches afresh, whatever the outer tick drew).
+    // m_previewStamp names what m_previewBuffer holds and m_previewVersion numbers its writes.
+    PictureStamp m_sourceStamp;
+    PictureStamp m_workingStamp;
+    int m_tickDepth = 0;
+    PictureStamp m_previewStamp;
+    std::uint64_t m_previewVersion = 0;
     int m_photoRequested = 0;
     // The subscribed outputs; a slot removed during the output step is nulled and dropped after it.
     std::vector<IFrameLoopOutput*> m_outputs;

@@ -91,32 +91,53 @@ void CFramePasses::ImageEffects(VideoFrameRef& frame) {
         shape.cheek = 35 - settings->GetFilterCheek();
         shape.chin = 35 - settings->GetFilterChin();
         if (slimFace && magnifyEyes) {
+            m_touched = true;
             fx.ShapeFaceAndEyes(picture, picture, shape);
         } else {
-            if (magnifyEyes) fx.MagnifyEyes(picture, picture, shape);
-            if (slimFace)
+            if (magnifyEyes) {
+                m_touched = true;
+                fx.MagnifyEyes(picture, picture, shape);
+            }
+            if (slimFace) {
+                m_touched = true;
                 fx.SlimFace(picture, picture, ImageSlimBlock{shape.cheekbones, shape.cheek, shape.chin});
+            }
         }
         if (settings->GetEnableSmoothFace()) {
+            m_touched = true;
             fx.Smooth(picture, settings->GetFilterSmooth());
             fx.Whiten(picture, picture, settings->GetFilterWhitening());
             fx.Sharpen(picture, picture, settings->GetFilterSharpen() / 10);
         }
         if (settings->GetFocusZoom() > 0) {
+            m_touched = true;
             fx.DigitalZoom(picture, picture, settings->GetFocusZoom() + 100, settings->GetFocusHor() - 100,
                            settings->GetFocusVer() - 100);
         }
     }
-    if (slimFace) fx.SlimBody(picture, settings->GetFilterBody() / 20.0);
-    if (settings->GetFlipHorizontal()) fx.Flip(picture, picture, 1);
-    if (settings->GetFlipVertical()) fx.Flip(picture, picture, 0);
+    if (slimFace) {
+        m_touched = true;
+        fx.SlimBody(picture, settings->GetFilterBody() / 20.0);
+    }
+    if (settings->GetFlipHorizontal()) {
+        m_touched = true;
+        fx.Flip(picture, picture, 1);
+    }
+    if (settings->GetFlipVertical()) {
+        m_touched = true;
+        fx.Flip(picture, picture, 0);
+    }
 
     const bool setColor = settings->GetEnableSetColor() != 0;
     const bool cameraInset = m_tickFlags.hostPipActive && m_secondSourceId == 0;
     if ((setColor && settings->GetSetColorMode() == COLOR_MODE_TEMPLATE && SourceIsCamera()) || cameraInset) {
+        m_touched = true;
         fx.ApplyColorMode(picture, picture, 0);
     }
-    if ((setColor && SourceIsCamera()) || cameraInset) fx.ApplyColorTemplate(picture, picture);
+    if ((setColor && SourceIsCamera()) || cameraInset) {
+        m_touched = true;
+        fx.ApplyColorTemplate(picture, picture);
+    }
 }
 
 void CFramePasses::ColorAdjust(const BITMAPINFO& header, BYTE* pixels) {
@@ -149,6 +170,7 @@ void CFramePasses::ColorAdjust(const BITMAPINFO& header, BYTE* pixels) {
             m_colorDib.ApplyHueSaturation(settings->GetSetColorSturation());
         }
     }
+    m_touched = true;
     m_colorDib.CopyBitsTo(pixels, rowBytes);
 }
 
@@ -164,6 +186,7 @@ void CFramePasses::EffectModules(BYTE* pixels, int width, int height, VideoFrame
         if (EffectRowSwitchedOn(row, module)) {
             if (module == nullptr || !module->Ready(width, height)) continue;
             if (rule.skippedInPip && m_tickFlags.hostPipActive) continue;
+            m_touched = true;
             module->GetFrame(pixels, width, height, frame, tick);
         } else if (module != nullptr && module->Exists() && !module->PageExists()) {
             module->Release();
@@ -175,6 +198,8 @@ void CFramePasses::GeneralEffects(VideoFrameRef& frame) {
     if (m_generalPool == nullptr || frame.IsEmpty()) return;
     const int count = m_generalPool->GetCount();
     if (count < 1) return;
+    // An effect may draw itself into the picture even when it reports no frame.
+    m_touched = true;
     const DWORD t = GetTickCount();
     BYTE* picture = frame->GetData();
     const int w = FrameWidth(frame), h = FrameHeight(frame);
@@ -217,15 +242,17 @@ void CFramePasses::TextAndOverlays(VideoFrameRef& frame) {
         const DWORD elapsed = m_textTicked ? now - m_lastTextTick : 0;
         m_lastTextTick = now;
         m_textTicked = true;
+        m_touched = true;
         m_textEffect->RenderTextOnFrame(frame, elapsed, &m_textScrollPos, 0);
     }
     const int w = FrameWidth(frame), h = FrameHeight(frame);
-    if (m_lyricOverlay != nullptr) m_lyricOverlay->DrawLyricOverlay(frame, w, h);
-    if (m_gradeOverlay != nullptr) m_gradeOverlay->DrawGradeOverlay(frame, w, h);
+    if (m_lyricOverlay != nullptr && m_lyricOverlay->DrawLyricOverlay(frame, w, h)) m_touched = true;
+    if (m_gradeOverlay != nullptr && m_gradeOverlay->DrawGradeOverlay(frame, w, h)) m_touched = true;
 }
 
 void CFramePasses::SceneEffect(VideoFrameRef& frame) {
     if (m_sceneEffect == nullptr || frame.IsEmpty() || !m_sceneEffect->IsPlaying()) return;
+    m_touched = true;
     m_sceneEffect->GetFlashFrame(GetTickCount(), frame->GetData(), FrameWidth(frame), FrameHeight(frame));
 }
 
@@ -244,6 +271,7 @@ bool CFramePasses::HostFrameCompose(BYTE* source, BYTE* second, int width, int h
     if (m_hostFrame == nullptr || source == nullptr || second == nullptr || width <= 0 || height <= 0)
         return false;
     if (!m_hostFrame->Ready(width, height)) return false;
+    m_touched = true;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
     if (swapped) {
         m_hostFrame->SetBkFrame(second, int(bytes), width, height);

@@ -38,7 +38,11 @@ public:
     void SetSecondSourceId(int id) { m_secondSourceId = id; }
 
     // IFramePasses
-    void BeginTick(const FrameTickFlags& flags) override { m_tickFlags = flags; }
+    void BeginTick(const FrameTickFlags& flags) override {
+        m_tickFlags = flags;
+        m_touched = false;
+    }
+    bool TouchedPicture() override { return m_touched; }
     bool ScreenCaptureExists() override { return m_screenCaptureExists; }
     void ImageEffects(VideoFrameRef& frame) override;
     void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) override;
@@ -72,6 +76,7 @@ private:
     bool m_screenCaptureExists = false;
     int m_secondSourceId = 1;
     FrameTickFlags m_tickFlags;  // the running tick's switches
+    bool m_touched = false;      // a pass of the running tick may have changed its pixels
 
     FCDibEffect m_colorDib;
     double m_hue = 0.0;

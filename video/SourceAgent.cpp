@@ -44,6 +44,7 @@ CSourceAgent::CSourceAgent(int width, int height, int id) : m_width(width), m_he
         if (m_buffer) {
             m_bufferSize = length;
             GetDefaultPicture(m_buffer.get(), width, height);
+            m_serial = NextPictureSerial();
         }
     }
 }
@@ -65,6 +66,8 @@ int CSourceAgent::Resize(int width, int height) {
     m_width = width;
     m_height = height;
     GetDefaultPicture(m_buffer.get(), width, height);
+    m_serial = NextPictureSerial();
+    m_holdsPut = false;
     return 0;
 }
 
@@ -83,6 +86,7 @@ int CSourceAgent::PutFrame(int width, int height, const unsigned char* data, int
     if (length != m_bufferSize || !m_buffer) {
         m_buffer.reset();
         m_bufferSize = 0;
+        m_holdsPut = false;
         m_buffer.reset(new (std::nothrow) unsigned char[length]);
         if (!m_buffer) return -1;
         m_bufferSize = length;
@@ -90,7 +94,14 @@ int CSourceAgent::PutFrame(int width, int height, const unsigned char* data, int
     m_width = width;
     m_height = height;
     std::memcpy(m_buffer.get(), data, static_cast<std::size_t>(length));
+    m_serial = NextPictureSerial();
+    m_holdsPut = true;
     return 0;
+}
+
+int CSourceAgent::RepeatFrame(int width, int height) {
+    SlotLock lock(m_lock);
+    return m_holdsPut && m_buffer && width == m_width && height == m_height ? 0 : -1;
 }
 
 int CSourceAgent::SetState(int state) {
@@ -105,15 +116,24 @@ int CSourceAgent::SetActive(int /*active*/) {
 }
 
 int CSourceAgent::GetFrame(int width, int height, unsigned char* destination, int length) {
+    PictureStamp unknown;
+    return GetFrame(width, height, destination, length, unknown);
+}
+
+int CSourceAgent::GetFrame(int width, int height, unsigned char* destination, int length,
+                           PictureStamp& held) {
     const int expected = PackedLength(width, height);
     if (destination == nullptr || expected <= 0 || length != expected) return -1;
     SlotLock lock(m_lock);
     if (!m_buffer) return -1;
+    const PictureStamp slot{m_serial, width, height, false};
+    if (held == slot) return length;
     if (width == m_width && height == m_height) {
         std::memcpy(destination, m_buffer.get(), static_cast<std::size_t>(length));
     } else {
         StretchDib(destination, width, height, m_buffer.get(), m_width, m_height);
     }
+    held = slot;
     return length;
 }
 

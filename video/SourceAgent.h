@@ -7,6 +7,7 @@
 
 #include "interfaces/ISourceAgent.h"
 #include "platform/sys/CCriticalSection.h"
+#include "video/PictureStamp.h"
 
 class CSourceAgent : public ISourceAgent {
 public:
@@ -24,6 +25,7 @@ public:
     // positive) is refused: the slot keeps its picture and the fault is logged once until a good frame comes.
     int PutFrame(int width, int height, const unsigned char* data, int length) override;
     int SetState(int state) override;
+    int RepeatFrame(int width, int height) override;
 
     // Hook told 1 when the source becomes active and 0 when it stops; no effect.
     int SetActive(int active);
@@ -32,6 +34,10 @@ public:
     // bytes written (width x height x 3), or -1 for a null destination, a length other than width x height x
     // 3 or a slot without a picture.
     int GetFrame(int width, int height, unsigned char* destination, int length);
+    // The same, for a destination that may still hold the slot's picture: held names what destination holds
+    // (an empty stamp when unknown). When it names the slot's picture at width x height nothing is copied;
+    // otherwise the picture is copied and held names it. held is left alone when nothing was written.
+    int GetFrame(int width, int height, unsigned char* destination, int length, PictureStamp& held);
 
     int GetState();
     void GetSize(int& width, int& height);
@@ -44,5 +50,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_id;
+    // Names the picture in the buffer; a new serial whenever the buffer gets another picture.
+    std::uint64_t m_serial = 0;
+    // The buffer holds what the producer last stored (no re-size put the default picture there since).
+    bool m_holdsPut = false;
     bool m_badFrameLogged = false;
 };

@@ -66,6 +66,14 @@ int CSourceAgentCenter::GetFrame(int id, int width, int height, unsigned char* b
     return found->second->GetFrame(width, height, buffer, length);
 }
 
+int CSourceAgentCenter::GetFrame(int id, int width, int height, unsigned char* buffer, int length,
+                                 PictureStamp& held) {
+    Guard lock(m_lock);
+    auto found = m_agents.find(id);
+    if (found == m_agents.end()) return -1;
+    return found->second->GetFrame(width, height, buffer, length, held);
+}
+
 CSourceAgent* CSourceAgentCenter::FindAgent(int id) {
     Guard lock(m_lock);
     auto found = m_agents.find(id);

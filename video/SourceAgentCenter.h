@@ -31,6 +31,9 @@ public:
     int GetActive() override;
     // The slot's GetFrame, or -1 when id has no slot.
     int GetFrame(int id, int width, int height, unsigned char* buffer, int length) override;
+    // The slot's GetFrame for a buffer that may still hold its picture (see CSourceAgent::GetFrame); -1, and
+    // held left alone, when id has no slot.
+    int GetFrame(int id, int width, int height, unsigned char* buffer, int length, PictureStamp& held);
 
     // The slot of id, or null.
     CSourceAgent* FindAgent(int id);

@@ -51,6 +51,11 @@ VideoFrame& VideoFrame::SetColorKey(COLORREF key) {
     return *this;
 }
 
+VideoFrame& VideoFrame::SetPixelsVersion(std::uint64_t version) {
+    m_pixelsVersion = version;
+    return *this;
+}
+
 VideoFrameRef::VideoFrameRef(VideoFrame* frame) : m_frame(frame) {
     if (frame != nullptr) m_count = new LONG(1);
 }

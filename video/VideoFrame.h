@@ -4,6 +4,8 @@
 // handles of one frame may be copied and released on any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/GdiTypes.h"
 #include "platform/base/WinTypes.h"
 
@@ -38,6 +40,12 @@ public:
     VideoFrame& SetColorKey(COLORREF key);
     COLORREF GetColorKey() const { return m_colorKey; }
 
+    // For a frame over pixels it does not own: the number its producer gave the pixels when it last wrote
+    // them (NextPictureSerial). Frames over the same pixels with the same number that is not 0 show the same
+    // picture; 0 says nothing.
+    VideoFrame& SetPixelsVersion(std::uint64_t version);
+    std::uint64_t GetPixelsVersion() const { return m_pixelsVersion; }
+
     DWORD GetCreatedTick() const { return m_createdTick; }
     bool GetOwnsData() const { return m_ownsData; }
 
@@ -52,6 +60,7 @@ private:
     bool m_ownsData;
     bool m_useColorKey = false;
     COLORREF m_colorKey = 0xFFFFFF;
+    std::uint64_t m_pixelsVersion = 0;
 };
 
 // A shared, counted handle to a VideoFrame. The first handle made from a raw frame takes ownership of it; the

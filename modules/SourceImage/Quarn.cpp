@@ -22,6 +22,7 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_picture = std::move(picture);
         m_scaled.clear();
+        m_given = false;
         return true;
     }
 
@@ -29,6 +30,7 @@ protected:
     bool DeliversAtStart() const override { return true; }
     bool ProduceFrame(std::vector<std::uint8_t>& out, int width, int height) override {
         std::lock_guard<std::mutex> lock(m_lock);
+        m_given = false;
         if (m_picture.Empty()) return false;
         // The picture is scaled once per size, not per tick.
         if (m_scaled.size() != out.size() || m_scaledWidth != width || m_scaledHeight != height) {
@@ -41,7 +43,13 @@ protected:
             m_scaledHeight = height;
         }
         out = m_scaled;
+        m_given = true;
         return true;
+    }
+    // The same picture goes out until another one is set or the size changes.
+    bool PictureUnchanged(int width, int height) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_given && m_scaledWidth == width && m_scaledHeight == height;
     }
 
 private:
@@ -50,6 +58,8 @@ private:
     std::vector<std::uint8_t> m_scaled;
     int m_scaledWidth = 0;
     int m_scaledHeight = 0;
+    // m_scaled went out by the last ProduceFrame and nothing changed it since.
+    bool m_given = false;
 };
 
 // The module keeps one object; the program releases it before it frees the module.

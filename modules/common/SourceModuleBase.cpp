@@ -156,6 +156,8 @@ void CSourceModuleBase::Release() {
 bool CSourceModuleBase::DeliverOne(std::vector<std::uint8_t>& frame) {
     const int width = m_width.load();
     const int height = m_height.load();
+    // An unchanged picture that the slot still holds is not copied again.
+    if (PictureUnchanged(width, height) && m_agent->RepeatFrame(width, height) == 0) return true;
     const std::size_t length = std::size_t(width) * std::size_t(height) * 3;
     if (frame.size() != length) frame.assign(length, 0);
     if (!ProduceFrame(frame, width, height)) return false;

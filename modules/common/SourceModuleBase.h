@@ -60,6 +60,10 @@ protected:
     // Fills out (width x height x 3 bytes, bottom-up BGR, already sized) with the next picture; false when
     // there is nothing to deliver this tick (the slot keeps what it has).
     virtual bool ProduceFrame(std::vector<std::uint8_t>& out, int width, int height) = 0;
+    // True when ProduceFrame would give, at width x height, the very picture it gave last: the slot is then
+    // asked to keep the picture it holds, and ProduceFrame is called only when the slot no longer holds it.
+    // Producer thread (and the thread that starts the source).
+    virtual bool PictureUnchanged(int /*width*/, int /*height*/) { return false; }
     // True when Start delivers the first picture at once on the caller's thread (a source whose pictures are
     // ready without waiting, so the slot holds them as soon as the source is started).
     virtual bool DeliversAtStart() const { return false; }

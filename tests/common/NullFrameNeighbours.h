@@ -26,6 +26,7 @@ public:
 class NullFramePasses : public IFramePasses {
 public:
     void BeginTick(const FrameTickFlags&) override {}
+    bool TouchedPicture() override { return false; }
     bool ScreenCaptureExists() override { return false; }
     void ImageEffects(VideoFrameRef&) override {}
     void ColorAdjust(const BITMAPINFO&, BYTE*) override {}

@@ -425,7 +425,8 @@ TEST_F(SongFeedsTest, VideoOverlayOfAnOrdinarySong) {
 class NoPitchGrade final : public testing_support::NullGradePart {};
 
 // The overlays work on the pipeline's frames whichever way their rows run; a frame that is not a whole 24-bit
-// picture of the size given is left alone.
+// picture of the size given is left alone. Each says whether it drew: the tick trusts a frame it was told was
+// left alone to be the picture it had.
 TEST_F(SongFeedsTest, FramesOfEitherRowOrderAreDrawnTheRightWayUp) {
     MarkingGradeView view;
     gradeView = &view;
@@ -445,20 +446,26 @@ TEST_F(SongFeedsTest, FramesOfEitherRowOrderAreDrawnTheRightWayUp) {
     };
     const std::size_t stride = kW * 3;
     VideoFrameRef bottomUp = make(kH, 24, kW * kH * 3);
-    m_feeds.DrawLyricOverlay(bottomUp, kW, kH);
+    EXPECT_TRUE(m_feeds.DrawLyricOverlay(bottomUp, kW, kH));
     EXPECT_EQ(bottomUp->GetData()[0], 0xFF) << "the bottom row comes first";
     EXPECT_EQ(bottomUp->GetData()[stride * (kH - 1)], 0x10);
     VideoFrameRef topDown = make(-kH, 24, kW * kH * 3);
-    m_feeds.DrawLyricOverlay(topDown, kW, kH);
+    EXPECT_TRUE(m_feeds.DrawLyricOverlay(topDown, kW, kH));
     EXPECT_EQ(topDown->GetData()[stride * (kH - 1)], 0xFF) << "the bottom row comes last";
     EXPECT_EQ(topDown->GetData()[0], 0x10);
     for (VideoFrameRef frame : {make(kH, 32, kW * kH * 4), make(kH, 24, kW * kH * 3 - 1)}) {
-        m_feeds.DrawLyricOverlay(frame, kW, kH);
+        EXPECT_FALSE(m_feeds.DrawLyricOverlay(frame, kW, kH));
         EXPECT_EQ(frame->GetData()[0], 0x10);
     }
     VideoFrameRef empty;
-    m_feeds.DrawLyricOverlay(empty, kW, kH);
-    m_feeds.DrawGradeOverlay(empty, kW, kH);
+    EXPECT_FALSE(m_feeds.DrawLyricOverlay(empty, kW, kH));
+    EXPECT_FALSE(m_feeds.DrawGradeOverlay(empty, kW, kH));
+    // With the player stopped there is no line to show.
+    m_state.playerState = 1;
+    VideoFrameRef idle = make(kH, 24, kW * kH * 3);
+    EXPECT_FALSE(m_feeds.DrawLyricOverlay(idle, kW, kH));
+    EXPECT_FALSE(m_feeds.DrawGradeOverlay(idle, kW, kH));
+    EXPECT_EQ(idle->GetData()[0], 0x10);
 }
 
 // The scoring part reports on its own thread while the frame tick draws; the record is taken whole.

@@ -78,6 +78,8 @@ public:
         return 0;
     }
     int SetState(int) override { return 0; }
+    // Every picture is stored anew, so each delivery is seen.
+    int RepeatFrame(int, int) override { return -1; }
 
     // The first picture for which test holds, waiting for new ones as they come (at most 30 s, a hang guard).
     bool WaitFor(const std::function<bool(const Frame&)>& test, Frame* out = nullptr) {
@@ -93,6 +95,58 @@ private:
     std::condition_variable m_arrived;
     Frame m_last;
     long m_count = 0;
+};
+
+// A slot that keeps what it was given as the program's slot does: a producer may ask it to keep the picture
+// it holds, until the test puts another picture there (as a re-size does). It counts both kinds of delivery.
+class KeepingSlot : public ISourceAgent {
+public:
+    int PutFrame(int width, int height, const unsigned char* data, int length) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_last.width = width;
+        m_last.height = height;
+        m_last.pixels.assign(data, data + length);
+        m_holds = true;
+        ++m_puts;
+        m_arrived.notify_all();
+        return 0;
+    }
+    int SetState(int) override { return 0; }
+    int RepeatFrame(int width, int height) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const bool kept = m_holds && width == m_last.width && height == m_last.height;
+        if (kept) ++m_repeats;
+        m_arrived.notify_all();
+        return kept ? 0 : -1;
+    }
+    // Another picture takes the slot's place; the producer's is gone.
+    void Replace() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_holds = false;
+        m_last.pixels.assign(m_last.pixels.size(), 0);
+    }
+    // Waits (at most 30 s, a hang guard) until test holds for the picture, the puts and the repeats so far.
+    bool WaitFor(const std::function<bool(const Frame&, long puts, long repeats)>& test) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_arrived.wait_for(lock, std::chrono::seconds(30),
+                                  [&] { return test(m_last, m_puts, m_repeats); });
+    }
+    long Puts() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_puts;
+    }
+    long Repeats() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_repeats;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    Frame m_last;
+    bool m_holds = false;
+    long m_puts = 0;
+    long m_repeats = 0;
 };
 
 // A loaded module, freed at the end of the test.
@@ -190,6 +244,57 @@ TEST(StillImageModule, FillsItsSlotUprightAtTheSizeAskedFor) {
     }
     EXPECT_EQ(source->Stop(), 0);
     EXPECT_EQ(source->IsRunning(), 0);
+}
+
+// The picture goes into the slot once; after that the slot is asked to keep it, tick after tick, until the
+// slot lost it, another picture is set or another size is asked for: then it is put again.
+TEST(StillImageModule, PutsItsPictureOnceAndAgainOnlyWhenTheSlotNeedsIt) {
+    TempDir temp;
+    MakeTwoToned(temp / "first.png", 40, 30, kRed, kBlue);
+    MakeTwoToned(temp / "second.png", 40, 30, kGreen, kGreen);
+    Module module(kBin / "SourceImage/Quarn.so");
+    ASSERT_TRUE(module.Loaded());
+    auto setDefaultImage = module.Get<int (*)(const wchar_t*)>("SetDefaultImage");
+    KeepingSlot slot;  // outlives the source, whose thread writes into it until released
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceImageInterface")());
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    ASSERT_EQ(setDefaultImage(Wide(temp / "first.png").c_str()), 0);
+    ASSERT_EQ(source->Start(), 0);
+
+    const auto firstPicture = [](const Frame& f) {
+        return f.width == 480 && IsColour(f.At(240, 0), kBlue) && IsColour(f.At(240, 359), kRed);
+    };
+    ASSERT_TRUE(
+        slot.WaitFor([&](const Frame& f, long, long repeats) { return firstPicture(f) && repeats >= 3; }));
+    EXPECT_EQ(slot.Puts(), 1) << "an unchanged picture is put once";
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool(const Frame&)> picture;
+    } cases[] = {
+        {"the slot lost the picture", [&] { slot.Replace(); }, firstPicture},
+        {"another picture is set", [&] { ASSERT_EQ(setDefaultImage(Wide(temp / "second.png").c_str()), 0); },
+         [](const Frame& f) { return f.width == 480 && IsColour(f.At(240, 180), kGreen); }},
+        {"another size is asked for", [&] { ASSERT_NE(source->SetFrameSize(640, 480), 0); },
+         [](const Frame& f) {
+             return f.width == 640 && f.height == 480 && IsColour(f.At(320, 240), kGreen);
+         }},
+    };
+    for (const auto& c : cases) {
+        const long puts = slot.Puts();
+        c.act();
+        long putsAfter = 0;
+        EXPECT_TRUE(slot.WaitFor([&](const Frame& f, long p, long) {
+            putsAfter = p;
+            return p > puts && c.picture(f);
+        })) << c.what;
+        EXPECT_EQ(putsAfter, puts + 1) << c.what;
+        const long repeats = slot.Repeats();
+        EXPECT_TRUE(slot.WaitFor([&](const Frame&, long, long r) { return r >= repeats + 2; })) << c.what;
+        EXPECT_EQ(slot.Puts(), putsAfter) << c.what << ": then the slot is asked to keep it";
+    }
+    EXPECT_EQ(source->Stop(), 0);
 }
 
 class SlideShowModuleTest : public UiTest {};

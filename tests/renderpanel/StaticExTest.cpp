@@ -235,6 +235,68 @@ TEST_F(StaticExTest, OnlyAFrameThatChangesThePictureAsksForAPaint) {
     EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
 }
 
+// The tick numbers each write of the buffer its preview frames point at. A frame over pixels of a number
+// already looked at is not compared again; frames that wait in the queue while their pixels are written
+// again still end with the newest picture on the screen.
+TEST_F(StaticExTest, FramesOverPixelsOfANumberAlreadySeenAskForNoPaint) {
+    CStaticEx& preview = Make();
+    std::vector<BYTE> rows(480 * 360 * 3, 40), otherRows(480 * 360 * 3, 40);
+    const auto frameOver = [](std::vector<BYTE>& pixels, std::uint64_t version) {
+        BITMAPINFO header{};
+        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        header.bmiHeader.biWidth = 480;
+        header.bmiHeader.biHeight = 360;
+        header.bmiHeader.biPlanes = 1;
+        header.bmiHeader.biBitCount = 24;
+        auto* frame = new VideoFrame(false);
+        frame->SetHeader(header)
+            .SetData(pixels.data())
+            .SetDataSize(static_cast<DWORD>(pixels.size()))
+            .SetPixelsVersion(version);
+        return VideoFrameRef(frame);
+    };
+    const auto post = [&](VideoFrameRef frame) {
+        ASSERT_TRUE(PostFrameRef(preview.m_hWnd, WM_USER_PREVIEW_FRAME, std::move(frame)));
+    };
+    // Hands the preview the frame messages waiting for it: a paint it asks for stays pending, to be seen.
+    const auto deliver = [&] {
+        MSG msg;
+        while (PeekMessage(&msg, preview.m_hWnd, WM_USER_PREVIEW_FRAME, WM_USER_PREVIEW_FRAME, PM_REMOVE))
+            DispatchMessage(&msg);
+        return GetUpdateRect(preview.m_hWnd, nullptr, FALSE) != FALSE;
+    };
+    const auto paint = [&] { UpdateWindow(preview.m_hWnd); };
+
+    Show(frameOver(rows, 5));
+    EXPECT_EQ(Pixel(0, 359), RGB(40, 40, 40));
+    post(frameOver(rows, 5));
+    EXPECT_FALSE(deliver()) << "the same pixels under the same number";
+
+    rows[0] = rows[1] = rows[2] = 200;
+    post(frameOver(rows, 6));
+    EXPECT_TRUE(deliver()) << "pixels written again under a new number";
+    paint();
+    EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
+
+    otherRows[0] = otherRows[1] = otherRows[2] = 90;
+    post(frameOver(otherRows, 6));
+    EXPECT_TRUE(deliver()) << "other pixels elsewhere under a number seen before";
+    paint();
+    EXPECT_EQ(Pixel(0, 359), RGB(90, 90, 90));
+
+    // Two ticks before the preview's turn: the first frame is handled when its pixels were written again.
+    post(frameOver(rows, 7));
+    rows[0] = rows[1] = rows[2] = 10;
+    post(frameOver(rows, 8));
+    post(frameOver(rows, 8));
+    deliver();
+    EXPECT_EQ(Pixel(0, 359), RGB(10, 10, 10)) << "the screen ends with the newest pixels";
+    rows[0] = rows[1] = rows[2] = 200;
+    post(frameOver(rows, 9));
+    EXPECT_TRUE(deliver()) << "back to pixels an older number showed";
+    EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
+}
+
 TEST_F(StaticExTest, WithoutAFrameTheDefaultPictureShowsAndNoClock) {
     m_spy.seconds = 30;
     Make();

@@ -4,13 +4,17 @@
 // and the switches read once per tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/BitmapFunctions.h"
+#include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
@@ -21,6 +25,7 @@
 #include "video/DriverHandOff.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
+#include "video/FramePasses.h"
 #include "video/FramePost.h"
 #include "video/PreviewMessages.h"
 #include "video/SourceAgentCenter.h"
@@ -303,4 +308,166 @@ TEST_F(FrameOutputTest, TheSwitchesAreReadOnceAtTheStartOfATick) {
     EXPECT_EQ(passes.steps, second);
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
     FrameNeighbours::PublishHostPip(false);
+}
+
+namespace {
+
+// A module that takes whatever size the driver asks for.
+class AnySizeModule final : public ISourceModule {
+public:
+    HWND CreatePanel(HWND) override { return nullptr; }
+    int Stop() override { return 0; }
+    int Connect(IRenderWndOperate*, ISourceAgent*, int, int) override { return 0; }
+    void Release() override {}
+    int Reserved5() override { return 0; }
+    int GetFrameSize(int* width, int* height) override {
+        *width = m_width;
+        *height = m_height;
+        return 0;
+    }
+    int SetFrameSize(int width, int height) override {
+        m_width = width;
+        m_height = height;
+        return 1;
+    }
+    int Start() override { return 0; }
+    int Close() override { return 0; }
+    int IsRunning() override { return 1; }
+
+private:
+    int m_width = 480;
+    int m_height = 360;
+};
+
+// An effect module and a lyric painter that draw a mark of their own while switched on.
+class MarkingEffect final : public IFrameEffectModule {
+public:
+    bool Exists() override { return true; }
+    bool Ready(int, int) override { return true; }
+    void GetFrame(BYTE* picture, int width, int, VideoFrameRef&, DWORD) override { Mark(picture, width); }
+    void Release() override {}
+    bool PageExists() override { return true; }
+    // The bottom row goes black.
+    static void Mark(BYTE* picture, int width) { std::memset(picture, 0, std::size_t(width) * 3); }
+};
+
+class MarkingLyrics final : public IFrameLyricOverlay {
+public:
+    bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height) override {
+        if (!on) return false;
+        Mark(frame->GetData(), width, height);
+        return true;
+    }
+    // The top row goes white.
+    static void Mark(BYTE* picture, int width, int height) {
+        std::memset(picture + std::size_t(height - 1) * width * 3, 255, std::size_t(width) * 3);
+    }
+    bool on = false;
+};
+
+// A picture whose every row and column differ, so a stale or misplaced copy shows.
+std::vector<BYTE> Gradient(int width, int height, int seed) {
+    std::vector<BYTE> picture(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<BYTE>((i * 7 + seed) % 251);
+    return picture;
+}
+
+// Each row mirrored left to right, as the driver gets the picture with the output mirrored.
+void FlipRowsForTest(std::vector<BYTE>& picture, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            BYTE* left = picture.data() + (std::size_t(y) * width + x) * 3;
+            BYTE* right = picture.data() + (std::size_t(y) * width + (width - 1 - x)) * 3;
+            std::swap_ranges(left, left + 3, right);
+        }
+    }
+}
+
+std::vector<BYTE> Stretched(const std::vector<BYTE>& picture, int fromWidth, int fromHeight, int width,
+                            int height) {
+    std::vector<BYTE> out(std::size_t(width) * height * 3);
+    StretchDib(out.data(), width, height, picture.data(), fromWidth, fromHeight);
+    return out;
+}
+
+}  // namespace
+
+// A still picture goes out unchanged tick after tick; whatever then changes the picture the driver or the
+// preview gets must reach them on the very next tick, and so must the still picture once the change is
+// undone.
+TEST_F(FrameOutputTest, ChangesAfterAStillPictureReachTheDriverAndThePreviewAtTheNextTick) {
+    const std::vector<BYTE> still = Gradient(480, 360, 1);
+    const std::vector<BYTE> other = Gradient(480, 360, 2);
+    const std::vector<BYTE> small = Stretched(still, 480, 360, 320, 240);
+    CSourceAgent* slot = CSourceAgentCenter::Instance()->FindAgent(SOURCE_IMAGE);
+    ASSERT_EQ(slot->PutFrame(480, 360, still.data(), kLength), 0);
+    CSourceAgent* second = CSourceAgentCenter::Instance()->CreateAgent(SOURCE_LANTERN, 480, 360);
+    ASSERT_EQ(second->PutFrame(480, 360, other.data(), kLength), 0);
+
+    AnySizeModule module;
+    m_output->SetSourceModule(&module);
+    CFramePasses passes;
+    MarkingEffect effect;
+    MarkingLyrics lyrics;
+    passes.SetEffectModule(EFFECT_ROW_MIRROR, &effect);
+    passes.SetLyricOverlay(&lyrics);
+    FrameNeighbours::Install(&passes);
+
+    std::vector<BYTE> withEffect = still, withLyrics = still, mirrored = still;
+    MarkingEffect::Mark(withEffect.data(), 480);
+    MarkingLyrics::Mark(withLyrics.data(), 480, 360);
+    FlipRowsForTest(mirrored, 480, 360);
+    const auto askForSize = [&](int width, int height) {
+        m_words[1] = PackFrameSize(width, height);
+        m_words[0] = kControlSet;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+        std::vector<BYTE> driver;   // the mapping's first bytes after the change
+        std::vector<BYTE> preview;  // the preview's frame after the change
+    } cases[] = {
+        {"the source delivers another picture", [&] { slot->PutFrame(480, 360, other.data(), kLength); },
+         [&] { slot->PutFrame(480, 360, still.data(), kLength); }, other, other},
+        {"an effect is switched on", [] { UserSettings::Instance()->SetEnableMirror(1); },
+         [] { UserSettings::Instance()->SetEnableMirror(0); }, withEffect, withEffect},
+        {"a lyric line appears", [&] { lyrics.on = true; }, [&] { lyrics.on = false; }, withLyrics,
+         withLyrics},
+        {"another source becomes active", [] { CSourceAgentCenter::Instance()->SetActive(SOURCE_LANTERN); },
+         [] { CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE); }, other, other},
+        {"the driver asks for another size", [&] { askForSize(320, 240); }, [&] { askForSize(480, 360); },
+         small, Stretched(small, 320, 240, 480, 360)},
+        {"the output is mirrored", [] { FrameNeighbours::PublishOutputMirrored(true); },
+         [] { FrameNeighbours::PublishOutputMirrored(false); }, mirrored, still},
+        {"the output is switched off", [&] { m_output->SetOutputEnabled(0); },
+         [&] { m_output->SetOutputEnabled(1); }, m_default, still},
+        {"the driver clears its mapping and asks for it to be opened again",
+         [&] {
+             std::memset(m_pixels, 0xAB, kLength);
+             m_words[2] = kControlSet;
+         },
+         [] {}, still, still},
+    };
+    const auto tick = [&](const char* what, const char* when, const std::vector<BYTE>& driver,
+                          const std::vector<BYTE>& preview) {
+        m_words[3] = 0;
+        m_previewFrames.clear();
+        TickAndPump();
+        EXPECT_EQ(m_words[3], kControlSet) << what << ", " << when << ": the tick signals its frame";
+        EXPECT_TRUE(std::equal(driver.begin(), driver.end(), m_pixels)) << what << ", " << when;
+        ASSERT_EQ(m_previewFrames.size(), 1u) << what << ", " << when;
+        EXPECT_EQ(m_previewFrames[0], preview) << what << ", " << when;
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) tick(c.what, "still before", still, still);
+        c.change();
+        tick(c.what, "changed", c.driver, c.preview);
+        tick(c.what, "changed, next tick", c.driver, c.preview);
+        c.undo();
+        tick(c.what, "undone", still, still);
+        tick(c.what, "undone, next tick", still, still);
+    }
+    FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+    m_output->SetSourceModule(nullptr);
 }

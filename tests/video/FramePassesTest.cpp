@@ -79,8 +79,14 @@ public:
         m_log.push_back("text");
         m_elapsed.push_back(elapsed);
     }
-    void DrawLyricOverlay(VideoFrameRef&, int, int) override { m_log.push_back("lyric"); }
-    void DrawGradeOverlay(VideoFrameRef&, int, int) override { m_log.push_back("grade"); }
+    bool DrawLyricOverlay(VideoFrameRef&, int, int) override {
+        m_log.push_back("lyric");
+        return true;
+    }
+    bool DrawGradeOverlay(VideoFrameRef&, int, int) override {
+        m_log.push_back("grade");
+        return true;
+    }
     bool IsPlaying() override { return true; }
     void GetFlashFrame(DWORD, BYTE*, int, int) override { m_log.push_back("scene"); }
     Log& m_log;
@@ -414,3 +420,88 @@ TEST_F(FramePassesTest, TextPassGetsTheTimeSinceItsLastRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Painters that draw, or have nothing to show, as the test says.
+class SwitchablePainters : public IFrameTextEffect,
+                           public IFrameLyricOverlay,
+                           public IFrameGradeOverlay,
+                           public IFrameSceneEffect {
+public:
+    bool TextEffectExists() override { return text; }
+    void RenderTextOnFrame(VideoFrameRef&, DWORD, double*, int) override {}
+    bool DrawLyricOverlay(VideoFrameRef&, int, int) override { return lyric; }
+    bool DrawGradeOverlay(VideoFrameRef&, int, int) override { return grade; }
+    bool IsPlaying() override { return scene; }
+    void GetFlashFrame(DWORD, BYTE*, int, int) override {}
+    bool text = false, lyric = false, grade = false, scene = false;
+};
+
+}  // namespace
+
+// The tick keeps an unchanged picture only while no pass drew on it: every pass that may change the pixels
+// says so, and one that had nothing to do does not.
+TEST_F(FramePassesTest, APassThatMayHaveDrawnSaysSoAndOneThatDidNotDoesNot) {
+    LoggingShell shell;
+    FrameNeighbours::Install(&shell);
+    RecordingImageEffects fx(m_log);
+    SwitchablePainters painters;
+    ScriptedPool emptyPool({});
+    ScriptedPool pool({{0, 0, 0, true, false, false}});
+    m_passes.SetImageEffects(&fx);
+    m_passes.SetTextEffect(&painters);
+    m_passes.SetLyricOverlay(&painters);
+    m_passes.SetGradeOverlay(&painters);
+    m_passes.SetSceneEffect(&painters);
+    m_passes.SetGeneralEffectPool(&emptyPool);
+    // Whatever earlier tests of this process switched on is off.
+    UserSettings* settings = UserSettings::Instance();
+    settings->SetEnableMirror(0);
+    settings->SetEnableDigImage(0);
+    settings->SetEnableDoubleImage(0);
+    m_modules[EFFECT_ROW_FACE_MASKS].m_hasMasks = false;
+    settings->SetEnableSetColor(0);
+    settings->SetEnableSlimFace(0);
+    settings->SetFlipHorizontal(false);
+    settings->SetFlipVertical(false);
+    const struct {
+        const char* what;
+        std::function<void(bool)> turn;  // on, then off again
+        bool touched;
+    } cases[] = {
+        {"nothing switched on", [](bool) {}, false},
+        {"a lyric line is drawn", [&](bool on) { painters.lyric = on; }, true},
+        {"the scoring view is drawn", [&](bool on) { painters.grade = on; }, true},
+        {"the text effect shows", [&](bool on) { painters.text = on; }, true},
+        {"the scene effect plays", [&](bool on) { painters.scene = on; }, true},
+        {"a general effect runs", [&](bool on) { m_passes.SetGeneralEffectPool(on ? &pool : &emptyPool); },
+         true},
+        {"an effect module is on", [&](bool on) { settings->SetEnableMirror(on ? 1 : 0); }, true},
+        {"the picture is flipped", [&](bool on) { settings->SetFlipVertical(on); }, true},
+        {"colours are adjusted",
+         [&](bool on) {
+             settings->SetEnableSetColor(on ? 1 : 0);
+             settings->SetCustomColorOn(on ? 1 : 0);
+         },
+         true},
+    };
+    std::vector<BYTE> pixels(4 * 2 * 3, 100);
+    VideoFrameRef frame = FrameOver(pixels, 4, 2);
+    const auto tick = [&] {
+        m_passes.BeginTick(ShowingSource(0));
+        m_passes.ImageEffects(frame);
+        m_passes.ColorAdjust(Header(4, 2), pixels.data());
+        m_passes.EffectModules(pixels.data(), 4, 2, frame, 0);
+        m_passes.GeneralEffects(frame);
+        m_passes.TextAndOverlays(frame);
+        m_passes.SceneEffect(frame);
+        return m_passes.TouchedPicture();
+    };
+    for (const auto& c : cases) {
+        c.turn(true);
+        EXPECT_EQ(tick(), c.touched) << c.what;
+        c.turn(false);
+        EXPECT_FALSE(tick()) << c.what << ", then off again";
+    }
+}

@@ -66,6 +66,7 @@ public:
         return slot.PutFrame(width, height, data, length);
     }
     int SetState(int state) override { return slot.SetState(state); }
+    int RepeatFrame(int width, int height) override { return slot.RepeatFrame(width, height); }
     std::vector<Put> Puts() {
         std::lock_guard<std::mutex> lock(m_lock);
         return puts;

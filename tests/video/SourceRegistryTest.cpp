@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -111,6 +112,55 @@ TEST(SourceRegistry, FetchRefusalsLeaveTheDestinationAlone) {
     EXPECT_EQ(center.GetFrame(SOURCE_IMAGE, 8, 8, nullptr, 192), -1) << "null destination";
     EXPECT_EQ(center.GetFrame(SOURCE_IMAGE, 0, 8, buffer.data(), 0), -1) << "empty size";
     EXPECT_EQ(buffer, std::vector<BYTE>(8 * 8 * 3, 0x42));
+}
+
+// A producer may ask the slot to keep the picture it put there, and a buffer that holds the slot's picture
+// is not copied into again, until another picture takes the slot's place: a new put or a re-size's default
+// picture. A buffer scribbled on after a fetch shows whether the next fetch copied.
+TEST(SourceRegistry, AnUnchangedPictureIsKeptAndNotFetchedAgainUntilAnotherTakesItsPlace) {
+    CSourceAgentCenter center;
+    CSourceAgent* slot = center.CreateAgent(SOURCE_IMAGE, 4, 4);
+    const std::vector<BYTE> first = Picture(4, 4, 1), second = Picture(4, 4, 2);
+    const std::vector<BYTE> scribbled(48, 0x5A);
+    std::vector<BYTE> buffer(48), small(2 * 2 * 3);
+    PictureStamp held;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int repeat;                    // what the producer hears when it asks to keep its picture
+        const std::vector<BYTE>* got;  // what a fetch into a buffer that held the picture before leaves there
+    } steps[] = {
+        {"a new slot", [] {}, -1, nullptr},
+        {"a put", [&] { ASSERT_EQ(slot->PutFrame(4, 4, first.data(), 48), 0); }, 0, &first},
+        {"nothing new", [] {}, 0, &scribbled},
+        {"a refused put", [&] { EXPECT_EQ(slot->PutFrame(4, 4, first.data(), 47), -1); }, 0, &scribbled},
+        {"the registry asks for the same size", [&] { center.CreateAgent(SOURCE_IMAGE, 4, 4); }, 0,
+         &scribbled},
+        {"another put of the same size", [&] { ASSERT_EQ(slot->PutFrame(4, 4, second.data(), 48), 0); }, 0,
+         &second},
+        {"a re-size and back",
+         [&] {
+             ASSERT_EQ(slot->Resize(8, 8), 0);
+             ASSERT_EQ(slot->Resize(4, 4), 0);
+         },
+         -1, nullptr},
+        {"a put after the re-size", [&] { ASSERT_EQ(slot->PutFrame(4, 4, first.data(), 48), 0); }, 0, &first},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(slot->RepeatFrame(4, 4), step.repeat) << step.what;
+        EXPECT_EQ(slot->RepeatFrame(2, 2), -1) << step.what << ": at another size";
+        buffer = scribbled;
+        EXPECT_EQ(center.GetFrame(SOURCE_IMAGE, 4, 4, buffer.data(), 48, held), 48) << step.what;
+        EXPECT_EQ(buffer, step.got != nullptr ? *step.got : DefaultAt(4, 4)) << step.what;
+        // The picture fetched at another size is another picture, whatever the buffer held at 4 x 4.
+        PictureStamp heldAt4x4 = held;
+        small.assign(small.size(), 0x5A);
+        EXPECT_EQ(center.GetFrame(SOURCE_IMAGE, 2, 2, small.data(), 12, heldAt4x4), 12) << step.what;
+        EXPECT_EQ(small, Fetch(center, SOURCE_IMAGE, 2, 2)) << step.what;
+    }
+    EXPECT_EQ(center.GetFrame(SOURCE_VSCAP, 4, 4, buffer.data(), 48, held), -1) << "no slot";
+    EXPECT_FALSE(held.Empty()) << "a fetch from no slot leaves what the buffer holds alone";
 }
 
 TEST(SourceRegistry, ActiveSourceAndSlotLifetime) {
