@@ -1,9 +1,11 @@
 // The sound module on its own private daemon (the test helper's: a pipe source as the microphone, a null sink
 // at 44.1 kHz as the speakers), loaded from the assembled program folder as the program loads it.
 //
-// - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "rt_factor" is this
-//   process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
-//   helper's pipe feeder; the daemon's own time is not counted).
+// - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "process_rt_factor" is
+//   this process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
+//   helper's pipe feeder; the daemon's own time is not counted), "audio_thread_rt_factor" that of the sound
+//   layer's thread alone (the mix, the voice chain and the client library's own work).
+// - BM_MixCpuFullChain: the same with every stage of the voice chain switched on.
 // - BM_UnderrunsBesideBusyThreads: the same song for 60 s while two threads spin; "underruns" counts the gaps
 //   of silence on the speakers' monitor inside the tone.
 // - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
@@ -258,7 +260,9 @@ void BM_MixEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MixEngine)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_MixCpu(benchmark::State& state) {
+// A song playing with software mixing on and the voice fed; fullChain switches every stage of the voice on
+// (noise suppression, the effects, the echo and the quality reverb), as a singer with effects has it.
+void MixCpu(benchmark::State& state, bool fullChain) {
     ModuleOnDaemon module;
     std::string failure;
     if (!module.Start(failure)) {
@@ -269,6 +273,16 @@ void BM_MixCpu(benchmark::State& state) {
     MixedFrames mixed;
     module.manager->GetIPartSoftMixOutput()->SetWriteListener(&mixed);
     module.manager->GetIPartBaseFunc()->SetMicMode(true);
+    if (fullChain) {
+        IPartAudio* audio = module.manager->GetIPartAudio();
+        audio->EnableEffects(true);
+        if (audio->SetParameter("LINE_enableNS", 1) != 0 ||
+            audio->SetParameter("LINE_enableReverb", 1) != 0 ||
+            audio->SetParameter("LINE_reverbType", 1) != 0) {
+            state.SkipWithError("the voice chain refused a setting");
+            return;
+        }
+    }
     IPartPlayerBase* player = module.manager->GetIPartPlayerBase();
     if (player->Open(song.c_str(), 1, 0, 0, 0) != 0 || player->Play() != 0) {
         state.SkipWithError("the song did not play");
@@ -289,7 +303,16 @@ void BM_MixCpu(benchmark::State& state) {
     player->Stop();
     module.manager->GetIPartSoftMixOutput()->RemoveWriteListener();
 }
+
+void BM_MixCpu(benchmark::State& state) {
+    MixCpu(state, false);
+}
 BENCHMARK(BM_MixCpu)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MixCpuFullChain(benchmark::State& state) {
+    MixCpu(state, true);
+}
+BENCHMARK(BM_MixCpuFullChain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnderrunsBesideBusyThreads(benchmark::State& state) {
     ModuleOnDaemon module;
