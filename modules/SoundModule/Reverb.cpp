@@ -122,10 +122,10 @@ ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blo
     const int tailStart = kTailBlocks * m_block;
     if (splitTail && length > 2 * tailStart) {
         // The rest from tailStart on, in blocks of tailStart: its own first block is silent, so it is all
-        // partitioned, and its output lines up with this one's.
+        // partitioned, and its output lines up with this one's. A rest long enough is cut again the same way.
         std::vector<float> rest(response);
         std::fill(rest.begin(), rest.begin() + tailStart, 0.0f);
-        m_tail = std::make_unique<ConvolutionReverb>(rest, tailStart, false);
+        m_tail = std::make_unique<ConvolutionReverb>(rest, tailStart, true);
         m_tailWet.assign(static_cast<std::size_t>(m_block), 0.0f);
         length = tailStart;
     }

@@ -150,8 +150,13 @@ void VoiceChain::BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm) {
 void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     const bool effects = m_effects.load(std::memory_order_relaxed);
     IVoiceTap* tap = m_tap.load(std::memory_order_acquire);
+    if (tap && !tap->Listening()) tap = nullptr;
+    if (!effects && !tap) {
+        // The voice reaches the mix as captured and nothing else takes it.
+        Rest();
+        return;
+    }
     if (!effects) m_reverbRan = false;
-    if (!effects && !tap) return;
     const FlushToZero flush;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(m_maxFrames, frames - done);
@@ -164,7 +169,7 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
         if (!effects) {
             // The tap hears the voice as the effects would, after the noise suppression; the voice itself
             // reaches the mix as captured.
-            m_stages.ProcessNoise(m_mono.data(), chunk);
+            RunNoise(m_mono.data(), chunk);
             tap->OnVoice(m_mono.data(), chunk);
         } else {
             ProcessMono(m_mono.data(), chunk);
@@ -178,9 +183,15 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     }
 }
 
+void VoiceChain::RunNoise(float* voice, int frames) {
+    if (m_noiseRested) m_stages.ResetNoise();
+    m_noiseRested = false;
+    m_stages.ProcessNoise(voice, frames);
+}
+
 void VoiceChain::ProcessMono(float* voice, int frames) {
     const FlushToZero flush;
-    m_stages.ProcessNoise(voice, frames);
+    RunNoise(voice, frames);
     if (IVoiceTap* tap = m_tap.load(std::memory_order_acquire)) tap->OnVoice(voice, frames);
     const bool effects = m_effects.load(std::memory_order_relaxed);
     const bool reverb = effects && m_reverbOn.load(std::memory_order_relaxed);

@@ -33,6 +33,18 @@ bool VoiceNoiseSuppressor::SetEnabled(float on) {
     return true;
 }
 
+void VoiceNoiseSuppressor::Reset() {
+    std::fill(m_in.begin(), m_in.end(), 0.0f);
+    std::fill(m_out.begin(), m_out.end(), 0.0f);
+    m_pos = 0;
+    if (!m_state) return;
+    // The preprocessor's frames overlap: its own memory of the last voice goes with two silent frames.
+    for (int i = 0; i < 2; ++i) {
+        std::fill(m_frame.begin(), m_frame.end(), std::int16_t{0});
+        speex_preprocess_run(m_state, m_frame.data());
+    }
+}
+
 void VoiceNoiseSuppressor::Process(float* samples, int count) {
     if (!m_state) return;
     // The preprocessor runs while switched off too, so that it keeps learning the room's noise and holds

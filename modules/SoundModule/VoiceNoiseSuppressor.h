@@ -29,6 +29,9 @@ public:
 
     // Audio thread.
     void Process(float* samples, int count);
+    // Audio thread: forgets the voice it holds (the frame being gathered and the preprocessor's overlap), so
+    // that what follows a pause starts from silence rather than with sound from before it.
+    void Reset();
 
 private:
     SpeexPreprocessState_* m_state = nullptr;
