@@ -4,7 +4,8 @@
 // - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "process_rt_factor" is
 //   this process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
 //   helper's pipe feeder; the daemon's own time is not counted), "audio_thread_rt_factor" that of the sound
-//   layer's thread alone (the mix, the voice chain and the client library's own work).
+//   layer's thread alone (the mix, the voice chain and the client library's own work), and
+//   "audio_thread_wakeups_per_s" how often that thread was put on a processor.
 // - BM_MixCpuFullChain: the same with every stage of the voice chain switched on.
 // - BM_UnderrunsBesideBusyThreads: the same song for 60 s while two threads spin; "underruns" counts the gaps
 //   of silence on the speakers' monitor inside the tone.
@@ -62,15 +63,29 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-// CPU seconds of this process's threads that carry a name (the sound layer's loop is "threaded-ml").
-double ThreadCpuSeconds(const std::string& name) {
+// CPU time and wake-ups of this process's threads that carry a name (the sound layer's loop is
+// "threaded-ml"): from the scheduler's own count in nanoseconds and the times it put them on a processor
+// where the kernel keeps it, else from the clock ticks (and no wake-ups).
+struct ThreadUse {
     double seconds = 0;
+    double wakeups = 0;
+};
+
+ThreadUse NamedThreadUse(const std::string& name) {
+    ThreadUse use;
     const long ticks = ::sysconf(_SC_CLK_TCK);
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string taskName;
         std::getline(comm, taskName);
         if (taskName != name) continue;
+        std::ifstream schedstat(task.path() / "schedstat");
+        double runNs = 0, waitNs = 0, slices = 0;
+        if (schedstat >> runNs >> waitNs >> slices) {
+            use.seconds += runNs / 1e9;
+            use.wakeups += slices;
+            continue;
+        }
         std::ifstream stat(task.path() / "stat");
         std::string line;
         std::getline(stat, line);
@@ -82,9 +97,9 @@ double ThreadCpuSeconds(const std::string& name) {
             if (i == 12) utime = std::stod(field);
             if (i == 13) stime = std::stod(field);
         }
-        seconds += (utime + stime) / static_cast<double>(ticks);
+        use.seconds += (utime + stime) / static_cast<double>(ticks);
     }
-    return seconds;
+    return use;
 }
 
 // A WAV file of a steady stereo tone.
@@ -291,13 +306,16 @@ void MixCpu(benchmark::State& state, bool fullChain) {
     module.Daemon().PipeWrite(std::vector<std::int16_t>(30 * kRate, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cpuStart = ProcessCpuSeconds();
-    const double audioThreadStart = ThreadCpuSeconds("threaded-ml");
+    const ThreadUse audioThreadStart = NamedThreadUse("threaded-ml");
     const std::int64_t framesStart = mixed.frames.load();
     for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
     const double audioSeconds = static_cast<double>(mixed.frames.load() - framesStart) / kRate;
     if (audioSeconds > 0) {
+        const ThreadUse audioThread = NamedThreadUse("threaded-ml");
         state.counters["audio_thread_rt_factor"] =
-            (ThreadCpuSeconds("threaded-ml") - audioThreadStart) / audioSeconds;
+            (audioThread.seconds - audioThreadStart.seconds) / audioSeconds;
+        state.counters["audio_thread_wakeups_per_s"] =
+            (audioThread.wakeups - audioThreadStart.wakeups) / audioSeconds;
         state.counters["process_rt_factor"] = (ProcessCpuSeconds() - cpuStart) / audioSeconds;
     }
     player->Stop();
