@@ -754,7 +754,9 @@ TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
             chain.Process(silence.data(), kQuantum, 2);
             for (std::int16_t v : silence) ASSERT_EQ(v, 0) << "quantum " << q;
         }
-        if (c.tap) ASSERT_EQ(tap.seen.size(), static_cast<std::size_t>(4 * kQuantum));
+        if (c.tap) {
+            ASSERT_EQ(tap.seen.size(), static_cast<std::size_t>(4 * kQuantum));
+        }
         for (std::size_t i = 0; i < tap.seen.size(); ++i) ASSERT_EQ(tap.seen[i], 0.0f) << "sample " << i;
         chain.SetPitchTap(nullptr);
     }
