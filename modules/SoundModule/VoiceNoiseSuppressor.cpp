@@ -47,12 +47,18 @@ void VoiceNoiseSuppressor::Reset() {
 
 void VoiceNoiseSuppressor::Process(float* samples, int count) {
     if (!m_state) return;
-    // The preprocessor runs while switched off too, so that it keeps learning the room's noise and holds
-    // nothing from before that could be heard when it is switched on again; off, the voice passes untouched.
-    const bool enabled = Enabled();
+    // Off, the voice passes untouched and the preprocessor rests: it is half the voice chain's work. Switched
+    // on again it starts from silence, so that nothing from before is heard, and its estimate of the room's
+    // noise catches up within about a second.
+    if (!Enabled()) {
+        m_resting = true;
+        return;
+    }
+    if (m_resting) Reset();
+    m_resting = false;
     for (int i = 0; i < count; ++i) {
         const float x = samples[i];
-        if (enabled) samples[i] = m_out[m_pos];
+        samples[i] = m_out[m_pos];
         m_in[m_pos] = x;
         if (++m_pos < kFrame) continue;
         m_pos = 0;

@@ -1,6 +1,6 @@
 // The voice's noise suppression, by speexdsp's preprocessor in frames of 512 samples (the voice is delayed by
-// one frame while it is on). Switched on and off from the control side; off, the voice passes untouched while
-// the preprocessor keeps listening. Process runs on the audio thread over float mono blocks of any length and
+// one frame while it is on). Switched on and off from the control side; off, the voice passes untouched and
+// the preprocessor does no work. Process runs on the audio thread over float mono blocks of any length and
 // never allocates.
 #pragma once
 
@@ -40,6 +40,8 @@ private:
     std::vector<float> m_out;
     std::vector<std::int16_t> m_frame;
     int m_pos = 0;
+    // The audio thread's: whether Process found it switched off since it last ran the preprocessor.
+    bool m_resting = false;
 };
 
 }  // namespace soundmodule

@@ -706,9 +706,9 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     chain.SetPitchTap(nullptr);
 }
 
-// The noise suppression holds a frame of voice. When the chain stops running it (the effects go off with no
-// tap listening, or the mix rests the voice) and later runs it again, it starts from silence: neither the mix
-// nor the tap hears a frame of voice from before the pause.
+// The noise suppression holds a frame of voice. When it stops running (the effects go off with no tap
+// listening, the mix rests the voice, or it is switched off) and later runs again, it starts from silence:
+// neither the mix nor the tap hears a frame of voice from before the pause.
 TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
     struct Case {
         const char* name;
@@ -727,6 +727,9 @@ TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
          [](VoiceChain&, RecordingTap&) {}, false},
         {"the tap stops listening", false, true, [](VoiceChain&, RecordingTap& t) { t.listening = false; },
          [](VoiceChain&, RecordingTap& t) { t.listening = true; }, true},
+        {"noise suppression switched off", true, true,
+         [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 0), 0); },
+         [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 1), 0); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
