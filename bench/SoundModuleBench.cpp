@@ -6,7 +6,8 @@
 //   helper's pipe feeder; the daemon's own time is not counted), "audio_thread_rt_factor" that of the sound
 //   layer's thread alone (the mix, the voice chain and the client library's own work), and
 //   "audio_thread_wakeups_per_s" how often that thread was put on a processor.
-// - BM_MixCpuFullChain: the same with every stage of the voice chain switched on.
+// - BM_MixCpuEffects and BM_MixCpuFullChain: the same with the effects on as they start (noise suppression
+//   off), and with every stage of the voice chain on.
 // - BM_UnderrunsBesideBusyThreads: the same song for 60 s while two threads spin; "underruns" counts the gaps
 //   of silence on the speakers' monitor inside the tone.
 // - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
@@ -275,9 +276,12 @@ void BM_MixEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MixEngine)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A song playing with software mixing on and the voice fed; fullChain switches every stage of the voice on
-// (noise suppression, the effects, the echo and the quality reverb), as a singer with effects has it.
-void MixCpu(benchmark::State& state, bool fullChain) {
+// How much of the voice chain runs: none (effects off, no scoring), the effects as they start (the quality
+// reverb in its room and the echo, noise suppression off), or every stage with noise suppression on.
+enum class Chain { Off, Effects, Full };
+
+// A song playing with software mixing on and the voice fed through the chain as asked.
+void MixCpu(benchmark::State& state, Chain chain) {
     ModuleOnDaemon module;
     std::string failure;
     if (!module.Start(failure)) {
@@ -288,10 +292,10 @@ void MixCpu(benchmark::State& state, bool fullChain) {
     MixedFrames mixed;
     module.manager->GetIPartSoftMixOutput()->SetWriteListener(&mixed);
     module.manager->GetIPartBaseFunc()->SetMicMode(true);
-    if (fullChain) {
+    if (chain != Chain::Off) {
         IPartAudio* audio = module.manager->GetIPartAudio();
         audio->EnableEffects(true);
-        if (audio->SetParameter("LINE_enableNS", 1) != 0 ||
+        if (audio->SetParameter("LINE_enableNS", chain == Chain::Full ? 1 : 0) != 0 ||
             audio->SetParameter("LINE_enableReverb", 1) != 0 ||
             audio->SetParameter("LINE_reverbType", 1) != 0) {
             state.SkipWithError("the voice chain refused a setting");
@@ -323,12 +327,17 @@ void MixCpu(benchmark::State& state, bool fullChain) {
 }
 
 void BM_MixCpu(benchmark::State& state) {
-    MixCpu(state, false);
+    MixCpu(state, Chain::Off);
 }
 BENCHMARK(BM_MixCpu)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_MixCpuEffects(benchmark::State& state) {
+    MixCpu(state, Chain::Effects);
+}
+BENCHMARK(BM_MixCpuEffects)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_MixCpuFullChain(benchmark::State& state) {
-    MixCpu(state, true);
+    MixCpu(state, Chain::Full);
 }
 BENCHMARK(BM_MixCpuFullChain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
