@@ -169,7 +169,7 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
         if (!effects) {
             // The tap hears the voice as the effects would, after the noise suppression; the voice itself
             // reaches the mix as captured.
-            RunNoise(m_mono.data(), chunk);
+            m_stages.ProcessNoise(m_mono.data(), chunk);
             tap->OnVoice(m_mono.data(), chunk);
         } else {
             ProcessMono(m_mono.data(), chunk);
@@ -183,15 +183,9 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     }
 }
 
-void VoiceChain::RunNoise(float* voice, int frames) {
-    if (m_noiseRested) m_stages.ResetNoise();
-    m_noiseRested = false;
-    m_stages.ProcessNoise(voice, frames);
-}
-
 void VoiceChain::ProcessMono(float* voice, int frames) {
     const FlushToZero flush;
-    RunNoise(voice, frames);
+    m_stages.ProcessNoise(voice, frames);
     if (IVoiceTap* tap = m_tap.load(std::memory_order_acquire)) tap->OnVoice(voice, frames);
     const bool effects = m_effects.load(std::memory_order_relaxed);
     const bool reverb = effects && m_reverbOn.load(std::memory_order_relaxed);

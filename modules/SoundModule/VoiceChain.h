@@ -61,12 +61,11 @@ public:
     // the room then come back silent, not with what they held before the rest.
     void Rest() {
         m_reverbRan = false;
-        m_noiseRested = true;
+        m_stages.ResetNoise();
     }
 
 private:
     void ApplyGains();
-    void RunNoise(float* voice, int frames);
     void BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm);
 
     const int m_rate;
@@ -90,9 +89,6 @@ private:
     // The audio thread's: whether the reverb ran on the last block, so that it starts silent when it comes
     // back rather than with what it heard before its pause.
     bool m_reverbRan = false;
-    // The audio thread's: whether the noise suppression missed blocks since it last ran; it then starts from
-    // silence.
-    bool m_noiseRested = false;
     std::vector<float> m_mono;
 };
 

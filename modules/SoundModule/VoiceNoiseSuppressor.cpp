@@ -33,7 +33,7 @@ bool VoiceNoiseSuppressor::SetEnabled(float on) {
     return true;
 }
 
-void VoiceNoiseSuppressor::Reset() {
+void VoiceNoiseSuppressor::Flush() {
     std::fill(m_in.begin(), m_in.end(), 0.0f);
     std::fill(m_out.begin(), m_out.end(), 0.0f);
     m_pos = 0;
@@ -54,7 +54,7 @@ void VoiceNoiseSuppressor::Process(float* samples, int count) {
         m_resting = true;
         return;
     }
-    if (m_resting) Reset();
+    if (m_resting) Flush();
     m_resting = false;
     for (int i = 0; i < count; ++i) {
         const float x = samples[i];

@@ -29,18 +29,21 @@ public:
 
     // Audio thread.
     void Process(float* samples, int count);
-    // Audio thread: forgets the voice it holds (the frame being gathered and the preprocessor's overlap), so
-    // that what follows a pause starts from silence rather than with sound from before it.
-    void Reset();
+    // Audio thread: forgets the voice it holds (the frame being gathered and the preprocessor's overlap)
+    // before it next runs, so that what follows a pause starts from silence rather than with sound from
+    // before it.
+    void Reset() { m_resting = true; }
 
 private:
+    void Flush();
+
     SpeexPreprocessState_* m_state = nullptr;
     std::atomic<bool> m_enabled{false};
     std::vector<float> m_in;
     std::vector<float> m_out;
     std::vector<std::int16_t> m_frame;
     int m_pos = 0;
-    // The audio thread's: whether Process found it switched off since it last ran the preprocessor.
+    // The audio thread's: whether it was switched off or reset since it last ran the preprocessor.
     bool m_resting = false;
 };
 
