@@ -1,9 +1,13 @@
 // The sound module on its own private daemon (the test helper's: a pipe source as the microphone, a null sink
 // at 44.1 kHz as the speakers), loaded from the assembled program folder as the program loads it.
 //
-// - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "rt_factor" is this
-//   process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
-//   helper's pipe feeder; the daemon's own time is not counted).
+// - BM_MixCpu: a song (a 1 kHz tone) plays with software mixing on and the voice fed; "process_rt_factor" is
+//   this process's CPU time per second of audio mixed (the module's decoding, mixing and delivery, and the
+//   helper's pipe feeder; the daemon's own time is not counted), "audio_thread_rt_factor" that of the sound
+//   layer's thread alone (the mix, the voice chain and the client library's own work), and
+//   "audio_thread_wakeups_per_s" how often that thread was put on a processor.
+// - BM_MixCpuEffects and BM_MixCpuFullChain: the same with the effects on as they start (noise suppression
+//   off), and with every stage of the voice chain on.
 // - BM_UnderrunsBesideBusyThreads: the same song for 60 s while two threads spin; "underruns" counts the gaps
 //   of silence on the speakers' monitor inside the tone.
 // - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
@@ -69,15 +73,29 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-// CPU seconds of this process's threads that carry a name (the sound layer's loop is "threaded-ml").
-double ThreadCpuSeconds(const std::string& name) {
+// CPU time and wake-ups of this process's threads that carry a name (the sound layer's loop is
+// "threaded-ml"): from the scheduler's own count in nanoseconds and the times it put them on a processor
+// where the kernel keeps it, else from the clock ticks (and no wake-ups).
+struct ThreadUse {
     double seconds = 0;
+    double wakeups = 0;
+};
+
+ThreadUse NamedThreadUse(const std::string& name) {
+    ThreadUse use;
     const long ticks = ::sysconf(_SC_CLK_TCK);
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream comm(task.path() / "comm");
         std::string taskName;
         std::getline(comm, taskName);
         if (taskName != name) continue;
+        std::ifstream schedstat(task.path() / "schedstat");
+        double runNs = 0, waitNs = 0, slices = 0;
+        if (schedstat >> runNs >> waitNs >> slices) {
+            use.seconds += runNs / 1e9;
+            use.wakeups += slices;
+            continue;
+        }
         std::ifstream stat(task.path() / "stat");
         std::string line;
         std::getline(stat, line);
@@ -89,9 +107,9 @@ double ThreadCpuSeconds(const std::string& name) {
             if (i == 12) utime = std::stod(field);
             if (i == 13) stime = std::stod(field);
         }
-        seconds += (utime + stime) / static_cast<double>(ticks);
+        use.seconds += (utime + stime) / static_cast<double>(ticks);
     }
-    return seconds;
+    return use;
 }
 
 // A WAV file of a steady stereo tone.
@@ -267,7 +285,12 @@ void BM_MixEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MixEngine)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_MixCpu(benchmark::State& state) {
+// How much of the voice chain runs: none (effects off, no scoring), the effects as they start (the quality
+// reverb in its room and the echo, noise suppression off), or every stage with noise suppression on.
+enum class Chain { Off, Effects, Full };
+
+// A song playing with software mixing on and the voice fed through the chain as asked.
+void MixCpu(benchmark::State& state, Chain chain) {
     ModuleOnDaemon module;
     std::string failure;
     if (!module.Start(failure)) {
@@ -278,6 +301,16 @@ void BM_MixCpu(benchmark::State& state) {
     MixedFrames mixed;
     module.manager->GetIPartSoftMixOutput()->SetWriteListener(&mixed);
     module.manager->GetIPartBaseFunc()->SetMicMode(true);
+    if (chain != Chain::Off) {
+        IPartAudio* audio = module.manager->GetIPartAudio();
+        audio->EnableEffects(true);
+        if (audio->SetParameter("LINE_enableNS", chain == Chain::Full ? 1 : 0) != 0 ||
+            audio->SetParameter("LINE_enableReverb", 1) != 0 ||
+            audio->SetParameter("LINE_reverbType", 1) != 0) {
+            state.SkipWithError("the voice chain refused a setting");
+            return;
+        }
+    }
     IPartPlayerBase* player = module.manager->GetIPartPlayerBase();
     if (player->Open(song.c_str(), 1, 0, 0, 0) != 0 || player->Play() != 0) {
         state.SkipWithError("the song did not play");
@@ -286,19 +319,36 @@ void BM_MixCpu(benchmark::State& state) {
     module.Daemon().PipeWrite(std::vector<std::int16_t>(30 * kRate, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cpuStart = ProcessCpuSeconds();
-    const double audioThreadStart = ThreadCpuSeconds("threaded-ml");
+    const ThreadUse audioThreadStart = NamedThreadUse("threaded-ml");
     const std::int64_t framesStart = mixed.frames.load();
     for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
     const double audioSeconds = static_cast<double>(mixed.frames.load() - framesStart) / kRate;
     if (audioSeconds > 0) {
+        const ThreadUse audioThread = NamedThreadUse("threaded-ml");
         state.counters["audio_thread_rt_factor"] =
-            (ThreadCpuSeconds("threaded-ml") - audioThreadStart) / audioSeconds;
+            (audioThread.seconds - audioThreadStart.seconds) / audioSeconds;
+        state.counters["audio_thread_wakeups_per_s"] =
+            (audioThread.wakeups - audioThreadStart.wakeups) / audioSeconds;
         state.counters["process_rt_factor"] = (ProcessCpuSeconds() - cpuStart) / audioSeconds;
     }
     player->Stop();
     module.manager->GetIPartSoftMixOutput()->RemoveWriteListener();
 }
+
+void BM_MixCpu(benchmark::State& state) {
+    MixCpu(state, Chain::Off);
+}
 BENCHMARK(BM_MixCpu)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MixCpuEffects(benchmark::State& state) {
+    MixCpu(state, Chain::Effects);
+}
+BENCHMARK(BM_MixCpuEffects)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MixCpuFullChain(benchmark::State& state) {
+    MixCpu(state, Chain::Full);
+}
+BENCHMARK(BM_MixCpuFullChain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Another process that writes to the disk at a steady rate (bytes a second) into a file of the given folder,
 // over and over its first gigabyte, each piece forced out to the disk before the next; it stops when this

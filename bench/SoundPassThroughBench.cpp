@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/SoundStream.h"
@@ -187,6 +188,79 @@ void BM_CaptureToPlayback(benchmark::State& state) {
 BENCHMARK(BM_CaptureToPlayback)
     ->Arg(20)
     ->Arg(50)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor under the sound module's own thread: a bare client with the mix's buffer sizes (capture in
+// fragments of range(0) ms, playback keeping range(1) ms queued, both stereo) whose callbacks only copy
+// capture into playback. "audio_thread_rt_factor" is the CPU time of the client library's thread per second
+// of audio (read on that thread, so nothing else is counted); "captures_per_s" and "playbacks_per_s" are its
+// wake-ups for each stream.
+class CountingPassThrough : public sound::ICaptureCallback, public sound::IPlaybackCallback {
+public:
+    void OnCapture(const std::int16_t* samples, int frames) override {
+        m_ring.Write(samples, frames * 2);
+        captures.fetch_add(1);
+        Note();
+    }
+    void OnPlayback(std::int16_t* samples, int frames) override {
+        m_ring.Read(samples, frames * 2, keep);
+        played.fetch_add(frames);
+        playbacks.fetch_add(1);
+        Note();
+    }
+
+    std::size_t keep = 0;
+    std::atomic<std::int64_t> captures{0}, playbacks{0}, played{0};
+    // The thread's CPU time as of its last callback, in nanoseconds.
+    std::atomic<std::int64_t> threadNs{0};
+
+private:
+    void Note() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        threadNs.store(static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+    }
+    Ring m_ring;
+};
+
+void BM_BareClientAsTheMix(benchmark::State& state) {
+    testing_support::PulseDaemon daemon;
+    if (!daemon.Start(testing_support::PulseSources{true, {}, false})) {
+        state.SkipWithError(daemon.Failure().c_str());
+        return;
+    }
+    sound::SoundSystem system(daemon.Server());
+    CountingPassThrough pass;
+    pass.keep = static_cast<std::size_t>(kRate) * 2 * state.range(0) / 1000;
+    auto capture =
+        system.CreateCapture(testing_support::PulseDaemon::kPipeSource,
+                             sound::StreamFormat{kRate, 2, static_cast<int>(state.range(0))}, &pass);
+    auto playback =
+        system.CreatePlayback(testing_support::PulseDaemon::kSink,
+                              sound::StreamFormat{kRate, 2, static_cast<int>(state.range(1))}, &pass);
+    if (!capture->Start() || !playback->Start()) {
+        state.SkipWithError("a stream did not start");
+        return;
+    }
+    daemon.PipeWrite(std::vector<std::int16_t>(30 * kRate, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::int64_t threadStart = pass.threadNs.load(), playedStart = pass.played.load();
+    const std::int64_t capturesStart = pass.captures.load(), playbacksStart = pass.playbacks.load();
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double audioSeconds = static_cast<double>(pass.played.load() - playedStart) / kRate;
+    if (audioSeconds > 0) {
+        state.counters["audio_thread_rt_factor"] =
+            static_cast<double>(pass.threadNs.load() - threadStart) / 1e9 / audioSeconds;
+        state.counters["captures_per_s"] =
+            static_cast<double>(pass.captures.load() - capturesStart) / audioSeconds;
+        state.counters["playbacks_per_s"] =
+            static_cast<double>(pass.playbacks.load() - playbacksStart) / audioSeconds;
+    }
+}
+BENCHMARK(BM_BareClientAsTheMix)
+    ->Args({10, 60})
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

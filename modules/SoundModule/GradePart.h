@@ -54,6 +54,7 @@ public:
     int SetStartOptionB(int) override { return 0; }
 
     void OnVoice(const float* samples, int frames) override;
+    bool Listening() const override { return m_capturing.load(std::memory_order_relaxed); }
 
 private:
     void Run(IAvGradeListener* listener);

@@ -122,10 +122,10 @@ ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blo
     const int tailStart = kTailBlocks * m_block;
     if (splitTail && length > 2 * tailStart) {
         // The rest from tailStart on, in blocks of tailStart: its own first block is silent, so it is all
-        // partitioned, and its output lines up with this one's.
+        // partitioned, and its output lines up with this one's. A rest long enough is cut again the same way.
         std::vector<float> rest(response);
         std::fill(rest.begin(), rest.begin() + tailStart, 0.0f);
-        m_tail = std::make_unique<ConvolutionReverb>(rest, tailStart, false);
+        m_tail = std::make_unique<ConvolutionReverb>(rest, tailStart, true);
         m_tailWet.assign(static_cast<std::size_t>(m_block), 0.0f);
         length = tailStart;
     }
@@ -162,30 +162,37 @@ ConvolutionReverb::ConvolutionReverb(const std::vector<float>& response, int blo
 ConvolutionReverb::~ConvolutionReverb() = default;
 
 void ConvolutionReverb::Process(const float* in, float* wet, int frames) {
-    // In pieces of at most a block, the long blocks' output for a piece first: each input sample is read
-    // before its wet sample is written, so wet may be in.
+    // In pieces that end where a block does, the long blocks' output for a piece first. A piece's input is
+    // copied before its wet samples are written, so wet may be in.
     for (int done = 0; done < frames;) {
-        const int n = std::min(frames - done, m_block);
+        const int n = std::min(frames - done, m_block - m_filled);
         if (m_tail) m_tail->Process(in + done, m_tailWet.data(), n);
-        for (int i = done; i < done + n; ++i) {
-            const float x = in[i];
-            float y = m_output[static_cast<std::size_t>(m_filled)];
-            if (!m_headSilent) {
-                m_history[static_cast<std::size_t>(m_historyAt)] = x;
+        float* input = m_input.data() + m_block + m_filled;
+        std::copy(in + done, in + done + n, input);
+        const float* output = m_output.data() + m_filled;
+        float* out = wet + done;
+        if (m_tail) {
+            for (int i = 0; i < n; ++i) out[i] = output[i] + m_tailWet[static_cast<std::size_t>(i)];
+        } else {
+            std::copy(output, output + n, out);
+        }
+        if (!m_headSilent) {
+            for (int i = 0; i < n; ++i) {
+                m_history[static_cast<std::size_t>(m_historyAt)] = input[i];
                 int at = m_historyAt;
+                float y = 0.0f;
                 for (int k = 0; k < m_block; ++k) {
                     y += m_head[static_cast<std::size_t>(k)] * m_history[static_cast<std::size_t>(at)];
                     at = at == 0 ? m_block - 1 : at - 1;
                 }
+                out[i] += y;
                 m_historyAt = m_historyAt + 1 == m_block ? 0 : m_historyAt + 1;
             }
-            if (m_tail) y += m_tailWet[static_cast<std::size_t>(i - done)];
-            wet[i] = y;
-            m_input[static_cast<std::size_t>(m_block + m_filled)] = x;
-            if (++m_filled == m_block) {
-                RunBlock();
-                m_filled = 0;
-            }
+        }
+        m_filled += n;
+        if (m_filled == m_block) {
+            RunBlock();
+            m_filled = 0;
         }
         done += n;
     }

@@ -42,9 +42,11 @@ public:
 
 // Partitioned overlap-save convolution. The part of the response that falls inside the first block is
 // convolved directly, so that the result has no delay of its own; our rooms start with a silent gap longer
-// than a block, which skips that work. A long response is cut in two: its start in blocks of blockFrames, the
-// rest (from kTailBlocks blocks on) by a second convolution in blocks kTailBlocks times as long, which needs
-// that many times fewer products per sample; the two outputs are summed, so the result is the same
+// than a block, which skips that work. A long response is cut in levels: its start in blocks of blockFrames,
+// the rest (from kTailBlocks blocks on) by a second convolution in blocks kTailBlocks times as long, which
+// cuts its own rest the same way while it is long enough; each level needs that many times fewer products per
+// sample, and reads that many times fewer spectra per second (the work is bound by reading them, cold from
+// memory after the sound thread's sleep). The levels' outputs are summed, so the result is the same
 // convolution.
 class ConvolutionReverb final : public ReverbEngine {
 public:

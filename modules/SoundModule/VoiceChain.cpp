@@ -150,8 +150,13 @@ void VoiceChain::BuildReverb(ReverbRoom room, ReverbAlgorithm algorithm) {
 void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
     const bool effects = m_effects.load(std::memory_order_relaxed);
     IVoiceTap* tap = m_tap.load(std::memory_order_acquire);
+    if (tap && !tap->Listening()) tap = nullptr;
+    if (!effects && !tap) {
+        // The voice reaches the mix as captured and nothing else takes it.
+        Rest();
+        return;
+    }
     if (!effects) m_reverbRan = false;
-    if (!effects && !tap) return;
     const FlushToZero flush;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(m_maxFrames, frames - done);

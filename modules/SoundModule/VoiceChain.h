@@ -1,8 +1,9 @@
 // The microphone's path from capture to the mix, and the entry of its parameters. In order: noise
 // suppression, the pitch tap, then, while effects are on, the equaliser, exciter, compressor, echo and reverb
 // (echo and reverb only while the reverb is on). With effects off the voice reaches the mix exactly as
-// captured; the tap still hears it after the noise suppression. The voice is processed as one mono channel (a
-// microphone's two channels carry the same sound) and written back to every channel.
+// captured; the tap, while it listens, still hears it after the noise suppression, and while it does not the
+// chain does no work at all. The voice is processed as one mono channel (a microphone's two channels carry
+// the same sound) and written back to every channel.
 //
 // Threads: the control calls (EnableEffects, SetParameter, SetStringParameter, SetPitchTap) from any thread,
 // serialised by the chain's own lock. The chain is the one owner of every "LINE_" value: the reverb's names
@@ -28,6 +29,9 @@ namespace soundmodule {
 class IVoiceTap {
 public:
     virtual void OnVoice(const float* samples, int frames) = 0;
+    // Whether the tap takes the voice now; while it does not (and the effects are off) the chain does no
+    // work for it.
+    virtual bool Listening() const { return true; }
 
 protected:
     ~IVoiceTap() = default;
@@ -53,9 +57,12 @@ public:
     void Process(std::int16_t* samples, int frames, int channels);
     // Audio thread: one mono block, in place; frames at most maxFrames.
     void ProcessMono(float* voice, int frames);
-    // Audio thread: a quantum whose voice goes nowhere is not processed; the echo and the room then come back
-    // silent, not with what they held before the rest.
-    void Rest() { m_reverbRan = false; }
+    // Audio thread: a quantum whose voice goes nowhere is not processed; the noise suppression, the echo and
+    // the room then come back silent, not with what they held before the rest.
+    void Rest() {
+        m_reverbRan = false;
+        m_stages.ResetNoise();
+    }
 
 private:
     void ApplyGains();

@@ -33,14 +33,32 @@ bool VoiceNoiseSuppressor::SetEnabled(float on) {
     return true;
 }
 
+void VoiceNoiseSuppressor::Flush() {
+    std::fill(m_in.begin(), m_in.end(), 0.0f);
+    std::fill(m_out.begin(), m_out.end(), 0.0f);
+    m_pos = 0;
+    if (!m_state) return;
+    // The preprocessor's frames overlap: its own memory of the last voice goes with two silent frames.
+    for (int i = 0; i < 2; ++i) {
+        std::fill(m_frame.begin(), m_frame.end(), std::int16_t{0});
+        speex_preprocess_run(m_state, m_frame.data());
+    }
+}
+
 void VoiceNoiseSuppressor::Process(float* samples, int count) {
     if (!m_state) return;
-    // The preprocessor runs while switched off too, so that it keeps learning the room's noise and holds
-    // nothing from before that could be heard when it is switched on again; off, the voice passes untouched.
-    const bool enabled = Enabled();
+    // Off, the voice passes untouched and the preprocessor rests: it is half the voice chain's work. Switched
+    // on again it starts from silence, so that nothing from before is heard, and its estimate of the room's
+    // noise catches up within about a second.
+    if (!Enabled()) {
+        m_resting = true;
+        return;
+    }
+    if (m_resting) Flush();
+    m_resting = false;
     for (int i = 0; i < count; ++i) {
         const float x = samples[i];
-        if (enabled) samples[i] = m_out[m_pos];
+        samples[i] = m_out[m_pos];
         m_in[m_pos] = x;
         if (++m_pos < kFrame) continue;
         m_pos = 0;

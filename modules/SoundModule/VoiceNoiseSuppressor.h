@@ -1,6 +1,6 @@
 // The voice's noise suppression, by speexdsp's preprocessor in frames of 512 samples (the voice is delayed by
-// one frame while it is on). Switched on and off from the control side; off, the voice passes untouched while
-// the preprocessor keeps listening. Process runs on the audio thread over float mono blocks of any length and
+// one frame while it is on). Switched on and off from the control side; off, the voice passes untouched and
+// the preprocessor does no work. Process runs on the audio thread over float mono blocks of any length and
 // never allocates.
 #pragma once
 
@@ -29,14 +29,22 @@ public:
 
     // Audio thread.
     void Process(float* samples, int count);
+    // Audio thread: forgets the voice it holds (the frame being gathered and the preprocessor's overlap)
+    // before it next runs, so that what follows a pause starts from silence rather than with sound from
+    // before it.
+    void Reset() { m_resting = true; }
 
 private:
+    void Flush();
+
     SpeexPreprocessState_* m_state = nullptr;
     std::atomic<bool> m_enabled{false};
     std::vector<float> m_in;
     std::vector<float> m_out;
     std::vector<std::int16_t> m_frame;
     int m_pos = 0;
+    // The audio thread's: whether it was switched off or reset since it last ran the preprocessor.
+    bool m_resting = false;
 };
 
 }  // namespace soundmodule

@@ -25,6 +25,8 @@ public:
     // Audio thread: noise suppression (before the pitch tap), then equaliser, exciter and compressor, then
     // the echo (which goes on and off with the reverb).
     void ProcessNoise(float* samples, int count) { m_noise.Process(samples, count); }
+    // Audio thread: the noise suppression forgets the voice it holds, for when it comes back after a pause.
+    void ResetNoise() { m_noise.Reset(); }
     void ProcessTone(float* samples, int count) {
         m_equalizer.Process(samples, count);
         m_exciter.Process(samples, count);

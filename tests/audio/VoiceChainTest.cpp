@@ -198,25 +198,35 @@ TEST(ReverbTest, TheRoomsAreMadeTheSameEveryTime) {
 
 // The partitioned convolution against the textbook sum, fed in uneven pieces: a response whose first block
 // is live (convolved directly) and one that starts with a silent gap, as our rooms do; each long enough for
-// its rest to go through the long blocks, and one short enough to stay in one size of block.
+// its rest to go through the long blocks, one short enough to stay in one size of block, and one long enough
+// for three.
 TEST(ReverbTest, ThePartitionedConvolutionEqualsADirectOne) {
     struct Case {
         const char* name;
         int silentHead;
         std::size_t length;
+        // The response's decay (frames per factor e) and the input's length.
+        float decay;
+        std::size_t inputLength;
     };
     constexpr int kBlock = 64;
-    const Case cases[] = {{"live first block", 0, 1500},
-                          {"silent gap", 100, 1500},
-                          {"short, live first block", 0, 2 * ConvolutionReverb::kTailBlocks * kBlock}};
+    constexpr std::size_t kThirdLevel =
+        static_cast<std::size_t>(kBlock) * ConvolutionReverb::kTailBlocks * ConvolutionReverb::kTailBlocks;
+    const Case cases[] = {
+        {"live first block", 0, 1500, 400, 3000},
+        {"silent gap", 100, 1500, 400, 3000},
+        {"short, live first block", 0, 2 * ConvolutionReverb::kTailBlocks * kBlock, 400, 3000},
+        // Long enough that the long blocks cut their own rest again, and heard well past where that starts.
+        {"three sizes of block", 100, 3 * kThirdLevel, 3000, 4 * kThirdLevel},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(7);
         std::uniform_real_distribution<float> value(-1.0f, 1.0f);
         std::vector<float> response(c.length, 0.0f);
         for (std::size_t i = static_cast<std::size_t>(c.silentHead); i < response.size(); ++i)
-            response[i] = value(random) * std::exp(-static_cast<float>(i) / 400.0f);
-        std::vector<float> input(3000);
+            response[i] = value(random) * std::exp(-static_cast<float>(i) / c.decay);
+        std::vector<float> input(c.inputLength);
         for (float& v : input) v = value(random);
 
         ConvolutionReverb reverb(response, kBlock);
@@ -501,7 +511,9 @@ public:
     void OnVoice(const float* samples, int frames) override {
         seen.insert(seen.end(), samples, samples + frames);
     }
+    bool Listening() const override { return listening; }
     std::vector<float> seen;
+    bool listening = true;
 };
 
 // A voice-like signal in -1..1: a few harmonics of 220 Hz with some noise, loud enough for the compressor.
@@ -692,6 +704,65 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     EXPECT_EQ(tap.seen[0], 0.5f);
     EXPECT_EQ(voice[0], 16384);
     chain.SetPitchTap(nullptr);
+}
+
+// The noise suppression holds a frame of voice. When it stops running (the effects go off with no tap
+// listening, the mix rests the voice, or it is switched off) and later runs again, it starts from silence:
+// neither the mix nor the tap hears a frame of voice from before the pause.
+TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
+    struct Case {
+        const char* name;
+        // Effects on, and a tap set (listening) before the pause.
+        bool effects;
+        bool tap;
+        void (*pause)(VoiceChain&, RecordingTap&);
+        void (*resume)(VoiceChain&, RecordingTap&);
+        // Whether the mix still passes the voice to the chain while paused (it does not after Rest).
+        bool processedWhilePaused;
+    };
+    const Case cases[] = {
+        {"effects switched off", true, false, [](VoiceChain& c, RecordingTap&) { c.EnableEffects(false); },
+         [](VoiceChain& c, RecordingTap&) { c.EnableEffects(true); }, true},
+        {"the voice rested by the mix", true, false, [](VoiceChain& c, RecordingTap&) { c.Rest(); },
+         [](VoiceChain&, RecordingTap&) {}, false},
+        {"the tap stops listening", false, true, [](VoiceChain&, RecordingTap& t) { t.listening = false; },
+         [](VoiceChain&, RecordingTap& t) { t.listening = true; }, true},
+        {"noise suppression switched off", true, true,
+         [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 0), 0); },
+         [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 1), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoiceChain chain(kRate, kQuantum);
+        RecordingTap tap;
+        if (c.tap) chain.SetPitchTap(&tap);
+        chain.EnableEffects(c.effects);
+        ASSERT_EQ(chain.SetParameter("LINE_enableReverb", 0), 0);
+        ASSERT_EQ(chain.SetParameter("LINE_enableNS", 1), 0);
+        // Enough voice that the suppressor's frame holds some when the pause comes.
+        const std::vector<std::int16_t> captured = CapturedVoice(kQuantum);
+        for (int q = 0; q < 5; ++q) {
+            std::vector<std::int16_t> voice = captured;
+            chain.Process(voice.data(), kQuantum, 2);
+        }
+        c.pause(chain, tap);
+        if (c.processedWhilePaused) {
+            std::vector<std::int16_t> voice = captured;
+            chain.Process(voice.data(), kQuantum, 2);
+        }
+        c.resume(chain, tap);
+        tap.seen.clear();
+        std::vector<std::int16_t> silence(static_cast<std::size_t>(kQuantum) * 2, 0);
+        for (int q = 0; q < 4; ++q) {
+            chain.Process(silence.data(), kQuantum, 2);
+            for (std::int16_t v : silence) ASSERT_EQ(v, 0) << "quantum " << q;
+        }
+        if (c.tap) {
+            ASSERT_EQ(tap.seen.size(), static_cast<std::size_t>(4 * kQuantum));
+        }
+        for (std::size_t i = 0; i < tap.seen.size(); ++i) ASSERT_EQ(tap.seen[i], 0.0f) << "sample " << i;
+        chain.SetPitchTap(nullptr);
+    }
 }
 
 // The audio thread's calls allocate nothing, also across a change of room and algorithm (the one that takes
