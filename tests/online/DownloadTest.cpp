@@ -274,6 +274,13 @@ TEST_F(DownloadTest, SongStopAndQuitEvents) {
         HANDLE thread = CreateThread(nullptr, 0, KtvDownloadSongThread, &task, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         ASSERT_TRUE(gate->WaitForArrivals(quit ? 2 : 1));
+        // The server holds after its first bytes; the event comes once a piece of them is on the disk, so
+        // that there is a count to keep (before the answer arrives there is none).
+        for (int waits = 0; m_panel.Of(WM_USER_SONG_DL_PROGRESS).empty(); ++waits) {
+            ASSERT_LT(waits, 30) << "no piece of the song arrived";
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+            online_test::DispatchWaiting();
+        }
         SetEvent(quit ? m_neighbours.quit : m_neighbours.stop);
         online_test::PumpUntilEnded(thread);
         const auto failed = m_panel.Of(WM_USER_SONG_DL_FAILED);
