@@ -123,9 +123,12 @@ protected:
         const Picture shot = studio.User().Shot();
         SaveShot(shot, "clear-question");
         // Its buttons stand centred in a row along its bottom: yes is the left one of the two. Both are drawn
-        // whole as the question appears: their upper and lower edges on the same rows.
-        const Picture box = shot.Crop(question->x, question->y, question->width, question->height);
+        // whole once it has painted: their upper and lower edges on the same rows. (A busy machine can show
+        // the box a moment before it paints.)
         const int centre = question->width / 2;
+        const Picture box = studio.User().WaitForPicture(
+            *question, [&](const Picture& p) { return ButtonEdges(p, centre - 51, centre).size() == 2; },
+            std::chrono::seconds(20));
         const std::vector<int> yes = ButtonEdges(box, centre - 51, centre);
         EXPECT_EQ(yes.size(), 2u) << "the yes button is not drawn whole";
         EXPECT_EQ(ButtonEdges(box, centre + 51, centre), yes) << "the no button is not drawn whole";
