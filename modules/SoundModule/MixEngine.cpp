@@ -24,11 +24,11 @@ namespace {
 // The playback stream keeps this much queued; the capture stream delivers this often. The queue is kept
 // short, so that the voice heard through the speakers stays close to the singer, but must outlast a stall of
 // the sound server or of this process: 20 ms underran beside busy threads, 30 ms beside heavy disk writing
-// (a 2 ms hole every minute or two); 45 ms did not, beside 200 MB/s of disk writing for five minutes nor
-// with every processor busy as well, and the listen-through then takes about four fifths of the server's
-// own loopback at 20 ms. The stream is started as soon as its first data is written, so the queue's size
-// does not delay the first sound.
-constexpr int kPlaybackBufferMs = 45;
+// (a 2 ms hole every minute or two), 45 ms once in five minutes beside 200 MB/s of disk writing with every
+// processor busy as well; 50 ms did not, and the listen-through then takes about four fifths of the
+// server's own loopback at 20 ms. The stream is started as soon as its first data is written, so the
+// queue's size does not delay the first sound.
+constexpr int kPlaybackBufferMs = 50;
 constexpr int kCaptureBufferMs = 10;
 // The voice kept waiting for the mix at most: more is dropped, so a capture that runs ahead of playback does
 // not add delay.
