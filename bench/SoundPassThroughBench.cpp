@@ -260,7 +260,7 @@ void BM_BareClientAsTheMix(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareClientAsTheMix)
-    ->Args({10, 60})
+    ->Args({10, 50})
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -362,26 +362,23 @@ void CSongFeeds::PrepareLyricDisplay() {
 // ---- The overlays (frame tick) -----------------------------------------------------------------------
 
 bool CSongFeeds::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
-    bool topDown = false;
-    BYTE* pixels = FramePixels(frame, width, height, topDown);
-    if (pixels == nullptr) return false;
-    if (!topDown) return DrawLyricPicture(pixels, width, height);
-    // The grade view draws bottom-up pictures: a top-down frame is turned round on the way in and out.
-    m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
-    CopyRows(m_turned.data(), pixels, width, height, true);
-    if (!DrawLyricPicture(m_turned.data(), width, height)) return false;
-    CopyRows(pixels, m_turned.data(), width, height, true);
-    return true;
+    return DrawOverFrame(frame, width, height, &CSongFeeds::DrawLyricPicture);
 }
 
 bool CSongFeeds::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
+    return DrawOverFrame(frame, width, height, &CSongFeeds::DrawGradePicture);
+}
+
+bool CSongFeeds::DrawOverFrame(VideoFrameRef& frame, int width, int height,
+                               bool (CSongFeeds::*draw)(std::uint8_t*, int, int)) {
     bool topDown = false;
     BYTE* pixels = FramePixels(frame, width, height, topDown);
     if (pixels == nullptr) return false;
-    if (!topDown) return DrawGradePicture(pixels, width, height);
+    if (!topDown) return (this->*draw)(pixels, width, height);
+    // The grade view draws bottom-up pictures: a top-down frame is turned round on the way in and out.
     m_turned.resize(std::size_t(width) * std::size_t(height) * 3);
     CopyRows(m_turned.data(), pixels, width, height, true);
-    if (!DrawGradePicture(m_turned.data(), width, height)) return false;
+    if (!(this->*draw)(m_turned.data(), width, height)) return false;
     CopyRows(pixels, m_turned.data(), width, height, true);
     return true;
 }

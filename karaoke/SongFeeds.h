@@ -167,6 +167,9 @@ public:
     int GetLastRowSeen() const { return m_lastRowSeen; }
 
 private:
+    // One of the pixel works over the frame's pixels, turning a top-down frame round on the way in and out.
+    bool DrawOverFrame(VideoFrameRef& frame, int width, int height,
+                       bool (CSongFeeds::*draw)(std::uint8_t*, int, int));
     // The lead-in is reached: within 4 s of a first line that starts after 4 s, else at the first line.
     static bool LeadInReached(double t, double first);
     CString CoverSinger();

@@ -60,10 +60,8 @@ int CSourceAgentCenter::GetActive() {
 }
 
 int CSourceAgentCenter::GetFrame(int id, int width, int height, unsigned char* buffer, int length) {
-    Guard lock(m_lock);
-    auto found = m_agents.find(id);
-    if (found == m_agents.end()) return -1;
-    return found->second->GetFrame(width, height, buffer, length);
+    PictureStamp unknown;
+    return GetFrame(id, width, height, buffer, length, unknown);
 }
 
 int CSourceAgentCenter::GetFrame(int id, int width, int height, unsigned char* buffer, int length,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,16 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours {
     std::vector<int> pipMoves;
 };
 
+BITMAPINFO Header24(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    return info;
+}
+
 // A 24-bit bottom-up frame filled by colour(x, y) (top-down coordinates, as RGB()).
 VideoFrameRef MakeFrame(int width, int height, COLORREF (*colour)(int, int)) {
     const DWORD size = static_cast<DWORD>(width) * 3 * static_cast<DWORD>(height);
@@ -80,14 +91,19 @@ VideoFrameRef MakeFrame(int width, int height, COLORREF (*colour)(int, int)) {
             BYTE* p = data + (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
             p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
         }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
     auto* frame = new VideoFrame(true);
-    frame->SetHeader(info).SetData(data).SetDataSize(size);
+    frame->SetHeader(Header24(width, height)).SetData(data).SetDataSize(size);
+    return VideoFrameRef(frame);
+}
+
+// A 480 x 360 frame over pixels it does not own, as the tick's preview frames are, numbered as its
+// producer numbered that write of them (0: no number).
+VideoFrameRef FrameOver(std::vector<BYTE>& pixels, std::uint64_t version = 0) {
+    auto* frame = new VideoFrame(false);
+    frame->SetHeader(Header24(480, 360))
+        .SetData(pixels.data())
+        .SetDataSize(static_cast<DWORD>(pixels.size()))
+        .SetPixelsVersion(version);
     return VideoFrameRef(frame);
 }
 
@@ -217,20 +233,9 @@ TEST_F(StaticExTest, OnlyAFrameThatChangesThePictureAsksForAPaint) {
     m_spy.seconds = 0;
     m_spy.adShown = false;
     std::vector<BYTE> rows(480 * 360 * 3, 40);
-    const auto frameOver = [&] {
-        BITMAPINFO header{};
-        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        header.bmiHeader.biWidth = 480;
-        header.bmiHeader.biHeight = 360;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 24;
-        auto* frame = new VideoFrame(false);
-        frame->SetHeader(header).SetData(rows.data()).SetDataSize(static_cast<DWORD>(rows.size()));
-        return VideoFrameRef(frame);
-    };
-    Show(frameOver());
+    Show(FrameOver(rows));
     std::fill(rows.begin(), rows.begin() + 3, BYTE{200});
-    deliver(frameOver());
+    deliver(FrameOver(rows));
     EXPECT_TRUE(GetUpdateRect(preview.m_hWnd, nullptr, FALSE)) << "new pixels in the same buffer";
     EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
 }
@@ -241,20 +246,6 @@ TEST_F(StaticExTest, OnlyAFrameThatChangesThePictureAsksForAPaint) {
 TEST_F(StaticExTest, FramesOverPixelsOfANumberAlreadySeenAskForNoPaint) {
     CStaticEx& preview = Make();
     std::vector<BYTE> rows(480 * 360 * 3, 40), otherRows(480 * 360 * 3, 40);
-    const auto frameOver = [](std::vector<BYTE>& pixels, std::uint64_t version) {
-        BITMAPINFO header{};
-        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        header.bmiHeader.biWidth = 480;
-        header.bmiHeader.biHeight = 360;
-        header.bmiHeader.biPlanes = 1;
-        header.bmiHeader.biBitCount = 24;
-        auto* frame = new VideoFrame(false);
-        frame->SetHeader(header)
-            .SetData(pixels.data())
-            .SetDataSize(static_cast<DWORD>(pixels.size()))
-            .SetPixelsVersion(version);
-        return VideoFrameRef(frame);
-    };
     const auto post = [&](VideoFrameRef frame) {
         ASSERT_TRUE(PostFrameRef(preview.m_hWnd, WM_USER_PREVIEW_FRAME, std::move(frame)));
     };
@@ -267,32 +258,32 @@ TEST_F(StaticExTest, FramesOverPixelsOfANumberAlreadySeenAskForNoPaint) {
     };
     const auto paint = [&] { UpdateWindow(preview.m_hWnd); };
 
-    Show(frameOver(rows, 5));
+    Show(FrameOver(rows, 5));
     EXPECT_EQ(Pixel(0, 359), RGB(40, 40, 40));
-    post(frameOver(rows, 5));
+    post(FrameOver(rows, 5));
     EXPECT_FALSE(deliver()) << "the same pixels under the same number";
 
     rows[0] = rows[1] = rows[2] = 200;
-    post(frameOver(rows, 6));
+    post(FrameOver(rows, 6));
     EXPECT_TRUE(deliver()) << "pixels written again under a new number";
     paint();
     EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
 
     otherRows[0] = otherRows[1] = otherRows[2] = 90;
-    post(frameOver(otherRows, 6));
+    post(FrameOver(otherRows, 6));
     EXPECT_TRUE(deliver()) << "other pixels elsewhere under a number seen before";
     paint();
     EXPECT_EQ(Pixel(0, 359), RGB(90, 90, 90));
 
     // Two ticks before the preview's turn: the first frame is handled when its pixels were written again.
-    post(frameOver(rows, 7));
+    post(FrameOver(rows, 7));
     rows[0] = rows[1] = rows[2] = 10;
-    post(frameOver(rows, 8));
-    post(frameOver(rows, 8));
+    post(FrameOver(rows, 8));
+    post(FrameOver(rows, 8));
     deliver();
     EXPECT_EQ(Pixel(0, 359), RGB(10, 10, 10)) << "the screen ends with the newest pixels";
     rows[0] = rows[1] = rows[2] = 200;
-    post(frameOver(rows, 9));
+    post(FrameOver(rows, 9));
     EXPECT_TRUE(deliver()) << "back to pixels an older number showed";
     EXPECT_EQ(Pixel(0, 359), RGB(200, 200, 200));
 }
