@@ -34,6 +34,7 @@
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -651,6 +652,12 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
             return;
         case SC_CLOSE:
             if (UserSettings::Instance()->GetClose2Minimize() != 0) {
+                // Without a notification area no icon would bring the window back: it is minimised to the
+                // taskbar instead of hidden.
+                if (!ui::TrayAreaPresent()) {
+                    ShowWindow(SW_MINIMIZE);
+                    return;
+                }
                 ShowMinimisedHidden();
                 return;
             }

@@ -387,6 +387,22 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
 
+    // The frame the window manager draws round a decorated window, asked for at once with a window that is
+    // never shown, so that the first dialog is already kept on the work area with its caption.
+    if (XGetSelectionOwner(display, a.wmSelection) != None) {
+        XSetWindowAttributes probe{};
+        probe.event_mask = PropertyChangeMask;
+        impl->extentsProbe = XCreateWindow(display, impl->root, 0, 0, 100, 100, 0, CopyFromParent,
+                                           InputOutput, CopyFromParent, CWEventMask, &probe);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = impl->extentsProbe;
+        event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(display, impl->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        impl->extentsAsked = true;
+    }
+
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     impl->keys.Load(display);
@@ -443,6 +459,8 @@ void X11Backend::Close() {
         x11::FreeCursors(*m);
         if (m->leader) XDestroyWindow(m->display, m->leader);
         m->leader = 0;
+        if (m->extentsProbe) XDestroyWindow(m->display, m->extentsProbe);
+        m->extentsProbe = 0;
     }
     if (m->im) XCloseIM(m->im);
     m->im = nullptr;
@@ -612,7 +630,10 @@ void RequestActivation(X11Backend::Impl& m, XWin& w) {
     event.xclient.message_type = m.atoms.netActiveWindow;
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // from an application
-    event.xclient.data.l[1] = static_cast<long>(m.userTime ? m.userTime : CurrentTime);
+    // Before the user pressed anything (the program's first window) the server's latest time stands for the
+    // start, as a launcher's would.
+    const Time serverTime = m.serverTime.load();
+    event.xclient.data.l[1] = static_cast<long>(m.userTime ? std::max(m.userTime, serverTime) : serverTime);
     event.xclient.data.l[2] = static_cast<long>(m.focused);
     XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
@@ -758,6 +779,17 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         x11::SetWindowIcons(*m, w, info.bigIcon, info.smallIcon);
     }
     if (created && m->cursor) XDefineCursor(m->display, w.id, x11::CursorOf(*m, m->cursor));
+    if (created && !w.ownFrame && !w.overrideRedirect && !m->extentsAsked && WindowManagerRuns(*m)) {
+        // The frame a window manager draws round a decorated window, known before the first one is shown (so
+        // that a dialog can be kept on the work area with its caption).
+        m->extentsAsked = true;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w.id;
+        event.xclient.message_type = XInternAtom(m->display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(m->display, m->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
         w.rect = info.rect;
@@ -879,7 +911,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         // The window system made the window active (a dialog shown, a window brought back): the window
         // manager is asked to raise it and give it the focus, as the user's doing, unless the focus came to
         // it from the window manager in the first place.
-        if (info.active && !w.wasActive) w.activatePending = true;
+        if (info.active && m->active != hwnd) w.activatePending = true;
         if (!info.active) w.activatePending = false;
         if (w.activatePending && w.mapped && !w.iconic) {
             w.activatePending = false;
@@ -888,7 +920,11 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
     }
-    w.wasActive = info.active;
+    if (info.active) {
+        m->active = hwnd;
+    } else if (m->active == hwnd) {
+        m->active = nullptr;
+    }
     w.wasTop = info.isTop;
     FollowZOrder(*m, ShownTopLevels(), windowManager);
     XFlush(m->display);
@@ -1104,6 +1140,25 @@ bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
 }
 
 }  // namespace
+
+RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
+    bool decorated = false;
+    {
+        UiLock lock(hwnd);
+        const detail::WindowRecord* record = lock.Window();
+        if (!record) return RECT{};
+        decorated = (record->style & WS_CAPTION) == WS_CAPTION && !record->ownFrame;
+    }
+    std::lock_guard lock(m->mutex);
+    if (m->Gone()) return RECT{};
+    auto it = m->windows.find(hwnd);
+    if (it != m->windows.end()) {
+        const RECT& e = it->second.extents;
+        if (e.left || e.top || e.right || e.bottom) return e;
+        if (it->second.overrideRedirect) return RECT{};
+    }
+    return decorated && WindowManagerRuns(*m) ? m->decoratedExtents : RECT{};
+}
 
 bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
     {

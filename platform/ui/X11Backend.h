@@ -66,6 +66,9 @@ public:
     // With a window manager that lists _NET_WM_MOVERESIZE in _NET_SUPPORTED: the pointer is let go and the
     // move asked of it.
     bool MoveByWindowManager(HWND hwnd, POINT screen) override;
+    // The window's _NET_FRAME_EXTENTS; before the window manager set them, those of another decorated window
+    // of ours when this one will be decorated too.
+    RECT WindowManagerFrame(HWND hwnd) const override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Edit.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/DisplayLost.h"
@@ -43,6 +45,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -597,6 +600,96 @@ TEST_F(X11WindowManagerTest, MinimisedThroughTheWindowManagerAndBroughtBackByThe
     }
 }
 
+// A dialog centred over an owner in the screen's corner is kept on the work area, the window manager's frame
+// round it included (its caption can be reached). Under openbox, and under icewm, whose taskbar takes part
+// of the screen.
+TEST_F(X11WindowManagerTest, ACentredDialogOverAnOwnerInTheCornerStaysOnTheWorkArea) {
+    for (const char* windowManager : {"openbox", "icewm"}) {
+        SCOPED_TRACE(windowManager);
+        if (testing_support::FindProgram(windowManager).empty()) continue;
+        if (m_backend) {
+            ui::DestroyThreadMessageQueue();
+            m_backend->Close();
+            ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+            m_backend = nullptr;
+            m_wm.Stop();
+        }
+        Open(windowManager);
+        const HWND owner = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {900, 650, 1024, 768}, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return WmState(XOf(owner)) == NormalState; }));
+        const std::vector<long> area = Cardinals(DefaultRootWindow(m_peer), "_NET_WORKAREA", XA_CARDINAL);
+        ASSERT_GE(area.size(), 4u);
+        CDialog dialog(kPromptTemplate, CWnd::FromHandle(owner));
+        Recorder::Get().On(owner, kPlay, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+            const Window x = XOf(dialog.m_hWnd);
+            EXPECT_TRUE(WaitFor([&] {
+                return WmState(x) == NormalState && !Cardinals(x, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty();
+            }));
+            const Window frame = TopOf(x);
+            XWindowAttributes shown{};
+            EXPECT_TRUE(XGetWindowAttributes(m_peer, frame, &shown));
+            EXPECT_GE(shown.x, area[0]);
+            EXPECT_GE(shown.y, area[1]);
+            EXPECT_LE(shown.x + shown.width + 2 * shown.border_width, area[0] + area[2]);
+            EXPECT_LE(shown.y + shown.height + 2 * shown.border_width, area[1] + area[3]);
+            dialog.EndDialog(IDCANCEL);
+            return 0;
+        });
+        Recorder::Get().On(owner, WM_TIMER, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+            if (id == kGiveUpTimer && dialog.m_hWnd) dialog.EndDialog(IDCANCEL);
+            return 0;
+        });
+        SetTimer(owner, kGiveUpTimer, 60000, nullptr);
+        PostMessage(owner, kPlay, 0, 0);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        KillTimer(owner, kGiveUpTimer);
+        DestroyWindow(owner);
+        Settle();
+    }
+}
+
+// Typing reaches the focused edit of a panel the user clicked (the tab bar's search box): the window manager
+// gives the panel the focus (WM_TAKE_FOCUS) and the keys go to the edit that had the window system's focus.
+TEST_F(X11WindowManagerTest, KeysTypedAfterAClickOnAPanelReachItsEdit) {
+    Open();
+    ASSERT_TRUE(ui::RegisterStandardControls());
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 400, 400}, nullptr);
+    const HWND panel = Popup(L"Tabs", WS_POPUP | WS_VISIBLE, 0, {400, 0, 700, 400}, main);
+    const HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 200, 24,
+                                     panel, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    Recorder::Get().On(panel, WM_SETFOCUS, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        SetFocus(edit);
+        return 0;
+    });
+    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(panel)) == NormalState; }));
+    SetForegroundWindow(main);
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_peer, &focus, &revert);
+        return focus == XOf(main);
+    }));
+    const int screen = DefaultScreen(m_peer);
+    XTestFakeMotionEvent(m_peer, screen, 600, 300, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == edit; })) << "the panel did not take the focus";
+    for (KeySym key : {XK_a, XK_b, XK_c}) {
+        const KeyCode code = XKeysymToKeycode(m_peer, key);
+        XTestFakeKeyEvent(m_peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_peer, code, False, CurrentTime);
+    }
+    XSync(m_peer, False);
+    EXPECT_TRUE(WaitFor([&] {
+        wchar_t text[16]{};
+        GetWindowText(edit, text, 16);
+        return std::wstring(text) == L"abc";
+    }));
+    DestroyWindow(main);
+}
+
 // A press on the program's own caption hands the drag to the window manager: the window goes where the
 // pointer takes it.
 TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
@@ -609,7 +702,9 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XSync(m_peer, False);
     // The window manager takes the drag in its own time: the pointer goes on to the end until it follows.
+    // (The pointer moves every time: one resting at the end tells a move that began late nothing.)
     const bool moved = WaitFor([&] {
+        XTestFakeMotionEvent(m_peer, screen, 259, 189, CurrentTime);
         XTestFakeMotionEvent(m_peer, screen, 260, 190, CurrentTime);
         XSync(m_peer, False);
         const POINT shown = ScreenCorner(XOf(main));
