@@ -80,8 +80,7 @@ public:
     // Starts the program from the copied folder (its working folder is the program's bin folder).
     [[nodiscard]] bool Launch(const std::vector<std::string>& arguments = {});
     ChildProcess& Program() { return m_program; }
-    // Waits for the main window to be shown on the screen (a first run keeps it off the screen while the
-    // guide shows).
+    // Waits for the main window to be shown on the screen (a first run shows it once the guide has closed).
     std::optional<ShownWindow> WaitForMainWindow(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // The first-run guide, as a new user meets it: waits for it and closes it with its close spot. False when
     // it did not show.

@@ -208,7 +208,8 @@ std::vector<ShownWindow> XUser::TopLevels() {
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
         ShownWindow window;
         window.id = children[i];
-        if (managed && !attributes.override_redirect) {
+        // Some window managers (icewm) make their frames override-redirect: any window may hold a client.
+        if (managed) {
             const Window client = ClientWithin(display, children[i], 3);
             XWindowAttributes inner{};
             if (client != None && client != children[i] && XGetWindowAttributes(display, client, &inner)) {
@@ -218,6 +219,7 @@ std::vector<ShownWindow> XUser::TopLevels() {
                 attributes.width = inner.width;
                 attributes.height = inner.height;
                 attributes.map_state = inner.map_state;
+                attributes.override_redirect = inner.override_redirect;
             }
         }
         window.title = TextProperty(display, window.id, "_NET_WM_NAME", utf8);
