@@ -8,6 +8,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowState.h"
 #include "rightpanel/RightDlgMessages.h"
 
@@ -40,6 +41,9 @@ BOOL CSearchDlg::Create(UINT templateId, CWnd* parent) {
 BOOL CSearchDlg::OnInitDialog() {
     (void)m_list.SubclassDlgItem(IDC_SEARCH_SUGGESTIONS, this);
     CDialog::OnInitDialog();
+    // A drop-down beside the search box: a desktop's window manager neither frames it nor takes the focus
+    // from the box for it.
+    ui::SetPopupRole(m_hWnd, ui::PopupRole::DropDown);
     m_list.SetHoverColor(kHoverColour);
     LOGFONTW logFont{};
     if (CFont* current = GetFont()) (void)current->GetLogFont(&logFont);

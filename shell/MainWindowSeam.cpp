@@ -7,6 +7,10 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/Sync.h"
+#include "platform/sys/Thread.h"
+#include "platform/ui/DisplayLost.h"
+#include "platform/ui/MessageQueue.h"
 #include "shell/ProcessKiller.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -34,11 +38,32 @@ public:
     void KillProcess(const CString& name) override { CProcessKiller::Global().Kill(name.ToUtf8().c_str()); }
     void SaveSettingsBeforeTeardown() override {
         if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp())) app->SaveSettingsBeforeTeardown();
+        if (g_settingsSaved != nullptr) SetEvent(g_settingsSaved);
     }
+
+    // Set once the shut-down saved the settings (the display-lost hook waits for it).
+    static inline HANDLE g_settingsSaved = nullptr;
 };
 
 std::unique_ptr<CApplicationNeighbours> g_neighbours;
 std::atomic<int> g_stopSignal{0};
+std::atomic<bool> g_displayLost{false};
+DWORD g_uiThread = 0;
+
+// The display went away (the user logged out): the UI thread is asked to end as a stop signal would, and its
+// shut-down saves the settings first thing. A UI thread held by the lost display never gets there; then it
+// touches nothing any more, and the settings are saved from here.
+void SaveOnDisplayLost() {
+    g_displayLost.store(true);
+    if (GetCurrentThreadId() != g_uiThread && CApplicationNeighbours::g_settingsSaved != nullptr) {
+        PostThreadMessage(g_uiThread, WM_QUIT, 0, 0);
+        constexpr DWORD kWaitForTheShutDown = 3000;
+        if (WaitForSingleObject(CApplicationNeighbours::g_settingsSaved, kWaitForTheShutDown) ==
+            WAIT_OBJECT_0)
+            return;
+    }
+    if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp())) app->SaveSettingsBeforeTeardown();
+}
 
 }  // namespace
 
@@ -46,6 +71,10 @@ namespace main_window {
 
 CWnd* Create() {
     g_neighbours = std::make_unique<CApplicationNeighbours>();
+    g_uiThread = GetCurrentThreadId();
+    if (CApplicationNeighbours::g_settingsSaved == nullptr)
+        CApplicationNeighbours::g_settingsSaved = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    ui::SetDisplayLostHook(&SaveOnDisplayLost);
     CVexaDlg::SetNeighbours(g_neighbours.get());
     return CVexaDlg::Instance();
 }
@@ -57,7 +86,9 @@ void RunModal() {
     std::fflush(stdout);
     (void)CVexaDlg::Instance()->DoModal();
     const int reason = g_stopSignal.load();
-    if (reason != 0) {
+    if (g_displayLost.load()) {
+        std::printf("VexaVirtualCamera: stopping (the display is gone), saving settings\n");
+    } else if (reason != 0) {
         std::printf("VexaVirtualCamera: stopping (signal %d), saving settings\n", reason);
     } else {
         std::printf("VexaVirtualCamera: stopping (window closed), saving settings\n");
@@ -70,6 +101,7 @@ void NoteStopSignal(int signal) {
 }
 
 void Release() {
+    ui::SetDisplayLostHook(nullptr);
     if (CVexaDlg::Exists()) CVexaDlg::Release();
     CVexaDlg::SetNeighbours(nullptr);
     g_neighbours.reset();

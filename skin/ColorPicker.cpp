@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -338,12 +339,14 @@ BOOL CColorPicker::OpenPalette(CPoint screenPoint) {
     if (left < 0) left = 0;
     int top = picker.bottom - 1;
     if (top > screenHeight - kPaletteHeight) top -= kPaletteHeight;
-    m_palette = ::CreateWindowEx(WS_EX_TOPMOST, kPaletteClass, L"Palatte", WS_POPUP | WS_VISIBLE | WS_BORDER,
-                                 left, top, kPaletteWidth, kPaletteHeight, m_hWnd, nullptr, nullptr, nullptr);
+    m_palette = ::CreateWindowEx(WS_EX_TOPMOST, kPaletteClass, L"Palatte", WS_POPUP | WS_BORDER, left, top,
+                                 kPaletteWidth, kPaletteHeight, m_hWnd, nullptr, nullptr, nullptr);
     if (m_palette == nullptr) {
         ::UnregisterClass(kPaletteClass, nullptr);
         return FALSE;
     }
+    // A drop-down palette under the pointer's capture: a desktop's window manager leaves it alone.
+    ui::SetPopupRole(m_palette, ui::PopupRole::DropDown);
     ::PostMessage(m_palette, kSetColourMessage, m_colour, 0);
     ::ShowWindow(m_palette, SW_SHOW);
     ::SetCapture(m_palette);

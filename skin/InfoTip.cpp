@@ -6,6 +6,7 @@
 #include "platform/ui/LayeredWindow.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/WindowRegion.h"
+#include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 
@@ -29,6 +30,7 @@ BOOL CInfoTip::Create(CWnd* parent) {
     if (parent == nullptr || parent->m_hWnd == nullptr || m_className == nullptr) return FALSE;
     const BOOL created = CreateEx(0, m_className, L"", WS_POPUP, 0, 0, 0, 0, parent->m_hWnd, nullptr);
     if (!created) return FALSE;
+    ui::SetPopupRole(m_hWnd, ui::PopupRole::ToolTip);
     ModifyStyleEx(0, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, kUnusedKey, kAlpha, LWA_ALPHA);
     m_font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));

@@ -59,6 +59,11 @@ public:
     virtual bool Bell() { return false; }
     // True while the window in front on the display is another program's and fills the screen. Any thread.
     virtual bool OtherProgramFullScreen() { return false; }
+    // The user began to move a top-level window by its caption, the left button down at a screen point: the
+    // display's window manager takes the drag (snapping, edge resistance) and the window follows where it
+    // puts it. False when there is none that does (the caller moves the window itself). On the window's
+    // thread, without the lock.
+    virtual bool MoveByWindowManager(HWND /*hwnd*/, POINT /*screen*/) { return false; }
 };
 
 // The backend in use: the headless one unless another was installed.

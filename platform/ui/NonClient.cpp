@@ -474,7 +474,11 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
                 // Only the mouse drags here (no keyboard moving): the left button must be down.
                 const WPARAM edge = wParam & 0x000F;
                 const bool buttonDown = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-                if (buttonDown && command == SC_MOVE) MoveSizeLoop(hwnd, 0);
+                if (buttonDown && command == SC_MOVE) {
+                    POINT at{};
+                    GetCursorPos(&at);
+                    if (!CurrentBackend().MoveByWindowManager(hwnd, at)) MoveSizeLoop(hwnd, 0);
+                }
                 if (buttonDown && command == SC_SIZE && edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT)
                     MoveSizeLoop(hwnd, edge);
             }

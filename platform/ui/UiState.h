@@ -21,6 +21,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/UiLock.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowRole.h"
 
 namespace ui::detail {
 
@@ -97,6 +98,8 @@ struct WindowRecord {
     HICON smallIcon = nullptr;
     // A top-level window hidden because its owner was minimised; it comes back when the owner is restored.
     bool hiddenWithOwner = false;
+    // SetPopupRole: the short-lived popup the window is, when its class does not say it.
+    PopupRole popupRole = PopupRole::NotPopup;
 };
 
 // The window system's input state: focus, activation, capture, cursor and mouse tracking.

@@ -19,6 +19,8 @@ inline void ShiftRect(RECT& r, LONG dx, LONG dy) {
     r.bottom += dy;
 }
 
+// The window's popup role (WindowRole.h): the one set, else its class's.
+PopupRole PopupRoleOf(const WindowRecord& record);
 // True for the desktop and the message root.
 bool IsTopLevel(UiState& state, const WindowRecord& record);
 // The top-level window a window belongs to (itself for a top-level window).

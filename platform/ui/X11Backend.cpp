@@ -19,13 +19,16 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CookedInput.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowInternals.h"
+#include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Dnd.h"
+#include "platform/ui/X11Errors.h"
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Tray.h"
 
@@ -37,15 +40,6 @@ namespace {
 
 using x11::PixelBuffer;
 using x11::XWin;
-
-// X errors are answered by the failing call's result (a window that vanished, a refused shared-memory
-// attach); the default handler would end the process.
-std::atomic<int> g_lastXError{0};
-
-int OnXError(Display* /*display*/, XErrorEvent* error) {
-    g_lastXError.store(error->error_code);
-    return 0;
-}
 
 // What the backend shows of a window, read under the window system's lock.
 struct WindowInfo {
@@ -63,6 +57,10 @@ struct WindowInfo {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool ownFrame = false;
+    PopupRole popupRole = PopupRole::NotPopup;
+    bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
+    bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
+    bool active = false;         // the window system's active window
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -85,6 +83,13 @@ WindowInfo ReadWindow(HWND hwnd) {
     info.bigIcon = record->bigIcon;
     info.smallIcon = record->smallIcon;
     info.ownFrame = record->ownFrame;
+    info.popupRole = detail::PopupRoleOf(*record);
+    constexpr DWORD kModalFrame = 0x80;  // DS_MODALFRAME, a dialog class's style
+    info.dialogFrame = (record->exStyle & WS_EX_DLGMODALFRAME) ||
+                       (record->cls && record->cls->name == L"#32770" && (record->style & kModalFrame));
+    if (const detail::WindowRecord* owner = state.FindWindowRecord(record->owner))
+        info.ownerDisabled = (owner->style & WS_DISABLED) != 0;
+    info.active = state.Input().active == hwnd;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -121,23 +126,67 @@ std::vector<HWND> ShownTopLevels() {
 // window drawn over another is the one the window system gives the pointer to (its hit test walks the same
 // order). Without a window manager the server does it; a window manager that framed the windows keeps its
 // own order, which follows the topmost hints and the focus. Called with Impl::mutex held.
-void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order) {
+// Under a window manager only the popups it does not manage (menus, tips) are stacked so, above the rest; the
+// managed windows it stacks itself, each owned one above its owner (WM_TRANSIENT_FOR) and all of them among
+// the other programs' windows, which restacking all of ours together would fight.
+void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool windowManager) {
     std::vector<Window> stack;
     for (HWND hwnd : order) {
         const auto it = m.windows.find(hwnd);
-        if (it != m.windows.end() && it->second.id && it->second.mapped && !it->second.iconic)
-            stack.push_back(it->second.id);
+        if (it == m.windows.end() || !it->second.id || !it->second.mapped || it->second.iconic) continue;
+        if (windowManager && !it->second.overrideRedirect) continue;
+        stack.push_back(it->second.id);
     }
     if (stack == m.stacked) return;
     m.stacked = stack;
-    if (stack.size() > 1) XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    if (windowManager) {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) XRaiseWindow(m.display, *it);
+    } else if (stack.size() > 1) {
+        XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    }
 }
 
-// Popups without a caption that belong to another window (menus, tips, balloons) or are tool windows are
-// placed by the program alone; the window manager neither frames nor moves them.
+// Only the short-lived popups (menus, drop-down lists, tips, drag images) and the overlays that never take
+// the focus and float above everything (a marked area of the screen) are placed by the program alone; the
+// window manager frames, stacks and focuses every window a user works in.
 bool WantsOverrideRedirect(const WindowInfo& info) {
-    const bool popup = (info.style & WS_POPUP) && (info.style & WS_CAPTION) != WS_CAPTION;
-    return popup && !(info.style & WS_THICKFRAME) && (info.owner || (info.exStyle & WS_EX_TOOLWINDOW));
+    if (info.popupRole != PopupRole::NotPopup) return true;
+    const bool captionless = (info.style & WS_POPUP) && (info.style & WS_CAPTION) != WS_CAPTION;
+    return captionless && (info.exStyle & WS_EX_NOACTIVATE) && (info.exStyle & WS_EX_TOPMOST);
+}
+
+// The window's _NET_WM_WINDOW_TYPE: what the window manager makes of it (frames, stacking, the taskbar).
+Atom WindowTypeOf(const x11::Atoms& a, const WindowInfo& info) {
+    switch (info.popupRole) {
+        case PopupRole::Menu:
+            return a.typePopupMenu;
+        case PopupRole::DropDown:
+            return a.typeDropdownMenu;
+        case PopupRole::ToolTip:
+            return a.typeTooltip;
+        case PopupRole::DragImage:
+            return a.typeDnd;
+        case PopupRole::NotPopup:
+            break;
+    }
+    if (info.exStyle & WS_EX_TOOLWINDOW) return a.typeUtility;
+    if (info.owner) {
+        // Dialogs and message boxes; captionless owned windows are panels that go with their owner.
+        if (info.ownerDisabled || info.dialogFrame || (info.style & WS_CAPTION) == WS_CAPTION)
+            return a.typeDialog;
+        return (info.exStyle & WS_EX_NOACTIVATE) ? a.typeNotification : a.typeUtility;
+    }
+    return (info.exStyle & WS_EX_NOACTIVATE) ? a.typeNotification : a.typeNormal;
+}
+
+// A window that has no place in the taskbar: it belongs to another window, or is a tool window.
+bool SkipsTaskbar(const WindowInfo& info) {
+    return info.owner != nullptr || (info.exStyle & WS_EX_TOOLWINDOW) != 0;
+}
+
+// A dialog whose owner waits for it.
+bool IsModal(const WindowInfo& info) {
+    return info.owner != nullptr && info.ownerDisabled && !(info.style & WS_DISABLED);
 }
 
 // The display's input method, or null when it has none (keys are then looked up by keysym alone). Xlib
@@ -199,8 +248,8 @@ void X11Backend::Impl::EventLoop() {
             char drain[64];
             [[maybe_unused]] const ssize_t n = read(wakePipe[0], drain, sizeof drain);
         }
-        if (fds[0].revents & (POLLHUP | POLLERR)) break;
         if (stop.load()) break;
+        // The server went away: reading the connection tells Xlib so, which ends the program (X11Errors.h).
         const std::uint64_t barrier = requested.load();
         events.clear();
         XLockDisplay(display);
@@ -248,7 +297,11 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
                        (displayName.empty() ? std::string(XDisplayName(nullptr)) : displayName) + "\"";
         return nullptr;
     }
-    XSetErrorHandler(OnXError);
+    // X errors are answered by the failing call's result (a window that vanished, a refused shared-memory
+    // attach), not by the default handler, which would end the process; the handler is shared with the other
+    // connections of the process (X11Errors.h). The connection's loss ends the program after it saved.
+    detail::EndProcessWhenDisplayLost();
+    detail::IgnoreX11ErrorsOn(display);
     auto impl = std::make_unique<Impl>();
     impl->display = display;
     impl->screen = DefaultScreen(display);
@@ -296,6 +349,23 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWmStateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
     a.netWmStateFullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     a.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    a.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
+    a.netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    a.netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    a.typeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    a.typeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    a.typeUtility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    a.typeNotification = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NOTIFICATION", False);
+    a.typePopupMenu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    a.typeDropdownMenu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
+    a.typeTooltip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    a.typeDnd = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False);
+    a.wmTakeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+    a.netWmUserTime = XInternAtom(display, "_NET_WM_USER_TIME", False);
+    a.netFrameExtents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    a.netWmMoveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    a.netSupported = XInternAtom(display, "_NET_SUPPORTED", False);
+    a.netSupportingWmCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     a.motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     a.netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
     a.netCurrentDesktop = XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
@@ -303,6 +373,19 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     a.netActiveWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     a.wmSelection = XInternAtom(display, ("WM_S" + std::to_string(impl->screen)).c_str(), False);
+
+    // The group leader of our windows: a window manager and a taskbar take them for one program's.
+    {
+        XSetWindowAttributes leader{};
+        leader.override_redirect = True;
+        impl->leader = XCreateWindow(display, impl->root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, CWOverrideRedirect, &leader);
+        XChangeProperty(display, impl->leader, XInternAtom(display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&impl->leader), 1);
+        const long pid = static_cast<long>(getpid());
+        XChangeProperty(display, impl->leader, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
 
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
@@ -358,10 +441,13 @@ void X11Backend::Close() {
         m->windows.clear();
         m->byX.clear();
         x11::FreeCursors(*m);
+        if (m->leader) XDestroyWindow(m->display, m->leader);
+        m->leader = 0;
     }
     if (m->im) XCloseIM(m->im);
     m->im = nullptr;
     if (m->argbColormap) XFreeColormap(m->display, m->argbColormap);
+    detail::ForgetX11Display(m->display);
     XCloseDisplay(m->display);
     m->display = nullptr;
     close(m->wakePipe[0]);
@@ -371,7 +457,7 @@ void X11Backend::Close() {
 
 SIZE X11Backend::ScreenSize() const {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return SIZE{0, 0};
+    if (m->Gone()) return SIZE{0, 0};
     return SIZE{DisplayWidth(m->display, m->screen), DisplayHeight(m->display, m->screen)};
 }
 
@@ -379,7 +465,7 @@ RECT X11Backend::WorkArea() const {
     const SIZE screen = ScreenSize();
     RECT area{0, 0, screen.cx, screen.cy};
     std::lock_guard lock(m->mutex);
-    if (m->closed) return area;
+    if (m->Gone()) return area;
     long desktop = 0;
     Atom type = None;
     int format = 0;
@@ -441,7 +527,7 @@ bool X11Backend::UsesInputMethod() const {
 void X11Backend::Sync() {
     {
         std::lock_guard lock(m->mutex);
-        if (m->closed) return;
+        if (m->Gone()) return;
     }
     XSync(m->display, False);
     const std::uint64_t target = m->requested.fetch_add(1) + 1;
@@ -464,11 +550,15 @@ void SendState(X11Backend::Impl& m, const XWin& w, Atom state, bool on) {
 }
 
 // The _NET_WM_STATE a window starts with (read by the window manager when it maps the window).
-void SetInitialState(X11Backend::Impl& m, const XWin& w, bool skipTaskbar) {
+void SetInitialState(X11Backend::Impl& m, const XWin& w) {
     std::vector<Atom> states;
     if (w.above) states.push_back(m.atoms.netWmStateAbove);
     if (w.fullscreen) states.push_back(m.atoms.netWmStateFullscreen);
-    if (skipTaskbar) states.push_back(m.atoms.netWmStateSkipTaskbar);
+    if (w.modal) states.push_back(m.atoms.netWmStateModal);
+    if (w.skipTaskbar) {
+        states.push_back(m.atoms.netWmStateSkipTaskbar);
+        states.push_back(m.atoms.netWmStateSkipPager);
+    }
     XChangeProperty(m.display, w.id, m.atoms.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
 }
@@ -508,6 +598,25 @@ std::vector<XRectangle> RectsOf(const gdi::Region& region) {
     return rects;
 }
 
+// Asks the window manager to raise the window and give it the focus (_NET_ACTIVE_WINDOW), as a request of
+// the user's last press in one of our windows.
+void RequestActivation(X11Backend::Impl& m, XWin& w) {
+    if (m.userTime) {
+        const long time = static_cast<long>(m.userTime);
+        XChangeProperty(m.display, w.id, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w.id;
+    event.xclient.message_type = m.atoms.netActiveWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = static_cast<long>(m.userTime ? m.userTime : CurrentTime);
+    event.xclient.data.l[2] = static_cast<long>(m.focused);
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
     FreeBuffer(m.display, w.buffer);
     if (w.gc) XFreeGC(m.display, w.gc);
@@ -539,7 +648,7 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixmap | CWBitGravity;
     attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask | FocusChangeMask;
+                            LeaveWindowMask | FocusChangeMask | PropertyChangeMask;
     attributes.override_redirect = overrideRedirect ? True : False;
     attributes.background_pixmap = None;  // no flash of a background before our pixels arrive
     attributes.bit_gravity = NorthWestGravity;
@@ -574,13 +683,27 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.seenWidth = width;
     w.seenHeight = height;
     m.byX[w.id] = hwnd;
-    Atom protocols[] = {m.atoms.wmDeleteWindow};
-    XSetWMProtocols(m.display, w.id, protocols, 1);
+    Atom protocols[] = {m.atoms.wmDeleteWindow, m.atoms.wmTakeFocus};
+    XSetWMProtocols(m.display, w.id, protocols, 2);
     x11::MarkDropTarget(m.display, w.id);
     SetDecorations(m, w, info);
-    // Keep the window where the program put it.
+    // The window takes the keyboard focus when the window manager gives it (WM_TAKE_FOCUS says when), and
+    // belongs to the program's group of windows.
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint | (m.leader ? WindowGroupHint : 0);
+    hints.input = True;
+    hints.initial_state = NormalState;
+    hints.window_group = m.leader;
+    XSetWMHints(m.display, w.id, &hints);
+    if (m.leader) {
+        XChangeProperty(m.display, w.id, XInternAtom(m.display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&m.leader), 1);
+    }
+    // Keep the window where the program put it: its position is the window's own, not that of a frame the
+    // window manager puts around it (static gravity), so a window docked to another stays beside it.
     XSizeHints size{};
-    size.flags = PPosition | USPosition | PSize;
+    size.flags = PPosition | USPosition | PSize | PWinGravity;
+    size.win_gravity = StaticGravity;
     size.x = info.rect.left;
     size.y = info.rect.top;
     size.width = width;
@@ -608,7 +731,7 @@ void X11Backend::WindowChanged(HWND hwnd) {
 void X11Backend::ShowWindowChange(HWND hwnd) {
     const WindowInfo info = ReadWindow(hwnd);
     std::lock_guard lock(m->mutex);
-    if (m->closed) return;
+    if (m->Gone()) return;
     auto it = m->windows.find(hwnd);
     if (!info.alive || !info.topLevel) {
         if (it != m->windows.end()) {
@@ -638,7 +761,10 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
         w.rect = info.rect;
-        ++w.pendingConfigures;
+        // Kept until the server or the window manager answers it, so that the answer is not taken for a move
+        // of the window manager's own.
+        if (w.requested.size() >= 16) w.requested.erase(w.requested.begin());
+        w.requested.push_back(info.rect);
         XMoveResizeWindow(
             m->display, w.id, info.rect.left, info.rect.top,
             static_cast<unsigned>(std::max(1, static_cast<int>(info.rect.right - info.rect.left))),
@@ -654,30 +780,69 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         }
     }
 
+    const bool windowManager = WindowManagerRuns(*m);
+    // Told to the window manager before it manages the window: its owner, its kind, its states.
+    w.owner = info.owner;
+    Window transientFor = 0;
+    if (info.owner) {
+        const auto owner = m->windows.find(info.owner);
+        if (owner != m->windows.end()) transientFor = owner->second.id;
+    }
+    if (transientFor != w.transientFor) {
+        w.transientFor = transientFor;
+        if (transientFor) {
+            XSetTransientForHint(m->display, w.id, transientFor);
+        } else {
+            XDeleteProperty(m->display, w.id, XA_WM_TRANSIENT_FOR);
+        }
+    }
+    if (created) {
+        // Windows made before their owner's X window was learn it now.
+        for (auto& [other, ow] : m->windows) {
+            if (ow.id && ow.owner == hwnd && ow.transientFor != w.id) {
+                ow.transientFor = w.id;
+                XSetTransientForHint(m->display, ow.id, w.id);
+            }
+        }
+    }
+    const Atom type = WindowTypeOf(m->atoms, info);
+    if (type != w.type) {
+        w.type = type;
+        XChangeProperty(m->display, w.id, m->atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+    }
+
     const bool above = (info.exStyle & WS_EX_TOPMOST) != 0;
     const SIZE screen{DisplayWidth(m->display, m->screen), DisplayHeight(m->display, m->screen)};
     const bool fullscreen = (info.style & WS_CAPTION) != WS_CAPTION && info.rect.left <= 0 &&
                             info.rect.top <= 0 && info.rect.right >= screen.cx &&
                             info.rect.bottom >= screen.cy;
+    const bool modal = IsModal(info);
+    const bool skipTaskbar = SkipsTaskbar(info);
     if (!w.overrideRedirect) {
-        if (created) {
-            w.above = above;
-            w.fullscreen = fullscreen;
-            SetInitialState(*m, w, (info.exStyle & WS_EX_TOOLWINDOW) != 0);
-        } else if (w.mapped) {
+        const bool changed = w.above != above || w.fullscreen != fullscreen || w.modal != modal ||
+                             w.skipTaskbar != skipTaskbar;
+        if ((w.mapped || w.iconic) && !created) {
+            // Managed already: the window manager takes changes as requests.
             if (w.above != above) SendState(*m, w, m->atoms.netWmStateAbove, above);
             if (w.fullscreen != fullscreen) SendState(*m, w, m->atoms.netWmStateFullscreen, fullscreen);
-            w.above = above;
-            w.fullscreen = fullscreen;
-        } else if (w.above != above || w.fullscreen != fullscreen) {
-            w.above = above;
-            w.fullscreen = fullscreen;
-            SetInitialState(*m, w, (info.exStyle & WS_EX_TOOLWINDOW) != 0);
+            if (w.modal != modal) SendState(*m, w, m->atoms.netWmStateModal, modal);
+            if (w.skipTaskbar != skipTaskbar) {
+                SendState(*m, w, m->atoms.netWmStateSkipTaskbar, skipTaskbar);
+                SendState(*m, w, m->atoms.netWmStateSkipPager, skipTaskbar);
+            }
         }
+        w.above = above;
+        w.fullscreen = fullscreen;
+        w.modal = modal;
+        w.skipTaskbar = skipTaskbar;
+        if (created || (changed && !w.mapped && !w.iconic)) SetInitialState(*m, w);
     }
 
     if (info.visible && !info.minimized) {
         if (!w.mapped || w.iconic) {
+            // A window manager forgets a withdrawn window's states: they go out again with the map.
+            if (!w.mapped && !w.iconic && !w.overrideRedirect) SetInitialState(*m, w);
             XMapWindow(m->display, w.id);
             w.mapped = true;
             w.iconic = false;
@@ -687,7 +852,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             if (w.mapped) XUnmapWindow(m->display, w.id);
             w.mapped = false;
         } else if (!w.iconic) {
-            if (WindowManagerRuns(*m)) {
+            if (windowManager) {
                 if (!w.mapped) {
                     XMapWindow(m->display, w.id);
                     w.mapped = true;
@@ -710,9 +875,22 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         w.mapped = false;
         w.iconic = false;
     }
-    if (info.isTop && !w.wasTop && w.mapped) XRaiseWindow(m->display, w.id);
+    if (windowManager && !w.overrideRedirect) {
+        // The window system made the window active (a dialog shown, a window brought back): the window
+        // manager is asked to raise it and give it the focus, as the user's doing, unless the focus came to
+        // it from the window manager in the first place.
+        if (info.active && !w.wasActive) w.activatePending = true;
+        if (!info.active) w.activatePending = false;
+        if (w.activatePending && w.mapped && !w.iconic) {
+            w.activatePending = false;
+            if (m->focused != w.id) RequestActivation(*m, w);
+        }
+    } else if (info.isTop && !w.wasTop && w.mapped) {
+        XRaiseWindow(m->display, w.id);
+    }
+    w.wasActive = info.active;
     w.wasTop = info.isTop;
-    FollowZOrder(*m, ShownTopLevels());
+    FollowZOrder(*m, ShownTopLevels(), windowManager);
     XFlush(m->display);
 }
 
@@ -722,7 +900,7 @@ void X11Backend::IconChanged(HWND hwnd) {
 
 void X11Backend::CursorChanged(HCURSOR cursor) {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return;
+    if (m->Gone()) return;
     m->cursor = cursor;
     const Cursor shape = x11::CursorOf(*m, cursor);
     for (const auto& [hwnd, w] : m->windows) {
@@ -733,7 +911,7 @@ void X11Backend::CursorChanged(HCURSOR cursor) {
 
 void X11Backend::WindowDestroyed(HWND hwnd) {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return;
+    if (m->Gone()) return;
     auto it = m->windows.find(hwnd);
     if (it == m->windows.end()) return;
     DestroyXWindow(*m, it->second);
@@ -760,12 +938,12 @@ bool SizeBuffer(X11Backend::Impl& m, XWin& w, int width, int height) {
             if (address != reinterpret_cast<void*>(-1)) {
                 b.shm.shmaddr = b.image->data = static_cast<char*>(address);
                 b.shm.readOnly = False;
-                g_lastXError.store(0);
+                (void)detail::TakeX11Error(m.display);
                 const Bool attached = XShmAttach(m.display, &b.shm);
                 XSync(m.display, False);
                 // Removed once both sides have detached; nothing is left behind if we die.
                 shmctl(b.shm.shmid, IPC_RMID, nullptr);
-                if (attached && g_lastXError.load() == 0) {
+                if (attached && detail::TakeX11Error(m.display) == 0) {
                     b.shared = true;
                     b.width = width;
                     b.height = height;
@@ -839,7 +1017,7 @@ void StoreImageRow(XImage* image, bool fast, bool argb, int x, int y, int n, con
 
 bool X11Backend::HoldInput(HWND hwnd, bool hold) {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return false;
+    if (m->Gone()) return false;
     if (!hold) {
         XUngrabKeyboard(m->display, CurrentTime);
         XUngrabPointer(m->display, CurrentTime);
@@ -860,6 +1038,10 @@ bool X11Backend::HoldInput(HWND hwnd, bool hold) {
 }
 
 bool X11Backend::Bell() {
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->Gone()) return false;
+    }
     XBell(m->display, 0);
     XFlush(m->display);
     return true;
@@ -867,7 +1049,7 @@ bool X11Backend::Bell() {
 
 bool X11Backend::OtherProgramFullScreen() {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return false;
+    if (m->Gone()) return false;
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
@@ -902,6 +1084,60 @@ bool X11Backend::OtherProgramFullScreen() {
 
 namespace {
 
+// Whether the window manager lists an atom in _NET_SUPPORTED (false without one). With Impl::mutex held.
+bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
+    if (!WindowManagerRuns(m)) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool supported = false;
+    if (XGetWindowProperty(m.display, m.root, m.atoms.netSupported, 0, 4096, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        supported = format == 32 && std::find(atoms, atoms + items, what) != atoms + items;
+        XFree(data);
+    }
+    return supported;
+}
+
+}  // namespace
+
+bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->Gone()) return false;
+        auto it = m->windows.find(hwnd);
+        const bool managed = it != m->windows.end() && it->second.id && it->second.mapped &&
+                             !it->second.iconic && !it->second.overrideRedirect;
+        const bool supported = managed && WindowManagerSupports(*m, m->atoms.netWmMoveResize);
+        m->Wake();  // the replies may have brought events along
+        if (!supported) return false;
+        // The press's implicit grab is ours: the window manager can only take the pointer once it is let go.
+        XUngrabPointer(m->display, CurrentTime);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = it->second.id;
+        event.xclient.message_type = m->atoms.netWmMoveResize;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = screen.x;
+        event.xclient.data.l[1] = screen.y;
+        event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+        event.xclient.data.l[3] = 1;  // the left button
+        event.xclient.data.l[4] = 1;  // from an application
+        XSendEvent(m->display, m->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(m->display);
+    }
+    // The button's release goes to the window manager: the window system lets the button go now, as a move
+    // loop's end would.
+    detail::QueueButton(0, false);
+    return true;
+}
+
+namespace {
+
 // Puts an area of the window's buffer on the display. With Impl::mutex held.
 void PutArea(X11Backend::Impl& m, XWin& w, const RECT& area) {
     const unsigned width = static_cast<unsigned>(area.right - area.left);
@@ -925,13 +1161,13 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
     bool known = false;
     {
         std::lock_guard lock(m->mutex);
-        if (m->closed) return;
+        if (m->Gone()) return;
         known = m->windows.find(hwnd) != m->windows.end();
     }
     // Not shown yet: the window system's state of it goes out first.
     if (!known) WindowChanged(hwnd);
     std::lock_guard lock(m->mutex);
-    if (m->closed) return;
+    if (m->Gone()) return;
     auto it = m->windows.find(hwnd);
     if (it == m->windows.end() || !it->second.id) return;
     XWin& w = it->second;
@@ -995,7 +1231,7 @@ void X11Backend::Present(HWND hwnd, const RECT& rect) {
 
 bool X11Backend::ShowKeptPicture(HWND hwnd, const RECT& rect) {
     std::lock_guard lock(m->mutex);
-    if (m->closed) return false;
+    if (m->Gone()) return false;
     auto it = m->windows.find(hwnd);
     if (it == m->windows.end() || !it->second.id) return false;
     XWin& w = it->second;

@@ -63,6 +63,9 @@ public:
     bool ReadScreen(const RECT& rect, std::uint32_t* pixels) override;
     // The window manager's _NET_ACTIVE_WINDOW, when it is not ours, in the _NET_WM_STATE_FULLSCREEN state.
     bool OtherProgramFullScreen() override;
+    // With a window manager that lists _NET_WM_MOVERESIZE in _NET_SUPPORTED: the pointer is let go and the
+    // move asked of it.
+    bool MoveByWindowManager(HWND hwnd, POINT screen) override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -1,7 +1,9 @@
-// Private to platform/ui: the desktop bridges' own display connections. Protocol errors on the desktop
+// Private to platform/ui: the display connections' error handling. The connection's loss ends the process
+// through the display-lost hook (EndProcessWhenDisplayLost). Protocol errors on the desktop
 // bridges' own display connections (a requestor window that vanished, a tray that went away) on them are
 // ignored instead of ending the process, as Xlib's default handler would; errors on other connections go to
-// the handler installed before. Any thread.
+// the handler installed before (chained, never replaced), and are ignored when that was Xlib's own. Any
+// thread.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,6 +11,13 @@
 namespace ui::detail {
 
 void IgnoreX11ErrorsOn(Display* display);
+// Makes the loss of any display connection of the process (the server ended) end the process: the
+// display-lost hook (DisplayLost.h) runs once, a line goes to the console, and the process ends with exit
+// code 0 instead of Xlib's own exit. Called by whatever opens a connection; the first call installs it.
+void EndProcessWhenDisplayLost();
+// True once a connection was found lost: nothing may touch a display any more (the thread that found it holds
+// its lock until the process ends).
+bool DisplayIsLost();
 void ForgetX11Display(Display* display);
 // The code of the last protocol error ignored on a bridge's connection since the previous call (0: none);
 // sync the connection first to be sure its replies are in.

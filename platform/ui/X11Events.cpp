@@ -1,6 +1,7 @@
 // The X11 backend's event translation: X events become the window system's raw input (cooked by the
 // receiving thread, CookedInput.h) and repaints, run on the event thread (or a test's thread through
 // X11Backend::HandleEvent).
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -180,6 +181,52 @@ bool IsIconicState(X11Backend::Impl& m, Window window) {
     return iconic;
 }
 
+// Whether the window manager marked the window normal (shown) in its WM_STATE.
+bool HasNormalState(X11Backend::Impl& m, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool normal = false;
+    if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        normal = format == 32 && items >= 1 && reinterpret_cast<const long*>(data)[0] == NormalState;
+        XFree(data);
+    }
+    return normal;
+}
+
+// The user pressed a key or a button in one of our windows: its time is what our requests to the window
+// manager name as the user's last doing (_NET_WM_USER_TIME, _NET_ACTIVE_WINDOW).
+void NoteUserTime(X11Backend::Impl& m, Window window, Time time) {
+    std::lock_guard lock(m.mutex);
+    if (time == CurrentTime || m.Gone()) return;
+    m.userTime = time;
+    const long value = static_cast<long>(time);
+    XChangeProperty(m.display, window, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+// WM_TAKE_FOCUS: the window takes the keyboard focus at the time the window manager names. A window the
+// window system disabled (its owner waits for a modal dialog) gives it to that dialog.
+void TakeFocus(X11Backend::Impl& m, HWND hwnd, Window window, Time time) {
+    Window target = window;
+    if (!IsWindowEnabled(hwnd)) {
+        std::lock_guard lock(m.mutex);  // before the window system's lock (IsWindowEnabled)
+        for (const auto& [other, w] : m.windows) {
+            if (w.owner == hwnd && w.id && w.mapped && !w.iconic && !w.overrideRedirect &&
+                IsWindowEnabled(other)) {
+                target = w.id;
+                break;
+            }
+        }
+    }
+    XSetInputFocus(m.display, target, RevertToParent, time);
+    XFlush(m.display);
+}
+
 }  // namespace
 
 void X11Backend::HandleEvent(const void* xEvent) {
@@ -211,10 +258,12 @@ void X11Backend::HandleEvent(const void* xEvent) {
             const XConfigureEvent& e = event.xconfigure;
             int x = e.x;
             int y = e.y;
+            bool framed = false;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
+                framed = it->second.framed;
                 if (!e.send_event) {
                     x11::XWin& w = it->second;
                     const bool restacked = e.x == w.seenX && e.y == w.seenY && e.width == w.seenWidth &&
@@ -227,23 +276,38 @@ void X11Backend::HandleEvent(const void* xEvent) {
                     // of our moves.
                     if (restacked) break;
                 }
-                // Our own requests coming back say nothing new.
-                if (!e.send_event && it->second.pendingConfigures > 0) {
-                    --it->second.pendingConfigures;
-                    break;
-                }
             }
-            if (!e.send_event) {
-                // Relative to a frame the window manager put around the window: ask where it is.
+            if (!e.send_event && framed) {
+                // Relative to a frame the window manager put around the window: ask where it is. (A window
+                // manager's own report, sent by it, is in root coordinates already, and so is the server's
+                // for a window of the root.)
                 Window child = 0;
                 XTranslateCoordinates(m->display, e.window, m->root, 0, 0, &x, &y, &child);
+                m->Wake();  // the reply may have brought events along
+            }
+            const RECT placed{x, y, x + e.width, y + e.height};
+            {
+                std::lock_guard lock(m->mutex);
+                auto it = m->windows.find(hwnd);
+                if (it == m->windows.end()) break;
+                x11::XWin& w = it->second;
+                // Our own requests coming back say nothing new (with those asked before them, which a
+                // window manager may answer only once).
+                const auto answered =
+                    std::find_if(w.requested.begin(), w.requested.end(), [&](const RECT& r) {
+                        return r.left == placed.left && r.top == placed.top && r.right == placed.right &&
+                               r.bottom == placed.bottom;
+                    });
+                if (answered != w.requested.end()) {
+                    w.requested.erase(w.requested.begin(), answered + 1);
+                    break;
+                }
             }
             RECT now{};
             GetWindowRect(hwnd, &now);
             if (now.left == x && now.top == y && now.right - now.left == e.width &&
                 now.bottom - now.top == e.height)
                 break;
-            const RECT placed{x, y, x + e.width, y + e.height};
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
@@ -253,15 +317,26 @@ void X11Backend::HandleEvent(const void* xEvent) {
             detail::QueueWindowPlace(hwnd, placed);
             break;
         }
+        case ReparentNotify: {
+            std::lock_guard lock(m->mutex);
+            auto it = m->windows.find(hwnd);
+            if (it != m->windows.end()) it->second.framed = event.xreparent.parent != m->root;
+            break;
+        }
         case SelectionNotify:
             x11::HandleDndEvent(m->display, event);
             break;
         case ClientMessage: {
             const XClientMessageEvent& e = event.xclient;
             if (x11::HandleDndEvent(m->display, event)) break;
-            if (e.message_type == m->atoms.wmProtocols && e.format == 32 &&
-                static_cast<Atom>(e.data.l[0]) == m->atoms.wmDeleteWindow) {
+            if (e.message_type != m->atoms.wmProtocols || e.format != 32) break;
+            if (static_cast<Atom>(e.data.l[0]) == m->atoms.wmDeleteWindow) {
+                // Alt+F4, a taskbar's close: the same as the window's own close button.
                 PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (static_cast<Atom>(e.data.l[0]) == m->atoms.wmTakeFocus) {
+                // The window manager gives us the focus: it goes to the window (its FocusIn activates it, and
+                // the activation puts the window system's focus back on the control that had it).
+                TakeFocus(*m, hwnd, event.xclient.window, static_cast<Time>(e.data.l[1]));
             }
             break;
         }
@@ -269,12 +344,14 @@ void X11Backend::HandleEvent(const void* xEvent) {
             MovePointer(hwnd, event.xmotion.x, event.xmotion.y);
             break;
         case ButtonPress:
+            NoteUserTime(*m, event.xbutton.window, event.xbutton.time);
             OnButton(event.xbutton, hwnd, true);
             break;
         case ButtonRelease:
             OnButton(event.xbutton, hwnd, false);
             break;
         case KeyPress:
+            NoteUserTime(*m, event.xkey.window, event.xkey.time);
             OnKey(*m, hwnd, event.xkey, true);
             break;
         case KeyRelease:
@@ -289,6 +366,11 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 detail::QueuePointerMove(POINT{-0x8000, -0x8000});
             break;
         }
+        case PropertyNotify:
+            // The window manager iconified or restored the window by its WM_STATE alone (some keep an iconic
+            // window mapped).
+            if (event.xproperty.atom != m->atoms.wmState) break;
+            [[fallthrough]];
         case UnmapNotify:
         case MapNotify: {
             // The window manager iconified or restored a window (its task bar, its buttons): the window
@@ -300,15 +382,26 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 x11::XWin& w = it->second;
+                const Window window = event.xany.window;
                 if (event.type == MapNotify && w.iconic) {
                     w.iconic = false;
                     w.mapped = true;
                     restored = true;
-                } else if (event.type == UnmapNotify && w.mapped && !w.iconic &&
-                           IsIconicState(*m, event.xunmap.window)) {
+                } else if (event.type == UnmapNotify && w.mapped && !w.iconic && IsIconicState(*m, window)) {
                     w.iconic = true;
                     iconified = true;
+                } else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
+                    const bool iconic = IsIconicState(*m, window);
+                    if (iconic && w.mapped && !w.iconic) {
+                        w.iconic = true;
+                        iconified = true;
+                    } else if (!iconic && w.iconic && HasNormalState(*m, window)) {
+                        w.iconic = false;
+                        w.mapped = true;
+                        restored = true;
+                    }
                 }
+                m->Wake();  // the replies may have brought events along
             }
             if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -326,11 +419,19 @@ void X11Backend::HandleEvent(const void* xEvent) {
             XGetInputFocus(m->display, &focus, &revert);
             m->Wake();  // the reply may have brought events along
             if (focus != None && focus != PointerRoot && m->Find(focus)) break;
+            {
+                std::lock_guard lock(m->mutex);
+                if (m->focused == e.window) m->focused = 0;
+            }
             detail::QueueActivation(hwnd, false);
             break;
         }
         case FocusIn: {
             const XFocusChangeEvent& e = event.xfocus;
+            if (e.detail != NotifyPointer && e.detail != NotifyInferior) {
+                std::lock_guard lock(m->mutex);
+                m->focused = e.window;
+            }
             if (e.detail != NotifyPointer) FocusContext(*m, hwnd, true);
             // With the focus following the pointer, the window it crosses while the keyboard is held (a menu
             // runs) does not get the keys: it is not activated.

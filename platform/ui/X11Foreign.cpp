@@ -224,7 +224,7 @@ bool X11Backend::EmbedForeign(HWND host, unsigned long foreignWindow) {
     std::shared_ptr<x11::ForeignHosts> foreign;
     {
         std::lock_guard lock(m->mutex);
-        if (m->closed) return false;
+        if (m->Gone()) return false;
         if (!m->foreign) m->foreign = x11::ForeignHosts::Open(DisplayString(m->display));
         foreign = m->foreign;
     }
@@ -256,7 +256,7 @@ void X11Backend::PlaceForeignHosts() {
     std::shared_ptr<x11::ForeignHosts> foreign;
     {
         std::lock_guard lock(m->mutex);
-        if (m->closed) return;
+        if (m->Gone()) return;
         foreign = m->foreign;
     }
     if (!foreign) return;

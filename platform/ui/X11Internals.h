@@ -24,6 +24,7 @@
 
 #include "platform/base/WinTypes.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/X11Errors.h"
 #include "platform/ui/X11Keys.h"
 
 namespace ui::x11 {
@@ -50,7 +51,21 @@ struct XWin {
     bool fullscreen = false;
     bool shaped = false;
     bool wasTop = false;
-    int pendingConfigures = 0;  // our own moves and sizes whose ConfigureNotify has not come back yet
+    bool framed = false;  // a window manager put the window into a frame of its own (ReparentNotify)
+    // Told to the window manager: the owner's X window (WM_TRANSIENT_FOR), the _NET_WM_WINDOW_TYPE, and the
+    // modal and taskbar states of _NET_WM_STATE.
+    HWND owner = nullptr;
+    Window transientFor = 0;
+    Atom type = 0;
+    bool modal = false;
+    bool skipTaskbar = false;
+    // The window is the window system's active window; it asked the window manager for the focus when it
+    // became so (or will, once mapped).
+    bool wasActive = false;
+    bool activatePending = false;
+    // Our own moves and sizes (root coordinates) that a window manager has not yet answered with a synthetic
+    // ConfigureNotify, oldest first.
+    std::vector<RECT> requested;
     // The geometry the server last reported (or made the window with): a report of the same geometry tells
     // of a change in the stacking alone.
     int seenX = 0;
@@ -78,6 +93,23 @@ struct Atoms {
     Atom netWmStateAbove = 0;
     Atom netWmStateFullscreen = 0;
     Atom netWmStateSkipTaskbar = 0;
+    Atom netWmStateSkipPager = 0;
+    Atom netWmStateModal = 0;
+    Atom netWmWindowType = 0;
+    Atom typeNormal = 0;
+    Atom typeDialog = 0;
+    Atom typeUtility = 0;
+    Atom typeNotification = 0;
+    Atom typePopupMenu = 0;
+    Atom typeDropdownMenu = 0;
+    Atom typeTooltip = 0;
+    Atom typeDnd = 0;
+    Atom wmTakeFocus = 0;
+    Atom netWmUserTime = 0;
+    Atom netFrameExtents = 0;
+    Atom netWmMoveResize = 0;
+    Atom netSupported = 0;
+    Atom netSupportingWmCheck = 0;
     Atom motifWmHints = 0;
     Atom netWorkarea = 0;
     Atom netCurrentDesktop = 0;
@@ -124,6 +156,12 @@ struct X11Backend::Impl {
     // Our shown X windows from the top down, as last stacked to follow the window system's order.
     std::vector<Window> stacked;
     bool closed = false;
+    // The window our windows name as their group leader (WM_HINTS, WM_CLIENT_LEADER): never mapped.
+    Window leader = 0;
+    // The server time of the user's last press of a key or a button in one of our windows (0: none yet),
+    // and the X window the server last said has the keyboard focus among ours.
+    Time userTime = 0;
+    Window focused = 0;
 
     std::thread thread;
     int wakePipe[2] = {-1, -1};
@@ -134,6 +172,8 @@ struct X11Backend::Impl {
     std::atomic<std::uint64_t> done{0};
     HANDLE barrierEvent = nullptr;
 
+    // Closed, or the display is lost: nothing may touch the connection. With mutex held.
+    bool Gone() const { return closed || detail::DisplayIsLost(); }
     void Wake() const;
     void EventLoop();
     // The HWND of an X window, or null.

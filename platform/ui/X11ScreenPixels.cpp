@@ -32,7 +32,7 @@ bool X11Backend::ReadScreen(const RECT& rect, std::uint32_t* pixels) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
     std::lock_guard lock(m->mutex);
-    if (m->closed) return false;
+    if (m->Gone()) return false;
     // Outside the root window XGetImage fails with a protocol error, which would end the process.
     if (rect.left < 0 || rect.top < 0 || rect.right > DisplayWidth(m->display, m->screen) ||
         rect.bottom > DisplayHeight(m->display, m->screen))

@@ -39,6 +39,7 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowRegion.h"
+#include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
@@ -972,8 +973,12 @@ TEST_F(X11BackendTest, RegionsAndLayeredPicturesBecomeShapes) {
 TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
     OpenBackend();
     const Demo demo = MakeDemo();
-    const HWND tip = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 20, demo.top,
-                                    nullptr, nullptr, nullptr);
+    const HWND panel = CreateWindowEx(0, kClassName, L"", WS_POPUP | WS_VISIBLE, 10, 40, 50, 20, demo.top,
+                                      nullptr, nullptr, nullptr);
+    const HWND tip =
+        CreateWindowEx(0, kClassName, L"", WS_POPUP, 10, 10, 50, 20, demo.top, nullptr, nullptr, nullptr);
+    ui::SetPopupRole(tip, ui::PopupRole::ToolTip);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
     const HWND topmost = CreateWindowEx(WS_EX_TOPMOST, kClassName, L"Always", WS_POPUP | WS_VISIBLE, 300, 300,
                                         80, 40, nullptr, nullptr, nullptr, nullptr);
     const HWND screenWide = CreateWindowEx(0, kClassName, L"Screen", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
@@ -988,7 +993,8 @@ TEST_F(X11BackendTest, PopupsAndTopmostWindowsCarryTheirHints) {
     };
     const Case cases[] = {
         {"unowned popup", demo.top, false, false, false},
-        {"owned popup", tip, true, false, false},
+        {"owned popup (a panel beside its owner)", panel, false, false, false},
+        {"owned popup marked as a tip", tip, true, false, false},
         {"topmost window", topmost, false, true, false},
         {"captionless window over the whole screen", screenWide, false, false, true},
     };

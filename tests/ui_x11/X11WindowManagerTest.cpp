@@ -1,0 +1,673 @@
+// The X11 backend under a real window manager (openbox, and icewm where it differs) on a private Xvfb,
+// checked from a second X connection as a user's desktop sees it: which windows are managed and what they
+// tell the window manager (owner, kind, states), the stacking of a dialog over its owner and of another
+// program's window over an owned panel, the window manager's moves reaching the window system (a docked panel
+// following its owner), its close and iconify reaching the program as its own ✕ and _ would, the caption drag
+// handed to it, and the display's loss ending the program with its settings saved.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/CDialog.h"
+#include "platform/mfc/DialogTemplate.h"
+#include "platform/ui/DisplayLost.h"
+#include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowRole.h"
+#include "platform/ui/WindowState.h"
+#include "platform/ui/X11Backend.h"
+#include "tests/common/FindProgram.h"
+#include "tests/common/NeedInstalled.h"
+#include "tests/common/XvfbServer.h"
+#include "tests/ui/UiTestSupport.h"
+
+// Xlib's macros clash with the window system's names: after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+using namespace uitest;
+
+namespace {
+
+constexpr UINT kPromptTemplate = 324;  // a template dialog: a text, a check box, OK and Cancel
+constexpr UINT kPlay = WM_APP + 40;
+constexpr UINT_PTR kGiveUpTimer = 77;
+
+// A window manager started on the test's display, with a home of its own; stopped with the object.
+class WindowManagerProcess {
+public:
+    ~WindowManagerProcess() { Stop(); }
+
+    // Starts the program and waits until it manages the screen (owns WM_S0 and publishes _NET_SUPPORTED).
+    [[nodiscard]] bool Start(const std::string& program, const std::string& display, Display* peer) {
+        const std::string path = testing_support::FindProgram(program);
+        if (path.empty()) return false;
+        m_home =
+            std::filesystem::temp_directory_path() / ("vexa-wm-" + std::to_string(getpid()) + "-" + program);
+        std::filesystem::create_directories(m_home / "config");
+        std::vector<std::string> env = {"DISPLAY=" + display, "HOME=" + m_home.string(),
+                                        "XDG_CONFIG_HOME=" + (m_home / "config").string(),
+                                        "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {path};
+        if (program == "openbox") args.push_back("--sm-disable");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            m_pid = -1;
+            return false;
+        }
+        // Ready once it publishes what it supports (after it took the screen's selection).
+        const Window root = DefaultRootWindow(peer);
+        XSelectInput(peer, root, PropertyChangeMask);
+        const Atom selection = XInternAtom(peer, "WM_S0", False);
+        const Atom supported = XInternAtom(peer, "_NET_SUPPORTED", False);
+        const Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto ready = [&] {
+            if (XGetSelectionOwner(peer, selection) == None) return false;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            bool found = false;
+            for (Atom property : {supported, check}) {
+                found = false;
+                if (XGetWindowProperty(peer, root, property, 0, 1, False, AnyPropertyType, &type, &format,
+                                       &items, &after, &data) == Success &&
+                    data) {
+                    found = items > 0;
+                    XFree(data);
+                    data = nullptr;
+                }
+                if (!found) return false;
+            }
+            return true;
+        };
+        auto waitUntil = [&](const std::function<bool()>& done) {
+            while (!done()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) return false;
+                pollfd p{ConnectionNumber(peer), POLLIN, 0};
+                if (XPending(peer) == 0)
+                    (void)poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 50)));
+                while (XPending(peer)) {
+                    XEvent dropped;
+                    XNextEvent(peer, &dropped);
+                }
+            }
+            return true;
+        };
+        if (!waitUntil(ready)) return false;
+        XSelectInput(peer, root, NoEventMask);
+        // A window mapped while it still starts may be passed over (openbox drops the requests that came
+        // during its start): it is ready once it manages a window of the test's.
+        const Window probe = XCreateSimpleWindow(peer, root, 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(peer, probe, PropertyChangeMask);
+        const Atom wmState = XInternAtom(peer, "WM_STATE", False);
+        const bool managed = waitUntil([&] {
+            XMapWindow(peer, probe);
+            XSync(peer, False);
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            const bool found = XGetWindowProperty(peer, probe, wmState, 0, 2, False, wmState, &type, &format,
+                                                  &items, &after, &data) == Success &&
+                               data && items > 0;
+            if (data) XFree(data);
+            return found;
+        });
+        XDestroyWindow(peer, probe);
+        XSync(peer, False);
+        return managed;
+    }
+
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (!m_home.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_home, ignored);
+            m_home.clear();
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::filesystem::path m_home;
+};
+
+// A template dialog placed at a given point as it initialises.
+class PlacedDialog : public CDialog {
+public:
+    PlacedDialog(CWnd* parent, POINT at) : CDialog(kPromptTemplate, parent), m_at(at) {}
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        ::SetWindowPos(m_hWnd, nullptr, m_at.x, m_at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+
+private:
+    POINT m_at;
+};
+
+// The fixture: a private Xvfb, a window manager on it (openbox unless a test starts another), the backend on
+// it, and the test's own connection (the peer) that looks at it all from outside.
+class X11WindowManagerTest : public UiTest {
+protected:
+    void SetUp() override {
+        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
+        VEXA_NEED_INSTALLED(!testing_support::FindProgram("openbox").empty(), "openbox");
+        UiTest::SetUp();
+        XInitThreads();
+        std::string error;
+        ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
+        ASSERT_TRUE(m_server.Start()) << m_server.Failure();
+        m_peer = XOpenDisplay(m_server.Display().c_str());
+        ASSERT_NE(m_peer, nullptr);
+    }
+
+    // Starts the window manager, then the backend.
+    void Open(const std::string& windowManager = "openbox") {
+        ASSERT_TRUE(m_wm.Start(windowManager, m_server.Display(), m_peer))
+            << windowManager << " did not start";
+        std::string failure;
+        std::unique_ptr<ui::X11Backend> backend =
+            ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
+        ASSERT_NE(backend, nullptr) << failure;
+        m_backend = backend.get();
+        ui::SetBackend(std::move(backend));
+    }
+
+    void TearDown() override {
+        ui::DestroyThreadMessageQueue();
+        if (m_backend) m_backend->Close();
+        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+        m_wm.Stop();
+        if (m_peer) XCloseDisplay(m_peer);
+        UiTest::TearDown();
+    }
+
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            m_backend->Sync();
+        }
+    }
+
+    // Settles until the condition holds (the window manager answers in its own time); false after 10 s.
+    bool WaitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Settle();
+            XSync(m_peer, False);
+            if (done()) return true;
+            (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return false;
+    }
+
+    Window XOf(HWND hwnd) const { return static_cast<Window>(m_backend->XWindowOf(hwnd)); }
+
+    // The root's child that holds the window (its window manager's frame, or itself).
+    Window TopOf(Window window) const {
+        for (;;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_peer, window, &root, &parent, &children, &count)) return window;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) return window;
+            window = parent;
+        }
+    }
+
+    // Whether a is stacked above b on the screen (frames compared).
+    bool StackedAbove(Window a, Window b) const {
+        const Window ta = TopOf(a);
+        const Window tb = TopOf(b);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        int ia = -1;
+        int ib = -1;
+        if (XQueryTree(m_peer, DefaultRootWindow(m_peer), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (children[i] == ta) ia = static_cast<int>(i);
+                if (children[i] == tb) ib = static_cast<int>(i);
+            }
+            XFree(children);
+        }
+        return ia >= 0 && ib >= 0 && ia > ib;
+    }
+
+    std::vector<long> Cardinals(Window window, const char* name, Atom type) const {
+        std::vector<long> values;
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_peer, window, XInternAtom(m_peer, name, False), 0, 64, False, type, &actual,
+                               &format, &items, &after, &data) == Success &&
+            data) {
+            if (format == 32) {
+                const auto* v = reinterpret_cast<const long*>(data);
+                values.assign(v, v + items);
+            }
+            XFree(data);
+        }
+        return values;
+    }
+
+    bool HasAtom(Window window, const char* property, const char* atom) const {
+        const std::vector<long> atoms = Cardinals(window, property, XA_ATOM);
+        const long wanted = static_cast<long>(XInternAtom(m_peer, atom, False));
+        return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+    }
+
+    std::string TypeOf(Window window) const {
+        const std::vector<long> atoms = Cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (atoms.empty()) return "";
+        char* name = XGetAtomName(m_peer, static_cast<Atom>(atoms[0]));
+        std::string text = name ? name : "";
+        if (name) XFree(name);
+        return text;
+    }
+
+    // WM_STATE as the window manager keeps it: 1 normal, 3 iconic, 0 none (not managed).
+    long WmState(Window window) const {
+        const Atom state = XInternAtom(m_peer, "WM_STATE", False);
+        const std::vector<long> values = Cardinals(window, "WM_STATE", state);
+        return values.empty() ? 0 : values[0];
+    }
+
+    // Where the window's top-left corner is on the screen.
+    POINT ScreenCorner(Window window) const {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_peer, window, DefaultRootWindow(m_peer), 0, 0, &x, &y, &child);
+        return POINT{x, y};
+    }
+
+    // A client message to the root as a pager, a taskbar or a user's tool sends it (source: 2, the user).
+    void AskWindowManager(Window window, const char* message, std::initializer_list<long> data) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_peer, message, False);
+        event.xclient.format = 32;
+        int i = 0;
+        for (long value : data) event.xclient.data.l[i++] = value;
+        XSendEvent(m_peer, DefaultRootWindow(m_peer), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(m_peer, False);
+    }
+
+    // Another program's plain window, managed by the window manager.
+    Window OtherProgramWindow(int x, int y, int width, int height) {
+        const Window other =
+            XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), x, y, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, 0, 0x3060A0);
+        XSizeHints hints{};
+        hints.flags = USPosition | PPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints(m_peer, other, &hints);
+        XMapWindow(m_peer, other);
+        XSync(m_peer, False);
+        return other;
+    }
+
+    testing_support::XvfbServer m_server;
+    WindowManagerProcess m_wm;
+    Display* m_peer = nullptr;
+    ui::X11Backend* m_backend = nullptr;
+};
+
+HWND Popup(const wchar_t* title, DWORD style, DWORD exStyle, RECT r, HWND owner) {
+    return CreateWindowEx(exStyle, kClassName, title, style, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, owner, nullptr, nullptr, nullptr);
+}
+
+TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAndKind) {
+    Open();
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        bool owned;
+        ui::PopupRole role;
+        bool overrideRedirect;
+        const char* type;
+        bool skipTaskbar;
+    };
+    const Case cases[] = {
+        {"a panel docked to its owner (the tab bar)", WS_POPUP, 0, true, ui::PopupRole::NotPopup, false,
+         "_NET_WM_WINDOW_TYPE_UTILITY", true},
+        {"an owned window with a caption (a dialog)", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true,
+         ui::PopupRole::NotPopup, false, "_NET_WM_WINDOW_TYPE_DIALOG", true},
+        {"a tool window of its own (the desktop lyrics)", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false,
+         ui::PopupRole::NotPopup, false, "_NET_WM_WINDOW_TYPE_UTILITY", true},
+        {"a second main window", WS_POPUP | WS_CAPTION, 0, false, ui::PopupRole::NotPopup, false,
+         "_NET_WM_WINDOW_TYPE_NORMAL", false},
+        {"a tip", WS_POPUP, WS_EX_TOPMOST, true, ui::PopupRole::ToolTip, true, "_NET_WM_WINDOW_TYPE_TOOLTIP",
+         false},
+        {"a drop-down list", WS_POPUP | WS_BORDER, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, true,
+         ui::PopupRole::DropDown, true, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", false},
+        {"a marked screen area that never takes the focus", WS_POPUP,
+         WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup, true, nullptr,
+         false},
+    };
+    int offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offset += 20;
+        const HWND hwnd =
+            Popup(L"Case", c.style, c.exStyle, {520, offset, 700, offset + 100}, c.owned ? main : nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        if (c.role != ui::PopupRole::NotPopup) ui::SetPopupRole(hwnd, c.role);
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        const Window x = XOf(hwnd);
+        ASSERT_NE(x, 0u);
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_peer, x, &attributes));
+        EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect);
+        if (!c.overrideRedirect) {
+            EXPECT_TRUE(WaitFor([&] { return WmState(x) == NormalState; })) << "not managed";
+            const std::vector<long> extents = Cardinals(x, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            // A frame the program paints (no caption of the window system's): the window manager draws none.
+            if ((c.style & WS_CAPTION) != WS_CAPTION) {
+                for (long extent : extents) EXPECT_EQ(extent, 0);
+            }
+            EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
+            EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"), (c.exStyle & WS_EX_TOPMOST) != 0);
+            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), true);
+            XWMHints* hints = XGetWMHints(m_peer, x);
+            ASSERT_NE(hints, nullptr);
+            EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+            XFree(hints);
+        }
+        if (c.type) EXPECT_EQ(TypeOf(x), c.type);
+        Window owner = 0;
+        const bool transient = XGetTransientForHint(m_peer, x, &owner) != 0;
+        EXPECT_EQ(transient, c.owned);
+        if (c.owned) EXPECT_EQ(owner, XOf(main));
+        // Still where the program put it, managed or not.
+        const POINT corner = ScreenCorner(x);
+        EXPECT_EQ(corner.x, 520);
+        EXPECT_EQ(corner.y, offset);
+    }
+    // The main window itself: a normal window in the taskbar.
+    EXPECT_EQ(TypeOf(XOf(main)), "_NET_WM_WINDOW_TYPE_NORMAL");
+    EXPECT_FALSE(HasAtom(XOf(main), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+// The add-song case: a panel owned by the main window covers part of the screen; another program's window
+// raised by the user goes above the panel; a modal dialog opened from the program goes above the panel, is
+// marked modal and has the keyboard focus.
+TEST_F(X11WindowManagerTest, ADialogIsAboveItsOwnerAndItsPanelAndAnotherProgramGoesAboveThePanel) {
+    Open();
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 500, 600}, nullptr);
+    const HWND panel = Popup(L"Tabs", WS_POPUP | WS_VISIBLE, 0, {500, 0, 900, 600}, main);
+    ASSERT_TRUE(
+        WaitFor([&] { return WmState(XOf(panel)) == NormalState && WmState(XOf(main)) == NormalState; }));
+    EXPECT_TRUE(StackedAbove(XOf(panel), XOf(main)));
+
+    const Window other = OtherProgramWindow(600, 200, 300, 200);
+    ASSERT_TRUE(WaitFor([&] { return WmState(other) == NormalState; }));
+    AskWindowManager(other, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    EXPECT_TRUE(WaitFor([&] { return StackedAbove(other, XOf(panel)); }))
+        << "the panel floats above another program";
+
+    PlacedDialog dialog(CWnd::FromHandle(main), POINT{560, 250});
+    bool seen = false;
+    Recorder::Get().On(main, kPlay, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        const Window x = XOf(dialog.m_hWnd);
+        EXPECT_TRUE(WaitFor([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_peer, &focus, &revert);
+            return WmState(x) == NormalState && focus == x;
+        })) << "the dialog did not get the focus";
+        EXPECT_TRUE(StackedAbove(x, XOf(panel)));
+        EXPECT_TRUE(StackedAbove(x, other));
+        EXPECT_TRUE(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+        EXPECT_EQ(TypeOf(x), "_NET_WM_WINDOW_TYPE_DIALOG");
+        seen = true;
+        dialog.EndDialog(IDCANCEL);
+        return 0;
+    });
+    Recorder::Get().On(main, WM_TIMER, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+        if (id == kGiveUpTimer && dialog.m_hWnd) dialog.EndDialog(IDCANCEL);
+        return 0;
+    });
+    SetTimer(main, kGiveUpTimer, 60000, nullptr);
+    PostMessage(main, kPlay, 0, 0);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(main, kGiveUpTimer);
+    EXPECT_TRUE(seen);
+}
+
+// The window manager moves the main window (a user's drag of its frame, a tool's request): the window
+// system learns where it is, and a panel docked to it follows to the same place beside it on the screen.
+TEST_F(X11WindowManagerTest, AWindowManagersMoveReachesTheWindowAndItsDockedPanelFollows) {
+    Open();
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {50, 50, 450, 350}, nullptr);
+    const HWND panel = Popup(L"Tabs", WS_POPUP | WS_VISIBLE, 0, {450, 50, 650, 350}, main);
+    Recorder::Get().On(main, WM_MOVE, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        RECT r{};
+        GetWindowRect(main, &r);
+        SetWindowPos(panel, nullptr, r.right, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    });
+    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(panel)) == NormalState; }));
+
+    struct Case {
+        const char* name;
+        POINT to;
+    };
+    const Case cases[] = {{"to the right and down", {300, 200}},
+                          {"to the top-left corner", {0, 0}},
+                          {"partly off the screen's left", {-100, 120}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // _NET_MOVERESIZE_WINDOW: static gravity (10), x and y given (bits 8, 9), from the user (source 2).
+        AskWindowManager(XOf(main), "_NET_MOVERESIZE_WINDOW",
+                         {10 | (1 << 8) | (1 << 9) | (2 << 12), c.to.x, c.to.y});
+        EXPECT_TRUE(WaitFor([&] {
+            RECT r{};
+            GetWindowRect(main, &r);
+            RECT p{};
+            GetWindowRect(panel, &p);
+            const POINT shown = ScreenCorner(XOf(panel));
+            return r.left == c.to.x && r.top == c.to.y && p.left == r.right && p.top == r.top &&
+                   shown.x == p.left && shown.y == p.top;
+        })) << "the window system or the panel did not follow";
+        const POINT mainShown = ScreenCorner(XOf(main));
+        EXPECT_EQ(mainShown.x, c.to.x);
+        EXPECT_EQ(mainShown.y, c.to.y);
+    }
+    // The program's own move goes to the window manager and stays where asked.
+    SetWindowPos(main, nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] {
+        const POINT shown = ScreenCorner(XOf(main));
+        const POINT panelShown = ScreenCorner(XOf(panel));
+        return shown.x == 200 && shown.y == 100 && panelShown.x == 600 && panelShown.y == 100;
+    }));
+    RECT r{};
+    GetWindowRect(main, &r);
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 100);
+}
+
+// Alt+F4 or a taskbar's close: the window manager's WM_DELETE_WINDOW is the window's own close command.
+TEST_F(X11WindowManagerTest, TheWindowManagersCloseIsTheWindowsCloseCommand) {
+    Open();
+    const HWND main =
+        Popup(L"Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, {50, 50, 450, 350}, nullptr);
+    Recorder::Get().On(main, WM_CLOSE, [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+    AskWindowManager(XOf(main), "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+    EXPECT_TRUE(WaitFor([&] { return Recorder::Get().Count(main, WM_CLOSE) == 1; }));
+    bool closeCommand = false;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.hwnd == main && call.message == WM_SYSCOMMAND && (call.wParam & 0xFFF0) == SC_CLOSE)
+            closeCommand = true;
+    }
+    EXPECT_TRUE(closeCommand);
+    EXPECT_TRUE(IsWindow(main));
+}
+
+// _ iconifies through the window manager; the taskbar's click (_NET_ACTIVE_WINDOW from the user) brings the
+// window back, and the window system learns it as a restore. Under openbox and under icewm, which has a
+// taskbar of its own.
+TEST_F(X11WindowManagerTest, MinimisedThroughTheWindowManagerAndBroughtBackByTheTaskbar) {
+    for (const char* windowManager : {"openbox", "icewm"}) {
+        SCOPED_TRACE(windowManager);
+        if (testing_support::FindProgram(windowManager).empty()) continue;
+        if (m_backend) {
+            ui::DestroyThreadMessageQueue();
+            m_backend->Close();
+            ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+            m_backend = nullptr;
+            m_wm.Stop();
+        }
+        Open(windowManager);
+        const HWND main = Popup(L"Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0,
+                                {50, 50, 450, 350}, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+        ShowWindow(main, SW_MINIMIZE);
+        EXPECT_TRUE(WaitFor([&] { return WmState(XOf(main)) == IconicState; }));
+        EXPECT_TRUE(IsIconic(main));
+        AskWindowManager(XOf(main), "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+        EXPECT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState && !IsIconic(main); }))
+            << "the window stayed minimised for the window system";
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(main), &attributes));
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        DestroyWindow(main);
+        Settle();
+    }
+}
+
+// A press on the program's own caption hands the drag to the window manager: the window goes where the
+// pointer takes it.
+TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
+    Open();
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
+    Recorder::Get().On(main, WM_NCHITTEST, [](HWND, WPARAM, LPARAM) -> LRESULT { return HTCAPTION; });
+    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+    const int screen = DefaultScreen(m_peer);
+    XTestFakeMotionEvent(m_peer, screen, 200, 120, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XSync(m_peer, False);
+    // The window manager takes the drag in its own time: the pointer goes on to the end until it follows.
+    const bool moved = WaitFor([&] {
+        XTestFakeMotionEvent(m_peer, screen, 260, 190, CurrentTime);
+        XSync(m_peer, False);
+        const POINT shown = ScreenCorner(XOf(main));
+        return shown.x == 160 && shown.y == 170;
+    });
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
+    EXPECT_TRUE(moved) << "the window did not follow the drag";
+    EXPECT_TRUE(WaitFor([&] {
+        RECT r{};
+        GetWindowRect(main, &r);
+        return r.left == 160 && r.top == 170;
+    }));
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the window system still holds the button";
+}
+
+// The X server goes away under a running program (the user logged out): the program's hook saves, a line goes
+// to the console, and the process ends with 0 instead of Xlib's exit. Played in a child process.
+TEST_F(X11WindowManagerTest, TheDisplayGoingAwaySavesAndEndsTheProgram) {
+    int ready[2];
+    int output[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(output[1], 2);
+        ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
+        std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(m_server.Display());
+        if (!backend) _exit(3);
+        ui::SetBackend(std::move(backend));
+        (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
+        (void)!write(ready[1], "r", 1);
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+        _exit(4);
+    }
+    close(ready[1]);
+    close(output[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    // The test's own connection goes first: Xlib would end this process for its loss.
+    XCloseDisplay(m_peer);
+    m_peer = nullptr;
+    m_server.Stop();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(ready[0]);
+    close(output[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
+    EXPECT_NE(text.find("hook ran"), std::string::npos) << text;
+    EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
+}
+
+}  // namespace
