@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -81,8 +82,15 @@ BOOL CGuideManualDlg::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
     const CString guideFile = GetSkinFile();
     LoadBackground(guideFile);
-    m_placement.right = m_placement.left + SkinReadInt(guideFile, L"Background", L"MinWidth", 0);
-    m_placement.bottom = m_placement.top + SkinReadInt(guideFile, L"Background", L"MinHeight", 0);
+    const int width = SkinReadInt(guideFile, L"Background", L"MinWidth", 0);
+    const int height = SkinReadInt(guideFile, L"Background", L"MinHeight", 0);
+    if (m_centred) {
+        // In the middle of the area; a guide bigger than the area keeps its top left corner inside it.
+        m_placement.left = std::max(m_placement.left, (m_placement.left + m_placement.right - width) / 2);
+        m_placement.top = std::max(m_placement.top, (m_placement.top + m_placement.bottom - height) / 2);
+    }
+    m_placement.right = m_placement.left + width;
+    m_placement.bottom = m_placement.top + height;
     MoveWindow(&m_placement, TRUE);
     SetForegroundWindow();
     LoadPages(guideFile);

@@ -44,7 +44,15 @@ public:
     using ClosedHandler = std::function<void(BOOL keep)>;
     void SetClosedHandler(ClosedHandler handler) { m_closedHandler = std::move(handler); }
     // The top-left corner, set by the creator before the window is made; OnInitDialog adds the size.
-    void SetPlacement(int left, int top) { m_placement = CRect(left, top, left, top); }
+    void SetPlacement(int left, int top) {
+        m_placement = CRect(left, top, left, top);
+        m_centred = false;
+    }
+    // Centres the guide in area (the desktop's work area) once its size is known.
+    void SetCentredIn(const RECT& area) {
+        m_placement = area;
+        m_centred = true;
+    }
     const CRect& GetPlacement() const { return m_placement; }
 
     CString GetSkinFile() override;
@@ -86,6 +94,7 @@ private:
     int m_currentPage = 0;
     HICON m_icon = nullptr;
     CRect m_placement;
+    bool m_centred = false;
     CSize m_regionSize;
     ClosedHandler m_closedHandler;
     bool m_closed = false;

@@ -115,9 +115,9 @@ void CShellNeighbours::DestroyRenderPanel() {
     m_frameLoop.reset();
 }
 
-bool CShellNeighbours::CreateGuide(HWND owner, const RECT& place) {
+bool CShellNeighbours::CreateGuide(HWND owner, const RECT& area) {
     CGuideManualDlg* guide = CGuideManualDlg::Instance();
-    guide->SetPlacement(place.left, place.top);
+    guide->SetCentredIn(area);
     guide->SetClosedHandler([](BOOL keep) {
         if (CVexaDlg::Exists()) CVexaDlg::Instance()->OnGuideClosed(keep);
     });

@@ -71,9 +71,9 @@ public:
     virtual HWND ShowSettingsDialog() = 0;
     virtual HWND GetSettingsWnd() = 0;
     virtual void DestroySettingsDialog() = 0;
-    // The first-run guide at the place's top-left, shown, telling the main window when it closes. False when
-    // there is no guide; the main window then closes it itself, so it never stays off screen.
-    virtual bool CreateGuide(HWND owner, const RECT& place) = 0;
+    // The first-run guide centred in area (the desktop's work area), shown, telling the main window when it
+    // closes. False when there is no guide; the main window then closes it itself, so it never stays hidden.
+    virtual bool CreateGuide(HWND owner, const RECT& area) = 0;
     virtual void ReleaseGuide() = 0;
 
     // The updater, for the configuration check's answer (a newer version) and for the menu's update

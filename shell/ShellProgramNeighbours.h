@@ -38,7 +38,7 @@ public:
     HWND ShowSettingsDialog() override;
     HWND GetSettingsWnd() override;
     void DestroySettingsDialog() override;
-    bool CreateGuide(HWND owner, const RECT& place) override;
+    bool CreateGuide(HWND owner, const RECT& area) override;
     void ReleaseGuide() override;
     void RunUpdater() override;
     void OnlineUpgrade() override;

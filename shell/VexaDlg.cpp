@@ -33,6 +33,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/VirtualKeys.h"
@@ -378,9 +379,13 @@ BOOL CVexaDlg::OnInitDialog() {
         UserSettings::Instance()->SetLyricFontColor(16777215);
         UserSettings::Instance()->SetLyricScrollColor(14877444);
         UserSettings::Instance()->SetDisplayTips(1);
-        topLeft = POINT{-screenWidth, -screenHeight};
-        // Without a guide nobody would bring the window back: it closes the guide's part itself.
-        if (!Neighbours().CreateGuide(m_hWnd, m_placed)) PostMessage(kGuideClosedMessage, 0, 0);
+        // The guide comes first, alone on the desktop; the main window shows at its place once the guide
+        // has closed. Without a guide nobody would show the window: it closes the guide's part itself.
+        ShowLaterWhenModal();
+        m_waitingForGuide = true;
+        RECT work{0, 0, screenWidth, screenHeight};
+        (void)SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        if (!Neighbours().CreateGuide(m_hWnd, work)) PostMessage(kGuideClosedMessage, 0, 0);
     }
     MoveWindow(topLeft.x, topLeft.y, width, height, TRUE);
     // The skin's places are measured from the client area at its final size.
@@ -589,6 +594,9 @@ void CVexaDlg::DockRightMenu(bool show) {
         ::ShowWindow(m_tabBar, SW_HIDE);
         return;
     }
+    // Beside a main window that is not on the screen yet (the first run's guide shows) there is nothing to
+    // dock to: the tab bar comes with the main window.
+    if (m_waitingForGuide) return;
     CRect main;
     GetWindowRect(&main);
     const POINT dock{main.right, main.top};
@@ -622,6 +630,12 @@ void CVexaDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CVexaDlg::OnGuideClosed(BOOL keep) {
     if (keep) return;
     MoveWindow(m_placed.left, m_placed.top, m_minWidth, m_minHeight, TRUE);
+    if (m_waitingForGuide) {
+        m_waitingForGuide = false;
+        ShowWindow(SW_SHOWNORMAL);
+        // The tab bar waited for the main window: it docks beside it now.
+        if (rightMenuShown.load() != 0) DockRightMenu(true);
+    }
     UserSettings::Instance()->SaveDisplayTips();
     // The sound test the start flag asked for opens once the guide has gone.
     if (!Neighbours().StartSoundTest()) return;

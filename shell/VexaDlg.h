@@ -308,6 +308,8 @@ private:
     int m_minWidth = 482;
     int m_minHeight = 642;
     RECT m_placed{};
+    // The first run: the main window stays hidden until the guide has closed.
+    bool m_waitingForGuide = false;
     bool m_tabBarDocked = false;
     bool m_sceneDocked = false;
     bool m_tabBarFirstShow = true;

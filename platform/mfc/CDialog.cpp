@@ -57,6 +57,7 @@ INT_PTR CDialog::DoModal() {
     const bool enableOwner = owner != nullptr && ::IsWindowEnabled(owner);
     m_nModalResult = -1;
     m_ended = false;
+    m_showWhenModal = true;
     ui::ModalLoop loop;
     m_loop = &loop;
 
@@ -69,7 +70,7 @@ INT_PTR CDialog::DoModal() {
     if (dialog == nullptr && enableOwner) ::EnableWindow(owner, TRUE);
     if (dialog != nullptr) {
         if (!m_ended) {
-            ShowWindow(SW_SHOWNORMAL);
+            if (m_showWhenModal) ShowWindow(SW_SHOWNORMAL);
             loop.Run();
         }
         // The owner comes back before the dialog goes, so that it can take the activation.

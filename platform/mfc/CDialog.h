@@ -32,6 +32,10 @@ public:
     void EndDialog(int result);
 
     virtual BOOL OnInitDialog();
+    // Called from OnInitDialog: DoModal runs the dialog's loop without showing it, and the dialog shows
+    // itself when it is ready to be seen. ShowsWhenModal tells whether DoModal shows it.
+    void ShowLaterWhenModal() { m_showWhenModal = false; }
+    bool ShowsWhenModal() const { return m_showWhenModal; }
     virtual void OnOK();
     virtual void OnCancel();
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -62,4 +66,5 @@ private:
     std::unique_ptr<DialogTemplate> m_template;
     ui::ModalLoop* m_loop = nullptr;  // the running modal loop
     bool m_ended = false;
+    bool m_showWhenModal = true;
 };

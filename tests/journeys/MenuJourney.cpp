@@ -133,8 +133,8 @@ TEST_F(MenuJourney, TheRenderPanelAndSongListMenusShowTheirTextsEveryTime) {
 // The tray icon's menu is shown with the pointer on the icon, outside the menu and outside every window of
 // the program: Escape and a click on the empty desktop still reach it, the second time as the first.
 TEST_F(MenuJourney, TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
-    ASSERT_FALSE(studio.Tray().Icons().empty()) << "the program's icon is not in the notification area";
-    const Place icon = studio.Tray().Icons().front();
+    const std::optional<Place> icon = studio.WaitForTrayIcon();
+    ASSERT_TRUE(icon) << "the program's icon is not in the notification area";
     struct Closing {
         const char* name;
         std::function<void()> close;
@@ -149,8 +149,8 @@ TEST_F(MenuJourney, TheTrayMenuClosesOnEscapeAndOnAClickBesideItEveryTime) {
             SCOPED_TRACE(std::string(closing.name) + " " + std::to_string(round));
             const std::vector<ShownWindow> before = studio.User().TopLevels();
             const Picture screenBefore = studio.User().Shot();
-            const int atX = icon.CentreX();
-            const int atY = icon.CentreY();
+            const int atX = icon->CentreX();
+            const int atY = icon->CentreY();
             studio.User().Click(atX, atY, 3);
             // The menu is the new pop-up with a corner at the pointer: any other window the program maps
             // meanwhile is not it.

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/image/ImageLoader.h"
 #include "platform/image/Picture.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/journeys/SkinPlace.h"
 
 namespace journeys {
@@ -26,6 +28,19 @@ constexpr const char* kServiceKeys[] = {
     "SongServer",  "PartnerPortal",
 };
 
+// A journey run under a window manager that is not installed: skipped on a developer's machine, failed
+// under CI, as for the other programs the journeys start.
+class WindowManagerInstalled : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const WindowManagerKind kind = DesktopWindowManager::FromEnvironment();
+        VEXA_NEED_INSTALLED(DesktopWindowManager::Installed(kind), DesktopWindowManager::Name(kind));
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kWindowManagerInstalled =
+    ::testing::AddGlobalTestEnvironment(new WindowManagerInstalled);
+
 std::string NamePrefix() {
     const char* ns = std::getenv("VEXA_NS");
     return ns ? ns : "";
@@ -34,7 +49,7 @@ std::string NamePrefix() {
 }  // namespace
 
 Studio::Studio(StudioOptions options) : m_options(options) {
-    for (const char* folder : {"home", "run", "config", "data", "cache"})
+    for (const char* folder : {"home", "run", "config", "data", "cache", "desktop"})
         fs::create_directories(m_temp / folder);
     chmod(Runtime().c_str(), 0700);
     m_app = std::make_unique<testing_support::AppFolder>();
@@ -52,7 +67,11 @@ Studio::Studio(StudioOptions options) : m_options(options) {
             m_failure = "cannot open the journey's own display " + m_xvfb.Display();
             return;
         }
-        if (!m_tray.Start(m_xvfb.Display())) {
+        if (!m_windowManager.Start(m_options.windowManager, m_xvfb.Display(), m_temp / "desktop")) {
+            m_failure = "window manager: " + m_windowManager.Failure();
+            return;
+        }
+        if (!DesktopWindowManager::HasTray(m_options.windowManager) && !m_tray.Start(m_xvfb.Display())) {
             m_failure = "cannot start the notification area on " + m_xvfb.Display();
             return;
         }
@@ -82,6 +101,32 @@ Studio::Studio(StudioOptions options) : m_options(options) {
 
 Studio::~Studio() {
     if (m_program.Running()) Stop(std::chrono::seconds(20));
+}
+
+std::vector<Place> Studio::TrayIcons() {
+    if (!DesktopWindowManager::HasTray(m_options.windowManager)) return m_tray.Icons();
+    std::vector<Place> icons;
+    if (!m_user) return icons;
+    for (const ShownWindow& icon : m_user->DockedIcons())
+        icons.push_back(Place{icon.x, icon.y, icon.width, icon.height});
+    return icons;
+}
+
+std::optional<Place> Studio::WaitForTrayIcon(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::vector<Place> icons = TrayIcons();
+        if (!icons.empty()) return icons.front();
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        // Docking is the tray's business between two X servers' clients: nothing the journey can wait on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
+void Studio::EndDisplay() {
+    m_windowManager.Stop();
+    m_user.reset();
+    m_xvfb.Stop();
 }
 
 Environment Studio::ProgramEnvironment() const {
@@ -118,8 +163,7 @@ bool Studio::Launch(const std::vector<std::string>& arguments) {
 }
 
 bool Studio::IsMainWindow(const ShownWindow& w) {
-    // The main window's caption is the product's name, two spaces and the version; a first run keeps it off
-    // the screen until the guide closes.
+    // The main window's caption is the product's name, two spaces and the version; shown where a user sees it.
     return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
 }
 

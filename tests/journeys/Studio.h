@@ -19,6 +19,8 @@
 #include "tests/common/XvfbServer.h"
 #include "tests/journeys/ChildProcess.h"
 #include "tests/journeys/DesktopTray.h"
+#include "tests/journeys/DesktopWindowManager.h"
+#include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/XUser.h"
 
 namespace journeys {
@@ -27,6 +29,9 @@ struct StudioOptions {
     bool display = true;   // an X server of its own with a notification area; false: DISPLAY unset
     bool sound = true;     // a sound server of its own; false: PULSE_SERVER names a socket nobody serves
     bool service = false;  // the local double of the online service, its address in the service table
+    // The window manager on the display (VEXA_JOURNEY_WM by default); under icewm its taskbar's tray is the
+    // notification area, elsewhere the journey's own DesktopTray.
+    WindowManagerKind windowManager = DesktopWindowManager::FromEnvironment();
 };
 
 // What the reader saw in one run.
@@ -59,7 +64,13 @@ public:
     std::filesystem::path Home() const { return m_temp / "home"; }
     std::filesystem::path Runtime() const { return m_temp / "run"; }
     XUser& User() { return *m_user; }
-    DesktopTray& Tray() { return m_tray; }
+    // The icons in the desktop's notification area, the journey's own or the window manager's taskbar's.
+    std::vector<Place> TrayIcons();
+    // The program's icon in the notification area once it has docked there; nothing when it did not.
+    std::optional<Place> WaitForTrayIcon(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    WindowManagerKind WindowManager() const { return m_options.windowManager; }
+    // Ends the X server under the running program, as a user's logout does.
+    void EndDisplay();
     testing_support::PulseDaemon& Sound() { return m_pulse; }
     testing_support::FakeService& Service() { return *m_service; }
 
@@ -69,8 +80,7 @@ public:
     // Starts the program from the copied folder (its working folder is the program's bin folder).
     [[nodiscard]] bool Launch(const std::vector<std::string>& arguments = {});
     ChildProcess& Program() { return m_program; }
-    // Waits for the main window to be shown on the screen (a first run keeps it off the screen while the
-    // guide shows).
+    // Waits for the main window to be shown on the screen (a first run shows it once the guide has closed).
     std::optional<ShownWindow> WaitForMainWindow(std::chrono::milliseconds limit = std::chrono::seconds(90));
     // The first-run guide, as a new user meets it: waits for it and closes it with its close spot. False when
     // it did not show.
@@ -123,6 +133,7 @@ private:
     testing_support::TempDir m_temp;
     std::unique_ptr<testing_support::AppFolder> m_app;
     testing_support::XvfbServer m_xvfb;
+    DesktopWindowManager m_windowManager;
     testing_support::PulseDaemon m_pulse;
     std::unique_ptr<testing_support::FakeService> m_service;
     std::unique_ptr<XUser> m_user;

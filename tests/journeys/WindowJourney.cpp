@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(WindowJourney, CloseAndMinimiseHideTheWindowsToTheTrayAndTheTrayBringsThemBack) {
-    ASSERT_FALSE(studio.Tray().Icons().empty()) << "the program's icon is not in the notification area";
-    const Place tray = studio.Tray().Icons().front();
+    const std::optional<Place> tray = studio.WaitForTrayIcon();
+    ASSERT_TRUE(tray) << "the program's icon is not in the notification area";
     for (const char* button : {"BTN_CLOSE", "BTN_MINIMIZE2"}) {
         SCOPED_TRACE(button);
         const std::optional<Place> place = Caption(button);
@@ -57,7 +57,7 @@ TEST_F(WindowJourney, CloseAndMinimiseHideTheWindowsToTheTrayAndTheTrayBringsThe
         if (icon.width > 0) SaveShot(icon, std::string("icon-after-") + button);
         EXPECT_TRUE(ShownPanels(studio.User()).empty()) << "a panel is left on the screen";
 
-        studio.User().DoubleClick(tray.CentreX(), tray.CentreY());
+        studio.User().DoubleClick(tray->CentreX(), tray->CentreY());
         const std::optional<ShownWindow> back = studio.WaitForMainWindow(std::chrono::seconds(30));
         ASSERT_TRUE(back) << "the tray icon brings the window back";
         main = back;

@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/image/ImageEncoder.h"
 
@@ -49,6 +51,58 @@ std::string TextProperty(Display* display, Window window, const char* name, Atom
         XFree(data);
     }
     return text;
+}
+
+// The window a property of window names, or None.
+Window WindowProperty(Display* display, Window window, const char* name) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window value = None;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW,
+                           &actual, &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 32 && items == 1) value = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    return value;
+}
+
+bool HasProperty(Display* display, Window window, Atom property) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &actual,
+                                        &format, &items, &after, &data) == Success &&
+                     actual != None;
+    if (data) XFree(data);
+    return has;
+}
+
+// The program's own window inside a window manager's frame: the first window, breadth first, that carries
+// WM_STATE (which a window manager puts on every window it manages); None when there is none.
+Window ClientWithin(Display* display, Window frame, int depth) {
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    std::vector<Window> level{frame};
+    for (int d = 0; d <= depth && !level.empty(); ++d) {
+        std::vector<Window> next;
+        for (const Window window : level) {
+            if (HasProperty(display, window, state)) return window;
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, window, &root, &parent, &children, &count)) continue;
+            next.insert(next.end(), children, children + count);
+            if (children) XFree(children);
+        }
+        level = std::move(next);
+    }
+    return None;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*) {
@@ -146,13 +200,30 @@ std::vector<ShownWindow> XUser::TopLevels() {
     unsigned int count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count)) return shown;
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    // Under a window manager the root's children are its frames, each holding the program's window; on the
+    // bare server they are the program's windows themselves.
+    const bool managed = WindowManagerRunning();
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
         ShownWindow window;
         window.id = children[i];
-        window.title = TextProperty(display, children[i], "_NET_WM_NAME", utf8);
-        if (window.title.empty()) window.title = TextProperty(display, children[i], "WM_NAME", XA_STRING);
+        // Some window managers (icewm) make their frames override-redirect: any window may hold a client.
+        if (managed) {
+            const Window client = ClientWithin(display, children[i], 3);
+            XWindowAttributes inner{};
+            if (client != None && client != children[i] && XGetWindowAttributes(display, client, &inner)) {
+                Window ignored = None;
+                window.id = client;
+                XTranslateCoordinates(display, client, root, 0, 0, &attributes.x, &attributes.y, &ignored);
+                attributes.width = inner.width;
+                attributes.height = inner.height;
+                attributes.map_state = inner.map_state;
+                attributes.override_redirect = inner.override_redirect;
+            }
+        }
+        window.title = TextProperty(display, window.id, "_NET_WM_NAME", utf8);
+        if (window.title.empty()) window.title = TextProperty(display, window.id, "WM_NAME", XA_STRING);
         window.x = attributes.x;
         window.y = attributes.y;
         window.width = attributes.width;
@@ -163,6 +234,72 @@ std::vector<ShownWindow> XUser::TopLevels() {
     }
     if (children) XFree(children);
     return shown;
+}
+
+bool XUser::WindowManagerRunning() {
+    Display* display = Dpy(m_display);
+    const Window check = WindowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    return check != None && WindowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+std::vector<ShownWindow> XUser::DockedIcons() {
+    std::vector<ShownWindow> icons;
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    const Atom info = XInternAtom(display, "_XEMBED_INFO", False);
+    // Depth first below the root's children: an icon docked into a panel's notification area is a
+    // grandchild of the root or deeper, and says it is an embedded client (_XEMBED_INFO).
+    std::vector<std::pair<Window, int>> pending;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window ignored = None;
+    if (XQueryTree(display, root, &ignored, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) pending.emplace_back(children[i], 1);
+        if (children) XFree(children);
+    }
+    while (!pending.empty()) {
+        const auto [window, depth] = pending.back();
+        pending.pop_back();
+        if (depth > 1 && HasProperty(display, window, info)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+                int x = 0;
+                int y = 0;
+                XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &ignored);
+                ShownWindow icon;
+                icon.id = window;
+                icon.x = x;
+                icon.y = y;
+                icon.width = attributes.width;
+                icon.height = attributes.height;
+                icon.viewable = true;
+                icons.push_back(icon);
+            }
+            continue;
+        }
+        if (depth >= 8) continue;
+        children = nullptr;
+        count = 0;
+        if (!XQueryTree(display, window, &ignored, &parent, &children, &count)) continue;
+        for (unsigned int i = 0; i < count; ++i) pending.emplace_back(children[i], depth + 1);
+        if (children) XFree(children);
+    }
+    return icons;
+}
+
+void XUser::RequestActivation(unsigned long id) {
+    Display* display = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or taskbar: the user's own wish
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    Sync();
 }
 
 std::optional<ShownWindow> XUser::Find(unsigned long id) {
@@ -392,17 +529,20 @@ std::string SaveShot(const Picture& picture, const std::string& step) {
     static std::atomic<int> number{0};
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "journey";
+    // Under a window manager the shots go to a folder of its own, beside the bare server's.
+    const char* windowManager = std::getenv("VEXA_JOURNEY_WM");
+    const std::string desktop = windowManager != nullptr && *windowManager != 0 ? windowManager : "";
     const std::filesystem::path folder =
-        std::filesystem::path(testing_support::BuildOutputDir("journey-shots")) / name;
+        std::filesystem::path(testing_support::BuildOutputDir("journey-shots")) / desktop / name;
     std::error_code ec;
     {
         // A journey's first shot empties its folder: shots of an earlier run would mix with this one's.
         static std::mutex lock;
         static std::string emptied;
         std::lock_guard guard(lock);
-        if (emptied != name) {
+        if (emptied != folder.string()) {
             std::filesystem::remove_all(folder, ec);
-            emptied = name;
+            emptied = folder.string();
         }
     }
     std::filesystem::create_directories(folder, ec);

@@ -57,8 +57,16 @@ public:
     XUser& operator=(const XUser&) = delete;
     bool Connected() const { return m_display != nullptr; }
 
-    // The root's children, bottom to top.
+    // The windows on the screen, bottom to top: the root's children, and under a window manager the
+    // program's window inside each frame in its frame's place (its own size and place on the screen).
     std::vector<ShownWindow> TopLevels();
+    // Whether a window manager has announced itself on the root.
+    bool WindowManagerRunning();
+    // The screen places of the icons docked into a panel's notification area (the windows below the root's
+    // children that carry _XEMBED_INFO), in no particular order.
+    std::vector<ShownWindow> DockedIcons();
+    // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
+    void RequestActivation(unsigned long id);
     std::optional<ShownWindow> Find(unsigned long id);
     // Waits until a top-level matches; the first match from the top.
     std::optional<ShownWindow> WaitFor(const std::function<bool(const ShownWindow&)>& match,

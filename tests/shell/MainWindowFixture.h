@@ -77,7 +77,8 @@ protected:
     CVexaDlg& Open() {
         CVexaDlg* dlg = CVexaDlg::Instance();
         EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
-        dlg->ShowWindow(SW_SHOW);
+        // As DoModal does: a first run's window shows itself once the guide has gone.
+        if (dlg->ShowsWhenModal()) dlg->ShowWindow(SW_SHOW);
         Pump();
         return *dlg;
     }

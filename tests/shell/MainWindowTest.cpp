@@ -423,9 +423,10 @@ TEST_F(MainWindowTest, ReachesTheScreenCaptureModuleOnlyOnceThePanelMadeIt) {
     EXPECT_FALSE(CMySourceVSCapDll::Exists()) << "released with the panel";
 }
 
-TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
+TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesOnScreen) {
     UserSettings::Instance()->SetDisplayTips(0);
     CVexaDlg& dlg = Open();
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
     RECT window{};
     dlg.GetWindowRect(&window);
     EXPECT_GE(window.left, 0);
@@ -434,20 +435,29 @@ TEST_F(MainWindowTest, WithoutAGuideTheFirstRunWindowComesBackOnScreen) {
     EXPECT_EQ(miniPageSuppressed.load(), 1);
 }
 
-// The real guide over the default skin: the main window waits off the screen until the guide's last page is
-// closed, then takes the place the guide stood at, once, and the tips setting is saved.
-TEST_F(MainWindowTest, TheFirstRunGuideBringsTheMainWindowToItsPlaceWhenItCloses) {
+// The real guide over the default skin: it stands alone in the middle of the work area, the main window (at
+// its own place, never off the screen) and the tab bar beside it show only once the guide's last page is
+// closed, and the tips setting is saved.
+TEST_F(MainWindowTest, TheFirstRunGuideShowsAloneAndTheMainWindowComesWhenItCloses) {
     m_neighbours.realGuide = true;
     UserSettings::Instance()->SetDisplayTips(0);
     CVexaDlg& dlg = Open();
+    Advance(100);  // the tab bar's docking time
     ASSERT_TRUE(CGuideManualDlg::Exists());
     CGuideManualDlg& guide = *CGuideManualDlg::Instance();
     ASSERT_TRUE(::IsWindowVisible(guide.m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd)) << "the main window shows beside the guide";
+    if (dlg.GetTabBar() != nullptr) EXPECT_FALSE(::IsWindowVisible(dlg.GetTabBar()));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    const CRect place = guide.GetPlacement();
+    EXPECT_NEAR(place.left + place.Width() / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR(place.top + place.Height() / 2, (work.top + work.bottom) / 2, 1);
     RECT window{};
     dlg.GetWindowRect(&window);
-    EXPECT_LT(window.left, 0);
-    EXPECT_LT(window.top, 0);
-    const CRect place = guide.GetPlacement();
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    const RECT waiting = window;
     // Next, next, and the last page's close cross (where the default skin draws them).
     for (const POINT spot : {POINT{490, 323}, POINT{490, 323}, POINT{536, 24}}) {
         POINT screen = spot;
@@ -458,17 +468,25 @@ TEST_F(MainWindowTest, TheFirstRunGuideBringsTheMainWindowToItsPlaceWhenItCloses
     }
     EXPECT_TRUE(guide.IsClosed());
     EXPECT_FALSE(::IsWindowVisible(guide.m_hWnd));
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
     dlg.GetWindowRect(&window);
-    EXPECT_EQ(window.left, place.left);
-    EXPECT_EQ(window.top, place.top);
+    EXPECT_EQ(window.left, waiting.left);
+    EXPECT_EQ(window.top, waiting.top);
+    if (dlg.GetTabBar() != nullptr) {
+        EXPECT_TRUE(::IsWindowVisible(dlg.GetTabBar()));
+        RECT bar{};
+        ::GetWindowRect(dlg.GetTabBar(), &bar);
+        EXPECT_EQ(bar.left, window.right) << "the tab bar docks beside the main window";
+        EXPECT_EQ(bar.top, window.top);
+    }
     int saved = 0;
     CIniFile(UserSettings::GetExecutableIniPath()).ReadInt(L"General", L"DisplayTips", saved);
     EXPECT_EQ(saved, 1);
 }
 
 // A guide file without pages: nothing could close the guide, so it closes itself once the main window's
-// initialisation is over, and the main window comes to its place.
-TEST_F(MainWindowTest, AGuideWithoutPagesLetsTheMainWindowComeToItsPlace) {
+// initialisation is over, and the main window comes on the screen.
+TEST_F(MainWindowTest, AGuideWithoutPagesLetsTheMainWindowCome) {
     std::ofstream(m_app.root() / "SkinFile/GuideRes/Dialog.ini")
         << "[Background]\nMinWidth=300\nMinHeight=200\n\n[Count]\nPicCount=0\n";
     m_neighbours.realGuide = true;
@@ -476,11 +494,11 @@ TEST_F(MainWindowTest, AGuideWithoutPagesLetsTheMainWindowComeToItsPlace) {
     CVexaDlg& dlg = Open();
     ASSERT_TRUE(CGuideManualDlg::Exists());
     EXPECT_TRUE(CGuideManualDlg::Instance()->IsClosed());
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
     RECT window{};
     dlg.GetWindowRect(&window);
     EXPECT_GE(window.left, 0);
     EXPECT_GE(window.top, 0);
-    EXPECT_EQ(window.left, CGuideManualDlg::Instance()->GetPlacement().left);
 }
 
 TEST_F(MainWindowTest, BothMenusHoldTheirCommandsInOrderAndAreRendered) {
