@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -89,7 +90,12 @@ protected:
         studio.User().Click(dialog->x + 140, dialog->y + 73);
         studio.User().Key("End");
         for (int i = 0; i < 16; ++i) studio.User().Key("BackSpace");
-        if (meanwhile) meanwhile();
+        if (meanwhile) {
+            meanwhile();
+            // Back to the name box, where the user was typing.
+            studio.User().Click(dialog->x + 140, dialog->y + 73);
+            studio.User().Key("End");
+        }
         studio.User().Type(name);
         studio.User().Click(dialog->x + 150, dialog->y + 105);
         studio.User().Type("secret");
@@ -111,6 +117,67 @@ protected:
     ShownWindow render;
 };
 
+// The colour of a picture's pixel, and whether it is near another.
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+TEST_F(ScreenCaptureJourney, AChosenRegionOfTheScreenReachesThePreviewAndTheCamera) {
+    // Another program's window, all green, on the right of the screen.
+    constexpr std::uint32_t kGreen = 0x20C040;
+    const unsigned long green = studio.User().ShowColouredWindow(900, 120, 300, 220, kGreen);
+    const ShownWindow button = Button("BT_VSCAP");
+    const Picture off = studio.User().SettledShot(button);
+    studio.User().Click(button.CentreX(), button.CentreY());
+    const std::optional<ShownWindow> chooser = studio.User().WaitForTitle("选择录制区域");
+    ASSERT_TRUE(chooser) << "录制屏幕 asks for no region\n" << studio.Program().Output();
+    SaveShot(studio.User().SettledShot(), "choosing");
+    // The user drags out a region inside the green window.
+    studio.User().Drag(950, 150, 1150, 300);
+    EXPECT_TRUE(studio.User().WaitUntilHidden(chooser->id)) << "the chooser stays";
+    // The program's windows come back to the front as it takes the focus back: the other program's window
+    // is brought up again, as its user would.
+    studio.User().Raise(green);
+    SaveShot(studio.User().SettledShot(), "capturing");
+
+    // The camera's frames show the region: green, its shape kept.
+    Picture frame;
+    for (int attempt = 0;
+         attempt < 20 && !Near(frame.width ? frame.At(frame.width / 2, frame.height / 2) : 0, kGreen);
+         ++attempt)
+        frame = Studio::LastFrame(studio.Read(1, true));
+    ASSERT_GT(frame.width, 0) << "no frame saved";
+    SaveShot(frame, "camera-frame");
+    EXPECT_TRUE(Near(frame.At(frame.width / 2, frame.height / 2), kGreen))
+        << std::hex << frame.At(frame.width / 2, frame.height / 2);
+    // 200 x 150 is the camera's own shape: the region fills the frame to its edges.
+    EXPECT_TRUE(Near(frame.At(frame.width / 2, 2), kGreen)) << std::hex << frame.At(frame.width / 2, 2);
+    EXPECT_TRUE(Near(frame.At(2, frame.height / 2), kGreen)) << std::hex << frame.At(2, frame.height / 2);
+    // The preview shows it too.
+    const std::optional<Place> shown = SkinPlace(studio.Skin(kRenderSkin), "RenderWndPosition", render);
+    ASSERT_TRUE(shown);
+    const ShownWindow preview{0, "", shown->x, shown->y, shown->width, shown->height, true, false};
+    const Picture previewShot = studio.User().WaitForPicture(
+        preview, [&](const Picture& p) { return Near(p.At(p.width / 2, p.height / 2), kGreen); });
+    SaveShot(previewShot, "preview");
+    EXPECT_TRUE(Near(previewShot.At(previewShot.width / 2, previewShot.height / 2), kGreen));
+
+    // The record hot key ends the capture: the button is off and the camera goes back to its picture.
+    studio.User().Key("a", {"Alt_L"});
+    const Picture offAgain =
+        studio.User().WaitForPicture(button, [&](const Picture& p) { return p.DifferenceFrom(off) < 0.02; });
+    EXPECT_LT(offAgain.DifferenceFrom(off), 0.02) << "the second Alt+A leaves 录制屏幕 on";
+    frame = Studio::LastFrame(studio.Read(1, true));
+    EXPECT_FALSE(Near(frame.At(frame.width / 2, frame.height / 2), kGreen))
+        << "the camera still shows the region";
+    SaveShot(studio.User().SettledShot(), "ended");
+    studio.User().RemoveWindow(green);
+    studio.ExpectCleanStop();
+}
+
 TEST_F(ScreenCaptureJourney, AfterTheHotKeyTypedLettersAndDigitsReachTheFields) {
     const ShownWindow button = Button("BT_VSCAP");
     const Picture off = studio.User().SettledShot(button);
@@ -121,12 +188,22 @@ TEST_F(ScreenCaptureJourney, AfterTheHotKeyTypedLettersAndDigitsReachTheFields) 
                           studio.User().KeyEvent("a", true);
                           studio.User().KeyEvent("Alt_L", false);
                           studio.User().KeyEvent("a", false);
+                          const std::optional<ShownWindow> chooser =
+                              studio.User().WaitForTitle("选择录制区域");
+                          ASSERT_TRUE(chooser) << "the hot key asks for no region";
+                          studio.User().Drag(700, 100, 1000, 325);
+                          ASSERT_TRUE(studio.User().WaitUntilHidden(chooser->id));
                           const Picture on = studio.User().WaitForPicture(
                               button, [&](const Picture& p) { return p.DifferenceFrom(off) > 0.1; });
                           SaveShot(studio.User().SettledShot(), "after-hot-key");
                           EXPECT_GT(on.DifferenceFrom(off), 0.1) << "the hot key does not turn 录制屏幕 on";
                       }),
               "abc123/x.y");
+    // A second Alt+A (Alt let go last, this time) turns 录制屏幕 off.
+    studio.User().Key("a", {"Alt_L"});
+    const Picture offAgain =
+        studio.User().WaitForPicture(button, [&](const Picture& p) { return p.DifferenceFrom(off) < 0.02; });
+    EXPECT_LT(offAgain.DifferenceFrom(off), 0.02) << "the second Alt+A leaves 录制屏幕 on";
     studio.ExpectCleanStop();
 }
 

@@ -260,6 +260,11 @@ unsigned long XUser::ShowColouredWindow(int x, int y, int width, int height, std
     return window;
 }
 
+void XUser::Raise(unsigned long id) {
+    XRaiseWindow(Dpy(m_display), id);
+    Sync();
+}
+
 void XUser::RemoveWindow(unsigned long id) {
     XDestroyWindow(Dpy(m_display), id);
     Sync();

@@ -79,6 +79,7 @@ public:
     void Drag(int fromX, int fromY, int toX, int toY);
     // A plain window of another program filled with one colour (0xRRGGBB), above every other; its id.
     unsigned long ShowColouredWindow(int x, int y, int width, int height, std::uint32_t rgb);
+    void Raise(unsigned long id);
     void RemoveWindow(unsigned long id);
     // A key by its X name ("Return", "Escape", "F1", "a"), with modifier names ("Control_L", "Shift_L").
     void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
