@@ -1,9 +1,8 @@
 #include "platform/ui/CookedInput.h"
 
-#include <vector>
-
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/sys/Clock.h"
 #include "platform/sys/Thread.h"
