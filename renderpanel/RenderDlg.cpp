@@ -685,7 +685,13 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
     }
     if (m_keyText.CompareNoCase(recordText) != 0) return 0;
     if (m_preview.IsFullScreen()) ::SendMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
-    if (FrameNeighbours::ScreenCaptureActive()) return 0;
+    if (FrameNeighbours::ScreenCaptureActive()) {
+        // The record key again ends the capture, as the button that shows it running does.
+        const bool fast = GetButtonState(ID_BT_VSCAPFAST) == 1;
+        SetButtonState(fast ? ID_BT_VSCAPFAST : ID_BT_VSCAP, 0);
+        fast ? OnBtnVscapFast() : OnBtnVscap();
+        return 0;
+    }
     if (n.IsRecording()) {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return 0;

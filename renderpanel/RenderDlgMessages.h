@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "interfaces/ScreenCaptureMessages.h"
 #include "karaoke/SongMessages.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
@@ -27,6 +28,7 @@ constexpr UINT WM_USER_SHOW_MIC_TIP = WM_USER + 14;
 constexpr UINT WM_USER_MIC_SETUP = WM_USER + 15;
 // The screen capture: ended by itself, its clock started (lParam 1) or stopped, paused or resumed.
 constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
+static_assert(WM_USER_CAPTURE_ENDED == modules::WM_USER_SCREEN_CAPTURE_ENDED, "the capture module posts it");
 constexpr UINT WM_USER_CAPTURE_CLOCK = WM_USER + 19;
 constexpr UINT WM_USER_CAPTURE_CLOCK_PAUSE = WM_USER + 20;
 constexpr UINT WM_USER_DESKTOP_LYRICS = WM_USER + 21;  // wParam 1 create, 0 hidden

@@ -37,6 +37,7 @@
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
 #include "video/FrameNeighbours.h"
+#include "video/MySourceVSCapDll.h"
 #include "webpages/LoginDlg.h"
 #include "webpages/ThirdPtLoginDlg.h"
 
@@ -108,6 +109,8 @@ void CVexaDlg::ShowLoginLook(bool loggedIn) {
 
 void CVexaDlg::PublishMembership() {
     FrameNeighbours::PublishVipFlag(GetLoginState().vip);
+    // A screen-capture module loaded before this login learns the new membership too.
+    if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Instance()->SetVip(GetLoginState().vip);
 }
 
 bool CVexaDlg::StartAccountRequest(const CString& path, const CString& form, HWND owner, bool wantReply) {

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "imaging/BitmapOperate.h"
 #include "platform/sys/Clock.h"
+#include "video/MySourceVSCapDll.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ CFramePasses::~CFramePasses() = default;
 
 void CFramePasses::SetEffectModule(FrameEffectRow row, IFrameEffectModule* module) {
     if (row >= 0 && row < EFFECT_ROW_COUNT) m_modules[static_cast<std::size_t>(row)] = module;
+}
+
+bool CFramePasses::ScreenCaptureExists() {
+    return CMySourceVSCapDll::Exists() != 0;
 }
 
 bool CFramePasses::SourceIsCamera() const {

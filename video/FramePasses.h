@@ -33,7 +33,6 @@ public:
     void SetGradeOverlay(IFrameGradeOverlay* grade) { m_gradeOverlay = grade; }
     void SetSceneEffect(IFrameSceneEffect* scene) { m_sceneEffect = scene; }
     void SetHostDoubleFrame(IHostDoubleFrameModule* module) { m_hostFrame = module; }
-    void SetScreenCaptureExists(bool exists) { m_screenCaptureExists = exists; }
     // The source feeding the inset in host picture-in-picture mode (0 counts as the camera there).
     void SetSecondSourceId(int id) { m_secondSourceId = id; }
 
@@ -43,7 +42,8 @@ public:
         m_touched = false;
     }
     bool TouchedPicture() override { return m_touched; }
-    bool ScreenCaptureExists() override { return m_screenCaptureExists; }
+    // Whether the screen-capture module's wrapper is made (any thread).
+    bool ScreenCaptureExists() override;
     void ImageEffects(VideoFrameRef& frame) override;
     void ColorAdjust(const BITMAPINFO& header, BYTE* pixels) override;
     void EffectModules(BYTE* pixels, int width, int height, VideoFrameRef& frame, DWORD tick) override;
@@ -73,7 +73,6 @@ private:
     IFrameGradeOverlay* m_gradeOverlay = nullptr;
     IFrameSceneEffect* m_sceneEffect = nullptr;
     IHostDoubleFrameModule* m_hostFrame = nullptr;
-    bool m_screenCaptureExists = false;
     int m_secondSourceId = 1;
     FrameTickFlags m_tickFlags;  // the running tick's switches
     bool m_touched = false;      // a pass of the running tick may have changed its pixels

@@ -67,3 +67,7 @@ void CMySourceVSCapDll::SetUserName(const CString& name) {
     const CString copy = name;
     m_exports.setUserName(copy.GetString());
 }
+
+void CMySourceVSCapDll::SetVip(int vip) {
+    if (m_exports.setVip != nullptr) m_exports.setVip(vip);
+}

@@ -38,6 +38,8 @@ public:
     void Unload();
     // The module's SetUserName with the text, when it has that export.
     void SetUserName(const CString& name);
+    // The module's SetVip with the login's membership, when it has that export (the login changed).
+    void SetVip(int vip);
     const Exports& GetExports() const { return m_exports; }
 
 private:

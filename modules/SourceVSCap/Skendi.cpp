@@ -1,8 +1,15 @@
-// The screen-capture source module: while a capture runs, its thread reads a region of the X11 screen (the
-// whole screen unless SetCaptureRect names one) once per frame tick through shared-memory images (XShm; plain
-// XGetImage where the server has no XShm) and delivers it, bottom-up and scaled to the size the program asks
-// for, into the slot. Without a display a capture does not start: StartCapture and FastCapture answer -1 and
-// IsRecording stays 0.
+// The screen-capture source module: while a capture runs, its thread reads a region of the X11 screen once
+// per frame tick through shared-memory images (XShm; plain XGetImage where the server has no XShm) and
+// delivers it, bottom-up, scaled to the size the program asks for with its shape kept (black bars where the
+// region's shape differs), into the slot. Without a display a capture does not start: StartCapture and
+// FastCapture answer -1 and IsRecording stays 0.
+//
+// StartCapture (the 录制屏幕 button, and the record hot key that the program forwards through OnKeyStart)
+// lets the user choose the region first: the screen as it is, dimmed, covers the display; the user drags out
+// the region, which shows at full brightness in a red frame, and the capture of it starts as the button is
+// let go. A click without a drag chooses the whole screen; Esc or the right button gives up, and the render
+// panel is told that the capture ended. FastCapture (捕捉) starts at once on the region chosen last (the
+// whole screen before any choice, or what SetCaptureRect named).
 //
 // While a capture runs, a region window shows the user what is captured: a red frame laid around the region
 // (a window whose shape is only the frame, so the captured pictures stay clear of it and clicks pass through
@@ -13,21 +20,31 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "interfaces/ScreenCaptureMessages.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/SourceModuleBase.h"
 #include "platform/base/GdiTypes.h"
+#include "platform/gdi/Blit.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Scaler.h"
 #include "platform/gdi/Shapes.h"
+#include "platform/gdi/TextHook.h"
+#include "platform/ui/Icons.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
@@ -275,6 +292,206 @@ private:
     bool m_registered = false;
 };
 
+constexpr wchar_t kChooserClass[] = L"SkendiChooser";
+// A press and release closer together than this on either side is a click, not a drag.
+constexpr int kSmallestDrag = 8;
+constexpr wchar_t kChooserHint[] = L"拖动鼠标选择录制区域，单击录制整个屏幕，Esc 取消";
+
+// The region chooser: a window over the whole screen that shows the screen as it was when the choice began,
+// dimmed, and the region being dragged out at full brightness in a red frame. UI thread.
+class CRegionChooser {
+public:
+    // chosen: false when the user gave up; the region in screen pixels, empty for the whole screen.
+    using Finished = std::function<void(bool chosen, const RECT& region)>;
+
+    ~CRegionChooser() { Close(); }
+
+    // False when the screen cannot be read or the window not made.
+    bool Open(Finished finished) {
+        Close();
+        CScreenGrabber grabber;
+        if (!grabber.Open(0, 0, 0, 0)) return false;
+        const std::uint8_t* screen = grabber.Grab();
+        if (screen == nullptr) return false;
+        m_width = grabber.Width();
+        m_height = grabber.Height();
+        // The pictures as 24-bit DIB rows (each padded to four bytes), bottom-up as the grabber gives them.
+        m_stride = (m_width * 3 + 3) & ~3;
+        m_bright.assign(std::size_t(m_stride) * m_height, 0);
+        m_dim.assign(m_bright.size(), 0);
+        for (int y = 0; y < m_height; ++y) {
+            const std::uint8_t* in = screen + std::size_t(y) * m_width * 3;
+            std::uint8_t* bright = m_bright.data() + std::size_t(y) * m_stride;
+            std::uint8_t* dim = m_dim.data() + std::size_t(y) * m_stride;
+            std::memcpy(bright, in, std::size_t(m_width) * 3);
+            for (int i = 0; i < m_width * 3; ++i) dim[i] = static_cast<std::uint8_t>(in[i] * 2 / 5);
+        }
+        if (!m_registered) {
+            WNDCLASS windowClass{};
+            windowClass.lpfnWndProc = &ChooserProc;
+            windowClass.lpszClassName = kChooserClass;
+            windowClass.hCursor = LoadCursor(nullptr, IDC_CROSS);
+            m_registered = RegisterClass(&windowClass) != 0;
+            if (!m_registered) return false;
+        }
+        m_finished = std::move(finished);
+        m_dragging = false;
+        s_open = this;
+        m_window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kChooserClass, L"选择录制区域", WS_POPUP,
+                                  0, 0, m_width, m_height, nullptr, nullptr, nullptr, nullptr);
+        if (m_window == nullptr) {
+            s_open = nullptr;
+            m_finished = nullptr;
+            return false;
+        }
+        ShowWindow(m_window, SW_SHOW);
+        SetForegroundWindow(m_window);
+        SetFocus(m_window);
+        return true;
+    }
+
+    bool IsOpen() const { return m_window != nullptr; }
+
+    // Gone without a word to the caller (the capture was stopped from outside).
+    void Close() {
+        m_finished = nullptr;
+        DestroyChooser();
+    }
+
+    // The user gave up (Esc forwarded by the program while the chooser has no keyboard focus).
+    void GiveUp() { Finish(false, RECT{}); }
+
+    void Unregister() {
+        Close();
+        if (m_registered) UnregisterClass(kChooserClass, nullptr);
+        m_registered = false;
+    }
+
+private:
+    static LRESULT ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        CRegionChooser* self = s_open;
+        if (self == nullptr || (self->m_window != nullptr && self->m_window != hwnd))
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        switch (message) {
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT:
+                self->Paint(hwnd);
+                return 0;
+            case WM_LBUTTONDOWN:
+                self->m_dragging = true;
+                self->m_anchor = self->m_current = at;
+                SetCapture(hwnd);
+                return 0;
+            case WM_MOUSEMOVE:
+                if (self->m_dragging) {
+                    self->m_current = at;
+                    InvalidateRect(hwnd, nullptr, FALSE);
+                }
+                return 0;
+            case WM_LBUTTONUP:
+                if (self->m_dragging) {
+                    self->m_current = at;
+                    self->Finish(true, self->Selection());
+                }
+                return 0;
+            case WM_RBUTTONUP:
+                self->Finish(false, RECT{});
+                return 0;
+            case WM_KEYDOWN:
+                if (wParam == VK_ESCAPE) self->Finish(false, RECT{});
+                return 0;
+            case WM_CAPTURECHANGED:
+                self->m_dragging = false;
+                return 0;
+            default:
+                return DefWindowProc(hwnd, message, wParam, lParam);
+        }
+    }
+
+    // The dragged rectangle, kept on the screen.
+    RECT Selection() const {
+        RECT r{std::min(m_anchor.x, m_current.x), std::min(m_anchor.y, m_current.y),
+               std::max(m_anchor.x, m_current.x), std::max(m_anchor.y, m_current.y)};
+        r.left = std::clamp<LONG>(r.left, 0, m_width);
+        r.right = std::clamp<LONG>(r.right, 0, m_width);
+        r.top = std::clamp<LONG>(r.top, 0, m_height);
+        r.bottom = std::clamp<LONG>(r.bottom, 0, m_height);
+        return r;
+    }
+
+    void Paint(HWND hwnd) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(hwnd, &paint);
+        if (dc == nullptr) return;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = m_width;
+        info.bmiHeader.biHeight = m_height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        StretchDIBits(dc, 0, 0, m_width, m_height, 0, 0, m_width, m_height, m_dim.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+        const RECT r = Selection();
+        if (m_dragging && r.right > r.left && r.bottom > r.top) {
+            const int w = r.right - r.left, h = r.bottom - r.top;
+            StretchDIBits(dc, r.left, r.top, w, h, r.left, m_height - r.bottom, w, h, m_bright.data(), &info,
+                          DIB_RGB_COLORS, SRCCOPY);
+            HBRUSH red = CreateSolidBrush(kRegionColour);
+            const RECT edges[] = {{r.left - 2, r.top - 2, r.right + 2, r.top},
+                                  {r.left - 2, r.bottom, r.right + 2, r.bottom + 2},
+                                  {r.left - 2, r.top, r.left, r.bottom},
+                                  {r.right, r.top, r.right + 2, r.bottom}};
+            for (const RECT& edge : edges) FillRect(dc, &edge, red);
+            DeleteObject(red);
+        } else {
+            // Until the drag begins, a line at the top says what to do.
+            RECT hint{m_width / 2 - 260, 16, m_width / 2 + 260, 48};
+            HBRUSH back = CreateSolidBrush(RGB(32, 32, 32));
+            FillRect(dc, &hint, back);
+            DeleteObject(back);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            DrawText(dc, kChooserHint, -1, &hint, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        EndPaint(hwnd, &paint);
+    }
+
+    void Finish(bool chosen, RECT region) {
+        if (m_window == nullptr) return;
+        if (chosen &&
+            (region.right - region.left < kSmallestDrag || region.bottom - region.top < kSmallestDrag))
+            region = RECT{};  // a click: the whole screen
+        Finished finished = std::move(m_finished);
+        m_finished = nullptr;
+        DestroyChooser();
+        if (finished) finished(chosen, region);
+    }
+
+    void DestroyChooser() {
+        const HWND window = m_window;
+        m_window = nullptr;
+        m_dragging = false;
+        if (window != nullptr && IsWindow(window)) {
+            if (GetCapture() == window) ReleaseCapture();
+            DestroyWindow(window);
+        }
+        if (s_open == this) s_open = nullptr;
+        m_bright.clear();
+        m_dim.clear();
+    }
+
+    static inline CRegionChooser* s_open = nullptr;
+    HWND m_window = nullptr;
+    bool m_registered = false;
+    bool m_dragging = false;
+    POINT m_anchor{}, m_current{};
+    int m_width = 0, m_height = 0, m_stride = 0;
+    std::vector<std::uint8_t> m_bright, m_dim;
+    Finished m_finished;
+};
+
 class CScreenCaptureSource : public modules::CSourceModuleBase {
 public:
     CScreenCaptureSource() : CSourceModuleBase(L"SkendiPanel", nullptr) {}
@@ -289,32 +506,51 @@ public:
         m_regionHeight = height;
     }
 
-    // -1 when there is no display to capture or no slot.
+    // Lets the user choose the region, then captures it; -1 when there is no display to capture or no slot.
     int StartCapture() {
-        if (IsRunning()) return 0;
-        // The display is tried here, so the caller learns at once that there is nothing to capture.
-        Display* probe = XOpenDisplay(nullptr);
-        if (probe == nullptr) return -1;
-        XCloseDisplay(probe);
-        const int result = Start();
-        if (result == 0) {
-            int x, y, width, height;
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                x = m_regionX;
-                y = m_regionY;
-                width = m_regionWidth;
-                height = m_regionHeight;
+        if (IsRunning() || m_chooser.IsOpen()) return 0;
+        if (!HasDisplay() || !CanStart()) return -1;
+        const bool opened = m_chooser.Open([this](bool chosen, const RECT& region) {
+            if (!chosen) {
+                TellPanelEnded();
+                return;
             }
-            m_regionWindow.Show(x, y, width, height);
-        }
-        return result;
+            SetRegion(region.left, region.top, region.right - region.left, region.bottom - region.top);
+            if (StartNow() != 0) TellPanelEnded();
+        });
+        // Without a chooser (the screen could not be read) the capture takes the region it has.
+        return opened ? 0 : StartNow();
+    }
+
+    // Captures the region it has at once; -1 when there is no display to capture or no slot.
+    int FastCapture() {
+        if (IsRunning() || m_chooser.IsOpen()) return 0;
+        if (!HasDisplay()) return -1;
+        return StartNow();
     }
 
     int StopCapture() {
+        m_chooser.Close();
         m_regionWindow.Hide();
         return Stop();
     }
+
+    // A key the program forwards: its own record hot key starts a capture as the button does; Esc gives up a
+    // choice in progress (the chooser may not have the keyboard).
+    void OnKey(const wchar_t* keyText, int packedCode) {
+        const int code = (packedCode >> 16) & 0xFFFF;
+        const int recordCode = packedCode & 0xFFFF;
+        if (m_chooser.IsOpen()) {
+            if (keyText != nullptr && std::wstring(keyText) == L"Esc") m_chooser.GiveUp();
+            return;
+        }
+        if (code == recordCode && code != 0 && !IsRunning()) {
+            if (StartCapture() != 0) TellPanelEnded();
+        }
+    }
+
+    // Running, or the region being chosen.
+    int IsBusy() { return IsRunning() != 0 || m_chooser.IsOpen() ? 1 : 0; }
 
 protected:
     void OnProducerStart() override {
@@ -336,21 +572,77 @@ protected:
             std::memcpy(out.data(), screen, out.size());
             return true;
         }
-        return gdi::ScalePackedBgr24(screen, m_grabber.Width(), m_grabber.Height(), out.data(), width, height,
-                                     gdi::PackedScale::Smooth);
+        // The region keeps its shape: scaled to fit, centred, black bars beside or above and below it.
+        const int regionWidth = m_grabber.Width(), regionHeight = m_grabber.Height();
+        int fitWidth = width, fitHeight = height;
+        if (std::int64_t(regionWidth) * height > std::int64_t(width) * regionHeight)
+            fitHeight = std::max(1, static_cast<int>(std::int64_t(width) * regionHeight / regionWidth));
+        else
+            fitWidth = std::max(1, static_cast<int>(std::int64_t(height) * regionWidth / regionHeight));
+        if (fitWidth == width && fitHeight == height)
+            return gdi::ScalePackedBgr24(screen, regionWidth, regionHeight, out.data(), width, height,
+                                         gdi::PackedScale::Smooth);
+        m_fitted.resize(std::size_t(fitWidth) * fitHeight * 3);
+        if (!gdi::ScalePackedBgr24(screen, regionWidth, regionHeight, m_fitted.data(), fitWidth, fitHeight,
+                                   gdi::PackedScale::Smooth))
+            return false;
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
+        const int left = (width - fitWidth) / 2, bottom = (height - fitHeight) / 2;
+        for (int y = 0; y < fitHeight; ++y)
+            std::memcpy(out.data() + (std::size_t(bottom + y) * width + left) * 3,
+                        m_fitted.data() + std::size_t(y) * fitWidth * 3, std::size_t(fitWidth) * 3);
+        return true;
     }
 
 private:
+    static bool HasDisplay() {
+        // The display is tried here, so the caller learns at once that there is nothing to capture.
+        Display* probe = XOpenDisplay(nullptr);
+        if (probe == nullptr) return false;
+        XCloseDisplay(probe);
+        return true;
+    }
+
+    // Whether the object is connected to a slot, so that Start can run.
+    bool CanStart() const { return Connected(); }
+
+    int StartNow() {
+        const int result = Start();
+        if (result == 0) {
+            int x, y, width, height;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                x = m_regionX;
+                y = m_regionY;
+                width = m_regionWidth;
+                height = m_regionHeight;
+            }
+            m_regionWindow.Show(x, y, width, height);
+        }
+        return result;
+    }
+
+    // The render panel (the parent of this module's panel) learns that no capture runs any more.
+    void TellPanelEnded() {
+        const HWND panel = GetPanelWindow();
+        const HWND renderPanel = panel != nullptr ? GetParent(panel) : nullptr;
+        if (renderPanel != nullptr) PostMessage(renderPanel, modules::WM_USER_SCREEN_CAPTURE_ENDED, 0, 0);
+    }
+
     std::mutex m_lock;
     int m_regionX = 0, m_regionY = 0, m_regionWidth = 0, m_regionHeight = 0;
     CScreenGrabber m_grabber;
+    // Producer thread: the region's picture scaled to fit inside the slot's picture.
+    std::vector<std::uint8_t> m_fitted;
     // UI thread.
     CRegionWindow m_regionWindow;
+    CRegionChooser m_chooser;
 
     friend void ReleaseRegionWindow(CScreenCaptureSource& source);
 };
 
 void ReleaseRegionWindow(CScreenCaptureSource& source) {
+    source.m_chooser.Unregister();
     source.m_regionWindow.Unregister();
 }
 
@@ -388,9 +680,10 @@ VEXA_MODULE_EXPORT void SetUserName(const wchar_t* folder) {
     g_userFolder = folder != nullptr ? folder : L"";
 }
 
+// Non-zero while a capture runs or its region is being chosen.
 VEXA_MODULE_EXPORT int IsRecording() {
     std::lock_guard<std::mutex> lock(g_objectLock);
-    return g_object != nullptr ? g_object->IsRunning() : 0;
+    return g_object != nullptr ? g_object->IsBusy() : 0;
 }
 
 // These run on the program's UI thread, like the object's own operations.
@@ -403,9 +696,14 @@ VEXA_MODULE_EXPORT int StartCapture() {
     return object != nullptr ? object->StartCapture() : -1;
 }
 
-// A capture that starts at once, without the panel's choices; here the same as StartCapture.
+// A capture that starts at once on the region chosen last.
 VEXA_MODULE_EXPORT int FastCapture() {
-    return StartCapture();
+    CScreenCaptureSource* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_objectLock);
+        object = g_object;
+    }
+    return object != nullptr ? object->FastCapture() : -1;
 }
 
 VEXA_MODULE_EXPORT int StopCapture() {
@@ -417,9 +715,16 @@ VEXA_MODULE_EXPORT int StopCapture() {
     return object != nullptr ? object->StopCapture() : -1;
 }
 
-// A hot key pressed in the program: the key's text and (code << 16) | record code. The stand-in has no hot
-// keys of its own.
-VEXA_MODULE_EXPORT void OnKeyStart(const wchar_t* /*keyText*/, int /*packedCode*/) {}
+// A key pressed while the program's hot keys run: the key's text and (code << 16) | record code. The record
+// key itself starts a capture; Esc gives up a region being chosen.
+VEXA_MODULE_EXPORT void OnKeyStart(const wchar_t* keyText, int packedCode) {
+    CScreenCaptureSource* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_objectLock);
+        object = g_object;
+    }
+    if (object != nullptr) object->OnKey(keyText, packedCode);
+}
 
 VEXA_MODULE_EXPORT void SetRightWnd(HWND rightWnd) {
     std::lock_guard<std::mutex> lock(g_objectLock);

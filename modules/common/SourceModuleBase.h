@@ -50,6 +50,8 @@ public:
     int IsRunning() override { return m_running.load() ? 1 : 0; }
 
     HWND GetPanelWindow() const { return m_panel; }
+    // Whether a slot is connected (Start can run).
+    bool Connected() const { return m_agent != nullptr; }
 
 protected:
     // panelClass: the class name of the module's panel; panelProc: its window procedure (null: the program's

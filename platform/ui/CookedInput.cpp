@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/sys/Clock.h"
 #include "platform/sys/Thread.h"
@@ -392,6 +393,18 @@ void QueueKey(int virtualKey, bool down) {
     raw.screen = input.cursorPos;
     raw.time = sys::Clock::NowMs();
     Route(lock.State(), raw);
+}
+
+void ReleaseKeysNotDown(const bool (&down)[256]) {
+    std::vector<int> stale;
+    {
+        UiLock lock;
+        const InputState& input = lock.State().Input();
+        // The mouse buttons (below VK_BACK) follow the pointer's own events.
+        for (int vk = VK_BACK; vk < 256; ++vk)
+            if ((input.asyncKeys[vk] & 0x80) && !down[vk]) stale.push_back(vk);
+    }
+    for (const int vk : stale) QueueKey(vk, false);
 }
 
 void QueueChar(wchar_t ch) {

@@ -19,6 +19,10 @@ void QueueButton(int button, bool down);
 // delta as the wheel reports it (WHEEL_DELTA a notch; positive: away from the user).
 void QueueWheel(int delta);
 void QueueKey(int virtualKey, bool down);
+// The display says which keys are down now (by virtual-key code), after a time in which keys may have gone
+// elsewhere (a grab of the keyboard by another client took a key's release): every key the state holds down
+// that is no longer down is let go, as if its release had come.
+void ReleaseKeysNotDown(const bool (&down)[256]);
 // A typed character that is not tied to a key (an input method's result): one WM_CHAR.
 void QueueChar(wchar_t ch);
 // The display gave a top-level window the keyboard focus (active), or moved it to another program's window:

@@ -91,8 +91,9 @@ LRESULT CallProcOf(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         UiState& state = lock.State();
         WindowRecord* record = state.Find(hwnd);
         if (!record) return 0;
-        if (record->isRoot) return DefWindowProc(hwnd, message, wParam, lParam);
-        proc = record->proc;
+        // The roots (the desktop, the message root) have no procedure of their own: the default one
+        // answers for them, outside the lock like any procedure, since it may send on and look up windows.
+        if (!record->isRoot) proc = record->proc;
     }
     ui::detail::CheckUnlocked("a window procedure");
     return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
@@ -505,6 +506,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ui::detail::CheckUnlocked("SendMessage");
     if (hwnd == HWND_BROADCAST) {
         for (HWND window : TopLevelWindows()) SendMessage(window, message, wParam, lParam);
         return 0;
@@ -516,6 +518,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                            PDWORD_PTR result) {
+    ui::detail::CheckUnlocked("SendMessageTimeout");
     LRESULT value = 0;
     const bool handled = Send(hwnd, message, wParam, lParam, flags, timeoutMs, &value);
     if (result) *result = static_cast<DWORD_PTR>(value);

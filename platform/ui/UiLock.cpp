@@ -23,6 +23,9 @@ std::atomic<LockViolationHandler> g_violationHandler{&AbortOnViolation};
 }  // namespace
 
 void UiMutex::lock() {
+    // The lock is not recursive: a thread that takes it again waits for itself for good. Checking builds
+    // say so instead of hanging.
+    CheckUnlocked("the window-system lock, taken again,");
     m_mutex.lock();
     ++t_heldCount;
 }

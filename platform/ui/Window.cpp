@@ -759,6 +759,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The default procedure sends on to parents and reads window records itself.
+    ui::detail::CheckUnlocked("the default window procedure");
     UiState& state = UiState::Get();
     switch (message) {
         case WM_NCCREATE: {

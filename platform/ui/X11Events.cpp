@@ -156,6 +156,19 @@ void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
     if (ch != translated) detail::QueueChar(ch);
 }
 
+void ReleaseKeysLetGoElsewhere(X11Backend::Impl& m) {
+    char keymap[32] = {};
+    XQueryKeymap(m.display, keymap);
+    m.Wake();  // the reply may have brought events along
+    bool down[256] = {};
+    for (unsigned code = 0; code < 256; ++code) {
+        if (!(keymap[code / 8] & (1 << (code % 8)))) continue;
+        const int vk = m.keys.VirtualKey(code, 0);
+        if (vk > 0 && vk < 256) down[vk] = true;
+    }
+    detail::ReleaseKeysNotDown(down);
+}
+
 // Tells the window's input context whether the keyboard focus is in its window.
 void FocusContext(X11Backend::Impl& m, HWND hwnd, bool in) {
     std::lock_guard lock(m.mutex);
@@ -498,6 +511,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 m->focused = e.window;
             }
             if (e.detail != NotifyPointer) FocusContext(*m, hwnd, true);
+            // Keys let go while another client held the keyboard (a global hot key's grab takes the
+            // release of a modifier let go before the key) never reached this window: the state learns it
+            // from the keyboard itself, or Alt would stay down for every key typed after.
+            if (e.mode == NotifyUngrab || e.mode == NotifyNormal) ReleaseKeysLetGoElsewhere(*m);
             // With the focus following the pointer, the window it crosses while the keyboard is held (a menu
             // runs) does not get the keys: it is not activated.
             const bool crossedWhileHeld = e.detail == NotifyPointer && e.mode == NotifyWhileGrabbed;

@@ -368,6 +368,45 @@ void XUser::Click(int x, int y, int button) {
     Sync();
 }
 
+void XUser::Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
+    Sync();
+    // The hand moves in a few steps, as a pointer does.
+    for (int step = 1; step <= 4; ++step) {
+        HandPause();
+        MoveTo(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
+    }
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
+    Sync();
+}
+
+unsigned long XUser::ShowColouredWindow(int x, int y, int width, int height, std::uint32_t rgb) {
+    Display* display = Dpy(m_display);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = rgb;  // a 24-bit TrueColor screen takes 0xRRGGBB as it is
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixel | CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    Sync();
+    return window;
+}
+
+void XUser::Raise(unsigned long id) {
+    XRaiseWindow(Dpy(m_display), id);
+    Sync();
+}
+
+void XUser::RemoveWindow(unsigned long id) {
+    XDestroyWindow(Dpy(m_display), id);
+    Sync();
+}
+
 void XUser::DoubleClick(int x, int y) {
     MoveTo(x, y);
     HandPause();
@@ -399,6 +438,18 @@ void XUser::Key(const std::string& name, const std::vector<std::string>& modifie
     for (auto it = held.rbegin(); it != held.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     Sync();
+}
+
+void XUser::KeyEvent(const std::string& name, bool down) {
+    Display* display = Dpy(m_display);
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
+    if (code == 0) {
+        ADD_FAILURE() << "no key for " << name;
+        return;
+    }
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    Sync();
+    HandPause();
 }
 
 void XUser::Type(const std::string& text) {

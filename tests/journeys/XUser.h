@@ -83,8 +83,18 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // Presses the left button at one point, moves to the other and lets go there.
+    void Drag(int fromX, int fromY, int toX, int toY);
+    // A plain window of another program filled with one colour (0xRRGGBB), above every other; its id.
+    unsigned long ShowColouredWindow(int x, int y, int width, int height, std::uint32_t rgb);
+    void Raise(unsigned long id);
+    void RemoveWindow(unsigned long id);
     // A key by its X name ("Return", "Escape", "F1", "a"), with modifier names ("Control_L", "Shift_L").
     void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
+
+    // One key going down or up by its X name, for the orders Key does not give (a modifier let go before
+    // the key it modified).
+    void KeyEvent(const std::string& name, bool down);
 
     // Types text as a user would on a US keyboard (shifted characters with Shift).
     void Type(const std::string& text);

@@ -22,6 +22,7 @@
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/ISourceModule.h"
 #include "interfaces/PictureRecord.h"
+#include "interfaces/ScreenCaptureMessages.h"
 #include "interfaces/SourcePanelMessages.h"
 #include "platform/base/TextConv.h"
 #include "platform/controls/Button.h"
@@ -718,7 +719,7 @@ bool HaveXvfb() {
 
 }  // namespace
 
-TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
+TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegionInShape) {
     VEXA_NEED_INSTALLED(HaveXvfb(), "Xvfb");
     OwnXvfb xvfb;
     ASSERT_FALSE(xvfb.Display().empty());
@@ -730,12 +731,12 @@ TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
     ASSERT_TRUE(module.Loaded());
     FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
-    auto startCapture = module.Get<int (*)()>("StartCapture");
+    auto fastCapture = module.Get<int (*)()>("FastCapture");
     auto stopCapture = module.Get<int (*)()>("StopCapture");
     auto isRecording = module.Get<int (*)()>("IsRecording");
     auto setCaptureRect = module.Get<void (*)(int, int, int, int)>("SetCaptureRect");
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
-    ASSERT_EQ(startCapture(), 0);
+    ASSERT_EQ(fastCapture(), 0);
     EXPECT_EQ(isRecording(), 1);
     Frame frame;
     ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return f.width == 480 && f.height == 360; }, &frame));
@@ -744,11 +745,13 @@ TEST(ScreenCaptureModule, CapturesTheScreenOfItsOwnXvfbUprightAndItsRegion) {
     EXPECT_EQ(stopCapture(), 0);
     EXPECT_EQ(isRecording(), 0);
 
-    // The red region alone fills the whole picture.
+    // The red region (8:3) fills the picture's width and keeps its shape: 480 x 180 in the middle, black
+    // bars of 90 rows above and below.
     setCaptureRect(0, 0, 320, 120);
-    ASSERT_EQ(startCapture(), 0);
-    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return IsColour(f.At(240, 10), kRed); }, &frame));
-    EXPECT_TRUE(IsColour(frame.At(240, 350), kRed));
+    ASSERT_EQ(fastCapture(), 0);
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return IsColour(f.At(240, 100), kRed); }, &frame));
+    for (const int row : {95, 180, 265}) EXPECT_TRUE(IsColour(frame.At(10, row), kRed)) << row;
+    for (const int row : {5, 85, 275, 355}) EXPECT_TRUE(IsColour(frame.At(240, row), 0x000000)) << row;
     EXPECT_EQ(stopCapture(), 0);
 
     unsetenv("DISPLAY");
@@ -768,7 +771,7 @@ TEST(ScreenCaptureModule, ARegionWindowFramesTheCaptureWhileItRuns) {
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
     module.Get<void (*)(int, int, int, int)>("SetCaptureRect")(40, 30, 200, 100);
     EXPECT_EQ(FindWindow(nullptr, L"屏幕录制区域"), nullptr);
-    ASSERT_EQ(module.Get<int (*)()>("StartCapture")(), 0);
+    ASSERT_EQ(module.Get<int (*)()>("FastCapture")(), 0);
     Pump();
     const HWND frame = FindWindow(nullptr, L"屏幕录制区域");
     ASSERT_NE(frame, nullptr);
@@ -785,6 +788,122 @@ TEST(ScreenCaptureModule, ARegionWindowFramesTheCaptureWhileItRuns) {
     EXPECT_EQ(module.Get<int (*)()>("StopCapture")(), 0);
     EXPECT_FALSE(IsWindow(frame));
     source.reset();
+    unsetenv("DISPLAY");
+}
+
+// 录制屏幕 lets the user choose the region: the screen, dimmed, covers the display until the user drags the
+// region out; the capture of that region starts as the button is let go. Esc (forwarded by the program as
+// the key's text) or the right button gives up, and the render panel, the parent of the module's panel, is
+// told that no capture runs. The program's own record key starts the same choice.
+TEST(ScreenCaptureModule, TheUserDragsOutTheRegionOrGivesUp) {
+    VEXA_NEED_INSTALLED(HaveXvfb(), "Xvfb");
+    OwnXvfb xvfb;
+    ASSERT_FALSE(xvfb.Display().empty());
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    // Red above row 120, black below: a region inside the red part captures red alone.
+    ASSERT_TRUE(testing_support::PaintScreenBands(320, 240, 120, kRed, 0x000000));
+    Module module(kBin / "SourceVSCap/Skendi.so");
+    ASSERT_TRUE(module.Loaded());
+    RegisterRecordingClass();
+    const HWND renderPanel = MakeWindow();
+    ASSERT_NE(renderPanel, nullptr);
+    FrameCatcher slot;
+    SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
+    ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    ASSERT_NE(source->CreatePanel(renderPanel), nullptr);
+    auto startCapture = module.Get<int (*)()>("StartCapture");
+    auto stopCapture = module.Get<int (*)()>("StopCapture");
+    auto isRecording = module.Get<int (*)()>("IsRecording");
+    auto onKeyStart = module.Get<void (*)(const wchar_t*, int)>("OnKeyStart");
+    const auto endedMessages = [&] {
+        Pump();
+        const int count = Recorder::Get().Count(renderPanel, modules::WM_USER_SCREEN_CAPTURE_ENDED);
+        Recorder::Get().Clear();
+        return count;
+    };
+
+    ASSERT_EQ(startCapture(), 0);
+    Pump();
+    HWND chooser = FindWindow(nullptr, L"选择录制区域");
+    ASSERT_NE(chooser, nullptr);
+    RECT covered{};
+    GetWindowRect(chooser, &covered);
+    EXPECT_EQ(covered.right - covered.left, 320);
+    EXPECT_EQ(covered.bottom - covered.top, 240);
+    EXPECT_EQ(isRecording(), 1) << "choosing counts as capturing for the program";
+    EXPECT_EQ(FindWindow(nullptr, L"屏幕录制区域"), nullptr) << "no frame before a region is chosen";
+    // Dimmed: the red of the screen shows darker.
+    const std::uint32_t dimmed = ui::headless::ShownPixel(chooser, 300, 100) & 0xFFFFFF;
+    EXPECT_LT(dimmed >> 16, 0xC0u) << std::hex << dimmed;
+    EXPECT_GT(dimmed >> 16, 0x40u) << std::hex << dimmed;
+
+    ui::headless::MouseMove(40, 30);
+    ui::headless::MouseDown(ui::headless::Button::Left);
+    ui::headless::MouseMove(120, 60);
+    ui::headless::MouseMove(240, 90);
+    Pump();
+    EXPECT_EQ(ui::headless::ShownPixel(chooser, 100, 50) & 0xFFFFFF,
+              static_cast<std::uint32_t>(kRed) & 0xFFFFFF)
+        << "the region being chosen shows at full brightness";
+    ui::headless::MouseUp(ui::headless::Button::Left);
+    Pump();
+    EXPECT_FALSE(IsWindow(chooser));
+    const HWND frame = FindWindow(nullptr, L"屏幕录制区域");
+    ASSERT_NE(frame, nullptr);
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_EQ(rect.left, 37);
+    EXPECT_EQ(rect.top, 27);
+    EXPECT_EQ(rect.right, 243);
+    EXPECT_EQ(rect.bottom, 93);
+    Frame picture;
+    ASSERT_TRUE(slot.WaitFor([](const Frame& f) { return IsColour(f.At(240, 180), kRed); }, &picture));
+    EXPECT_EQ(endedMessages(), 0);
+    EXPECT_EQ(stopCapture(), 0);
+    EXPECT_EQ(isRecording(), 0);
+
+    // Giving up: Esc as the program forwards it, and the right button.
+    for (const char* way : {"Esc", "right button"}) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(startCapture(), 0);
+        Pump();
+        chooser = FindWindow(nullptr, L"选择录制区域");
+        ASSERT_NE(chooser, nullptr);
+        if (std::string(way) == "Esc") {
+            onKeyStart(L"Esc", (27 << 16) | 83);
+        } else {
+            ui::headless::MouseMove(100, 100);
+            ui::headless::Click(ui::headless::Button::Right);
+        }
+        Pump();
+        EXPECT_FALSE(IsWindow(chooser));
+        EXPECT_EQ(isRecording(), 0);
+        EXPECT_EQ(FindWindow(nullptr, L"屏幕录制区域"), nullptr);
+        EXPECT_EQ(endedMessages(), 1) << "the render panel is not told";
+    }
+
+    // The program's record key (its code equals the record code) starts the choice; a click chooses the
+    // whole screen.
+    onKeyStart(L"Alt + A", ((65 + 18) << 16) | (65 + 18));
+    Pump();
+    chooser = FindWindow(nullptr, L"选择录制区域");
+    ASSERT_NE(chooser, nullptr);
+    ui::headless::MouseMove(100, 100);
+    ui::headless::Click();
+    Pump();
+    EXPECT_FALSE(IsWindow(chooser));
+    EXPECT_EQ(isRecording(), 1);
+    ASSERT_TRUE(slot.WaitFor(
+        [](const Frame& f) { return IsColour(f.At(240, 350), kRed) && IsColour(f.At(240, 10), 0x000000); },
+        &picture));
+    // Another key while it runs changes nothing.
+    onKeyStart(L"Q", (81 << 16) | 83);
+    EXPECT_EQ(isRecording(), 1);
+    EXPECT_EQ(stopCapture(), 0);
+
+    ui::headless::ResetInput();
+    source.reset();
+    DestroyWindow(renderPanel);
     unsetenv("DISPLAY");
 }
 

@@ -603,13 +603,24 @@ TEST_F(RenderDlgHotKeyTest, CtrlShiftSStartsACaptureAndTellsTheModule) {
     EXPECT_EQ(NamedKeys()[0].second, (116 << 16) | 116);
     EXPECT_EQ(m_spy.userFolderSent, 1);
 
-    // During the capture the record key does not reach the module; other keys do, the folder sent once.
-    Press('S', {VK_CONTROL, VK_SHIFT});
-    EXPECT_EQ(NamedKeys().size(), 1u);
+    // During the capture other keys reach the module, the folder sent once.
     Press('Q');
     ASSERT_EQ(NamedKeys().size(), 2u);
     EXPECT_EQ(NamedKeys()[1].second, (81 << 16) | 116);
     EXPECT_EQ(m_spy.userFolderSent, 1);
+
+    // The record key again ends the capture as the button does, without reaching the module as a key.
+    m_spy.calls.clear();
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_EQ(NamedKeys().size(), 2u);
+    EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 0);
+    EXPECT_TRUE(Enabled(ID_BT_VSCAPFAST));
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"stop capture module"});
+    // And once more starts a new one.
+    Press('S', {VK_CONTROL, VK_SHIFT});
+    EXPECT_TRUE(FrameNeighbours::ScreenCaptureActive());
+    EXPECT_EQ(m_panel->GetButtonState(ID_BT_VSCAP), 1);
 }
 
 TEST_F(RenderDlgHotKeyTest, AMatchingCodeWithAnotherTextDoesNothing) {

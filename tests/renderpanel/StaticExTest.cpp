@@ -15,6 +15,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/ui/HeadlessBackend.h"
+#include "platform/ui/HeadlessInput.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
@@ -555,6 +556,42 @@ TEST_F(StaticExTest, FullScreenCoversTheDesktopAndRestoresParentAndPlace) {
     preview.SetFullScreenEnabled(0);
     SendMessage(preview.m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
     EXPECT_FALSE(preview.IsFullScreen());
+}
+
+TEST_F(StaticExTest, AUsersDoubleClicksTakeThePreviewToFullScreenAndBack) {
+    // Through the input a display gives: the pointer's messages (the cursor question, the activation
+    // question, which a child hands on to its parent, the desktop once in full screen) and the double click
+    // cooked from two clicks.
+    CStaticEx& preview = Make(10, 20, 480, 360);
+    RECT shown{};
+    GetWindowRect(preview.m_hWnd, &shown);
+    const auto doubleClickAt = [](int x, int y) {
+        ui::headless::MouseMove(x, y);
+        ui::headless::Click();
+        ui::headless::Click();
+        uitest::Pump();
+    };
+    doubleClickAt(shown.left + 100, shown.top + 100);
+    ASSERT_TRUE(preview.IsFullScreen());
+    EXPECT_EQ(GetParent(preview.m_hWnd), GetDesktopWindow());
+    // The pointer crosses the full-screen preview and clicks it once: it still answers.
+    for (int x = 100; x < 1900; x += 600) {
+        ui::headless::MouseMove(x, 500);
+        uitest::Pump();
+    }
+    ui::headless::Click();
+    uitest::Pump();
+    EXPECT_TRUE(preview.IsFullScreen());
+    ui::headless::MouseMove(900, 900);  // the next click is no third one of the same place
+    uitest::Pump();
+    doubleClickAt(700, 600);
+    EXPECT_FALSE(preview.IsFullScreen());
+    EXPECT_EQ(GetParent(preview.m_hWnd), m_main);
+    RECT back{};
+    GetWindowRect(preview.m_hWnd, &back);
+    EXPECT_EQ(back.left, shown.left);
+    EXPECT_EQ(back.right, shown.right);
+    ui::headless::ResetInput();
 }
 
 TEST_F(StaticExTest, FullScreenPlacesThePictureInPictureInTheCornerOfTheCentredArea) {

@@ -8,6 +8,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/ui/UiError.h"
 
+#include "platform/ui/Mouse.h"
 #include "platform/ui/UiLock.h"
 #include "platform/ui/UiState.h"
 #include "tests/ui/UiTestSupport.h"
@@ -148,3 +149,29 @@ TEST_F(UiLockTest, LockFindsTheWindowOrSaysItIsMissing) {
 }
 
 }  // namespace
+
+TEST(UiLockRuleTest, AThreadThatTakesTheLockAgainIsStoppedWithAReportInsteadOfWaitingForItself) {
+    if (!ui::detail::LockChecksEnabled()) GTEST_SKIP() << "the lock rule is checked in sanitizer builds";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ui::detail::UiLock outer;
+            ui::detail::UiLock inner;
+        },
+        "lock, taken again");
+    // Sending a message or asking the default procedure under the lock is the same fault one call away.
+    const HWND hwnd = MakeWindow();
+    EXPECT_DEATH(
+        {
+            ui::detail::UiLock lock;
+            SendMessage(hwnd, WM_USER, 0, 0);
+        },
+        "SendMessage called while");
+    EXPECT_DEATH(
+        {
+            ui::detail::UiLock lock;
+            DefWindowProc(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), HTCLIENT);
+        },
+        "default window procedure called while");
+    DestroyWindow(hwnd);
+}

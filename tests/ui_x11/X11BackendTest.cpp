@@ -1811,6 +1811,50 @@ namespace {
 // Alt with the key right of L gives WM_SYSKEYDOWN with VK_OEM_1 under any layout: the key is named by its
 // place, so the code stays when the keyboard map puts another letter on it. Num Lock makes the number pad's
 // keys digits.
+TEST_F(X11BackendTest, AModifierLetGoWhileAnotherClientHeldTheKeyboardIsLetGoHereToo) {
+    // Another client owns Alt+A on the display (as the global hot keys do). The hand lets Alt go a moment
+    // before the A: the server gives that release to the grabbing client, not to the focus window.
+    OpenBackend();
+    const Demo demo = MakeDemo();
+    Settle();
+    SetFocus(demo.top);
+    XSetInputFocus(m_peer, XOf(demo.top), RevertToNone, CurrentTime);
+    const Window root = DefaultRootWindow(m_peer);
+    const KeyCode a = XKeysymToKeycode(m_peer, XK_a);
+    XGrabKey(m_peer, a, Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    PumpTranslating();
+
+    const auto key = [&](KeySym keysym, bool down) {
+        XTestFakeKeyEvent(m_peer, XKeysymToKeycode(m_peer, keysym), down ? True : False, CurrentTime);
+        XSync(m_peer, False);
+    };
+    key(XK_Alt_L, true);
+    key(XK_a, true);
+    key(XK_Alt_L, false);
+    key(XK_a, false);
+    m_backend->Sync();
+    PumpTranslating();
+    Recorder::Get().Clear();
+    for (const KeySym typed : {XK_b, XK_1}) {
+        key(typed, true);
+        key(typed, false);
+    }
+    m_backend->Sync();
+    PumpTranslating();
+    std::wstring chars;
+    for (const Call& call : Recorder::Get().Calls()) {
+        if (call.message == WM_CHAR && call.hwnd == demo.top)
+            chars.push_back(static_cast<wchar_t>(call.wParam));
+        EXPECT_NE(call.message, static_cast<UINT>(WM_SYSCHAR)) << "a typed key taken for an Alt combination";
+    }
+    EXPECT_EQ(chars, L"b1");
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt still counts as held";
+    XUngrabKey(m_peer, a, Mod1Mask, root);
+    XSync(m_peer, False);
+}
+
 TEST_F(X11BackendTest, KeysAreNamedByTheirPlaceAndAltMakesThemSystemKeys) {
     OpenBackend();
     const Demo demo = MakeDemo();
