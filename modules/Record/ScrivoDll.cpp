@@ -377,12 +377,15 @@ void CVideoWriter::FinishStreams() {
             (void)Encode(m_video.get(), m_videoStream, m_videoFrame.get());
         }
     }
-    // Silence up to the encoder frame nearest the end; the flush pads the last frame it starts.
+    // Silence up to the encoder frame nearest the end, and beyond it by the encoder's delay: the encoder
+    // gives out a frame of sound only with the frame after it (its packets are stamped that much earlier), so
+    // without it the stream would end a codec frame short of the recording and lose its last sound. The
+    // flush pads the last frame it starts.
     if (m_audio && m_fifo) {
         const std::int64_t frameSize = m_audio->frame_size;
         const std::int64_t endSamples = endMs * m_audioRate / 1000;
         const std::int64_t target = (endSamples + frameSize / 2) / frameSize * frameSize;
-        (void)PadAudioTo(target);
+        (void)PadAudioTo(target + std::max(0, m_audio->initial_padding));
     }
 }
 
