@@ -48,8 +48,6 @@ public:
     std::atomic<bool> scoringSong{false};
     std::atomic<bool> firstMicCheck{true};  // the microphone check before the first scoring song is due
     std::atomic<bool> userStop{false};      // the render panel's stop button was pressed
-    // The stop button's request to end a scoring song, which has no ordinary stop.
-    std::atomic<bool> scoringStopRequested{false};
     std::atomic<bool> scorePhase{false};  // a scoring song has ended and its result is on screen
     std::atomic<bool> mediaGate{true};    // a new video task may be posted
 
@@ -66,7 +64,8 @@ public:
     // cleared as the test dialog's play button comes back. While it is set, each end of a song steps the
     // test.
     std::atomic<bool> soundTestRecording{false};
-    // The render panel stopped everything for the sound test.
+    // The sound test's dialog is open: the render panel stopped everything for it as it opened and clears
+    // this as the test ends. No score goes to the client channel meanwhile.
     std::atomic<bool> soundTestStopAll{false};
     // The sound test's step 0..7, kept by the song player that plays its songs; 3 while the test's song
     // plays and the mix is recorded (the client feed reads it on the sound module's delivery thread).

@@ -495,10 +495,8 @@ void CRenderDlg::OnBtnNext() {
 
 void CRenderDlg::OnBtnStop() {
     IRenderNeighbours& right = RenderNeighbours::Get();
-    if (m_song.scoringSong.load()) {
-        EnableButton(ID_BT_PLAY, TRUE);
-        m_song.scoringStopRequested.store(true);
-    }
+    // A scoring song has no play button of its own while it plays; the stop gives it back.
+    if (m_song.scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
     if (!right.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
     right.StopSong();

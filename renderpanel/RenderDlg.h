@@ -8,7 +8,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -336,6 +338,10 @@ public:
     // Tells the channel's clients what kind of picture the source page's button now gives: 2 a media file
     // (65382), 0 the camera (65383), 1 the slide show (65384), -1 anything else.
     void NotifySourceKind(int sourceButton);
+    // A scored song's result (the grade part's five sub-scores, the score, the song's name) into the
+    // channel's score block, while its clients are served and no sound test runs: the test's songs are
+    // nobody's singing. True when it was written.
+    bool WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song);
 
 private:
     // Posts to the channel's clients while it runs.

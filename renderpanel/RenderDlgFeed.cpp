@@ -79,6 +79,14 @@ void CRenderDlg::PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam
         m_clientFeed->Channel().PostToClients(message, wParam, lParam);
 }
 
+bool CRenderDlg::WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) {
+    // The sound test's dialog is open from its stop-all until its end.
+    if (m_song.soundTestStopAll.load()) return false;
+    if (m_clientFeed == nullptr || !m_clientFeed->IsReady()) return false;
+    return m_clientFeed->Channel().WriteTotalGrade(subScores[0], subScores[1], subScores[2], subScores[3],
+                                                   subScores[4], score, song.c_str()) > 0;
+}
+
 void CRenderDlg::NotifySourceKind(int sourceButton) {
     constexpr int kMediaButton = 65382;
     constexpr int kCameraButton = 65383;

@@ -24,6 +24,23 @@ constexpr int kAnswerYes = 6;
 constexpr wchar_t kMixerOpenQuestion[] = L"调音台已开启,您将无法播放或录制,是否关闭调音台?";
 constexpr wchar_t kWriterUnusable[] = L"录制模块初始化失败！";
 constexpr wchar_t kAudioDeviceOff[] = L"音频驱动或已禁用音频设备，请更新音频驱动或检查音频设备是否关闭！";
+// The date and time the prompt puts after the prefix: month, day, hour, minute and second.
+constexpr int kDefaultNameTimeLength = 10;
+
+// The current song's title as the start of a recording's default name: a character a file name cannot hold
+// becomes "_", an underscore parts it from the time, and it is cut so that the whole name fits the prompt.
+CString RecordNamePrefix(const CString& songTitle) {
+    CString prefix = songTitle;
+    prefix.Trim();
+    if (prefix.IsEmpty()) return prefix;
+    const CString forbidden = LoadResString(845);
+    for (int i = 0; i < prefix.GetLength(); ++i) {
+        if (forbidden.Find(prefix[i]) >= 0 || prefix[i] < L' ') prefix.SetAt(i, L'_');
+    }
+    const int room = kMaxMediaNameLength - kDefaultNameTimeLength - 1;
+    if (prefix.GetLength() > room) prefix = prefix.Left(room);
+    return prefix + L"_";
+}
 
 }  // namespace
 
@@ -80,7 +97,10 @@ void CRenderDlg::StartRecording() {
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
-    if (m_song.playerState.load() == kStopped) m_recording->SetNamePrefix(CString());
+    // While a song is loaded its title starts the recording's default name.
+    const int playerState = m_song.playerState.load();
+    const bool songLoaded = playerState != 0 && playerState != kStopped;
+    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.GetSongTitle()) : CString());
     switch (m_recording->Start()) {
         case CRecording::StartResult::Started:
             break;

@@ -1,7 +1,6 @@
 #include "shell/ShellPlaybackNeighbours.h"
 
 #include "audio/CInitModules.h"
-#include "audio/ClientAudioFeed.h"
 #include "core/LiveWindow.h"
 #include "core/Paths.h"
 #include "desklyrics/DesktopLyrics.h"
@@ -122,11 +121,7 @@ void CShellSongFeedNeighbours::PostCloseDesktopLyrics() {
 
 void CShellSongFeedNeighbours::WriteTotalGrade(const std::int32_t subScores[5], int score,
                                                const std::string& song) {
-    CRenderDlg* render = LiveWindow<CRenderDlg>();
-    CClientAudioFeed* feed = render != nullptr ? render->GetClientFeed() : nullptr;
-    if (feed == nullptr) return;
-    (void)feed->Channel().WriteTotalGrade(subScores[0], subScores[1], subScores[2], subScores[3],
-                                          subScores[4], score, song.c_str());
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) (void)render->WriteTotalGrade(subScores, score, song);
 }
 
 CreateGradeViewObjectFunc CShellSongFeedNeighbours::GetGradeViewCreator() {

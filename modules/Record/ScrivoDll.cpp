@@ -8,7 +8,10 @@
 // the stop both streams are carried to the recording's end, so the video, the sound and the time recorded
 // agree. Paused time is left out. The exports may be called from the UI thread (pictures, control) and the
 // sound mix's thread (sound); one lock keeps them apart. A picture is only copied on the caller's thread: an
-// encoder thread of the writer scales and encodes it, so the frame tick does not wait for the encoder.
+// encoder thread of the writer scales and encodes it, so the frame tick does not wait for the encoder. The
+// sound is encoded under the codecs' own lock, which the encoder thread holds while it encodes a picture; the
+// sound's caller lets go of the writer's lock before it waits for that one, so the frame tick never waits
+// behind the sound for a picture being encoded.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -80,8 +83,11 @@ public:
 
     bool IsOpen() const { return m_format != nullptr; }
     int Open();
+    // Under `lock`.
     void CloseLocked();
+    // Under `lock`.
     int PutVideo(const std::uint8_t* data, int length);
+    // Takes `lock` for a moment, then the codecs' lock alone.
     int PutAudio(const std::uint8_t* data, int length);
     // The recording's clock: runs from the first start, stands still while stopped or paused.
     void StartClock();
@@ -91,6 +97,10 @@ private:
     // Milliseconds of recording so far.
     std::int64_t RecordedMs() const;
 
+    // With `lock` and the codecs' lock held: the file, its streams and the encoders made (false when one
+    // fails), and ended (what is queued encoded, the index written) and freed.
+    bool OpenStreams();
+    void CloseStreams();
     bool AddVideoStream();
     bool AddAudioStream();
     // Sends frame (null: flush) to the encoder and writes every packet it gives.
@@ -128,8 +138,9 @@ private:
     std::uint64_t m_clockStartMs = 0;  // when the clock last started running
     std::int64_t m_clockBeforeMs = 0;  // the time recorded before that
 
-    // The format context and both encoders, shared by the encoder thread and the sound's caller. Taken
-    // after `lock` where both are held.
+    // The format context, both encoders and the sound's queue and counts, shared by the encoder thread and
+    // the sound's caller: they are made and freed with both locks held, used with this one. Taken after
+    // `lock` where both are held; the sound's caller never holds both.
     std::mutex m_codecLock;
     struct Picture {
         std::vector<std::uint8_t> bytes;
@@ -289,31 +300,38 @@ int CVideoWriter::Open() {
     if (m_path.empty() || m_inWidth < 1 || m_inHeight < 1 || m_outWidth < 2 || m_outHeight < 2 || m_fps < 1) {
         return -1;
     }
+    {
+        std::lock_guard<std::mutex> codec(m_codecLock);
+        if (!OpenStreams()) {
+            CloseStreams();
+            return -1;
+        }
+    }
+    m_clockRunning = false;
+    m_clockStarted = false;
+    m_clockBeforeMs = 0;
+    StartEncoder();
+    return 0;
+}
+
+bool CVideoWriter::OpenStreams() {
     AVFormatContext* context = nullptr;
     if (avformat_alloc_output_context2(&context, nullptr, "asf", m_path.c_str()) < 0 || context == nullptr) {
-        return -1;
+        return false;
     }
     m_format.reset(context);
     m_packet = media::MakePacket();
     const bool withAudio = m_audioRate > 0 && m_audioChannels > 0 && m_audioBits == 16;
     if (!m_packet || !AddVideoStream() || (withAudio && !AddAudioStream()) ||
         avio_open(&m_format->pb, m_path.c_str(), AVIO_FLAG_WRITE) < 0) {
-        CloseLocked();
-        return -1;
+        return false;
     }
-    if (avformat_write_header(m_format.get(), nullptr) < 0) {
-        CloseLocked();
-        return -1;
-    }
+    if (avformat_write_header(m_format.get(), nullptr) < 0) return false;
     m_videoPts = -1;
     m_audioPts = 0;
     m_audioQueued = 0;
     m_audioLateSinceMs = -1;
-    m_clockRunning = false;
-    m_clockStarted = false;
-    m_clockBeforeMs = 0;
-    StartEncoder();
-    return 0;
+    return true;
 }
 
 bool CVideoWriter::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
@@ -377,18 +395,33 @@ void CVideoWriter::FinishStreams() {
             (void)Encode(m_video.get(), m_videoStream, m_videoFrame.get());
         }
     }
-    // Silence up to the encoder frame nearest the end; the flush pads the last frame it starts.
+    // Silence up to the encoder frame nearest the end, and beyond it by the encoder's delay: the encoder
+    // gives out a frame of sound only with the frame after it (its packets are stamped that much earlier), so
+    // without it the stream would end a codec frame short of the recording and lose its last sound. The
+    // flush pads the last frame it starts.
     if (m_audio && m_fifo) {
         const std::int64_t frameSize = m_audio->frame_size;
         const std::int64_t endSamples = endMs * m_audioRate / 1000;
         const std::int64_t target = (endSamples + frameSize / 2) / frameSize * frameSize;
-        (void)PadAudioTo(target);
+        (void)PadAudioTo(target + std::max(0, m_audio->initial_padding));
     }
 }
 
 void CVideoWriter::CloseLocked() {
     // Every picture taken goes into the file before it ends.
     StopEncoder();
+    {
+        std::lock_guard<std::mutex> codec(m_codecLock);
+        CloseStreams();
+    }
+    m_started = false;
+    m_paused = false;
+    m_clockRunning = false;
+    m_clockStarted = false;
+    m_clockBeforeMs = 0;
+}
+
+void CVideoWriter::CloseStreams() {
     if (m_format != nullptr && m_format->pb != nullptr) {
         FinishStreams();
         // Whatever the encoders still hold goes into the file before its index is written.
@@ -408,11 +441,6 @@ void CVideoWriter::CloseLocked() {
     m_format.reset();
     m_videoStream = nullptr;
     m_audioStream = nullptr;
-    m_started = false;
-    m_paused = false;
-    m_clockRunning = false;
-    m_clockStarted = false;
-    m_clockBeforeMs = 0;
 }
 
 int CVideoWriter::PutVideo(const std::uint8_t* data, int length) {
@@ -442,17 +470,28 @@ int CVideoWriter::PutVideo(const std::uint8_t* data, int length) {
 }
 
 int CVideoWriter::PutAudio(const std::uint8_t* data, int length) {
-    if (!IsOpen() || !m_audio || data == nullptr || length < 0) return -1;
-    if (!m_started || m_paused) return 0;
+    if (data == nullptr || length < 0) return -1;
+    // The block ends now.
+    std::int64_t nowMs = 0;
+    int rate = 0;
+    int channels = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!IsOpen() || !m_audio) return -1;
+        if (!m_started || m_paused) return 0;
+        nowMs = RecordedMs();
+        rate = m_audioRate;
+        channels = m_audioChannels;
+    }
     std::lock_guard<std::mutex> codec(m_codecLock);
-    const int bytesPerSample = 2 * m_audioChannels;
-    const int samples = length / bytesPerSample;
+    // Closed meanwhile: the block comes after the recording's end.
+    if (!IsOpen() || !m_audio) return -1;
+    const int samples = length / (2 * channels);
     if (samples == 0) return 0;
-    // The block ends now. When the sound so far falls short of where the block starts, and is no jitter or
-    // a catching up, the gap before the block is silence.
-    const std::int64_t nowMs = RecordedMs();
-    const std::int64_t blockStart = nowMs * m_audioRate / 1000 - samples;
-    if (blockStart - m_audioQueued <= kAudioGapMs * m_audioRate / 1000) {
+    // When the sound so far falls short of where the block starts, and is no jitter or a catching up, the gap
+    // before the block is silence.
+    const std::int64_t blockStart = nowMs * rate / 1000 - samples;
+    if (blockStart - m_audioQueued <= kAudioGapMs * rate / 1000) {
         m_audioLateSinceMs = -1;
     } else if (m_audioLateSinceMs < 0 && m_audioQueued > 0) {
         m_audioLateSinceMs = nowMs;
@@ -584,6 +623,5 @@ VEXA_MODULE_EXPORT int VideoWriterPutVideoData(const std::uint8_t* data, int len
 }
 
 VEXA_MODULE_EXPORT int VideoWriterPutAudioData(const std::uint8_t* data, int length) {
-    std::lock_guard<std::mutex> lock(g_writer.lock);
     return g_writer.PutAudio(data, length);
 }

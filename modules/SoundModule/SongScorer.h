@@ -1,4 +1,4 @@
-// Scores one song's singing against its pitch data. The voice (after noise suppression) is tracked in 10 ms
+// Scores one song's singing against its pitch data. The voice (as captured) is tracked in 10 ms
 // hops with aubio's YIN-FFT in MIDI pitch; a hop quieter than the silence gate counts as unvoiced. Each hop
 // is placed on the song's time line at the position heard when it was captured, less the capture latency and
 // half the analysis window (the middle of what the hop's estimate saw).

@@ -156,7 +156,9 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
         Rest();
         return;
     }
-    if (!effects) m_reverbRan = false;
+    // With effects off the tap alone takes the voice: the stages rest, and start from silence when the
+    // effects come back.
+    if (!effects) Rest();
     const FlushToZero flush;
     for (int done = 0; done < frames;) {
         const int chunk = std::min(m_maxFrames, frames - done);
@@ -167,9 +169,7 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
             m_mono[static_cast<std::size_t>(i)] = sum / (32768.0f * channels);
         }
         if (!effects) {
-            // The tap hears the voice as the effects would, after the noise suppression; the voice itself
-            // reaches the mix as captured.
-            m_stages.ProcessNoise(m_mono.data(), chunk);
+            // The tap hears the voice as captured, and so does the mix.
             tap->OnVoice(m_mono.data(), chunk);
         } else {
             ProcessMono(m_mono.data(), chunk);
@@ -185,8 +185,10 @@ void VoiceChain::Process(std::int16_t* samples, int frames, int channels) {
 
 void VoiceChain::ProcessMono(float* voice, int frames) {
     const FlushToZero flush;
-    m_stages.ProcessNoise(voice, frames);
+    // The scoring hears the voice as sung: the noise suppression takes a note held long enough for the
+    // room's steady noise and pulls it down towards silence.
     if (IVoiceTap* tap = m_tap.load(std::memory_order_acquire)) tap->OnVoice(voice, frames);
+    m_stages.ProcessNoise(voice, frames);
     const bool effects = m_effects.load(std::memory_order_relaxed);
     const bool reverb = effects && m_reverbOn.load(std::memory_order_relaxed);
     if (reverb && !m_reverbRan) {

@@ -1,9 +1,10 @@
-// The microphone's path from capture to the mix, and the entry of its parameters. In order: noise
-// suppression, the pitch tap, then, while effects are on, the equaliser, exciter, compressor, echo and reverb
-// (echo and reverb only while the reverb is on). With effects off the voice reaches the mix exactly as
-// captured; the tap, while it listens, still hears it after the noise suppression, and while it does not the
-// chain does no work at all. The voice is processed as one mono channel (a microphone's two channels carry
-// the same sound) and written back to every channel.
+// The microphone's path from capture to the mix, and the entry of its parameters. In order: the pitch tap,
+// then, while effects are on, noise suppression, the equaliser, exciter, compressor, echo and reverb (echo
+// and reverb only while the reverb is on). The tap hears the voice as sung, before any stage: the suppression
+// learns a held note as the room's steady noise within a second and would take the singing out of the
+// score. With effects off the voice reaches the mix exactly as captured; the tap, while it listens, hears the
+// same, and while it does not the chain does no work at all. The voice is processed as one mono channel (a
+// microphone's two channels carry the same sound) and written back to every channel.
 //
 // Threads: the control calls (EnableEffects, SetParameter, SetStringParameter, SetPitchTap) from any thread,
 // serialised by the chain's own lock. The chain is the one owner of every "LINE_" value: the reverb's names
@@ -24,8 +25,8 @@
 
 namespace soundmodule {
 
-// Sees the voice after noise suppression and before the effects (the scoring's pitch tracking), on the
-// audio thread, in blocks of mono float samples in -1..1. It must not block, allocate or log.
+// Sees the voice as captured, before the noise suppression and the effects (the scoring's pitch tracking), on
+// the audio thread, in blocks of mono float samples in -1..1. It must not block, allocate or log.
 class IVoiceTap {
 public:
     virtual void OnVoice(const float* samples, int frames) = 0;

@@ -679,9 +679,12 @@ TEST(VoiceChainTest, APresetNumberLoadsThePresetTablesGains) {
     EXPECT_NEAR(Db(peak / 0.01), 7.7, 1.5);
 }
 
-TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
+// The tap hears the voice as sung, before the noise suppression (which delays the voice by a frame and would
+// learn a held note as noise) and the effects.
+TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheNoiseSuppressionAndTheEffects) {
     VoiceChain chain(kRate, kQuantum);
     chain.EnableEffects(true);
+    ASSERT_EQ(chain.SetParameter("LINE_enableNS", 1), 0);
     RecordingTap tap;
     chain.SetPitchTap(&tap);
     Settle(chain);
@@ -694,7 +697,7 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     for (std::size_t i = 1; i < out.size(); ++i) tail = std::max(tail, std::fabs(out[i]));
     EXPECT_GT(tail, 0.01f) << "while the mix hears the room";
 
-    // With effects off the tap still hears the voice, and the voice is left alone.
+    // With effects off the tap still hears the voice as captured, and the voice is left alone.
     chain.EnableEffects(false);
     tap.seen.clear();
     std::vector<std::int16_t> voice(static_cast<std::size_t>(kQuantum) * 2, 0);
@@ -706,9 +709,9 @@ TEST(VoiceChainTest, ThePitchTapHearsTheVoiceBeforeTheEffects) {
     chain.SetPitchTap(nullptr);
 }
 
-// The noise suppression holds a frame of voice. When it stops running (the effects go off with no tap
-// listening, the mix rests the voice, or it is switched off) and later runs again, it starts from silence:
-// neither the mix nor the tap hears a frame of voice from before the pause.
+// The noise suppression holds a frame of voice. When it stops running (the effects go off, whether a tap
+// listens or not, the mix rests the voice, or it is switched off) and later runs again, it starts from
+// silence: neither the mix nor the tap hears a frame of voice from before the pause.
 TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
     struct Case {
         const char* name;
@@ -725,8 +728,9 @@ TEST(VoiceChainTest, TheNoiseSuppressionComesBackSilentAfterAPause) {
          [](VoiceChain& c, RecordingTap&) { c.EnableEffects(true); }, true},
         {"the voice rested by the mix", true, false, [](VoiceChain& c, RecordingTap&) { c.Rest(); },
          [](VoiceChain&, RecordingTap&) {}, false},
-        {"the tap stops listening", false, true, [](VoiceChain&, RecordingTap& t) { t.listening = false; },
-         [](VoiceChain&, RecordingTap& t) { t.listening = true; }, true},
+        {"effects switched off while the tap listens", true, true,
+         [](VoiceChain& c, RecordingTap&) { c.EnableEffects(false); },
+         [](VoiceChain& c, RecordingTap&) { c.EnableEffects(true); }, true},
         {"noise suppression switched off", true, true,
          [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 0), 0); },
          [](VoiceChain& c, RecordingTap&) { ASSERT_EQ(c.SetParameter("LINE_enableNS", 1), 0); }, true},

@@ -2,7 +2,8 @@
 // its pitch file, sung at the microphone. The score view moves in the camera's frames while the singer holds
 // the notes' pitch, and a singer half an octave off scores lower. A client program on the audio and score
 // channel hears the mix (the song and the singer), receives the song's score, and its requests open the
-// song page (the channel's "show source") and the sound test.
+// song page (the channel's "show source") and the sound test. A note held with software mixing at its
+// defaults (noise suppression on) scores nearly in full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,10 +89,10 @@ protected:
         studio.User().Click(place->CentreX(), place->CentreY());
     }
 
-    // The singer holds pitch (MIDI) from now on, for longer than the song lasts.
-    void Sing(double pitch) {
+    // The singer holds pitch (MIDI) from now on, for longer than the song lasts, at a peak in 16-bit steps.
+    void Sing(double pitch, double peak = 9000) {
         studio.Sound().PipeClear();
-        studio.Sound().PipeWrite(SungTone(PitchHz(pitch), ScoringSong::kSeconds + 6));
+        studio.Sound().PipeWrite(SungTone(PitchHz(pitch), ScoringSong::kSeconds + 6, peak));
     }
 
     // The accompaniment falls silent at the speakers (the song's end is a few seconds away at most). The list
@@ -172,6 +173,32 @@ TEST_F(ScoringJourney, TheSungPitchMovesTheScoreViewAndAWrongPitchScoresLower) {
     EXPECT_EQ(scores[0].name, ScoringSong::kName);
     EXPECT_GT(scores[0].values[5], 0) << client.Output();
     EXPECT_LT(scores.back().values[5], scores[0].values[5]) << client.Output();
+    studio.Sound().PipeClear();
+    (void)client.Finish();
+    studio.ExpectCleanStop();
+}
+
+// Software mixing with the settings a new user has keeps the noise suppression on; the singer's held note is
+// what it learns as the room's steady noise within a second, and the score must not lose it: a held note on
+// pitch scores about as high as without the suppression (all of it here).
+TEST_F(ScoringJourney, AHeldNoteScoredWithTheDefaultSettingsScoresNearlyInFull) {
+    StartWithTheSong();
+    if (HasFatalFailure()) return;
+    ClientReader client(studio, "held");
+    std::string failure;
+    ASSERT_TRUE(client.Start(&failure)) << failure;
+    ASSERT_TRUE(client.Command("softmixon")) << client.Output();
+
+    // A singer a little quieter than the others here (-21 dB of full scale), well above the scoring's
+    // silence.
+    Sing(ScoringSong::kNotePitch, 4000);
+    PlayTheSong();
+    ASSERT_TRUE(client.WaitForScores(1, std::chrono::seconds(40))) << client.Output();
+    SaveShot(studio.User().SettledShot(), "held-note-scored");
+    const ClientScore score = client.Scores().front();
+    EXPECT_EQ(score.name, ScoringSong::kName);
+    EXPECT_GE(score.values[5], 70) << client.Output();
+    EXPECT_GE(score.values[3], 70) << "completeness\n" << client.Output();
     studio.Sound().PipeClear();
     (void)client.Finish();
     studio.ExpectCleanStop();

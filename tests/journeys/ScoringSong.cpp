@@ -40,12 +40,12 @@ double PitchHz(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-std::vector<std::int16_t> SungTone(double hz, int seconds) {
+std::vector<std::int16_t> SungTone(double hz, int seconds, double peak) {
     constexpr int kRate = 44100;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate) * seconds);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] =
-            static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate));
+            static_cast<std::int16_t>(peak * std::sin(2 * M_PI * hz * static_cast<double>(i) / kRate));
     return samples;
 }
 

@@ -29,7 +29,8 @@ struct ScoringSong {
 
 double PitchHz(double midi);
 
-// Mono samples at 44.1 kHz of a sung tone at hz for seconds, for the pipe microphone.
-std::vector<std::int16_t> SungTone(double hz, int seconds);
+// Mono samples at 44.1 kHz of a sung tone at hz for seconds, for the pipe microphone; peak is its amplitude
+// in 16-bit steps.
+std::vector<std::int16_t> SungTone(double hz, int seconds, double peak = 9000);
 
 }  // namespace journeys

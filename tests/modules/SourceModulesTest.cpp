@@ -1108,6 +1108,62 @@ TEST(VideoWriterModule, TheFileLastsAsLongAsTheTimeRecordedAtAnyTickRate) {
     }
 }
 
+// The sound mix's own format (44.1 kHz, blocks of 2048 frames) and the program's 42 ms tick, stopped at every
+// point of an output frame: the sound lasts as long as the time recorded to within half a codec frame (the
+// encoder's frame nearest the end), its last sound included, and the video to within a frame (the last
+// picture lasts its frame). The encoder hands out a frame of sound only with the next one, so without the
+// silence after the end the stream lost its last codec frame and ended up to 70 ms early.
+TEST(VideoWriterModule, BothStreamsEndWithTheRecordingWhereverTheStopFalls) {
+    constexpr int kRate = 44100;
+    constexpr int kBlockSamples = 2048;
+    constexpr double kBlockMs = kBlockSamples * 1000.0 / kRate;
+    constexpr double kFrameMs = 1000.0 / 15;
+    const std::vector<unsigned char> picture = UprightTestPicture();
+    std::vector<unsigned char> block(kBlockSamples * 4);
+    for (std::size_t i = 0; i < block.size(); i += 2) block[i + 1] = static_cast<unsigned char>((i / 2) % 64);
+    for (int recordMs = 1000; recordMs < 1000 + 67; recordMs += 3) {
+        SCOPED_TRACE("stopped after " + std::to_string(recordMs) + " ms");
+        DrivenClock clock;
+        TempDir out;
+        Module module(kBin / "Record/ScrivoDll.so");
+        ASSERT_TRUE(module.Loaded());
+        Writer w(module);
+        ASSERT_EQ(w.initialize(), 0);
+        const fs::path file = out / "stopped.wmv";
+        ASSERT_EQ(w.setFileName(Wide(file).c_str()), 0);
+        ASSERT_EQ(w.setInputFormat(480, 360), 0);
+        ASSERT_EQ(w.setOutputFormat(480, 360, 15, 1), 0);
+        ASSERT_EQ(w.setAudioInputFormat(kRate, 2, 16), 0);
+        ASSERT_EQ(w.open(), 0);
+        ASSERT_EQ(w.start(), 0);
+        double nextBlockEnd = kBlockMs;
+        int nextTick = 20;
+        for (int now = 0; now < recordMs; ++now) {
+            if (now >= nextTick) {
+                ASSERT_EQ(w.putVideo(picture.data(), int(picture.size())), 0) << now;
+                nextTick += 42;
+            }
+            for (; now >= nextBlockEnd; nextBlockEnd += kBlockMs)
+                ASSERT_EQ(w.putAudio(block.data(), int(block.size())), 0) << now;
+            sys::Clock::Advance(1);
+        }
+        ASSERT_EQ(w.stop(), 0);
+        ASSERT_EQ(w.close(), 0);
+        ASSERT_EQ(w.unInitialize(), 0);
+
+        const auto back = testing_support::ReadMediaBack(file.string());
+        ASSERT_TRUE(back.opened);
+        const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+        const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(video != nullptr && audio != nullptr && !video->packetMs.empty());
+        const double videoMs = video->endMs - double(video->packetMs.front());
+        const double audioMs = audio->endMs - double(video->packetMs.front());
+        EXPECT_NEAR(audioMs, recordMs, kBlockMs / 2 + 1) << "sound against the time recorded";
+        EXPECT_GE(videoMs, recordMs - kFrameMs / 2 - 1) << "video against the time recorded";
+        EXPECT_LE(videoMs, recordMs + kFrameMs + 1) << "video against the time recorded";
+    }
+}
+
 TEST(VideoWriterModule, TheMixedSoundGoesIntoAWma2Stream) {
     DrivenClock clock;
     TempDir out;

@@ -4,9 +4,13 @@
 // clients' requests, and the panel destroyed while the double delivers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "audio/CSharedMemory.h"
 #include "audio/CVCCommWnd.h"
 #include "audio/ClientAudioFeed.h"
 #include "core/StartValues.h"
@@ -84,6 +88,28 @@ TEST_F(PanelFeedTest, TheSoundTestsStartAndEndAreToldToTheClients) {
     EXPECT_EQ(told[0].lParam, 0);
     EXPECT_FALSE(Song().soundTestStopAll.load());
     EXPECT_FALSE(Song().soundTestRecording.load());
+}
+
+// A scored song's result reaches the channel's score block, but not while the sound test's dialog is open
+// (from its stop-all to its end): the test's songs are nobody's singing.
+TEST_F(PanelFeedTest, TheScoreReachesTheClientsOnlyWhileNoSoundTestRuns) {
+    ASSERT_TRUE(Feed().IsReady());
+    const BYTE* packages = GetPackageMemory().View();
+    ASSERT_NE(packages, nullptr);
+    auto scoreBlock = [&] {
+        std::vector<std::int32_t> values(6);
+        std::memcpy(values.data(), packages + 36, 24);
+        return std::make_pair(values, std::string(reinterpret_cast<const char*>(packages + 60)));
+    };
+    const std::int32_t sub[5] = {90, 80, 70, 60, 3};
+    const std::vector<std::int32_t> written = {90, 80, 70, 60, 3, 88};
+
+    m_panel->StopAll();
+    EXPECT_FALSE(m_panel->WriteTotalGrade(sub, 88, "Scale")) << "the sound test runs";
+    EXPECT_NE(scoreBlock().first, written);
+    m_panel->RunSoftMixTest(false);
+    EXPECT_TRUE(m_panel->WriteTotalGrade(sub, 88, "Scale"));
+    EXPECT_EQ(scoreBlock(), std::make_pair(written, std::string("Scale")));
 }
 
 TEST_F(PanelSoundTestTest, TheSoundTestRecordsTheMixPlaysItBackAndDeletesIt) {

@@ -301,6 +301,42 @@ TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListen
     }
 }
 
+// While a song is loaded, the prompt's default name starts with the song's title (the characters a file name
+// cannot hold replaced, a long title cut so that the name still fits); once the song stopped, with the time
+// alone.
+TEST_F(RecordingTest, TheDefaultNameStartsWithTheTitleOfTheSongLoaded) {
+    const CString longTitle(std::wstring(200, L'长').c_str());
+    const struct {
+        const char* name;
+        int playerState;
+        CString title;
+        CString expectedPrefix;
+    } cases[] = {
+        {"a song plays", CSongPlayState::kPlaying, L"月亮代表我的心 邓丽君", L"月亮代表我的心 邓丽君_"},
+        {"a paused song", CSongPlayState::kPaused, L"Scale Tester", L"Scale Tester_"},
+        {"a title a file cannot carry", CSongPlayState::kPlaying, L"AC/DC: T.N.T?", L"AC_DC_ T.N.T__"},
+        {"a long title", CSongPlayState::kPlaying, longTitle, longTitle.Left(117) + L"_"},
+        {"the song stopped", CSongPlayState::kStopped, L"Scale Tester", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_spy.songTitle = c.title;
+        m_panel->SongState().playerState.store(c.playerState);
+        PressRecord();
+        ASSERT_EQ(RecordState(), 1);
+        Ticks(2);
+        PressRecord();
+        const PromptSeen prompt = RunPrompt();
+        ASSERT_TRUE(prompt.shown);
+        EXPECT_EQ(prompt.defaultName.Left(c.expectedPrefix.GetLength()), c.expectedPrefix)
+            << text::WideToUtf8(prompt.defaultName.GetString());
+        EXPECT_EQ(prompt.defaultName.GetLength(), c.expectedPrefix.GetLength() + 10);
+        EXPECT_LE(prompt.defaultName.GetLength(), kMaxMediaNameLength);
+        sys::Clock::Advance(1000);
+    }
+    m_panel->SongState().playerState.store(CSongPlayState::kStopped);
+}
+
 TEST_F(RecordingTest, TheListenerGoesEvenWhenTheBasePartStoppedDuringTheRecording) {
     FakeBase base;
     SineSoftMixOutput output(44100, 440.0, 10, 882);

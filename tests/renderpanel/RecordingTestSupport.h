@@ -57,6 +57,7 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
         if (CRenderDlg::Exists()) CRenderDlg::Instance()->ShowPhotoDialog(frame);
     }
     bool RightPanelExists() override { return rightPanel; }
+    CString GetSongTitle() override { return songTitle; }
     void RemoveAdEffect() override { ++adRemoved; }
     void MarkFeatureUsed(int feature) override { features.push_back(feature); }
     bool IsScreenCaptureRecording() override { return capturing; }
@@ -95,6 +96,7 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
 
     HWND mainWnd = nullptr;
     bool rightPanel = true;
+    CString songTitle;
     int adRemoved = 0;
     std::vector<int> features;
     bool capturing = false;
