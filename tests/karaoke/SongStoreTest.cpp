@@ -179,6 +179,47 @@ TEST_F(SongStoreTest, RecordRoundTripKeepsEveryFieldAndSavesDownloadingAsInterru
     EXPECT_EQ(loaded.spare, song.spare);
 }
 
+// A list's texts are UTF-16 units, and the file keeps any of them: lone surrogates come back from a load
+// and a save as the units they were, never as U+FFFD.
+TEST_F(SongStoreTest, LoneSurrogatesInAListSurviveALoadAndASave) {
+    const std::u16string pair = u"\U0001F3B5";
+    const std::u16string texts[] = {
+        std::u16string(u"a") + char16_t(0xD800) + u"b",
+        std::u16string(1, char16_t(0xDC00)) + u"x",
+        u"x" + std::u16string(1, char16_t(0xDBFF)),
+        std::u16string(1, char16_t(0xDC00)) + std::u16string(1, char16_t(0xD800)) + pair,
+    };
+    const fs::path list = UserFolder() / "HistoryKtvLst.dat";
+    fs::create_directories(UserFolder());
+    KtvLstEntryArray body;
+    body.SetSize(int(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        std::u16string units = texts[i] + u'\0';
+        body.GetAt(i)->m_name.Assign(units.data(), int(units.size()));
+        body.GetAt(i)->m_singer.Assign(units.data(), int(units.size()));
+        body.GetAt(i)->m_quality = 2;
+    }
+    CKtvLstFile* file = CKtvLstFile::Instance();
+    file->FromV5Array(std::move(body));
+    ASSERT_EQ(file->Save(CString(list.c_str())), 1);
+    file->Clear();
+
+    CSongStore store;
+    store.InitMySongs();
+    ASSERT_EQ(store.GetSongs().size(), std::size(texts));
+    EXPECT_EQ(store.GetSong(0)->name[1], wchar_t(0xD800));
+    ASSERT_TRUE(store.SaveSongLists());
+    CKtvLstFile check;
+    ASSERT_EQ(check.Load(CString(list.c_str())), 1);
+    ASSERT_EQ(check.GetCount(), int(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        for (const LstString* field : {&check.GetEntries()[i].m_name, &check.GetEntries()[i].m_singer}) {
+            ASSERT_EQ(field->GetCount(), int(texts[i].size()) + 1) << i;
+            EXPECT_EQ(std::u16string(field->GetAt(0), texts[i].size()), texts[i]) << i;
+        }
+    }
+}
+
 TEST(SongRecordTest, LoadedRecordRules) {
     struct Case {
         const wchar_t* tag;
@@ -288,8 +329,8 @@ TEST_F(SongStoreTest, DownloadFileNameRule) {
          L"A\xFF0F"
          L"B_C\xFF0F"
          L"D.mp4"},
-        // A part that is only dots is dropped rather than allowed to name a folder.
-        {L"../x", L"..", L"http://h/f.mp4", 0, L"..\xFF0Fx_.mp4"},
+        // A part that is only dots is written in full-width dots rather than allowed to name a folder.
+        {L"../x", L"..", L"http://h/f.mp4", 0, L"..\xFF0Fx_\xFF0E\xFF0E.mp4"},
         {L"..\\..\\x", L"S", L"http://h/f.mp4", 0, L"..\xFF3C..\xFF3Cx_S.mp4"},
     };
     for (const Case& c : cases) {

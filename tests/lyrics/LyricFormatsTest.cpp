@@ -4,12 +4,15 @@
 // file-name helper that keeps outside names inside their folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/StringTable.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
+#include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -644,4 +647,61 @@ TEST(LyricFileNameTest, ComponentsExtensionsKindsAndFolders) {
     EXPECT_FALSE(IsPathInsideFolder(L"/d/lx/y", L"/d/l"));
     EXPECT_EQ(std::wstring(JoinInsideFolder(L"/d/l", L"..")), L"");
     EXPECT_EQ(std::wstring(JoinInsideFolder(L"/d/l/", L"../x")), L"/d/l/..\xFF0Fx");
+}
+
+// A song's file name fits a file system's 255 bytes, with room for its side file, however long the song's
+// name: it is cut on a character, keeps its quality word and extension, and stays apart from the file of
+// another name with the same start. Names of dots alone name files of their own.
+TEST(LyricFileNameTest, SongFileNamesFitTheFileSystemAndStayApart) {
+    testing_support::TempDir dir;
+    const CString folder(dir.path().c_str());
+    const std::wstring hd = LoadResString(868).GetString();
+    const std::wstring cjk120(120, L'\u6b4c');
+    // "_S(高清)" takes 11 bytes: a name of 231 bytes of ASCII fits 242 exactly.
+    const std::wstring fits(231, L'n');
+    struct Case {
+        const char* what;
+        std::wstring name;
+        std::wstring file;  // empty: cut, checked by its shape
+    };
+    const Case cases[] = {
+        {"a short name", L"N", L"N_S(" + hd + L").mp3"},
+        {"a name that just fits", fits, fits + L"_S(" + hd + L").mp3"},
+        {"one byte more", fits + L"n", L""},
+        {"120 CJK characters", cjk120, L""},
+        {"120 others with the same start", cjk120.substr(0, 119) + L"\u66f2", L""},
+        {"a lone surrogate at the cut",
+         std::wstring(78, L'\u6b4c') + std::wstring(1, wchar_t(0xD800)) + cjk120, L""},
+        {"one dot", L".", L"\uff0e_S(" + hd + L").mp3"},
+        {"two dots", L"..", L"\uff0e\uff0e_S(" + hd + L").mp3"},
+        {"no name", L"", L"_S(" + hd + L").mp3"},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString path = MakeSongFileName(folder, c.name.c_str(), L"S", SONG_QUALITY_HD, L"mp3");
+        ASSERT_FALSE(path.IsEmpty());
+        const fs::path file(path.ToUtf8());
+        EXPECT_EQ(file.parent_path(), dir.path());
+        const std::string name = file.filename().string();
+        files.push_back(name);
+        if (!c.file.empty()) {
+            EXPECT_EQ(name, text::WideToUtf8(c.file));
+            continue;
+        }
+        EXPECT_LE(name.size(), 251u) << name;
+        EXPECT_GE(name.size(), 245u) << name;
+        EXPECT_TRUE(text::IsValidUtf8(name)) << name;
+        const std::string tail = "(" + text::WideToUtf8(hd) + ").mp3";
+        EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
+        EXPECT_EQ(name.rfind(text::WideToUtf8(c.name.substr(0, 2)), 0), 0u) << name;
+        // The file and its side file can be made.
+        testing_support::WriteFileBytes(file, "song");
+        testing_support::WriteFileBytes(fs::path(file.string() + ".cfg"), "4");
+        EXPECT_TRUE(fs::exists(file));
+    }
+    std::vector<std::string> distinct = files;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), files.size()) << "every song has a file of its own";
 }

@@ -272,7 +272,7 @@ TEST_F(LyricMgrTest, SongLyricFileNames) {
         {L"N", L"S", 2, "/x/song.KSC", L"N_S(\x9AD8\x6E05).KSC"},
         {L"N", L"S", 6, "/x/song.KSC", L"N_S(\x8D85\x6E05).KSC"},
         {L"N", L"S", 1, "/x/noext", L"N_S.rar"},
-        {L"../x", L"..", 1, "/x/song.KSC", L"..\xFF0Fx_.KSC"},
+        {L"../x", L"..", 1, "/x/song.KSC", L"..\xFF0Fx_\xFF0E\xFF0E.KSC"},
         {L"a\\b", L"\x01\x1Fz", 1, "/x/song.KSC",
          L"a\xFF3C"
          L"b_z.KSC"},
