@@ -204,6 +204,48 @@ TEST_F(LyricFormatsTest, TimesPastADayOrBeyondAnIntAreRefused) {
         EXPECT_EQ(timed[0].words.size(), c.read ? 1u : 0u) << c.name;
         EXPECT_DOUBLE_EQ(timed[0].end, c.read ? 2 : 0) << c.name;
     }
+
+    // The script and RsLyric readers refuse the same times: a script line with one is dropped, an RsLyric
+    // word left out.
+    const struct {
+        const char* name;
+        std::wstring start;
+        std::wstring end;
+        std::wstring durations;
+        bool kept;
+    } kscCases[] = {
+        {"a start that is no number", L"nan", L"2", L"1", false},
+        {"an infinite end", L"1", L"inf", L"1", false},
+        {"minutes past a double", L"1", L"1e400:00", L"1", false},
+        {"hours past a day", L"25:00:00", L"25:00:01", L"1", false},
+        {"a duration that is no number", L"1", L"2", L"nan,1", false},
+        {"an infinite duration", L"1", L"2", L"1,inf", false},
+        {"durations whose sum is infinite", L"1", L"2", L"1e308,1e308", false},
+        {"good", L"1", L"2", L"1,1", true},
+    };
+    for (const auto& c : kscCases) {
+        LyricLine line;
+        const std::wstring statement =
+            L"karaoke.add('" + c.start + L"', '" + c.end + L"', 'ab', '" + c.durations + L"');";
+        EXPECT_EQ(m_mgr->ParseKscLine(statement.c_str(), line), c.kept ? 1 : 0) << c.name;
+    }
+    for (const wchar_t* time : {L"nan", L"-nan", L"inf", L"-inf", L"1e400", L"86401"}) {
+        for (const bool onEnd : {false, true}) {
+            m_mgr->ClearLyric();
+            const std::wstring bad = std::wstring(L"\"") + time + L"\"";
+            const std::wstring word = onEnd ? L"b=\"2\" e=" + bad : L"b=" + bad + L" e=\"3\"";
+            ASSERT_EQ(m_mgr->ParseRsLyricXml(
+                          L"<RsLyric><lyric><line><word ly=\"a\" b=\"1\" e=\"2\"/><word ly=\"x\" " + word +
+                          L"/></line></lyric></RsLyric>"),
+                      1)
+                << Utf8(time);
+            const auto lines = m_mgr->GetLines();
+            ASSERT_EQ(lines.size(), 1u) << Utf8(time);
+            ASSERT_EQ(lines[0].words.size(), 1u) << Utf8(time);
+            EXPECT_EQ(std::wstring(lines[0].text), L"a") << Utf8(time);
+            EXPECT_DOUBLE_EQ(lines[0].end, 2) << Utf8(time);
+        }
+    }
 }
 
 TEST_F(LyricFormatsTest, LrcReadInEveryEncoding) {
