@@ -34,6 +34,7 @@ bool CClientAudioFeed::Start(IPartSoftMixOutput* output) {
     m_inRead = m_inWrite = m_inFill = 0;
     m_outRead = m_outWrite = m_outFill = 0;
     m_dropped.store(0);
+    m_packagesFailing = false;
     m_ready.store(true);
     // Registered last: the delivery thread sees everything above once the part's listener lock passed.
     m_output = output;
@@ -105,6 +106,10 @@ void CClientAudioFeed::OnWriteSoftMixData(const BYTE* data, int size, const BYTE
         }
     }
     // The block and its description go to the package ring whatever became of its sound above.
-    if (m_channel.WritePackage(data, size, second, secondSize) < 0)
+    if (m_channel.WritePackage(data, size, second, secondSize) >= 0) {
+        m_packagesFailing = false;
+    } else if (!m_packagesFailing) {
+        m_packagesFailing = true;
         LOG_AT(LOG_ERROR, "CSharedMemory::WritePackage error.");
+    }
 }

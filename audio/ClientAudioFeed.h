@@ -76,6 +76,10 @@ private:
     std::atomic<const std::atomic<bool>*> m_appClosing{nullptr};
     std::atomic<int> m_dropped{0};
 
+    // Set by the first package the ring refused and cleared by the next one it takes, so that a mapping a
+    // peer cut short is logged once, not once a block (delivery thread).
+    bool m_packagesFailing = false;
+
     std::unique_ptr<CAudioResampler> m_resampler;
     int m_inBlock = 0;
     std::unique_ptr<short[]> m_inputBlock;  // m_inBlock bytes

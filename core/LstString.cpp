@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/base/TextConv.h"
-
 LstString& LstString::operator=(const LstString& other) {
     if (this != &other) Assign(other.m_units.get(), other.m_count);
     return *this;
@@ -31,7 +29,21 @@ void LstString::Assign(const char16_t* units, int count) {
 }
 
 void LstString::AssignText(const CString& value) {
-    std::u16string units = text::WideToUtf16(value.view());
+    // As UTF-16, except that a lone surrogate (which ToCString keeps as its own value) goes back as the unit
+    // it was.
+    std::u16string units;
+    units.reserve(std::size_t(value.GetLength()) + 1);
+    for (const wchar_t wc : value.view()) {
+        auto cp = static_cast<char32_t>(wc);
+        if (cp > 0x10FFFF) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
     units.push_back(u'\0');
     Assign(units.data(), int(units.size()));
 }
@@ -45,8 +57,19 @@ CString LstString::ToCString() const {
     if (m_count == 0) return CString();
     const char16_t* begin = m_units.get();
     const char16_t* end = std::find(begin, begin + m_count, u'\0');
-    const std::wstring wide = text::Utf16ToWide(std::u16string_view(begin, std::size_t(end - begin)));
-    return CString(wide.c_str());
+    std::wstring wide;
+    wide.reserve(std::size_t(end - begin));
+    for (const char16_t* p = begin; p < end; ++p) {
+        const char32_t unit = *p;
+        if (unit >= 0xD800 && unit <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            wide.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (p[1] - 0xDC00)));
+            ++p;
+        } else {
+            // A lone surrogate stays the value it is, so that a save writes back the unit the file had.
+            wide.push_back(static_cast<wchar_t>(unit));
+        }
+    }
+    return CString(std::move(wide));
 }
 
 int LstString::Read(LstBuffer& buffer) {

@@ -25,11 +25,13 @@ public:
     // Replaces the units by a copy of count units (count 0 or null data: empty).
     void Assign(const char16_t* units, int count);
     // The text with its terminating zero stored in the count, as the effect lists keep their strings.
+    // A character in the surrogate range (a lone surrogate that ToCString kept) is stored as that unit.
     void AssignText(const CString& value);
     // Pointer to the units from index i, or null when i is not below the count.
     const char16_t* GetAt(int i) const;
     int GetCount() const { return m_count; }
-    // The units up to the first zero (or the count) as wide text.
+    // The units up to the first zero (or the count) as wide text; a lone surrogate keeps its value, so that
+    // AssignText gives back the units a file held.
     CString ToCString() const;
 
     // The count, then that many units. -1 (and the string unchanged) on short data or a negative count.

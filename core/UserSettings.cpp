@@ -86,6 +86,9 @@ CString DescribeWriteFailure(const CString& path, DWORD error) {
         case ERROR_ACCESS_DENIED:
             reason = L"access was denied";
             break;
+        case ERROR_INVALID_DATA:
+            reason = L"it holds bytes a save would turn into other text; it is left as it was";
+            break;
         default:
             reason.Format(L"system error %u", static_cast<unsigned>(error));
     }

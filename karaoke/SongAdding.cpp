@@ -2,13 +2,14 @@
 
 #include <climits>
 
+#include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
-#include "platform/base/TextConv.h"
-#include "platform/sys/Files.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongStore.h"
+#include "platform/base/TextConv.h"
+#include "platform/sys/Files.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ CString WithoutExtension(const CString& path) {
 }
 
 }  // namespace
+
+bool SongTextsFit(const SongInfo& song) {
+    for (const CString* text : {&song.name, &song.singer, &song.tag, &song.extra, &song.list}) {
+        if (text->GetLength() > kMaxSongTextLength) return false;
+    }
+    for (const CString* text : {&song.media, &song.lyric, &song.localPath, &song.spare}) {
+        if (text->GetLength() > kMaxSongAddressLength) return false;
+    }
+    return true;
+}
 
 CString MakeMediaKey(const CString& url) {
     const int last = url.ReverseFind(L'/');
@@ -69,6 +80,13 @@ std::optional<SongInfo> ParseTaggedSong(const CString& text, const CString& play
     song.list = playlist;
     song.state = SONG_STATE_WAITING;
     song.quality = ParseQuality(parts[count - 1]);
+    if (!SongTextsFit(song)) {
+        LOG_AT(LOG_WARNING,
+               "A song text of %d characters is refused: a name or singer takes at most %d, an "
+               "address %d.",
+               text.GetLength(), kMaxSongTextLength, kMaxSongAddressLength);
+        return std::nullopt;
+    }
     return song;
 }
 

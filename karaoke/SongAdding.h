@@ -14,11 +14,14 @@ class CSongStore;
 constexpr int kMaxSongsPerPlaylist = 200;
 
 // The record of a tagged text "tag;media;lyric;name;singer;vocal word[;digest...];quality" for the playlist;
-// nothing for fewer than six parts. With six parts the quality is part 5 (a vocal word, so 0). The quality is
-// the leading decimal digits of the last part, 0 without any and when they do not fit an int; "/" in the
-// singer becomes "／"; the digest is kept only for the scoring tag (exact case). The song waits for its
-// download (state 2).
+// nothing for fewer than six parts, or when a text of the record would pass its bound (SongTextsFit). With
+// six parts the quality is part 5 (a vocal word, so 0). The quality is the leading decimal digits of the last
+// part, 0 without any and when they do not fit an int; "/" in the singer becomes "／"; the digest is kept
+// only for the scoring tag (exact case). The song waits for its download (state 2).
 std::optional<SongInfo> ParseTaggedSong(const CString& text, const CString& playlist);
+// True when every text of the record is within its bound: kMaxSongAddressLength for the media, lyric,
+// linked-lyric and spare fields, kMaxSongTextLength for the others.
+bool SongTextsFit(const SongInfo& song);
 // The media key of an address: its last folder name, "/" and its file name.
 CString MakeMediaKey(const CString& url);
 

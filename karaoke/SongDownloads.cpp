@@ -30,6 +30,13 @@ DWORD RunSongDownload(void* parameter) {
     return KtvDownloadSongThread(task->get());
 }
 
+// A lyric location the record can keep (it is saved with the song list).
+bool LyricLocationFits(const CString& location) {
+    if (location.GetLength() <= kMaxSongAddressLength) return true;
+    LOG_AT(LOG_WARNING, "A lyric location of %d characters is not kept with the song.", location.GetLength());
+    return false;
+}
+
 }  // namespace
 
 CString CutSingerForRow(const CString& singer) {
@@ -251,6 +258,7 @@ void CSongDownloads::OnLyricFound(CString* text, LPARAM keep) {
     const std::unique_ptr<CString> owned(text);
     SongInfo* song = m_store.GetCurrentSong();
     if (owned == nullptr || song == nullptr || m_queue.Rows().GetPlayingRow() < 0) return;
+    if (!LyricLocationFits(*owned)) return;
     if (keep != 0) {
         song->lyric = *owned;
     } else {
@@ -264,6 +272,7 @@ void CSongDownloads::OnLyricRelink(CString* text, LPARAM keep) {
     const std::unique_ptr<CString> owned(text);
     SongInfo* song = m_store.GetCurrentSong();
     if (owned == nullptr || song == nullptr || m_queue.Rows().GetPlayingRow() < 0) return;
+    if (!LyricLocationFits(*owned)) return;
     if (keep != 0) {
         song->localPath = song->lyric;
     } else {

@@ -1,5 +1,6 @@
 #include "karaoke/SongStore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,13 +131,18 @@ void CSongStore::LoadSongLists() {
     file->Clear();
     CString path = SongListPath();
     if (!PathFileExists(path)) path = OldSongListPath();
-    if (PathFileExists(path) && file->Load(path) == 1) {
-        for (const KtvLstEntry& entry : file->GetEntries()) {
-            auto song = std::make_unique<SongInfo>(SongFromEntry(entry));
-            ApplyLoadedSongRules(*song, m_currentPlaylist);
-            AddSong(std::move(song));
+    if (PathFileExists(path)) {
+        if (file->Load(path) == 1) {
+            for (const KtvLstEntry& entry : file->GetEntries()) {
+                auto song = std::make_unique<SongInfo>(SongFromEntry(entry));
+                ApplyLoadedSongRules(*song, m_currentPlaylist);
+                AddSong(std::move(song));
+            }
+            if (file->IsDamaged()) KeepDamagedSongList(path, file->GetCount());
+        } else {
+            // A list that does not load at all is as damaged as one cut short: none of its songs was read.
+            KeepDamagedSongList(path, -1);
         }
-        if (file->IsDamaged()) KeepDamagedSongList(path, file->GetCount());
     }
     file->Clear();
     const CString namesPath = PlaylistNamesPath();
@@ -151,7 +157,8 @@ void CSongStore::LoadSongLists() {
 
 void CSongStore::KeepDamagedSongList(const CString& path, int kept) {
     // The next save writes only the songs that were read: the whole file is kept beside it first, under a
-    // name no save uses, and the user is told where.
+    // name no save uses, and the user is told where. A file that cannot be copied is not saved over while
+    // this user's lists are loaded.
     const std::string file = path.ToUtf8();
     std::string aside;
     for (int n = 1; n < 1000 && aside.empty(); ++n) {
@@ -163,14 +170,24 @@ void CSongStore::KeepDamagedSongList(const CString& path, int kept) {
         aside = name;
     }
     if (aside.empty()) {
-        LOG_AT(LOG_ERROR, "Song list <%s> is damaged and could not be kept aside.", file.c_str());
+        LOG_AT(LOG_ERROR, "Song list <%s> is damaged and could not be kept aside; it is not saved over.",
+               file.c_str());
+        m_protectedList = path;
     } else {
         LOG_AT(LOG_ERROR, "Song list <%s> is damaged: %d songs were read; the file is kept as <%s>.",
-               file.c_str(), kept, aside.c_str());
+               file.c_str(), std::max(kept, 0), aside.c_str());
     }
     CString text;
-    text.Format(L"歌曲列表文件已损坏,只读出了 %d 首歌曲。", kept);
-    if (!aside.empty()) text += L"原文件已另存为 " + CString(aside) + L"。";
+    if (kept < 0) {
+        text = L"歌曲列表文件无法读取,列表从空开始。";
+    } else {
+        text.Format(L"歌曲列表文件已损坏,只读出了 %d 首歌曲。", kept);
+    }
+    if (aside.empty()) {
+        text += L"原文件无法另存,本次不会覆盖它:" + path + L"。";
+    } else {
+        text += L"原文件已另存为 " + CString(aside) + L"。";
+    }
     m_host->ShowMessage(text, LoadResString(IDS_WARNING), MB_ICONWARNING_TYPE);
 }
 
@@ -211,9 +228,18 @@ bool CSongStore::SaveSongLists() {
     for (auto& [key, song] : m_songs) AddSongEntry(*file, *song);
     const CString path = SongListPath();
     bool saved = false;
-    if (!path.IsEmpty()) {
+    if (!path.IsEmpty() && path == m_protectedList) {
+        LOG_AT(LOG_ERROR, "Song list <%s> is not saved: it could not be read and could not be kept aside.",
+               path.ToUtf8().c_str());
+    } else if (!path.IsEmpty()) {
         CreateFolderTree(GetParentFolder(path));
         saved = file->Save(path) == 1;
+        if (!saved && !m_saveFailureTold) {
+            // Once per user: every later save would fail alike, and the cause is in the log.
+            m_saveFailureTold = true;
+            m_host->ShowMessage(L"歌曲列表无法保存,原来的列表文件保持不变:" + path + L"。",
+                                LoadResString(IDS_WARNING), MB_ICONWARNING_TYPE);
+        }
     }
     file->Clear();
     SavePlaylistNames();
@@ -243,6 +269,8 @@ void CSongStore::ResetForUser() {
     m_selected = 0;
     m_loaded = false;
     m_ready = false;
+    m_protectedList.Empty();
+    m_saveFailureTold = false;
     m_host->ClearSongList();
 }
 

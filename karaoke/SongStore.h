@@ -46,7 +46,8 @@ public:
     // Reads both files once per user.
     void LoadSongLists();
     // Writes the song list (state 1 becomes 6), then the playlist names. False when the song list could not
-    // be written.
+    // be written; the old file then stays, and the user is told the first time. A list file that could not be
+    // read and could not be kept aside is never written over.
     bool SaveSongLists();
     // Writes "KtvClass.dat" once the page is ready; an unwritable file is skipped.
     void SavePlaylistNames();
@@ -127,7 +128,8 @@ public:
 private:
     void ReadPlaylistNames(const CString& path);
     void RebuildPlaylistsFromSongs();
-    // Keeps a song list the load could not take whole beside it and tells the user.
+    // Keeps a song list the load could not take whole (kept songs read; -1: the file did not load) beside it
+    // and tells the user.
     void KeepDamagedSongList(const CString& path, int kept);
     void ClearSongs();
 
@@ -141,4 +143,7 @@ private:
     int m_downloads = 0;
     bool m_loaded = false;
     bool m_ready = false;
+    // The list file that did not load whole and could not be kept aside: no save replaces it.
+    CString m_protectedList;
+    bool m_saveFailureTold = false;
 };

@@ -120,6 +120,14 @@ int CKtvLstFile::Save(const CString& path) {
     const std::size_t count = std::min(m_entries.size(), std::size_t(KTV_LST_MAX_ENTRIES));
     std::size_t size = kHeaderSize + 4;
     for (std::size_t i = 0; i < count; ++i) size += m_entries[i].StoredSize();
+    // A file the loader would refuse is never written: the list that is there stays loadable.
+    if (size >= kMaxFileSize) {
+        LOG_AT(LOG_ERROR,
+               "Song list <%s> is not saved: its %zu songs take %zu bytes, and a list file must stay "
+               "under %llu bytes; the old list stays.",
+               path.ToUtf8().c_str(), count, size, static_cast<unsigned long long>(kMaxFileSize));
+        return 0;
+    }
 
     std::copy_n(kMagic, sizeof kMagic, m_header.begin());
     PutInt32At(m_header.data() + kVersionOffset, kVersion);

@@ -37,7 +37,8 @@ public:
     // True after a Load that returned 1 but did not take every song the file states.
     bool IsDamaged() const { return m_damaged; }
     // 1 when the first KTV_LST_MAX_ENTRIES entries are in the file as version 5; 0 after an Error line, and
-    // the file that was there before is left whole (the list is written beside it and renamed over it).
+    // the file that was there before is left whole (the list is written beside it and renamed over it). A
+    // list whose file would reach kMaxFileSize, which Load refuses, is not written at all.
     [[nodiscard]] int Save(const CString& path);
 
     // Appends one song; every text is stored with its terminator. A list of more than KTV_LST_MAX_ENTRIES

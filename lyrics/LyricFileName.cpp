@@ -1,5 +1,7 @@
 #include "lyrics/LyricFileName.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +12,12 @@
 #include "platform/base/TextConv.h"
 
 namespace {
+
+constexpr std::size_t kMaxFileNameBytes = 255;
+// The longest extension ExtensionFromUrl gives.
+constexpr std::size_t kMaxExtensionBytes = 8;
+// "~" and eight hexadecimal digits.
+constexpr std::size_t kNameMarkBytes = 9;
 
 bool EndsWithNoCase(const CString& text, const wchar_t* tail) {
     const std::wstring_view t(tail);
@@ -51,7 +59,10 @@ const wchar_t* LyricKindExtension(int kind) {
     }
 }
 
-CString MakeFileNameComponent(const CString& text) {
+namespace {
+
+// The text with "/" and "\" made full-width and control characters dropped; nothing refused.
+CString CleanComponent(const CString& text) {
     CString out;
     for (int i = 0; i < text.GetLength(); ++i) {
         const wchar_t ch = text[i];
@@ -65,6 +76,40 @@ CString MakeFileNameComponent(const CString& text) {
             out.AppendChar(ch);
         }
     }
+    return out;
+}
+
+// A name or singer as a part of a song's file name: a part of dots alone is written in full-width dots, so
+// that ".", ".." and "" name three files, none of them a folder.
+CString SongNamePart(const CString& text) {
+    CString out = CleanComponent(text);
+    if (out == L"." || out == L"..") out.Replace(L'.', L'\xFF0E');
+    return out;
+}
+
+// 32-bit FNV-1a: a short, stable mark of a name that had to be cut.
+std::uint32_t NameMark(const std::string& bytes) {
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+    return hash;
+}
+
+// The longest start of text whose UTF-8 takes at most limit bytes; a character is never split.
+CString Utf8Prefix(const CString& text, std::size_t limit) {
+    std::size_t bytes = 0;
+    int keep = 0;
+    for (; keep < text.GetLength(); ++keep) {
+        const std::size_t size = text::WideToUtf8(std::wstring_view(text.GetString() + keep, 1)).size();
+        if (bytes + size > limit) break;
+        bytes += size;
+    }
+    return text.Left(keep);
+}
+
+}  // namespace
+
+CString MakeFileNameComponent(const CString& text) {
+    CString out = CleanComponent(text);
     if (out == L"." || out == L"..") return CString();
     return out;
 }
@@ -124,10 +169,25 @@ CString SongQualityWord(int quality) {
 
 CString MakeSongFileName(const CString& folder, const CString& name, const CString& singer, int quality,
                          const CString& ext) {
-    CString file = MakeFileNameComponent(name) + L"_" + MakeFileNameComponent(singer);
+    CString head = SongNamePart(name) + L"_" + SongNamePart(singer);
     const CString word = SongQualityWord(quality);
-    if (!word.IsEmpty()) file += L"(" + MakeFileNameComponent(word) + L")";
-    file += L"." + MakeFileNameComponent(ext);
+    const CString suffix = word.IsEmpty() ? CString() : L"(" + MakeFileNameComponent(word) + L")";
+    const CString extension = MakeFileNameComponent(ext);
+    const std::size_t headBytes = text::WideToUtf8(head.view()).size();
+    const std::size_t suffixBytes = text::WideToUtf8(suffix.view()).size();
+    const std::size_t extensionBytes = text::WideToUtf8(extension.view()).size();
+    // Room in a file name for the extension (one a lyric may have in place of the song's) and the side
+    // files' ".cfg" and ".tmp".
+    const std::size_t maxBase =
+        kMaxFileNameBytes - 4 - 1 - std::max<std::size_t>(kMaxExtensionBytes, extensionBytes);
+    if (maxBase < suffixBytes + kNameMarkBytes + 1) return CString();
+    if (headBytes + suffixBytes > maxBase) {
+        // Cut on a character, marked with the whole head's hash so that names with one start stay apart.
+        CString mark;
+        mark.Format(L"~%08x", static_cast<unsigned>(NameMark(text::WideToUtf8(head.view()))));
+        head = Utf8Prefix(head, maxBase - suffixBytes - kNameMarkBytes) + mark;
+    }
+    const CString file = head + suffix + L"." + extension;
     const CString joined = JoinInsideFolder(folder, file);
     // Inside the folder is not enough: the download, the deletion and the player all expect the file
     // directly in it.

@@ -44,8 +44,12 @@ CString SongQualityWord(int quality);
 
 // The one file, directly in folder, that holds a song's media or lyric: "<name>_<singer>.<ext>", or
 // "<name>_<singer>(<quality word>).<ext>" for the qualities that have a word. Name, singer and extension each
-// go through MakeFileNameComponent, so "/" and "\" in them stay inside the name; the folder is taken as it
-// is. Empty when the result would not lie directly in folder.
+// go through MakeFileNameComponent, so "/" and "\" in them stay inside the name, except that a name or
+// singer of "." or ".." is written in full-width dots (it names a file of its own). A name and singer whose
+// file name would pass 242 bytes of UTF-8 before the extension (leaving room for an extension of 8 and a
+// side file's ".cfg" within the 255 bytes of a file name) are cut on a character and marked "~<8 hex
+// digits>" from the whole text, keeping the quality word and the extension. The folder is taken as it is.
+// Empty when the result would not lie directly in folder.
 CString MakeSongFileName(const CString& folder, const CString& name, const CString& singer, int quality,
                          const CString& ext);
 

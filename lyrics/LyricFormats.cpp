@@ -44,6 +44,10 @@ bool BetweenApostrophes(const CString& line, CString& out) {
 // No line of a song lies a day away; times past that (and values that are not numbers) are refused.
 constexpr double kMaxLyricSeconds = 24 * 3600.0;
 
+bool IsLyricTime(double seconds) {
+    return std::isfinite(seconds) && std::fabs(seconds) <= kMaxLyricSeconds;
+}
+
 // "<minutes>:<seconds>" as seconds: false when it does not read that way, is not a finite number, or lies
 // more than kMaxLyricSeconds away. The minutes are read as a long and multiplied as a double, so no count of
 // digits overflows.
@@ -55,7 +59,7 @@ bool ReadMinutesSeconds(const wchar_t* text, double& result) {
     const double seconds = std::wcstod(secondsText, &end);
     if (end == secondsText) return false;
     const double total = static_cast<double>(minutes) * 60 + seconds;
-    if (!std::isfinite(total) || std::fabs(total) > kMaxLyricSeconds) return false;
+    if (!IsLyricTime(total)) return false;
     result = total;
     return true;
 }
@@ -232,9 +236,11 @@ bool CLyricMgr::BuildKscWords(const CString& durationText, double start, double 
     double sum = 0;
     for (int i = 0; i < pieces.GetSize(); ++i) {
         durations.push_back(std::wcstod(pieces[i].GetString(), nullptr));
+        // Durations are in milliseconds; one that is no number ("nan", "inf") or lasts a day times nothing.
+        if (!IsLyricTime(durations.back() / 1000)) return false;
         sum += durations.back();
     }
-    if (sum == 0) return false;
+    if (sum == 0 || !std::isfinite(sum)) return false;
     const double scale = (end - start) * 1000 / sum;
     double running = start;
     std::size_t next = 0;
@@ -350,6 +356,7 @@ int CLyricMgr::ParseKscLine(const CString& source, LyricLine& out) {
     LyricLine line;
     line.start = ParseKscTime(startText);
     line.end = ParseKscTime(endText);
+    if (!IsLyricTime(line.start) || !IsLyricTime(line.end)) return 0;
     if (!BuildKscWords(durations, line.start, line.end, text, line)) return 0;
     line.SetText(text);
     out = std::move(line);
@@ -578,6 +585,8 @@ int CLyricMgr::ParseRsLyricXml(const CString& prepared) {
             const CString text = attribute(wordNode, "ly");
             double b = std::wcstod(attribute(wordNode, "b").GetString(), nullptr);
             double e = std::wcstod(attribute(wordNode, "e").GetString(), nullptr);
+            // A word whose times are no numbers ("nan", "inf") or lie a day away is left out.
+            if (!IsLyricTime(b) || !IsLyricTime(e)) continue;
             if (e < b) e = b + 0.1;
             if (b < 0) {
                 b = 0.1;

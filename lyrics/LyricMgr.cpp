@@ -32,6 +32,8 @@ constexpr int kKeySelectorLength = 10;
 
 constexpr UINT IDS_LYRIC_TIMEOUT = 863;
 constexpr UINT IDS_LOCAL = 864;
+// SongPlayItem::trackMode of a local media file.
+constexpr int kTrackModeLocalFile = 1;
 constexpr UINT IDS_LYRIC_LOAD_FAILED = 865;
 constexpr UINT IDS_LYRIC_NOT_ON_SERVER = 866;
 constexpr UINT IDS_LYRIC_DECIPHER_ERROR = 867;
@@ -343,7 +345,9 @@ void CLyricMgr::LoadSongLyric(const SongPlayItem& song, HWND owner) {
     const CString& url = song.lyric;
     const CString command = DescribeRequest(song);
     CString name = song.lyricName;
-    if (name.Find(LoadResString(IDS_LOCAL)) >= 0) {
+    // A local file's name loses its extension. A library song keeps its whole name, whatever "本地" its
+    // singer's name holds: cut at a '.', two songs would share one lyric file.
+    if (song.trackMode == kTrackModeLocalFile && name.Find(LoadResString(IDS_LOCAL)) >= 0) {
         const int dot = name.ReverseFind(L'.');
         if (dot >= 0) name = name.Left(dot);
     }

@@ -12,6 +12,13 @@ constexpr int SONG_QUALITY_SCORING = 3;
 constexpr int SONG_QUALITY_SUPER_A = 5;
 constexpr int SONG_QUALITY_SUPER_B = 6;
 
+// The longest texts a song takes from outside the program (a peer's copied song, a page's song link, a
+// found or linked lyric), in characters: names, singers and the other short texts, and addresses and paths
+// (a path on this system is at most 4096 bytes). Longer ones are refused where they enter, so that one song
+// cannot make the list file larger than its loader takes.
+constexpr int kMaxSongTextLength = 1024;
+constexpr int kMaxSongAddressLength = 4096;
+
 struct SongInfo {
     CString name;
     CString singer;

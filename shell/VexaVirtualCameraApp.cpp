@@ -22,6 +22,7 @@
 #include "platform/mfc/DialogWindow.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/X11Backend.h"
@@ -207,8 +208,20 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     if (display == ui::DisplayChoice::X11) m_globalKeysInstalled = ui::InstallX11GlobalKeys(nullptr);
     // Other programs of the user reach the program's windows (a second start, copied data, the client audio
     // channel).
-    if (!ui::PublishWindows())
+    if (!ui::PublishWindows()) {
         LOG_AT(LOG_WARNING, "The program's windows cannot be reached by other programs.");
+        // A runtime folder another user holds shuts this user's other programs out: the user must hear it.
+        const std::string refused = sys::RefusedRuntimeFolder();
+        if (!refused.empty()) {
+            std::printf(
+                "VexaVirtualCamera: the runtime folder %s is not a folder of this user (another user "
+                "may hold it); other programs cannot reach this one until it is removed\n",
+                refused.c_str());
+        } else {
+            std::printf("VexaVirtualCamera: other programs cannot reach this one (the log says why)\n");
+        }
+        std::fflush(stdout);
+    }
 
     shell::LoadServiceAddresses(UrlConfig::Global());
     m_handCursorLoaded = LoadHandCursor() != FALSE;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/image/CodecInternals.h"
 
@@ -78,6 +79,23 @@ Rect Clip(const Rect& r, int canvasWidth, int canvasHeight) {
     const int y1 = static_cast<int>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(r.top) + r.height, 0, canvasHeight));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The most pixels the LZW codes in bytes of data can stand for: since the table's last clear the i-th code
+// stands for at most i pixels, none for more than 4096, and no code takes fewer than 3 bits. A canvas or an
+// image larger than that cannot come from the data, however its codes stop.
+std::uint64_t MostPixelsIn(std::size_t bytes) {
+    constexpr std::uint64_t kLongest = 4096;
+    const std::uint64_t codes = static_cast<std::uint64_t>(bytes) * 8 / 3;
+    if (codes <= kLongest) return codes * (codes + 1) / 2;
+    return kLongest * (kLongest + 1) / 2 + (codes - kLongest) * kLongest;
+}
+
+ImageStatus CheckFillable(std::int64_t width, std::int64_t height, std::size_t bytes, const char* what) {
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= MostPixelsIn(bytes))
+        return ImageStatus::Ok();
+    return ImageStatus::Fail(ImageError::Truncated, "the data cannot fill a " + std::to_string(width) +
+                                                        " x " + std::to_string(height) + " " + what);
 }
 
 }  // namespace
@@ -182,7 +200,10 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
         }
         if (width > 0 && height > 0) {
             if (ImageStatus s = CheckDimensions(width, height, options); !s.ok()) return s;
+            if (ImageStatus s = CheckFillable(width, height, size, "image"); !s.ok()) return s;
         }
+        // Checked before either is allocated: a few bytes must not cost a canvas of megabytes.
+        if (ImageStatus s = CheckFillable(canvasWidth, canvasHeight, size, "canvas"); !s.ok()) return s;
 
         // The image's rows, in the order the file stores them; after codes that stop early the rest are 0.
         // A frame the data ends inside is not kept, so its rows are read before the canvas is touched.

@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <string>
 
 #include "platform/image/CodecInternals.h"
 #include "platform/image/ImageEncoder.h"
@@ -86,6 +87,16 @@ bool ReadPng(png_structp png, png_infop info, PngSource& source, PngReadTarget& 
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     t.status = detail::CheckDimensions(width, height, *t.options);
     if (!t.status.ok()) return false;
+    // Deflate gives at most 1032 bytes for one: image data the whole file cannot hold is not allocated for.
+    constexpr std::uint64_t kMostDeflateRatio = 1032;
+    const std::uint64_t rawBits =
+        static_cast<std::uint64_t>(width) * height * depth * png_get_channels(png, info);
+    if (rawBits / 8 > static_cast<std::uint64_t>(source.size) * kMostDeflateRatio) {
+        t.status =
+            ImageStatus::Fail(ImageError::Truncated, "the data cannot fill a " + std::to_string(width) +
+                                                         " x " + std::to_string(height) + " picture");
+        return false;
+    }
 
     Picture& p = *t.picture;
     p.width = static_cast<int>(width), p.height = static_cast<int>(height);

@@ -151,20 +151,31 @@ void AppendUnits(std::u16string_view units, Encoding encoding, std::string& out)
     }
 }
 
-// The UTF-16 byte order of a file without a BOM, if it is UTF-16: text in the 8-bit encodings never holds a
-// NUL byte, while the ASCII characters every ini file has (brackets, "=", line ends) put one on one side of
-// each unit.
+// The UTF-16 byte order of a file without a BOM, when its bytes clearly are UTF-16: text in the 8-bit
+// encodings holds no NUL byte, while the ASCII characters every ini file has (brackets, "=", line ends) put
+// one on one side of each of their units. A stray NUL or two in an 8-bit file (a byte gone wrong in a key)
+// is no such pattern: at least one unit in eight must have its zero byte on the one side, at most one in
+// eight of those as many on the other (CJK units such as U+4E00 have a zero low byte), and a "[" must be
+// among the units, as a file with a section has.
 std::optional<Encoding> SniffUtf16(std::string_view bytes) {
     if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos)
         return std::nullopt;
+    const std::size_t units = bytes.size() / 2;
     std::size_t little = 0;
     std::size_t big = 0;
+    bool littleBracket = false;
+    bool bigBracket = false;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        if (bytes[i] != '\0' && bytes[i + 1] == '\0') ++little;
-        if (bytes[i] == '\0' && bytes[i + 1] != '\0') ++big;
+        if (bytes[i] != '\0' && bytes[i + 1] == '\0') {
+            ++little;
+            littleBracket = littleBracket || bytes[i] == '[';
+        } else if (bytes[i] == '\0' && bytes[i + 1] != '\0') {
+            ++big;
+            bigBracket = bigBracket || bytes[i + 1] == '[';
+        }
     }
-    if (little > big) return Encoding::Utf16LE;
-    if (big > little) return Encoding::Utf16BE;
+    if (littleBracket && little * 8 >= units && big * 8 <= little) return Encoding::Utf16LE;
+    if (bigBracket && big * 8 >= units && little * 8 <= big) return Encoding::Utf16BE;
     return std::nullopt;
 }
 

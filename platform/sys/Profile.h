@@ -6,11 +6,12 @@
 //  - comments (";") and lines the engine does not understand are kept, and so are the order and text of every
 //    line a write does not touch; a new key goes after the last key of its section, a new section at the end;
 //  - files are read as UTF-16 (either byte order, with its BOM or, told by the NUL bytes of its ASCII
-//    characters, without), UTF-8 (with or without BOM) or GBK, decided line by line: a file in which no line
-//    reads as UTF-8 beyond ASCII is GBK; in any other file a line that is not UTF-8 is read as GBK and
-//    written back as the bytes it was until a write replaces it. A UTF-16 file is written back in its byte
-//    order, with its BOM when it had one, a line with an unpaired surrogate as the bytes it was; every other
-//    file as UTF-8 without BOM (apart from such kept lines); new files are UTF-8. Lines end at "\r\n" or
+//    characters where they make a clear pattern, without; a stray NUL in an 8-bit file does not), UTF-8 (with
+//    or without BOM) or GBK, decided line by line: a file in which no line reads as UTF-8 beyond ASCII is
+//    GBK; in any other file a line that is not UTF-8 is read as GBK and written back as the bytes it was
+//    until a write replaces it. A UTF-16 file is written back in its byte order, with its BOM when it had
+//    one, a line with an unpaired surrogate as the bytes it was; every other file as UTF-8 without BOM (apart
+//    from such kept lines); new files are UTF-8. Lines end at "\r\n" or
 //    "\n", in a file without "\n" at "\r". Lines the engine adds end like the file's first line ("\r\n" in
 //    a new file).
 // Each call looks at the file; a parsed copy is reused while the file's identity, size and modification time

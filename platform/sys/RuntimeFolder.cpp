@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/base/LastError.h"
 #include "platform/base/PlatformLog.h"
@@ -12,6 +13,9 @@
 namespace sys {
 
 namespace {
+
+std::mutex g_refusedMutex;
+std::string g_refused;
 
 // Makes the folder 0700 when missing, then checks it. A folder of ours whose mode is too open is narrowed
 // (an earlier run may have made it under another umask); anybody else's is refused.
@@ -28,6 +32,10 @@ bool EnsurePrivateFolder(const std::string& path) {
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
         platform_log::Write(platform_log::Level::Error, "Runtime folder %s is not a folder of this user.",
                             path.c_str());
+        {
+            std::lock_guard lock(g_refusedMutex);
+            g_refused = path;
+        }
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
@@ -39,6 +47,11 @@ bool EnsurePrivateFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string RefusedRuntimeFolder() {
+    std::lock_guard lock(g_refusedMutex);
+    return g_refused;
+}
 
 bool IsPrivateFolder(const std::string& path) {
     struct stat info {};

@@ -13,6 +13,10 @@ namespace sys {
 // last error set (ERROR_ACCESS_DENIED for a folder that is not safely ours).
 [[nodiscard]] std::string ProgramRuntimeFolder();
 
+// The last folder ProgramRuntimeFolder refused because it is not this user's folder (another user's, a link,
+// a file); empty when none was. The program names it on its console: nobody else can reach its windows then.
+[[nodiscard]] std::string RefusedRuntimeFolder();
+
 // True when path is a folder (not a link) owned by the calling user with no group or other permissions.
 [[nodiscard]] bool IsPrivateFolder(const std::string& path);
 

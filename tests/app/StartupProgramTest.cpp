@@ -286,6 +286,35 @@ TEST(StartupProgram, EndsTheProtectorsAtStartAndAfterTheRunAndRegistersTheCamera
     EXPECT_STREQ(name, "ZAQOVI");
 }
 
+// A runtime folder that another user holds shuts this user's other programs out of the program's windows:
+// the console says which folder, not only the log.
+TEST(StartupProgram, ARuntimeFolderAnotherUserHoldsIsNamedOnTheConsole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user is made by root";
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    TempDir runtime;
+    fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path squatted = runtime / "vexa";
+    fs::create_directory(squatted);
+    ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    ProgramRun run(app, temp, "squatted");
+    if (saved.empty()) {
+        unsetenv("XDG_RUNTIME_DIR");
+    } else {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    }
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_NE(run.Output().find("VexaVirtualCamera: the runtime folder " + squatted.string() +
+                                " is not a folder of this user"),
+              std::string::npos)
+        << run.Output();
+}
+
 TEST(StartupProgram, AsksTheServiceForTheDecoderVersionUnlessTheChecksAreSkipped) {
     unsetenv("DISPLAY");
     const struct {

@@ -4,20 +4,26 @@
 // reads it: the input block of each rate, the blocks' places in the ring and their tags, the sine's
 // frequency after the conversion, the sound test's recording alone while nobody wants audio and only during
 // the test's song, and a refused block that counts nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "audio/CSharedMemory.h"
 #include "audio/CVCCommWnd.h"
 #include "audio/ClientAudioFeed.h"
+#include "core/Logger.h"
 #include "interfaces/SoundParts.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
+#include "platform/sys/NamedObjects.h"
 #include "tests/audio/ClientFeedDoubles.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
@@ -241,6 +247,29 @@ TEST_F(FeedTest, ARefusedBlockCountsNothingAndTheFollowingBlocksLandAsBefore) {
         for (std::int16_t sample : reader.LeftOfBlock(DWORD(block.wParam)))
             ASSERT_NE(sample, std::int16_t(0x5555)) << "a refused block's bytes reached the ring";
     }
+}
+
+// A package mapping a peer cut short refuses every package from then on: the log says so once, not once a
+// block.
+TEST_F(FeedTest, APackageMappingCutShortIsLoggedOnce) {
+    Start(48000);
+    ASSERT_TRUE(m_output->Deliver());
+    const std::string shared = sys::SharedObjectName(
+        std::wstring(kPackageMappingName, kPackageMappingName + std::strlen(kPackageMappingName)).c_str());
+    const int fd = ::shm_open(shared.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ::close(fd);
+    CLogger::Instance()->SetSinks(LOG_SINK_CONSOLE);
+    testing::internal::CaptureStdout();
+    for (int b = 0; b < 10; ++b) ASSERT_TRUE(m_output->Deliver());
+    const std::string log = testing::internal::GetCapturedStdout();
+    CLogger::Release();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("WritePackage error"); at != std::string::npos;
+         at = log.find("WritePackage error", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
 }
 
 TEST_F(FeedTest, AStoppedFeedIsNoLongerCalledAndStartsAgain) {

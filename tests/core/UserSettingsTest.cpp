@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <functional>
@@ -294,6 +295,25 @@ TEST_F(UserSettingsTest, InstalledProgramPathDecidesTheUsersFolder) {
         EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), c.expected) << c.name;
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
     }
+}
+
+// A user's 8-bit ini with one NUL byte in a key (of an even length, as UTF-16 files have) is the user's file:
+// its values are used, and a save adds the program's keys as 8-bit lines (it once took the file for UTF-16,
+// used none of its values and appended a UTF-16 copy of the defaults).
+TEST_F(UserSettingsTest, OneNulByteInTheUsersIniVoidsNothing) {
+    const char raw[] = "[General]\r\nSnowingThreshold=66\r\nTran\0Speed=7\r\nTextTop=19\r\n";
+    const std::string ini(raw, sizeof raw - 1);
+    ASSERT_EQ(ini.size() % 2, 0u);
+    WriteFileBytes(UserIni(), ini);
+    UserSettings* s = Loaded();
+    EXPECT_EQ(s->GetSnowingThreshold(), 66);
+    EXPECT_EQ(s->GetTextTop(), 19);
+    ASSERT_TRUE(s->Save()) << U(s->GetSaveFailure());
+    const std::string saved = ReadFileBytes(UserIni());
+    EXPECT_EQ(saved.substr(0, ini.size()), ini);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\0'), 1) << "no UTF-16 line was added";
+    EXPECT_NE(saved.find("\r\nEffectNumber="), std::string::npos);
+    EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
 }
 
 TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {

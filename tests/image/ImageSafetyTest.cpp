@@ -59,6 +59,16 @@ std::vector<Sample> Samples() {
     return samples;
 }
 
+// The CRC of a PNG chunk's type and data.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 void ExpectConsistent(const Picture& p, const std::string& what) {
     ASSERT_FALSE(p.Empty()) << what;
     for (const auto& f : p.frames)
@@ -215,6 +225,34 @@ TEST(ImageSafety, DataShorterThanTheClaimedSizeFailsBeforeThePictureIsAllocated)
         for (int i = 0; i < 8; ++i) Append(rle, {0xFF, 1, 2, 3});
         Append(rle, {0x7F, 1, 2, 3});
         cases.push_back({"TGA RLE", rle});
+    }
+    {
+        // A canvas of 8000 x 8000 for one pixel of codes (it once cost 417 MB for 131 bytes).
+        Bytes canvas;
+        GifHeader(canvas, side, side, {0, 0xFFFFFF});
+        GifImage(canvas, 0, 0, 1, 1, GifLiteralData({1}));
+        Put8(canvas, 0x3B);
+        cases.push_back({"GIF canvas", canvas});
+        // An image of 8000 x 8000 whose codes stop after three pixels, on a canvas of one.
+        Bytes image;
+        GifHeader(image, 1, 1, {0, 0xFFFFFF});
+        GifImage(image, 0, 0, side, side, GifLiteralData({1, 0, 1}));
+        Put8(image, 0x3B);
+        cases.push_back({"GIF image", image});
+    }
+    {
+        // A picture of one pixel whose header says 8000 x 8000 (a 69-byte file once cost 343 MB).
+        const std::uint8_t pixel[4] = {1, 2, 3, 255};
+        Bytes png;
+        EXPECT_TRUE(image::EncodePng(ImageView::Bgra(pixel, 1, 1), true, png).ok());
+        const std::size_t ihdr = 8;  // length, "IHDR", 13 bytes of data, CRC
+        for (int at : {16, 20}) {
+            png[std::size_t(at)] = 0, png[std::size_t(at) + 1] = 0;
+            png[std::size_t(at) + 2] = side >> 8, png[std::size_t(at) + 3] = side & 0xFF;
+        }
+        const std::uint32_t crc = Crc32(png.data() + ihdr + 4, 17);
+        for (int i = 0; i < 4; ++i) png[ihdr + 21 + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+        cases.push_back({"PNG", png});
     }
     for (const Case& c : cases) {
         Picture p;

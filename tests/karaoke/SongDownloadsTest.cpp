@@ -382,6 +382,14 @@ TEST_F(DownloadsTest, LyricMessagesUpdateThePlayingSongOnly) {
     m_downloads.OnLyricFound(nullptr, 1);
     EXPECT_EQ(song->lyric, L"old.ksc");
     EXPECT_EQ(m_rows.playingCopies.size(), copies);
+
+    // A location past the bound of a song's address is not kept with the song, which is saved.
+    m_store.SetCurrentSong(key);
+    const CString overlong(std::wstring(kMaxSongAddressLength + 1, L'l').c_str());
+    m_downloads.OnLyricFound(new CString(overlong), 1);
+    m_downloads.OnLyricRelink(new CString(overlong), 1);
+    EXPECT_EQ(song->lyric, L"old.ksc");
+    EXPECT_EQ(m_rows.playingCopies.size(), copies);
 }
 
 }  // namespace

@@ -179,6 +179,47 @@ TEST_F(SongStoreTest, RecordRoundTripKeepsEveryFieldAndSavesDownloadingAsInterru
     EXPECT_EQ(loaded.spare, song.spare);
 }
 
+// A list's texts are UTF-16 units, and the file keeps any of them: lone surrogates come back from a load
+// and a save as the units they were, never as U+FFFD.
+TEST_F(SongStoreTest, LoneSurrogatesInAListSurviveALoadAndASave) {
+    const std::u16string pair = u"\U0001F3B5";
+    const std::u16string texts[] = {
+        std::u16string(u"a") + char16_t(0xD800) + u"b",
+        std::u16string(1, char16_t(0xDC00)) + u"x",
+        u"x" + std::u16string(1, char16_t(0xDBFF)),
+        std::u16string(1, char16_t(0xDC00)) + std::u16string(1, char16_t(0xD800)) + pair,
+    };
+    const fs::path list = UserFolder() / "HistoryKtvLst.dat";
+    fs::create_directories(UserFolder());
+    KtvLstEntryArray body;
+    body.SetSize(int(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        std::u16string units = texts[i] + u'\0';
+        body.GetAt(i)->m_name.Assign(units.data(), int(units.size()));
+        body.GetAt(i)->m_singer.Assign(units.data(), int(units.size()));
+        body.GetAt(i)->m_quality = 2;
+    }
+    CKtvLstFile* file = CKtvLstFile::Instance();
+    file->FromV5Array(std::move(body));
+    ASSERT_EQ(file->Save(CString(list.c_str())), 1);
+    file->Clear();
+
+    CSongStore store;
+    store.InitMySongs();
+    ASSERT_EQ(store.GetSongs().size(), std::size(texts));
+    EXPECT_EQ(store.GetSong(0)->name[1], wchar_t(0xD800));
+    ASSERT_TRUE(store.SaveSongLists());
+    CKtvLstFile check;
+    ASSERT_EQ(check.Load(CString(list.c_str())), 1);
+    ASSERT_EQ(check.GetCount(), int(std::size(texts)));
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        for (const LstString* field : {&check.GetEntries()[i].m_name, &check.GetEntries()[i].m_singer}) {
+            ASSERT_EQ(field->GetCount(), int(texts[i].size()) + 1) << i;
+            EXPECT_EQ(std::u16string(field->GetAt(0), texts[i].size()), texts[i]) << i;
+        }
+    }
+}
+
 TEST(SongRecordTest, LoadedRecordRules) {
     struct Case {
         const wchar_t* tag;
@@ -288,8 +329,8 @@ TEST_F(SongStoreTest, DownloadFileNameRule) {
          L"A\xFF0F"
          L"B_C\xFF0F"
          L"D.mp4"},
-        // A part that is only dots is dropped rather than allowed to name a folder.
-        {L"../x", L"..", L"http://h/f.mp4", 0, L"..\xFF0Fx_.mp4"},
+        // A part that is only dots is written in full-width dots rather than allowed to name a folder.
+        {L"../x", L"..", L"http://h/f.mp4", 0, L"..\xFF0Fx_\xFF0E\xFF0E.mp4"},
         {L"..\\..\\x", L"S", L"http://h/f.mp4", 0, L"..\xFF3C..\xFF3Cx_S.mp4"},
     };
     for (const Case& c : cases) {
@@ -433,6 +474,93 @@ TEST_F(SongStoreTest, ADamagedSongListIsKeptAsideAndTheUserIsTold) {
     again.InitMySongs();
     EXPECT_EQ(again.GetSongs().size(), 2u);
     EXPECT_TRUE(quiet.messages.empty());
+}
+
+// A list that does not load at all is kept aside like a damaged one: the user is told where, and the song
+// a peer adds next is saved without the kept copy ever being written over.
+TEST_F(SongStoreTest, AListThatDoesNotLoadIsKeptAsideAndNothingIsSavedOverIt) {
+    const fs::path list = UserFolder() / "HistoryKtvLst.dat";
+    WriteSongList(list, {LibrarySong(L"A", L"L")});
+    const std::string good = ReadBytes(list);
+    std::string tooLarge = good;
+    tooLarge.resize(12600000, 'x');
+    std::string foreign = good;
+    foreign[1] = 'W';
+    std::string version6 = good;
+    version6[16] = 6;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"over 10 MiB", tooLarge},
+        {"another magic", foreign},
+        {"an unknown version", version6},
+        {"the header alone", good.substr(0, 32)},
+        {"an empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserFolder());
+        fs::create_directories(UserFolder());
+        testing_support::WriteFileBytes(list, c.bytes);
+        RecordingHost host;
+        CSongStore store(&host);
+        EXPECT_EQ(store.AddToMySongs(L"#VexaMTV;http://h/d/n.mkv;http://h/d/n.ksc;New;Singer;x;2", 0),
+                  CSongStore::AddResult::Added);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].ToUtf8().find(list.string() + ".damaged"), std::string::npos)
+            << host.messages[0].ToUtf8();
+        EXPECT_EQ(ReadBytes(fs::path(list.string() + ".damaged")), c.bytes);
+        CKtvLstFile check;
+        ASSERT_EQ(check.Load(CString(list.c_str())), 1);
+        EXPECT_EQ(check.GetCount(), 1);
+        // A second damaged list of a later start is kept under a name of its own.
+        testing_support::WriteFileBytes(list, c.bytes);
+        RecordingHost later;
+        CSongStore again(&later);
+        again.InitMySongs();
+        EXPECT_TRUE(again.GetSongs().empty());
+        EXPECT_EQ(ReadBytes(fs::path(list.string() + ".damaged.2")), c.bytes);
+        EXPECT_EQ(ReadBytes(fs::path(list.string() + ".damaged")), c.bytes);
+    }
+
+    // A list that can be neither read nor kept aside (every name for a copy is taken) is never written over.
+    fs::remove_all(UserFolder());
+    fs::create_directories(UserFolder());
+    testing_support::WriteFileBytes(list, foreign);
+    testing_support::WriteFileBytes(fs::path(list.string() + ".damaged"), "");
+    for (int n = 2; n < 1000; ++n)
+        testing_support::WriteFileBytes(fs::path(list.string() + ".damaged." + std::to_string(n)), "");
+    RecordingHost host;
+    CSongStore store(&host);
+    store.InitMySongs();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].ToUtf8().find(list.string()), std::string::npos) << host.messages[0].ToUtf8();
+    store.AddSong(std::make_unique<SongInfo>(LibrarySong(L"New", kDefaultPlaylist)));
+    EXPECT_FALSE(store.SaveSongLists());
+    EXPECT_EQ(ReadBytes(list), foreign);
+}
+
+// A list the loader would refuse is never saved: the old file stays, and the user is told once.
+TEST_F(SongStoreTest, AListTooLargeToLoadIsNotSavedAndTheUserIsToldOnce) {
+    const fs::path list = UserFolder() / "HistoryKtvLst.dat";
+    WriteSongList(list, {LibrarySong(L"A", L"L")});
+    const std::string before = ReadBytes(list);
+    RecordingHost host;
+    CSongStore store(&host);
+    store.InitMySongs();
+    // Songs the list already held (a list of another copy of the program) count as much as new ones.
+    for (int n = 0; n < 3; ++n) {
+        SongInfo song = LibrarySong(L"", kDefaultPlaylist);
+        song.name = CString(std::wstring(2000000, wchar_t(L'a' + n)).c_str());
+        store.AddSong(std::make_unique<SongInfo>(song));
+    }
+    EXPECT_FALSE(store.SaveSongLists());
+    EXPECT_FALSE(store.SaveSongLists());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].ToUtf8().find(list.string()), std::string::npos) << host.messages[0].ToUtf8();
+    EXPECT_EQ(ReadBytes(list), before);
 }
 
 TEST_F(SongStoreTest, OldListBesideTheExecutableIsTheFallbackAndStaysUntouched) {
@@ -698,6 +826,47 @@ TEST_F(PlaylistTest, LibrarySongsAreSavedCountedAndStartedThreeAtATime) {
     EXPECT_EQ(m_host.types.back(), 64u);
     EXPECT_EQ(m_store.GetSongs().size(), 11u);
     EXPECT_EQ(m_store.AddToMySongs(L"#VexaMTV;a;b;c;d", 0), CSongStore::AddResult::Ignored);
+}
+
+// A peer's or a page's song with a text past its bound never reaches the list (a 6 Mi name once made a
+// list its loader refused).
+TEST_F(PlaylistTest, SongTextsPastTheirBoundsAreRefusedWhereTheyEnter) {
+    const std::wstring name(kMaxSongTextLength, L'n');
+    const std::wstring address = L"http://h/d/" + std::wstring(kMaxSongAddressLength - 15, L'a') + L".mkv";
+    ASSERT_EQ(address.size(), std::size_t(kMaxSongAddressLength));
+    struct Case {
+        const char* what;
+        std::wstring text;
+        CSongStore::AddResult result;
+    };
+    const Case cases[] = {
+        {"a name at its bound", L"#VexaMTV;http://h/d/1.mkv;http://h/d/1.ksc;" + name + L";S;x;2",
+         CSongStore::AddResult::Added},
+        {"a name past it", L"#VexaMTV;http://h/d/2.mkv;http://h/d/2.ksc;" + name + L"n;S;x;2",
+         CSongStore::AddResult::Ignored},
+        {"a peer's name of 6 Mi characters",
+         L"#VexaMTV;http://h/d/3.mkv;http://h/d/3.ksc;" + std::wstring(6 << 20, L'n') + L";S;x;2",
+         CSongStore::AddResult::Ignored},
+        {"a singer past its bound", L"#VexaMTV;http://h/d/4.mkv;http://h/d/4.ksc;N;" + name + L"s;x;2",
+         CSongStore::AddResult::Ignored},
+        {"an address at its bound", L"#VexaMTV;" + address + L";http://h/d/5.ksc;N5;S;x;2",
+         CSongStore::AddResult::Added},
+        {"an address past it", L"#VexaMTV;" + address + L"4;http://h/d/6.ksc;N6;S;x;2",
+         CSongStore::AddResult::Ignored},
+        {"a lyric address past its bound", L"#VexaMTV;http://h/d/7.mkv;" + address + L"4;N7;S;x;2",
+         CSongStore::AddResult::Ignored},
+        {"a digest past its bound", L"#roziVUV;http://h/d/8.mkv;http://h/d/8.ksc;N8;S;x;" + name + L"d;3",
+         CSongStore::AddResult::Ignored},
+    };
+    std::size_t added = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_store.AddToMySongs(CString(c.text.c_str()), 0), c.result) << c.what;
+        if (c.result == CSongStore::AddResult::Added) ++added;
+        EXPECT_EQ(m_store.GetSongs().size(), added) << c.what;
+    }
+    CKtvLstFile check;
+    ASSERT_EQ(check.Load(CString((UserFolder() / "HistoryKtvLst.dat").c_str())), 1);
+    EXPECT_EQ(check.GetCount(), int(added));
 }
 
 TEST_F(SongStoreTest, ALibrarySongBeforeThePageIsShownKeepsTheSavedLists) {

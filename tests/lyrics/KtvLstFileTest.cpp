@@ -366,6 +366,51 @@ TEST_F(KtvLstFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "list.dat.tmp"));
 }
 
+TEST_F(KtvLstFileTest, AListItsOwnLoaderWouldRefuseIsNeverWritten) {
+    ASSERT_EQ(Load(ListFile(5, {kFirst})), 1);
+    const std::string before = ReadFileBytes(m_dir / "list.dat");
+    // One song whose name takes the file to a given size: 36 bytes before the record, 70 of the record
+    // besides the name's two bytes per character.
+    auto withNameFor = [&](std::uint64_t fileSize) {
+        m_list.Clear();
+        const CString name(std::wstring(std::size_t((fileSize - 106) / 2), L'n').c_str());
+        m_list.AddEntry(name, L"", L"", L"", 1, 0, L"", L"", L"", 0, 0, L"", L"");
+    };
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        int saved;
+    };
+    const Case cases[] = {
+        {"the largest file the loader takes", CKtvLstFile::kMaxFileSize - 2, 1},
+        {"a file of 10 MiB", CKtvLstFile::kMaxFileSize, 0},
+        {"a peer's song of 6 Mi characters", 12583018, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(m_dir / "list.dat", before);
+        withNameFor(c.size);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(m_list.Save(Path(m_dir / "list.dat")), c.saved);
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.saved == 0) {
+            EXPECT_EQ(ReadFileBytes(m_dir / "list.dat"), before);
+            EXPECT_NE(log.find("[Error]|Song list <" + (m_dir / "list.dat").string() +
+                               "> is not saved: its 1 "
+                               "songs take " +
+                               std::to_string(c.size) + " bytes"),
+                      std::string::npos)
+                << log;
+            EXPECT_FALSE(std::filesystem::exists(m_dir / "list.dat.tmp"));
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(m_dir / "list.dat"), c.size);
+            CKtvLstFile check;
+            ASSERT_EQ(check.Load(Path(m_dir / "list.dat")), 1);
+            EXPECT_EQ(check.GetCount(), 1);
+        }
+    }
+}
+
 TEST_F(KtvLstFileTest, ListHoldsOneSongMoreThanASaveWrites) {
     CKtvLstFile list;
     auto add = [&](int id) { list.AddEntry(L"s", L"", L"", L"", id, 0, L"", L"", L"", 0, 0, L"", L""); };

@@ -4,12 +4,15 @@
 // file-name helper that keeps outside names inside their folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/StringTable.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
+#include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -200,6 +203,48 @@ TEST_F(LyricFormatsTest, TimesPastADayOrBeyondAnIntAreRefused) {
         ASSERT_EQ(timed.size(), 1u) << c.name;
         EXPECT_EQ(timed[0].words.size(), c.read ? 1u : 0u) << c.name;
         EXPECT_DOUBLE_EQ(timed[0].end, c.read ? 2 : 0) << c.name;
+    }
+
+    // The script and RsLyric readers refuse the same times: a script line with one is dropped, an RsLyric
+    // word left out.
+    const struct {
+        const char* name;
+        std::wstring start;
+        std::wstring end;
+        std::wstring durations;
+        bool kept;
+    } kscCases[] = {
+        {"a start that is no number", L"nan", L"2", L"1", false},
+        {"an infinite end", L"1", L"inf", L"1", false},
+        {"minutes past a double", L"1", L"1e400:00", L"1", false},
+        {"hours past a day", L"25:00:00", L"25:00:01", L"1", false},
+        {"a duration that is no number", L"1", L"2", L"nan,1", false},
+        {"an infinite duration", L"1", L"2", L"1,inf", false},
+        {"durations whose sum is infinite", L"1", L"2", L"1e308,1e308", false},
+        {"good", L"1", L"2", L"1,1", true},
+    };
+    for (const auto& c : kscCases) {
+        LyricLine line;
+        const std::wstring statement =
+            L"karaoke.add('" + c.start + L"', '" + c.end + L"', 'ab', '" + c.durations + L"');";
+        EXPECT_EQ(m_mgr->ParseKscLine(statement.c_str(), line), c.kept ? 1 : 0) << c.name;
+    }
+    for (const wchar_t* time : {L"nan", L"-nan", L"inf", L"-inf", L"1e400", L"86401"}) {
+        for (const bool onEnd : {false, true}) {
+            m_mgr->ClearLyric();
+            const std::wstring bad = std::wstring(L"\"") + time + L"\"";
+            const std::wstring word = onEnd ? L"b=\"2\" e=" + bad : L"b=" + bad + L" e=\"3\"";
+            ASSERT_EQ(m_mgr->ParseRsLyricXml(
+                          L"<RsLyric><lyric><line><word ly=\"a\" b=\"1\" e=\"2\"/><word ly=\"x\" " + word +
+                          L"/></line></lyric></RsLyric>"),
+                      1)
+                << Utf8(time);
+            const auto lines = m_mgr->GetLines();
+            ASSERT_EQ(lines.size(), 1u) << Utf8(time);
+            ASSERT_EQ(lines[0].words.size(), 1u) << Utf8(time);
+            EXPECT_EQ(std::wstring(lines[0].text), L"a") << Utf8(time);
+            EXPECT_DOUBLE_EQ(lines[0].end, 2) << Utf8(time);
+        }
     }
 }
 
@@ -644,4 +689,61 @@ TEST(LyricFileNameTest, ComponentsExtensionsKindsAndFolders) {
     EXPECT_FALSE(IsPathInsideFolder(L"/d/lx/y", L"/d/l"));
     EXPECT_EQ(std::wstring(JoinInsideFolder(L"/d/l", L"..")), L"");
     EXPECT_EQ(std::wstring(JoinInsideFolder(L"/d/l/", L"../x")), L"/d/l/..\xFF0Fx");
+}
+
+// A song's file name fits a file system's 255 bytes, with room for its side file, however long the song's
+// name: it is cut on a character, keeps its quality word and extension, and stays apart from the file of
+// another name with the same start. Names of dots alone name files of their own.
+TEST(LyricFileNameTest, SongFileNamesFitTheFileSystemAndStayApart) {
+    testing_support::TempDir dir;
+    const CString folder(dir.path().c_str());
+    const std::wstring hd = LoadResString(868).GetString();
+    const std::wstring cjk120(120, L'\u6b4c');
+    // "_S(高清)" takes 11 bytes: a name of 231 bytes of ASCII fits 242 exactly.
+    const std::wstring fits(231, L'n');
+    struct Case {
+        const char* what;
+        std::wstring name;
+        std::wstring file;  // empty: cut, checked by its shape
+    };
+    const Case cases[] = {
+        {"a short name", L"N", L"N_S(" + hd + L").mp3"},
+        {"a name that just fits", fits, fits + L"_S(" + hd + L").mp3"},
+        {"one byte more", fits + L"n", L""},
+        {"120 CJK characters", cjk120, L""},
+        {"120 others with the same start", cjk120.substr(0, 119) + L"\u66f2", L""},
+        {"a lone surrogate at the cut",
+         std::wstring(78, L'\u6b4c') + std::wstring(1, wchar_t(0xD800)) + cjk120, L""},
+        {"one dot", L".", L"\uff0e_S(" + hd + L").mp3"},
+        {"two dots", L"..", L"\uff0e\uff0e_S(" + hd + L").mp3"},
+        {"no name", L"", L"_S(" + hd + L").mp3"},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString path = MakeSongFileName(folder, c.name.c_str(), L"S", SONG_QUALITY_HD, L"mp3");
+        ASSERT_FALSE(path.IsEmpty());
+        const fs::path file(path.ToUtf8());
+        EXPECT_EQ(file.parent_path(), dir.path());
+        const std::string name = file.filename().string();
+        files.push_back(name);
+        if (!c.file.empty()) {
+            EXPECT_EQ(name, text::WideToUtf8(c.file));
+            continue;
+        }
+        EXPECT_LE(name.size(), 251u) << name;
+        EXPECT_GE(name.size(), 245u) << name;
+        EXPECT_TRUE(text::IsValidUtf8(name)) << name;
+        const std::string tail = "(" + text::WideToUtf8(hd) + ").mp3";
+        EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
+        EXPECT_EQ(name.rfind(text::WideToUtf8(c.name.substr(0, 2)), 0), 0u) << name;
+        // The file and its side file can be made.
+        testing_support::WriteFileBytes(file, "song");
+        testing_support::WriteFileBytes(fs::path(file.string() + ".cfg"), "4");
+        EXPECT_TRUE(fs::exists(file));
+    }
+    std::vector<std::string> distinct = files;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), files.size()) << "every song has a file of its own";
 }

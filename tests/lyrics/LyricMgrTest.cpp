@@ -12,6 +12,7 @@
 #include "core/StringTable.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
+#include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
@@ -140,10 +141,11 @@ protected:
     }
     std::wstring Url(const std::string& path) const { return CString(m_service.Url(path)).GetString(); }
     // A library song's lyric to fetch and save under its name (command 0).
-    int PostFetch(const std::wstring& url, const CString& name) {
+    int PostFetch(const std::wstring& url, const CString& name, int trackMode = 0) {
         SongPlayItem song;
         song.lyric = url.c_str();
         song.lyricName = name;
+        song.trackMode = trackMode;
         return m_mgr->PostSongCommand(LYRIC_CMD_LOAD_SONG_LYRIC, song, m_owner);
     }
     // A lyric file, with the media file to look one up with when it is not there (command 3).
@@ -178,6 +180,34 @@ TEST_F(LyricMgrTest, SongLyricDownloadedDecipheredAndParsed) {
     Finish();
     EXPECT_EQ(m_service.RequestCount(), 1u);
     EXPECT_EQ(m_mgr->GetLines().size(), 1u);
+}
+
+// Only a local file's name is cut at its last '.': library songs by a singer whose name holds "本地" keep
+// their whole names, so that two of them never share (and show) one lyric.
+TEST_F(LyricMgrTest, OnlyALocalFilesNameLosesItsExtension) {
+    const std::wstring local = LoadResString(864).GetString();
+    struct Case {
+        const char* what;
+        std::wstring name;
+        int trackMode;
+        std::wstring saved;
+    };
+    const Case cases[] = {
+        {"a library song", L"Mr.Big_" + local + L"\u6b4c\u624b(\u9ad8\u6e05)", 0,
+         L"Mr.Big_" + local + L"\u6b4c\u624b(\u9ad8\u6e05).ksc"},
+        {"another of the same singer", L"Mr.Cool_" + local + L"\u6b4c\u624b(\u9ad8\u6e05)", 2,
+         L"Mr.Cool_" + local + L"\u6b4c\u624b(\u9ad8\u6e05).ksc"},
+        {"a local file", L"Song.mp3_" + local, 1, L"Song.ksc"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = "/lyrics/" + std::to_string(++n) + ".ksc";
+        m_service.On(path, FakeService::Reply::Ok(Encipher(kScript)));
+        ASSERT_EQ(PostFetch(Url(path), c.name.c_str(), c.trackMode), 0) << c.what;
+        Finish();
+        EXPECT_TRUE(fs::exists(LyricFolder() / text::WideToUtf8(c.saved))) << c.what;
+    }
+    EXPECT_EQ(m_service.RequestCount(), 3u) << "each song fetched its own lyric";
 }
 
 TEST_F(LyricMgrTest, FailedDownloadsLeaveNoFile) {
@@ -242,7 +272,7 @@ TEST_F(LyricMgrTest, SongLyricFileNames) {
         {L"N", L"S", 2, "/x/song.KSC", L"N_S(\x9AD8\x6E05).KSC"},
         {L"N", L"S", 6, "/x/song.KSC", L"N_S(\x8D85\x6E05).KSC"},
         {L"N", L"S", 1, "/x/noext", L"N_S.rar"},
-        {L"../x", L"..", 1, "/x/song.KSC", L"..\xFF0Fx_.KSC"},
+        {L"../x", L"..", 1, "/x/song.KSC", L"..\xFF0Fx_\xFF0E\xFF0E.KSC"},
         {L"a\\b", L"\x01\x1Fz", 1, "/x/song.KSC",
          L"a\xFF3C"
          L"b_z.KSC"},

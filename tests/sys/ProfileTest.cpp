@@ -30,6 +30,12 @@ std::string Utf16File(const std::wstring& text) {
     return bytes;
 }
 
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
 // UTF-16 bytes in either order, with or without a BOM.
 std::string Utf16Bytes(const std::u16string& units, bool bigEndian, bool bom) {
     std::string bytes;
@@ -268,14 +274,67 @@ TEST(Profile, OneLineThatIsNotUtf8LeavesTheRestOfTheFileAlone) {
     }
 }
 
+// An 8-bit file with a stray NUL byte is still the 8-bit file it was (it once passed for UTF-16, so none of
+// its values was used and a save appended a UTF-16 copy): the keys it has read, and a save adds only the
+// new line.
+TEST(Profile, AStrayNulInAn8BitFileDecidesNothingAboutItsEncoding) {
+    const std::string gbk = text::WideToGbk(L"\u5c0f\u660e");
+    struct Case {
+        const char* name;
+        std::string bytes;  // one section; every line ends in "\r\n"
+        std::vector<std::pair<std::wstring, std::wstring>> values;
+        std::string saved =
+            {};  // the bytes saved before the new line, when not the file's (GBK is saved as UTF-8)
+    };
+    // Each file has an even length, as a UTF-16 file has.
+    const Case cases[] = {
+        {"a NUL in a key",
+         Bytes("[General]\r\nName=Ann\r\nVol\0ume=5\r\nSkin=blues\r\n"),
+         {{L"Name", L"Ann"}, {L"Skin", L"blues"}}},
+        {"a NUL in a value", Bytes("[General]\r\nName=An\0n\r\nSkin=blues\r\n"), {{L"Skin", L"blues"}}},
+        {"a NUL on either side of a unit",
+         Bytes("[General]\r\n\0Name=Ann\r\nSkin=blu\0e\r\nSize=123\r\n"),
+         {{L"Skin", std::wstring(L"blu\0e", 5)}, {L"Size", L"123"}}},
+        {"a small file", Bytes("[A]\r\nkk\0=1\r\n"), {}},
+        {"a GBK file",
+         "[General]\r\nName=" + gbk + Bytes("\r\nK\0ey=1\r\nSize=123\r\n"),
+         {{L"Name", L"\u5c0f\u660e"}, {L"Size", L"123"}},
+         "[General]\r\nName=\u5c0f\u660e" + Bytes("\r\nK\0ey=1\r\nSize=123\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "user.ini";
+        ASSERT_EQ(c.bytes.size() % 2, 0u);
+        WriteFileBytes(file, c.bytes);
+        const std::wstring section = c.bytes.rfind("[A]", 0) == 0 ? L"A" : L"General";
+        const std::vector<CString> keys = profile::ReadKeys(PathOf(file), section.c_str());
+        CString value;
+        for (const auto& [key, expected] : c.values) {
+            EXPECT_TRUE(profile::ReadString(PathOf(file), section.c_str(), key.c_str(), value))
+                << text::WideToUtf8(key);
+            EXPECT_EQ(value.str(), expected) << text::WideToUtf8(key);
+        }
+        ASSERT_TRUE(profile::WriteString(PathOf(file), section.c_str(), L"Added", L"1"));
+        EXPECT_EQ(ReadFileBytes(file), (c.saved.empty() ? c.bytes : c.saved) + "Added=1\r\n");
+        profile::FlushCache();
+        std::vector<CString> after = profile::ReadKeys(PathOf(file), section.c_str());
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.back(), CString(L"Added"));
+        after.pop_back();
+        EXPECT_EQ(after, keys);
+    }
+}
+
 // What a save would turn into other text is never written so: bytes that are not GBK in a GBK file are kept
 // as they were, and a file whose save would read back as something else (NUL bytes in an 8-bit file that
 // would then pass for UTF-16) is left untouched.
 TEST(Profile, ASaveNeverTurnsTheFileIntoOtherText) {
     const std::string gbkFile = "[A]\r\nk=" + text::WideToGbk(L"\u4f60\u597d") + "\r\nodd=\xFF\xFE\r\n";
-    std::string nulFile = "\r\xFF\xFE[";
-    for (int i = 0; i < 15; ++i) nulFile += std::string("\0A", 2);
-    nulFile += std::string(1, '\0');
+    // Read as 8-bit text (its length is odd); saved with one more line, its bytes would make the clear
+    // pattern of UTF-16.
+    std::string nulFile = "[A]\nkk=";
+    for (int i = 0; i < 20; ++i) nulFile += std::string("[\0", 2);
     struct Case {
         const char* name;
         std::string before;
@@ -286,8 +345,7 @@ TEST(Profile, ASaveNeverTurnsTheFileIntoOtherText) {
     const Case cases[] = {
         {"bytes of neither encoding in a GBK file", gbkFile, L"A", true,
          "[A]\r\nk=\xE4\xBD\xA0\xE5\xA5\xBD\r\nodd=\xFF\xFE\r\nnew=1\r\n"},
-        // Saved with a new section, the file would have an even length and pass for UTF-16.
-        {"NUL bytes in an 8-bit file", nulFile, L"AB", false, nulFile},
+        {"NUL bytes in an 8-bit file", nulFile, L"A", false, nulFile},
     };
     for (const Case& c : cases) {
         TempDir dir;
