@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -560,7 +562,18 @@ private:
             m_out.clear();
         }
         m_outChanged.notify_all();
-        m_channel.Socket().Shutdown();
+        std::lock_guard lock(m_socketMutex);
+        if (!m_socketClosed) m_channel.Socket().Shutdown();
+    }
+    // One side (reader or writer) is done with the socket. The second to finish closes it at once: a peer
+    // that ended its connection must not keep a descriptor of ours until the publisher next looks.
+    void EndSide(std::atomic<bool>& side) {
+        std::lock_guard lock(m_socketMutex);
+        side = true;
+        if (m_readerDone && m_writerDone && !m_socketClosed) {
+            m_socketClosed = true;
+            m_channel.Socket() = sys::UnixSocket();
+        }
     }
     // Takes no more answers; the writer closes the socket once the ones that wait are written.
     void CloseAfterAnswers() {
@@ -588,9 +601,9 @@ private:
             }
         }
         lock.unlock();
-        // Done before the socket closes, as the reader is (see Run).
-        m_writerDone = true;
         m_channel.Socket().Shutdown();
+        // Done only after the shutdown: the side that finishes last closes the socket.
+        EndSide(m_writerDone);
     }
 
     void Run() {
@@ -609,7 +622,7 @@ private:
         }
         // Finished before the socket closes, so that a peer which sees it close and connects again is not
         // counted twice.
-        m_readerDone = true;
+        EndSide(m_readerDone);
         CloseAfterAnswers();
     }
 
@@ -799,6 +812,10 @@ private:
     std::thread m_writer;
     std::atomic<bool> m_readerDone{false};
     std::atomic<bool> m_writerDone{false};
+    // Guards the socket's closing against a Drop from another thread, which must never shut down a
+    // descriptor number that has been closed and given to something else.
+    std::mutex m_socketMutex;
+    bool m_socketClosed = false;
     std::mutex m_outMutex;
     std::condition_variable m_outChanged;
     std::deque<std::string> m_out;
@@ -851,6 +868,11 @@ public:
         return publisher;
     }
     ~Publisher() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_stopChanged.notify_all();
         m_listener.Shutdown();
         m_acceptThread.join();
         std::vector<std::shared_ptr<Connection>> connections;
@@ -884,9 +906,36 @@ private:
 
     void AcceptLoop() {
         pid_t lastRefused = 0;
-        for (;;) {
+        bool full = false;
+        std::chrono::milliseconds backOff{0};
+        while (!m_stopping) {
+            (void)ReapEndedConnections();
+            // Quiet sockets are looked at every second, so that ended connections are joined without a
+            // new one arriving.
+            if (!m_listener.WaitReadable(1000) || m_stopping) continue;
             sys::UnixSocket socket = m_listener.Accept();
-            if (!socket.IsValid()) return;
+            if (!socket.IsValid()) {
+                if (m_stopping) return;
+                // Out of descriptors (ours or the system's) or memory: the connection stays queued and the
+                // listener readable, so wait before the next try instead of spinning on it, longer each time.
+                const int error = errno;
+                backOff = std::min(std::max(backOff * 2, kFirstAcceptBackOff), kLastAcceptBackOff);
+                if (!m_acceptFailing) {
+                    platform_log::Write(Level::Error,
+                                        "Cannot take window connections (%s); trying again, at least every "
+                                        "%lld ms.",
+                                        std::strerror(error),
+                                        static_cast<long long>(kLastAcceptBackOff.count()));
+                }
+                m_acceptFailing = true;
+                WaitOrStop(backOff);
+                continue;
+            }
+            if (m_acceptFailing) {
+                platform_log::Write(Level::Warning, "Taking window connections again.");
+                m_acceptFailing = false;
+            }
+            backOff = std::chrono::milliseconds{0};
             pid_t pid = 0;
             uid_t uid = 0;
             if (!socket.PeerCredentials(&uid, &pid) || uid != ::getuid()) {
@@ -894,9 +943,23 @@ private:
                                     static_cast<unsigned>(uid), static_cast<int>(pid));
                 continue;
             }
-            // Each connection costs two threads; a process of ours needs one connection, so one that opens
-            // more than a few is refused until some of its connections end. Only this thread adds
-            // connections, so the count still holds when the connection is added below.
+            // Every connection holds a descriptor and two threads: all of them together stay well below the
+            // descriptors the process may open, so that peers never take what the rest of the program (the
+            // virtual camera's mappings among them) needs.
+            if (ReapEndedConnections() >= m_connectionCap) {
+                if (!full) {
+                    platform_log::Write(Level::Error,
+                                        "Refused a window connection from process %d: %zu connections are "
+                                        "open, the most this program takes.",
+                                        static_cast<int>(pid), m_connectionCap);
+                }
+                full = true;
+                continue;
+            }
+            full = false;
+            // A process of ours needs one connection, so one that opens more than a few is refused until
+            // some of its connections end. Only this thread adds connections, so the count still holds when
+            // the connection is added below.
             if (OpenConnectionsOf(pid) >= ui::kMaxConnectionsPerPeer) {
                 if (pid != lastRefused) {
                     platform_log::Write(Level::Error,
@@ -916,28 +979,48 @@ private:
         }
     }
 
-    // Joins the connections that ended (so that a long-lived process does not gather threads), then counts
-    // the peer's live ones.
-    std::size_t OpenConnectionsOf(pid_t pid) {
-        std::lock_guard lock(m_mutex);
+    void WaitOrStop(std::chrono::milliseconds time) {
+        std::unique_lock lock(m_mutex);
+        m_stopChanged.wait_for(lock, time, [this] { return m_stopping.load(); });
+    }
+
+    // Joins the connections that ended (their sockets are closed already), so that a long-lived process does
+    // not gather threads; the number still open.
+    std::size_t ReapEndedConnections() {
+        std::vector<std::shared_ptr<Connection>> ended;
         std::size_t open = 0;
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->Finished()) {
-                (*it)->Join();
-                it = m_connections.erase(it);
-            } else {
-                open += (*it)->Pid() == pid ? 1 : 0;
-                ++it;
-            }
+        {
+            std::lock_guard lock(m_mutex);
+            auto done = std::stable_partition(m_connections.begin(), m_connections.end(),
+                                              [](const auto& connection) { return !connection->Finished(); });
+            ended.assign(std::make_move_iterator(done), std::make_move_iterator(m_connections.end()));
+            m_connections.erase(done, m_connections.end());
+            open = m_connections.size();
         }
+        for (auto& connection : ended) connection->Join();
         return open;
     }
 
+    // The peer's live connections.
+    std::size_t OpenConnectionsOf(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        return static_cast<std::size_t>(std::count_if(
+            m_connections.begin(), m_connections.end(),
+            [pid](const auto& connection) { return !connection->Finished() && connection->Pid() == pid; }));
+    }
+
+    static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
+    static constexpr std::chrono::milliseconds kLastAcceptBackOff{2000};
+
     std::string m_path;
     sys::UnixSocket m_listener;
+    const std::size_t m_connectionCap = ui::WindowConnectionCap();
+    std::atomic<bool> m_stopping{false};
+    bool m_acceptFailing = false;
     ReplyPump m_pump;
     std::thread m_acceptThread;
     std::mutex m_mutex;
+    std::condition_variable m_stopChanged;
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 
@@ -1031,6 +1114,15 @@ bool IsRemoteWindow(HWND hwnd) {
 
 DWORD SetRemoteFrameTimeout(DWORD milliseconds) {
     return g_frameTimeoutMs.exchange(milliseconds);
+}
+
+std::size_t WindowConnectionCap() {
+    rlimit limit{};
+    std::uint64_t descriptors = kMaxWindowConnections * 4;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        descriptors = std::min<std::uint64_t>(descriptors, limit.rlim_cur);
+    }
+    return static_cast<std::size_t>(std::max<std::uint64_t>(descriptors / 4, kMaxConnectionsPerPeer));
 }
 
 }  // namespace ui
