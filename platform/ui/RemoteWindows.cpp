@@ -643,25 +643,38 @@ private:
         }
         const bool copyData = m.message == WM_COPYDATA;
         if (copyData != withCopyData || (ui::detail::CarriesPointer(m.message) && !copyData)) {
-            platform_log::Write(Level::Warning,
-                                "Refused message 0x%X from process %d: it carries a pointer or a block it "
-                                "may not carry.",
-                                m.message, static_cast<int>(m_pid));
+            LogRefusal(m.message, "it carries a pointer or a block it may not carry");
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
         // The same private number means different things at different windows, and a standard one may end or
-        // change a window its owner keeps: the receiving class says which it takes from outside.
-        if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message)) {
-            platform_log::Write(Level::Warning,
-                                "Refused message 0x%X from process %d: the window's class does not take it "
-                                "from other programs.",
-                                m.message, static_cast<int>(m_pid));
+        // change a window its owner keeps: the receiving class says which it takes from outside, and which
+        // of those it answers to the window in wParam, which must then be the sender's own.
+        if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message,
+                                                 m.wKind == ui::wire::ParamKind::SenderWindow)) {
+            LogRefusal(m.message,
+                       "the window does not take it from other programs, or not with that window "
+                       "to answer");
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
         return true;
     }
+
+    // A peer that sends what it may not is told so each time, and the log says it a few times only: a storm
+    // of refused messages does not become a storm of lines.
+    void LogRefusal(UINT message, const char* why) const {
+        const unsigned count = m_refusals.fetch_add(1) + 1;
+        if (count > kRefusalsLogged) return;
+        platform_log::Write(Level::Warning, "Refused message 0x%X from process %d: %s.", message,
+                            static_cast<int>(m_pid), why);
+        if (count == kRefusalsLogged) {
+            platform_log::Write(Level::Warning,
+                                "Process %d had %u messages refused; further ones are not logged.",
+                                static_cast<int>(m_pid), count);
+        }
+    }
+    static constexpr unsigned kRefusalsLogged = 8;
 
     bool Handle(const ui::wire::Header& header, const std::string& payload) {
         switch (header.kind) {
@@ -807,6 +820,7 @@ private:
     Channel m_channel;
     const pid_t m_pid;
     std::uint64_t m_peerInstance = 0;
+    mutable std::atomic<unsigned> m_refusals{0};
     ReplyPump& m_pump;
     std::thread m_thread;
     std::thread m_writer;
