@@ -153,6 +153,7 @@ bool CVCCommWnd::InitMessageOnlyWindow() {
     (void)RegisterClass(&wc);
     (void)ui::AcceptMessagesFromOutside(kChannelClassName, kMessagesFromOutside,
                                         std::size(kMessagesFromOutside));
+    (void)ui::AnswerOnlyTheSender(kChannelClassName, kAnsweredToSender, std::size(kAnsweredToSender));
     HWND hwnd = CreateWindowEx(0, kChannelClassName, kChannelWindowTitle, 0, 0, 0, 0, 0, HWND_MESSAGE,
                                nullptr, nullptr, nullptr);
     if (!hwnd) return false;

@@ -58,6 +58,13 @@ public:
         VCCOMMWND_MSG_SHOW_SOUNDTEST,
         VCCOMMWND_MSG_SHOW_SETTINGS,
     };
+    // Of those, the ones whose wParam is the client's window, which the channel answers, registers or lets
+    // go: from outside, only a window of the sending program.
+    static constexpr UINT kAnsweredToSender[] = {
+        VCCOMMWND_MSG_REGISTER,
+        VCCOMMWND_MSG_UNREGISTER,
+        VCCOMMWND_MSG_GETVCAUDIODATA_START,
+    };
 
     CVCCommWnd();
     virtual ~CVCCommWnd();

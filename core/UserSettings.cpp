@@ -16,8 +16,11 @@ namespace {
 constexpr const wchar_t* kGeneral = L"General";
 constexpr const wchar_t* kRegistryKey = L"Software\\ZAQOVI";
 constexpr const wchar_t* kDefaultUser = L"DeFault";
-// A damaged EffectNumber must not make Load read (and keep) millions of empty entries.
-constexpr int kMaxSavedEffects = 1000;
+// The most selected effects the right-hand panel can hold at once, which is all it ever saves: five masks and
+// one effect of every other kind (seven general kinds, the special effect, the text, colour and two flip
+// effects, and the three beauty effects). A hand-edited EffectNumber beyond it would only make the panel
+// start and stop effect workers for nothing while it restores them.
+constexpr int kMaxSavedEffects = 20;
 
 CString ExeFolder() {
     const wchar_t* folder = GetModulePath();

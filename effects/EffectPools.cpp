@@ -74,7 +74,13 @@ void GeneralEffectPool::RemoveAll() {
         m_order.clear();
         workers.swap(m_workers);
     }
-    for (auto& [key, worker] : workers) StopWorker(std::move(worker));
+    // Every worker is asked to quit before any is waited for: they end side by side.
+    std::vector<CThreadMgr*> managers;
+    for (auto& [key, worker] : workers) {
+        worker->PostCloseFlash();
+        managers.push_back(worker.get());
+    }
+    CThreadMgr::StopAll(managers);
 }
 
 int GeneralEffectPool::GetCount() {
@@ -174,7 +180,9 @@ void MaskEffectPool::RemoveAll() {
         m_order.clear();
         workers.swap(m_workers);
     }
-    for (auto& [id, worker] : workers) worker->Stop();
+    std::vector<CThreadMgr*> managers;
+    for (auto& [id, worker] : workers) managers.push_back(worker.get());
+    CThreadMgr::StopAll(managers);
 }
 
 CMaskEfcMgr* MaskEffectPool::GetWorker(std::uint64_t id) {

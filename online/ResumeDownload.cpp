@@ -65,6 +65,7 @@ public:
                     std::int64_t offset)
         : m_record(record),
           m_isThumbnail(isThumbnail),
+          m_cap(isThumbnail ? kThumbnailMaxBytes : kEffectFileMaxBytes),
           m_target(target),
           m_side(side),
           m_offset(offset),
@@ -72,10 +73,13 @@ public:
         m_block.reserve(kEffectDownloadBlockBytes);
     }
 
-    // -1 while going on; a failure code, or kStopped.
+    // -1 while going on; a failure code, kStopped, or kTooLarge.
     static constexpr int kGoing = -1;
     static constexpr int kStopped = 100;
+    static constexpr int kTooLarge = 101;
     int outcome = kGoing;
+
+    std::int64_t Cap() const { return m_cap; }
 
     bool OnAnswer(const net::HttpResponse& answer) {
         if (answer.status >= 400 && answer.status <= 599) return Stop(EFFECT_DL_HTTP_ERROR);
@@ -90,11 +94,15 @@ public:
             m_offset = 0;
             m_total = 0;
         }
+        if (answer.contentLength > m_cap - m_offset) return Stop(kTooLarge);
         m_length = answer.contentLength;
         return true;
     }
 
     bool OnBody(const char* data, std::size_t size) {
+        // More than the answer announced never goes into the file, nor past the cap.
+        if (m_received + static_cast<std::int64_t>(size) > m_length) return Stop(kTooLarge);
+        m_received += static_cast<std::int64_t>(size);
         while (size > 0) {
             const std::size_t room = kEffectDownloadBlockBytes - m_block.size();
             const std::size_t piece = std::min(room, size);
@@ -139,6 +147,8 @@ private:
 
     EffectItemRecord* m_record;
     bool m_isThumbnail;
+    std::int64_t m_cap;
+    std::int64_t m_received = 0;  // body bytes of this answer
     std::FILE* m_target;
     std::FILE* m_side;
     std::int64_t m_offset;
@@ -198,12 +208,23 @@ bool ResumeDownloadFile(EffectItemRecord* record, bool isThumbnail) {
     request.userAgent = "WinXHttpDownload";
     request.useSystemProxy = false;
     request.stallTimeoutMs = 30000;
-    request.maxBodyBytes = std::int64_t{1} << 40;
+    request.maxBodyBytes = transfer.Cap();
     request.onAnswer = [&](const net::HttpResponse& answer) { return transfer.OnAnswer(answer); };
     const net::HttpResponse response = net::Perform(
         request, [&](const char* data, std::size_t size) { return transfer.OnBody(data, size); });
 
+    const auto tooLarge = [&] {
+        targetFile.reset();
+        sideFile.reset();
+        fs::remove(targetUtf8, error);
+        fs::remove(sideUtf8, error);
+        const std::string why = "larger than the " + std::to_string(transfer.Cap() >> 20) + " MiB a " +
+                                (isThumbnail ? "thumbnail" : "effect file") + " may hold";
+        return Fail(record, EFFECT_DL_TRANSFER, target, why.c_str());
+    };
     if (transfer.outcome == CEffectTransfer::kStopped) return false;
+    if (transfer.outcome == CEffectTransfer::kTooLarge || response.result == net::NetResult::TooLarge)
+        return tooLarge();
     if (transfer.outcome != CEffectTransfer::kGoing) return Fail(record, transfer.outcome, target, "stopped");
     if (response.status == 0) return Fail(record, EFFECT_DL_OPEN_FAILED, target, response.error.c_str());
     // An answer without a body never reached the answer check.

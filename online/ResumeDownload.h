@@ -6,6 +6,8 @@
 // program's effect folders (OnlineNeighbours), and only http(s) addresses are fetched.
 #pragma once
 
+#include <cstdint>
+
 #include "core/ThumbRecords.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
@@ -29,6 +31,13 @@ enum EffectDownloadFailure : int {
 
 constexpr int kEffectDownloadBlockBytes = 51200;
 constexpr int kEffectSideFileBytes = 10;
+
+// The most a thumbnail and an effect file may hold, whole (resumed bytes included): what the answer announces
+// is checked before the body, and the bytes as they arrive. A target that would pass its cap is removed with
+// its side file (a resume would only meet the cap again) and the download fails with EFFECT_DL_TRANSFER.
+// The effect file's cap is far above any effect package and below what the side file's ten digits can count.
+constexpr std::int64_t kThumbnailMaxBytes = 16LL << 20;
+constexpr std::int64_t kEffectFileMaxBytes = 512LL << 20;
 
 // The thread routine; its argument is a heap EffectItemRecord that the thread owns and deletes. Returns 0
 // when the last download succeeded, (DWORD)-1 otherwise (and for a null record).

@@ -137,7 +137,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
 }
 
 BOOL CRenderDlg::OnInitDialog() {
-    // Other processes may send only the messages whose parameters are numbers.
+    // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRenderPanelClass, renderpanel::kAcceptedFromOutside.data(),
                                         renderpanel::kAcceptedFromOutside.size());
     const CString skinFile = GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini";

@@ -44,13 +44,8 @@ constexpr UINT WM_USER_PREVIEW_NEW_FRAME = 0x415;
 constexpr UINT WM_USER_PREVIEW_PHOTO_TAKEN = 0x41C;
 constexpr UINT WM_USER_PREVIEW_LEAVE_FULL_SCREEN = 0x41D;
 
-// What other processes may send the panel: everything but the heap array of the song length.
-constexpr std::array<UINT, 13> kAcceptedFromOutside = {
-    WM_USER_SONG_STARTED,         WM_USER_SONG_OPENING,          WM_USER_SONG_STOPPED,
-    WM_USER_SONG_PAUSED,          WM_USER_ENABLE_PLAYER_BUTTONS, WM_USER_ENABLE_SOURCE_BUTTON,
-    WM_USER_PLAY_STATE,           WM_USER_SHOW_MIC_TIP,          WM_USER_MIC_SETUP,
-    WM_USER_DESKTOP_LYRICS,       WM_USER_CLOSE_POPUP,           WM_USER_HOTKEYS_CHANGED,
-    WM_USER_CLOSE_DESKTOP_LYRICS,
-};
+// What other processes may send the panel: nothing. Every message above comes from the program's own
+// windows (the right-hand panel, the client audio channel, the microphone and settings dialogs).
+constexpr std::array<UINT, 0> kAcceptedFromOutside = {};
 
 }  // namespace renderpanel

@@ -276,7 +276,7 @@ void CRightDlg::SetLanguageTexts() {
 }
 
 BOOL CRightDlg::OnInitDialog() {
-    // Other processes may send only the messages whose parameters are numbers.
+    // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRightPanelClass, rightpanel::kAcceptedFromOutside.data(),
                                         rightpanel::kAcceptedFromOutside.size());
     const CString ini = PanelSkinFile();

@@ -50,16 +50,15 @@ constexpr UINT WM_USER_SONG_LIST_REFRESH = WM_USER + 2060;  // posted by the pan
 // Posted by the playback worker: stop the song (wParam 0) or the media file (wParam 1).
 constexpr UINT WM_USER_WORKER_STOP_SONG = WM_USER + 2061;
 
-// What other processes may send the panel: the messages whose parameters are numbers. Every message that
-// carries a pointer, a list control or a heap object is refused from outside.
-constexpr std::array<UINT, 19> kAcceptedFromOutside = {
-    WM_USER_SELECT_CAMERA_PAGE,   WM_USER_SELECT_SLIDESHOW_PAGE, WM_USER_MODE_EFFECTS,
-    WM_USER_MODE_SOURCES,         WM_USER_MODE_LIBRARY,          WM_USER_MODE_MYMUSIC,
-    WM_USER_MEDIA_MUTE,           WM_USER_PLAYER_STATUS,         WM_USER_CONFIRM_MIXER_CLOSED,
-    WM_USER_SONG_TASK_RESULT,     WM_USER_SWITCH_SOURCE,         WM_USER_PANEL_UNUSED_100,
-    WM_USER_DOWNLOAD_ERROR,       WM_USER_DOWNLOAD_PROGRESS,     WM_USER_SCROLLLINK_FETCHED,
-    WM_USER_EXTERNAL_EFFECT_USED, WM_USER_OPEN_MEDIA_SOURCE,     WM_USER_OPEN_SLIDESHOW_SOURCE,
-    WM_USER_MEDIA_PLAY_MODE,
+// What other processes may send the panel: the three messages that no window of the program sends, which
+// are there for outside programs (mute the media file, ask whether the mixer page keeps playing off, an
+// effect used from outside). Everything else comes from the program's own windows and workers (song-task
+// results, player statuses, source and page switches, download notices) and is refused from outside, as is
+// every message that carries a pointer, a list control or a heap object.
+constexpr std::array<UINT, 3> kAcceptedFromOutside = {
+    WM_USER_MEDIA_MUTE,
+    WM_USER_CONFIRM_MIXER_CLOSED,
+    WM_USER_EXTERNAL_EFFECT_USED,
 };
 
 }  // namespace rightpanel

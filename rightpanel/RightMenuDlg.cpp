@@ -138,7 +138,7 @@ CString CRightMenuDlg::GetSkinFile() {
 }
 
 BOOL CRightMenuDlg::OnInitDialog() {
-    // Other processes may send only the messages whose parameters are numbers.
+    // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRightMenuClass, tabbar::kAcceptedFromOutside.data(),
                                         tabbar::kAcceptedFromOutside.size());
     (void)::SetWindowRgn(m_hWnd, CreateRoundRectRgn(0, 0, kWidth, kHeight + 1, 5, 5), TRUE);

@@ -18,12 +18,7 @@ constexpr UINT WM_USER_LYRIC_SEARCH_CURRENT = WM_USER + 2000;
 // The command the main window posts it in full mode for the camera page.
 constexpr UINT ID_SHOW_CAMERA_SOURCE = 65384;
 
-// What other processes may send it: all but the heap lyric search request (+10).
-constexpr std::array<UINT, 4> kAcceptedFromOutside = {
-    WM_USER_PRESS_SOURCE_TAB,
-    WM_USER_LINK_CLICKED,
-    WM_USER_CLOSE_LYRIC_SEARCH,
-    WM_USER_LYRIC_SEARCH_CURRENT,
-};
+// What other processes may send it: nothing. Every message above comes from the program's own windows.
+constexpr std::array<UINT, 0> kAcceptedFromOutside = {};
 
 }  // namespace tabbar

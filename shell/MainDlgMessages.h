@@ -46,34 +46,24 @@ constexpr UINT WM_USER_INIT_THREAD_QUIT = WM_USER + 7;         // thread message
 constexpr UINT WM_USER_SETTINGS_AUDIO_PAGE = WM_USER + 1160;   // to the settings dialog
 constexpr UINT WM_USER_SETTINGS_DESKLRC_PAGE = WM_USER + 101;  // to the settings dialog
 
-// The messages that another process may send the main window: the copied data of a second start or a
-// partner program, and every private one above whose parameters are plain numbers. Those carrying a pointer
-// or a heap object (+4, +12, +19, +93, +4099, +4100, +4101, +10087) are refused from outside and only this
-// process's own threads send them; so is every other standard message (a WM_CLOSE from outside included).
-constexpr std::array<UINT, 19> kAcceptedFromOutside = {
+// The messages that another process may send the main window: what client programs send, the copied data
+// of a second start or a partner program, and the software-mixing query, which is answered only to a window
+// of the asking program (kAnsweredToSender). Every other message above comes from the program's own windows,
+// workers and tray icon and is refused from outside, as is every standard message (a WM_CLOSE included).
+constexpr std::array<UINT, 2> kAcceptedFromOutside = {
     WM_COPYDATA,
-    WM_USER_TRAY_NOTIFY,
-    WM_USER_TRAY_ADD,
-    WM_USER_RUN_UPDATER,
-    WM_USER_SHOW_AD_PAGE,
-    WM_USER_APPBAR_NOTIFY,
-    WM_USER_CLOSE_SETTINGS,
-    WM_USER_RIGHTMENU_MOVED,
-    WM_USER_FEEDBACK_RESULT,
-    WM_USER_VIP_LOGIN,
-    WM_USER_CLOSE_LOGIN,
-    WM_USER_HTTP_DONE,
-    WM_USER_SCENE_DLG_MOVED,
-    WM_USER_SHOW_SETTINGS,
-    WM_USER_SCROLLLINK_FETCHED,
-    WM_USER_SCROLLLINK_LINES,
     WM_USER_QUERY_SOFTMIX,
-    WM_USER_LOGOUT_LOOK,
-    WM_USER_SHOW_LOGIN,
 };
-constexpr std::array<UINT, 8> kRefusedFromOutside = {
-    WM_USER_SHOW_NOTICE,   WM_USER_SIGN_SHOW_CONFIG, WM_USER_UPLOAD_RECORDING, WM_USER_AD_RECORD,
-    WM_USER_FLARIX_CREATE, WM_USER_FLARIX_GETFRAME,  WM_USER_FLARIX_CLOSE,     WM_USER_LOGIN_OK,
+constexpr std::array<UINT, 1> kAnsweredToSender = {WM_USER_QUERY_SOFTMIX};
+// The program's own messages to the main window, refused from outside.
+constexpr std::array<UINT, 25> kRefusedFromOutside = {
+    WM_USER_TRAY_NOTIFY,      WM_USER_TRAY_ADD,           WM_USER_RUN_UPDATER,      WM_USER_SHOW_NOTICE,
+    WM_USER_SHOW_AD_PAGE,     WM_USER_APPBAR_NOTIFY,      WM_USER_CLOSE_SETTINGS,   WM_USER_SIGN_SHOW_CONFIG,
+    WM_USER_UPLOAD_RECORDING, WM_USER_AD_RECORD,          WM_USER_RIGHTMENU_MOVED,  WM_USER_FEEDBACK_RESULT,
+    WM_USER_VIP_LOGIN,        WM_USER_CLOSE_LOGIN,        WM_USER_HTTP_DONE,        WM_USER_SCENE_DLG_MOVED,
+    WM_USER_SHOW_SETTINGS,    WM_USER_SCROLLLINK_FETCHED, WM_USER_SCROLLLINK_LINES, WM_USER_FLARIX_CREATE,
+    WM_USER_FLARIX_GETFRAME,  WM_USER_FLARIX_CLOSE,       WM_USER_LOGIN_OK,         WM_USER_LOGOUT_LOOK,
+    WM_USER_SHOW_LOGIN,
 };
 
 }  // namespace mainwnd

@@ -247,9 +247,10 @@ BOOL CVexaDlg::OnInitDialog() {
     FrameNeighbours::PublishAppClosing(false);
     // Nobody has logged in through this window yet: the frame loop starts from the login as it stands.
     PublishMembership();
-    // Other processes may send only the messages whose parameters are numbers.
+    // Other processes may send only what client programs send.
     (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
                                         kAcceptedFromOutside.size());
+    (void)ui::AnswerOnlyTheSender(kMainWindowClass, kAnsweredToSender.data(), kAnsweredToSender.size());
 
     // The command-line tag "#Subject;<address>" replaces the online library's start address.
     UrlConfig& urls = UrlConfig::Global();

@@ -282,7 +282,9 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     held.timer = g_timeout_add(g_host.decideTimeoutMs, DecideTimedOut,
                                reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
     g_host.held[request] = held;
-    Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri}});
+    // Whether the user's own click or key press started it: a page's script or redirect on its own is not.
+    const bool byUser = webkit_navigation_action_is_user_gesture(action) != FALSE;
+    Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri, byUser ? "1" : "0"}});
     return TRUE;
 }
 

@@ -133,7 +133,19 @@ int CDriverHandOff::ReopenFrameMapping(bool keepReport) {
     m_lastOpenAttempt = GetTickCount();
     if (!keepReport) m_smallMappingLogged = false;
     m_frameMapping = OpenFileMapping(FILE_MAP_ALL_ACCESS, TRUE, kFrameMappingName);
-    if (m_frameMapping == nullptr) return 0;
+    if (m_frameMapping == nullptr) {
+        // No mapping is the usual state while no reader runs; anything else (no descriptor left, another
+        // user's object) leaves the reader without frames and is said once until an open succeeds.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != m_openErrorLogged) {
+            LOG_AT(LOG_ERROR,
+                   "The virtual camera's frame mapping cannot be opened (error %lu); trying again.",
+                   static_cast<unsigned long>(error));
+            m_openErrorLogged = error;
+        }
+        return 0;
+    }
+    m_openErrorLogged = ERROR_SUCCESS;
     // The view covers no more than the mapping held before and after it was made; that bounds every copy.
     const std::uint64_t sizeBefore = sys::GetMappingSize(m_frameMapping);
     m_frameView = static_cast<BYTE*>(MapViewOfFile(m_frameMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));

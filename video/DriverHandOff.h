@@ -126,6 +126,7 @@ private:
     std::uint64_t m_undeliveredMappingBytes = 0;
     std::uint64_t m_undeliveredPictureBytes = 0;
     DWORD m_lastOpenAttempt = 0;
+    DWORD m_openErrorLogged = ERROR_SUCCESS;  // the open's error already in the log
     HANDLE m_controlMapping = nullptr;
     std::int32_t* m_controlView = nullptr;
     int m_lastSourceId = 1;

@@ -1,11 +1,13 @@
 #include "webpages/KtvListDlg.h"
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
 #include "online/ServiceNotConfigured.h"
 #include "online/ServiceSettings.h"
 #include "online/UrlConfig.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
@@ -124,13 +126,46 @@ void CKtvListDlg::OnFailedPage(const CString& /*url*/, bool fellBack) {
     if (fellBack) m_loaded = false;
 }
 
-void CKtvListDlg::OnBeforeNavigate(const CString& url, bool* /*cancel*/) {
+void CKtvListDlg::OnBeforeNavigate(const CString& url, bool* cancel) {
     const CString anchor = m_rules.OnBeforeNavigate(url);
     if (anchor.IsEmpty()) return;
     IKtvListNeighbours* neighbours = KtvListNeighbours();
     if (neighbours == nullptr) return;
-    if (!neighbours->IsGoingBack()) neighbours->AddToMySongs(anchor, 0);
-    neighbours->SetSelectLastSong(TRUE);
+    if (neighbours->IsGoingBack()) {
+        neighbours->SetSelectLastSong(TRUE);
+        return;
+    }
+    // The page shows and takes input: visible, and its window not disabled under a modal box.
+    const HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
+    const bool shown = ::IsWindowVisible(m_hWnd) && root != nullptr && ::IsWindowEnabled(root);
+    // A page that keeps asking is told no each time; the log says it a few times.
+    const bool log = m_refusalsLogged < kRefusalsLogged;
+    switch (m_songGate.Judge(m_host.Explorer().IsUserNavigation(), shown, GetTickCount())) {
+        case SongAddGate::Verdict::Added:
+            m_refusalsLogged = 0;
+            neighbours->AddToMySongs(anchor, 0);
+            neighbours->SetSelectLastSong(TRUE);
+            return;
+        case SongAddGate::Verdict::NotByUser:
+            if (log)
+                LOG_AT(LOG_WARNING,
+                       "The song library page asked to add a song without the user's click; refused.");
+            break;
+        case SongAddGate::Verdict::NotShown:
+            if (log)
+                LOG_AT(LOG_WARNING,
+                       "The song library page asked to add a song while it was not shown; refused.");
+            break;
+        case SongAddGate::Verdict::TooFast:
+            if (log)
+                LOG_AT(LOG_WARNING, "The song library page asked to add more than %d songs in %d s; refused.",
+                       static_cast<int>(SongAddGate::kMaxSongs),
+                       static_cast<int>(SongAddGate::kWindowMs / 1000));
+            break;
+    }
+    // Refused: the page stays where it is.
+    if (log) ++m_refusalsLogged;
+    *cancel = true;
 }
 
 void CKtvListDlg::OnEnterDown() {

@@ -2,10 +2,12 @@
 // browser control (the common hosting scheme, an empty title counting as failed, the counter reset after a
 // good page), offers Back, Refresh and Enter-to-search, and watches the navigations: an address carrying a
 // song anchor ("#VexaMTV" or "#roziVUV") adds that song to the user's list through the right-hand panel
-// (IKtvListNeighbours), unless the tab bar is going back. Until the first good page the browser has no size
-// and the offline notice with its "刷新" link shows. The page is skinned ("KTVIEDlgSkin.ini" gives its
-// background); its home is the score list instead of the song list when the program was started with "-m".
-// One page per process (Instance); the tab bar makes it with MakeSongLibraryPage. UI thread only.
+// (IKtvListNeighbours), unless the tab bar is going back, when the user's own click on the shown page made
+// the navigation and not too many songs came just before (SongAddGate); other anchors are refused and logged.
+// Until the first good page the browser has no size and the offline notice with its "刷新" link shows. The
+// page is skinned ("KTVIEDlgSkin.ini" gives its background); its home is the score list instead of the song
+// list when the program was started with "-m". One page per process (Instance); the tab bar makes it with
+// MakeSongLibraryPage. UI thread only.
 #pragma once
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticLink.h"
 #include "webpages/KtvListRules.h"
+#include "webpages/SongAddGate.h"
 #include "webpages/WebHosting.h"
 
 constexpr UINT IDD_KTV_LIST = 209;
@@ -75,6 +78,9 @@ private:
     CStaticLink m_refreshLink;
     CString m_homeUrl;
     KtvListRules m_rules;
+    SongAddGate m_songGate;
+    static constexpr int kRefusalsLogged = 3;
+    int m_refusalsLogged = 0;  // refused anchors logged since the last song added
     bool m_laidOut = false;
     bool m_loaded = false;
 };

@@ -56,6 +56,7 @@ CThreadMgr::~CThreadMgr() {
 
 int CThreadMgr::Create(UINT flags) {
     m_createFlags = flags;
+    m_stopRequested = false;
     if (flags & THREAD_WAIT_INFINITE) m_wait = INFINITE;
     m_doneEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_postedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
@@ -91,7 +92,22 @@ int CThreadMgr::Create(UINT flags) {
 }
 
 void CThreadMgr::Stop() {
-    Sleep(100);
+    RequestStop();
+    WaitStopped();
+}
+
+void CThreadMgr::StopAll(const std::vector<CThreadMgr*>& managers) {
+    for (CThreadMgr* manager : managers) {
+        if (manager != nullptr) manager->RequestStop();
+    }
+    for (CThreadMgr* manager : managers) {
+        if (manager != nullptr) manager->WaitStopped();
+    }
+}
+
+void CThreadMgr::RequestStop() {
+    if (m_stopRequested) return;
+    m_stopRequested = true;
     if (!(m_createFlags & THREAD_NO_WATCHDOG)) {
         if (IThreadWatchdog* watchdog = RunningThreadWatchdog()) watchdog->UnregisteMgr(this);
     }
@@ -105,6 +121,10 @@ void CThreadMgr::Stop() {
             m_state = THREAD_STATE_STOPPING;
         }
     }
+}
+
+void CThreadMgr::WaitStopped() {
+    RequestStop();
     // In any other state the thread has ended or is about to (Init failed, or the loop quit by itself). The
     // owner is often the thread of the windows the worker reports to: what the worker sends meanwhile is
     // answered, so that a worker inside SendMessage reaches its quit.

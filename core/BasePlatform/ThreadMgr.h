@@ -43,8 +43,15 @@ public:
     int Create(UINT flags);
     // Asks the thread to quit and waits for its end, then closes the thread's handles. While it waits, the
     // messages other threads send to the calling thread are answered (a worker may be inside SendMessage to
-    // the owner's windows); posted messages wait.
+    // the owner's windows); posted messages wait. The wait is on the thread's end, never a pause of its own.
     void Stop();
+    // Stop in two halves, so that an owner of many workers asks them all to quit before it waits for any
+    // (StopAll): RequestStop unregisters, kills the timers and posts the quit without waiting; WaitStopped
+    // (which requests first when that was not done) waits for the end and closes the handles.
+    void RequestStop();
+    void WaitStopped();
+    // Asks every manager to quit, then waits for each (null entries are skipped).
+    static void StopAll(const std::vector<CThreadMgr*>& managers);
 
     // 0 when queued, -1 when refused (the manager is neither initialising nor running); the poster then keeps
     // param and data. Flags exactly CMD_FLAG_TAIL queue at the tail, anything else at the head.
@@ -104,6 +111,7 @@ private:
     DWORD m_wait = 20;
     std::atomic<int> m_state{THREAD_STATE_CONSTRUCTED};
     UINT m_createFlags = 0;
+    bool m_stopRequested = false;  // owner's thread only
     HANDLE m_doneEvent = nullptr;
     HANDLE m_postedEvent = nullptr;
     HANDLE m_startedEvent = nullptr;  // set by the thread when it enters Init

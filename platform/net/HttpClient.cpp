@@ -98,6 +98,11 @@ NetResult ParseUrl(std::string_view url, UrlPtr& parsed, std::string& error) {
 
 struct Transfer {
     const HttpRequest* request = nullptr;
+    CURL* handle = nullptr;
+    // The request carries a body: its redirects must stay within originOf the request's address.
+    bool sameOriginOnly = false;
+    std::string origin;
+    bool redirectRefused = false;
     bool connected = false;
     bool sourceFailed = false;
     const BodySink* sink = nullptr;
@@ -108,6 +113,47 @@ struct Transfer {
     bool cancelled = false;
     bool answered = false;
 };
+
+// "scheme://host:port" of an absolute address (the default port written out), empty when it cannot be parsed.
+std::string OriginOf(CURLU* url) {
+    std::string origin;
+    for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK || text == nullptr) return {};
+        std::string piece = text;
+        curl_free(text);
+        std::transform(piece.begin(), piece.end(), piece.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        origin += part == CURLUPART_SCHEME ? piece + "://" : part == CURLUPART_HOST ? piece + ":" : piece;
+    }
+    return origin;
+}
+
+std::string OriginOf(const std::string& address) {
+    CURLU* url = curl_url();
+    if (url == nullptr) return {};
+    std::string origin;
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) origin = OriginOf(url);
+    curl_url_cleanup(url);
+    return origin;
+}
+
+// The origin a Location header leads to, read against the address of the answer that carries it (a relative
+// location stays where it is); empty when it cannot be parsed.
+std::string RedirectOrigin(CURL* handle, std::string_view location) {
+    char* current = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || current == nullptr)
+        return {};
+    CURLU* url = curl_url();
+    if (url == nullptr) return {};
+    std::string origin;
+    if (curl_url_set(url, CURLUPART_URL, current, 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, std::string(location).c_str(), 0) == CURLUE_OK) {
+        origin = OriginOf(url);
+    }
+    curl_url_cleanup(url);
+    return origin;
+}
 
 // Fills in what the final answer's header block said, for the answer callback before the body flows.
 bool Answer(Transfer* t) {
@@ -161,8 +207,16 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
     }
     const size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
-        t->response->headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                          std::string(Trim(line.substr(colon + 1))));
+        const std::string_view name = Trim(line.substr(0, colon));
+        const std::string_view value = Trim(line.substr(colon + 1));
+        // A redirect is followed once its header block ends: one that would carry the body elsewhere stops
+        // the exchange here, before a byte goes there.
+        if (t->sameOriginOnly && t->response->status >= 300 && t->response->status < 400 &&
+            EqualsNoCase(name, "Location") && RedirectOrigin(t->handle, value) != t->origin) {
+            t->redirectRefused = true;
+            return 0;
+        }
+        t->response->headers.emplace_back(std::string(name), std::string(value));
     }
     return bytes;
 }
@@ -239,6 +293,7 @@ NetResult Classify(CURLcode code, const Transfer& t, long status) {
         case CURLE_FILESIZE_EXCEEDED:
             return NetResult::TooLarge;
         case CURLE_WRITE_ERROR:
+            if (t.redirectRefused) return NetResult::RedirectRefused;
             if (t.tooLarge) return NetResult::TooLarge;
             if (t.sinkStopped) return NetResult::SinkStopped;
             return NetResult::TransferFailed;
@@ -282,6 +337,8 @@ std::string Describe(NetResult result, const HttpRequest& request) {
             return "the connection closed before the whole answer arrived";
         case NetResult::TooManyRedirects:
             return "the server redirected more than " + std::to_string(request.maxRedirects) + " times";
+        case NetResult::RedirectRefused:
+            return "the server sent the request on to another site; its body was not sent there";
         case NetResult::HttpError:
             return "the server refused the request";
         case NetResult::Cancelled:
@@ -370,6 +427,11 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     transfer.sink = sink;
     transfer.response = &response;
     transfer.cap = request.maxBodyBytes > 0 ? request.maxBodyBytes : kDefaultMaxBodyBytes;
+    transfer.handle = h;
+    transfer.sameOriginOnly = request.method != "GET" && request.method != "HEAD";
+    transfer.sameOriginOnly |= !request.body.empty() || !request.parts.empty() || bool(request.bodySource);
+    transfer.sameOriginOnly &= request.maxRedirects > 0;
+    if (transfer.sameOriginOnly) transfer.origin = OriginOf(request.url);
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -577,6 +639,8 @@ const char* NetResultName(NetResult result) {
             return "Truncated";
         case NetResult::TooManyRedirects:
             return "TooManyRedirects";
+        case NetResult::RedirectRefused:
+            return "RedirectRefused";
         case NetResult::HttpError:
             return "HttpError";
         case NetResult::Cancelled:

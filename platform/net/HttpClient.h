@@ -1,6 +1,8 @@
 // A small synchronous HTTP client: one exchange per call (GET, form post, multipart post), its body kept in
 // memory under a size cap or handed piece by piece to a sink. Only http and https addresses are accepted
-// (also for redirects, which are limited); TLS peers and host names are always verified. Connect,
+// (also for redirects, which are limited); a request that carries a body (a form or multipart post, an
+// upload) follows redirects only within its own origin (scheme, host and port), so that its body and any
+// credentials in it never reach another site. TLS peers and host names are always verified. Connect,
 // whole-transfer and stall time-outs, cancellation through a flag, and progress. Errors come back as a result
 // code and a sentence, never as exceptions.
 //
@@ -30,12 +32,13 @@ enum class NetResult {
     TooLarge,           // the body exceeds maxBodyBytes
     Truncated,          // the connection closed before the announced body arrived
     TooManyRedirects,
-    HttpError,       // status 400 or above while failOnHttpError was asked for (no body is kept)
-    Cancelled,       // the cancel flag was set
-    SinkStopped,     // the sink asked to stop
-    SendFailed,      // the request body could not be sent (e.g. a multipart file cannot be read)
-    BadReply,        // what the server sent back is not an HTTP answer
-    TransferFailed,  // any other transfer or protocol failure
+    RedirectRefused,  // a request with a body (a post) was redirected to another origin: not followed
+    HttpError,        // status 400 or above while failOnHttpError was asked for (no body is kept)
+    Cancelled,        // the cancel flag was set
+    SinkStopped,      // the sink asked to stop
+    SendFailed,       // the request body could not be sent (e.g. a multipart file cannot be read)
+    BadReply,         // what the server sent back is not an HTTP answer
+    TransferFailed,   // any other transfer or protocol failure
 };
 
 // A short English name of the code ("Timeout"), for logs and test output.
@@ -95,7 +98,9 @@ struct HttpRequest {
     int timeoutMs = 0;       // the whole exchange; 0: no limit
     int stallTimeoutMs = 0;  // fail when no byte moves for this long (whole seconds, rounded up); 0: off
     std::int64_t maxBodyBytes = kDefaultMaxBodyBytes;  // of this response; must be > 0
-    int maxRedirects = 5;          // 0: redirects are not followed (the 3xx is the answer)
+    // 0: redirects are not followed (the 3xx is the answer). A request with a body follows them only to its
+    // own origin; one elsewhere ends the exchange as RedirectRefused before anything is sent there.
+    int maxRedirects = 5;
     bool useSystemProxy = true;    // the proxy variables of the environment; false: always direct
     bool fresh = false;            // ask every cache on the way for a fresh answer
     bool failOnHttpError = false;  // a status of 400 or above ends the exchange as HttpError, body unread

@@ -25,8 +25,9 @@ inline bool IsRemoteHandle(HWND hwnd) {
 // sent, excepted: its block travels by value).
 bool CarriesPointer(UINT message);
 // Whether the window's class takes the message from another process (ui::AcceptMessagesFromOutside names
-// it); takes the lock.
-bool ClassAcceptsFromOutside(HWND hwnd, UINT message);
+// it, and for a message named by ui::AnswerOnlyTheSender wParam is a window of the sending process); takes
+// the lock.
+bool ClassAcceptsFromOutside(HWND hwnd, UINT message, bool wParamIsSendersWindow = true);
 
 // The cross-process side of FindWindowEx: the next published top-level (or message-only) window of another
 // process after childAfter (null, or a remote handle) whose class and title match. Null when none.

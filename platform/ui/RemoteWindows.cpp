@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -560,7 +562,18 @@ private:
             m_out.clear();
         }
         m_outChanged.notify_all();
-        m_channel.Socket().Shutdown();
+        std::lock_guard lock(m_socketMutex);
+        if (!m_socketClosed) m_channel.Socket().Shutdown();
+    }
+    // One side (reader or writer) is done with the socket. The second to finish closes it at once: a peer
+    // that ended its connection must not keep a descriptor of ours until the publisher next looks.
+    void EndSide(std::atomic<bool>& side) {
+        std::lock_guard lock(m_socketMutex);
+        side = true;
+        if (m_readerDone && m_writerDone && !m_socketClosed) {
+            m_socketClosed = true;
+            m_channel.Socket() = sys::UnixSocket();
+        }
     }
     // Takes no more answers; the writer closes the socket once the ones that wait are written.
     void CloseAfterAnswers() {
@@ -588,9 +601,9 @@ private:
             }
         }
         lock.unlock();
-        // Done before the socket closes, as the reader is (see Run).
-        m_writerDone = true;
         m_channel.Socket().Shutdown();
+        // Done only after the shutdown: the side that finishes last closes the socket.
+        EndSide(m_writerDone);
     }
 
     void Run() {
@@ -609,7 +622,7 @@ private:
         }
         // Finished before the socket closes, so that a peer which sees it close and connects again is not
         // counted twice.
-        m_readerDone = true;
+        EndSide(m_readerDone);
         CloseAfterAnswers();
     }
 
@@ -630,25 +643,38 @@ private:
         }
         const bool copyData = m.message == WM_COPYDATA;
         if (copyData != withCopyData || (ui::detail::CarriesPointer(m.message) && !copyData)) {
-            platform_log::Write(Level::Warning,
-                                "Refused message 0x%X from process %d: it carries a pointer or a block it "
-                                "may not carry.",
-                                m.message, static_cast<int>(m_pid));
+            LogRefusal(m.message, "it carries a pointer or a block it may not carry");
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
         // The same private number means different things at different windows, and a standard one may end or
-        // change a window its owner keeps: the receiving class says which it takes from outside.
-        if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message)) {
-            platform_log::Write(Level::Warning,
-                                "Refused message 0x%X from process %d: the window's class does not take it "
-                                "from other programs.",
-                                m.message, static_cast<int>(m_pid));
+        // change a window its owner keeps: the receiving class says which it takes from outside, and which
+        // of those it answers to the window in wParam, which must then be the sender's own.
+        if (!ui::detail::ClassAcceptsFromOutside(hwnd, m.message,
+                                                 m.wKind == ui::wire::ParamKind::SenderWindow)) {
+            LogRefusal(m.message,
+                       "the window does not take it from other programs, or not with that window "
+                       "to answer");
             *error = ERROR_ACCESS_DENIED;
             return false;
         }
         return true;
     }
+
+    // A peer that sends what it may not is told so each time, and the log says it a few times only: a storm
+    // of refused messages does not become a storm of lines.
+    void LogRefusal(UINT message, const char* why) const {
+        const unsigned count = m_refusals.fetch_add(1) + 1;
+        if (count > kRefusalsLogged) return;
+        platform_log::Write(Level::Warning, "Refused message 0x%X from process %d: %s.", message,
+                            static_cast<int>(m_pid), why);
+        if (count == kRefusalsLogged) {
+            platform_log::Write(Level::Warning,
+                                "Process %d had %u messages refused; further ones are not logged.",
+                                static_cast<int>(m_pid), count);
+        }
+    }
+    static constexpr unsigned kRefusalsLogged = 8;
 
     bool Handle(const ui::wire::Header& header, const std::string& payload) {
         switch (header.kind) {
@@ -794,11 +820,16 @@ private:
     Channel m_channel;
     const pid_t m_pid;
     std::uint64_t m_peerInstance = 0;
+    mutable std::atomic<unsigned> m_refusals{0};
     ReplyPump& m_pump;
     std::thread m_thread;
     std::thread m_writer;
     std::atomic<bool> m_readerDone{false};
     std::atomic<bool> m_writerDone{false};
+    // Guards the socket's closing against a Drop from another thread, which must never shut down a
+    // descriptor number that has been closed and given to something else.
+    std::mutex m_socketMutex;
+    bool m_socketClosed = false;
     std::mutex m_outMutex;
     std::condition_variable m_outChanged;
     std::deque<std::string> m_out;
@@ -851,6 +882,11 @@ public:
         return publisher;
     }
     ~Publisher() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_stopChanged.notify_all();
         m_listener.Shutdown();
         m_acceptThread.join();
         std::vector<std::shared_ptr<Connection>> connections;
@@ -884,9 +920,36 @@ private:
 
     void AcceptLoop() {
         pid_t lastRefused = 0;
-        for (;;) {
+        bool full = false;
+        std::chrono::milliseconds backOff{0};
+        while (!m_stopping) {
+            (void)ReapEndedConnections();
+            // Quiet sockets are looked at every second, so that ended connections are joined without a
+            // new one arriving.
+            if (!m_listener.WaitReadable(1000) || m_stopping) continue;
             sys::UnixSocket socket = m_listener.Accept();
-            if (!socket.IsValid()) return;
+            if (!socket.IsValid()) {
+                if (m_stopping) return;
+                // Out of descriptors (ours or the system's) or memory: the connection stays queued and the
+                // listener readable, so wait before the next try instead of spinning on it, longer each time.
+                const int error = errno;
+                backOff = std::min(std::max(backOff * 2, kFirstAcceptBackOff), kLastAcceptBackOff);
+                if (!m_acceptFailing) {
+                    platform_log::Write(Level::Error,
+                                        "Cannot take window connections (%s); trying again, at least every "
+                                        "%lld ms.",
+                                        std::strerror(error),
+                                        static_cast<long long>(kLastAcceptBackOff.count()));
+                }
+                m_acceptFailing = true;
+                WaitOrStop(backOff);
+                continue;
+            }
+            if (m_acceptFailing) {
+                platform_log::Write(Level::Warning, "Taking window connections again.");
+                m_acceptFailing = false;
+            }
+            backOff = std::chrono::milliseconds{0};
             pid_t pid = 0;
             uid_t uid = 0;
             if (!socket.PeerCredentials(&uid, &pid) || uid != ::getuid()) {
@@ -894,9 +957,23 @@ private:
                                     static_cast<unsigned>(uid), static_cast<int>(pid));
                 continue;
             }
-            // Each connection costs two threads; a process of ours needs one connection, so one that opens
-            // more than a few is refused until some of its connections end. Only this thread adds
-            // connections, so the count still holds when the connection is added below.
+            // Every connection holds a descriptor and two threads: all of them together stay well below the
+            // descriptors the process may open, so that peers never take what the rest of the program (the
+            // virtual camera's mappings among them) needs.
+            if (ReapEndedConnections() >= m_connectionCap) {
+                if (!full) {
+                    platform_log::Write(Level::Error,
+                                        "Refused a window connection from process %d: %zu connections are "
+                                        "open, the most this program takes.",
+                                        static_cast<int>(pid), m_connectionCap);
+                }
+                full = true;
+                continue;
+            }
+            full = false;
+            // A process of ours needs one connection, so one that opens more than a few is refused until
+            // some of its connections end. Only this thread adds connections, so the count still holds when
+            // the connection is added below.
             if (OpenConnectionsOf(pid) >= ui::kMaxConnectionsPerPeer) {
                 if (pid != lastRefused) {
                     platform_log::Write(Level::Error,
@@ -916,28 +993,48 @@ private:
         }
     }
 
-    // Joins the connections that ended (so that a long-lived process does not gather threads), then counts
-    // the peer's live ones.
-    std::size_t OpenConnectionsOf(pid_t pid) {
-        std::lock_guard lock(m_mutex);
+    void WaitOrStop(std::chrono::milliseconds time) {
+        std::unique_lock lock(m_mutex);
+        m_stopChanged.wait_for(lock, time, [this] { return m_stopping.load(); });
+    }
+
+    // Joins the connections that ended (their sockets are closed already), so that a long-lived process does
+    // not gather threads; the number still open.
+    std::size_t ReapEndedConnections() {
+        std::vector<std::shared_ptr<Connection>> ended;
         std::size_t open = 0;
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->Finished()) {
-                (*it)->Join();
-                it = m_connections.erase(it);
-            } else {
-                open += (*it)->Pid() == pid ? 1 : 0;
-                ++it;
-            }
+        {
+            std::lock_guard lock(m_mutex);
+            auto done = std::stable_partition(m_connections.begin(), m_connections.end(),
+                                              [](const auto& connection) { return !connection->Finished(); });
+            ended.assign(std::make_move_iterator(done), std::make_move_iterator(m_connections.end()));
+            m_connections.erase(done, m_connections.end());
+            open = m_connections.size();
         }
+        for (auto& connection : ended) connection->Join();
         return open;
     }
 
+    // The peer's live connections.
+    std::size_t OpenConnectionsOf(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        return static_cast<std::size_t>(std::count_if(
+            m_connections.begin(), m_connections.end(),
+            [pid](const auto& connection) { return !connection->Finished() && connection->Pid() == pid; }));
+    }
+
+    static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
+    static constexpr std::chrono::milliseconds kLastAcceptBackOff{2000};
+
     std::string m_path;
     sys::UnixSocket m_listener;
+    const std::size_t m_connectionCap = ui::WindowConnectionCap();
+    std::atomic<bool> m_stopping{false};
+    bool m_acceptFailing = false;
     ReplyPump m_pump;
     std::thread m_acceptThread;
     std::mutex m_mutex;
+    std::condition_variable m_stopChanged;
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 
@@ -1031,6 +1128,15 @@ bool IsRemoteWindow(HWND hwnd) {
 
 DWORD SetRemoteFrameTimeout(DWORD milliseconds) {
     return g_frameTimeoutMs.exchange(milliseconds);
+}
+
+std::size_t WindowConnectionCap() {
+    rlimit limit{};
+    std::uint64_t descriptors = kMaxWindowConnections * 4;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        descriptors = std::min<std::uint64_t>(descriptors, limit.rlim_cur);
+    }
+    return static_cast<std::size_t>(std::max<std::uint64_t>(descriptors / 4, kMaxConnectionsPerPeer));
 }
 
 }  // namespace ui

@@ -14,7 +14,10 @@
 // messages cross as numbers, and the receiver takes only those that the target window's class names
 // (ui::AcceptMessagesFromOutside), standard ones included. Every connection is checked for the peer's user id
 // (SO_PEERCRED) before anything is read from it, and one process may hold no more than
-// kMaxConnectionsPerPeer connections at once (more are closed unanswered). Each connection's answers leave
+// kMaxConnectionsPerPeer connections at once, all processes together no more than WindowConnectionCap() (more
+// are closed unanswered). A connection whose peer ended it is closed at once. When accepting fails (no
+// descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
+// connections until StopPublishingWindows. Each connection's answers leave
 // from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
 // kMaxQueuedReplies answers wait is dropped. A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
@@ -46,6 +49,12 @@ namespace ui {
 constexpr std::size_t kRemoteReadStep = 64 * 1024;
 // Connections one process (told by SO_PEERCRED) may hold to this one at once.
 constexpr std::size_t kMaxConnectionsPerPeer = 4;
+// The most connections all other processes together may hold to this one.
+constexpr std::size_t kMaxWindowConnections = 256;
+// What the publisher takes in all: a quarter of the descriptors the process may open (RLIMIT_NOFILE as it
+// stands when publishing starts), no more than kMaxWindowConnections and no fewer than
+// kMaxConnectionsPerPeer. The other three quarters stay for the rest of the program.
+std::size_t WindowConnectionCap();
 // Answers that may wait for one connection's peer to read them before the peer is dropped. A peer of ours
 // asks one thing at a time per thread, so only a peer that sends and never reads comes near it.
 constexpr std::size_t kMaxQueuedReplies = 256;

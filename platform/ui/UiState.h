@@ -42,6 +42,7 @@ struct ClassRecord {
     std::vector<BYTE> extra;
     int windowCount = 0;
     std::vector<UINT> fromOutside;  // sorted: the private and registered messages taken from other processes
+    std::vector<UINT> fromOutsideToSender;  // sorted: of those, the ones taken only with the sender's window
 };
 
 struct WindowRecord {

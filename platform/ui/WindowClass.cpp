@@ -285,6 +285,29 @@ BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::siz
         return FALSE;
     }
     cls->fromOutside = std::move(list);
+    cls->fromOutsideToSender.clear();
+    return TRUE;
+}
+
+BOOL AnswerOnlyTheSender(LPCWSTR className, const UINT* messages, std::size_t count) {
+    if (!className || (count > 0 && !messages)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<UINT> list(messages, messages + count);
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    UiLock lock;
+    const std::shared_ptr<ClassRecord> cls = lock.State().FindClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    if (!std::includes(cls->fromOutside.begin(), cls->fromOutside.end(), list.begin(), list.end())) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    cls->fromOutsideToSender = std::move(list);
     return TRUE;
 }
 
@@ -292,12 +315,14 @@ BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::siz
 
 namespace ui::detail {
 
-bool ClassAcceptsFromOutside(HWND hwnd, UINT message) {
+bool ClassAcceptsFromOutside(HWND hwnd, UINT message, bool wParamIsSendersWindow) {
     UiLock lock(hwnd);
     const WindowRecord* record = lock.Window();
     if (!record || !record->cls) return false;
     const std::vector<UINT>& list = record->cls->fromOutside;
-    return std::binary_search(list.begin(), list.end(), message);
+    const std::vector<UINT>& toSender = record->cls->fromOutsideToSender;
+    return std::binary_search(list.begin(), list.end(), message) &&
+           (wParamIsSendersWindow || !std::binary_search(toSender.begin(), toSender.end(), message));
 }
 
 }  // namespace ui::detail

@@ -48,5 +48,10 @@ namespace ui {
 // Replaces the class's list (count 0 empties it); FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class,
 // ERROR_INVALID_PARAMETER for a pointer message or a missing array.
 BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::size_t count);
+// Of the messages the class takes from outside, those whose wParam is the window to answer: from another
+// process they are taken only when wParam is a window of that process, so that a peer can never have the
+// answer posted to a window of this program or of a third one. Replaces the class's list (count 0 empties
+// it); each message must be one the class takes from outside (else ERROR_INVALID_PARAMETER).
+BOOL AnswerOnlyTheSender(LPCWSTR className, const UINT* messages, std::size_t count);
 
 }  // namespace ui

@@ -215,9 +215,11 @@ void CExplorer::Show(bool show) {
     if (m_hwnd != nullptr) ShowWindow(m_hwnd, show ? SW_SHOW : SW_HIDE);
 }
 
-bool CExplorer::OnBeforeNavigate(const std::string& url) {
+bool CExplorer::OnBeforeNavigate(const std::string& url, bool byUser) {
     bool cancel = false;
+    m_userNavigation = byUser;
     if (m_events != nullptr) m_events->OnBeforeNavigate2(CString(text::Utf8ToWide(url).c_str()), &cancel);
+    m_userNavigation = false;
     return cancel;
 }
 

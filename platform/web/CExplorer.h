@@ -68,6 +68,9 @@ public:
     bool GetElementText(const CString& idOrName, CString* text);
     // Runs one of the fixed page functions (web::kPageFunctions); false for any other name or without a page.
     bool RunPageFunction(const CString& name);
+    // During OnBeforeNavigate2: whether the user's own click or key press in the page started the navigation
+    // (a script, a redirect or the program's own Navigate did not). False outside the event.
+    bool IsUserNavigation() const { return m_userNavigation; }
     // Hands the site's options to the back end.
     void InstallSite(const CWebCtrlInterFace& site);
 
@@ -79,7 +82,7 @@ private:
     void ShowNotice();
     void Resized(int width, int height);
 
-    bool OnBeforeNavigate(const std::string& url) override;
+    bool OnBeforeNavigate(const std::string& url, bool byUser) override;
     void OnNavigateComplete(const std::string& url, const std::string& title) override;
     void OnNewWindow(const std::string& url) override;
     void OnEnterDown() override;
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<web::IBackend> m_backend;
     std::string m_location;
     std::string m_title;
+    bool m_userNavigation = false;
 };
 
 namespace web {

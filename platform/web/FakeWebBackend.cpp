@@ -2,8 +2,8 @@
 
 namespace web {
 
-void FakeWebBackend::QueuePageNavigation(const std::string& url) {
-    m_queue.push_back({Kind::Navigation, url});
+void FakeWebBackend::QueuePageNavigation(const std::string& url, bool byUser) {
+    m_queue.push_back({Kind::Navigation, url, byUser});
 }
 void FakeWebBackend::QueueNewWindow(const std::string& url) {
     m_queue.push_back({Kind::NewWindow, url});
@@ -23,7 +23,7 @@ int FakeWebBackend::DeliverQueued() {
         ++delivered;
         switch (event.kind) {
             case Kind::Navigation:
-                if (m_sink->OnBeforeNavigate(event.url)) {
+                if (m_sink->OnBeforeNavigate(event.url, event.byUser)) {
                     m_calls.push_back("cancelled " + event.url);
                 } else {
                     if (!m_location.empty()) m_history.push_back(m_location);
@@ -31,7 +31,7 @@ int FakeWebBackend::DeliverQueued() {
                 }
                 break;
             case Kind::History:
-                if (!m_sink->OnBeforeNavigate(event.url)) Complete(event.url);
+                if (!m_sink->OnBeforeNavigate(event.url, false)) Complete(event.url);
                 break;
             case Kind::NewWindow:
                 m_sink->OnNewWindow(event.url);

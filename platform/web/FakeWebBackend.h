@@ -30,8 +30,9 @@ public:
     void SetFunctionHook(std::function<void(const std::string& name)> hook) { m_hook = std::move(hook); }
     void SetTitle(const std::string& title) { m_title = title; }
 
-    // The page navigates by itself (a click on a link, a script) / asks for a new window / gets Enter.
-    void QueuePageNavigation(const std::string& url);
+    // The page navigates by itself (byUser: the user clicked a link; else a script or a redirect) / asks for
+    // a new window / gets Enter.
+    void QueuePageNavigation(const std::string& url, bool byUser = false);
     void QueueNewWindow(const std::string& url);
     void QueueEnterDown();
     void QueueGone();
@@ -66,6 +67,7 @@ private:
     struct Event {
         Kind kind;
         std::string url;
+        bool byUser = false;
     };
     void Complete(const std::string& url);
 

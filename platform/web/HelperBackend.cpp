@@ -219,7 +219,7 @@ void HelperBackend::OnAreaMessage(WPARAM wParam, LPARAM lParam) {
             break;
         }
         case FrameType::BeforeNavigate: {
-            const bool cancel = m_sink->OnBeforeNavigate(frame->fields[1]);
+            const bool cancel = m_sink->OnBeforeNavigate(frame->fields[1], frame->fields[2] == "1");
             Send({FrameType::Decide, {frame->fields[0], cancel ? "0" : "1"}});
             break;
         }

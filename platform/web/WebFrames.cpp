@@ -26,7 +26,7 @@ const std::vector<Rule>& Rules() {
         {FrameType::RunFunction, {Kind::Number, Kind::Name}},
         {FrameType::Decide, {Kind::Number, Kind::Flag}},
         {FrameType::Ready, {Kind::Number}},
-        {FrameType::BeforeNavigate, {Kind::Number, Kind::Url}},
+        {FrameType::BeforeNavigate, {Kind::Number, Kind::Url, Kind::Flag}},
         {FrameType::NavigateComplete, {Kind::Url, Kind::Text}},
         {FrameType::ElementTextAnswer, {Kind::Number, Kind::Flag, Kind::Text}},
         {FrameType::NewWindow, {Kind::Url}},

@@ -67,6 +67,9 @@ RangeParse ParseRange(std::string_view header, std::size_t size, std::size_t& be
 // The body the provider sends, piece by piece, honouring the reply's hold and cut.
 struct BodyPlan {
     std::string body;
+    std::size_t dripBytes = 0;  // 0: all at once
+    std::chrono::milliseconds dripEvery{0};
+    std::shared_ptr<std::atomic<bool>> ending;
     std::size_t sendLimit = 0;  // bytes to send before closing (body.size() unless cut)
     bool cut = false;
     std::size_t holdAt = 0;
@@ -242,6 +245,17 @@ FakeService::Reply& FakeService::Reply::IgnoringRange() {
     return *this;
 }
 
+FakeService::Reply& FakeService::Reply::Announcing(std::uint64_t length) {
+    announcedLength = length;
+    return *this;
+}
+
+FakeService::Reply& FakeService::Reply::Dripping(std::size_t bytes, std::chrono::milliseconds every) {
+    dripBytes = bytes;
+    dripEvery = every;
+    return *this;
+}
+
 // --- FakeService
 
 bool FakeService::WriteCertificate(const std::string& path) const {
@@ -275,6 +289,7 @@ FakeService::FakeService(Transport transport)
 }
 
 FakeService::~FakeService() {
+    m_ending->store(true);
     {
         std::lock_guard lock(m_mutex);
         for (const auto& gate : m_gates) gate->Abort();
@@ -391,7 +406,15 @@ void FakeService::Serve(const httplib::Request& in, httplib::Response& out) {
         plan->holdAt = reply.holdAfterBytes;
     }
 
-    if (!plan->cut && !plan->hold && !reply.chunked) {
+    if (reply.announcedLength) {
+        // The body, then the connection drops: the announced rest never comes.
+        plan->cut = true;
+    }
+    plan->dripBytes = reply.dripBytes;
+    plan->dripEvery = reply.dripEvery;
+    plan->ending = m_ending;
+
+    if (!plan->cut && !plan->hold && !reply.chunked && plan->dripBytes == 0) {
         out.set_content(plan->body, reply.contentType);
         return;
     }
@@ -404,7 +427,15 @@ void FakeService::Serve(const httplib::Request& in, httplib::Response& out) {
         }
         const std::size_t stop = (plan->hold && !plan->held) ? plan->holdAt : plan->sendLimit;
         if (offset >= stop) return false;
-        return sink.write(plan->body.data() + offset, stop - offset);
+        if (plan->dripBytes == 0) return sink.write(plan->body.data() + offset, stop - offset);
+        if (offset > 0) {
+            const auto until = std::chrono::steady_clock::now() + plan->dripEvery;
+            while (std::chrono::steady_clock::now() < until) {
+                if (plan->ending->load()) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return sink.write(plan->body.data() + offset, std::min(plan->dripBytes, stop - offset));
     };
     if (reply.chunked) {
         out.set_chunked_content_provider(reply.contentType,
@@ -418,7 +449,8 @@ void FakeService::Serve(const httplib::Request& in, httplib::Response& out) {
                                          });
     } else {
         out.set_content_provider(
-            plan->body.size(), reply.contentType,
+            reply.announcedLength ? static_cast<std::size_t>(*reply.announcedLength) : plan->body.size(),
+            reply.contentType,
             [next](std::size_t offset, std::size_t, httplib::DataSink& sink) { return next(offset, sink); });
     }
 }

@@ -13,6 +13,9 @@
 //   service.On("/cut", FakeService::Reply::Ok(big).CutAfter(100));           // 100 of big.size(), then
 //   closes service.On("/whole", FakeService::Reply::Ok(big).IgnoringRange());        // 200 and all even with
 //   Range service.On("/echo", [](const FakeService::Request& r) { return FakeService::Reply::Ok(r.body); });
+//   service.On("/huge", FakeService::Reply::Ok("x").Announcing(10ull << 30));  // 10 GiB announced, 1 sent
+//   service.On("/drip", FakeService::Reply::Ok(big).Dripping(1, 900ms));       // a byte every 0.9 s
+//   service.On("/moved", FakeService::Reply::Redirect(other.Url("/to"), 307));  // to another origin
 //   ... run the code under test against service.Url("/lyrics.lrc") ...
 //   ASSERT_TRUE(service.WaitForRequests(1));
 //   EXPECT_EQ(service.Requests()[0].Header("Range"), "bytes=10-");
@@ -28,9 +31,11 @@
 // be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +116,9 @@ public:
         std::size_t holdAfterBytes = 0;
         std::shared_ptr<Gate> holdAfter;
         std::optional<std::size_t> cutAfter;
+        std::optional<std::uint64_t> announcedLength;
+        std::size_t dripBytes = 0;
+        std::chrono::milliseconds dripEvery{0};
 
         static Reply Ok(std::string body, std::string contentType = "application/octet-stream");
         static Reply Status(int status, std::string body = {});
@@ -125,6 +133,13 @@ public:
         Reply& CutAfter(std::size_t bytes);
         Reply& Chunked();
         Reply& IgnoringRange();
+        // Announces this Content-Length whatever the body holds, sends the body, then closes: a client's
+        // size cap meets a huge answer without the test holding it.
+        Reply& Announcing(std::uint64_t length);
+        // Sends the body this many bytes at a time with a pause between: a server that keeps a transfer
+        // barely alive. The pauses are real time (what the client's speed limit measures) and end early
+        // when the service goes.
+        Reply& Dripping(std::size_t bytes, std::chrono::milliseconds every);
     };
 
     using Handler = std::function<Reply(const Request&)>;
@@ -168,6 +183,7 @@ private:
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;
     std::vector<std::shared_ptr<Gate>> m_gates;
+    std::shared_ptr<std::atomic<bool>> m_ending = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -471,6 +472,47 @@ TEST_F(ThreadMgrTest, StopAnswersWhatTheWorkerSendsToTheOwnersWindow) {
     DestroyWindow(window);
     UnregisterClass(L"ThreadMgrReportOwner", nullptr);
     ui::DestroyThreadMessageQueue();
+}
+
+}  // namespace
+
+namespace {
+
+// Stopping waits on the workers' ends and never pauses (the clock does not move), and StopAll asks every
+// worker to quit before it waits for any: three workers busy in a handler are all stopping at once, and end
+// together when their handlers finish.
+TEST_F(ThreadMgrTest, StopAllAsksEveryWorkerBeforeWaitingForAnyAndNothingPauses) {
+    RecordingMgr alone;
+    ASSERT_EQ(alone.Create(THREAD_NO_WATCHDOG), 1);
+    const std::uint64_t before = sys::Clock::NowMs();
+    alone.Stop();
+    EXPECT_EQ(sys::Clock::NowMs(), before) << "Stop paused";
+
+    RecordingMgr workers[3];
+    std::vector<CThreadMgr*> managers;
+    for (RecordingMgr& worker : workers) {
+        ASSERT_EQ(worker.Create(THREAD_NO_WATCHDOG), 1);
+        worker.BlockWorker();
+        managers.push_back(&worker);
+    }
+    std::thread stopper([&] { CThreadMgr::StopAll(managers); });
+    // The bound only keeps a one-by-one stop from hanging the test: it would leave the others running.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto allStopping = [&] {
+        for (RecordingMgr& worker : workers) {
+            if (worker.GetState() != THREAD_STATE_STOPPING) return false;
+        }
+        return true;
+    };
+    while (!allStopping() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    EXPECT_TRUE(allStopping()) << "a worker was not asked to quit while another was still running";
+    for (RecordingMgr& worker : workers) worker.gate.Set();
+    stopper.join();
+    for (RecordingMgr& worker : workers) {
+        EXPECT_TRUE(worker.UninitCalled());
+        EXPECT_EQ(worker.GetThreadHandle(), nullptr);
+    }
+    EXPECT_EQ(sys::Clock::NowMs(), before) << "StopAll paused";
 }
 
 }  // namespace

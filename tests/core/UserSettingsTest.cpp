@@ -515,9 +515,11 @@ TEST_F(UserSettingsTest, SavedEffectCountBoundsTheSectionsRead) {
     EXPECT_TRUE(s->GetEffects()[2].File.IsEmpty());
     EXPECT_TRUE(s->GetEffects()[2].DisplayName.IsEmpty());
 
-    // A damaged count neither hangs nor fills memory.
-    WriteFileBytes(UserIni(), "[General]\nEffectNumber=2000000000\n");
-    EXPECT_EQ(Loaded()->GetEffects().size(), 1000u);
+    // A damaged count neither hangs nor fills memory: no more entries than the panel can hold.
+    for (const char* count : {"21", "1000", "2000000000"}) {
+        WriteFileBytes(UserIni(), std::string("[General]\nEffectNumber=") + count + "\n");
+        EXPECT_EQ(Loaded()->GetEffects().size(), 20u) << count;
+    }
     WriteFileBytes(UserIni(), "[General]\nEffectNumber=-4\n");
     EXPECT_TRUE(Loaded()->GetEffects().empty());
 }

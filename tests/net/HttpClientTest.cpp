@@ -373,6 +373,69 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinLimitsAndOnlyToHttp) {
     EXPECT_EQ(response.Header("Location"), "/new");
 }
 
+// A request with a body follows a redirect only within its own origin: one to another host or port is not
+// followed, and that server never sees the body (a login form's user and password); a plain GET still goes
+// anywhere http(s) goes.
+TEST_F(HttpClientTest, APostIsRedirectedOnlyWithinItsOrigin) {
+    FakeService elsewhere;  // another port: another origin
+    elsewhere.On("/take", FakeService::Reply::Ok("taken"));
+    m_service.On("/here", FakeService::Reply::Ok("posted here"));
+    m_service.On("/away307", FakeService::Reply::Redirect(elsewhere.Url("/take"), 307));
+    m_service.On("/away308", FakeService::Reply::Redirect(elsewhere.Url("/take"), 308));
+    m_service.On("/away303", FakeService::Reply::Redirect(elsewhere.Url("/take"), 303));
+    m_service.On("/near307", FakeService::Reply::Redirect("/here", 307));
+    m_service.On("/self307", FakeService::Reply::Redirect(m_service.Url("/here"), 307));
+    const std::string form = "user=alice&pass=secret";
+    const auto post = [&](const std::string& path) {
+        return net::HttpRequest::PostForm(m_service.Url(path), form);
+    };
+    const auto multipart = [&](const std::string& path) {
+        return net::HttpRequest::PostMultipart(m_service.Url(path), {net::FormPart::Field("pass", "secret")});
+    };
+    struct Case {
+        const char* name;
+        net::HttpRequest request;
+        net::NetResult result;
+        std::string body;          // of the answer, when Ok
+        std::size_t elsewhereGot;  // requests the other origin received
+    };
+    const Case cases[] = {
+        {"a form post sent on to another port with 307", post("/away307"), net::NetResult::RedirectRefused,
+         "", 0},
+        {"a form post sent on with 308", post("/away308"), net::NetResult::RedirectRefused, "", 0},
+        {"a form post sent on with 303", post("/away303"), net::NetResult::RedirectRefused, "", 0},
+        {"a multipart post sent on with 307", multipart("/away307"), net::NetResult::RedirectRefused, "", 0},
+        {"a form post moved within its site (relative)", post("/near307"), net::NetResult::Ok, "posted here",
+         0},
+        {"a form post moved within its site (absolute)", post("/self307"), net::NetResult::Ok, "posted here",
+         0},
+        {"a plain GET sent on to another port", net::HttpRequest::Get(m_service.Url("/away307")),
+         net::NetResult::Ok, "taken", 1},
+    };
+    std::size_t seenElsewhere = 0;
+    for (const Case& c : cases) {
+        const net::HttpResponse response = net::Perform(c.request);
+        EXPECT_EQ(response.result, c.result) << c.name << ": " << response.error;
+        if (c.result == net::NetResult::Ok) EXPECT_EQ(response.body, c.body) << c.name;
+        if (c.result == net::NetResult::RedirectRefused) EXPECT_FALSE(response.error.empty()) << c.name;
+        seenElsewhere += c.elsewhereGot;
+        EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere) << c.name;
+    }
+    // The post that stayed within its site arrived there whole.
+    bool postedHere = false;
+    for (const auto& request : m_service.Requests())
+        postedHere |= request.path == "/here" && request.method == "POST" && request.body == form;
+    EXPECT_TRUE(postedHere);
+
+    // Not following at all, a post gets the redirect itself as its answer.
+    net::HttpRequest noFollow = post("/away307");
+    noFollow.maxRedirects = 0;
+    const net::HttpResponse answer = net::Perform(noFollow);
+    EXPECT_TRUE(answer.Ok()) << answer.error;
+    EXPECT_EQ(answer.status, 307);
+    EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere);
+}
+
 TEST(HttpClientConnectTest, ClosedPortPlainServerOverTlsAndUntrustedCertificateFail) {
     std::string closedUrl;
     {

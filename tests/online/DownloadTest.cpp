@@ -166,6 +166,58 @@ TEST_F(DownloadTest, EffectFailuresCarryTheirCodes) {
     EXPECT_EQ(ReadAll(m_folder / "cut.efc.cfg"), std::string("60000\0\0\0\0\0", 10));
 }
 
+// Thumbnails and effect files have caps: an answer that announces more (a whole body, or the rest of a
+// resumed one) is refused before its body, and the target goes with its side file, so that nothing is left to
+// resume into the same refusal. A thumbnail of exactly its cap still arrives.
+TEST_F(DownloadTest, ThumbnailsAndEffectFilesBeyondTheirCapsAreRefusedAndNotKept) {
+    const std::string atCap(static_cast<std::size_t>(kThumbnailMaxBytes), 't');
+    m_service.On("/huge.png", FakeService::Reply::Ok("tiny").Announcing(10ull << 30));
+    m_service.On("/big.png", FakeService::Reply::Ok(atCap + "t"));
+    m_service.On("/cap.png", FakeService::Reply::Ok(atCap));
+    m_service.On("/huge.efc", FakeService::Reply::Ok("tiny").Announcing(kEffectFileMaxBytes + 1));
+    // The rest after 100 bytes: together one byte over the cap.
+    m_service.On("/rest.png", FakeService::Reply::Status(206, "rest").Announcing(kThumbnailMaxBytes - 99));
+    m_service.On("/e.efc", FakeService::Reply::Ok(Pattern(1000)));
+    struct Case {
+        const char* name;
+        const char* thumbPath;  // null: the effect file alone
+        const char* effectPath;
+        std::int64_t resumedThumbBytes;  // a thumbnail left unfinished by an earlier run
+        bool ok;
+    } cases[] = {
+        {"a thumbnail announcing 10 GiB", "/huge.png", "/e.efc", 0, false},
+        {"a thumbnail one byte over its cap", "/big.png", "/e.efc", 0, false},
+        {"a resumed thumbnail whose rest passes the cap", "/rest.png", "/e.efc", 100, false},
+        {"an effect file over its cap", nullptr, "/huge.efc", 0, false},
+        {"a thumbnail of exactly its cap", "/cap.png", "/e.efc", 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        m_panel.received.clear();
+        const fs::path target = m_folder / ("e" + std::to_string(n) + ".efc");
+        const fs::path thumb = m_folder / ("t" + std::to_string(n++) + ".png");
+        if (c.resumedThumbBytes > 0) {
+            WriteAll(thumb, std::string(static_cast<std::size_t>(c.resumedThumbBytes), 'r'));
+            std::string side = std::to_string(c.resumedThumbBytes);
+            side.resize(kEffectSideFileBytes, '\0');
+            WriteAll(thumb.string() + ".cfg", side);
+        }
+        const DWORD exit = c.thumbPath ? RunEffect(target, c.effectPath, thumb.string(), c.thumbPath)
+                                       : RunEffect(target, c.effectPath);
+        EXPECT_EQ(exit == 0, c.ok) << c.name;
+        const fs::path refused = c.thumbPath ? thumb : target;
+        if (c.ok) {
+            EXPECT_EQ(fs::file_size(thumb), atCap.size()) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(refused)) << c.name;
+        EXPECT_FALSE(fs::exists(refused.string() + ".cfg")) << c.name;
+        const auto failed = m_panel.Of(WM_USER_EFFECT_DL_FAILED);
+        ASSERT_EQ(failed.size(), 1u) << c.name;
+        EXPECT_EQ(static_cast<int>(failed[0].wParam), EFFECT_DL_TRANSFER) << c.name;
+    }
+}
+
 TEST_F(DownloadTest, CompleteFilesEndAtOnceAndOutsideTargetsAreRefused) {
     const fs::path target = m_folder / "e.efc";
     const fs::path thumb = m_folder / "e.png";

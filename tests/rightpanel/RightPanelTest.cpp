@@ -847,7 +847,10 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
     for (const UINT message : kAcceptedFromOutside)
         EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
     EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_OPEN_LYRIC_SEARCH));
-    EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_PRESS_SOURCE_TAB));
+    EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_PRESS_SOURCE_TAB));
+    for (const UINT message : {WM_USER_SONG_TASK_RESULT, WM_USER_PLAYER_STATUS, WM_USER_SWITCH_SOURCE,
+                               WM_USER_SELECT_CAMERA_PAGE, WM_USER_DOWNLOAD_PROGRESS})
+        EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
     // The entries of the parts not built yet answer 0.
     for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
                                WM_USER_SWITCH_SOURCE})

@@ -71,6 +71,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/shell/ShellPeerProcess.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 #include "video/VideoFrame.h"
@@ -981,112 +982,36 @@ TEST_F(MainWindowTest, ShutDownRunsInItsOrder) {
     EXPECT_NE(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
 }
 
-// Another program of the user (ShellPeer.cpp), its output read on a thread of its own; when the output ends
-// that thread posts a message to a window of this thread, so that the test runs its messages (the peer's
-// sends among them) until then.
-class ShellPeerProcess {
-public:
-    ShellPeerProcess(const std::vector<std::string>& arguments, HWND notify, UINT doneMessage) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::vector<std::string> texts{testing_support::BuildFile("SHELL_PEER")};
-        texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts) argv.push_back(text.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, testing_support::BuildFile("SHELL_PEER"), &actions, nullptr, argv.data(),
-                        environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_reader = std::thread([this, fd = out[0], notify, doneMessage] {
-            FILE* input = ::fdopen(fd, "r");
-            char line[512];
-            while (input != nullptr && std::fgets(line, sizeof line, input) != nullptr) {
-                std::string text = line;
-                if (!text.empty() && text.back() == '\n') text.pop_back();
-                m_lines.push_back(text);
-            }
-            if (input != nullptr) std::fclose(input);
-            PostMessage(notify, doneMessage, 0, 0);
-        });
-    }
-    ~ShellPeerProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            (void)Wait();
-        }
-        if (m_reader.joinable()) m_reader.join();
-    }
-    ShellPeerProcess(const ShellPeerProcess&) = delete;
-    ShellPeerProcess& operator=(const ShellPeerProcess&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    // The exit code once the process has ended (-1 when it did not exit by itself).
-    int Wait() {
-        int status = 0;
-        if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // Every line, once the output has ended.
-    const std::vector<std::string>& Lines() {
-        if (m_reader.joinable()) m_reader.join();
-        return m_lines;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::thread m_reader;
-    std::vector<std::string> m_lines;
-};
-
-TEST_F(MainWindowTest, AnotherProgramGetsTheSoftMixingStateButNoneOfThePointerMessagesThrough) {
-    // A private runtime folder, which the other program inherits.
-    testing_support::TempDir runtime;
-    ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
-    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedRuntime = oldRuntime != nullptr ? oldRuntime : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-
+TEST_F(MainWindowTest, AnotherProgramGetsTheSoftMixingStateButNoneOfTheProgramsOwnMessagesThrough) {
     CVexaDlg& dlg = Open();
-    ASSERT_TRUE(ui::PublishWindows());
+    shelltest::PrivateWindowSocket socket;
+    ASSERT_TRUE(socket.Published());
     UserSettings::Instance()->SetSoftMixOn(1);
-    constexpr UINT kPeerDone = WM_USER + 78;
     const HWND notify = MakeMenuOwner();
-    std::vector<std::string> arguments{std::to_string(mainwnd::WM_USER_FEEDBACK_RESULT)};
+    // The query again with a number for the window to answer: refused, like every message of the program's
+    // own.
+    const std::string query = std::to_string(mainwnd::WM_USER_QUERY_SOFTMIX);
+    std::vector<std::string> arguments{"ZAQOVI"};
     for (UINT refused : mainwnd::kRefusedFromOutside) arguments.push_back(std::to_string(refused));
-    {
-        ShellPeerProcess peer(arguments, notify, kPeerDone);
-        ASSERT_GT(peer.Pid(), 0);
-        MSG msg{};
-        while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-            if (msg.hwnd == notify && msg.message == kPeerDone) break;
-            DispatchMessage(&msg);
-        }
-        EXPECT_EQ(peer.Wait(), 0);
+    arguments.push_back(query + ":1");
 
-        const std::string denied = std::to_string(ERROR_ACCESS_DENIED);
-        std::vector<std::string> expected{"ready", "query 0 0", "softmix 1 0"};
-        for (UINT refused : mainwnd::kRefusedFromOutside)
-            expected.push_back("sent " + std::to_string(refused) + " 0 " + denied);
-        expected.push_back("sent " + std::to_string(mainwnd::WM_USER_FEEDBACK_RESULT) + " 0 0");
-        expected.push_back("done");
-        EXPECT_EQ(peer.Lines(), expected);
-    }
-    // The number message that came through did its work; the refused ones changed nothing here.
-    EXPECT_EQ(dlg.GetBalloonText(), LoadResString(800));
+    const std::string denied = std::to_string(ERROR_ACCESS_DENIED);
+    std::vector<std::string> expected{"ready", "query 0 0", "softmix 1 0", "query-receiver 0 " + denied};
+    for (UINT refused : mainwnd::kRefusedFromOutside)
+        expected.push_back("sent " + std::to_string(refused) + " 0 " + denied);
+    expected.push_back("sent " + query + " 0 " + denied);
+    expected.push_back("done");
+    expected.push_back("exit 0");
+    EXPECT_EQ(shelltest::RunShellPeer(arguments, notify), expected);
+
+    // The refused ones changed nothing here: no balloon from a made-up feedback result, no player to close,
+    // and the only answer was the one to the asking program's own window.
+    EXPECT_EQ(dlg.GetBalloonText(), CString());
     EXPECT_EQ(dlg.GetFlarixCloseQueueSize(), 0u);
+    MSG stray{};
+    EXPECT_FALSE(PeekMessage(&stray, nullptr, mainwnd::WM_USER_SOFTMIX_STATE, mainwnd::WM_USER_SOFTMIX_STATE,
+                             PM_REMOVE));
     ::DestroyWindow(notify);
-
-    ui::StopPublishingWindows();
-    if (oldRuntime != nullptr) {
-        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
 }
 
 TEST_F(MainWindowTest, TheLibraryAddressCarriesTheEncodedIdentityWhenThereIsAnAgentCode) {

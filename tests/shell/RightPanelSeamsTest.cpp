@@ -14,7 +14,11 @@
 #include "karaoke/SongStore.h"
 #include "login/ExchangeLogin.h"
 #include "login/LoginState.h"
+#include "platform/base/LastError.h"
 #include "platform/sys/Sync.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowStyles.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -30,6 +34,7 @@
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
+#include "tests/shell/ShellPeerProcess.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceLanternDll.h"
 #include "video/SourceAgentCenter.h"
@@ -159,6 +164,52 @@ TEST_F(RightPanelSeamsTest, ThePanelsSourcesAndOutsideEffectsReachTheMainWindows
     ASSERT_NE(effects, std::string::npos) << form;
     // Twenty marks, "0," or "1," each; mark 15 is the outside effect's.
     EXPECT_EQ(form.substr(effects + 9 + 15 * 2, 1), "1") << form;
+}
+
+// Another program reaches the panel through the window socket with the panel's own notices (song-task results
+// that would each open a message box, player statuses, source and page switches, download progress): each is
+// refused and changes nothing; the effect-used notice, which is there for other programs, still works.
+TEST_F(RightPanelSeamsTest, AnotherProgramGetsOnlyTheMessagesMeantForOtherProgramsThrough) {
+    testing_support::WriteFileBytes(m_app.bin() / "ad.png", "not really a picture");
+    CVexaDlg& dlg = Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    shelltest::PrivateWindowSocket socket;
+    ASSERT_TRUE(socket.Published());
+    const int source = Panel().GetSourceId();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = L"RightPanelSeamsNotify";
+    RegisterClass(&wc);
+    const HWND notify = CreateWindowEx(0, L"RightPanelSeamsNotify", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(notify, nullptr);
+
+    // The panel is no window other programs can find: a program that learnt its handle sends to it directly.
+    const auto media = static_cast<WPARAM>(source == SOURCE_MEDIA ? SOURCE_CAMERA : SOURCE_MEDIA);
+    const std::vector<std::pair<UINT, WPARAM>> refused = {
+        {rightpanel::WM_USER_SONG_TASK_RESULT, 0},    {rightpanel::WM_USER_SONG_TASK_RESULT, 0},
+        {rightpanel::WM_USER_PLAYER_STATUS, 3},       {rightpanel::WM_USER_SWITCH_SOURCE, media},
+        {rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},  {rightpanel::WM_USER_MODE_LIBRARY, 0},
+        {rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 0},   {rightpanel::WM_USER_DOWNLOAD_PROGRESS, 10},
+        {rightpanel::WM_USER_SONG_DL_STATE_FIRST, 0},
+    };
+    std::vector<std::pair<UINT, WPARAM>> sends = refused;
+    sends.emplace_back(rightpanel::WM_USER_EXTERNAL_EFFECT_USED, 0);
+
+    const std::string denied = std::to_string(ERROR_ACCESS_DENIED);
+    std::vector<std::string> expected;
+    for (const auto& [message, wParam] : refused)
+        expected.push_back("sent " + std::to_string(message) + " 0 " + denied);
+    expected.push_back("sent " + std::to_string(rightpanel::WM_USER_EXTERNAL_EFFECT_USED) + " 0 0");
+    EXPECT_EQ(shelltest::SendFromOutside(Panel().m_hWnd, sends, notify), expected);
+
+    Pump();
+    EXPECT_EQ(Panel().GetSourceId(), source);
+    // The effect-used notice switched the advertisement off.
+    dlg.SendMessage(mainwnd::WM_USER_AD_RECORD, reinterpret_cast<WPARAM>(new AdRecord{
+                                                    1, 1, CString(L"ad.png"), CString(L"http://a.test/")}));
+    EXPECT_FALSE(dlg.IsAdEffectShown());
+    ::DestroyWindow(notify);
 }
 
 // The panel's source reaches the frame loop's next tick as it changes: the still image from the panel's

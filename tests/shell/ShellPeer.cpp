@@ -1,14 +1,16 @@
-// Another program of the same user talking to the main window, as client programs do: it finds the published
-// window of class "ZAQOVI", asks it for the software-mixing state with WM_USER+2013 and its own window's
-// handle, and waits for the answer. Then it sends the main window, with made-up addresses as parameters, each
-// message number it is given after the first, and the first one with wParam 1. What happens is printed on
-// standard output, one line each, for the test to read:
-//   "ready" | "no main window"            the main window was found, or not (then it ends with 1)
+// Another program of the same user talking to a published window of the program, as client programs do: it
+// finds the window of the class it is given. At the main window (class "ZAQOVI") it first asks for the
+// software-mixing state with WM_USER+2013 and its own window's handle, waits for the answer, then asks again
+// naming the main window itself as the window to answer. Then it sends the window each message it is given,
+// with made-up addresses as parameters, or with the wParam written after a colon ("1041:1"). What happens is
+// printed on standard output, one line each, for the test to read:
+//   "ready" | "no window"                 the window was found, or not (then it ends with 1)
 //   "query <result> <error>"              the send of WM_USER+2013 and the last error after it
 //   "softmix <wParam> <lParam>"           the main window's WM_USER+555 to this program's window
+//   "query-receiver <result> <error>"     WM_USER+2013 naming the main window as the one to answer
 //   "sent <number> <result> <error>"      each further message, in the order given
 //   "done"
-// Usage: shell_peer <accepted number> <number>...
+// Usage: shell_peer <class> <number>[:<wParam>]...
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,24 +63,33 @@ int main(int argc, char** argv) {
     const UINT answers[] = {kSoftMixingState};
     if (asker == nullptr || !ui::AcceptMessagesFromOutside(L"ShellPeerAsker", answers, 1)) return 3;
 
-    const HWND main = FindWindow(L"ZAQOVI", nullptr);
-    if (main == nullptr) {
-        Say("no main window");
+    const std::string className = argv[1];
+    const HWND target = FindWindow(std::wstring(className.begin(), className.end()).c_str(), nullptr);
+    if (target == nullptr) {
+        Say("no window");
         return 1;
     }
     Say("ready");
-    SetLastError(0);
-    const LRESULT result = SendMessage(main, kQuerySoftMixing, reinterpret_cast<WPARAM>(asker), 0);
-    Say("query " + std::to_string(result) + " " + std::to_string(GetLastError()));
-    MSG msg{};
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    if (className == "ZAQOVI") {
+        SetLastError(0);
+        const LRESULT result = SendMessage(target, kQuerySoftMixing, reinterpret_cast<WPARAM>(asker), 0);
+        Say("query " + std::to_string(result) + " " + std::to_string(GetLastError()));
+        MSG msg{};
+        while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+        // The answer would go to a window of the main window's own process.
+        SetLastError(0);
+        const LRESULT again = SendMessage(target, kQuerySoftMixing, reinterpret_cast<WPARAM>(target), 0);
+        Say("query-receiver " + std::to_string(again) + " " + std::to_string(GetLastError()));
+    }
 
-    // Addresses that mean nothing in the main window's process: a receiver that took them would follow them.
-    const WPARAM madeUpW = 0x1234560;
+    // Addresses that mean nothing in the receiver's process: a receiver that took them would follow them.
     const LPARAM madeUpL = 0x6543210;
-    for (int i = 2; i < argc; ++i)
-        SendAndSay(main, static_cast<UINT>(std::strtoul(argv[i], nullptr, 10)), madeUpW, madeUpL);
-    SendAndSay(main, static_cast<UINT>(std::strtoul(argv[1], nullptr, 10)), 1, 0);
+    for (int i = 2; i < argc; ++i) {
+        char* end = nullptr;
+        const auto message = static_cast<UINT>(std::strtoul(argv[i], &end, 10));
+        const WPARAM wParam = *end == ':' ? std::strtoul(end + 1, nullptr, 10) : 0x1234560;
+        SendAndSay(target, message, wParam, madeUpL);
+    }
     Say("done");
     ui::StopPublishingWindows();
     return 0;

@@ -41,7 +41,7 @@ std::vector<Frame> ReadAll(FrameReader& reader) {
 TEST(WebFramesTest, FramesComeBackWholeWhateverPiecesTheBytesArriveIn) {
     const std::vector<Frame> sent = {
         {FrameType::Ready, {"4194311"}},
-        {FrameType::BeforeNavigate, {"1", "http://example.test/a?b=%20&c=#VexaMTV;x"}},
+        {FrameType::BeforeNavigate, {"1", "http://example.test/a?b=%20&c=#VexaMTV;x", "1"}},
         {FrameType::NavigateComplete, {"http://example.test/", "中文标题"}},
         {FrameType::NavigateComplete, {"about:blank", ""}},
         {FrameType::ElementTextAnswer, {"7", "1", std::string(web::kMaxTextBytes, 'x')}},

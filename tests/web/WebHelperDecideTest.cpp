@@ -197,8 +197,9 @@ TEST_F(WebHelperDecideTest, ANavigationWithoutAnAnswerIsCancelledAndALateAnswerL
     const std::string held = m_service.Url("/held");
     helper.Send({web::FrameType::Navigate, {held}});
     ASSERT_TRUE(helper.WaitFor(web::FrameType::BeforeNavigate, &frame));
-    ASSERT_EQ(frame.fields.size(), 2u);
+    ASSERT_EQ(frame.fields.size(), 3u);
     EXPECT_EQ(frame.fields[1], held);
+    EXPECT_EQ(frame.fields[2], "0") << "the program's own navigation is not the user's";
     const std::string request = frame.fields[0];
 
     // No answer: the helper gives the navigation up by itself.

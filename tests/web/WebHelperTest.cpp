@@ -29,6 +29,7 @@
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/web/XClick.h"
 
 namespace {
 
@@ -50,11 +51,14 @@ class Events : public IExplorerEvents {
 public:
     void OnBeforeNavigate2(const CString& url, bool* cancel) override {
         before.push_back(url.ToUtf8());
+        byUser.push_back(explorer != nullptr && explorer->IsUserNavigation());
         if (url.Find(L"#VexaMTV;") >= 0) *cancel = true;
     }
     void OnNavigateComplete2(const CString& url) override { complete.push_back(url.ToUtf8()); }
     void OnNewWindow2(const CString&, bool* cancel) override { *cancel = true; }
+    const CExplorer* explorer = nullptr;
     std::vector<std::string> before;
+    std::vector<bool> byUser;  // for each of before: the user's click started it
     std::vector<std::string> complete;
 };
 
@@ -109,6 +113,11 @@ protected:
                                   "location.href='/song#VexaMTV;http://m/a.mp3;l;name;singer;左;3';"
                                   "</script></body></html>",
                                   "text/html; charset=utf-8"));
+        m_service.On("/click", testing_support::FakeService::Reply::Ok(
+                                   "<html><head><title>click</title></head><body style='margin:0'>"
+                                   "<a href='/song#VexaMTV;http://m/b.mp3;l;name;singer;左;3' "
+                                   "style='display:block;width:640px;height:480px'>song</a></body></html>",
+                                   "text/html; charset=utf-8"));
         m_service.On("/songs",
                      testing_support::FakeService::Reply::Ok(kSongsHtml, "text/html; charset=utf-8"));
         m_service.On("/file.zip",
@@ -140,6 +149,7 @@ protected:
         return true;
     }
     void Open() {
+        m_events.explorer = &m_explorer;
         ASSERT_TRUE(m_explorer.Create(m_top, RECT{0, 0, 640, 480}, 1101, &m_events));
         ASSERT_TRUE(m_explorer.HasBrowser());
         if (m_sandboxed) {
@@ -191,9 +201,28 @@ TEST_F(WebHelperTest, APageThatNavigatesItselfAsksFirstAndACancelLoadsNothing) {
     }));
     EXPECT_EQ(m_events.before.back(),
               m_service.Url("/song#VexaMTV;http://m/a.mp3;l;name;singer;%E5%B7%A6;3"));
+    EXPECT_FALSE(m_events.byUser.back()) << "a script navigated, not the user";
     // The next page completes; the cancelled one never asked the service.
     Load("/other");
     for (const auto& request : m_service.Requests()) EXPECT_NE(request.path, "/song");
+}
+
+// A click on a link in the page, as a user makes it (XTEST on the display), reaches the control as the user's
+// navigation; the page's own loads do not.
+TEST_F(WebHelperTest, AClickOnALinkIsTheUsersNavigation) {
+    Open();
+    Load("/click");
+    for (bool byUser : m_events.byUser) EXPECT_FALSE(byUser) << "the program's own navigation";
+    // The helper's window may map a moment after the page completed: click until the link is followed.
+    const auto followed = [&] {
+        return !m_events.before.empty() && m_events.before.back().find("#VexaMTV;") != std::string::npos;
+    };
+    for (int attempt = 0; attempt < 20 && !followed(); ++attempt) {
+        ASSERT_TRUE(webtest::ClickAt(m_server.Display(), 200, 200));
+        (void)PumpUntil(followed, std::chrono::milliseconds(1500));
+    }
+    ASSERT_TRUE(followed());
+    EXPECT_TRUE(m_events.byUser.back());
 }
 
 TEST_F(WebHelperTest, ADownloadIsRefused) {

@@ -11,6 +11,7 @@
 #include "core/StartValues.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Mouse.h"
@@ -206,17 +207,66 @@ TEST_F(KtvListTest, TheFirstGoodPageLaysTheBrowserOutAndHidesTheNotice) {
 TEST_F(KtvListTest, ASongAnchorAddsTheSongOnceAndNotWhileGoingBack) {
     m_fake->SetDefaultTitle("乐库");
     m_fake->DeliverAll();
-    m_fake->QueuePageNavigation("http://songs.test/x#VexaMTV;http://m/a%20b.mp3;l;n;s;左;3");
+    m_page->ShowWindow(SW_SHOW);
+    m_fake->QueuePageNavigation("http://songs.test/x#VexaMTV;http://m/a%20b.mp3;l;n;s;左;3", true);
     m_fake->DeliverAll();
     EXPECT_EQ(m_library.added, std::vector<std::string>{"#VexaMTV;http://m/a b.mp3;l;n;s;左;3 kind 0"});
     EXPECT_EQ(m_library.selectLast, 1);
 
     m_library.goingBack = true;
-    m_fake->QueuePageNavigation("http://songs.test/y#roziVUV;a;b;c;d;中;e;2");
+    m_fake->QueuePageNavigation("http://songs.test/y#roziVUV;a;b;c;d;中;e;2", true);
     m_fake->DeliverQueued();  // only the navigation's start: the flag still stands
     EXPECT_EQ(m_library.added.size(), 1u);
     EXPECT_EQ(m_library.selectLast, 2) << "the select-last-song flag is set even while going back";
     EXPECT_FALSE(m_library.goingBack) << "every completed navigation clears the going-back flag";
+}
+
+// Only the user's click on the page while it shows and takes input adds a song, at most five in ten seconds:
+// a script's navigation, a hidden page (as behind the first-run guide) and a page under a modal box add
+// nothing and stay where they are.
+TEST_F(KtvListTest, OnlyAUsersClickOnTheShownPageAddsSongsAndNotTooManyAtOnce) {
+    m_fake->SetDefaultTitle("乐库");
+    m_fake->DeliverAll();
+    const HWND root = ::GetAncestor(m_page->m_hWnd, GA_ROOT);
+    struct Case {
+        const char* name;
+        bool byUser;
+        bool shown;
+        bool rootEnabled;
+        int anchors;  // sent one after another without the clock moving
+        std::size_t added;
+    };
+    const Case cases[] = {
+        {"a script navigates on a shown page", false, true, true, 3, 0},
+        {"a click on a hidden page", true, false, true, 1, 0},
+        {"a script navigates on a hidden page", false, false, true, 200, 0},
+        {"a click while a modal box covers the program", true, true, false, 1, 0},
+        {"clicks on the shown page, more than five at once", true, true, true, 8, 5},
+    };
+    for (const Case& c : cases) {
+        m_library.added.clear();
+        m_page->ShowWindow(c.shown ? SW_SHOW : SW_HIDE);
+        ::EnableWindow(root, c.rootEnabled ? TRUE : FALSE);
+        m_fake->ClearCalls();
+        for (int i = 0; i < c.anchors; ++i)
+            m_fake->QueuePageNavigation(
+                "http://songs.test/x#VexaMTV;http://m/" + std::to_string(i) + ".mp3;l;n;s;左;3", c.byUser);
+        m_fake->DeliverAll();
+        EXPECT_EQ(m_library.added.size(), c.added) << c.name;
+        const auto cancelled =
+            std::count_if(m_fake->Calls().begin(), m_fake->Calls().end(),
+                          [](const std::string& call) { return call.starts_with("cancelled"); });
+        EXPECT_EQ(static_cast<std::size_t>(cancelled), c.anchors - c.added) << c.name;
+        ::EnableWindow(root, TRUE);
+        // The next case starts with the rate's window passed.
+        sys::Clock::Advance(SongAddGate::kWindowMs);
+    }
+    // Once the window has passed, clicks add songs again.
+    m_library.added.clear();
+    m_page->ShowWindow(SW_SHOW);
+    m_fake->QueuePageNavigation("http://songs.test/x#VexaMTV;http://m/again.mp3;l;n;s;左;3", true);
+    m_fake->DeliverAll();
+    EXPECT_EQ(m_library.added.size(), 1u);
 }
 
 TEST_F(KtvListTest, BackIsRefusedAtHomeAndOnTheSongListItself) {
