@@ -507,16 +507,20 @@ public:
     }
 
     // Lets the user choose the region, then captures it; -1 when there is no display to capture or no slot.
+    // Whenever no capture comes of it, the render panel is told, so its button does not stay on.
     int StartCapture() {
         if (IsRunning() || m_chooser.IsOpen()) return 0;
-        if (!HasDisplay() || !CanStart()) return -1;
+        if (!HasDisplay() || !CanStart()) {
+            TellPanelEnded();
+            return -1;
+        }
         const bool opened = m_chooser.Open([this](bool chosen, const RECT& region) {
             if (!chosen) {
                 TellPanelEnded();
                 return;
             }
             SetRegion(region.left, region.top, region.right - region.left, region.bottom - region.top);
-            if (StartNow() != 0) TellPanelEnded();
+            (void)StartNow();
         });
         // Without a chooser (the screen could not be read) the capture takes the region it has.
         return opened ? 0 : StartNow();
@@ -525,7 +529,10 @@ public:
     // Captures the region it has at once; -1 when there is no display to capture or no slot.
     int FastCapture() {
         if (IsRunning() || m_chooser.IsOpen()) return 0;
-        if (!HasDisplay()) return -1;
+        if (!HasDisplay()) {
+            TellPanelEnded();
+            return -1;
+        }
         return StartNow();
     }
 
@@ -544,9 +551,7 @@ public:
             if (keyText != nullptr && std::wstring(keyText) == L"Esc") m_chooser.GiveUp();
             return;
         }
-        if (code == recordCode && code != 0 && !IsRunning()) {
-            if (StartCapture() != 0) TellPanelEnded();
-        }
+        if (code == recordCode && code != 0 && !IsRunning()) (void)StartCapture();
     }
 
     // Running, or the region being chosen.
@@ -608,6 +613,7 @@ private:
 
     int StartNow() {
         const int result = Start();
+        if (result != 0) TellPanelEnded();
         if (result == 0) {
             int x, y, width, height;
             {

@@ -1,9 +1,10 @@
 // Private to platform/ui: the window system's lock and the rule that goes with it. The lock (UiMutex) knows
 // whether the calling thread holds it, so that the places that call out into program code (window procedures,
 // timer procedures, payload disposers, hooks, enumeration callbacks) can check that it does not: program code
-// that runs under the lock deadlocks as soon as it calls back into the window system. In sanitizer builds a
-// broken rule is reported and the process aborts; otherwise the check costs nothing. UiLock is the scope that
-// holds the lock and, when given a window, finds its record. Any thread.
+// that runs under the lock deadlocks as soon as it calls back into the window system, and so does a thread
+// that takes the lock again. In debug and sanitizer builds a broken rule is reported and the process aborts;
+// otherwise the check costs nothing. UiLock is the scope that holds the lock and, when given a window, finds
+// its record. Any thread.
 #pragma once
 
 #include <mutex>
@@ -28,7 +29,7 @@ private:
     std::mutex m_mutex;
 };
 
-// Whether this build checks the lock rule (the sanitizer builds).
+// Whether this build checks the lock rule (the debug and sanitizer builds).
 bool LockChecksEnabled();
 
 // Called where program code is about to run: reports (and, unless a test installed a handler, aborts) when

@@ -918,9 +918,18 @@ TEST(ScreenCaptureModule, WithoutADisplayACaptureFailsCleanly) {
     FrameCatcher slot;  // outlives the source, whose thread writes into it until released
     SourcePtr source(module.Get<ISourceModule* (*)()>("GetSourceVSCapInterface")());
     ASSERT_EQ(source->Connect(nullptr, &slot, 480, 360), 0);
+    // The render panel that started them hears that no capture runs, so its buttons do not stay on.
+    RegisterRecordingClass();
+    const HWND renderPanel = MakeWindow();
+    ASSERT_NE(source->CreatePanel(renderPanel), nullptr);
+    Recorder::Get().Clear();
     EXPECT_EQ(startCapture(), -1);
     EXPECT_EQ(fastCapture(), -1);
     EXPECT_EQ(isRecording(), 0);
+    Pump();
+    EXPECT_EQ(Recorder::Get().Count(renderPanel, modules::WM_USER_SCREEN_CAPTURE_ENDED), 2);
+    source.reset();
+    DestroyWindow(renderPanel);
 }
 
 namespace {

@@ -430,9 +430,10 @@ TEST_F(RenderSeamsTest, AScreenCaptureStopsAsItsOwnButtonWould) {
     } cases[] = {{"capture", ID_BT_VSCAP, ID_BT_VSCAPFAST}, {"fast capture", ID_BT_VSCAPFAST, ID_BT_VSCAP}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Without a display here the module cannot capture and tells the panel so by a posted message: the
+        // stop below comes before that answer is taken.
         (void)panel.SetButtonState(c.button, 1);
         panel.SendMessage(WM_COMMAND, c.button, 0);
-        Pump();
         ASSERT_EQ(panel.GetButtonState(c.button), 1);
         ASSERT_FALSE(enabled(c.other)) << "the other capture waits";
 
@@ -443,6 +444,17 @@ TEST_F(RenderSeamsTest, AScreenCaptureStopsAsItsOwnButtonWould) {
             EXPECT_EQ(panel.GetButtonState(id), 0) << id;
             EXPECT_TRUE(enabled(id)) << id;
         }
+        Pump();
+
+        // A capture that cannot start does not leave its button on.
+        (void)panel.SetButtonState(c.button, 1);
+        panel.SendMessage(WM_COMMAND, c.button, 0);
+        Pump();
+        for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
+            EXPECT_EQ(panel.GetButtonState(id), 0) << id;
+            EXPECT_TRUE(enabled(id)) << id;
+        }
+        EXPECT_FALSE(FrameNeighbours::ScreenCaptureActive());
     }
 }
 

@@ -1,5 +1,5 @@
 // The window system's lock rule: program code never runs while the calling thread holds the lock. In the
-// sanitizer builds the places that call out check it; a window procedure, a payload disposer and an
+// debug and sanitizer builds the places that call out check it; a window procedure, a payload disposer and an
 // enumeration callback planted under the lock each trip the check, and the same calls without the lock pass.
 #include <string>
 #include <thread>
@@ -43,7 +43,8 @@ class UiLockTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        if (!ui::detail::LockChecksEnabled()) GTEST_SKIP() << "the lock rule is checked in sanitizer builds";
+        if (!ui::detail::LockChecksEnabled())
+            GTEST_SKIP() << "the lock rule is checked in debug and sanitizer builds";
         g_violations.clear();
         g_plantedCalls = 0;
         m_previous = ui::detail::SetLockViolationHandler(&CountViolation);
@@ -151,7 +152,8 @@ TEST_F(UiLockTest, LockFindsTheWindowOrSaysItIsMissing) {
 }  // namespace
 
 TEST(UiLockRuleTest, AThreadThatTakesTheLockAgainIsStoppedWithAReportInsteadOfWaitingForItself) {
-    if (!ui::detail::LockChecksEnabled()) GTEST_SKIP() << "the lock rule is checked in sanitizer builds";
+    if (!ui::detail::LockChecksEnabled())
+        GTEST_SKIP() << "the lock rule is checked in debug and sanitizer builds";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
