@@ -670,7 +670,7 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
                 // Without a notification area no icon would bring the window back: it is minimised to the
                 // taskbar instead of hidden.
                 if (!ui::TrayAreaPresent()) {
-                    ShowWindow(SW_MINIMIZE);
+                    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
                     return;
                 }
                 ShowMinimisedHidden();

@@ -126,23 +126,26 @@ std::vector<HWND> ShownTopLevels() {
 // window drawn over another is the one the window system gives the pointer to (its hit test walks the same
 // order). Without a window manager the server does it; a window manager that framed the windows keeps its
 // own order, which follows the topmost hints and the focus. Called with Impl::mutex held.
-// Under a window manager only the popups it does not manage (menus, tips) are stacked so, above the rest; the
-// managed windows it stacks itself, each owned one above its owner (WM_TRANSIENT_FOR) and all of them among
-// the other programs' windows, which restacking all of ours together would fight.
+// Under a window manager the managed windows are only asked to keep the window system's order among
+// themselves, each below the one above it (the highest of ours stays where the window manager put it among
+// the other programs' windows; it keeps each owned window above its owner by WM_TRANSIENT_FOR); the popups it
+// does not manage (menus, tips) go above everything.
 void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool windowManager) {
     std::vector<Window> stack;
+    std::vector<Window> popups;
     for (HWND hwnd : order) {
         const auto it = m.windows.find(hwnd);
         if (it == m.windows.end() || !it->second.id || !it->second.mapped || it->second.iconic) continue;
-        if (windowManager && !it->second.overrideRedirect) continue;
-        stack.push_back(it->second.id);
+        (windowManager && it->second.overrideRedirect ? popups : stack).push_back(it->second.id);
     }
-    if (stack == m.stacked) return;
-    m.stacked = stack;
-    if (windowManager) {
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) XRaiseWindow(m.display, *it);
-    } else if (stack.size() > 1) {
-        XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    // A managed window's restacking is a request to the window manager (its frame is what moves).
+    if (stack != m.stacked) {
+        m.stacked = stack;
+        if (stack.size() > 1) XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    }
+    if (popups != m.raisedPopups) {
+        m.raisedPopups = popups;
+        for (auto it = popups.rbegin(); it != popups.rend(); ++it) XRaiseWindow(m.display, *it);
     }
 }
 

@@ -155,6 +155,8 @@ struct X11Backend::Impl {
     std::unordered_map<Window, HWND> byX;
     // Our shown X windows from the top down, as last stacked to follow the window system's order.
     std::vector<Window> stacked;
+    // Under a window manager: the popups it does not manage, as last raised above everything, from the top.
+    std::vector<Window> raisedPopups;
     bool closed = false;
     // The window our windows name as their group leader (WM_HINTS, WM_CLIENT_LEADER): never mapped.
     Window leader = 0;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/Edit.h"
 #include "platform/mfc/CDialog.h"
@@ -450,6 +451,25 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
     // The main window itself: a normal window in the taskbar.
     EXPECT_EQ(TypeOf(XOf(main)), "_NET_WM_WINDOW_TYPE_NORMAL");
     EXPECT_FALSE(HasAtom(XOf(main), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+
+    // A combo box's drop-down list is one by its class: left to the program, beside its box.
+    ASSERT_TRUE(ui::RegisterStandardControls());
+    const HWND combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10,
+                                      150, 200, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"two"));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Settle();
+    const HWND list = FindWindow(L"ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(IsWindowVisible(list));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(list), &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_EQ(TypeOf(XOf(list)), "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(main);
 }
 
 // The add-song case: a panel owned by the main window covers part of the screen; another program's window
