@@ -124,9 +124,12 @@ std::optional<Place> Studio::WaitForTrayIcon(std::chrono::milliseconds limit) {
 }
 
 void Studio::EndDisplay() {
-    m_windowManager.Stop();
+    // The journey's own clients let go first: Xlib ends a process whose display goes away under it. The
+    // window manager goes with the server, as at a logout.
+    m_tray.Stop();
     m_user.reset();
     m_xvfb.Stop();
+    m_windowManager.Stop();
 }
 
 Environment Studio::ProgramEnvironment() const {

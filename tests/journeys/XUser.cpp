@@ -288,6 +288,65 @@ std::vector<ShownWindow> XUser::DockedIcons() {
     return icons;
 }
 
+std::optional<ShownWindow> XUser::FindNamed(const std::string& name) {
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> pending{root};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        if (window != root && TextProperty(display, window, "WM_NAME", XA_STRING) == name) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, window, &attributes)) continue;
+            ShownWindow found;
+            found.id = window;
+            found.title = name;
+            Window ignored = None;
+            XTranslateCoordinates(display, window, root, 0, 0, &found.x, &found.y, &ignored);
+            found.width = attributes.width;
+            found.height = attributes.height;
+            found.viewable = attributes.map_state == IsViewable;
+            found.overrideRedirect = attributes.override_redirect != 0;
+            return found;
+        }
+        Window parent = None;
+        Window top = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &top, &parent, &children, &count)) continue;
+        pending.insert(pending.end(), children, children + count);
+        if (children) XFree(children);
+    }
+    return std::nullopt;
+}
+
+std::vector<ShownWindow> XUser::ShownChildren(unsigned long id) {
+    std::vector<ShownWindow> shown;
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    Window parent = None;
+    Window top = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, id, &top, &parent, &children, &count)) return shown;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        ShownWindow child;
+        child.id = children[i];
+        child.title = TextProperty(display, children[i], "WM_NAME", XA_STRING);
+        Window ignored = None;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &child.x, &child.y, &ignored);
+        child.width = attributes.width;
+        child.height = attributes.height;
+        child.viewable = true;
+        shown.push_back(child);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
 void XUser::RequestActivation(unsigned long id) {
     Display* display = Dpy(m_display);
     XEvent event{};
@@ -377,6 +436,23 @@ void XUser::DoubleClick(int x, int y) {
         XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
         Sync();
     }
+}
+
+void XUser::Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
+    Sync();
+    HandPause();
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+        // A hand's pace again: a window manager that took the drag moves the window at each motion.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
+    Sync();
 }
 
 void XUser::Key(const std::string& name, const std::vector<std::string>& modifiers) {

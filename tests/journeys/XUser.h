@@ -67,6 +67,10 @@ public:
     std::vector<ShownWindow> DockedIcons();
     // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
     void RequestActivation(unsigned long id);
+    // A window anywhere in the tree whose WM_NAME is name (a panel's own parts: icewm's "TaskPane"), and the
+    // viewable children of a window, each in its place on the screen.
+    std::optional<ShownWindow> FindNamed(const std::string& name);
+    std::vector<ShownWindow> ShownChildren(unsigned long id);
     std::optional<ShownWindow> Find(unsigned long id);
     // Waits until a top-level matches; the first match from the top.
     std::optional<ShownWindow> WaitFor(const std::function<bool(const ShownWindow&)>& match,
@@ -83,6 +87,8 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
+    // Presses the left button at from, moves the pointer to to in small steps as a hand does, and lets go.
+    void Drag(int fromX, int fromY, int toX, int toY);
     // A key by its X name ("Return", "Escape", "F1", "a"), with modifier names ("Control_L", "Shift_L").
     void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
 
