@@ -109,9 +109,11 @@ TEST_F(DesktopJourney, TheFirstRunGuideStandsAloneTurnsItsPagesWithTheArrowAndCl
     SaveShot(user.SettledShot(), "guide-alone");
     // Alone: nothing of the program in front of it or beside it, and in the middle of the desktop.
     const std::vector<ShownWindow> order = user.TopLevels();
-    EXPECT_TRUE(Covering(order, *guide).empty()) << "in front of the guide: " << Names(Covering(order, *guide));
+    EXPECT_TRUE(Covering(order, *guide).empty())
+        << "in front of the guide: " << Names(Covering(order, *guide));
     for (const ShownWindow& w : order)
-        EXPECT_FALSE(w.viewable && w.title.rfind("QOVI  ", 0) == 0) << "the main window shows beside the guide";
+        EXPECT_FALSE(w.viewable && w.title.rfind("QOVI  ", 0) == 0)
+            << "the main window shows beside the guide";
     const Picture screen = user.Shot();
     EXPECT_NEAR(guide->CentreX(), screen.width / 2, screen.width / 10) << "the guide is not centred";
     EXPECT_NEAR(guide->CentreY(), screen.height / 2, screen.height / 10) << "the guide is not centred";
@@ -120,7 +122,8 @@ TEST_F(DesktopJourney, TheFirstRunGuideStandsAloneTurnsItsPagesWithTheArrowAndCl
     const auto spot = [&](const char* x, const char* y, const char* w, const char* h) {
         return Place{guide->x + std::atoi(IniValue(ini, "Path1", x).c_str()),
                      guide->y + std::atoi(IniValue(ini, "Path1", y).c_str()),
-                     std::atoi(IniValue(ini, "Path1", w).c_str()), std::atoi(IniValue(ini, "Path1", h).c_str())};
+                     std::atoi(IniValue(ini, "Path1", w).c_str()),
+                     std::atoi(IniValue(ini, "Path1", h).c_str())};
     };
     const Place next = spot("x", "y", "width", "Height");
     const Place cross = spot("x2", "y2", "Width2", "Height2");
@@ -158,8 +161,10 @@ TEST_F(DesktopJourney, TheAddSongFileDialogIsInFrontOfTheTabBarAndTakesATypedNam
     user.WaitForPicture(*dialog, [](const Picture& p) { return p.DrawnShare() > 0.05; });
     SaveShot(user.SettledShot(), "file-dialog");
     const std::vector<ShownWindow> order = user.TopLevels();
-    EXPECT_GT(StackPlace(order, dialog->id), StackPlace(order, tabs.id)) << "the dialog is behind the tab bar";
-    EXPECT_TRUE(Covering(order, *dialog).empty()) << "in front of the dialog: " << Names(Covering(order, *dialog));
+    EXPECT_GT(StackPlace(order, dialog->id), StackPlace(order, tabs.id))
+        << "the dialog is behind the tab bar";
+    EXPECT_TRUE(Covering(order, *dialog).empty())
+        << "in front of the dialog: " << Names(Covering(order, *dialog));
     // It has the keyboard: a name typed from the home chooses the song.
     user.Type("Music/Desk Tone.mp3");
     user.Key("Return");

@@ -166,7 +166,7 @@ bool Studio::Launch(const std::vector<std::string>& arguments) {
 }
 
 bool Studio::IsMainWindow(const ShownWindow& w) {
-    // The main window's caption is the product's name, two spaces and the version; shown where a user sees it.
+    // The main window's caption is the product's name, two spaces and the version; on the screen.
     return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
 }
 
