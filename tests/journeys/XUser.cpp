@@ -373,10 +373,27 @@ std::optional<ShownWindow> XUser::WaitFor(const std::function<bool(const ShownWi
     for (;;) {
         const std::vector<ShownWindow> windows = TopLevels();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            if (match(*it)) return *it;
+            if (match(*it)) return WindowManagerRunning() ? Placed(*it) : *it;
         if (Clock::now() > deadline) return std::nullopt;
         Pause();
     }
+}
+
+ShownWindow XUser::Placed(const ShownWindow& window) {
+    // A window manager may place a window it was asked to map a moment later (its placement policy, a
+    // window kept on the work area): the window's place once two looks in a row agree, for at most a second.
+    ShownWindow last = window;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        Pause();
+        Pause();
+        const std::optional<ShownWindow> now = Find(window.id);
+        if (!now) return last;
+        if (now->x == last.x && now->y == last.y && now->width == last.width && now->height == last.height)
+            return *now;
+        last = *now;
+    }
+    return last;
 }
 
 std::optional<ShownWindow> XUser::WaitForTitle(const std::string& prefix, std::chrono::milliseconds limit) {
@@ -586,7 +603,8 @@ Picture XUser::WaitForPicture(const ShownWindow& window, const std::function<boo
 Picture XUser::SettledShot() {
     Display* display = Dpy(m_display);
     const Screen* screen = DefaultScreenOfDisplay(display);
-    return SettledShot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false});
+    return SettledShot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false},
+                       std::chrono::seconds(2));
 }
 
 Picture XUser::SettledShot(const ShownWindow& window, std::chrono::milliseconds limit) {

@@ -100,7 +100,8 @@ public:
     // Waits until what the window shows passes the check; the last picture seen.
     Picture WaitForPicture(const ShownWindow& window, const std::function<bool(const Picture&)>& check,
                            std::chrono::milliseconds limit = std::chrono::seconds(30));
-    // The whole screen once painting has settled.
+    // The whole screen once painting has settled, for a look afterwards: with something on it that keeps
+    // moving (a playing song, the camera's preview) what it shows after two seconds.
     Picture SettledShot();
     // Waits until what the window shows has stayed the same over two looks in a row (painting settled).
     Picture SettledShot(const ShownWindow& window,
@@ -112,6 +113,8 @@ public:
 
 private:
     void Sync();
+    // The window's place once the window manager has settled it.
+    ShownWindow Placed(const ShownWindow& window);
 
     struct _XDisplay* m_display = nullptr;
 };
