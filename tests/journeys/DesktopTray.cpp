@@ -19,9 +19,14 @@ Display* Dpy(_XDisplay* display) {
 }  // namespace
 
 DesktopTray::~DesktopTray() {
+    Stop();
+}
+
+void DesktopTray::Stop() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
     if (m_display) XCloseDisplay(Dpy(m_display));
+    m_display = nullptr;
 }
 
 bool DesktopTray::Start(const std::string& name) {

@@ -24,6 +24,8 @@ public:
 
     // Takes the selection on display; false when the display cannot be opened.
     [[nodiscard]] bool Start(const std::string& display);
+    // Lets go of the display (before the X server goes away under it); Icons then stay as they were.
+    void Stop();
     // The screen places of the docked icons, in the order they docked.
     std::vector<Place> Icons();
 

@@ -124,7 +124,8 @@ WindowManagerKind DesktopWindowManager::FromEnvironment() {
     if (name == nullptr || *name == 0 || std::string(name) == "none") return WindowManagerKind::Bare;
     if (std::string(name) == "openbox") return WindowManagerKind::Openbox;
     if (std::string(name) == "icewm") return WindowManagerKind::Icewm;
-    std::fprintf(stderr, "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm)\n", name);
+    std::fprintf(stderr, "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm)\n",
+                 name);
     return WindowManagerKind::Bare;
 }
 

@@ -124,9 +124,12 @@ std::optional<Place> Studio::WaitForTrayIcon(std::chrono::milliseconds limit) {
 }
 
 void Studio::EndDisplay() {
-    m_windowManager.Stop();
+    // The journey's own clients let go first: Xlib ends a process whose display goes away under it. The
+    // window manager goes with the server, as at a logout.
+    m_tray.Stop();
     m_user.reset();
     m_xvfb.Stop();
+    m_windowManager.Stop();
 }
 
 Environment Studio::ProgramEnvironment() const {
@@ -163,7 +166,7 @@ bool Studio::Launch(const std::vector<std::string>& arguments) {
 }
 
 bool Studio::IsMainWindow(const ShownWindow& w) {
-    // The main window's caption is the product's name, two spaces and the version; shown where a user sees it.
+    // The main window's caption is the product's name, two spaces and the version; on the screen.
     return w.viewable && w.title.rfind("QOVI  ", 0) == 0 && w.x + w.width > 0 && w.y + w.height > 0;
 }
 

@@ -288,6 +288,65 @@ std::vector<ShownWindow> XUser::DockedIcons() {
     return icons;
 }
 
+std::optional<ShownWindow> XUser::FindNamed(const std::string& name) {
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> pending{root};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        if (window != root && TextProperty(display, window, "WM_NAME", XA_STRING) == name) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, window, &attributes)) continue;
+            ShownWindow found;
+            found.id = window;
+            found.title = name;
+            Window ignored = None;
+            XTranslateCoordinates(display, window, root, 0, 0, &found.x, &found.y, &ignored);
+            found.width = attributes.width;
+            found.height = attributes.height;
+            found.viewable = attributes.map_state == IsViewable;
+            found.overrideRedirect = attributes.override_redirect != 0;
+            return found;
+        }
+        Window parent = None;
+        Window top = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &top, &parent, &children, &count)) continue;
+        pending.insert(pending.end(), children, children + count);
+        if (children) XFree(children);
+    }
+    return std::nullopt;
+}
+
+std::vector<ShownWindow> XUser::ShownChildren(unsigned long id) {
+    std::vector<ShownWindow> shown;
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    Window parent = None;
+    Window top = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, id, &top, &parent, &children, &count)) return shown;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        ShownWindow child;
+        child.id = children[i];
+        child.title = TextProperty(display, children[i], "WM_NAME", XA_STRING);
+        Window ignored = None;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &child.x, &child.y, &ignored);
+        child.width = attributes.width;
+        child.height = attributes.height;
+        child.viewable = true;
+        shown.push_back(child);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
 void XUser::RequestActivation(unsigned long id) {
     Display* display = Dpy(m_display);
     XEvent event{};
@@ -314,10 +373,27 @@ std::optional<ShownWindow> XUser::WaitFor(const std::function<bool(const ShownWi
     for (;;) {
         const std::vector<ShownWindow> windows = TopLevels();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            if (match(*it)) return *it;
+            if (match(*it)) return WindowManagerRunning() ? Placed(*it) : *it;
         if (Clock::now() > deadline) return std::nullopt;
         Pause();
     }
+}
+
+ShownWindow XUser::Placed(const ShownWindow& window) {
+    // A window manager may place a window it was asked to map a moment later (its placement policy, a
+    // window kept on the work area): the window's place once two looks in a row agree, for at most a second.
+    ShownWindow last = window;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        Pause();
+        Pause();
+        const std::optional<ShownWindow> now = Find(window.id);
+        if (!now) return last;
+        if (now->x == last.x && now->y == last.y && now->width == last.width && now->height == last.height)
+            return *now;
+        last = *now;
+    }
+    return last;
 }
 
 std::optional<ShownWindow> XUser::WaitForTitle(const std::string& prefix, std::chrono::milliseconds limit) {
@@ -368,21 +444,6 @@ void XUser::Click(int x, int y, int button) {
     Sync();
 }
 
-void XUser::Drag(int fromX, int fromY, int toX, int toY) {
-    MoveTo(fromX, fromY);
-    HandPause();
-    XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
-    Sync();
-    // The hand moves in a few steps, as a pointer does.
-    for (int step = 1; step <= 4; ++step) {
-        HandPause();
-        MoveTo(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
-    }
-    HandPause();
-    XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
-    Sync();
-}
-
 unsigned long XUser::ShowColouredWindow(int x, int y, int width, int height, std::uint32_t rgb) {
     Display* display = Dpy(m_display);
     XSetWindowAttributes attributes{};
@@ -416,6 +477,23 @@ void XUser::DoubleClick(int x, int y) {
         XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
         Sync();
     }
+}
+
+void XUser::Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
+    Sync();
+    HandPause();
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+        // A hand's pace again: a window manager that took the drag moves the window at each motion.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    HandPause();
+    XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
+    Sync();
 }
 
 void XUser::Key(const std::string& name, const std::vector<std::string>& modifiers) {
@@ -561,7 +639,8 @@ Picture XUser::WaitForPicture(const ShownWindow& window, const std::function<boo
 Picture XUser::SettledShot() {
     Display* display = Dpy(m_display);
     const Screen* screen = DefaultScreenOfDisplay(display);
-    return SettledShot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false});
+    return SettledShot(ShownWindow{0, "", 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), true, false},
+                       std::chrono::seconds(2));
 }
 
 Picture XUser::SettledShot(const ShownWindow& window, std::chrono::milliseconds limit) {

@@ -67,6 +67,10 @@ public:
     std::vector<ShownWindow> DockedIcons();
     // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
     void RequestActivation(unsigned long id);
+    // A window anywhere in the tree whose WM_NAME is name (a panel's own parts: icewm's "TaskPane"), and the
+    // viewable children of a window, each in its place on the screen.
+    std::optional<ShownWindow> FindNamed(const std::string& name);
+    std::vector<ShownWindow> ShownChildren(unsigned long id);
     std::optional<ShownWindow> Find(unsigned long id);
     // Waits until a top-level matches; the first match from the top.
     std::optional<ShownWindow> WaitFor(const std::function<bool(const ShownWindow&)>& match,
@@ -83,7 +87,7 @@ public:
     void MoveTo(int x, int y);
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
-    // Presses the left button at one point, moves to the other and lets go there.
+    // Presses the left button at from, moves the pointer to to in small steps as a hand does, and lets go.
     void Drag(int fromX, int fromY, int toX, int toY);
     // A plain window of another program filled with one colour (0xRRGGBB), above every other; its id.
     unsigned long ShowColouredWindow(int x, int y, int width, int height, std::uint32_t rgb);
@@ -104,7 +108,8 @@ public:
     // Waits until what the window shows passes the check; the last picture seen.
     Picture WaitForPicture(const ShownWindow& window, const std::function<bool(const Picture&)>& check,
                            std::chrono::milliseconds limit = std::chrono::seconds(30));
-    // The whole screen once painting has settled.
+    // The whole screen once painting has settled, for a look afterwards: with something on it that keeps
+    // moving (a playing song, the camera's preview) what it shows after two seconds.
     Picture SettledShot();
     // Waits until what the window shows has stayed the same over two looks in a row (painting settled).
     Picture SettledShot(const ShownWindow& window,
@@ -116,6 +121,8 @@ public:
 
 private:
     void Sync();
+    // The window's place once the window manager has settled it.
+    ShownWindow Placed(const ShownWindow& window);
 
     struct _XDisplay* m_display = nullptr;
 };
