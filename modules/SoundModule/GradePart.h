@@ -2,9 +2,14 @@
 // scores the song player's song against the newest of them.
 //
 // The voice reaches the part at the voice chain's pitch tap (the audio thread), which copies it into a ring
-// while the grade module runs; the grade thread takes it every 10 ms with the song's heard position, feeds
-// the scorer and, every 40 ms while the song plays, reports to the listener. The song record follows the last
+// while the part wants it; the grade thread takes it every 10 ms with the song's heard position, feeds the
+// scorer and, every 40 ms while the song plays, reports to the listener. The song record follows the last
 // row, or comes when the song ends before the last row could close.
+//
+// The part wants the microphone (the engine's capture stream, the tap) only while it has a song to score:
+// enabled, with pitch data whose song has not yet ended, been scored whole or been stopped. Otherwise the
+// microphone may close, and the grade thread sleeps until new pitch data or an Enable wakes it; while it
+// waits for its song to play it looks ten times a second.
 //
 // Threads: Init and Uninit from the manager's caller; LoadPitchData, Enable and the options from any thread;
 // OnVoice on the audio thread (no lock, allocation or log). No listener call after Uninit returns; the
@@ -26,11 +31,12 @@
 
 namespace soundmodule {
 
+class MixEngine;
 class SongPlayer;
 
 class GradePart final : public IPartGrade, public IVoiceTap {
 public:
-    GradePart(SongPlayer& song, int rate);
+    GradePart(SongPlayer& song, MixEngine& engine, int rate);
     ~GradePart();
     GradePart(const GradePart&) = delete;
     GradePart& operator=(const GradePart&) = delete;
@@ -58,8 +64,13 @@ public:
 
 private:
     void Run(IAvGradeListener* listener);
+    // The grade thread (and Uninit once it has ended): opens or lets go of the microphone.
+    void WantVoice(bool on);
+    // Wakes the grade thread from its sleep.
+    void Poke();
 
     SongPlayer& m_song;
+    MixEngine& m_engine;
     const int m_rate;
 
     // Control state, under m_lock. Loaded data is kept until Uninit: the playback worker loads the next
@@ -71,11 +82,15 @@ private:
     std::atomic<const SongGradeData*> m_current{nullptr};
     std::atomic<bool> m_enabled{false};
     std::atomic<bool> m_capturing{false};
+    // The grade thread's: whether it asked the engine for the voice.
+    bool m_voiceWanted = false;
     SampleRing m_voice{1 << 15, 1};
 
     std::mutex m_quitLock;
     std::condition_variable m_quitSignal;
     bool m_quit = false;
+    // Set by LoadPitchData and Enable for a grade thread that sleeps.
+    bool m_poked = false;
     std::thread m_thread;
 };
 

@@ -190,7 +190,7 @@ public:
     MixEngine engine;
     SongPlayer song;
     AdvancedPlayer advanced;
-    GradePart grade{song, kMixRate};
+    GradePart grade{song, engine, kMixRate};
     BasePart base{*this};
     AudioPart audio{*this};
     MixerPart mixer{*this};
@@ -370,15 +370,11 @@ public:
     int Reserved17() override { return 0; }
     int Reserved18() override { return 0; }
     int InitGradeModule(IAvGradeListener* listener, const char*) override {
-        if (!m_module || !m_module->grade.Init(listener)) return 1;
-        // The scoring hears the microphone whatever the mixing.
-        m_module->engine.SetVoiceWanted(true);
-        return 0;
+        // The scoring hears the microphone whatever the mixing, while it has a song to score.
+        return m_module && m_module->grade.Init(listener) ? 0 : 1;
     }
     void UninitGradeModule() override {
-        if (!m_module) return;
-        m_module->grade.Uninit();
-        m_module->engine.SetVoiceWanted(false);
+        if (m_module) m_module->grade.Uninit();
     }
     IPartGrade* GetIPartGrade() override {
         return m_module && m_module->grade.Running() ? &m_module->grade : nullptr;

@@ -382,6 +382,25 @@ protected:
         stream->Stop();
         return recording.Samples();
     }
+    // The capture streams the daemon lists (the module's, and a remapped source's own).
+    int CaptureStreams() {
+        std::istringstream lines(m_daemon.Pactl("list short source-outputs"));
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) count += line.empty() ? 0 : 1;
+        return count;
+    }
+    // The capture streams once the daemon agrees with expected, or after a limit: the server drops a closed
+    // stream on its own time.
+    int CaptureStreamsSettleAt(int expected) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int seen = CaptureStreams();
+        while (seen != expected && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = CaptureStreams();
+        }
+        return seen;
+    }
     // The sink index each playback stream of the module is on, as the daemon lists them.
     std::vector<std::string> SinkInputSinks() {
         std::vector<std::string> sinks;
@@ -895,23 +914,7 @@ private:
 // it closes again when the last of them lets go.
 TEST_F(SoundModuleDaemonTest, TheMicrophoneIsOpenOnlyWhileItsVoiceGoesSomewhere) {
     StartDaemon(PulseSources{true, {}, false});
-    const auto captures = [&] {
-        std::istringstream lines(m_daemon.Pactl("list short source-outputs"));
-        std::string line;
-        int count = 0;
-        while (std::getline(lines, line)) count += line.empty() ? 0 : 1;
-        return count;
-    };
-    // The server drops a closed stream on its own time: look until it agrees, within a limit.
-    const auto settlesAt = [&](int expected) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        int seen = captures();
-        while (seen != expected && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            seen = captures();
-        }
-        return seen;
-    };
+    const auto settlesAt = [&](int expected) { return CaptureStreamsSettleAt(expected); };
     IPartBase* base = partBase.load();
     IPartAudio* audio = partAudio.load();
     ISoundModuleManager* manager = soundModuleManager.load();
@@ -919,6 +922,14 @@ TEST_F(SoundModuleDaemonTest, TheMicrophoneIsOpenOnlyWhileItsVoiceGoesSomewhere)
     EXPECT_EQ(settlesAt(0), 0) << "an idle mix";
     MicLevels levels;
     SongGrades grades;
+    // The scoring wants the voice only while it has a song to score.
+    const std::string pitchFile = (m_dir / "song.dat").string();
+    testing_support::WriteFileBytes(pitchFile,
+                                    "VEXAPITCH 1\nrow 100 500\nword 100 500 la\nnote 100 500 60\n");
+    ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0);
+    ASSERT_EQ(manager->GetIPartGrade()->Enable(1), 0);
+    EXPECT_EQ(settlesAt(0), 0) << "the grade module with nothing to score";
+    manager->UninitGradeModule();
     struct Case {
         const char* what;
         std::function<void()> open, close;
@@ -930,8 +941,13 @@ TEST_F(SoundModuleDaemonTest, TheMicrophoneIsOpenOnlyWhileItsVoiceGoesSomewhere)
         {"the microphone's level", [&] { audio->SetMicValueListener(&levels); },
          [&] { audio->SetMicValueListener(nullptr); }},
         {"the meter", [&] { base->StartLevelMonitor(); }, [&] { base->StopLevelMonitor(); }},
-        {"the scoring",
-         [&] { ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0); },
+        {"the scoring, with a song to score",
+         [&] {
+             ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0);
+             ASSERT_EQ(manager->GetIPartGrade()->Enable(1), 0);
+             SongGradeData* handle = nullptr;
+             ASSERT_EQ(manager->GetIPartGrade()->LoadPitchData(pitchFile.c_str(), &handle), 0);
+         },
          [&] { manager->UninitGradeModule(); }},
     };
     for (const Case& c : cases) {
@@ -997,6 +1013,8 @@ TEST_F(SoundModuleDaemonTest, ASongSungByItsOwnSoundScoresHighThroughTheRoom) {
 
     ISoundModuleManager* manager = soundModuleManager.load();
     ASSERT_NE(manager, nullptr);
+    // The microphone here is a remapped monitor, whose own stream the daemon lists.
+    const int idleCaptures = CaptureStreams();
     SongGrades grades;
     ASSERT_EQ(manager->InitGradeModule(&grades, m_dir.path().string().c_str()), 0);
     IPartGrade* grade = manager->GetIPartGrade();
@@ -1010,6 +1028,8 @@ TEST_F(SoundModuleDaemonTest, ASongSungByItsOwnSoundScoresHighThroughTheRoom) {
     ASSERT_EQ(player->Open(song.c_str(), 1, 0, 0.0f, 0.0f), PLAYER_OPEN_OK);
     ASSERT_EQ(player->Play(), 0);
     const bool graded = grades.done.Wait();
+    // Scored whole, the song needs the microphone no more (the grade module stays).
+    EXPECT_EQ(CaptureStreamsSettleAt(idleCaptures), idleCaptures);
     player->Stop();
     manager->UninitGradeModule();
     ASSERT_TRUE(graded) << "no song record";
