@@ -90,7 +90,7 @@ CString DescribeWriteFailure(const CString& path, DWORD error) {
             reason = L"access was denied";
             break;
         case ERROR_INVALID_DATA:
-            reason = L"it holds bytes a save would turn into other text; it is left as it was";
+            reason = L"it holds bytes a save would turn into other text; such a write is not made";
             break;
         default:
             reason.Format(L"system error %u", static_cast<unsigned>(error));

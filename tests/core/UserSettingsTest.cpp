@@ -316,6 +316,26 @@ TEST_F(UserSettingsTest, OneNulByteInTheUsersIniVoidsNothing) {
     EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
 }
 
+// A user's ini whose NUL bytes would make the clear pattern of UTF-16 once a line were added to its first
+// section (they stand balanced on both sides now, so it reads as 8-bit text) is never saved so: Save fails
+// and says why, and the file keeps reading as it did.
+TEST_F(UserSettingsTest, ASaveThatWouldTurnTheIniIntoOtherTextIsRefusedAndSaysWhy) {
+    std::string pattern;
+    for (int i = 0; i < 20; ++i) pattern += std::string("[\0", 2);
+    // The first run of NUL bytes starts at an odd offset, the second at an even one.
+    std::string ini = ";" + pattern + "\n[General]\nSnowingThreshold=66\n[Zed]\nz=";
+    if (ini.size() % 2 != 0) ini.insert(ini.size() - 2, "z");
+    ini += pattern + "\n";
+    WriteFileBytes(UserIni(), ini);
+    UserSettings* s = Loaded();
+    ASSERT_EQ(s->GetSnowingThreshold(), 66);
+    EXPECT_FALSE(s->Save());
+    EXPECT_NE(U(s->GetSaveFailure()).find("it holds bytes a save would turn into other text"),
+              std::string::npos)
+        << U(s->GetSaveFailure());
+    EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
+}
+
 TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
     WriteFileBytes(ExeIni(), "[General]\nSnowingThreshold=55\nAUTOCHECK=1\n");
     WriteFileBytes(UserIni(), "[General]\nSnowingThreshold=66\n");
