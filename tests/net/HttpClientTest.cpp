@@ -436,6 +436,15 @@ TEST_F(HttpClientTest, APostIsRedirectedOnlyWithinItsOrigin) {
     EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere);
 }
 
+// A header line far too long to read (10 MB) ends the exchange with a sentence that says so, not only that
+// the transfer failed.
+TEST_F(HttpClientTest, AnOverlongHeaderLineIsNamedInTheError) {
+    m_service.On("/long", FakeService::Reply::Ok("body").WithHeader("X-Long", std::string(10u << 20, 'h')));
+    const net::HttpResponse response = net::Perform(net::HttpRequest::Get(m_service.Url("/long")));
+    EXPECT_EQ(response.result, net::NetResult::BadReply) << net::NetResultName(response.result);
+    EXPECT_NE(response.error.find("header"), std::string::npos) << response.error;
+}
+
 TEST(HttpClientConnectTest, ClosedPortPlainServerOverTlsAndUntrustedCertificateFail) {
     std::string closedUrl;
     {
