@@ -416,8 +416,12 @@ TEST_F(HttpClientTest, APostIsRedirectedOnlyWithinItsOrigin) {
     for (const Case& c : cases) {
         const net::HttpResponse response = net::Perform(c.request);
         EXPECT_EQ(response.result, c.result) << c.name << ": " << response.error;
-        if (c.result == net::NetResult::Ok) EXPECT_EQ(response.body, c.body) << c.name;
-        if (c.result == net::NetResult::RedirectRefused) EXPECT_FALSE(response.error.empty()) << c.name;
+        if (c.result == net::NetResult::Ok) {
+            EXPECT_EQ(response.body, c.body) << c.name;
+        }
+        if (c.result == net::NetResult::RedirectRefused) {
+            EXPECT_FALSE(response.error.empty()) << c.name;
+        }
         seenElsewhere += c.elsewhereGot;
         EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere) << c.name;
     }

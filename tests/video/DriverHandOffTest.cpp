@@ -455,7 +455,9 @@ TEST(DriverHandOff, SizeRequestsTheMappingCannotHoldAreRefusedAndFramesKeepComin
         int w, h;
     } cases[] = {{"a smaller size", 0, 320, 240}, {"a size after the mapping grew", 640 * 480 * 3, 640, 480}};
     for (const auto& c : cases) {
-        if (c.grow > 0) ASSERT_TRUE(frames.Grow(c.grow)) << c.name;
+        if (c.grow > 0) {
+            ASSERT_TRUE(frames.Grow(c.grow)) << c.name;
+        }
         sys::Clock::Advance(CDriverHandOff::kRetryMs);
         module = FakeModule(true, c.w, c.h);
         driver.Word(ControlWord::PackedSize) = PackFrameSize(c.w, c.h);
