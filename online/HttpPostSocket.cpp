@@ -20,6 +20,9 @@ constexpr char kDisposition[] = "Content-Disposition: form-data;";
 
 // A stalled service must not keep the worker forever; a live one moves bytes well within this.
 constexpr int kStallTimeoutMs = 60000;
+// Slower than this over kStallTimeoutMs, either way, counts as stalled: a service that takes the video or
+// drips its answer a byte at a time cannot hold the upload for ever.
+constexpr std::int64_t kMinBytesPerSecond = 1024;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -370,6 +373,7 @@ void CHttpPostSocket::Run(Job& job) {
     request.bodySource = [&source](char* buffer, std::size_t size) { return source.Fill(buffer, size); };
     request.maxRedirects = 0;
     request.stallTimeoutMs = kStallTimeoutMs;
+    request.minBytesPerSecond = kMinBytesPerSecond;
     request.cancel = &job.cancel;
     bool connected = false;
     request.onConnected = [&] {

@@ -183,6 +183,7 @@ DWORD KtvDownloadSongThread(LPVOID param) {
     request.userAgent = "NSPlayer/11.0.5721.5251 WMFSDK/11.0";
     request.useSystemProxy = false;
     request.stallTimeoutMs = kSongStallMs;
+    request.minBytesPerSecond = kSongMinBytesPerSecond;
     request.maxBodyBytes = 0xFFFFFFFFll;
     request.cancel = &transfer.cancel;
     request.progress = [&](const net::Progress&) { transfer.PollEvents(); };

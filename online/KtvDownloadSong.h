@@ -6,6 +6,8 @@
 // written, and no content coding is asked for, so what lands in the file is the song itself.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
@@ -18,6 +20,8 @@ constexpr UINT WM_USER_SONG_DL_FAILED = WM_USER + 1158;
 
 constexpr int kSongPieceBytes = 20480;
 constexpr int kSongStallMs = 30000;
+// Slower than this over kSongStallMs counts as stalled: a server that drips the song cannot hold it.
+constexpr std::int64_t kSongMinBytesPerSecond = 1024;
 
 // Made on the heap by the right-hand panel; the thread only reads it, the receiver of the final message frees
 // it.

@@ -207,7 +207,9 @@ bool ResumeDownloadFile(EffectItemRecord* record, bool isThumbnail) {
     request.headers.emplace_back("Range", "bytes=" + std::to_string(offset) + "-");
     request.userAgent = "WinXHttpDownload";
     request.useSystemProxy = false;
-    request.stallTimeoutMs = 30000;
+    request.stallTimeoutMs = kEffectStallMs;
+    request.minBytesPerSecond = kEffectMinBytesPerSecond;
+    if (isThumbnail) request.timeoutMs = kThumbnailTotalMs;
     request.maxBodyBytes = transfer.Cap();
     request.onAnswer = [&](const net::HttpResponse& answer) { return transfer.OnAnswer(answer); };
     const net::HttpResponse response = net::Perform(

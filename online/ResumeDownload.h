@@ -38,6 +38,11 @@ constexpr int kEffectSideFileBytes = 10;
 // The effect file's cap is far above any effect package and below what the side file's ten digits can count.
 constexpr std::int64_t kThumbnailMaxBytes = 16LL << 20;
 constexpr std::int64_t kEffectFileMaxBytes = 512LL << 20;
+// Slower than kEffectMinBytesPerSecond over kEffectStallMs counts as stalled; a thumbnail, a small picture,
+// has kThumbnailTotalMs in all besides.
+constexpr int kEffectStallMs = 30000;
+constexpr std::int64_t kEffectMinBytesPerSecond = 1024;
+constexpr int kThumbnailTotalMs = 120000;
 
 // The thread routine; its argument is a heap EffectItemRecord that the thread owns and deletes. Returns 0
 // when the last download succeeded, (DWORD)-1 otherwise (and for a null record).

@@ -205,8 +205,18 @@ bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId,
         WriteWord(ControlWord::SizeRequest, kControlClear);
         const std::int32_t packed = ReadWord(ControlWord::PackedSize);
         int w = PackedWidth(packed), h = PackedHeight(packed);
-        // A request the module refuses (or a size it cannot describe) is consumed and changes nothing.
-        if (module != nullptr && ValidFrameSize(w, h) && module->SetFrameSize(w, h) != 0) {
+        // A request the module refuses (or a size it cannot describe) is consumed and changes nothing; so is
+        // one whose pictures the frame mapping cannot hold, which would leave every reader without frames.
+        if (ValidFrameSize(w, h) && !MappingHolds(std::uint64_t(w) * std::uint64_t(h) * 3)) {
+            if (!m_unfitRequestLogged) {
+                LOG_AT(LOG_ERROR,
+                       "The virtual camera asked for %d x %d, which its frame mapping of %llu bytes cannot "
+                       "hold; the output stays %d x %d.",
+                       w, h, static_cast<unsigned long long>(FrameMappingSize()), width, height);
+            }
+            m_unfitRequestLogged = true;
+        } else if (module != nullptr && ValidFrameSize(w, h) && module->SetFrameSize(w, h) != 0) {
+            m_unfitRequestLogged = false;
             module->GetFrameSize(&w, &h);
             if (ValidFrameSize(w, h)) {
                 WriteWord(ControlWord::PackedSize, PackFrameSize(w, h));
@@ -224,6 +234,20 @@ bool CDriverHandOff::SyncControlBlock(ISourceModule* module, int activeSourceId,
         if (module != nullptr) (void)module->SetFrameSize(width, height);
     }
     return resized;
+}
+
+bool CDriverHandOff::MappingHolds(std::uint64_t length) {
+    if (FrameMappingSize() >= length) return true;
+    // The driver may have made a larger mapping under the name, or grown the one we hold (our view keeps
+    // the size it mapped), before it told us to open it anew: look again at what the name holds, at once
+    // when the name holds another object, else at most every kRetryMs so that a storm of requests costs
+    // nothing.
+    const DWORD now = GetTickCount();
+    if (!sys::IsMappingNameCurrent(m_frameMapping) || now - m_lastFitCheck >= kRetryMs) {
+        m_lastFitCheck = now;
+        (void)ReopenFrameMapping(false);
+    }
+    return IsFrameMappingOpen() && FrameMappingSize() >= length;
 }
 
 std::uint64_t CDriverHandOff::FrameMappingSize() const {

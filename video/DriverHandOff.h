@@ -69,11 +69,13 @@ public:
     void RequestResize();
 
     // The control-block step of the tick (without the closing check and the source fetch, which the frame
-    // output does). When the frames signalled have gone unread for kRetryMs, it also checks that the two
-    // names still name the objects held, and opens them anew when a peer removed and re-made them: writing
-    // on into objects nobody can reach any more would leave the camera dead for the run. width and height are
-    // the output size; when the active module accepts a requested size they are changed to the size it
-    // reports and the result is true (the caller re-sizes its buffers).
+    // output does). A size request whose pictures the frame mapping cannot hold is consumed and refused, so
+    // that a storm of requests never takes the frames away from the readers of the mapping. When the frames
+    // signalled have gone unread for kRetryMs, it also checks that the two names still name the objects held,
+    // and opens them anew when a peer removed and re-made them: writing on into objects nobody can reach any
+    // more would leave the camera dead for the run. width and height are the output size; when the active
+    // module accepts a requested size they are changed to the size it reports and the result is true (the
+    // caller re-sizes its buffers).
     bool SyncControlBlock(ISourceModule* module, int activeSourceId, int& width, int& height);
 
     // Copies exactly length bytes into the frame mapping. Nothing is written, and false returned, when the
@@ -116,6 +118,9 @@ private:
     void RetryIfUndelivered();
     // The bytes a picture may take: the mapping's size now, and never more than the view.
     std::uint64_t FrameMappingSize() const;
+    // Whether the frame mapping can hold a picture of length bytes, opening it anew first when the name now
+    // holds a larger one.
+    bool MappingHolds(std::uint64_t length);
     bool FitsOrReport(std::uint64_t length);
 
     HANDLE m_frameMapping = nullptr;
@@ -134,6 +139,8 @@ private:
     DWORD m_unconsumedSince = 0;  // since when, without a break
     DWORD m_lastNameCheck = 0;
     bool m_smallMappingLogged = false;
+    bool m_unfitRequestLogged = false;  // a size request the mapping cannot hold was logged
+    DWORD m_lastFitCheck = 0;           // when a request that did not fit last opened the mapping anew
     // What the frame mapping's pixels are, when the last write into this view was a stamped picture; an
     // empty stamp once anything else went there (or nothing yet).
     PictureStamp m_written;

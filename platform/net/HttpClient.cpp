@@ -389,6 +389,8 @@ HttpResponse Fail(NetResult result, std::string error) {
     return response;
 }
 
+std::atomic<int> g_testStallCapMs{0};
+
 std::mutex g_trustAnchorMutex;
 std::string g_trustAnchorPath;
 
@@ -452,8 +454,11 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.connectTimeoutMs, 1)));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(request.timeoutMs, 0)));
     if (request.stallTimeoutMs > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeoutMs + 999) / 1000));
+        const int cap = g_testStallCapMs.load();
+        const int stallMs = cap > 0 ? std::min(request.stallTimeoutMs, cap) : request.stallTimeoutMs;
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT,
+                         static_cast<long>(std::max<std::int64_t>(request.minBytesPerSecond, 1)));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((stallMs + 999) / 1000));
     }
     if (request.failOnHttpError) curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cap));
@@ -599,8 +604,15 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     }
 
     response.result = transfer.cancelled ? NetResult::Cancelled : Classify(code, transfer, status);
+    // The library has no error of its own for a header line beyond its limit (CURL_MAX_HTTP_HEADER, 100 KB):
+    // it reports running out of memory, with no words, before the answer's body began.
+    const bool headerTooLong = code == CURLE_OUT_OF_MEMORY && !transfer.answered && !transfer.cancelled;
+    if (headerTooLong) response.result = NetResult::BadReply;
     if (!response.Ok()) {
-        response.error = Describe(response.result, request);
+        response.error = headerTooLong ? std::string(
+                                             "the server's answer has a header line longer than the "
+                                             "100 KB that are read of one")
+                                       : Describe(response.result, request);
         if (errorBuffer[0] != '\0' && !transfer.cancelled && !transfer.tooLarge && !transfer.sinkStopped) {
             std::string_view detail(errorBuffer);
             response.error += " (" + std::string(Trim(detail)) + ")";
@@ -611,6 +623,10 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
 }
 
 }  // namespace
+
+void SetTestStallTimeCap(int milliseconds) {
+    g_testStallCapMs = milliseconds;
+}
 
 void SetTestTrustAnchor(std::string pemPath) {
     std::lock_guard<std::mutex> lock(g_trustAnchorMutex);

@@ -97,6 +97,9 @@ struct HttpRequest {
     int connectTimeoutMs = 10000;
     int timeoutMs = 0;       // the whole exchange; 0: no limit
     int stallTimeoutMs = 0;  // fail when no byte moves for this long (whole seconds, rounded up); 0: off
+    // With stallTimeoutMs: the transfer fails as stalled when it moves fewer bytes per second than this,
+    // averaged over the stall time, so that a server dripping a byte now and then cannot hold it for ever.
+    std::int64_t minBytesPerSecond = 1;
     std::int64_t maxBodyBytes = kDefaultMaxBodyBytes;  // of this response; must be > 0
     // 0: redirects are not followed (the 3xx is the answer). A request with a body follows them only to its
     // own origin; one elsewhere ends the exchange as RedirectRefused before anything is sent there.
@@ -144,6 +147,10 @@ using BodySink = std::function<bool(const char* data, std::size_t size)>;
 HttpResponse Perform(const HttpRequest& request);
 // Runs the exchange and hands the body to the sink; response.body stays empty. The size cap still applies.
 HttpResponse Perform(const HttpRequest& request, const BodySink& sink);
+
+// Tests only: no stall time is longer than this (0, the default: as each request says), so that a test of
+// a slow server does not wait out a program's real window.
+void SetTestStallTimeCap(int milliseconds);
 
 // Tests only: a PEM file of certificates trusted besides the system's authorities (read at every exchange;
 // empty: none). The program never sets it; the local double of the service writes its certificate there.

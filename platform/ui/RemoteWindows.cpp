@@ -414,6 +414,21 @@ public:
         if (link) m_links[pid] = link;
         return link;
     }
+    // Forgets the connection when it is still the one kept for the process: a search that found nothing
+    // there keeps no descriptor and thread for it (a later call connects again). Users of the link keep it
+    // until they let go.
+    void Forget(pid_t pid, const std::shared_ptr<PeerLink>& link) {
+        std::shared_ptr<PeerLink> forgotten;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_links.find(pid);
+            if (it == m_links.end() || it->second != link) return;
+            forgotten = std::move(it->second);
+            m_links.erase(it);
+        }
+        // The caller's copy keeps the link until it lets go; the last holder closes it and joins its reader,
+        // outside the lock.
+    }
     // The connection to the process that made the window, or null when that process is gone.
     std::shared_ptr<PeerLink> GetFor(const RemoteWindow& window) {
         std::shared_ptr<PeerLink> link = Get(window.pid);
@@ -1169,6 +1184,9 @@ HWND FindRemoteWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCW
         if (link->Ask(request.id, ui::wire::Encode(request), &answer) && answer.value != 0) {
             return Remotes().HandleFor(pid, link->Instance(), answer.value);
         }
+        // Nothing of ours there: every program of the user that publishes would otherwise keep a connection
+        // (a descriptor and a thread) of this process for as long as both run.
+        PeerLinks().Forget(pid, link);
     }
     return nullptr;
 }

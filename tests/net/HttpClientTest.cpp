@@ -416,8 +416,12 @@ TEST_F(HttpClientTest, APostIsRedirectedOnlyWithinItsOrigin) {
     for (const Case& c : cases) {
         const net::HttpResponse response = net::Perform(c.request);
         EXPECT_EQ(response.result, c.result) << c.name << ": " << response.error;
-        if (c.result == net::NetResult::Ok) EXPECT_EQ(response.body, c.body) << c.name;
-        if (c.result == net::NetResult::RedirectRefused) EXPECT_FALSE(response.error.empty()) << c.name;
+        if (c.result == net::NetResult::Ok) {
+            EXPECT_EQ(response.body, c.body) << c.name;
+        }
+        if (c.result == net::NetResult::RedirectRefused) {
+            EXPECT_FALSE(response.error.empty()) << c.name;
+        }
         seenElsewhere += c.elsewhereGot;
         EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere) << c.name;
     }
@@ -434,6 +438,15 @@ TEST_F(HttpClientTest, APostIsRedirectedOnlyWithinItsOrigin) {
     EXPECT_TRUE(answer.Ok()) << answer.error;
     EXPECT_EQ(answer.status, 307);
     EXPECT_EQ(elsewhere.RequestCount(), seenElsewhere);
+}
+
+// A header line far too long to read (10 MB) ends the exchange with a sentence that says so, not only that
+// the transfer failed.
+TEST_F(HttpClientTest, AnOverlongHeaderLineIsNamedInTheError) {
+    m_service.On("/long", FakeService::Reply::Ok("body").WithHeader("X-Long", std::string(10u << 20, 'h')));
+    const net::HttpResponse response = net::Perform(net::HttpRequest::Get(m_service.Url("/long")));
+    EXPECT_EQ(response.result, net::NetResult::BadReply) << net::NetResultName(response.result);
+    EXPECT_NE(response.error.find("header"), std::string::npos) << response.error;
 }
 
 TEST(HttpClientConnectTest, ClosedPortPlainServerOverTlsAndUntrustedCertificateFail) {

@@ -3,6 +3,7 @@
 // answer, the quit and stop events, and targets outside the allowed folders.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "online/KtvDownloadSong.h"
 #include "online/ResumeDownload.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sys/Thread.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
@@ -216,6 +218,44 @@ TEST_F(DownloadTest, ThumbnailsAndEffectFilesBeyondTheirCapsAreRefusedAndNotKept
         ASSERT_EQ(failed.size(), 1u) << c.name;
         EXPECT_EQ(static_cast<int>(failed[0].wParam), EFFECT_DL_TRANSFER) << c.name;
     }
+}
+
+// A server that drips its answer (a byte every 0.9 s: above a stall limit of one byte a second) cannot hold
+// a song, an effect file or a thumbnail: each has a minimum speed over its window (shortened here to 2 s) and
+// fails when the transfer stays below it. The bytes that came are kept for a resume where the kind resumes.
+TEST_F(DownloadTest, AServerThatDripsCannotHoldADownload) {
+    net::SetTestStallTimeCap(2000);
+    m_service.On("/drip", FakeService::Reply::Ok(Pattern(5000)).Dripping(1, std::chrono::milliseconds(900)));
+    m_service.On("/e.efc", FakeService::Reply::Ok(Pattern(100)));
+    enum class Kind { Song, Effect, Thumbnail };
+    struct Case {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"a song", Kind::Song}, {"an effect file", Kind::Effect}, {"a thumbnail", Kind::Thumbnail}};
+    for (const Case& c : cases) {
+        m_panel.received.clear();
+        const fs::path target = m_folder / (std::string(c.name + 2) + ".bin");
+        switch (c.kind) {
+            case Kind::Song: {
+                SongDownloadTask task{CString(m_service.Url("/drip").c_str()),
+                                      CString(target.string().c_str()), m_panel.hwnd, 0};
+                RunSong(task);
+                ASSERT_FALSE(m_panel.received.empty()) << c.name;
+                EXPECT_EQ(m_panel.received.back().message, WM_USER_SONG_DL_FAILED) << c.name;
+                break;
+            }
+            case Kind::Effect:
+                EXPECT_NE(RunEffect(target, "/drip"), 0u) << c.name;
+                EXPECT_EQ(m_panel.Of(WM_USER_EFFECT_DL_FAILED).size(), 1u) << c.name;
+                break;
+            case Kind::Thumbnail:
+                EXPECT_NE(RunEffect(m_folder / "e.efc", "/e.efc", target.string(), "/drip"), 0u) << c.name;
+                EXPECT_EQ(m_panel.Of(WM_USER_EFFECT_DL_FAILED).size(), 1u) << c.name;
+                EXPECT_FALSE(fs::exists(m_folder / "e.efc")) << "the effect file waits for its thumbnail";
+                break;
+        }
+    }
+    net::SetTestStallTimeCap(0);
 }
 
 TEST_F(DownloadTest, CompleteFilesEndAtOnceAndOutsideTargetsAreRefused) {

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -327,6 +328,20 @@ TEST_F(VideoUploadTest, ConnectionFailuresAreReportedWithTheirReason) {
         EXPECT_NE(errors[0].find(c.reason), std::string::npos) << c.what << ": " << errors[0];
     }
     EXPECT_EQ(untrusted.RequestCount(), 0u);
+    EXPECT_TRUE(Opened().empty());
+}
+
+// A service that drips its answer a byte every 0.9 s cannot hold the upload: the transfer has a minimum speed
+// over its window (shortened here to 2 s), and its end is reported as an error.
+TEST_F(VideoUploadTest, AServiceThatDripsItsAnswerCannotHoldTheUpload) {
+    net::SetTestStallTimeCap(2000);
+    m_service.On("/drip", FakeService::Reply::Ok(std::string(5000, 'x'), "text/plain")
+                              .Dripping(1, std::chrono::milliseconds(900)));
+    online_test::Recorder owner;
+    Upload(owner, m_service.Url("/drip"), MakeFile("clip.avi", "abc"));
+    net::SetTestStallTimeCap(0);
+    EXPECT_TRUE(owner.Of(WM_USER_UPLOAD_DONE).empty());
+    EXPECT_EQ(Errors(owner).size(), 1u);
     EXPECT_TRUE(Opened().empty());
 }
 

@@ -208,6 +208,28 @@ TEST_F(RemoteWindowTest, FindsPublishedWindowsByClassAndTitle) {
     EXPECT_EQ(FindWindow(MAKEINTATOM(0xC123), nullptr), nullptr);
 }
 
+// A search that finds nothing in a process keeps no connection to it: other programs of the user that
+// publish windows cost this process no descriptors (and no threads) however often it looks.
+TEST_F(RemoteWindowTest, ASearchKeepsNoConnectionToProcessesWhereItFoundNothing) {
+    std::vector<std::unique_ptr<PeerProcess>> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<PeerProcess>());
+        ASSERT_EQ(others.back()->ReadLine(), "ready");
+    }
+    const auto descriptors = [] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++count;
+        return count;
+    };
+    const std::size_t before = descriptors();
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(FindWindow(L"NoSuchClass", nullptr), nullptr);
+    EXPECT_LE(descriptors(), before);
+    // The windows found are still reached.
+    EXPECT_EQ(FindWindow(L"VexaPeerMain", nullptr), m_main);
+    EXPECT_TRUE(IsWindow(m_main));
+}
+
 TEST_F(RemoteWindowTest, LocalWindowsComeBeforeOtherProcesses) {
     WNDCLASS wc{};
     wc.lpfnWndProc = uitest::RecordingProc;

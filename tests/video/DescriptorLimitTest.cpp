@@ -64,9 +64,10 @@ bool Eventually(const std::function<bool()>& condition,
 // publisher's threads live in the parent.
 class PeerProcess {
 public:
-    PeerProcess(const std::string& path, int connections, int answerMs) {
-        int report[2];
-        if (::pipe(report) != 0) return;
+    // waitForGo: the peer connects only once Go is called.
+    PeerProcess(const std::string& path, int connections, int answerMs, bool waitForGo = false) {
+        int report[2], go[2] = {-1, -1};
+        if (::pipe(report) != 0 || (waitForGo && ::pipe(go) != 0)) return;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), std::min(path.size(), sizeof address.sun_path - 1));
@@ -79,12 +80,18 @@ public:
         if (m_pid != 0) {
             ::close(report[1]);
             m_report = report[0];
+            if (waitForGo) ::close(go[0]);
+            m_go = go[1];
             return;
         }
         // Nothing of the parent's is the peer's: its copies of the publisher's sockets and of the descriptors
         // a case fills up go.
         for (int fd = 3; fd < highest; ++fd) {
-            if (fd != report[1]) ::close(fd);
+            if (fd != report[1] && fd != go[0]) ::close(fd);
+        }
+        if (waitForGo) {
+            char byte;
+            if (::read(go[0], &byte, 1) != 1) ::_exit(1);
         }
         const auto self = static_cast<std::uint32_t>(::getpid());
         for (int b = 0; b < 4; ++b)
@@ -117,6 +124,10 @@ public:
         for (;;) ::pause();
     }
     ~PeerProcess() { End(); }
+    void Go() {
+        const char byte = 'g';
+        if (m_go >= 0) (void)!::write(m_go, &byte, 1);
+    }
     // The letters of every connection, once the peer has tried them all.
     std::string Read() {
         std::string letters;
@@ -124,12 +135,16 @@ public:
         while (::read(m_report, &letter, 1) == 1) letters.push_back(letter);
         ::close(m_report);
         m_report = -1;
+        if (m_go >= 0) ::close(m_go);
+        m_go = -1;
         return letters;
     }
     // The peer ends, and with it its connections.
     void End() {
         if (m_report >= 0) ::close(m_report);
         m_report = -1;
+        if (m_go >= 0) ::close(m_go);
+        m_go = -1;
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
         int status = 0;
@@ -140,6 +155,7 @@ public:
 private:
     pid_t m_pid = 0;
     int m_report = -1;
+    int m_go = -1;
 };
 
 // The driver's side of the hand-off, made before the peers arrive as a reader that is already running.
@@ -272,20 +288,22 @@ TEST_F(DescriptorLimitTest, AcceptingSurvivesRunningOutOfDescriptors) {
             if (fd < 0) break;
             filler.push_back(fd);
         }
-        // Two free for the peer's pipes, the rest kept.
+        // Room for the peer's two pipes, the rest kept.
         for (int i = 0; i < 4 && !filler.empty(); ++i) {
             ::close(filler.back());
             filler.pop_back();
         }
-        // It connects at once and waits 1.5 s for the greeting that cannot come.
-        PeerProcess waiting(SocketPath(), 1, 1500);
-        // The pipes took what was freed: nothing is left for the publisher now.
+        PeerProcess waiting(SocketPath(), 1, 1500, /*waitForGo=*/true);
+        // What the pipes left free is taken too: nothing is left for the publisher now. Only then does the
+        // peer connect, and it waits 1.5 s for the greeting that cannot come.
         for (;;) {
             const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
             if (fd < 0) break;
             filler.push_back(fd);
         }
-        if (waiting.Read() != "t") return "a connection was answered with no descriptor left";
+        waiting.Go();
+        const std::string waited = waiting.Read();
+        if (waited != "t") return "with no descriptor left a connection got '" + waited + "', not 't'";
         for (int fd : filler) ::close(fd);
         PeerProcess after(SocketPath(), 2, 10000);
         const std::string letters = after.Read();

@@ -137,6 +137,15 @@ public:
         m_fd = -1;
     }
     std::vector<BYTE> Pixels(std::size_t bytes) const { return {m_pixels, m_pixels + bytes}; }
+    // The maker grows its object in place (the program's view keeps the size it mapped).
+    bool Grow(std::size_t bytes) {
+        if (m_fd < 0 || ftruncate(m_fd, static_cast<off_t>(bytes)) != 0) return false;
+        munmap(m_pixels, m_bytes);
+        void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        m_pixels = view != MAP_FAILED ? static_cast<BYTE*>(view) : nullptr;
+        m_bytes = bytes;
+        return m_pixels != nullptr;
+    }
 
 private:
     static std::string Name() { return sys::SharedObjectName(kFrameMappingName); }
@@ -275,9 +284,9 @@ TEST(DriverHandOff, MappingSmallerThanTheOutputIsNeverWritten) {
     driver.CreateFrames(k480x360);
     CDriverHandOff handOff;
     handOff.Open();
-    // The driver asks for 640 x 480 without making a mapping of that size.
+    // The driver asks for the mapping's size and the module delivers a larger one.
     driver.CreateFrames(k480x360);  // same object; refill the marker bytes
-    driver.Word(ControlWord::PackedSize) = PackFrameSize(640, 480);
+    driver.Word(ControlWord::PackedSize) = PackFrameSize(480, 360);
     handOff.RequestResize();
     FakeModule module(true, 640, 480);
     int width = 480, height = 360;
@@ -405,4 +414,59 @@ TEST(DriverHandOff, MappingMadeAfterTheStartIsFoundWithoutARemapRequest) {
     const std::vector<BYTE> frame(k480x360, 0x21);
     EXPECT_TRUE(handOff.WriteFrame(frame.data(), frame.size()));
     EXPECT_EQ(driver.Pixels(k480x360), frame);
+}
+
+// A storm of size requests the frame mapping cannot hold (a peer writing the control block every few
+// milliseconds): each is consumed and refused without asking the module, the output keeps its size and every
+// tick's picture reaches the mapping. A request that fits is still taken, also when the driver grew its
+// mapping in place before asking.
+TEST(DriverHandOff, SizeRequestsTheMappingCannotHoldAreRefusedAndFramesKeepComing) {
+    DrivenClock clock;
+    DriverSide driver;
+    driver.MapControl();
+    ForeignFrames frames(k480x360);
+    ASSERT_TRUE(frames.Valid());
+    CDriverHandOff handOff;
+    handOff.Open();
+    FakeModule module(true, 480, 360);
+    int width = 480, height = 360;
+    (void)handOff.SyncControlBlock(&module, 1, width, height);
+    module.proposals.clear();
+    const std::vector<BYTE> picture(k480x360, 0x42);
+    const std::pair<int, int> storm[] = {{640, 480}, {1023, 1023}, {800, 600}, {481, 360}};
+    int delivered = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        const auto [w, h] = storm[tick % 4];
+        driver.Word(ControlWord::PackedSize) = PackFrameSize(w, h);
+        driver.Word(ControlWord::SizeRequest) = kControlSet;
+        EXPECT_FALSE(handOff.SyncControlBlock(&module, 1, width, height)) << w << " x " << h;
+        EXPECT_EQ(driver.Word(ControlWord::SizeRequest), kControlClear);
+        delivered += handOff.WriteFrame(picture.data(), picture.size()) ? 1 : 0;
+    }
+    EXPECT_EQ(delivered, 40);
+    EXPECT_EQ(width * 1000 + height, 480360);
+    EXPECT_TRUE(module.proposals.empty()) << "the source was never asked to change its size";
+    EXPECT_EQ(frames.Pixels(k480x360), picture);
+
+    // Asking for what the mapping holds still works; so does a larger size once the driver grew its mapping.
+    const struct {
+        const char* name;
+        std::size_t grow;  // 0: as it is
+        int w, h;
+    } cases[] = {{"a smaller size", 0, 320, 240}, {"a size after the mapping grew", 640 * 480 * 3, 640, 480}};
+    for (const auto& c : cases) {
+        if (c.grow > 0) {
+            ASSERT_TRUE(frames.Grow(c.grow)) << c.name;
+        }
+        sys::Clock::Advance(CDriverHandOff::kRetryMs);
+        module = FakeModule(true, c.w, c.h);
+        driver.Word(ControlWord::PackedSize) = PackFrameSize(c.w, c.h);
+        driver.Word(ControlWord::SizeRequest) = kControlSet;
+        EXPECT_TRUE(handOff.SyncControlBlock(&module, 1, width, height)) << c.name;
+        EXPECT_EQ(width * 1000 + height, c.w * 1000 + c.h) << c.name;
+        const std::vector<BYTE> next(std::size_t(c.w) * c.h * 3, 0x24);
+        EXPECT_TRUE(handOff.WriteFrame(next.data(), next.size())) << c.name;
+        EXPECT_EQ(frames.Pixels(next.size()), next) << c.name;
+    }
+    handOff.Close(width, height);
 }
