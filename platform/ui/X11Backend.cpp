@@ -707,15 +707,17 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.seenWidth = width;
     w.seenHeight = height;
     m.byX[w.id] = hwnd;
+    // A window that never takes the focus (WS_EX_NOACTIVATE) is one of ICCCM's "no input" windows.
+    const bool takesFocus = (info.exStyle & WS_EX_NOACTIVATE) == 0;
     Atom protocols[] = {m.atoms.wmDeleteWindow, m.atoms.wmTakeFocus};
-    XSetWMProtocols(m.display, w.id, protocols, 2);
+    XSetWMProtocols(m.display, w.id, protocols, takesFocus ? 2 : 1);
     x11::MarkDropTarget(m.display, w.id);
     SetDecorations(m, w, info);
     // The window takes the keyboard focus when the window manager gives it (WM_TAKE_FOCUS says when), and
     // belongs to the program's group of windows.
     XWMHints hints{};
     hints.flags = InputHint | StateHint | (m.leader ? WindowGroupHint : 0);
-    hints.input = True;
+    hints.input = takesFocus ? True : False;
     hints.initial_state = NormalState;
     hints.window_group = m.leader;
     XSetWMHints(m.display, w.id, &hints);

@@ -405,6 +405,8 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
          false},
         {"a drop-down list", WS_POPUP | WS_BORDER, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, true,
          ui::PopupRole::DropDown, true, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", false},
+        {"a notice that never takes the focus", WS_POPUP, WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup,
+         false, "_NET_WM_WINDOW_TYPE_NOTIFICATION", false},
         {"a marked screen area that never takes the focus", WS_POPUP,
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup, true, nullptr,
          false},
@@ -432,17 +434,24 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
             }
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"), (c.exStyle & WS_EX_TOPMOST) != 0);
-            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), true);
+            const bool takesFocus = (c.exStyle & WS_EX_NOACTIVATE) == 0;
+            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), takesFocus);
+            EXPECT_TRUE(HasAtom(x, "WM_PROTOCOLS", "WM_DELETE_WINDOW"));
             XWMHints* hints = XGetWMHints(m_peer, x);
             ASSERT_NE(hints, nullptr);
-            EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+            EXPECT_TRUE(hints->flags & InputHint);
+            EXPECT_EQ(hints->input != 0, takesFocus);
             XFree(hints);
         }
-        if (c.type) EXPECT_EQ(TypeOf(x), c.type);
+        if (c.type) {
+            EXPECT_EQ(TypeOf(x), c.type);
+        }
         Window owner = 0;
         const bool transient = XGetTransientForHint(m_peer, x, &owner) != 0;
         EXPECT_EQ(transient, c.owned);
-        if (c.owned) EXPECT_EQ(owner, XOf(main));
+        if (c.owned) {
+            EXPECT_EQ(owner, XOf(main));
+        }
         // Still where the program put it, managed or not.
         const POINT corner = ScreenCorner(x);
         EXPECT_EQ(corner.x, 520);
