@@ -330,6 +330,13 @@ protected:
         return values.empty() ? 0 : values[0];
     }
 
+    // Managed and on the screen: the window manager marked it normal and mapped its frame.
+    bool Shown(Window window) const {
+        XWindowAttributes attributes{};
+        return WmState(window) == NormalState && XGetWindowAttributes(m_peer, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     // Where the window's top-left corner is on the screen.
     POINT ScreenCorner(Window window) const {
         int x = 0;
@@ -691,7 +698,7 @@ TEST_F(X11WindowManagerTest, KeysTypedAfterAClickOnAPanelReachItsEdit) {
         SetFocus(edit);
         return 0;
     });
-    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(panel)) == NormalState; }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(panel)) && Shown(XOf(main)); }));
     SetForegroundWindow(main);
     ASSERT_TRUE(WaitFor([&] {
         Window focus = 0;
@@ -725,7 +732,7 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     Open();
     const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
     Recorder::Get().On(main, WM_NCHITTEST, [](HWND, WPARAM, LPARAM) -> LRESULT { return HTCAPTION; });
-    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(main)); }));
     const int screen = DefaultScreen(m_peer);
     XTestFakeMotionEvent(m_peer, screen, 200, 120, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
