@@ -933,6 +933,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     w.wasTop = info.isTop;
     FollowZOrder(*m, ShownTopLevels(), windowManager);
     XFlush(m->display);
+    m->Wake();  // the window manager's reply may have brought events along
 }
 
 void X11Backend::IconChanged(HWND hwnd) {
@@ -1162,7 +1163,9 @@ RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
         if (e.left || e.top || e.right || e.bottom) return e;
         if (it->second.overrideRedirect) return RECT{};
     }
-    return decorated && WindowManagerRuns(*m) ? m->decoratedExtents : RECT{};
+    const bool windowManager = decorated && WindowManagerRuns(*m);
+    m->Wake();  // the reply may have brought events along
+    return windowManager ? m->decoratedExtents : RECT{};
 }
 
 bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
