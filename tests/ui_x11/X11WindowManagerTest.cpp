@@ -758,47 +758,56 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
 }
 
 // The X server goes away under a running program (the user logged out): the program's hook saves, a line goes
-// to the console, and the process ends with 0 instead of Xlib's exit. Played in a child process.
+// to the console, and the process ends with 0 instead of Xlib's exit; a process without a hook ends with 1,
+// as Xlib would have it. Each played in a child process on a server of its own.
 TEST_F(X11WindowManagerTest, TheDisplayGoingAwaySavesAndEndsTheProgram) {
-    int ready[2];
-    int output[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(output[1], 2);
-        ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
-        std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(m_server.Display());
-        if (!backend) _exit(3);
-        ui::SetBackend(std::move(backend));
-        (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
-        (void)!write(ready[1], "r", 1);
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
-        _exit(4);
+    struct Case {
+        const char* name;
+        bool hook;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"with the program's hook", true, 0}, Case{"without a hook", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::XvfbServer server;
+        ASSERT_TRUE(server.Start()) << server.Failure();
+        int ready[2];
+        int output[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(output[1], 2);
+            if (c.hook) ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
+            std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(server.Display());
+            if (!backend) _exit(3);
+            ui::SetBackend(std::move(backend));
+            (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
+            (void)!write(ready[1], "r", 1);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+            _exit(4);
+        }
+        close(ready[1]);
+        close(output[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        server.Stop();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::string text;
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(ready[0]);
+        close(output[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << text;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << text;
+        EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
+        EXPECT_EQ(text.find("hook ran") != std::string::npos, c.hook) << text;
+        EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
     }
-    close(ready[1]);
-    close(output[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    // The test's own connection goes first: Xlib would end this process for its loss.
-    XCloseDisplay(m_peer);
-    m_peer = nullptr;
-    m_server.Stop();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(ready[0]);
-    close(output[0]);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
-    EXPECT_NE(text.find("hook ran"), std::string::npos) << text;
-    EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
 }
 
 }  // namespace
