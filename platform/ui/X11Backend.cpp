@@ -61,6 +61,7 @@ struct WindowInfo {
     bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
     bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
     bool active = false;         // the window system's active window
+    bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -90,6 +91,7 @@ WindowInfo ReadWindow(HWND hwnd) {
     if (const detail::WindowRecord* owner = state.FindWindowRecord(record->owner))
         info.ownerDisabled = (owner->style & WS_DISABLED) != 0;
     info.active = state.Input().active == hwnd;
+    info.activatedByDisplay = state.Input().displayActivation == hwnd;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -916,11 +918,18 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         // The window system made the window active (a dialog shown, a window brought back): the window
         // manager is asked to raise it and give it the focus, as the user's doing, unless the focus came to
         // it from the window manager in the first place.
-        if (info.active && m->active != hwnd) w.activatePending = true;
+        // The echo of the window manager's own focus change (a FocusIn turned into the activation) asks for
+        // nothing; the window system's own activation asks for the focus.
+        if (info.active && m->active != hwnd) w.activatePending = !info.activatedByDisplay;
         if (!info.active) w.activatePending = false;
         if (w.activatePending && w.mapped && !w.iconic) {
             w.activatePending = false;
-            if (m->focused != w.id) RequestActivation(*m, w);
+            // Asked of the server, not of the focus events read so far: the window manager may have moved the
+            // focus meanwhile (to a window it just mapped), which the window system has not heard of yet.
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(m->display, &focus, &revert);
+            if (focus != w.id) RequestActivation(*m, w);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
@@ -1185,8 +1194,11 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         event.xclient.window = it->second.id;
         event.xclient.message_type = m->atoms.netWmMoveResize;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = screen.x;
-        event.xclient.data.l[1] = screen.y;
+        // The drag starts where the button went down: the pointer may have moved on before the window's
+        // thread got to the press.
+        const bool pressed = m->pressWindow == it->second.id;
+        event.xclient.data.l[0] = pressed ? m->pressRoot.x : screen.x;
+        event.xclient.data.l[1] = pressed ? m->pressRoot.y : screen.y;
         event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
         event.xclient.data.l[3] = 1;  // the left button
         event.xclient.data.l[4] = 1;  // from an application

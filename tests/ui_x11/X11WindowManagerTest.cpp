@@ -699,14 +699,18 @@ TEST_F(X11WindowManagerTest, KeysTypedAfterAClickOnAPanelReachItsEdit) {
         return 0;
     });
     ASSERT_TRUE(WaitFor([&] { return Shown(XOf(panel)) && Shown(XOf(main)); }));
-    SetForegroundWindow(main);
+    const int screen = DefaultScreen(m_peer);
+    // The user works in the main window first: the panel does not have the focus when it is clicked.
+    XTestFakeMotionEvent(m_peer, screen, 200, 200, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
     ASSERT_TRUE(WaitFor([&] {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(m_peer, &focus, &revert);
-        return focus == XOf(main);
+        return focus == XOf(main) && GetActiveWindow() == main;
     }));
-    const int screen = DefaultScreen(m_peer);
     XTestFakeMotionEvent(m_peer, screen, 600, 300, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
@@ -734,6 +738,9 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     Recorder::Get().On(main, WM_NCHITTEST, [](HWND, WPARAM, LPARAM) -> LRESULT { return HTCAPTION; });
     ASSERT_TRUE(WaitFor([&] { return Shown(XOf(main)); }));
     const int screen = DefaultScreen(m_peer);
+    Window focusBefore = 0;
+    int revertBefore = 0;
+    XGetInputFocus(m_peer, &focusBefore, &revertBefore);
     XTestFakeMotionEvent(m_peer, screen, 200, 120, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XSync(m_peer, False);
@@ -748,7 +755,11 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     });
     XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
     XSync(m_peer, False);
-    EXPECT_TRUE(moved) << "the window did not follow the drag";
+    EXPECT_TRUE(moved) << "the window did not follow the drag; presses on the caption: "
+                       << Recorder::Get().Count(main, WM_NCLBUTTONDOWN)
+                       << ", system commands: " << Recorder::Get().Count(main, WM_SYSCOMMAND) << ", at "
+                       << ScreenCorner(XOf(main)).x << "," << ScreenCorner(XOf(main)).y << ", focused before "
+                       << (focusBefore == XOf(main));
     EXPECT_TRUE(WaitFor([&] {
         RECT r{};
         GetWindowRect(main, &r);
