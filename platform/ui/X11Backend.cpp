@@ -61,6 +61,7 @@ struct WindowInfo {
     bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
     bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
     bool active = false;         // the window system's active window
+    bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -90,6 +91,7 @@ WindowInfo ReadWindow(HWND hwnd) {
     if (const detail::WindowRecord* owner = state.FindWindowRecord(record->owner))
         info.ownerDisabled = (owner->style & WS_DISABLED) != 0;
     info.active = state.Input().active == hwnd;
+    info.activatedByDisplay = state.Input().displayActivation == hwnd;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -707,15 +709,17 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.seenWidth = width;
     w.seenHeight = height;
     m.byX[w.id] = hwnd;
+    // A window that never takes the focus (WS_EX_NOACTIVATE) is one of ICCCM's "no input" windows.
+    const bool takesFocus = (info.exStyle & WS_EX_NOACTIVATE) == 0;
     Atom protocols[] = {m.atoms.wmDeleteWindow, m.atoms.wmTakeFocus};
-    XSetWMProtocols(m.display, w.id, protocols, 2);
+    XSetWMProtocols(m.display, w.id, protocols, takesFocus ? 2 : 1);
     x11::MarkDropTarget(m.display, w.id);
     SetDecorations(m, w, info);
     // The window takes the keyboard focus when the window manager gives it (WM_TAKE_FOCUS says when), and
     // belongs to the program's group of windows.
     XWMHints hints{};
     hints.flags = InputHint | StateHint | (m.leader ? WindowGroupHint : 0);
-    hints.input = True;
+    hints.input = takesFocus ? True : False;
     hints.initial_state = NormalState;
     hints.window_group = m.leader;
     XSetWMHints(m.display, w.id, &hints);
@@ -914,11 +918,18 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         // The window system made the window active (a dialog shown, a window brought back): the window
         // manager is asked to raise it and give it the focus, as the user's doing, unless the focus came to
         // it from the window manager in the first place.
-        if (info.active && m->active != hwnd) w.activatePending = true;
+        // The echo of the window manager's own focus change (a FocusIn turned into the activation) asks for
+        // nothing; the window system's own activation asks for the focus.
+        if (info.active && m->active != hwnd) w.activatePending = !info.activatedByDisplay;
         if (!info.active) w.activatePending = false;
         if (w.activatePending && w.mapped && !w.iconic) {
             w.activatePending = false;
-            if (m->focused != w.id) RequestActivation(*m, w);
+            // Asked of the server, not of the focus events read so far: the window manager may have moved the
+            // focus meanwhile (to a window it just mapped), which the window system has not heard of yet.
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(m->display, &focus, &revert);
+            if (focus != w.id) RequestActivation(*m, w);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
@@ -931,6 +942,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     w.wasTop = info.isTop;
     FollowZOrder(*m, ShownTopLevels(), windowManager);
     XFlush(m->display);
+    m->Wake();  // the window manager's reply may have brought events along
 }
 
 void X11Backend::IconChanged(HWND hwnd) {
@@ -1160,7 +1172,9 @@ RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
         if (e.left || e.top || e.right || e.bottom) return e;
         if (it->second.overrideRedirect) return RECT{};
     }
-    return decorated && WindowManagerRuns(*m) ? m->decoratedExtents : RECT{};
+    const bool windowManager = decorated && WindowManagerRuns(*m);
+    m->Wake();  // the reply may have brought events along
+    return windowManager ? m->decoratedExtents : RECT{};
 }
 
 bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
@@ -1180,8 +1194,11 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         event.xclient.window = it->second.id;
         event.xclient.message_type = m->atoms.netWmMoveResize;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = screen.x;
-        event.xclient.data.l[1] = screen.y;
+        // The drag starts where the button went down: the pointer may have moved on before the window's
+        // thread got to the press.
+        const bool pressed = m->pressWindow == it->second.id;
+        event.xclient.data.l[0] = pressed ? m->pressRoot.x : screen.x;
+        event.xclient.data.l[1] = pressed ? m->pressRoot.y : screen.y;
         event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
         event.xclient.data.l[3] = 1;  // the left button
         event.xclient.data.l[4] = 1;  // from an application

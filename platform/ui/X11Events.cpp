@@ -419,6 +419,11 @@ void X11Backend::HandleEvent(const void* xEvent) {
             break;
         case ButtonPress:
             NoteUserTime(*m, event.xbutton.window, event.xbutton.time);
+            if (event.xbutton.button == Button1) {
+                std::lock_guard lock(m->mutex);
+                m->pressWindow = event.xbutton.window;
+                m->pressRoot = POINT{event.xbutton.x_root, event.xbutton.y_root};
+            }
             OnButton(event.xbutton, hwnd, true);
             break;
         case ButtonRelease:

@@ -164,6 +164,9 @@ struct X11Backend::Impl {
     // and the X window the server last said has the keyboard focus among ours.
     Time userTime = 0;
     Window focused = 0;
+    // Where the left button last went down (root coordinates) and on which of our X windows.
+    Window pressWindow = 0;
+    POINT pressRoot{};
     // The window system's active window as last told to the window manager.
     HWND active = nullptr;
     // The latest server time an event brought (any thread reads it).

@@ -330,6 +330,13 @@ protected:
         return values.empty() ? 0 : values[0];
     }
 
+    // Managed and on the screen: the window manager marked it normal and mapped its frame.
+    bool Shown(Window window) const {
+        XWindowAttributes attributes{};
+        return WmState(window) == NormalState && XGetWindowAttributes(m_peer, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     // Where the window's top-left corner is on the screen.
     POINT ScreenCorner(Window window) const {
         int x = 0;
@@ -405,6 +412,8 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
          false},
         {"a drop-down list", WS_POPUP | WS_BORDER, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, true,
          ui::PopupRole::DropDown, true, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", false},
+        {"a notice that never takes the focus", WS_POPUP, WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup,
+         false, "_NET_WM_WINDOW_TYPE_NOTIFICATION", false},
         {"a marked screen area that never takes the focus", WS_POPUP,
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup, true, nullptr,
          false},
@@ -432,17 +441,24 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
             }
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"), (c.exStyle & WS_EX_TOPMOST) != 0);
-            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), true);
+            const bool takesFocus = (c.exStyle & WS_EX_NOACTIVATE) == 0;
+            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), takesFocus);
+            EXPECT_TRUE(HasAtom(x, "WM_PROTOCOLS", "WM_DELETE_WINDOW"));
             XWMHints* hints = XGetWMHints(m_peer, x);
             ASSERT_NE(hints, nullptr);
-            EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+            EXPECT_TRUE(hints->flags & InputHint);
+            EXPECT_EQ(hints->input != 0, takesFocus);
             XFree(hints);
         }
-        if (c.type) EXPECT_EQ(TypeOf(x), c.type);
+        if (c.type) {
+            EXPECT_EQ(TypeOf(x), c.type);
+        }
         Window owner = 0;
         const bool transient = XGetTransientForHint(m_peer, x, &owner) != 0;
         EXPECT_EQ(transient, c.owned);
-        if (c.owned) EXPECT_EQ(owner, XOf(main));
+        if (c.owned) {
+            EXPECT_EQ(owner, XOf(main));
+        }
         // Still where the program put it, managed or not.
         const POINT corner = ScreenCorner(x);
         EXPECT_EQ(corner.x, 520);
@@ -682,15 +698,19 @@ TEST_F(X11WindowManagerTest, KeysTypedAfterAClickOnAPanelReachItsEdit) {
         SetFocus(edit);
         return 0;
     });
-    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(panel)) == NormalState; }));
-    SetForegroundWindow(main);
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(panel)) && Shown(XOf(main)); }));
+    const int screen = DefaultScreen(m_peer);
+    // The user works in the main window first: the panel does not have the focus when it is clicked.
+    XTestFakeMotionEvent(m_peer, screen, 200, 200, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
     ASSERT_TRUE(WaitFor([&] {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(m_peer, &focus, &revert);
-        return focus == XOf(main);
+        return focus == XOf(main) && GetActiveWindow() == main;
     }));
-    const int screen = DefaultScreen(m_peer);
     XTestFakeMotionEvent(m_peer, screen, 600, 300, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
@@ -716,8 +736,11 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     Open();
     const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
     Recorder::Get().On(main, WM_NCHITTEST, [](HWND, WPARAM, LPARAM) -> LRESULT { return HTCAPTION; });
-    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(main)); }));
     const int screen = DefaultScreen(m_peer);
+    Window focusBefore = 0;
+    int revertBefore = 0;
+    XGetInputFocus(m_peer, &focusBefore, &revertBefore);
     XTestFakeMotionEvent(m_peer, screen, 200, 120, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XSync(m_peer, False);
@@ -732,7 +755,11 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     });
     XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
     XSync(m_peer, False);
-    EXPECT_TRUE(moved) << "the window did not follow the drag";
+    EXPECT_TRUE(moved) << "the window did not follow the drag; presses on the caption: "
+                       << Recorder::Get().Count(main, WM_NCLBUTTONDOWN)
+                       << ", system commands: " << Recorder::Get().Count(main, WM_SYSCOMMAND) << ", at "
+                       << ScreenCorner(XOf(main)).x << "," << ScreenCorner(XOf(main)).y << ", focused before "
+                       << (focusBefore == XOf(main));
     EXPECT_TRUE(WaitFor([&] {
         RECT r{};
         GetWindowRect(main, &r);
@@ -742,47 +769,56 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
 }
 
 // The X server goes away under a running program (the user logged out): the program's hook saves, a line goes
-// to the console, and the process ends with 0 instead of Xlib's exit. Played in a child process.
+// to the console, and the process ends with 0 instead of Xlib's exit; a process without a hook ends with 1,
+// as Xlib would have it. Each played in a child process on a server of its own.
 TEST_F(X11WindowManagerTest, TheDisplayGoingAwaySavesAndEndsTheProgram) {
-    int ready[2];
-    int output[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(output[1], 2);
-        ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
-        std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(m_server.Display());
-        if (!backend) _exit(3);
-        ui::SetBackend(std::move(backend));
-        (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
-        (void)!write(ready[1], "r", 1);
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
-        _exit(4);
+    struct Case {
+        const char* name;
+        bool hook;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"with the program's hook", true, 0}, Case{"without a hook", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::XvfbServer server;
+        ASSERT_TRUE(server.Start()) << server.Failure();
+        int ready[2];
+        int output[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(output[1], 2);
+            if (c.hook) ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
+            std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(server.Display());
+            if (!backend) _exit(3);
+            ui::SetBackend(std::move(backend));
+            (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
+            (void)!write(ready[1], "r", 1);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+            _exit(4);
+        }
+        close(ready[1]);
+        close(output[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        server.Stop();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::string text;
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(ready[0]);
+        close(output[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << text;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << text;
+        EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
+        EXPECT_EQ(text.find("hook ran") != std::string::npos, c.hook) << text;
+        EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
     }
-    close(ready[1]);
-    close(output[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    // The test's own connection goes first: Xlib would end this process for its loss.
-    XCloseDisplay(m_peer);
-    m_peer = nullptr;
-    m_server.Stop();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(ready[0]);
-    close(output[0]);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
-    EXPECT_NE(text.find("hook ran"), std::string::npos) << text;
-    EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
 }
 
 }  // namespace
