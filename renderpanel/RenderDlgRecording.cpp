@@ -1,6 +1,7 @@
 // The render panel's recording and photo members: the record button, the recording's start, stop and end as
 // the user sees them (messages, the capture buttons, the recording clock with its ten-hour limit), the
 // after-recording prompt and the photo dialog. The recording itself is the frame loop's (video/Recording.h).
+#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
@@ -27,10 +28,17 @@ constexpr wchar_t kAudioDeviceOff[] = L"音频驱动或已禁用音频设备，�
 // The date and time the prompt puts after the prefix: month, day, hour, minute and second.
 constexpr int kDefaultNameTimeLength = 10;
 
-// The current song's title as the start of a recording's default name: a character a file name cannot hold
-// becomes "_", an underscore parts it from the time, and it is cut so that the whole name fits the prompt.
-CString RecordNamePrefix(const CString& songTitle) {
-    CString prefix = songTitle;
+// The current song's name as the start of a recording's default name: without the extension a local file's
+// name carries, a character a file name cannot hold becomes "_", an underscore parts it from the time, and it
+// is cut so that the whole name fits the prompt.
+CString RecordNamePrefix(const CString& songName) {
+    CString prefix = songName;
+    const int dot = prefix.ReverseFind(L'.');
+    if (dot > 0 && prefix.GetLength() - dot - 1 >= 1 && prefix.GetLength() - dot - 1 <= 4) {
+        bool extension = true;
+        for (int i = dot + 1; i < prefix.GetLength(); ++i) extension = extension && std::iswalnum(prefix[i]);
+        if (extension) prefix = prefix.Left(dot);
+    }
     prefix.Trim();
     if (prefix.IsEmpty()) return prefix;
     const CString forbidden = LoadResString(845);
@@ -97,10 +105,10 @@ void CRenderDlg::StartRecording() {
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
-    // While a song is loaded its title starts the recording's default name.
+    // While a song is loaded its name starts the recording's default name.
     const int playerState = m_song.playerState.load();
     const bool songLoaded = playerState != 0 && playerState != kStopped;
-    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.GetSongTitle()) : CString());
+    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.GetSongName()) : CString());
     switch (m_recording->Start()) {
         case CRecording::StartResult::Started:
             break;

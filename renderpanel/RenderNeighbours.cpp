@@ -43,6 +43,7 @@ public:
     int GetSongPosition() override { return Absent(__func__, 0); }
     CString FormatSongLength(int) override { return Absent(__func__, CString()); }
     CString GetSongTitle() override { return Absent(__func__, CString()); }
+    CString GetSongName() override { return Absent(__func__, CString()); }
     void ResumeSong() override { Absent(__func__); }
     void PauseSongPlayer() override { Absent(__func__); }
     void PlayOrStopSong() override { Absent(__func__); }

@@ -67,8 +67,9 @@ public:
     // The song player's position in seconds and its text.
     virtual int GetSongPosition() = 0;
     virtual CString FormatSongLength(int seconds) = 0;
-    // "name singer" of the current song.
+    // "name singer" of the current song, and its name alone (empty without one).
     virtual CString GetSongTitle() = 0;
+    virtual CString GetSongName() = 0;
     virtual void ResumeSong() = 0;
     virtual void PauseSongPlayer() = 0;
     virtual void PlayOrStopSong() = 0;

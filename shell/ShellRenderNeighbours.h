@@ -138,6 +138,7 @@ public:
     // The panel formats its player's position itself ("00:00" without the player).
     CString FormatSongLength(int seconds) override;
     CString GetSongTitle() override;
+    CString GetSongName() override;
     void ResumeSong() override;
     void PauseSongPlayer() override;
     void PlayOrStopSong() override;

@@ -40,6 +40,12 @@ CString CShellRenderNeighbours::GetSongTitle() {
     return title;
 }
 
+CString CShellRenderNeighbours::GetSongName() {
+    CRightDlg* panel = LiveWindow<CRightDlg>();
+    const SongInfo* song = panel != nullptr ? panel->SongLists().Store().GetCurrentSong() : nullptr;
+    return song != nullptr ? song->name : CString();
+}
+
 void CShellRenderNeighbours::ResumeSong() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ResumeSong();
 }

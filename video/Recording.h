@@ -61,7 +61,7 @@ public:
     bool IsRunning() const { return m_running; }
 
     // The file of the last start (kept after the stop), and the name prefix the after-recording prompt
-    // offers (the song's title while one is loaded; the starting window sets it).
+    // offers (the song's name while one is loaded; the starting window sets it).
     const CString& GetFilePath() const { return m_filePath; }
     const CString& GetNamePrefix() const { return m_namePrefix; }
     void SetNamePrefix(const CString& prefix) { m_namePrefix = prefix; }

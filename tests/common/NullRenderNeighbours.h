@@ -40,6 +40,7 @@ public:
         return text;
     }
     CString GetSongTitle() override { return CString(); }
+    CString GetSongName() override { return CString(); }
     void ResumeSong() override {}
     void PauseSongPlayer() override {}
     void PlayOrStopSong() override {}

@@ -361,6 +361,59 @@ TEST(VoiceEffectsTest, NoiseSuppressionLowersNoiseAndKeepsATone) {
     EXPECT_LT(TailPeak(RunBlocks(toggled, std::vector<float>(kRate / 10, 0.0f)), 0.0), 1e-3);
 }
 
+// A singer who holds a note in a quiet room: the preprocessor would take the note for the room's steady
+// noise within a second and pull it down by up to 30 dB. The note keeps its level (a pure held tone, and a
+// voice with overtones, vibrato and a swaying level); once the singer stops, the room's noise is pulled down
+// again within a second.
+TEST(VoiceEffectsTest, AHeldNoteKeepsItsLevelAndTheRoomIsStillSuppressedAfterIt) {
+    constexpr double kNoiseRms = 0.00316;  // -50 dBFS
+    constexpr double kQuietSeconds = 1.0, kHeldSeconds = 8.0, kAfterSeconds = 3.0;
+    const auto voiceLike = [](std::size_t i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double vibrato = 0.15 * std::sin(2.0 * std::numbers::pi * 5.0 * t);
+        const double hz = 261.63 * std::pow(2.0, vibrato / 12.0);
+        const double level = 0.2 * std::pow(10.0, 4.0 * std::sin(2.0 * std::numbers::pi * 0.7 * t) / 20.0);
+        // The phase of a slowly moving frequency, close enough over these seconds for a level measure.
+        const double p = 2.0 * std::numbers::pi * hz * t;
+        return level * (std::sin(p) + 0.5 * std::sin(2 * p) + 0.3 * std::sin(3 * p) + 0.2 * std::sin(4 * p));
+    };
+    const struct {
+        const char* name;
+        std::function<double(std::size_t)> voice;
+    } cases[] = {
+        {"a held tone",
+         [](std::size_t i) { return 0.275 * std::sin(2.0 * std::numbers::pi * 261.63 * i / kRate); }},
+        {"a held voice", voiceLike},
+    };
+    const std::size_t quiet = static_cast<std::size_t>(kQuietSeconds * kRate);
+    const std::size_t held = static_cast<std::size_t>(kHeldSeconds * kRate);
+    const std::vector<float> noise = WhiteNoise(kNoiseRms, kQuietSeconds + kHeldSeconds + kAfterSeconds, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> in = noise;
+        for (std::size_t i = quiet; i < quiet + held; ++i) in[i] += static_cast<float>(c.voice(i - quiet));
+        VoiceNoiseSuppressor suppressor(kRate);
+        ASSERT_TRUE(suppressor.SetEnabled(1.0f));
+        std::vector<float> out = RunBlocks(suppressor, in);
+        out.erase(out.begin(), out.begin() + VoiceNoiseSuppressor::kFrame);
+        out.resize(in.size(), 0.0f);
+        const auto rms = [](const std::vector<float>& v, std::size_t from, std::size_t to) {
+            double sum = 0.0;
+            for (std::size_t i = from; i < to; ++i) sum += double(v[i]) * v[i];
+            return std::sqrt(sum / static_cast<double>(to - from));
+        };
+        // Each second of the held note, from the second second on.
+        for (std::size_t second = 1; second < static_cast<std::size_t>(kHeldSeconds); ++second) {
+            const std::size_t from = quiet + second * kRate, to = from + kRate;
+            EXPECT_NEAR(Db(rms(out, from, to) / rms(in, from, to)), 0.0, 1.0) << "second " << second;
+        }
+        // The room after the note, from its second second on.
+        const std::size_t after = quiet + held + kRate;
+        EXPECT_GE(Db(rms(in, after, in.size()) / rms(out, after, in.size())), 10.0)
+            << "the room after the note";
+    }
+}
+
 TEST(VoiceEffectsTest, ParametersAreCheckedByNameAndValue) {
     struct Case {
         const char* name;

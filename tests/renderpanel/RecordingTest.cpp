@@ -301,26 +301,28 @@ TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListen
     }
 }
 
-// While a song is loaded, the prompt's default name starts with the song's title (the characters a file name
-// cannot hold replaced, a long title cut so that the name still fits); once the song stopped, with the time
-// alone.
-TEST_F(RecordingTest, TheDefaultNameStartsWithTheTitleOfTheSongLoaded) {
-    const CString longTitle(std::wstring(200, L'长').c_str());
+// While a song is loaded, the prompt's default name starts with the song's name (a local file's without its
+// extension, the characters a file name cannot hold replaced, a long name cut so that the whole still fits);
+// once the song stopped, with the time alone.
+TEST_F(RecordingTest, TheDefaultNameStartsWithTheNameOfTheSongLoaded) {
+    const CString longName(std::wstring(200, L'长').c_str());
     const struct {
         const char* name;
         int playerState;
-        CString title;
+        CString songName;
         CString expectedPrefix;
     } cases[] = {
-        {"a song plays", CSongPlayState::kPlaying, L"月亮代表我的心 邓丽君", L"月亮代表我的心 邓丽君_"},
-        {"a paused song", CSongPlayState::kPaused, L"Scale Tester", L"Scale Tester_"},
-        {"a title a file cannot carry", CSongPlayState::kPlaying, L"AC/DC: T.N.T?", L"AC_DC_ T.N.T__"},
-        {"a long title", CSongPlayState::kPlaying, longTitle, longTitle.Left(117) + L"_"},
-        {"the song stopped", CSongPlayState::kStopped, L"Scale Tester", L""},
+        {"a song plays", CSongPlayState::kPlaying, L"月亮代表我的心", L"月亮代表我的心_"},
+        {"a paused song", CSongPlayState::kPaused, L"Scale", L"Scale_"},
+        {"a local file", CSongPlayState::kPlaying, L"Recording Tone.mp3", L"Recording Tone_"},
+        {"a dot that is no extension", CSongPlayState::kPlaying, L"Mr. Brightside", L"Mr. Brightside_"},
+        {"a name a file cannot carry", CSongPlayState::kPlaying, L"AC/DC: T.N.T?", L"AC_DC_ T.N.T__"},
+        {"a long name", CSongPlayState::kPlaying, longName, longName.Left(117) + L"_"},
+        {"the song stopped", CSongPlayState::kStopped, L"Scale", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_spy.songTitle = c.title;
+        m_spy.songName = c.songName;
         m_panel->SongState().playerState.store(c.playerState);
         PressRecord();
         ASSERT_EQ(RecordState(), 1);

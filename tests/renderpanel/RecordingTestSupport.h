@@ -57,7 +57,7 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
         if (CRenderDlg::Exists()) CRenderDlg::Instance()->ShowPhotoDialog(frame);
     }
     bool RightPanelExists() override { return rightPanel; }
-    CString GetSongTitle() override { return songTitle; }
+    CString GetSongName() override { return songName; }
     void RemoveAdEffect() override { ++adRemoved; }
     void MarkFeatureUsed(int feature) override { features.push_back(feature); }
     bool IsScreenCaptureRecording() override { return capturing; }
@@ -96,7 +96,7 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
 
     HWND mainWnd = nullptr;
     bool rightPanel = true;
-    CString songTitle;
+    CString songName;
     int adRemoved = 0;
     std::vector<int> features;
     bool capturing = false;

@@ -190,6 +190,7 @@ TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCamera
     // the panel is ShellPlaybackWiringTest's); the media state is the render panel's media bar's.
     EXPECT_EQ(n.GetSongPosition(), 0);
     EXPECT_EQ(n.GetSongTitle(), CString());
+    EXPECT_EQ(n.GetSongName(), CString());
     EXPECT_FALSE(n.IsSongLoaded());
     EXPECT_EQ(n.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
     EXPECT_EQ(n.GetMediaPosition(), 0);
