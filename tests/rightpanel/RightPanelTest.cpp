@@ -1415,8 +1415,10 @@ TEST_F(RightPanelSongsTest, ALibrarySongAddedBeforeMySongsShowedHasItsLyricWorke
     testing_support::FakeService service;
     service.On("/songs/Early.mkv", testing_support::FakeService::Reply::Ok("media"));
     Open();
-    ASSERT_FALSE(Panel().SongLists().Store().IsReady());
-    EXPECT_FALSE(Panel().Feeds().IsGradeViewCreated());
+    // The song lists, the grade view and the lyric worker are ready from the panel's start: the render
+    // panel's play button may start a song before the page showed.
+    EXPECT_TRUE(Panel().SongLists().Store().IsReady());
+    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
     const CString media(text::Utf8ToWide(service.Url("/songs/Early.mkv")).c_str());
     Panel().AddToMySongs(
         L"#VexaMTV;" + media + L";" + media + L".ksc;Early;Singer;" + LoadResString(899) + L";;2", 0);
