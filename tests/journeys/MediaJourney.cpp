@@ -1,6 +1,7 @@
 // A media file as a user adds it: the slide show runs as the video source while a song of the user's own
 // plays, and a media file chosen on the media source's page takes the camera's frames over; its pictures keep
-// coming while the song plays, and a wide file keeps its shape inside the camera's 4:3 picture.
+// coming while the song plays, and a wide file keeps its shape inside the camera's 4:3 picture. After a
+// restart both pages still list what the user picked.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -158,6 +159,32 @@ TEST_F(MediaJourney, AMediaFileAfterTheSlideShowTakesTheCameraOverWhileASongPlay
         << "the wide picture was stretched over the whole frame";
     EXPECT_TRUE(Near(ColourAt(later, later.width / 2, bar + bar / 2), Rgb{255, 255, 255}, 40))
         << "the wide picture's top is not under the bar";
+    studio.ExpectCleanStop();
+
+    // After a restart the slide show's page still lists the picture and the media page the file, which a
+    // double-click plays again.
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    const std::optional<ShownWindow> again = studio.Greet();
+    ASSERT_TRUE(again) << studio.Program().Output();
+    const std::optional<ShownWindow> tabsAgain = studio.WaitForTabBar(*again);
+    ASSERT_TRUE(tabsAgain);
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", *tabsAgain));
+    page = studio.RightPanel(*tabsAgain);
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_PICVIEW", page));
+    const Place panel = ModulePanel();
+    SaveShot(studio.User().SettledShot(), "slide-show-after-restart");
+    // The slide show's list starts 70 pixels down its panel, a row 18 high.
+    const Picture pictureRow = studio.User().SettledShot(
+        ShownWindow{0, "", panel.x + 8, panel.y + 72, panel.width - 16, 16, true, false});
+    EXPECT_GT(pictureRow.DrawnShare(), 0.02) << "the picked picture is not listed after a restart";
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_MEDIAPLAY", page));
+    SaveShot(studio.User().SettledShot(), "media-page-after-restart");
+    // The media list starts under the add button, 42 pixels down its panel; its second row is the file.
+    studio.User().DoubleClick(panel.x + 60, panel.y + 42 + 18 + 11);
+    const Picture replayed = CameraFrame(3);
+    SaveShot(replayed, "camera-media-after-restart");
+    EXPECT_GE(NearestClipColour(ColourAt(replayed, replayed.width / 2, replayed.height / 2)), 0)
+        << "the media file listed after a restart does not play";
     studio.ExpectCleanStop();
 }
 
