@@ -416,7 +416,7 @@ void CLyricMgr::DownloadSongLyric(const SongInfo& song, HWND /*owner*/) {
 }
 
 void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, const CString& fileName,
-                                const CString& reply) {
+                                const CString& reply, bool lookupFailed) {
     ILyricNeighbours& neighbours = LyricNeighbours::Get();
     (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
                               std::make_unique<CString>(L"Second"), 0);
@@ -427,6 +427,7 @@ void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, con
     request->singer = singer;
     request->fileName = fileName;
     request->reply = reply;
+    request->lookupFailed = lookupFailed;
     (void)ui::PostOwnedWParam(tabBar, WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
 }
 
@@ -473,21 +474,23 @@ void CLyricMgr::ProcessLoadLyric(const SongPlayItem& song, HWND owner) {
         const bool emptyTags = title.IsEmpty() || singer.IsEmpty();
         if (title.IsEmpty()) title = fileName;
 
-        CString reply = neighbours.PostLyricLookup(title, singer, fileName);
+        bool answered = false;
+        CString reply = neighbours.PostLyricLookup(title, singer, fileName, answered);
         reply.Trim();
+        const bool lookupFailed = !answered;
         CString associated;
         CString currentMedia;
         const bool firstAttempt = neighbours.GetCurrentSong(associated, currentMedia) && associated.IsEmpty();
         if (firstAttempt && emptyTags) {
-            OpenLyricSearch(title, singer, fileName, reply);
+            OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         if (reply.IsEmpty()) {
-            if (firstAttempt) OpenLyricSearch(title, singer, fileName, reply);
+            if (firstAttempt) OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         if (firstAttempt && text::EqualsNoCase(reply.GetString(), L"LrcPath=")) {
-            OpenLyricSearch(title, singer, fileName, reply);
+            OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         CString url;

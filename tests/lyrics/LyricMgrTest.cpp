@@ -60,6 +60,7 @@ struct Neighbours : testing_support::NullLyricNeighbours {
     CString associated;
     int starMtv = 0;
     CString reply;
+    bool answered = true;
     std::mutex mutex;
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> lookups;
@@ -72,9 +73,11 @@ struct Neighbours : testing_support::NullLyricNeighbours {
         return hasSong;
     }
     int IsStarMtvPlaying() override { return starMtv; }
-    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
+    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName,
+                            bool& hostAnswered) override {
         std::lock_guard<std::mutex> lock(mutex);
         lookups.push_back(std::wstring(title) + L"|" + singer.GetString() + L"|" + fileName.GetString());
+        hostAnswered = answered;
         return reply;
     }
     void ShowMessageBox(HWND, const CString& text, const CString& caption) override {
@@ -273,6 +276,20 @@ TEST_F(LyricMgrTest, SongLyricFileNames) {
     EXPECT_EQ(m_service.RequestCount(), requests);
 }
 
+// A lookup host that does not answer opens the search saying so, not as a search that found nothing.
+TEST_F(LyricMgrTest, AnUnansweredLookupOpensTheSearchAsTheServerOutOfReach) {
+    m_neighbours.reply = L"";
+    m_neighbours.answered = false;
+    const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
+    const fs::path media = m_temp.path() / "songs" / "Artist_Title.mp3";
+    ASSERT_EQ(PostLocal(lyric, media), 0);
+    Finish();
+    ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
+    const LyricSearchRequest& search = *g_received[1].search;
+    EXPECT_TRUE(search.lookupFailed);
+    EXPECT_EQ(std::wstring(search.reply), L"");
+}
+
 TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     m_neighbours.reply = L"LrcPath=" + CString(Url("/never.lrc")) + L";";
     const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
@@ -289,6 +306,7 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     EXPECT_EQ(std::wstring(search.title), L"Artist");
     EXPECT_EQ(std::wstring(search.singer), L"");
     EXPECT_EQ(std::wstring(search.reply), std::wstring(m_neighbours.reply));
+    EXPECT_FALSE(search.lookupFailed);
     EXPECT_EQ(m_service.RequestCount(), 0u);
 
     // Not a first attempt: an empty reply stops quietly; a reply's lyric is downloaded and parsed.
