@@ -11,6 +11,7 @@
 #include "core/DesKeys.h"
 #include "core/DownloadThread.h"
 #include "core/Logger.h"
+#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
@@ -350,8 +351,10 @@ void CLyricMgr::LoadSongLyric(const SongPlayItem& song, HWND owner) {
     const CString folder = UserSettings::Instance()->GetDownloadLyricPath();
     const CString fileName = MakeFileNameComponent(name);
     const CString ext = ExtensionFromUrl(url, LyricKindExtension(LYRIC_KIND_OTHER));
-    const CString localPath =
-        fileName.IsEmpty() ? CString() : JoinInsideFolder(folder, fileName + L"." + ext);
+    CString localPath = fileName.IsEmpty() ? CString() : JoinInsideFolder(folder, fileName + L"." + ext);
+    // Without a name the lyric location is the saved file itself (an unworded library song's lyric already
+    // in the lyric download folder): it is read where it lies, as long as it lies in that folder.
+    if (song.lyricName.IsEmpty() && IsPathInsideFolder(url, folder)) localPath = url;
     {
         ScopedLock lock(&m_lock);
         m_owner = owner;

@@ -183,6 +183,32 @@ TEST_F(LyricMgrTest, SongLyricDownloadedDecipheredAndParsed) {
     EXPECT_EQ(m_mgr->GetLines().size(), 1u);
 }
 
+// An unworded library song whose lyric already lies in the lyric download folder goes out without a name to
+// save it under: the file is read where it lies, not reported as a download that failed. A file outside the
+// folder is not read.
+TEST_F(LyricMgrTest, ASavedLyricWithoutANameIsReadWhereItLies) {
+    testing_support::TempDir elsewhere;
+    const struct {
+        const char* name;
+        fs::path file;
+        bool read;
+    } cases[] = {{"in the lyric folder", LyricFolder() / "Saved_Singer.ksc", true},
+                 {"outside it", elsewhere / "Saved_Singer.ksc", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_received.clear();
+        m_mgr->ClearLyric();
+        fs::create_directories(c.file.parent_path());
+        testing_support::WriteFileBytes(c.file, Encipher(kScript));
+        ASSERT_EQ(PostFetch(c.file.wstring(), L""), 0);
+        Finish();
+        EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), c.read ? 0 : 1);
+        EXPECT_EQ(m_mgr->GetLines().size(), c.read ? 1u : 0u);
+        EXPECT_TRUE(m_neighbours.boxes.empty());
+    }
+    EXPECT_EQ(m_service.RequestCount(), 0u);
+}
+
 TEST_F(LyricMgrTest, FailedDownloadsLeaveNoFile) {
     m_service.On("/html.ksc", FakeService::Reply::Ok("<HTML><body>error</body></HTML>"));
     m_service.On("/empty.ksc", FakeService::Reply::Ok(""));
