@@ -686,6 +686,22 @@ TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
     render(2.0, "song-feed-title-page");
     render(7.0, "song-feed-countdown");
     render(11.0, "song-feed-single-line");
+    // Over a text band along the bottom edge the rows stand on the band: nothing is drawn into its rows
+    // (the frame's first rows, bottom-up).
+    {
+        constexpr int kBandTop = 44;
+        m_feeds.KeepClearOfBand(0, kBandTop);
+        m_player.position = 11.0;
+        auto frame = Frame();
+        ASSERT_TRUE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
+        Save(frame, 480, 360, "song-feed-over-text-band");
+        const auto blank = Frame();
+        const std::size_t bandBytes = std::size_t(480) * kBandTop * 3;
+        EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + bandBytes, blank.begin()))
+            << "a lyric row is drawn into the text band";
+        EXPECT_NE(frame, blank) << "the rows are drawn above it";
+        m_feeds.KeepClearOfBand(0, 0);
+    }
     // Two voices sung over each other make a two-line lyric.
     CLyricMgr& lyrics = *CLyricMgr::Instance();
     lyrics.ParseTimedText(
