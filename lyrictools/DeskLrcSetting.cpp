@@ -1,6 +1,7 @@
 #include "lyrictools/DeskLrcSetting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <iterator>
 

@@ -397,8 +397,9 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     // through a command sent behind the toolbar's.
     const auto settle = [] {
         constexpr int kNoSuchLyricCommand = 99;
-        if (CLyricMgr::Exists())
+        if (CLyricMgr::Exists()) {
             EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+        }
         Pump();
     };
     const CString path(mine.c_str());
