@@ -1866,7 +1866,7 @@ TEST_F(RightPanelSearchTest, ThreeSongsDraggedOntoAPlaylistHolding199MoveOneAndT
 }
 
 TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersListsAtOnce) {
-    OpenWithSongs();
+    CRightMenuDlg& bar = OpenWithSongs();
     CSongStore& store = Panel().SongLists().Store();
     ASSERT_TRUE(store.SaveSongLists());
     const path oldList(text::WideToUtf8(CSongStore::SongListPath().view()));
@@ -1886,9 +1886,13 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersList
     EXPECT_TRUE(paneltest::fs::exists(text::WideToUtf8(bobList.view()))) << "written at the switch";
     EXPECT_EQ(testing_support::ReadFileBytes(oldList), oldBytes);
 
+    // Back to the first user while another page shows: the songs are ready all the same, for the render
+    // panel's play button.
+    Press(bar, ID_TAB_EFFECTS);
     UserSettings::Instance()->SetLoggedIn(0);
     Panel().SwitchAccount(L"DeFault");
     uitest::Pump();
+    EXPECT_TRUE(store.IsReady());
     EXPECT_EQ(store.GetSongs().size(), 6u);
     EXPECT_EQ(SongList().GetItemCount(), 6);
 }
