@@ -11,9 +11,10 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr wchar_t kSlogan[] = L"美声美色，畅享视听新体验！";
-// The idle display shows only the slogan's first characters.
-constexpr int kSloganLength = 10;
+// The idle display shows the slogan over both lines, split after its comma as the two karaoke lines are
+// (its first ten characters alone ended in the middle of a word).
+constexpr wchar_t kSloganUpper[] = L"美声美色，";
+constexpr wchar_t kSloganLower[] = L"畅享视听新体验！";
 constexpr REAL kFontSize = 24;
 // Text that does not fit at kFontSize is made smaller, down to this size.
 constexpr REAL kSmallestFontSize = 8;
@@ -196,8 +197,7 @@ void CDrawTestSongStatic::OnPaint() {
         // Each line has half of the display, less the edge.
         const SizeF half(width - 2 * kEdge, std::max<REAL>(1, middle - kEdge));
         if (m_idle || m_data.empty()) {
-            const CString slogan = CString(kSlogan).Left(kSloganLength);
-            auto first = MakeFittedPath(slogan, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
+            auto first = MakeFittedPath(kSloganUpper, kLead, 0, SizeF(width - kLead - kEdge, half.Height));
             // Its bottom at the middle, and its top no higher than the edge.
             Move(*first, 0, std::max(middle - first->box.Height, kEdge - first->ink.Y));
             const RectF bounds = first->ink;
@@ -208,13 +208,12 @@ void CDrawTestSongStatic::OnPaint() {
             DrawClipped(g, first->path,
                         RectF(bounds.X + sungWidth, bounds.Y, bounds.Width - sungWidth, bounds.Height),
                         outline, unsung);
-            // The second copy ends at the right edge and lies in the lower half, inside the control.
-            const REAL shiftX = std::max<REAL>(0, std::floor(width - kEdge - bounds.GetRight()));
-            const REAL shiftY =
-                std::min<REAL>(static_cast<REAL>(h / 2 + 2), height - kEdge - bounds.GetBottom());
-            Move(*first, shiftX, shiftY);
-            const REAL top = std::min(middle + 2, first->ink.Y);
-            DrawClipped(g, first->path, RectF(first->ink.X, top, first->ink.Width, height - top), outline,
+            // The rest ends at the right edge and lies in the lower half, inside the control.
+            auto second = MakeFittedPath(kSloganLower, 0, 0, half);
+            Move(*second, std::floor(width - kEdge - second->ink.GetRight()),
+                 std::min(middle + 2 - second->ink.Y + kEdge, height - kEdge - second->ink.GetBottom()));
+            const REAL top = std::min(middle + 2, second->ink.Y);
+            DrawClipped(g, second->path, RectF(second->ink.X, top, second->ink.Width, height - top), outline,
                         unsung);
         } else {
             auto upper = MakeFittedPath(m_upperText, kLead, 0, SizeF(width - kLead - kEdge, half.Height));

@@ -1,8 +1,9 @@
 // CDrawTestSongStatic: the sound test's two-line karaoke lyric display. Idle, it shows the program's slogan
-// twice (the second copy shifted right and down); while the test song plays, the current line and the next
-// one, the active line split at its progress into a sung part (yellow, red outline) and the rest (blue,
-// black outline). A line or slogan too long for the display is drawn smaller, so that it shows whole inside
-// it. Painted with anti-aliased text paths into a memory bitmap. UI thread.
+// over both lines (its first words at the upper left, the rest at the lower right); while the test song
+// plays, the current line and the next one, the active line split at its progress into a sung part (yellow,
+// red outline) and the rest (blue, black outline). A line or slogan too long for the display is drawn
+// smaller, so that it shows whole inside it. Painted with anti-aliased text paths into a memory bitmap. UI
+// thread.
 #pragma once
 
 #include <vector>

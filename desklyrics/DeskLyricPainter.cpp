@@ -78,6 +78,7 @@ void CDeskLyricPainter::SetLockImages(Gdiplus::Image* idle, Gdiplus::Image* hot)
 void CDeskLyricPainter::CreateFonts(float height, const std::wstring& face, int style) {
     m_mainFont.reset();
     m_smallFont.reset();
+    m_fittedFonts.clear();
     m_fontStyle = style;
     m_face = face;
     m_fontSize = (2.0f - (m_doubleLine ? 1.0f : 0.0f)) * height * 0.35f;
@@ -222,6 +223,25 @@ TextBox CDeskLyricPainter::MeasureText(const std::wstring& text, const Gdiplus::
     return box;
 }
 
+const Gdiplus::Font* CDeskLyricPainter::FittedFont(const std::wstring& text, TextBox& box) {
+    const Gdiplus::Font* font = m_mainFont.get();
+    box = MeasureText(text, font);
+    const float room = Clip().Width;
+    if (font == nullptr || box.w <= room || box.w <= 0 || room <= 0) return font;
+    // The measured width does not shrink in exact proportion: step down until it fits.
+    constexpr int kSmallestSize = 6;
+    for (int size = static_cast<int>(m_fontSize * room / box.w); size >= kSmallestSize; --size) {
+        std::unique_ptr<Gdiplus::Font>& fitted = m_fittedFonts[size];
+        if (!fitted)
+            fitted = std::make_unique<Gdiplus::Font>(m_face.c_str(), static_cast<float>(size), m_fontStyle,
+                                                     Gdiplus::UnitPixel);
+        font = fitted.get();
+        box = MeasureText(text, font);
+        if (box.w <= room) break;
+    }
+    return font;
+}
+
 Gdiplus::RectF CDeskLyricPainter::Clip() const {
     return Gdiplus::RectF(5.0f, 0.0f, static_cast<float>(m_width - 10), static_cast<float>(m_height));
 }
@@ -311,7 +331,8 @@ std::wstring CDeskLyricPainter::SourceNote(int source) {
 }
 
 void CDeskLyricPainter::DrawPlainText(const std::wstring& text, bool& repaint) {
-    TextBox box = MeasureText(text, m_mainFont.get());
+    TextBox box;
+    const Gdiplus::Font* font = FittedFont(text, box);
     box.x = CentredX(box.w);
     box.y = MiddleY(box.h);
     if (BuildBrushes(box.y, 0, box.h, 0) != 0) {
@@ -320,7 +341,7 @@ void CDeskLyricPainter::DrawPlainText(const std::wstring& text, bool& repaint) {
     }
     if (!repaint || !m_buffers[1].Graphics()) return;
     HoverPanel(false);
-    DrawOutlinedText(*m_buffers[1].Graphics(), box, text, m_mainFont.get(), m_unsung1.get(), m_outline.get());
+    DrawOutlinedText(*m_buffers[1].Graphics(), box, text, font, m_unsung1.get(), m_outline.get());
 }
 
 void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float countdownUnit, int source,
@@ -334,20 +355,22 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
     const float f = firstLineTime;
     if (f <= time + 7) {
         if (time + 7 < f + 0.1f) ResetForRepaint(repaint);
-        TextBox line = MeasureText(firstLine, m_mainFont.get());
+        TextBox line;
+        const Gdiplus::Font* lineFont = FittedFont(firstLine, line);
         if (!m_doubleLine) {
             line.x = CentredX(line.w);
             line.y = MiddleY(line.h);
             BuildBrushes(line.y, 0, line.h, 0);
             if (repaint) {
                 HoverPanel(true);
-                DrawOutlinedText(g1, line, firstLine, m_mainFont.get(), m_sung1.get(), m_outline.get());
-                DrawOutlinedText(g2, line, firstLine, m_mainFont.get(), m_unsung1.get(), m_outline.get());
+                DrawOutlinedText(g1, line, firstLine, lineFont, m_sung1.get(), m_outline.get());
+                DrawOutlinedText(g2, line, firstLine, lineFont, m_unsung1.get(), m_outline.get());
             }
             return;
         }
         const std::wstring note = SourceNote(source);
-        TextBox noteBox = MeasureText(note, m_mainFont.get());
+        TextBox noteBox;
+        const Gdiplus::Font* noteFont = FittedFont(note, noteBox);
         noteBox.x = clip.X;
         noteBox.y = UpperRowY(noteBox.h);
         line.x = RightX(line.w);
@@ -357,8 +380,8 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
             if (time + 4 < f + 0.1f) ResetForRepaint(repaint);
             if (repaint) {
                 HoverPanel(true);
-                DrawOutlinedText(g1, line, firstLine, m_mainFont.get(), m_sung2.get(), m_outline.get());
-                DrawOutlinedText(g2, line, firstLine, m_mainFont.get(), m_unsung2.get(), m_outline.get());
+                DrawOutlinedText(g1, line, firstLine, lineFont, m_sung2.get(), m_outline.get());
+                DrawOutlinedText(g2, line, firstLine, lineFont, m_unsung2.get(), m_outline.get());
             }
             // The note gives way to the countdown: a strip of the same row is stretched over its left part.
             const int w = m_width;
@@ -379,14 +402,16 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
             }
         } else if (repaint) {
             HoverPanel(true);
-            DrawOutlinedText(g2, noteBox, note, m_mainFont.get(), m_unsung1.get(), m_outline.get());
-            DrawOutlinedText(g1, line, firstLine, m_mainFont.get(), m_sung2.get(), m_outline.get());
-            DrawOutlinedText(g2, line, firstLine, m_mainFont.get(), m_unsung2.get(), m_outline.get());
+            DrawOutlinedText(g2, noteBox, note, noteFont, m_unsung1.get(), m_outline.get());
+            DrawOutlinedText(g1, line, firstLine, lineFont, m_sung2.get(), m_outline.get());
+            DrawOutlinedText(g2, line, firstLine, lineFont, m_unsung2.get(), m_outline.get());
         }
         return;
     }
-    TextBox t = MeasureText(title, m_mainFont.get());
-    TextBox s = MeasureText(singer, m_mainFont.get());
+    TextBox t;
+    TextBox s;
+    const Gdiplus::Font* titleFont = FittedFont(title, t);
+    const Gdiplus::Font* singerFont = FittedFont(singer, s);
     if (!m_doubleLine) {
         t.x = std::max(clip.X, clip.X + (clip.Width - 1.2f * t.w - s.w) / 2);
         s.x = std::trunc(t.x + 1.2f * t.w);
@@ -401,8 +426,8 @@ void CDeskLyricPainter::DrawSongInfo(float time, float firstLineTime, float coun
     BuildBrushes(t.y, s.y, t.h, s.h);
     if (!repaint) return;
     HoverPanel(false);
-    DrawOutlinedText(g2, t, title, m_mainFont.get(), m_unsung1.get(), m_outline.get());
-    DrawOutlinedText(g2, s, singer, m_mainFont.get(), m_unsung2.get(), m_outline.get());
+    DrawOutlinedText(g2, t, title, titleFont, m_unsung1.get(), m_outline.get());
+    DrawOutlinedText(g2, s, singer, singerFont, m_unsung2.get(), m_outline.get());
 }
 
 void CDeskLyricPainter::DrawPitchBars(const std::vector<Gdiplus::RectF>& bars) {
@@ -574,7 +599,9 @@ void CDeskLyricPainter::DrawKaraokeLine(const wchar_t* line, const wchar_t* next
     const std::wstring lineText(line);
     const std::wstring nextText(next);
     TextBox a = MeasureText(lineText, m_mainFont.get());
-    TextBox b = MeasureText(nextText, m_mainFont.get());
+    // The line being sung scrolls when it is wider than the window; the one waiting is made to fit.
+    TextBox b;
+    const Gdiplus::Font* nextFont = FittedFont(nextText, b);
     const Gdiplus::RectF clip = Clip();
 
     if (lineIndex != m_scrollIndex) {
@@ -629,8 +656,7 @@ void CDeskLyricPainter::DrawKaraokeLine(const wchar_t* line, const wchar_t* next
         DrawOutlinedText(*m_buffers[0].Graphics(), a, lineText, m_mainFont.get(), sung, m_outline.get());
         DrawOutlinedText(*m_buffers[1].Graphics(), a, lineText, m_mainFont.get(), unsung, m_outline.get());
         if (hasNext)
-            DrawOutlinedText(*m_buffers[1].Graphics(), b, nextText, m_mainFont.get(), nextBrush,
-                             m_outline.get());
+            DrawOutlinedText(*m_buffers[1].Graphics(), b, nextText, nextFont, nextBrush, m_outline.get());
     }
     const int x = static_cast<int>(a.x);
     const int y = static_cast<int>(a.y);

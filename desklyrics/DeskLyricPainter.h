@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,9 @@ public:
     int BrushBuilds() const { return m_brushBuilds; }
 
     TextBox MeasureText(const std::wstring& text, const Gdiplus::Font* font) const;
+    // The main font, or the same face made as much smaller as it takes for text to fit between the clip's
+    // edges; box is text measured in the font returned. For the lines that do not scroll as they are sung.
+    const Gdiplus::Font* FittedFont(const std::wstring& text, TextBox& box);
 
     // The views; repaint is in-out: set when the view reset the buffers and painted anew.
     void DrawPlainText(const std::wstring& text, bool& repaint);
@@ -227,6 +231,8 @@ private:
     float m_barHeight = 0;
     std::unique_ptr<Gdiplus::Font> m_mainFont;
     std::unique_ptr<Gdiplus::Font> m_smallFont;
+    // The smaller fonts lines too wide for the window were fitted with, by whole pixel size.
+    std::map<int, std::unique_ptr<Gdiplus::Font>> m_fittedFonts;
 
     std::unique_ptr<Gdiplus::Brush> m_sung1;
     std::unique_ptr<Gdiplus::Brush> m_unsung1;

@@ -57,14 +57,26 @@ class CTextEffectHook : public IFrameTextEffect {
 public:
     bool TextEffectExists() override { return CTextEffectDlg::Exists(); }
     void RenderTextOnFrame(VideoFrameRef& frame, DWORD elapsed, double* scrollPos, int flags) override {
+        m_bandTop = 0;
         if (!CTextEffectDlg::Exists() || frame.IsEmpty() || frame->GetData() == nullptr) return;
         const BITMAPINFOHEADER& header = frame->GetHeader()->bmiHeader;
         if (header.biBitCount != 24) return;
         const int width = header.biWidth, height = std::abs(header.biHeight);
         if (frame->GetDataSize() < DWORD(std::size_t(width) * std::size_t(height) * 3)) return;
-        CTextEffectDlg::Instance(nullptr)->RenderTextOnFrame(frame->GetData(), width, height,
-                                                             header.biHeight > 0, elapsed, scrollPos, flags);
+        CTextEffectDlg* page = CTextEffectDlg::Instance(nullptr);
+        m_bandTop = page->RenderTextOnFrame(frame->GetData(), width, height, header.biHeight > 0, elapsed,
+                                            scrollPos, flags);
+        m_bandBottom = page->GetBandDistance();
     }
+    bool TextBandSpan(int& bottom, int& top) override {
+        bottom = m_bandTop > 0 ? m_bandBottom : 0;
+        top = m_bandTop;
+        return m_bandTop > 0;
+    }
+
+private:
+    int m_bandBottom = 0;
+    int m_bandTop = 0;
 };
 
 }  // namespace
@@ -334,10 +346,10 @@ BOOL CTextEffectDlg::DestroyWindow() {
     return CBmpBkDlg::DestroyWindow();
 }
 
-void CTextEffectDlg::RenderTextOnFrame(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed,
-                                       double* position, int force) {
-    if (!UserSettings::Instance()->GetTextEffectOn() && !force) return;
-    m_renderer.Render(pixels, width, height, bottomUp, elapsed, position);
+int CTextEffectDlg::RenderTextOnFrame(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed,
+                                      double* position, int force) {
+    if (!UserSettings::Instance()->GetTextEffectOn() && !force) return 0;
+    return m_renderer.Render(pixels, width, height, bottomUp, elapsed, position);
 }
 
 void CTextEffectDlg::SetCloseBox(bool checked) {

@@ -86,9 +86,12 @@ public:
     void SetLanguageTexts() override;
     BOOL DestroyWindow() override;
 
-    // Draws the text on a 24-bit picture while the text effect is on, or always when force is set.
-    void RenderTextOnFrame(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed,
-                           double* position, int force);
+    // Draws the text on a 24-bit picture while the text effect is on, or always when force is set. Returns
+    // the height above the picture's bottom edge that the band's top reaches, 0 when nothing was drawn.
+    int RenderTextOnFrame(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed, double* position,
+                          int force);
+    // The band's bottom edge's height above the picture's bottom edge.
+    int GetBandDistance() const { return m_renderer.GetDistance(); }
     // The preview display's drag of a text overlay; the text stays where its mode puts it.
     void OnTextMoved(int, int, int, int) {}
     // The right-hand panel keeps "关闭字幕" in step with effect kind 9.

@@ -147,9 +147,9 @@ void CTextEffectRenderer::FreeCanvas() {
     m_bandFill = CLR_INVALID;
 }
 
-void CTextEffectRenderer::Render(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed,
-                                 double* position) {
-    if (pixels == nullptr || position == nullptr || width <= 0 || height <= 0) return;
+int CTextEffectRenderer::Render(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed,
+                                double* position) {
+    if (pixels == nullptr || position == nullptr || width <= 0 || height <= 0) return 0;
     if (m_dirty) {
         ApplyTextSettings();
         m_dirty = 0;
@@ -160,7 +160,7 @@ void CTextEffectRenderer::Render(BYTE* pixels, int width, int height, bool botto
         m_fontScale = std::max(1.0f, static_cast<float>(height / 360));
         ApplyTextSettings();
     }
-    if (m_text.IsEmpty()) return;
+    if (m_text.IsEmpty()) return 0;
 
     double& x = *position;
     if (x > width + 10)
@@ -172,7 +172,7 @@ void CTextEffectRenderer::Render(BYTE* pixels, int width, int height, bool botto
 
     const int bandBottom = height - m_distance;
     const int bandTop = bandBottom - m_textHeight - 4;
-    if (!EnsureCanvas(width, height)) return;
+    if (!EnsureCanvas(width, height)) return 0;
 
     // In: the picture's packed rows into the top-down, padded section.
     const std::size_t row = std::size_t(width) * 3, stride = DibStride(width);
@@ -218,4 +218,5 @@ void CTextEffectRenderer::Render(BYTE* pixels, int width, int height, bool botto
     for (int y = 0; y < height; ++y)
         std::memcpy(pixels + std::size_t(bottomUp ? height - 1 - y : y) * row,
                     m_bits + std::size_t(y) * stride, row);
+    return std::clamp(height - bandTop, 0, height);
 }

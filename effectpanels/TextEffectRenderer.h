@@ -36,8 +36,9 @@ public:
     void SetBaseFont(HFONT font) { m_baseFont = font; }
 
     // Draws into pixels (rows of width x 3 bytes, bottom-up when bottomUp) and moves *position by elapsed
-    // milliseconds. Nothing is drawn for an empty text or a picture it cannot take.
-    void Render(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed, double* position);
+    // milliseconds. Nothing is drawn for an empty text or a picture it cannot take. Returns how far above
+    // the picture's bottom edge the band reaches, 0 when nothing was drawn.
+    int Render(BYTE* pixels, int width, int height, bool bottomUp, DWORD elapsed, double* position);
     // Builds the font and extent from the new values (what a dirty render does first).
     void ApplyTextSettings();
 

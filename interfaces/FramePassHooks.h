@@ -118,6 +118,9 @@ public:
     virtual ~IFrameTextEffect() = default;
     virtual bool TextEffectExists() = 0;
     virtual void RenderTextOnFrame(VideoFrameRef& frame, DWORD elapsed, double* scrollPos, int flags) = 0;
+    // Where the band drawn by the last RenderTextOnFrame lies, as its bottom and top edges' heights above the
+    // frame's bottom edge in pixels; false (both 0) when it drew none.
+    virtual bool TextBandSpan(int& bottom, int& top) = 0;
 };
 
 // The right panel's lyric painter. False when the frame's pixels were left as they were (nothing to show).
@@ -125,6 +128,9 @@ class IFrameLyricOverlay {
 public:
     virtual ~IFrameLyricOverlay() = default;
     virtual bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height) = 0;
+    // The text band of this tick, its bottom and top edges' heights above the frame's bottom edge (both 0:
+    // none): lyric rows it would cover stand on it instead, with the score views.
+    virtual void KeepClearOfBand(int bottom, int top) = 0;
 };
 
 // The right panel's grade painter. False when the frame's pixels were left as they were (nothing to show).

@@ -1,6 +1,7 @@
 #include "karaoke/SongFeeds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -101,10 +102,31 @@ CString CSongFeeds::CoverSinger() {
 
 void CSongFeeds::SetGradeViewStyle(const CString& face, COLORREF fontColour, COLORREF scrollColour,
                                    std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder) {
+    m_style = GradeViewStyle{face, fontColour, scrollColour, penBorder, pastBorder, borderAlpha};
     IGradeView* view = gradeView;
     if (view == nullptr) return;
-    view->SetStyle(U16(face), m_fontSize, Argb(255, fontColour), Argb(255, scrollColour), m_textTop, m_bold,
+    m_shownTop = ClearTextTop();
+    view->SetStyle(U16(face), m_fontSize, Argb(255, fontColour), Argb(255, scrollColour), m_shownTop, m_bold,
                    Argb(borderAlpha, penBorder), Argb(borderAlpha, pastBorder));
+}
+
+int CSongFeeds::ClearTextTop() const {
+    if (m_bandTop <= m_bandBottom) return m_textTop;
+    // The two rows (a row is 1.4 font sizes high) from the style's height up; a band that covers any of
+    // them has them stand on it.
+    const int rowsTop = m_textTop + 2 * static_cast<int>(std::lround(m_fontSize * 1.4));
+    const bool covers = m_bandBottom < rowsTop && m_bandTop > m_textTop;
+    return covers ? m_bandTop + kBandGap : m_textTop;
+}
+
+void CSongFeeds::KeepClearOfBand(int bottom, int top) {
+    if (bottom == m_bandBottom && top == m_bandTop) return;
+    m_bandBottom = bottom;
+    m_bandTop = top;
+    if (ClearTextTop() == m_shownTop) return;
+    const GradeViewStyle style = m_style;
+    SetGradeViewStyle(style.face, style.fontColour, style.scrollColour, style.borderAlpha, style.penBorder,
+                      style.pastBorder);
 }
 
 void CSongFeeds::LoadLyricStyle() {
@@ -316,6 +338,18 @@ void CSongFeeds::OnLyricTimer() {
                        static_cast<float>(progress), index, hasNext, 0, m_lyricSourceKind);
 }
 
+bool CSongFeeds::IsLyricBesideMedia(const SongInfo& song) {
+    // The lyric a local song was added with from its own folder (the song's name with ".lrc") is the user's,
+    // not one from the internet; one found in the lyric download folder may have come from a lyric search.
+    if (song.quality != SONG_QUALITY_LOCAL || song.media.IsEmpty()) return false;
+    const int slash = song.media.ReverseFind(L'/');
+    const int dot = song.media.ReverseFind(L'.');
+    const CString stem = dot > slash ? song.media.Left(dot) : song.media;
+    CString lyric = song.lyric;
+    lyric.Trim();
+    return lyric.CompareNoCase(stem + L".lrc") == 0;
+}
+
 void CSongFeeds::PrepareLyricDisplay() {
     IDeskLyricsView& desk = m_host.DeskLyrics();
     if (desk.Exists()) desk.ResetSongInfo();
@@ -327,7 +361,7 @@ void CSongFeeds::PrepareLyricDisplay() {
         if (dot >= 0) ext = song->lyric.Mid(dot + 1);
         ext.Trim();
         CLyricMgr& lyrics = *CLyricMgr::Instance();
-        if (localLyric) {
+        if (localLyric || IsLyricBesideMedia(*song)) {
             m_lyricSourceKind = LYRIC_SOURCE_LOCAL;
             lyrics.SetSourceNote(L"该歌词来自本地添加~ ");
         } else if (ext.CompareNoCase(L"lrc") == 0) {

@@ -128,14 +128,21 @@ public:
     // One tick of timer 404: the desktop lyrics.
     void OnLyricTimer();
     // Each song start: the desktop lyrics' song details reset, the lyric source kind and the toolbar's
-    // buttons for the song, the lyric time offset back to 0.
+    // buttons for the song, the lyric time offset back to 0. A lyric the user attached, or the ".lrc" a
+    // local song was found with beside its file, is a local lyric; another ".lrc" is one from the internet.
     void PrepareLyricDisplay();
+    // Whether song is a local song whose lyric is the ".lrc" of its own name beside its media file.
+    static bool IsLyricBesideMedia(const SongInfo& song);
     // A song starts: the last song record is forgotten.
     void ClearSongRecord();
 
     // IFrameLyricOverlay, IFrameGradeOverlay (the frame tick). False when the frame was left as it was.
     bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height) override;
     bool DrawGradeOverlay(VideoFrameRef& frame, int width, int height) override;
+    void KeepClearOfBand(int bottom, int top) override;
+    // The lyric rows' height above the frame's bottom edge as the grade view draws them now: the style's,
+    // or the text band's top when the band would cover the rows.
+    int GetShownTextTop() const { return m_shownTop; }
     // The pixel work of the overlays on a 24-bit bottom-up picture of width x height (what the frame hooks
     // call with the frame's pixels; the benchmark calls it directly). False when nothing was drawn.
     bool DrawLyricPicture(std::uint8_t* pixels, int width, int height);
@@ -173,6 +180,10 @@ private:
     // The lead-in is reached: within 4 s of a first line that starts after 4 s, else at the first line.
     static bool LeadInReached(double t, double first);
     CString CoverSinger();
+    // The rows' height above the bottom edge: the style's, or clear of the text band (KeepClearOfBand).
+    int ClearTextTop() const;
+    // Between the text band's top and the lower lyric row.
+    static constexpr int kBandGap = 2;
     void SetGradeViewStyle(const CString& face, COLORREF fontColour, COLORREF scrollColour,
                            std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder);
 
@@ -185,6 +196,14 @@ private:
     int m_fontSize = 24;
     int m_textTop = 0;
     int m_bold = 1;
+    // The grade view's style as last given, to give it again with the rows moved clear of the text band.
+    struct GradeViewStyle {
+        CString face;
+        COLORREF fontColour = 0, scrollColour = 0, penBorder = 0, pastBorder = 0;
+        std::uint8_t borderAlpha = 0;
+    } m_style;
+    int m_bandBottom = 0, m_bandTop = 0;
+    int m_shownTop = 0;
     double m_lyricTimeOffset = 0.0;
     int m_lyricSourceKind = LYRIC_SOURCE_NONE;
     bool m_closeRequest = false;

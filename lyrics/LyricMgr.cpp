@@ -11,6 +11,7 @@
 #include "core/DesKeys.h"
 #include "core/DownloadThread.h"
 #include "core/Logger.h"
+#include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
@@ -354,8 +355,10 @@ void CLyricMgr::LoadSongLyric(const SongPlayItem& song, HWND owner) {
     const CString folder = UserSettings::Instance()->GetDownloadLyricPath();
     const CString fileName = MakeFileNameComponent(name);
     const CString ext = ExtensionFromUrl(url, LyricKindExtension(LYRIC_KIND_OTHER));
-    const CString localPath =
-        fileName.IsEmpty() ? CString() : JoinInsideFolder(folder, fileName + L"." + ext);
+    CString localPath = fileName.IsEmpty() ? CString() : JoinInsideFolder(folder, fileName + L"." + ext);
+    // Without a name the lyric location is the saved file itself (an unworded library song's lyric already
+    // in the lyric download folder): it is read where it lies, as long as it lies in that folder.
+    if (song.lyricName.IsEmpty() && IsPathInsideFolder(url, folder)) localPath = url;
     {
         ScopedLock lock(&m_lock);
         m_owner = owner;
@@ -420,7 +423,7 @@ void CLyricMgr::DownloadSongLyric(const SongInfo& song, HWND /*owner*/) {
 }
 
 void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, const CString& fileName,
-                                const CString& reply) {
+                                const CString& reply, bool lookupFailed) {
     ILyricNeighbours& neighbours = LyricNeighbours::Get();
     (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
                               std::make_unique<CString>(L"Second"), 0);
@@ -431,6 +434,7 @@ void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, con
     request->singer = singer;
     request->fileName = fileName;
     request->reply = reply;
+    request->lookupFailed = lookupFailed;
     (void)ui::PostOwnedWParam(tabBar, WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
 }
 
@@ -477,21 +481,23 @@ void CLyricMgr::ProcessLoadLyric(const SongPlayItem& song, HWND owner) {
         const bool emptyTags = title.IsEmpty() || singer.IsEmpty();
         if (title.IsEmpty()) title = fileName;
 
-        CString reply = neighbours.PostLyricLookup(title, singer, fileName);
+        bool answered = false;
+        CString reply = neighbours.PostLyricLookup(title, singer, fileName, answered);
         reply.Trim();
+        const bool lookupFailed = !answered;
         CString associated;
         CString currentMedia;
         const bool firstAttempt = neighbours.GetCurrentSong(associated, currentMedia) && associated.IsEmpty();
         if (firstAttempt && emptyTags) {
-            OpenLyricSearch(title, singer, fileName, reply);
+            OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         if (reply.IsEmpty()) {
-            if (firstAttempt) OpenLyricSearch(title, singer, fileName, reply);
+            if (firstAttempt) OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         if (firstAttempt && text::EqualsNoCase(reply.GetString(), L"LrcPath=")) {
-            OpenLyricSearch(title, singer, fileName, reply);
+            OpenLyricSearch(title, singer, fileName, reply, lookupFailed);
             return;
         }
         CString url;

@@ -57,6 +57,8 @@ struct LyricSearchRequest {
     CString singer;
     CString fileName;
     CString reply;
+    // The lookup host did not answer (the reply is empty for that, not because nothing was found).
+    bool lookupFailed = false;
 };
 
 // A lyric file from disk for the worker to read and parse (LYRIC_CMD_LOAD_FILE): an LRC file as LoadLrcFile
@@ -168,8 +170,9 @@ private:
     void MeasureWordsForOwner();
     void ShowBox(const CString& text);
     void PostDownloadFailed(HWND owner);
+    // lookupFailed: the lookup host did not answer.
     void OpenLyricSearch(const CString& title, const CString& singer, const CString& fileName,
-                         const CString& reply);
+                         const CString& reply, bool lookupFailed);
 
     // LRC steps.
     void BuildLrcLines();

@@ -15,7 +15,10 @@ public:
     HWND GetTabBarWnd() override { return nullptr; }
     bool GetCurrentSong(CString&, CString&) override { return false; }
     int IsStarMtvPlaying() override { return 0; }
-    CString PostLyricLookup(const CString&, const CString&, const CString&) override { return CString(); }
+    CString PostLyricLookup(const CString&, const CString&, const CString&, bool& answered) override {
+        answered = false;
+        return CString();
+    }
     void ShowMessageBox(HWND, const CString& text, const CString& caption) override {
         LOG_AT(LOG_ERROR, "LyricMgr message box [%s]: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
     }

@@ -23,8 +23,10 @@ public:
     virtual int IsStarMtvPlaying() = 0;
     // Posts "SongName", "SingName" and "FileName" (form-encoded by the implementation) to the lyric lookup
     // page "getLrcPath.aspx" of the configured lookup host and returns the reply. Empty when no host is
-    // configured or the post fails. Blocks the calling thread (the manager's worker) for the post.
-    virtual CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) = 0;
+    // configured or the post fails; answered tells whether the host answered at all (false too without a
+    // host). Blocks the calling thread (the manager's worker) for the post.
+    virtual CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName,
+                                    bool& answered) = 0;
     // Shows a message box with an OK button over owner. Called from the worker: the implementation hands the
     // texts to the UI thread and returns at once, never waiting for the user.
     virtual void ShowMessageBox(HWND owner, const CString& text, const CString& caption) = 0;

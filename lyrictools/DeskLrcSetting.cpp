@@ -1,6 +1,7 @@
 #include "lyrictools/DeskLrcSetting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <iterator>
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr wchar_t kDefaultFace[] = L"黑体";
 constexpr wchar_t kSlogan[] = L"美声美色 畅享视听新体验";
+// The preview's slogan keeps this far from its sides, and is never drawn smaller than this.
+constexpr int kPreviewMargin = 2;
+constexpr Gdiplus::REAL kSmallestPreviewSize = 6;
 constexpr UINT kColourNames = 695;
 
 lyrictools::IDeskLyricStyleHost* g_host = nullptr;
@@ -266,12 +270,23 @@ void CDeskLrcSetting::DrawPreview(HDC dc) {
     g.Clear(Gdiplus::Color(255, 255, 255, 255));
 
     const Gdiplus::FontFamily family(m_state.style.face.c_str());
-    Gdiplus::GraphicsPath path;
-    const auto size = static_cast<Gdiplus::REAL>(m_state.fontSize);
-    path.AddString(kSlogan, static_cast<INT>(std::size(kSlogan) - 1), &family, Gdiplus::FontStyleRegular,
-                   size, Gdiplus::PointF(0, 0), nullptr);
+    // A size too big for the preview shows the slogan smaller, whole, rather than cut at the preview's edge.
+    auto size = static_cast<Gdiplus::REAL>(m_state.fontSize);
     Gdiplus::RectF bounds;
-    path.GetBounds(&bounds);
+    const auto measure = [&] {
+        Gdiplus::GraphicsPath path;
+        path.AddString(kSlogan, static_cast<INT>(std::size(kSlogan) - 1), &family, Gdiplus::FontStyleRegular,
+                       size, Gdiplus::PointF(0, 0), nullptr);
+        path.GetBounds(&bounds);
+    };
+    measure();
+    const auto room = static_cast<Gdiplus::REAL>(width - 2 * kPreviewMargin);
+    if (bounds.Width > room && bounds.Width > 0 && room > 0) {
+        for (size = std::floor(size * room / bounds.Width); size > kSmallestPreviewSize; size -= 1) {
+            measure();
+            if (bounds.Width <= room) break;
+        }
+    }
     const Gdiplus::RectF box(std::max(0.0f, (width - bounds.Width) / 2),
                              std::max(0.0f, (height - bounds.Height) / 2), bounds.Width, bounds.Height);
 

@@ -289,7 +289,7 @@ void CSearchLrcDlg::ClearResults() {
 }
 
 void CSearchLrcDlg::SetSongAndSearch(const CString& song, const CString& singer, const CString& fileName,
-                                     const CString& reply, int flag) {
+                                     const CString& reply, int flag, bool lookupFailed) {
     if (fileName.IsEmpty()) return;
     m_reply.Empty();
     CString who = singer;
@@ -316,7 +316,8 @@ void CSearchLrcDlg::SetSongAndSearch(const CString& song, const CString& singer,
             return;
         }
         m_reply = reply;
-        m_searchState = lyrictools::kSearchAnswered;
+        // A host that did not answer is told as such, as the search button's own lookup tells it.
+        m_searchState = lookupFailed ? lyrictools::kSearchFailed : lyrictools::kSearchAnswered;
         ParseLookupReply();
     } else if (!m_song.IsEmpty()) {
         StartLookup();

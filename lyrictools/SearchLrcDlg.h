@@ -99,10 +99,11 @@ public:
     CString GetSkinFile() override;
     void SetLanguageTexts() override {}
 
-    // Opens the search for a song: with flag set the reply the lyric manager already received is shown,
-    // else a lookup starts. Nothing happens for an empty file name.
+    // Opens the search for a song: with flag set the reply the lyric manager already received is shown (a
+    // host that did not answer, lookupFailed, as the server out of reach), else a lookup starts. Nothing
+    // happens for an empty file name.
     void SetSongAndSearch(const CString& song, const CString& singer, const CString& fileName,
-                          const CString& reply, int flag);
+                          const CString& reply, int flag, bool lookupFailed = false);
     // What a double-click on a cell does.
     void DownloadRow(int row, int column);
 

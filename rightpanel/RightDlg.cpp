@@ -395,6 +395,9 @@ BOOL CRightDlg::OnInitDialog() {
     // Audio files dropped on the song list join the current playlist.
     DragAcceptFiles(m_hWnd, TRUE);
     StartSongPlayback();
+    // The user's songs are there from the start, so that the render panel's play button plays them before
+    // the my-songs page was ever opened.
+    PrepareMySongs();
     return TRUE;
 }
 
@@ -562,18 +565,26 @@ LRESULT CRightDlg::OnModeMyMusic(WPARAM, LPARAM) {
     return 0;
 }
 
-void CRightDlg::EnterMyMusic() {
-    // The grade view and the lyric worker come first: a song started from the page needs both for its
-    // lyric and its score.
+void CRightDlg::PrepareMySongs() {
+    // The grade view and the lyric worker come first: a song started from the page or from the render
+    // panel's play button needs both for its lyric and its score.
     LoadLyricStyle();
-    HideSourcePage(m_sources->GetSourcePage());
-    ReleaseEffectPages(0);
-    RefreshModeControls();
     if (!m_myMusicEntered) {
         m_myMusicEntered = true;
         SongLists().Store().LoadSongLists();
         m_ownSongHost->EnablePlayerButtons(int(SongLists().Store().GetSongs().size()), false);
-    } else if (m_selectLastSong) {
+    }
+    if (!SongLists().Store().IsReady()) InitMySongs();
+    // The scoring part starts with the song lists; one the sound module could not give then starts now.
+    InitGradeModule();
+}
+
+void CRightDlg::EnterMyMusic() {
+    LoadLyricStyle();
+    HideSourcePage(m_sources->GetSourcePage());
+    ReleaseEffectPages(0);
+    RefreshModeControls();
+    if (m_selectLastSong) {
         // A song the library added since the last visit: its row is brought into view, not left selected.
         m_selectLastSong = false;
         const int last = m_songList.m_hWnd != nullptr ? m_songList.GetItemCount() - 1 : -1;
@@ -585,7 +596,7 @@ void CRightDlg::EnterMyMusic() {
         }
         SetTimer(kTimerEmptyListHint, 50, nullptr);
     }
-    if (!SongLists().Store().IsReady()) InitMySongs();
+    PrepareMySongs();
     ApplyPlayMode(m_nPlayMode);
     if (startKtvMode != 0) {
         OpenLibraryIfNoSongs();

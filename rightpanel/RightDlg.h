@@ -263,6 +263,9 @@ private:
     void SelectRow(CSkinListCtrl& list, int row);
     void PlaceEffectTabs(int tab);
     void EffectTab(int tab, int page, int typeList, bool special);
+    // The user's song lists read, their rows made and the player buttons enabled for them, once (at the
+    // panel's start; the my-songs page finds them ready).
+    void PrepareMySongs();
     void EnterMyMusic();
     // With the "-m" start flag and no song in the store: the online library's tab, on its score page.
     void OpenLibraryIfNoSongs();

@@ -106,7 +106,9 @@ void CRightDlg::ApplyAccountSwitch(const CString&) {
     // The account itself is not read: the settings store has switched already and names the user.
     m_ownSongHost->InitGradeModule();
     m_songView->ResetForUser();
-    if (m_nMode == PANEL_MODE_MYMUSIC) {
+    // The new user's songs are ready at once, as the first user's are from the panel's start: the render
+    // panel's play button plays them before the my-songs page is opened again.
+    if (m_myMusicEntered) {
         InitMySongs();
         (void)m_songView->Store().SaveSongLists();
     }

@@ -304,17 +304,18 @@ int CVideoSourceSelection::GetCameraDeviceCount() {
 
 LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
     if (sourceId == m_sourceId) return 0;
-    const bool capturing = m_host.IsScreenCaptureRunning();
+    // A running screen capture does not hold the switch back: the frame tick shows the captured area over
+    // whichever source is active while it runs, and the source chosen meanwhile is the one shown after it.
+    // Held back, the source being left would stop below while its slot stayed the active one, and its last
+    // picture would stay on the camera and the preview for good.
     CSourceAgentCenter* center = CSourceAgentCenter::Instance();
     int newId = sourceId;
     if (newId == SOURCE_CAMERA) {
         CMySourceCameraDll* camera = CMySourceCameraDll::Instance();
-        if (!capturing) {
-            (void)center->SetActive(SOURCE_CAMERA);
-            CFrameOutput::Instance()->SetSourceModule(camera->GetSourceModule());
-            CFrameOutput::Instance()->RequestResize();
-            SetSourceCmd(SOURCE_CMD_CAMERA);
-        }
+        (void)center->SetActive(SOURCE_CAMERA);
+        CFrameOutput::Instance()->SetSourceModule(camera->GetSourceModule());
+        CFrameOutput::Instance()->RequestResize();
+        SetSourceCmd(SOURCE_CMD_CAMERA);
         if (GetCameraDeviceCount() < 1) {
             // Without a device the still image takes over, and the camera is the source that gets stopped.
             m_sourceId = SOURCE_CAMERA;
@@ -347,22 +348,16 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
                     m_lanternUserFolder = true;
                 }
             }
-            if (!capturing) {
-                (void)center->SetActive(SOURCE_LANTERN);
-                CFrameOutput::Instance()->SetSourceModule(lantern->GetSourceModule());
-                SetSourceCmd(SOURCE_CMD_SLIDESHOW);
-            }
+            (void)center->SetActive(SOURCE_LANTERN);
+            CFrameOutput::Instance()->SetSourceModule(lantern->GetSourceModule());
+            SetSourceCmd(SOURCE_CMD_SLIDESHOW);
             break;
         }
         case SOURCE_MEDIA:
-            if (!capturing) {
-                (void)center->SetActive(SOURCE_MEDIA);
-                if (CMySourcePlayerDll::Exists()) {
-                    CFrameOutput::Instance()->SetSourceModule(
-                        CMySourcePlayerDll::Instance()->GetSourceModule());
-                }
-                SetSourceCmd(SOURCE_CMD_MEDIA);
-            }
+            (void)center->SetActive(SOURCE_MEDIA);
+            if (CMySourcePlayerDll::Exists())
+                CFrameOutput::Instance()->SetSourceModule(CMySourcePlayerDll::Instance()->GetSourceModule());
+            SetSourceCmd(SOURCE_CMD_MEDIA);
             break;
         default:
             break;

@@ -228,6 +228,8 @@ void CFrameLoop::StartPipeline(const CString& binFolder) {
     m_passes.SetGeneralEffectPool(GeneralEffectPool::Instance());
     // The text page draws while it exists and its effect is on; the hook asks it on every tick.
     m_passes.SetTextEffect(TextEffectFrameHook());
+    // The scene panel's effects are drawn over every frame while they play.
+    m_passes.SetSceneEffect(&m_sceneHook);
     m_modules.Install(m_passes);
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
@@ -308,6 +310,7 @@ void CFrameLoop::Stop() {
     // The pools go with the loop that reads them: their workers are stopped and joined here.
     m_passes.SetGeneralEffectPool(nullptr);
     m_passes.SetTextEffect(nullptr);
+    m_passes.SetSceneEffect(nullptr);
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
     GeneralEffectPool::Release();
     MaskEffectPool::Release();

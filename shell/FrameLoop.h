@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/EffectModulePasses.h"
+#include "effects/EffectPools.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "shell/ShellFramePanels.h"
@@ -93,6 +94,8 @@ private:
     void OnFrameTicked() override { ReportDelivery(); }
 
     CFramePasses m_passes;
+    // The scene panel's effect worker as the tick's scene pass reads it.
+    CSceneEffectHook m_sceneHook;
     CEffectModulePasses m_modules;
     CPanelStandIn m_panel;
     CShellFramePanels m_login;

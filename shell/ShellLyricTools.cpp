@@ -104,7 +104,9 @@ public:
             (void)LogMessageBox(text, caption);
         }
     }
-    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
+    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName,
+                            bool& answered) override {
+        answered = false;
         const CString host = GetServiceBase(ServiceServer::PartnerKtv);
         CString reply;
         if (host.IsEmpty()) return reply;
@@ -112,6 +114,8 @@ public:
         const int want = 1;
         HttpPostSync(host, 80, service_path::kLyricLookup,
                      lyrictools::LyricLookupForm(title, singer, fileName), &status, 0, &reply, &want);
+        // No status: nothing answered (refused, timed out, no route).
+        answered = status != 0;
         return reply;
     }
     std::atomic<HWND> panel{nullptr};

@@ -97,7 +97,8 @@ void CShellRightNeighbours::OpenLyricSearch(HWND parent, const LyricSearchReques
         return;
     }
     if (song != nullptr)
-        search->SetSongAndSearch(song->title, song->singer, song->fileName, song->reply, flag);
+        search->SetSongAndSearch(song->title, song->singer, song->fileName, song->reply, flag,
+                                 song->lookupFailed);
     if (made)
         search->ShowWindow(SW_SHOW);
     else if (showAgain)

@@ -305,9 +305,26 @@ bool CDriverHandOff::WriteFrame(const BYTE* picture, std::size_t length, const P
 bool CDriverHandOff::WriteDefaultFrame(int width, int height) {
     if (m_frameView == nullptr || !ValidFrameSize(width, height)) return false;
     const std::uint64_t length = std::uint64_t(width) * std::uint64_t(height) * 3;
-    m_written = {};
-    if (!FitsOrReport(length)) return false;
-    GetDefaultPicture(m_frameView, width, height);
+    // The default picture never changes in a run: one serial names it at each size.
+    static const std::uint64_t defaultSerial = NextPictureSerial();
+    const PictureStamp stamp{defaultSerial, width, height, false};
+    const bool held = HoldsPicture(stamp, std::size_t(length));
+    if (!FitsOrReport(length)) {
+        m_written = {};
+        return false;
+    }
+    // While the output is off every tick hands the default picture on: it is copied once, not each time.
+    if (!held) {
+        m_written = {};
+        GetDefaultPicture(m_frameView, width, height);
+    }
+    if (!sys::IsViewWhole(m_frameView)) {
+        m_delivery = FrameDelivery::MappingTooSmall;
+        m_written = {};
+        return false;
+    }
+    m_written = stamp;
+    m_writtenLength = std::size_t(length);
     return true;
 }
 

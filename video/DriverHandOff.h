@@ -85,7 +85,8 @@ public:
     // The frame mapping holds the picture stamp names, of length bytes, from the last write into it (a
     // WriteFrame would not copy it again).
     bool HoldsPicture(const PictureStamp& stamp, std::size_t length) const;
-    // The default picture at width x height into the frame mapping (same size check).
+    // The default picture at width x height into the frame mapping (same size check); not copied again
+    // while the mapping holds it at that size from the last write.
     bool WriteDefaultFrame(int width, int height);
     // FrameReady = set.
     void SignalFrameReady();

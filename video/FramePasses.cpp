@@ -240,6 +240,7 @@ void CFramePasses::GeneralEffects(VideoFrameRef& frame) {
 
 void CFramePasses::TextAndOverlays(VideoFrameRef& frame) {
     if (frame.IsEmpty()) return;
+    int bandBottom = 0, bandTop = 0;
     if (m_textEffect != nullptr && m_textEffect->TextEffectExists()) {
         const DWORD now = GetTickCount();
         // Unsigned subtraction keeps the step right across the counter's wrap. The first pass has no
@@ -249,8 +250,11 @@ void CFramePasses::TextAndOverlays(VideoFrameRef& frame) {
         m_textTicked = true;
         m_touched = true;
         m_textEffect->RenderTextOnFrame(frame, elapsed, &m_textScrollPos, 0);
+        if (!m_textEffect->TextBandSpan(bandBottom, bandTop)) bandBottom = bandTop = 0;
     }
     const int w = FrameWidth(frame), h = FrameHeight(frame);
+    // The lyric rows stand on the text band rather than under it.
+    if (m_lyricOverlay != nullptr) m_lyricOverlay->KeepClearOfBand(bandBottom, bandTop);
     if (m_lyricOverlay != nullptr && m_lyricOverlay->DrawLyricOverlay(frame, w, h)) m_touched = true;
     if (m_gradeOverlay != nullptr && m_gradeOverlay->DrawGradeOverlay(frame, w, h)) m_touched = true;
 }

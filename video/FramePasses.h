@@ -32,6 +32,7 @@ public:
     void SetLyricOverlay(IFrameLyricOverlay* lyric) { m_lyricOverlay = lyric; }
     void SetGradeOverlay(IFrameGradeOverlay* grade) { m_gradeOverlay = grade; }
     void SetSceneEffect(IFrameSceneEffect* scene) { m_sceneEffect = scene; }
+    IFrameSceneEffect* GetSceneEffect() const { return m_sceneEffect; }
     void SetHostDoubleFrame(IHostDoubleFrameModule* module) { m_hostFrame = module; }
     // The source feeding the inset in host picture-in-picture mode (0 counts as the camera there).
     void SetSecondSourceId(int id) { m_secondSourceId = id; }

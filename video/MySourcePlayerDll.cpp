@@ -1,11 +1,31 @@
 #include "video/MySourcePlayerDll.h"
 
+#include <atomic>
+
 #include "core/Logger.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
 #include "platform/ui/WindowState.h"
 #include "video/FrameNeighbours.h"
+#include "video/MediaRoute.h"
+
+namespace {
+
+// How the loaded module wants a media picture fitted into the output, read from it once it is loaded: the
+// media route asks on the player's thread, which must not call into a module the UI thread may unload.
+std::atomic<bool> g_fillKnown{false};
+std::atomic<int> g_fillMode{1};
+std::atomic<COLORREF> g_fillColour{0};
+
+}  // namespace
+
+bool CMySourcePlayerDll::LoadedFill(int& mode, COLORREF& colour) {
+    if (!g_fillKnown.load()) return false;
+    mode = g_fillMode.load();
+    colour = g_fillColour.load();
+    return true;
+}
 
 CMySourcePlayerDll::CMySourcePlayerDll() {
     m_library.AddExport(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");
@@ -58,6 +78,12 @@ int CMySourcePlayerDll::Load() {
     }
     if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
     if (m_exports.setVexaDlg != nullptr) m_exports.setVexaDlg(FrameNeighbours::Shell().GetMainWnd());
+    if (m_exports.getType != nullptr) {
+        g_fillMode.store(m_exports.getType());
+        g_fillColour.store(m_exports.geCLRBrush != nullptr ? m_exports.geCLRBrush() : RGB(0, 0, 0));
+        g_fillKnown.store(true);
+        FrameNeighbours::MediaRoute().SetFillQuery(&CMySourcePlayerDll::LoadedFill);
+    }
     m_panel = m_object->CreatePanel(FrameNeighbours::Shell().GetRightPanelWnd());
     if (m_panel != nullptr) ShowWindow(m_panel, SW_HIDE);
     if (FrameNeighbours::Panels().GetOnlineLoginState() != 0 && m_exports.setUserName != nullptr) {
@@ -68,5 +94,6 @@ int CMySourcePlayerDll::Load() {
 }
 
 void CMySourcePlayerDll::Unload() {
+    g_fillKnown.store(false);
     UnloadModule(true);
 }

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] int Load();
     void Unload();
     const Exports& GetExports() const { return m_exports; }
+    // The loaded module's fill mode and border colour, read once at its load (the media route's fill query,
+    // which it installs); false while no module is loaded. Any thread.
+    static bool LoadedFill(int& mode, COLORREF& colour);
 
 private:
     CMySourcePlayerDll();

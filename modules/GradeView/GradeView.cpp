@@ -250,7 +250,8 @@ RowLayers& EdgeRow(KeptLayers& layers, const LyricPainter& painter, const std::w
     return layers.Row(RowKey(above ? L"upper" : L"lower", text), [&] {
         const REAL width = static_cast<REAL>(painter.Width());
         const REAL edge = std::round(width / 20);
-        auto row = painter.Layout(text, above ? painter.UpperTop() : painter.LowerTop());
+        // A line wider than the frame between its margins is made smaller, so none is cut at an edge.
+        auto row = painter.Fitted(text, above ? painter.UpperTop() : painter.LowerTop(), 0, width - 2 * edge);
         LyricPainter::MoveTo(*row, above ? edge : std::round(width - edge - row->ink.Width));
         return row;
     });
@@ -866,7 +867,7 @@ int GradeView::DrawSingleLineLyric(const char16_t* line, const char16_t* next, i
         if (lineMode != 2) {
             const std::wstring text = Labelled(RoleLabel(part), line);
             RowLayers& kept = layers.Row(RowKey(L"centre", text), [&] {
-                auto row = painter.Layout(text, painter.LowerTop());
+                auto row = painter.Fitted(text, painter.LowerTop(), 0, width - 2 * std::round(width / 20));
                 LyricPainter::MoveTo(*row, std::round((width - row->ink.Width) / 2));
                 return row;
             });

@@ -1,11 +1,12 @@
 // The media-player source module: its panel and the settings the program hands it. The panel holds two file
 // lists, which it announces to the right panel (WM_USER_PANEL_MEDIA_LISTS): the video material, led by an
-// add row that opens the file dialog, and my recordings, the files of the video folder (LoadMyVideo) and each
-// recording saved since (WM_USER_ADD_VIDEO). The right panel chooses which list shows (VisibleVideoList). A
-// file picked in the dialog, or a row double-clicked, becomes the focused row; the panel makes the media file
-// the active source and asks the right panel to play that row (WM_USER_PANEL_MEDIA_PLAY_ROW). The media
-// source's pictures do not come from here: the right panel plays the chosen file on the shared media player
-// and feeds slot 3 itself, so this module's object delivers nothing.
+// add row that opens the file dialog and kept in the user's folder between runs, and my recordings, the files
+// of the video folder (LoadMyVideo) and each recording saved since (WM_USER_ADD_VIDEO). The right panel
+// chooses which list shows (VisibleVideoList). A file picked in the dialog, or a row double-clicked, becomes
+// the focused row; the panel makes the media file the active source and asks the right panel to play that row
+// (WM_USER_PANEL_MEDIA_PLAY_ROW). The media source's pictures do not come from here: the right panel plays
+// the chosen file on the shared media player and feeds slot 3 itself, so this module's object delivers
+// nothing.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "interfaces/SourcePanelMessages.h"
+#include "modules/common/MaterialList.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PanelControls.h"
 #include "modules/common/SourceModuleBase.h"
@@ -34,6 +36,10 @@ constexpr int kAddButtonId = 1001;
 constexpr int kMaterialListId = 1002;
 constexpr int kRecordingsListId = 1003;
 constexpr wchar_t kAddRowText[] = L"＋ 添加媒体文件…";
+// The media files the user added, kept in the user's folder between runs; the folder of a user who is not
+// logged in.
+constexpr char kMaterialListName[] = "MediaMaterial.lst";
+constexpr wchar_t kDefaultUserFolder[] = L"Users\\DeFault";
 constexpr wchar_t kMediaFilter[] =
     L"媒体文件|*.mp4;*.avi;*.wmv;*.asf;*.mkv;*.mov;*.flv;*.mpg;*.mpeg;*.webm;*.3gp;*.mp3;*.wav||";
 
@@ -57,6 +63,9 @@ public:
     void LoadRecordings(const std::wstring& folder);
     // A recording saved while the program runs joins my recordings (once); rows whose file has gone leave.
     void AddRecording(const std::wstring& path);
+    // The user's folder below the program folder (empty: the default user's): the media files added in an
+    // earlier run are listed from it, and the ones added from now on are kept there.
+    void SetUserFolder(const std::wstring& folder);
 
 protected:
     bool ProduceFrame(std::vector<std::uint8_t>& /*out*/, int /*width*/, int /*height*/) override {
@@ -69,12 +78,17 @@ protected:
 
 private:
     void AddFiles();
+    // The material list's files into the list file.
+    void SaveMaterial();
     // The row of list becomes the one to play; the media file becomes the active source.
     void Play(HWND list, int row);
 
     std::array<HWND, 2> m_lists{};
     HWND m_addButton = nullptr;
     int m_shownList = 0;
+    std::wstring m_userFolder;
+    // The list file of the material (empty: it is not kept).
+    std::string m_materialFile;
 };
 
 void CMediaPlayerSource::OnPanelCreated(HWND panel) {
@@ -84,6 +98,8 @@ void CMediaPlayerSource::OnPanelCreated(HWND panel) {
     m_lists[1] = modules::MakeFileList(panel, kRecordingsListId, font);
     if (m_lists[0] != nullptr) (void)modules::AddFileRow(m_lists[0], kAddRowText, L"");
     if (m_lists[1] != nullptr) ShowWindow(m_lists[1], SW_HIDE);
+    m_materialFile.clear();
+    SetUserFolder(m_userFolder);
     // The right panel learns the lists it plays from; a list that could not be made is announced as none,
     // which it reports.
     const HWND parent = GetParent(panel);
@@ -176,6 +192,30 @@ void CMediaPlayerSource::AddRecording(const std::wstring& path) {
         (void)modules::AddFileRow(list, modules::FileNameOf(path), path);
 }
 
+void CMediaPlayerSource::SetUserFolder(const std::wstring& folder) {
+    m_userFolder = folder;
+    const std::string file = modules::MaterialListPath(
+        folder.empty() ? std::wstring(kDefaultUserFolder) : folder, kMaterialListName);
+    HWND list = m_lists[0];
+    if (file == m_materialFile || list == nullptr) return;
+    m_materialFile = file;
+    // The add row stays; the rest is the user's material.
+    modules::ClearFileRows(list);
+    (void)modules::AddFileRow(list, kAddRowText, L"");
+    for (const std::string& path : modules::ReadMaterialList(file)) {
+        const std::wstring wide = text::Utf8ToWide(path);
+        (void)modules::AddFileRow(list, modules::FileNameOf(wide), wide);
+    }
+}
+
+void CMediaPlayerSource::SaveMaterial() {
+    if (m_materialFile.empty() || m_lists[0] == nullptr) return;
+    std::vector<std::string> paths;
+    for (const std::wstring& path : modules::FileRowPaths(m_lists[0]))
+        paths.push_back(text::WideToUtf8(path));
+    (void)modules::WriteMaterialList(m_materialFile, paths);
+}
+
 void CMediaPlayerSource::AddFiles() {
     HWND list = m_lists[0];
     if (list == nullptr) return;
@@ -188,6 +228,7 @@ void CMediaPlayerSource::AddFiles() {
         if (row < 0) row = modules::AddFileRow(list, modules::FileNameOf(path), path);
         if (first < 0) first = row;
     }
+    SaveMaterial();
     ShowList(0);
     if (first >= 0) Play(list, first);
 }
@@ -232,7 +273,10 @@ void CMediaPlayerSource::Release() {
 
 VEXA_MODULE_EXPORT ISourceModule* GetSourcePlayerInterface() {
     std::lock_guard<std::mutex> lock(g_lock);
-    if (g_object == nullptr) g_object = new CMediaPlayerSource();
+    if (g_object == nullptr) {
+        g_object = new CMediaPlayerSource();
+        g_object->SetUserFolder(g_settings.userFolder);
+    }
     return g_object;
 }
 
@@ -264,9 +308,17 @@ VEXA_MODULE_EXPORT COLORREF GeCLRBrush() {
     return kBorderColor;
 }
 
+// The logged-in user's folder below the program folder ("Users/<name>"). UI thread.
 VEXA_MODULE_EXPORT void SetUserName(const wchar_t* folder) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_settings.userFolder = folder != nullptr ? folder : L"";
+    CMediaPlayerSource* object = nullptr;
+    std::wstring userFolder;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_settings.userFolder = folder != nullptr ? folder : L"";
+        userFolder = g_settings.userFolder;
+        object = g_object;
+    }
+    if (object != nullptr) object->SetUserFolder(userFolder);
 }
 
 VEXA_MODULE_EXPORT void SetMyVideoPath(const wchar_t* folder) {

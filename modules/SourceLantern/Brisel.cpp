@@ -1,7 +1,8 @@
 // The slide-show source module: shows pictures in turn, each for five seconds, the last second of each a
 // cross-fade into the next, scaled to the size the program asks for and delivered once per frame tick while
 // the source runs. Its panel lists the pictures of the list the right panel chose (VisiblePicList): row 0 the
-// picture material the user picked with the file dialog, row 1 my photos, the photo folder, which is read
+// picture material the user picked with the file dialog (kept in the user's folder between runs), row 1 my
+// photos, the photo folder, which is read
 // again after every round so new photos join the show. "开始幻灯片" starts the show on the listed pictures
 // and makes it the active source. The panel also makes the thumbnails of new photos in the folder's
 // "PicThumb" (WM_USER_ADD_PICTURE), and with the update flag set the show makes the missing ones itself.
@@ -16,6 +17,7 @@
 
 #include "interfaces/PictureRecord.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "modules/common/MaterialList.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/PanelControls.h"
@@ -46,6 +48,8 @@ constexpr int kAddButtonId = 1001;
 constexpr int kStartButtonId = 1002;
 constexpr int kListId = modules::kPictureListId;
 constexpr wchar_t kPictureFilter[] = L"图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga||";
+// The pictures the user picked, kept in the user's folder between runs.
+constexpr char kMaterialListName[] = "PictureMaterial.lst";
 
 bool IsPictureName(const fs::path& path) {
     std::string ext = path.extension().string();
@@ -129,6 +133,9 @@ public:
     }
     // The list the panel shows and the show plays: 0 the picked pictures, 1 the photo folder.
     void ShowList(int row);
+    // The user's folder below the program folder: the pictures picked in an earlier run are read from it,
+    // and the ones picked from now on are kept there. UI thread.
+    void SetUserFolder(const std::wstring& folder);
     // The pictures picked on the panel, played while list 0 is shown.
     const std::vector<std::string>& Chosen() const { return m_chosen; }
     void SetUpdateThumbs(bool update) {
@@ -158,6 +165,8 @@ private:
     }
     void FillList();
     void AddPictures();
+    // The picked pictures into the list file.
+    void SaveChosen();
     void StartShow();
     // The picture at index of the current list, loaded; empty when none can be read.
     modules::PackedPicture LoadAt(std::size_t& index);
@@ -168,6 +177,8 @@ private:
     // lock.
     int m_shownRow = 0;
     std::vector<std::string> m_chosen;
+    // The list file of the picked pictures (UI thread); empty: they are not kept.
+    std::string m_materialFile;
     HWND m_addButton = nullptr;
     HWND m_startButton = nullptr;
     HWND m_list = nullptr;
@@ -346,6 +357,28 @@ void CSlideShowSource::FillList() {
     if (HWND panel = GetPanelWindow()) InvalidateRect(panel, nullptr, TRUE);
 }
 
+void CSlideShowSource::SetUserFolder(const std::wstring& folder) {
+    const std::string file = modules::MaterialListPath(folder, kMaterialListName);
+    if (file == m_materialFile) return;
+    m_materialFile = file;
+    std::vector<std::string> chosen = modules::ReadMaterialList(file);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_chosen = std::move(chosen);
+        if (m_shownRow == 0) Restart();
+    }
+    if (m_shownRow == 0) FillList();
+}
+
+void CSlideShowSource::SaveChosen() {
+    std::vector<std::string> chosen;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        chosen = m_chosen;
+    }
+    if (!m_materialFile.empty()) (void)modules::WriteMaterialList(m_materialFile, chosen);
+}
+
 void CSlideShowSource::AddPictures() {
     const std::vector<std::wstring> picked =
         modules::ChooseFiles(GetPanelWindow(), L"选择幻灯片图片", kPictureFilter, true);
@@ -358,6 +391,7 @@ void CSlideShowSource::AddPictures() {
         }
         if (m_shownRow == 0) Restart();
     }
+    SaveChosen();
     FillList();
 }
 
@@ -408,6 +442,7 @@ VEXA_MODULE_EXPORT ISourceModule* GetSourceLanternInterface() {
         g_object = new CSlideShowSource();
         g_object->SetPhotoFolder(g_photoFolder);
         g_object->SetUpdateThumbs(g_updateThumbs);
+        g_object->SetUserFolder(g_userFolder);
     }
     return g_object;
 }
@@ -415,8 +450,16 @@ VEXA_MODULE_EXPORT ISourceModule* GetSourceLanternInterface() {
 // The user's folder below the program folder ("Users\<name>"), and the logged-in user's name. The show keeps
 // them for the user's own pictures; the photo folder is what it shows.
 VEXA_MODULE_EXPORT void SendCurrentUserName(const wchar_t* folder) {
-    std::lock_guard<std::mutex> lock(g_objectLock);
-    g_userFolder = folder != nullptr ? folder : L"";
+    CSlideShowSource* object = nullptr;
+    std::wstring userFolder;
+    {
+        std::lock_guard<std::mutex> lock(g_objectLock);
+        g_userFolder = folder != nullptr ? folder : L"";
+        userFolder = g_userFolder;
+        object = g_object;
+    }
+    // The picked pictures of that user come back on the caller's (UI) thread, outside the module's lock.
+    if (object != nullptr) object->SetUserFolder(userFolder);
 }
 
 VEXA_MODULE_EXPORT void SetUserName(const wchar_t* name) {

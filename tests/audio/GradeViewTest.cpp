@@ -752,6 +752,7 @@ TEST_F(GradeViewTest, LongTextsAreMadeToFit) {
     const Frame source(kWidth, kHeight, kGrey);
     const std::u16string longTitle = u"月亮代表我的心你问我爱你有多深我爱你有几分我的情也真我的爱也真";
     const std::u16string longText = u"这是一段很长很长的附加说明文字，用来检查结果页的最后一行也不会超出面板";
+    const std::u16string longLyric = u"该歌词来自互联网~ 月亮代表我的心你问我爱你有多深我爱你有几分";
     const LineGradeRecord record = Record(2000, 0, 0);
     const SongGradeRecord result{700.0f, 70, 70, 70, 70, 1};
     struct Case {
@@ -773,6 +774,31 @@ TEST_F(GradeViewTest, LongTextsAreMadeToFit) {
              return m_view->DrawResult(&result, &source.image, &f.image, 2, 50.0, 3, longText.c_str(), 0);
          },
          kWidth / 10 + 4, kWidth - kWidth / 10 - 4},
+        // A lyric line wider than the frame, unsung, in each way the rows are laid out.
+        {"lyric-centred",
+         [&](Frame& f) {
+             return m_view->DrawSingleLineLyric(longLyric.c_str(), nullptr, 1, 0, 0, 0, &source.image,
+                                                &f.image, 0, 0);
+         },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
+        {"lyric-upper",
+         [&](Frame& f) {
+             return m_view->DrawSingleLineLyric(longLyric.c_str(), u"短", 2, 0, 1, 0, &source.image, &f.image,
+                                                0, 0);
+         },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
+        {"lyric-lower",
+         [&](Frame& f) {
+             return m_view->DrawSingleLineLyric(u"短", longLyric.c_str(), 2, 0, 1, 0, &source.image, &f.image,
+                                                0, 0);
+         },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
+        {"lyric-double",
+         [&](Frame& f) {
+             return m_view->DrawDoubleLineLyric(longLyric.c_str(), longLyric.c_str(), 0, 0, 0, &source.image,
+                                                &f.image, u"男", u"女", 0, 1);
+         },
+         kWidth / 20 - 4, kWidth - kWidth / 20 + 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

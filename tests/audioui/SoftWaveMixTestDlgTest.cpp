@@ -376,8 +376,8 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     ASSERT_GT(h, 30);
 
     ASSERT_TRUE(ui::headless::SaveWindowPng(dialog.m_hWnd, RenderPath("SoundTestIdle.png")));
-    // The slogan twice: blue ink on the left of the upper half and on the right of the lower half, nothing
-    // yellow.
+    // The slogan over both lines: blue ink on the left of the upper half and on the right of the lower half,
+    // nothing yellow.
     int upperLeft = 0, lowerRight = 0, yellow = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -390,31 +390,37 @@ TEST_F(SoftWaveMixTestDlgTest, RendersOfTheIdleAndTheSingingDisplay) {
     EXPECT_GT(upperLeft, 50);
     EXPECT_GT(lowerRight, 20);
     EXPECT_EQ(yellow, 0);
-    // The slogan's first ten characters, made small enough for the display where needed: every character of
-    // the upper copy inks its share of the copy's width (the comma only a little), and nothing touches an
-    // edge.
-    const CString slogan = L"美声美色，畅享视听新";
-    const int characters = slogan.GetLength();
-    int inkLeft = w, inkRight = -1;
-    for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w; ++x)
-            if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) {
-                inkLeft = std::min(inkLeft, x);
-                inkRight = std::max(inkRight, x);
-            }
-    ASSERT_GT(inkRight, inkLeft);
-    for (int i = 0; i < characters; ++i) {
-        const int left = inkLeft + (inkRight + 1 - inkLeft) * i / characters;
-        const int right = inkLeft + (inkRight + 1 - inkLeft) * (i + 1) / characters;
-        int ink = 0;
-        for (int y = 0; y < h / 2; ++y)
-            for (int x = left; x < right; ++x)
-                if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) ++ink;
-        const bool mark = slogan[i] == L'，' || slogan[i] == L'！';
-        EXPECT_GT(ink, mark ? 3 : 25) << "character " << i;
+    // The whole slogan, split after its comma, made small enough for the display where needed: every
+    // character of each line inks its share of the line's width (the marks only a little), and nothing
+    // touches an edge.
+    const struct {
+        const wchar_t* text;
+        int top, bottom;
+    } sloganLines[] = {{L"美声美色，", 0, h / 2}, {L"畅享视听新体验！", h / 2 + 2, h}};
+    for (const auto& line : sloganLines) {
+        const CString slogan = line.text;
+        const int characters = slogan.GetLength();
+        int inkLeft = w, inkRight = -1;
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = 0; x < w; ++x)
+                if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GT(inkRight, inkLeft);
+        for (int i = 0; i < characters; ++i) {
+            const int left = inkLeft + (inkRight + 1 - inkLeft) * i / characters;
+            const int right = inkLeft + (inkRight + 1 - inkLeft) * (i + 1) / characters;
+            int ink = 0;
+            for (int y = line.top; y < line.bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (IsUnsungBlue(ui::headless::WindowPixel(graph, x, y))) ++ink;
+            const bool mark = slogan[i] == L'，' || slogan[i] == L'！';
+            EXPECT_GT(ink, mark ? 3 : 25) << "character " << i << " of " << line.top;
+        }
     }
     EXPECT_EQ(InkOnTheEdges(graph, w, h), "") << "the slogan is cut";
-    // The second copy ends at the right edge, inside the control.
+    // The lower line ends at the right edge, inside the control.
     int rightmost = -1;
     for (int y = h / 2 + 2; y < h; ++y)
         for (int x = 0; x < w; ++x)

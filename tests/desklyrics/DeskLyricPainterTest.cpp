@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,56 @@ TEST(DeskLyricSongInfo, TitleAndSingerLongBeforeTheFirstLine) {
         p.DrawSongInfo(1.0f, 30.0f, 1.0f, 0, L"歌名", L"原唱: 歌手", kLine, repaint);
         EXPECT_GT(CountInRows(p, kWhite, 0, kHeight), 0) << doubleLine;
         SaveRender(p, doubleLine ? "desklyrics-songinfo-two-lines.png" : "desklyrics-songinfo-one-line.png");
+    }
+}
+
+// A line that does not scroll as it is sung (the first line before the song's start, the line waiting on
+// the other row, a plain text) is made smaller where it is wider than the window, never cut at its edges.
+TEST(DeskLyricSongInfo, LinesThatDoNotScrollAreMadeToFitTheWindow) {
+    const std::wstring wide =
+        L"该歌词来自互联网~ 月亮代表我的心你问我爱你有多深我爱你有几分我的情也真我的爱也真月亮代表我的心";
+    struct Case {
+        const char* name;
+        bool doubleLine;
+        std::function<void(CDeskLyricPainter&)> draw;
+    };
+    const Case cases[] = {
+        {"first line, one row", false,
+         [&](CDeskLyricPainter& p) {
+             bool repaint = true;
+             p.DrawSongInfo(18.0f, 20.0f, 1.0f, 1, L"歌名", L"原唱: 歌手", wide, repaint);
+         }},
+        {"first line, two rows", true,
+         [&](CDeskLyricPainter& p) {
+             bool repaint = true;
+             p.DrawSongInfo(14.0f, 20.0f, 1.0f, 1, L"歌名", L"原唱: 歌手", wide, repaint);
+         }},
+        {"the next line waiting", true,
+         [&](CDeskLyricPainter& p) { Karaoke(p, kLine, wide.c_str(), 0.5f, 1, true); }},
+        {"plain text", false,
+         [&](CDeskLyricPainter& p) {
+             bool repaint = true;
+             p.DrawPlainText(wide, repaint);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDeskLyricPainter p;
+        Prepare(p, c.doubleLine);
+        c.draw(p);
+        SaveRender(p, std::string("desklyrics-fitted-") + std::to_string(&c - cases) + ".png");
+        const int left = static_cast<int>(p.Clip().X);
+        const int right = static_cast<int>(p.Clip().X + p.Clip().Width) - 1;
+        int inked = 0, onEdge = 0;
+        for (int y = 0; y < p.Height(); ++y)
+            for (int x = 0; x < p.Width(); ++x) {
+                if (A(p.Pixel(1, x, y)) == 0) continue;
+                ++inked;
+                if (x <= left || x >= right) ++onEdge;
+            }
+        EXPECT_GT(inked, 500);
+        // A row aligned to an edge may graze it with its outline; a line cut there leaves its strokes.
+        EXPECT_LT(onEdge, 6) << "the line is cut at the window's edge";
     }
 }
 

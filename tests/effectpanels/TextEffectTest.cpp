@@ -338,12 +338,19 @@ TEST_F(TextPageTest, TheFrameHookDrawsOnlyWhileThePageExistsAndTheTextIsOn) {
     hook->RenderTextOnFrame(ref, 0, &x, 0);
     EXPECT_NE(pixels, before);
     EXPECT_EQ(m_page->GetRenderer().GetFontScale(), 2.0f);
+    // The band it drew, for the lyric rows to keep clear of: from its distance up by the text and 4 rows.
+    int bottom = -1, top = -1;
+    EXPECT_TRUE(hook->TextBandSpan(bottom, top));
+    EXPECT_EQ(bottom, m_page->GetRenderer().GetDistance());
+    EXPECT_EQ(top, bottom + m_page->GetRenderer().GetTextHeight() + 4);
     SavePicture(pixels, W, H, "TextEffectFrame.png");
     Settings().SetTextEffectOn(0);
     std::vector<BYTE> again = before;
     frame->SetData(again.data());
     hook->RenderTextOnFrame(ref, 0, &x, 0);
     EXPECT_EQ(again, before);
+    EXPECT_FALSE(hook->TextBandSpan(bottom, top)) << "no band was drawn";
+    EXPECT_EQ(top, 0);
 }
 
 TEST_F(TextPageTest, ThePreviewStepsOnItsTimerWithItsOwnPosition) {

@@ -1,7 +1,8 @@
 // A user's own song: an MP3 with its timed lyric beside it, added through the song tab's add button and the
 // file dialog, started from its row in each way a list offers (the row's play button, a double-click, Enter),
 // heard at the speakers, and after a restart still listed and started by the render panel's play button, its
-// lyric rows shown in the camera's frames and on the desktop-lyrics window.
+// lyric rows shown in the camera's frames and on the desktop-lyrics window; after a restart the play button
+// plays before the song page was opened.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -142,6 +143,26 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
         EXPECT_TRUE(studio.User().WaitUntilHidden(desk->id)) << "the lyric button leaves the desktop lyrics";
         SaveShot(studio.User().SettledShot(), "desktop-lyrics-closed");
     }
+    studio.ExpectCleanStop();
+}
+
+// After a restart the render panel's play button plays the user's songs at once: the song lists are read at
+// the start, not when the my-songs page is first opened.
+TEST_F(SongJourney, AfterARestartThePlayButtonPlaysBeforeTheSongPageWasOpened) {
+    ASSERT_TRUE(StartAndGreet());
+    const std::string added = mySongs.Add(song);
+    ASSERT_TRUE(added.empty()) << added;
+    studio.ExpectCleanStop();
+
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    main = studio.Greet();
+    ASSERT_TRUE(main) << studio.Program().Output();
+    SaveShot(studio.User().SettledShot(), "after-restart");
+    ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_PLAY", studio.RenderPanel(*main));
+    EXPECT_GT(HeardTone(3), 0.02) << "the play button does nothing before the my-songs page was opened";
+    SaveShot(studio.User().SettledShot(), "playing-after-restart");
+    ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_STOP", studio.RenderPanel(*main));
+    EXPECT_TRUE(FallsSilent()) << "the song goes on after stop";
     studio.ExpectCleanStop();
 }
 

@@ -187,6 +187,7 @@ public:
     int SetStyle(const char16_t* face, int size, std::uint32_t text, std::uint32_t sung, int top, int bold,
                  std::uint32_t border, std::uint32_t sungBorder) override {
         calls.push_back("SetStyle(" + Utf8(face) + "," + std::to_string(size) + ")");
+        lastTop = top;
         return m_drawer ? m_drawer->SetStyle(face, size, text, sung, top, bold, border, sungBorder) : 0;
     }
     int DrawCountdown(int seconds, const GradeImage* s, GradeImage* t) override {
@@ -202,6 +203,7 @@ public:
     }
     void Release() override {}
 
+    int lastTop = -1;
     std::vector<std::string> calls;
 
 private:
@@ -347,6 +349,7 @@ TEST_F(SongFeedsTest, EachSongStartSetsTheLyricSourceAndTheToolbar) {
         int kind;
         std::vector<std::string> toolbar;
         int searchCloses;
+        const wchar_t* media = L"/m/Song.mp3";
     } cases[] = {
         {"local song with its own lyric", 0, L"/l/a.lrc", L"", LYRIC_SOURCE_LOCAL, {"11011", "local 1"}, 0},
         {"local song, lookup failed",
@@ -356,14 +359,44 @@ TEST_F(SongFeedsTest, EachSongStartSetsTheLyricSourceAndTheToolbar) {
          LYRIC_SOURCE_INTERNET,
          {"11011", "local 0"},
          0},
+        {"local song with the .lrc of its name beside it",
+         0,
+         L"",
+         L"/m/song.LRC",
+         LYRIC_SOURCE_LOCAL,
+         {"11011", "local 0"},
+         0},
+        {"local song with a downloaded .lrc",
+         0,
+         L"",
+         L"/lyrics/Song.lrc",
+         LYRIC_SOURCE_INTERNET,
+         {"11011", "local 0"},
+         0},
+        {"local song without an extension, its .lrc beside it",
+         0,
+         L"",
+         L"/m/Song.lrc",
+         LYRIC_SOURCE_LOCAL,
+         {"11011", "local 0"},
+         0,
+         L"/m/Song"},
         {"quality 4", 4, L"", L"http://h/a.ksc", LYRIC_SOURCE_NONE, {"10011"}, 1},
         {"scoring", 3, L"", L"a.lrc", LYRIC_SOURCE_INTERNET, {"00101", "ToggleDoubleLine(1)"}, 1},
+        {"library song with an .lrc beside its media",
+         1,
+         L"",
+         L"/m/Song.lrc",
+         LYRIC_SOURCE_INTERNET,
+         {"10111"},
+         1},
         {"library song", 1, L"", L"", LYRIC_SOURCE_NONE, {"10111"}, 1},
     };
     for (const Case& c : cases) {
         m_host.song.quality = c.quality;
         m_host.song.localPath = c.localPath;
         m_host.song.lyric = c.lyric;
+        m_host.song.media = c.media;
         m_host.toolbar.calls.clear();
         m_host.desk.calls.clear();
         m_host.searchCloses = 0;
@@ -419,6 +452,32 @@ TEST_F(SongFeedsTest, VideoOverlayOfAnOrdinarySong) {
     EXPECT_FALSE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
     EXPECT_EQ(view.calls, std::vector<std::string>{"SetStyle(黑体,24)"});
     EXPECT_EQ(frame, Frame()) << "the frame is left as it was";
+}
+
+// The text band drawn over the rows' place has the rows stand on it (the style's height again once it is
+// gone or lies elsewhere); the view is given a new style only when the height changes.
+TEST_F(SongFeedsTest, TheLyricRowsStandOnATextBandThatWouldCoverThem) {
+    RecordingGradeView view;
+    gradeView = &view;
+    m_feeds.ApplyLyricStyle(1, L"黑体", 24, 0, 0xFFFFFF, 2, 10, 1, 196, 0, 0xFFFFFF, true);
+    ASSERT_EQ(view.lastTop, 10);
+    struct Case {
+        const char* name;
+        int bottom, top;
+        int shown;
+        bool restyled;
+    } cases[] = {
+        {"a band over the lower row", 0, 40, 42, true},  {"the same band again", 0, 40, 42, false},
+        {"a band over the upper row", 50, 80, 82, true}, {"a band above both rows", 200, 240, 10, true},
+        {"a band under the rows", 0, 8, 10, false},      {"no band", 0, 0, 10, false},
+    };
+    for (const Case& c : cases) {
+        view.calls.clear();
+        m_feeds.KeepClearOfBand(c.bottom, c.top);
+        EXPECT_EQ(m_feeds.GetShownTextTop(), c.shown) << c.name;
+        EXPECT_EQ(view.lastTop, c.shown) << c.name;
+        EXPECT_EQ(view.calls.size(), c.restyled ? 1u : 0u) << c.name;
+    }
 }
 
 // A scoring part that has no pitch data for any song.
@@ -627,6 +686,22 @@ TEST_F(SongFeedsTest, RendersOfTheOverlaysAndTheScoringView) {
     render(2.0, "song-feed-title-page");
     render(7.0, "song-feed-countdown");
     render(11.0, "song-feed-single-line");
+    // Over a text band along the bottom edge the rows stand on the band: nothing is drawn into its rows
+    // (the frame's first rows, bottom-up).
+    {
+        constexpr int kBandTop = 44;
+        m_feeds.KeepClearOfBand(0, kBandTop);
+        m_player.position = 11.0;
+        auto frame = Frame();
+        ASSERT_TRUE(m_feeds.DrawLyricPicture(frame.data(), 480, 360));
+        Save(frame, 480, 360, "song-feed-over-text-band");
+        const auto blank = Frame();
+        const std::size_t bandBytes = std::size_t(480) * kBandTop * 3;
+        EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + bandBytes, blank.begin()))
+            << "a lyric row is drawn into the text band";
+        EXPECT_NE(frame, blank) << "the rows are drawn above it";
+        m_feeds.KeepClearOfBand(0, 0);
+    }
     // Two voices sung over each other make a two-line lyric.
     CLyricMgr& lyrics = *CLyricMgr::Instance();
     lyrics.ParseTimedText(

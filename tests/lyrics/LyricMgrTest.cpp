@@ -61,6 +61,7 @@ struct Neighbours : testing_support::NullLyricNeighbours {
     CString associated;
     int starMtv = 0;
     CString reply;
+    bool answered = true;
     std::mutex mutex;
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> lookups;
@@ -73,9 +74,11 @@ struct Neighbours : testing_support::NullLyricNeighbours {
         return hasSong;
     }
     int IsStarMtvPlaying() override { return starMtv; }
-    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName) override {
+    CString PostLyricLookup(const CString& title, const CString& singer, const CString& fileName,
+                            bool& hostAnswered) override {
         std::lock_guard<std::mutex> lock(mutex);
         lookups.push_back(std::wstring(title) + L"|" + singer.GetString() + L"|" + fileName.GetString());
+        hostAnswered = answered;
         return reply;
     }
     void ShowMessageBox(HWND, const CString& text, const CString& caption) override {
@@ -210,6 +213,32 @@ TEST_F(LyricMgrTest, OnlyALocalFilesNameLosesItsExtension) {
     EXPECT_EQ(m_service.RequestCount(), 3u) << "each song fetched its own lyric";
 }
 
+// An unworded library song whose lyric already lies in the lyric download folder goes out without a name to
+// save it under: the file is read where it lies, not reported as a download that failed. A file outside the
+// folder is not read.
+TEST_F(LyricMgrTest, ASavedLyricWithoutANameIsReadWhereItLies) {
+    testing_support::TempDir elsewhere;
+    const struct {
+        const char* name;
+        fs::path file;
+        bool read;
+    } cases[] = {{"in the lyric folder", LyricFolder() / "Saved_Singer.ksc", true},
+                 {"outside it", elsewhere / "Saved_Singer.ksc", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_received.clear();
+        m_mgr->ClearLyric();
+        fs::create_directories(c.file.parent_path());
+        testing_support::WriteFileBytes(c.file, Encipher(kScript));
+        ASSERT_EQ(PostFetch(c.file.wstring(), L""), 0);
+        Finish();
+        EXPECT_EQ(Count(WM_USER_LYRIC_DOWNLOAD_FAILED), c.read ? 0 : 1);
+        EXPECT_EQ(m_mgr->GetLines().size(), c.read ? 1u : 0u);
+        EXPECT_TRUE(m_neighbours.boxes.empty());
+    }
+    EXPECT_EQ(m_service.RequestCount(), 0u);
+}
+
 TEST_F(LyricMgrTest, FailedDownloadsLeaveNoFile) {
     m_service.On("/html.ksc", FakeService::Reply::Ok("<HTML><body>error</body></HTML>"));
     m_service.On("/empty.ksc", FakeService::Reply::Ok(""));
@@ -303,6 +332,20 @@ TEST_F(LyricMgrTest, SongLyricFileNames) {
     EXPECT_EQ(m_service.RequestCount(), requests);
 }
 
+// A lookup host that does not answer opens the search saying so, not as a search that found nothing.
+TEST_F(LyricMgrTest, AnUnansweredLookupOpensTheSearchAsTheServerOutOfReach) {
+    m_neighbours.reply = L"";
+    m_neighbours.answered = false;
+    const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
+    const fs::path media = m_temp.path() / "songs" / "Artist_Title.mp3";
+    ASSERT_EQ(PostLocal(lyric, media), 0);
+    Finish();
+    ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
+    const LyricSearchRequest& search = *g_received[1].search;
+    EXPECT_TRUE(search.lookupFailed);
+    EXPECT_EQ(std::wstring(search.reply), L"");
+}
+
 TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     m_neighbours.reply = L"LrcPath=" + CString(Url("/never.lrc")) + L";";
     const fs::path lyric = m_temp.path() / "songs" / "Song.lrc";
@@ -319,6 +362,7 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     EXPECT_EQ(std::wstring(search.title), L"Artist");
     EXPECT_EQ(std::wstring(search.singer), L"");
     EXPECT_EQ(std::wstring(search.reply), std::wstring(m_neighbours.reply));
+    EXPECT_FALSE(search.lookupFailed);
     EXPECT_EQ(m_service.RequestCount(), 0u);
 
     // Not a first attempt: an empty reply stops quietly; a reply's lyric is downloaded and parsed.

@@ -60,6 +60,32 @@ TEST_F(DeskLrcSettingTest, StartsFromTheOpenWindowWithItsListsFilled) {
     SaveRender(page, "DeskLrcSetting394.png");
 }
 
+// The biggest size the list offers is wider than the preview: the slogan shows whole, smaller, not cut at
+// the preview's sides.
+TEST_F(DeskLrcSettingTest, ThePreviewShowsTheWholeSloganAtEverySize) {
+    CDeskLrcSetting& page = OpenPage();
+    const LRESULT last = Item(page, kSizeList, CB_GETCOUNT) - 1;
+    for (const LRESULT choice : {LRESULT{0}, last}) {
+        SCOPED_TRACE(choice);
+        Item(page, kSizeList, CB_SETCURSEL, static_cast<WPARAM>(choice));
+        ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(kSizeList, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, kSizeList)));
+        ShowInParent(page);
+        uitest::Pump();
+        const RECT preview = page.PreviewRect();
+        int ink = 0, onSides = 0;
+        for (int y = preview.top; y < preview.bottom; ++y)
+            for (int x = preview.left; x < preview.right; ++x) {
+                if (ui::headless::WindowPixel(page.m_hWnd, x, y) == RGB(255, 255, 255)) continue;
+                ++ink;
+                if (x == preview.left || x == preview.right - 1) ++onSides;
+            }
+        EXPECT_GT(ink, 200) << "no slogan in the preview";
+        EXPECT_EQ(onSides, 0) << "the slogan is cut at the preview's side";
+        if (choice == last) SaveRender(page, "DeskLrcSettingBiggestSize.png");
+    }
+}
+
 TEST_F(DeskLrcSettingTest, OkUntouchedOnlyClosesAndHideThenOkClosesTheWindow) {
     CDeskLrcSetting& page = OpenPage();
     Click(page, kOk);

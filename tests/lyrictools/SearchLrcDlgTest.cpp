@@ -208,6 +208,23 @@ TEST_F(SearchLrcDlgTest, RepliesGiveRowsOrTheNothingFoundLayout) {
     EXPECT_EQ(dlg.List().GetItemCount(), 2);
 }
 
+// The lyric manager's own lookup that no host answered is told as the server out of reach, as the search
+// button's lookup tells it; an answer without a lyric as nothing found.
+TEST_F(SearchLrcDlgTest, TheManagersUnansweredLookupSaysTheServerCannotBeReached) {
+    CSearchLrcDlg& dlg = Open();
+    const struct {
+        bool failed;
+        UINT said, suggested;
+    } cases[] = {{true, 961, 1021}, {false, 740, 741}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        dlg.SetSongAndSearch(L"歌", L"人", L"file.mp3", L"", 1, c.failed);
+        EXPECT_EQ(Text(dlg, kNothingFound), LoadResString(c.said));
+        EXPECT_EQ(Text(dlg, kSuggestion), LoadResString(c.suggested));
+        EXPECT_TRUE(Visible(dlg, kLink));
+    }
+}
+
 TEST_F(SearchLrcDlgTest, TheLookupPostsItsFormAndAFailedPostSaysTheServerCannotBeReached) {
     m_service.On("/getLrcPath.aspx", FakeService::Reply::Ok("LrcPath=http://h/a.lrc;http://h/b.rar,甲-乙;"));
     CSearchLrcDlg& dlg = Open();

@@ -32,6 +32,7 @@
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ExePath.h"
 #include "platform/sys/Module.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
@@ -670,6 +671,72 @@ TEST_F(SourcePanelTest, TheSlideShowPageListsMyPhotosAndStartsTheShowAsTheSource
         slot.WaitFor([](const Frame& f) { return f.width == 480 && IsColour(f.At(240, 180), kBlue); }));
     source.reset();
     DestroyWindow(parent);
+}
+
+// What the user picked on the slide show's and the media player's pages in an earlier run is listed again:
+// each module keeps its material in a list file of the user's folder below the program folder, and lists
+// the files that are still there. A user folder that would lead out of the program folder is not read.
+TEST_F(SourcePanelTest, TheMaterialOfAnEarlierRunIsListedFromTheUsersFolder) {
+    TempDir base;
+    const fs::path root = base / "program";
+    fs::create_directories(root / "bin");
+    sys::SetExecutablePathOverride(CString((root / "bin" / "VexaVirtualCamera").string().c_str()));
+    struct Reset {
+        ~Reset() { sys::SetExecutablePathOverride(CString()); }
+    } reset;
+    TempDir files;
+    MakeTwoToned(files / "kept.png", 32, 24, kRed, kRed);
+    testing_support::WriteFileBytes(files / "kept.mp4", "x");
+    const auto writeList = [&](const fs::path& folder, const char* name, const fs::path& kept) {
+        fs::create_directories(folder);
+        testing_support::WriteFileBytes(folder / name,
+                                        kept.string() + "\n" + (files / "gone.png").string() + "\n");
+    };
+    writeList(root / "Users" / "DeFault", "PictureMaterial.lst", files / "kept.png");
+    writeList(root / "Users" / "DeFault", "MediaMaterial.lst", files / "kept.mp4");
+    writeList(base / "Outside", "PictureMaterial.lst", files / "kept.png");
+    struct Case {
+        const char* name;
+        const char* module;
+        const char* getter;
+        const wchar_t* userFolder;  // given to the slide show as the program gives it; null: none
+        int rows;                   // the media list leads with its add row
+        const wchar_t* shown;       // the last row's text
+    };
+    const Case cases[] = {
+        {"slide show", "SourceLantern/Brisel.so", "GetSourceLanternInterface", L"Users\\DeFault", 1,
+         L"kept.png"},
+        {"slide show, a folder outside", "SourceLantern/Brisel.so", "GetSourceLanternInterface",
+         L"..\\Outside", 0, nullptr},
+        {"media player", "Player/Dumaro.so", "GetSourcePlayerInterface", nullptr, 2, L"kept.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module module(kBin / c.module);
+        ASSERT_TRUE(module.Loaded());
+        if (c.userFolder != nullptr)
+            module.Get<void (*)(const wchar_t*)>("SendCurrentUserName")(c.userFolder);
+        SourcePtr source(module.Get<ISourceModule* (*)()>(c.getter)());
+        const HWND parent = MakeGreenParent();
+        const HWND panel = ShowPage(*source, parent);
+        ASSERT_TRUE(IsWindow(panel));
+        const HWND list = FindWindowEx(panel, nullptr, WC_LISTVIEW, nullptr);
+        ASSERT_TRUE(IsWindow(list));
+        const int rows = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+        EXPECT_EQ(rows, c.rows);
+        if (c.shown != nullptr && rows > 0) {
+            wchar_t text[256] = {};
+            LVITEM item{};
+            item.pszText = text;
+            item.cchTextMax = 256;
+            SendMessage(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(rows - 1),
+                        reinterpret_cast<LPARAM>(&item));
+            EXPECT_EQ(std::wstring(text), c.shown);
+        }
+        if (c.userFolder != nullptr) module.Get<void (*)(const wchar_t*)>("SendCurrentUserName")(L"");
+        source.reset();
+        DestroyWindow(parent);
+    }
 }
 
 namespace {

@@ -1418,8 +1418,10 @@ TEST_F(RightPanelSongsTest, ALibrarySongAddedBeforeMySongsShowedHasItsLyricWorke
     testing_support::FakeService service;
     service.On("/songs/Early.mkv", testing_support::FakeService::Reply::Ok("media"));
     Open();
-    ASSERT_FALSE(Panel().SongLists().Store().IsReady());
-    EXPECT_FALSE(Panel().Feeds().IsGradeViewCreated());
+    // The song lists, the grade view and the lyric worker are ready from the panel's start: the render
+    // panel's play button may start a song before the page showed.
+    EXPECT_TRUE(Panel().SongLists().Store().IsReady());
+    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
     const CString media(text::Utf8ToWide(service.Url("/songs/Early.mkv")).c_str());
     Panel().AddToMySongs(
         L"#VexaMTV;" + media + L";" + media + L".ksc;Early;Singer;" + LoadResString(899) + L";;2", 0);
@@ -1867,7 +1869,7 @@ TEST_F(RightPanelSearchTest, ThreeSongsDraggedOntoAPlaylistHolding199MoveOneAndT
 }
 
 TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersListsAtOnce) {
-    OpenWithSongs();
+    CRightMenuDlg& bar = OpenWithSongs();
     CSongStore& store = Panel().SongLists().Store();
     ASSERT_TRUE(store.SaveSongLists());
     const path oldList(text::WideToUtf8(CSongStore::SongListPath().view()));
@@ -1887,9 +1889,13 @@ TEST_F(RightPanelSearchTest, AnAccountSwitchWithoutDownloadsLoadsTheNewUsersList
     EXPECT_TRUE(paneltest::fs::exists(text::WideToUtf8(bobList.view()))) << "written at the switch";
     EXPECT_EQ(testing_support::ReadFileBytes(oldList), oldBytes);
 
+    // Back to the first user while another page shows: the songs are ready all the same, for the render
+    // panel's play button.
+    Press(bar, ID_TAB_EFFECTS);
     UserSettings::Instance()->SetLoggedIn(0);
     Panel().SwitchAccount(L"DeFault");
     uitest::Pump();
+    EXPECT_TRUE(store.IsReady());
     EXPECT_EQ(store.GetSongs().size(), 6u);
     EXPECT_EQ(SongList().GetItemCount(), 6);
 }

@@ -1,9 +1,10 @@
 // Video-source selection against the program folder's still-image, slide-show, media-player and camera
 // modules, the camera looking at an empty device folder: the start on the still image (its picture reaching
 // the driver's frame mapping through the frame output) or on the camera; a switch to the active source doing
-// nothing; the camera without a device falling back to the still image; a running screen capture or host
-// picture-in-picture holding the active source; the media agent made once; the source buttons, type lists and
-// shortcuts; the wait picture; the modules' user folder; the panels let go at shut-down.
+// nothing; the camera without a device falling back to the still image; a running screen capture letting
+// the switch through and the host picture-in-picture holding the active source; the media agent made once;
+// the source buttons, type lists and shortcuts; the wait picture; the modules' user folder; the panels let go
+// at shut-down.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -284,26 +285,30 @@ TEST_F(SourcesTest, TheCameraWithoutADeviceFallsBackToTheStillImageAndLeavesTheS
     EXPECT_EQ(m_host.sourceKinds.back(), SOURCE_IMAGE);
 }
 
-TEST_F(SourcesTest, AScreenCaptureHoldsTheActiveSourceButForTheStillImage) {
+// A running screen capture does not hold a switch back: the tick shows the captured area over the active
+// source by its own flag, and a source chosen meanwhile (a media file added while the slide show ran) becomes
+// the active one, so that the slide show's last picture does not stay on the camera once it stopped.
+TEST_F(SourcesTest, AScreenCaptureDoesNotHoldTheSourceChosenMeanwhileBack) {
     m_sources->SelectInitialSource(false);
     m_sources->OnSwitchSource(SOURCE_LANTERN);
+    // The media page makes the media file's slot.
+    m_sources->OnBtnMediaSource();
     m_host.screenCapture = true;
     const struct {
         int to;
-        int id, active, command;
+        int active, command;
         int mediaStops;
     } steps[] = {
-        {SOURCE_MEDIA, SOURCE_MEDIA, SOURCE_LANTERN, 65384, 0},
-        {SOURCE_LANTERN, SOURCE_LANTERN, SOURCE_LANTERN, 65384, 1},
-        {SOURCE_MEDIA, SOURCE_MEDIA, SOURCE_LANTERN, 65384, 1},
-        {SOURCE_IMAGE, SOURCE_IMAGE, SOURCE_IMAGE, 65385, 2},
-        {SOURCE_LANTERN, SOURCE_LANTERN, SOURCE_IMAGE, 65385, 2},
+        {SOURCE_MEDIA, SOURCE_MEDIA, 65382, 0},     {SOURCE_LANTERN, SOURCE_LANTERN, 65384, 1},
+        {SOURCE_MEDIA, SOURCE_MEDIA, 65382, 1},     {SOURCE_IMAGE, SOURCE_IMAGE, 65385, 2},
+        {SOURCE_LANTERN, SOURCE_LANTERN, 65384, 2},
     };
     for (const auto& s : steps) {
         m_sources->OnSwitchSource(s.to);
-        EXPECT_EQ(m_sources->GetSourceId(), s.id) << "to " << s.to;
+        EXPECT_EQ(m_sources->GetSourceId(), s.to) << "to " << s.to;
         EXPECT_EQ(Active(), s.active) << "to " << s.to;
         EXPECT_EQ(m_sources->GetVideoSource(), s.command) << "to " << s.to;
+        EXPECT_EQ(FrameNeighbours::VideoSource(), s.command) << "the media route follows the switch";
         EXPECT_EQ(m_host.mediaStops, s.mediaStops) << "to " << s.to;
     }
 }

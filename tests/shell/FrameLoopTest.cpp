@@ -320,6 +320,20 @@ TEST_F(FrameLoopTest, AMissingModuleIsReportedInTheMessageBox) {
     EXPECT_EQ(shown.front().Find(L"无法加载Quarn.dll"), 0) << shown.front().ToUtf8();
 }
 
+// The scene panel's effects reach the frames: the loop connects the tick's scene pass to the scene worker
+// while it runs, and takes it back when it stops.
+TEST_F(FrameLoopTest, TheScenePassIsConnectedWhileTheLoopRuns) {
+    testing_support::TempDir empty;
+    CFrameLoop loop;
+    EXPECT_EQ(loop.Passes().GetSceneEffect(), nullptr);
+    loop.StartForPanel(CString(empty.path().string().c_str()));
+    IFrameSceneEffect* scene = loop.Passes().GetSceneEffect();
+    ASSERT_NE(scene, nullptr) << "the scene pass has nothing to draw from";
+    EXPECT_FALSE(scene->IsPlaying()) << "no scene effect plays before the scene panel starts one";
+    loop.Stop();
+    EXPECT_EQ(loop.Passes().GetSceneEffect(), nullptr);
+}
+
 // The loop hands every frame to the text page through the frame passes: with the page there and its effect
 // on, the text lands on the frame; once the loop stops, nothing is drawn.
 TEST_F(FrameLoopTest, TheTextPageDrawsOnTheFramesWhileTheLoopRuns) {

@@ -16,6 +16,7 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
+#include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSettingDlg.h"
 #include "lyrictools/LyricToolNeighbours.h"
@@ -392,10 +393,19 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
     ASSERT_EQ(WM_USER_LINK_LOCAL_LYRIC, WM_USER + 1992u);
 
+    // The lyric worker runs from the panel's start: what it hands the panel comes round once it has worked
+    // through a command sent behind the toolbar's.
+    const auto settle = [] {
+        constexpr int kNoSuchLyricCommand = 99;
+        if (CLyricMgr::Exists()) {
+            EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+        }
+        Pump();
+    };
     const CString path(mine.c_str());
     ASSERT_TRUE(toolbar.LoadLocalLyric(path, 1));
     EXPECT_EQ(song.lyric, L"/lyrics/old.lrc") << "posted: nothing before the message comes round";
-    Pump();
+    settle();
     EXPECT_EQ(song.lyric, path);
     EXPECT_EQ(song.localPath, L"/lyrics/old.lrc");
 
@@ -404,7 +414,7 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     const CString old((dir.path() / "old.lrc").c_str());
     song.localPath = old;
     ASSERT_TRUE(toolbar.LoadLocalLyric(old, 0));
-    Pump();
+    settle();
     EXPECT_EQ(song.lyric, old);
     EXPECT_TRUE(song.localPath.IsEmpty());
 

@@ -4,8 +4,10 @@
 // find a usable mapping once a stale one is gone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
+#include <functional>
 
 #include <cstring>
 #include <memory>
@@ -91,6 +93,7 @@ public:
     }
     std::int32_t& Word(ControlWord word) { return m_words[static_cast<int>(word)]; }
     std::vector<BYTE> Pixels(std::size_t bytes) const { return {m_pixels, m_pixels + bytes}; }
+    void Mark(std::size_t at, BYTE value) { m_pixels[at] = value; }
     bool Untouched() const {
         for (std::size_t i = 0; i < m_frameBytes; ++i) {
             if (m_pixels[i] != 0xAB) return false;
@@ -200,6 +203,42 @@ TEST(DriverHandOff, DriverFirstGetsTheDefaultPictureAtItsPackedSize) {
 
     handOff.Close(480, 360);  // the output is larger than this mapping: nothing written at shut-down
     EXPECT_EQ(driver.Pixels(320 * 240 * 3), DefaultAt(320, 240));
+}
+
+// While the output is off every tick hands the default picture on: it is copied into the mapping once, and
+// again only after something else went there or at another size.
+TEST(DriverHandOff, TheDefaultPictureIsCopiedOnceWhileTheMappingHoldsIt) {
+    DriverSide driver;
+    driver.MapControl();
+    driver.CreateFrames(640 * 480 * 3);
+    CDriverHandOff handOff;
+    handOff.Open();
+    ASSERT_TRUE(handOff.IsFrameMappingOpen());
+    const std::vector<BYTE> live(k480x360, 0x11);
+    const BYTE small = DefaultAt(320, 240)[0], large = DefaultAt(480, 360)[0];
+    struct Step {
+        const char* name;
+        std::function<bool()> write;
+        BYTE first;   // the first byte a copy puts there
+        bool copied;  // whether it is copied
+    };
+    const Step steps[] = {
+        {"the first default picture", [&] { return handOff.WriteDefaultFrame(480, 360); }, large, true},
+        {"the same again", [&] { return handOff.WriteDefaultFrame(480, 360); }, large, false},
+        {"and again", [&] { return handOff.WriteDefaultFrame(480, 360); }, large, false},
+        {"at another size", [&] { return handOff.WriteDefaultFrame(320, 240); }, small, true},
+        {"a live picture", [&] { return handOff.WriteFrame(live.data(), live.size()); }, 0x11, true},
+        {"the default after it", [&] { return handOff.WriteDefaultFrame(480, 360); }, large, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        // A byte changed behind the program's back: a copy writes over it.
+        driver.Mark(0, static_cast<BYTE>(s.first ^ 0xFF));
+        ASSERT_TRUE(s.write());
+        EXPECT_EQ(driver.Pixels(1)[0] == s.first, s.copied);
+    }
+    driver.Mark(0, large);
+    EXPECT_EQ(driver.Pixels(k480x360), DefaultAt(480, 360));
 }
 
 TEST(DriverHandOff, SizeRequestIsNegotiatedWithTheActiveModule) {

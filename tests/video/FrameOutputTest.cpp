@@ -358,6 +358,7 @@ public:
         Mark(frame->GetData(), width, height);
         return true;
     }
+    void KeepClearOfBand(int, int) override {}
     // The top row goes white.
     static void Mark(BYTE* picture, int width, int height) {
         std::memset(picture + std::size_t(height - 1) * width * 3, 255, std::size_t(width) * 3);

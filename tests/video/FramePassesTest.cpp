@@ -79,10 +79,16 @@ public:
         m_log.push_back("text");
         m_elapsed.push_back(elapsed);
     }
+    bool TextBandSpan(int& bottom, int& top) override {
+        bottom = m_band.first;
+        top = m_band.second;
+        return top > 0;
+    }
     bool DrawLyricOverlay(VideoFrameRef&, int, int) override {
         m_log.push_back("lyric");
         return true;
     }
+    void KeepClearOfBand(int bottom, int top) override { m_clear.emplace_back(bottom, top); }
     bool DrawGradeOverlay(VideoFrameRef&, int, int) override {
         m_log.push_back("grade");
         return true;
@@ -91,6 +97,9 @@ public:
     void GetFlashFrame(DWORD, BYTE*, int, int) override { m_log.push_back("scene"); }
     Log& m_log;
     std::vector<DWORD> m_elapsed;
+    // The band the text draws, and the bands the lyric overlay was told of.
+    std::pair<int, int> m_band{0, 0};
+    std::vector<std::pair<int, int>> m_clear;
 };
 
 // Effect frames handed out in order; an entry with copied set says the effect drew itself.
@@ -404,6 +413,23 @@ TEST_F(FramePassesTest, TextLyricAndGradeOverlaysRunEachWhenInstalledAlone) {
     }
 }
 
+// The lyric overlay hears of the text band of each tick before it draws, so that its rows stand clear of it;
+// without the text effect, of none.
+TEST_F(FramePassesTest, TheLyricOverlayHearsOfTheTextBandOfItsTick) {
+    RecordingOverlays overlays(m_log);
+    std::vector<BYTE> pixels(2 * 2 * 3);
+    VideoFrameRef frame = FrameOver(pixels, 2, 2);
+    m_passes.SetLyricOverlay(&overlays);
+    m_passes.TextAndOverlays(frame);
+    m_passes.SetTextEffect(&overlays);
+    overlays.m_band = {3, 40};
+    m_passes.TextAndOverlays(frame);
+    overlays.m_band = {0, 0};
+    m_passes.TextAndOverlays(frame);
+    using Span = std::pair<int, int>;
+    EXPECT_EQ(overlays.m_clear, (std::vector<Span>{{0, 0}, {3, 40}, {0, 0}}));
+}
+
 TEST_F(FramePassesTest, TextPassGetsTheTimeSinceItsLastRun) {
     RecordingOverlays overlays(m_log);
     m_passes.SetTextEffect(&overlays);
@@ -431,7 +457,12 @@ class SwitchablePainters : public IFrameTextEffect,
 public:
     bool TextEffectExists() override { return text; }
     void RenderTextOnFrame(VideoFrameRef&, DWORD, double*, int) override {}
+    bool TextBandSpan(int& bottom, int& top) override {
+        bottom = top = 0;
+        return false;
+    }
     bool DrawLyricOverlay(VideoFrameRef&, int, int) override { return lyric; }
+    void KeepClearOfBand(int, int) override {}
     bool DrawGradeOverlay(VideoFrameRef&, int, int) override { return grade; }
     bool IsPlaying() override { return scene; }
     void GetFlashFrame(DWORD, BYTE*, int, int) override {}

@@ -391,6 +391,21 @@ TEST_F(ModuleWrapperTest, SlideShowLoadedBeforeALoginGetsTheDefaultUserFolder) {
     EXPECT_STREQ(sent(), L"Users\\DeFault");
 }
 
+// The media route fits the media file's pictures as the loaded media-player module says (the program's own
+// module: with borders, in black), and stretches them again once the module is gone.
+TEST_F(ModuleWrapperTest, TheMediaPlayersModuleTellsTheMediaRouteHowToFitAPicture) {
+    (void)UseProgramFolder();
+    int mode = -1;
+    COLORREF colour = RGB(1, 2, 3);
+    EXPECT_FALSE(CMySourcePlayerDll::LoadedFill(mode, colour)) << "no module is loaded yet";
+    ASSERT_EQ(CMySourcePlayerDll::Instance()->Init(), 1);
+    ASSERT_TRUE(CMySourcePlayerDll::LoadedFill(mode, colour));
+    EXPECT_EQ(mode, 0) << "a picture of another shape keeps it, with borders";
+    EXPECT_EQ(colour, RGB(0, 0, 0));
+    CMySourcePlayerDll::Release();
+    EXPECT_FALSE(CMySourcePlayerDll::LoadedFill(mode, colour)) << "the released module still answers";
+}
+
 // The recording as an output of the frame loop: every tick's picture goes into the file, the thumbnail is
 // written on the fourth, and the next recording starts its own count (a thumbnail of its own).
 TEST_F(ModuleWrapperTest, ARecordingTakesEveryTickAndWritesItsThumbnailOnTheFourthFrame) {

@@ -1,0 +1,192 @@
+// A media file as a user adds it: the slide show runs as the video source while a song of the user's own
+// plays, and a media file chosen on the media source's page takes the camera's frames over; its pictures keep
+// coming while the song plays, and a wide file keeps its shape inside the camera's 4:3 picture. After a
+// restart both pages still list what the user picked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/image/ImageEncoder.h"
+#include "platform/image/ImageView.h"
+#include "tests/common/TestClip.h"
+#include "tests/journeys/MySongs.h"
+#include "tests/journeys/SkinPlace.h"
+#include "tests/journeys/SoundCheck.h"
+#include "tests/journeys/Studio.h"
+
+namespace journeys {
+namespace {
+
+using testing_support::ClipColour;
+using testing_support::NearestClipColour;
+using testing_support::Rgb;
+
+constexpr char kPageIni[] = "RightDlgRes/RightDlgSkin.ini";
+
+// A plain picture of one colour for the slide show.
+bool WritePlainPicture(const std::filesystem::path& path, Rgb colour) {
+    constexpr int kWidth = 320, kHeight = 240;
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 3);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = colour.b;
+        pixels[i + 1] = colour.g;
+        pixels[i + 2] = colour.r;
+    }
+    return static_cast<bool>(image::SavePng(
+        path.string(), image::ImageView::Bgr24BottomUp(pixels.data(), kWidth, kHeight), false));
+}
+
+Rgb ColourAt(const Picture& picture, int x, int y) {
+    const std::uint32_t c = picture.At(x, y);
+    return Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+               static_cast<std::uint8_t>(c)};
+}
+
+bool Near(Rgb a, Rgb b, int tolerance = 40) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class MediaJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(studio.Ready()) << studio.Failure();
+        files = studio.Home() / "Media";
+        std::filesystem::create_directories(files);
+        ASSERT_TRUE(WritePlainPicture(files / "red.png", kRed));
+        // A 16:9 clip of 20 s: each picture one colour of the palette with a white top quarter.
+        testing_support::ClipSpec wide;
+        wide.width = 320;
+        wide.height = 180;
+        wide.frames = 200;
+        wide.fps = 10;
+        std::string error;
+        ASSERT_TRUE(testing_support::WriteTestClip((files / "wide.mp4").string(), wide, &error)) << error;
+        song = files / "Song.mp3";
+        ASSERT_TRUE(WriteToneSong(song, 440, 90));
+        std::ofstream lyric(files / "Song.lrc", std::ios::binary);
+        for (int line = 0; line < 20; ++line)
+            lyric << "[00:" << (line * 4 < 10 ? "0" : "") << line * 4 << ".00]Line " << line + 1 << "\r\n";
+    }
+
+    // The source module's panel on the source page, where the skin puts the module panels.
+    Place ModulePanel() const {
+        return SkinPlace(studio.Skin(kPageIni), "ChildWindowPosition", page).value_or(Place{});
+    }
+    // A module panel's button of the top row: the first or the second (each 96 wide, 8 apart).
+    void PressPanelButton(int index) {
+        const Place panel = ModulePanel();
+        studio.User().Click(panel.x + 8 + index * 104 + 48, panel.y + 8 + 13);
+    }
+    // The module's file dialog: the file's full path typed, then Enter.
+    void ChooseFile(const std::filesystem::path& file) {
+        const std::vector<ShownWindow> before = studio.User().TopLevels();
+        const std::optional<ShownWindow> dialog = studio.User().WaitFor([&](const ShownWindow& w) {
+            if (!w.viewable || w.title.empty() || w.width < 200) return false;
+            for (const ShownWindow& old : before)
+                if (old.id == w.id && old.viewable) return false;
+            return true;
+        });
+        ASSERT_TRUE(dialog) << "no file dialog";
+        studio.User().Type(file.string());
+        studio.User().Key("Return");
+        ASSERT_TRUE(studio.User().WaitUntilHidden(dialog->id)) << "the typed path did not choose the file";
+    }
+
+    // The camera's last frame of a short read.
+    Picture CameraFrame(int seconds = 2) {
+        const ReaderRun run = studio.Read(seconds, true);
+        EXPECT_GT(run.frames, 0) << run.output;
+        return Studio::LastFrame(run);
+    }
+
+    static constexpr Rgb kRed{230, 20, 20};
+    Studio studio;
+    std::filesystem::path files;
+    std::filesystem::path song;
+    ShownWindow page;
+};
+
+TEST_F(MediaJourney, AMediaFileAfterTheSlideShowTakesTheCameraOverWhileASongPlays) {
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    const std::optional<ShownWindow> main = studio.Greet();
+    ASSERT_TRUE(main) << studio.Program().Output();
+    MySongs mySongs(studio);
+    ASSERT_TRUE(mySongs.Open(*main));
+    const std::string added = mySongs.Add(song);
+    ASSERT_TRUE(added.empty()) << added;
+    const Place row = mySongs.Row(0);
+    studio.User().DoubleClick(row.x + 60, row.CentreY());
+    ASSERT_GT(ToneLevel(RecordSpeakers(studio.Sound().Server(), studio.Home(), 2), 440), 0.02)
+        << "the song is not heard";
+
+    // The slide show: a picture picked with the panel's add button, then its start button.
+    const ShownWindow tabs = mySongs.TabBar();
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", tabs));
+    page = studio.RightPanel(tabs);
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_PICVIEW", page));
+    PressPanelButton(0);
+    ChooseFile(files / "red.png");
+    PressPanelButton(1);
+    SaveShot(studio.User().SettledShot(), "slide-show");
+    const Picture slide = CameraFrame();
+    SaveShot(slide, "camera-slide-show");
+    ASSERT_TRUE(Near(ColourAt(slide, slide.width / 2, slide.height / 3), kRed))
+        << "the slide show is not shown";
+
+    // The media file, added on the media page while the song plays.
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_MEDIAPLAY", page));
+    PressPanelButton(0);
+    ChooseFile(files / "wide.mp4");
+    SaveShot(studio.User().SettledShot(), "media-file-added");
+
+    // Its pictures come and keep coming: two looks some seconds apart show two colours of the clip.
+    const Picture first = CameraFrame(3);
+    SaveShot(first, "camera-media-first");
+    const int firstIndex = NearestClipColour(ColourAt(first, first.width / 2, first.height / 2));
+    EXPECT_GE(firstIndex, 0) << "the media file's picture did not come";
+    const Picture later = CameraFrame(4);
+    SaveShot(later, "camera-media-later");
+    SaveShot(studio.User().SettledShot(), "media-playing");
+    const int laterIndex = NearestClipColour(ColourAt(later, later.width / 2, later.height / 2));
+    EXPECT_GE(laterIndex, 0) << "the media file's picture went";
+    EXPECT_NE(laterIndex, firstIndex) << "the media file's picture froze";
+
+    // A 16:9 picture in the 4:3 frame: bars above and below in the module's colour (black), the picture's
+    // white top quarter under the upper bar.
+    const int bar = later.height / 8;
+    EXPECT_TRUE(Near(ColourAt(later, later.width / 2, bar / 2), Rgb{0, 0, 0}, 24))
+        << "the wide picture was stretched over the whole frame";
+    EXPECT_TRUE(Near(ColourAt(later, later.width / 2, bar + bar / 2), Rgb{255, 255, 255}, 40))
+        << "the wide picture's top is not under the bar";
+    studio.ExpectCleanStop();
+
+    // After a restart the slide show's page still lists the picture and the media page the file, which a
+    // double-click plays again.
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    const std::optional<ShownWindow> again = studio.Greet();
+    ASSERT_TRUE(again) << studio.Program().Output();
+    const std::optional<ShownWindow> tabsAgain = studio.WaitForTabBar(*again);
+    ASSERT_TRUE(tabsAgain);
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", *tabsAgain));
+    page = studio.RightPanel(*tabsAgain);
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_PICVIEW", page));
+    const Place panel = ModulePanel();
+    SaveShot(studio.User().SettledShot(), "slide-show-after-restart");
+    // The slide show's list starts 70 pixels down its panel, a row 18 high.
+    const Picture pictureRow = studio.User().SettledShot(
+        ShownWindow{0, "", panel.x + 8, panel.y + 72, panel.width - 16, 16, true, false});
+    EXPECT_GT(pictureRow.DrawnShare(), 0.02) << "the picked picture is not listed after a restart";
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_MEDIAPLAY", page));
+    SaveShot(studio.User().SettledShot(), "media-page-after-restart");
+    // The media list starts under the add button, 42 pixels down its panel; its second row is the file.
+    studio.User().DoubleClick(panel.x + 60, panel.y + 42 + 18 + 11);
+    const Picture replayed = CameraFrame(3);
+    SaveShot(replayed, "camera-media-after-restart");
+    EXPECT_GE(NearestClipColour(ColourAt(replayed, replayed.width / 2, replayed.height / 2)), 0)
+        << "the media file listed after a restart does not play";
+    studio.ExpectCleanStop();
+}
+
+}  // namespace
+}  // namespace journeys
