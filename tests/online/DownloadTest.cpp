@@ -12,7 +12,6 @@
 
 #include "online/KtvDownloadSong.h"
 #include "online/ResumeDownload.h"
-#include "platform/net/HttpClient.h"
 #include "platform/sys/Thread.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
@@ -224,7 +223,7 @@ TEST_F(DownloadTest, ThumbnailsAndEffectFilesBeyondTheirCapsAreRefusedAndNotKept
 // a song, an effect file or a thumbnail: each has a minimum speed over its window (shortened here to 2 s) and
 // fails when the transfer stays below it. The bytes that came are kept for a resume where the kind resumes.
 TEST_F(DownloadTest, AServerThatDripsCannotHoldADownload) {
-    net::SetTestStallTimeCap(2000);
+    const online_test::ShortStallWindow shortWindow(2000);
     m_service.On("/drip", FakeService::Reply::Ok(Pattern(5000)).Dripping(1, std::chrono::milliseconds(900)));
     m_service.On("/e.efc", FakeService::Reply::Ok(Pattern(100)));
     enum class Kind { Song, Effect, Thumbnail };
@@ -255,7 +254,6 @@ TEST_F(DownloadTest, AServerThatDripsCannotHoldADownload) {
                 break;
         }
     }
-    net::SetTestStallTimeCap(0);
 }
 
 TEST_F(DownloadTest, CompleteFilesEndAtOnceAndOutsideTargetsAreRefused) {

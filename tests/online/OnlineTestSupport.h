@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "online/OnlineNeighbours.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/MessageQueue.h"
 #include "tests/common/MessageRecorder.h"
@@ -52,6 +53,16 @@ public:
     HANDLE stop;
     std::vector<CString> effectFolders;
     CString songFolder;
+};
+
+// Shortens every transfer's stall window for as long as it lives, so that a test of a slow server does not
+// wait out the program's real one.
+class ShortStallWindow {
+public:
+    explicit ShortStallWindow(int milliseconds) { net::SetTestStallTimeCap(milliseconds); }
+    ~ShortStallWindow() { net::SetTestStallTimeCap(0); }
+    ShortStallWindow(const ShortStallWindow&) = delete;
+    ShortStallWindow& operator=(const ShortStallWindow&) = delete;
 };
 
 }  // namespace online_test

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "online/HttpPostSocket.h"
-#include "platform/net/HttpClient.h"
 #include "tests/common/FakeService.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/online/VideoUploadFixture.h"
@@ -334,12 +333,11 @@ TEST_F(VideoUploadTest, ConnectionFailuresAreReportedWithTheirReason) {
 // A service that drips its answer a byte every 0.9 s cannot hold the upload: the transfer has a minimum speed
 // over its window (shortened here to 2 s), and its end is reported as an error.
 TEST_F(VideoUploadTest, AServiceThatDripsItsAnswerCannotHoldTheUpload) {
-    net::SetTestStallTimeCap(2000);
+    const online_test::ShortStallWindow shortWindow(2000);
     m_service.On("/drip", FakeService::Reply::Ok(std::string(5000, 'x'), "text/plain")
                               .Dripping(1, std::chrono::milliseconds(900)));
     online_test::Recorder owner;
     Upload(owner, m_service.Url("/drip"), MakeFile("clip.avi", "abc"));
-    net::SetTestStallTimeCap(0);
     EXPECT_TRUE(owner.Of(WM_USER_UPLOAD_DONE).empty());
     EXPECT_EQ(Errors(owner).size(), 1u);
     EXPECT_TRUE(Opened().empty());

@@ -220,6 +220,8 @@ TEST_F(RightPanelSeamsTest, EachSourceOfThePanelReachesTheNextTick) {
     testing_support::WriteFileBytes(m_app.bin() / "SourceCamera" / "Velto.ini",
                                     "[Devices]\nFolder=" + devices.path().string() + "\n");
     CVexaDlg& dlg = Open();
+    // The tab bar docks and shows once the main window's 30 ms timer has run.
+    Advance(30);
     ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
     EXPECT_EQ(ReadFrameTickFlags().videoSource, SOURCE_CMD_IMAGE);
 

@@ -613,6 +613,8 @@ TEST_F(SongDownloadWiringTest, TheBadgeCountsWaitingSongsAndAShutDownTellsTheirD
     UserSettings::Instance()->Load();
     UserSettings::Instance()->SetDownloadSongPath(CString((m_app.root() / "songs").c_str()));
     CVexaDlg& dlg = Open();
+    // The tab bar docks and shows once the main window's 30 ms timer has run.
+    Advance(30);
     ASSERT_TRUE(CRightMenuDlg::Exists() && CRightDlg::Exists());
     CRightMenuDlg& bar = *CRightMenuDlg::Instance();
     const auto press = [&](int tab) {
