@@ -561,6 +561,7 @@ void UserSettings::LoadDisplayTips() {
     int tips = 0;
     exeIni.ReadBool(kGeneral, L"DisplayTips", tips, 0);
     SetDisplayTips(tips);
+    SetFirstRun(tips == 0);
 }
 
 void UserSettings::SaveDisplayTips() {

@@ -885,12 +885,12 @@ void CRightDlg::OnTimer(UINT_PTR id) {
         return;
     }
     if (id == kTimerRestoreEffects) {
-        // One tick: the selected effects come back, then the sound test the start flag asked for, unless
-        // the first-run guide is still to show.
+        // One tick: the selected effects come back, then the sound test the start flag asked for; on a first
+        // run the guide's closing opens it instead.
         KillTimer(kTimerRestoreEffects);
         m_selectedEffects->InitAndRestoreOnce();
         m_selectedListFilled = true;
-        if (startSoundTest != 0 && UserSettings::Instance()->GetDisplayTips() == 0) ShowSoundTestOnce();
+        if (startSoundTest != 0 && !UserSettings::Instance()->IsFirstRun()) ShowSoundTestOnce();
         return;
     }
     CBmpBkDlg::OnTimer(id);

@@ -530,12 +530,16 @@ TEST_F(UserSettingsTest, DisplayTipsLiveInTheExecutablesIni) {
     UserSettings* s = Loaded();
     s->LoadDisplayTips();
     EXPECT_EQ(s->GetDisplayTips(), 0);
+    EXPECT_TRUE(s->IsFirstRun());
+    // The first run's main window sets the flag at once; the run stays the first.
     s->SetDisplayTips(1);
+    EXPECT_TRUE(s->IsFirstRun());
     s->SaveDisplayTips();
     EXPECT_EQ(IniValue(ExeIni(), L"DisplayTips"), "1");
     s = Fresh();
     s->LoadDisplayTips();
     EXPECT_EQ(s->GetDisplayTips(), 1);
+    EXPECT_FALSE(s->IsFirstRun());
 }
 
 TEST_F(UserSettingsTest, ExecutableIniIsNamedAfterTheExecutableFileOnly) {

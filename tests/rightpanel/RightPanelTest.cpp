@@ -1155,24 +1155,26 @@ TEST_F(RightPanelTest, TheListIsSavedAtShutDownAndRestoredAtTheNextStart) {
     EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 2);
 }
 
-// The start-up timer opens the sound test the "-t" flag asks for, once, and only when the first-run guide is
-// not to show; a request that comes while the test runs opens no second one.
+// The start-up timer opens the sound test the "-t" flag asks for, once, at every start but the first, whose
+// guide opens it as it closes (the main window has set DisplayTips by then, as at every start); a request
+// that comes while the test runs opens no second one.
 TEST_F(RightPanelTest, TheStartUpTimerOpensTheSoundTestOnceWhenTheFlagAsksAndNoGuideShows) {
     struct Case {
         const char* name;
         BYTE flag;
-        int displayTips;
+        bool firstRun;
         std::size_t runs;
     };
     const Case cases[] = {
-        {"flag set, no guide", 1, 0, 1},
-        {"flag set, the guide still to show", 1, 1, 0},
-        {"no flag", 0, 0, 0},
+        {"flag set, a later start", 1, false, 1},
+        {"flag set, the first start with its guide", 1, true, 0},
+        {"no flag", 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startSoundTest = c.flag;
-        UserSettings::Instance()->SetDisplayTips(c.displayTips);
+        UserSettings::Instance()->SetFirstRun(c.firstRun);
+        UserSettings::Instance()->SetDisplayTips(1);
         m_spy.soundTests.clear();
         m_spy.onSoundTest = [this] { Panel().ShowSoundTestOnce(); };
         Open();
