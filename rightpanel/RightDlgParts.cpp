@@ -9,6 +9,7 @@
 #include "core/LiveWindow.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "effectpanels/DigImageDlg.h"
 #include "effectpanels/EfcMdfDlg.h"
@@ -16,6 +17,7 @@
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effectpanels/XRayDlg.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/RenderDlg.h"
@@ -314,6 +316,19 @@ bool CRightDlg::IsHostPipOn() {
 void CRightDlg::EnableRenderSourceButton() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>())
         (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
+}
+
+void CRightDlg::SayNoCamera() {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
+        (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 0, 0);
+    const CString text(L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。");
+    const CString caption = LoadResString(637);
+    // Without a user (headless, no scripted answer) the box's text goes to the log instead.
+    if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
+        (void)LogMessageBox(text, caption);
+    } else {
+        (void)CMessageBoxEx::Show(m_hWnd, text, caption, MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 void CRightDlg::NotifySourceKind(int /*sourceId*/) {

@@ -28,6 +28,7 @@
 #include "karaoke/SongPlayState.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Mouse.h"
 #include "platform/web/FakeWebBackend.h"
 #include "renderpanel/PhotoDlg.h"
@@ -46,6 +47,7 @@
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
@@ -275,6 +277,29 @@ TEST_F(RenderSeamsTest, AnAdvertisementLinksToTheSongLibraryAndTheCameraSwitches
     dlg.RemoveAdEffect();
     ShowAd(dlg, 1, L"http://songs.test/ad.aspx?id=8");
     EXPECT_FALSE(dlg.IsAdEffectShown()) << "no advertisement after the camera was chosen";
+}
+
+// The camera button pressed where there is no camera: the user is told, and the button does not stay pressed.
+TEST_F(RenderSeamsTest, TheCameraButtonWithNoCameraSaysSoAndIsReleased) {
+    std::vector<CString> boxes;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        boxes.push_back(box.GetText());
+        box.UpdateWindow();
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(ui::headless::SaveWindowPng(box.m_hWnd, (dir / "MessageBox-no-camera.png").string()));
+        box.PressButton(IDC_MSGBOX_OK);
+    });
+    Open();
+    CRenderDlg& panel = Panel();
+    // As a click leaves it: pressed, then the command.
+    panel.SetButtonState(ID_BT_CAMERA, 1);
+    panel.SendMessage(WM_COMMAND, ID_BT_CAMERA, 0);
+    Pump();
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Find(L"没有找到摄像头"), -1) << boxes[0].ToUtf8();
+    EXPECT_EQ(panel.GetButtonState(ID_BT_CAMERA), 0);
 }
 
 // The lyric button opens the desktop lyrics and, pressed again, closes them through the right-hand panel's
