@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "platform/base/TextConv.h"
+#include "platform/ui/Backend.h"
 #include "shell/ProcessKiller.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -53,7 +54,10 @@ CWnd* Create() {
 void RunModal() {
     std::printf("VexaVirtualCamera: frames of 480 x 360 to the virtual camera; watch them with %s\n",
                 (GetModuleDir() + L"/VirtualCameraReader").ToUtf8().c_str());
-    std::printf("VexaVirtualCamera: main window up; running until SIGINT or SIGTERM\n");
+    // Headless there is no window to speak of; the frames still go to the virtual camera.
+    std::printf(ui::CurrentBackend().IsInteractive()
+                    ? "VexaVirtualCamera: main window up; running until SIGINT or SIGTERM\n"
+                    : "VexaVirtualCamera: no window (headless); running until SIGINT or SIGTERM\n");
     std::fflush(stdout);
     (void)CVexaDlg::Instance()->DoModal();
     const int reason = g_stopSignal.load();
