@@ -872,7 +872,12 @@ BOOL CRightDlg::OnEraseBkgnd(CDC* dc) {
 
 HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     const HBRUSH brush = CBmpBkDlg::OnCtlColor(dc, wnd, ctlColor);
-    if (wnd != nullptr && dc != nullptr && wnd->GetDlgCtrlID() == IDC_SEARCH_BOX) dc->SetTextColor(kCueText);
+    // The cue text is grey; what the user types is drawn in the box's own colour.
+    if (wnd != nullptr && dc != nullptr && wnd->GetDlgCtrlID() == IDC_SEARCH_BOX) {
+        CString text;
+        wnd->GetWindowText(text);
+        if (text == LoadResString(994)) dc->SetTextColor(kCueText);
+    }
     return brush;
 }
 

@@ -2065,6 +2065,34 @@ int InkRowsOf(const CString& text, HFONT font) {
 
 }  // namespace
 
+// The search box's cue text is grey; what the user types is drawn dark, not in the cue's grey.
+TEST_F(RightPanelSongsTest, TheSearchBoxDrawsTypedTextDarkAndOnlyItsCueGrey) {
+    OpenWithSongs();
+    CEdit& box = Panel().GetSearchBox();
+    ASSERT_NE(box.m_hWnd, nullptr);
+    // The darkest pixel of the box's text.
+    auto darkest = [&] {
+        box.Invalidate();
+        box.UpdateWindow();
+        CRect r;
+        box.GetClientRect(&r);
+        HDC dc = ::GetDC(box.m_hWnd);
+        double least = 1.0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x) least = std::min(least, Luminance(::GetPixel(dc, x, y)));
+        ::ReleaseDC(box.m_hWnd, dc);
+        return least;
+    };
+    box.SetWindowText(LoadResString(994));
+    const double cue = darkest();
+    EXPECT_GT(cue, 0.4) << "the cue text is grey";
+    box.SetWindowText(L"Scoring");
+    const double typed = darkest();
+    EXPECT_LT(typed, 0.25) << "typed text is dark";
+    const path dir(testing_support::SkinRenderDir());
+    EXPECT_TRUE(ui::headless::SaveWindowPng(Panel().m_hWnd, (dir / "RightDlgSearchTyped.png").string()));
+}
+
 // Song rows show their whole text, descenders included, and read: the playing row in its colour and bold
 // face, also while it is the selected row, and a plain row.
 TEST_F(RightPanelSongsTest, SongRowsShowTheirWholeTextReadably) {
