@@ -399,10 +399,12 @@ BOOL CRightDlg::OnInitDialog() {
 }
 
 void CRightDlg::PlaceDropHint() {
-    // The hint's text stays hidden; its picture plays the GIF (a still first frame where it cannot play).
-    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(275, 540, 75, 18, FALSE);
+    // The hint "支持拖拽添加" and its playing picture (a still first frame where it cannot play) share the
+    // gap of the button row below the songs, between the new-playlist button and the clear button: the
+    // picture alone would be a control nobody can place.
+    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(266, 552, 75, 18, FALSE);
     if (m_dropGif.m_hWnd == nullptr) return;
-    m_dropGif.MoveWindow(346, 525, 30, 18, FALSE);
+    m_dropGif.MoveWindow(346, 550, 30, 18, FALSE);
     if (m_dropGif.LoadFromResource(MAKEINTRESOURCE(IDR_DROP_GIF), L"GIF")) {
         m_dropGif.SetBkColor(RGB(255, 255, 255));
         (void)m_dropGif.Draw();
@@ -497,6 +499,7 @@ void CRightDlg::RefreshModeControls() {
     ShowButtonOf(ID_DECORATION3, myMusic);
     // The drop picture goes with the songs, where files are dropped; elsewhere it would float over nothing.
     ShowControl(IDC_DROP_GIF, myMusic);
+    ShowControl(IDC_DROP_HINT, myMusic);
     if (myMusic) {
         CString text;
         if (m_searchBox.m_hWnd != nullptr) m_searchBox.GetWindowText(text);

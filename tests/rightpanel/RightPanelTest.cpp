@@ -524,12 +524,12 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
     const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
                                       IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
-                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF};
+                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF,    IDC_DROP_HINT};
     const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
                                              ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
                                              ID_SEARCH_CLEAR};
-    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES,   IDC_SONG_LIST,
-                                    IDC_SEARCH_HINT,   IDC_LINK_LIBRARY2, IDC_DROP_HINT};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_SONG_LIST, IDC_SEARCH_HINT,
+                                    IDC_LINK_LIBRARY2};
     struct Case {
         const char* name;
         int tab;
@@ -569,7 +569,8 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     }
 }
 
-TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
+// The picture stands beside its hint in the gap of the button row, clear of the buttons.
+TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideItsHintOnTheButtonRow) {
     CRightMenuDlg& bar = Open();
     Press(bar, ID_TAB_MYMUSIC);
     const CPictureEx& picture = Panel().GetDropPicture();
@@ -579,11 +580,20 @@ TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
     CRect rect;
     ::GetWindowRect(picture.m_hWnd, &rect);
     Panel().ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(346, 525, 376, 543));
-    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &rect);
-    Panel().ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(275, 540, 350, 558));
-    EXPECT_FALSE(Shown(IDC_DROP_HINT));
+    EXPECT_EQ(rect, CRect(346, 550, 376, 568));
+    CRect hint;
+    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &hint);
+    Panel().ScreenToClient(&hint);
+    EXPECT_EQ(hint, CRect(266, 552, 341, 570));
+    EXPECT_TRUE(Shown(IDC_DROP_HINT));
+    for (const int id : {ID_ADD_PLAYLIST, ID_CLEAR_PLAYLIST}) {
+        CRect button;
+        ::GetWindowRect(Panel().GetButton(id)->m_hWnd, &button);
+        Panel().ScreenToClient(&button);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(button, rect)) << id;
+        EXPECT_FALSE(overlap.IntersectRect(button, hint)) << id;
+    }
     // The animation ends with the panel's window.
     Panel().DestroyWindow();
     EXPECT_FALSE(picture.IsAnimating());
