@@ -284,13 +284,23 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if ((t.style & DS_CENTER) != 0 && (t.style & WS_CHILD) == 0) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT work = screen;
+        RECT reported{};
+        if (SystemParametersInfo(SPI_GETWORKAREA, 0, &reported, 0) && reported.right > reported.left &&
+            reported.bottom > reported.top)
+            work = reported;
+        RECT area = screen;
         if (owner != nullptr && IsWindowVisible(owner)) GetWindowRect(owner, &area);
         RECT window;
         GetWindowRect(dialog, &window);
-        SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - (window.right - window.left)) / 2,
-                     area.top + (area.bottom - area.top - (window.bottom - window.top)) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const int w = window.right - window.left, h = window.bottom - window.top;
+        // Over its owner, but whole on the work area: an owner at the screen's edge must not push it off.
+        const int x = std::max<int>(
+            work.left, std::min<int>(area.left + (area.right - area.left - w) / 2, work.right - w));
+        const int y = std::max<int>(
+            work.top, std::min<int>(area.top + (area.bottom - area.top - h) / 2, work.bottom - h));
+        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const HFONT font = raw->font;
     if (font != nullptr) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
