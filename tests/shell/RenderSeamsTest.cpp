@@ -37,6 +37,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
+#include "rightpanel/EffectPages.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/VideoSourceSelection.h"
@@ -53,6 +54,7 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
 #include "video/FramePost.h"
 #include "video/MySourceLanternDll.h"
 #include "video/PreviewMessages.h"
@@ -277,6 +279,26 @@ TEST_F(RenderSeamsTest, AnAdvertisementLinksToTheSongLibraryAndTheCameraSwitches
     dlg.RemoveAdEffect();
     ShowAd(dlg, 1, L"http://songs.test/ad.aspx?id=8");
     EXPECT_FALSE(dlg.IsAdEffectShown()) << "no advertisement after the camera was chosen";
+}
+
+// The photo button opens the tab bar's effect tab on the beauty page, where the photo is taken, from
+// whatever tab was current; it asks the frame loop for no photo itself.
+TEST_F(RenderSeamsTest, ThePhotoButtonOpensTheBeautyPageOfTheEffectTab) {
+    Open();
+    CRenderDlg& panel = Panel();
+    CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>();
+    ASSERT_NE(bar, nullptr);
+    CRightDlg* right = LiveWindow<CRightDlg>();
+    ASSERT_NE(right, nullptr);
+    bar->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    ASSERT_EQ(right->GetMode(), PANEL_MODE_MYMUSIC);
+    panel.SendMessage(WM_COMMAND, ID_BT_GRABFRAME, 0);
+    Pump();
+    EXPECT_EQ(right->GetMode(), PANEL_MODE_EFFECTS);
+    EXPECT_EQ(right->GetEffectPage(), PAGE_BEAUTY);
+    EXPECT_EQ(bar->beautyRequest, 0);
+    EXPECT_FALSE(CFrameOutput::Instance()->IsPhotoRequested()) << "the beauty page's button takes the photo";
 }
 
 // The camera button pressed where there is no camera: the user is told, and the button does not stay pressed.
