@@ -872,11 +872,12 @@ TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
     IEffectPanel& pages = PanelNeighbours::Panel();
     EXPECT_EQ(pages.GetPanelWindow(), Panel().m_hWnd);
     EXPECT_EQ(pages.GetVideoSource(), ID_SOURCE_STILL);
-    pages.AddSelectedEffect(7, L"/masks/a.efc", L"a");
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
     bar.DestroyWindow();
     CRightMenuDlg::Release();
-    EXPECT_EQ(&PanelNeighbours::Panel(), &PanelNeighbours::Recorder());
+    // Once the panel is gone the pages reach the absent class, which has no window.
+    EXPECT_NE(&PanelNeighbours::Panel(), &pages);
+    EXPECT_EQ(PanelNeighbours::Panel().GetPanelWindow(), nullptr);
+    EXPECT_EQ(PanelNeighbours::Panel().GetVideoSource(), 0);
 }
 
 // The source pages as a user reaches them from the tab bar, the source modules of the program folder making
