@@ -459,11 +459,10 @@ void UserSettings::Load() {
     AssignIfChanged(m_emoPsnEfcLstPath, users + L"/EmoPsnEfcLst.dat");
     AssignIfChanged(m_efcLstPath, users + L"/EfcLst.dat");
 
+    // Written for other programs, which take them as they stand: the places as this run resolved them.
     CreateUserKey();
-    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"MyPhotoPath",
-                         program_places::ToStored(GetMyPhotoPath(), programFolder));
-    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"OutPutPath",
-                         program_places::ToStored(GetOutPutPath(), programFolder));
+    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"MyPhotoPath", m_myPhotoPath);
+    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"OutPutPath", m_outPutPath);
 }
 
 bool UserSettings::Save() {

@@ -676,10 +676,7 @@ TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
         UserSettings* s = Loaded();
         EXPECT_EQ(U(s->GetMyPhotoPath()), c.expected) << c.name;
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
-        const std::string inside = (Root() / "").string();
-        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"),
-                  c.expected.starts_with(inside) ? c.expected.substr(inside.size()) : c.expected)
-            << c.name;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), c.expected) << c.name;
     }
 }
 
