@@ -306,7 +306,6 @@ private:
     bool IsScreenCaptureRunning() override;
     bool IsHostPipOn() override;
     void EnableRenderSourceButton() override;
-    void SayNoCamera() override;
     void NotifySourceKind(int sourceId) override;
     void CloseRenderPopup() override;
     void AddTextPreviewItem(int order) override;

@@ -318,19 +318,6 @@ void CRightDlg::EnableRenderSourceButton() {
         (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
 }
 
-void CRightDlg::SayNoCamera() {
-    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 0, 0);
-    const CString text(L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。");
-    const CString caption = LoadResString(637);
-    // Without a user (headless, no scripted answer) the box's text goes to the log instead.
-    if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
-        (void)LogMessageBox(text, caption);
-    } else {
-        (void)CMessageBoxEx::Show(m_hWnd, text, caption, MB_OK | MB_ICONINFORMATION);
-    }
-}
-
 void CRightDlg::NotifySourceKind(int /*sourceId*/) {
     // The kind follows the source page's button, which a screen capture keeps where it was.
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->NotifySourceKind(m_sources->GetVideoSource());

@@ -90,9 +90,6 @@ public:
     virtual void NotifySourceKind(int sourceId) = 0;
     // Enables the render panel's source button (posted, at a camera start); closes its recording prompt.
     virtual void EnableRenderSourceButton() = 0;
-    // Tells the user that the camera asked for did not start (no camera was found) and releases the render
-    // panel's camera button.
-    virtual void SayNoCamera() = 0;
     virtual void CloseRenderPopup() = 0;
     // Hands the render panel the text effect's preview item under "TEXT" with the given order.
     virtual void AddTextPreviewItem(int order) = 0;

@@ -274,13 +274,10 @@ LRESULT CVideoSourceSelection::OnSelectCameraPage(WPARAM open) {
     ISourceModule* module = camera->GetSourceModule();
     if (open == 1) {
         if (module != nullptr) (void)module->Start();
-        // A camera module without a device runs, but the source falls back to the still image.
-        const bool noDevice = GetCameraDeviceCount() < 1;
         if (camera->IsRunning() != 0) {
             if (!m_host.IsHostPipOn()) (void)OnSwitchSource(SOURCE_CAMERA);
             CFrameOutput::Instance()->SetCameraOff(0);
         }
-        if (noDevice || camera->IsRunning() == 0) m_host.SayNoCamera();
     } else {
         if (module != nullptr) (void)module->Stop();
         if (camera->IsRunning() == 0) {

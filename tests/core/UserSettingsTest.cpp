@@ -719,7 +719,9 @@ TEST_F(UserSettingsTest, PlacesInsideTheProgramFolderFollowItWhenItIsMoved) {
         s->Save();
         EXPECT_EQ(IniValue(UserIni(), L"DownloadSongPath"), c.storedAgain) << c.name;
         EXPECT_EQ(IniValue(UserIni(), L"DownloadLyricPath"), c.storedAgain) << c.name;
-        if (c.expected.starts_with(Root().string())) EXPECT_FALSE(fs::exists(gone / "Users")) << c.name;
+        if (c.expected.starts_with(Root().string())) {
+            EXPECT_FALSE(fs::exists(gone / "Users")) << c.name;
+        }
         fs::remove_all(gone);
     }
 }

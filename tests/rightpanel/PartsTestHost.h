@@ -61,7 +61,6 @@ public:
     bool IsHostPipOn() override { return hostPip; }
     void NotifySourceKind(int sourceId) override { sourceKinds.push_back(sourceId); }
     void EnableRenderSourceButton() override { ++renderSourceButton; }
-    void SayNoCamera() override { ++noCameraNotices; }
     void CloseRenderPopup() override { ++popupCloses; }
     void AddTextPreviewItem(int order) override { previewOrders.push_back(order); }
     void LoadLyricStyle() override { ++lyricStyleLoads; }
@@ -104,7 +103,6 @@ public:
     int renderButtons = 0;
     std::vector<int> sourceKinds;
     int renderSourceButton = 0;
-    int noCameraNotices = 0;
     int popupCloses = 0;
     std::vector<int> previewOrders;
     int lyricStyleLoads = 0;

@@ -338,9 +338,7 @@ TEST_F(SourcesTest, TheHostPictureInPictureKeepsTheSourceAndTheCamera) {
 
     // Without it, opening a camera that has no device ends on the still image, the camera stopped.
     m_host.hostPip = false;
-    const int notices = m_host.noCameraNotices;
     m_sources->OnSelectCameraPage(1);
-    EXPECT_EQ(m_host.noCameraNotices, notices + 1) << "the user is told that no camera was found";
     EXPECT_EQ(m_sources->GetSourceId(), SOURCE_IMAGE);
     EXPECT_EQ(Active(), SOURCE_IMAGE);
     EXPECT_FALSE(Running(*CMySourceCameraDll::Instance()));
