@@ -362,6 +362,9 @@ void UserSettings::Load() {
     SetDownloadLyricPath(program_places::FromStored(GetDownloadLyricPath(), programFolder));
     if (m_values.DownloadSongPath.IsEmpty()) SetDownloadSongPath(music + L"/Songs");
     if (m_values.DownloadLyricPath.IsEmpty()) SetDownloadLyricPath(music + L"/Lyrics");
+    // The user's own folder in the program folder, where the user's ini is saved.
+    const CString userIni = GetUserIniPath();
+    if (!userIni.IsEmpty()) CreateFolderTree(GetParentFolder(userIni));
     CreateFolderTree(m_values.DownloadSongPath);
     CreateFolderTree(m_values.DownloadLyricPath);
 

@@ -309,6 +309,7 @@ TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
     EXPECT_EQ(s->GetAUTOCHECK(), 1);
     const fs::path alice = Root() / "Users/alice";
     EXPECT_EQ(U(s->GetDownloadSongPath()), (Music() / "Songs").string());
+    EXPECT_TRUE(fs::is_directory(alice)) << "the account's own folder, for its ini";
     EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
     EXPECT_EQ(U(s->GetOutPutPath()), Videos().string());
     EXPECT_TRUE(fs::is_directory(Videos()));
