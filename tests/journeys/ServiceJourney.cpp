@@ -306,5 +306,48 @@ TEST_F(NoServiceJourney, TheOnlineSongsTabSaysPlainlyThatNoServiceIsConfigured) 
     studio.ExpectCleanStop();
 }
 
+// Without a service the caption menu's mini home page says so in a box, and the login dialog stays open
+// with its note instead of trying a server.
+TEST_F(NoServiceJourney, TheMiniHomePageAndTheLoginSayThatNoServiceIsConfigured) {
+    StartAndGreet();
+    ASSERT_TRUE(main);
+    const std::optional<Place> button =
+        SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
+    ASSERT_TRUE(button);
+    const std::vector<ShownWindow> before = studio.User().TopLevels();
+    studio.User().Click(button->CentreX(), button->CentreY());
+    const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
+    ASSERT_TRUE(menu) << "no caption menu";
+    // The fifth item, after three separators (rows of 18 pixels, separators of 15, under a 2-pixel edge).
+    studio.User().Click(menu->CentreX(), menu->y + 2 + 4 * 18 + 3 * 15 + 9);
+    const std::optional<ShownWindow> box = studio.User().WaitForTitle("提示");
+    SaveShot(studio.User().SettledShot(), "mini-home-page-without-service");
+    ASSERT_TRUE(box) << "the mini home page said nothing";
+    // Its OK button, centred under the text.
+    studio.User().Click(box->CentreX(), box->y + box->height - 32);
+    EXPECT_TRUE(studio.User().WaitUntilHidden(box->id));
+
+    const Place label = LoginLabel(studio, *main);
+    studio.User().Click(label.x + 10, label.CentreY());
+    const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("登录");
+    ASSERT_TRUE(dialog) << "no login dialog";
+    studio.User().Click(dialog->x + 140, dialog->y + 73);
+    studio.User().Type("anna");
+    studio.User().Click(dialog->x + 150, dialog->y + 105);
+    studio.User().Type("pw");
+    const Picture typed = studio.User().SettledShot(*dialog);
+    studio.User().Click(dialog->x + 150, dialog->y + 174);
+    // The note shows in the dialog's info bar; the dialog stays.
+    const Picture noted = studio.User().WaitForPicture(
+        *dialog, [&](const Picture& p) { return p.DifferenceFrom(typed) > 0.01; }, std::chrono::seconds(10));
+    SaveShot(studio.User().SettledShot(*dialog), "login-without-service");
+    EXPECT_GT(noted.DifferenceFrom(typed), 0.01) << "the login dialog said nothing";
+    const std::vector<ShownWindow> after = studio.User().TopLevels();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const ShownWindow& w) {
+        return w.id == dialog->id && w.viewable;
+    })) << "the login dialog closed";
+    studio.ExpectCleanStop();
+}
+
 }  // namespace
 }  // namespace journeys
