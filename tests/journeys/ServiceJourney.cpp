@@ -170,6 +170,38 @@ TEST_F(ServiceJourney, HelpFromTheCaptionMenuAndF1ShowsTheServicesHelpPage) {
     studio.ExpectCleanStop();
 }
 
+// The caption menu's mini home page opens the service's mini page in a window of its own.
+TEST_F(ServiceJourney, TheMiniHomePageFromTheCaptionMenuShowsTheServicesMiniPage) {
+    constexpr std::uint32_t kMiniColour = 0x8B3A62;
+    studio.Service().On("/2010/index.htm", FakeService::Reply::Ok(Page("Mini", kMiniColour), "text/html"));
+    StartAndGreet();
+    ASSERT_TRUE(main);
+    const std::optional<Place> button =
+        SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
+    ASSERT_TRUE(button);
+    std::vector<ShownWindow> before = studio.User().TopLevels();
+    studio.User().Click(button->CentreX(), button->CentreY());
+    const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
+    ASSERT_TRUE(menu) << "no caption menu";
+    before = studio.User().TopLevels();
+    // The fifth item, after three separators (rows of 18 pixels, separators of 15, under a 2-pixel edge).
+    studio.User().Click(menu->CentreX(), menu->y + 2 + 4 * 18 + 3 * 15 + 9);
+    const std::optional<ShownWindow> mini = studio.User().WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.width > 200 && w.height > 150 &&
+                   std::none_of(before.begin(), before.end(),
+                                [&](const ShownWindow& b) { return b.id == w.id && b.viewable; });
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(mini) << "no mini page\n" << studio.Program().Output();
+    const Picture shown = studio.User().WaitForPicture(
+        *mini, [&](const Picture& p) { return ColourShare(p, kMiniColour) > 0.2; });
+    SaveShot(studio.User().SettledShot(), "mini-home-page");
+    EXPECT_GT(ColourShare(shown, kMiniColour), 0.2) << "the window does not show the mini page";
+    EXPECT_TRUE(Asked(studio.Service(), "/2010/index.htm"));
+    studio.ExpectCleanStop();
+}
+
 // The login label's place: right-aligned under the caption, inside the 4-pixel frame; it is sized to its
 // text, so its left part moves with the text and a point 10 pixels in from its right stays on it.
 Place LoginLabel(const Studio& studio, const ShownWindow& main) {
