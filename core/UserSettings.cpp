@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/ProgramPlaces.h"
 #include "core/RegistryFunctions.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
@@ -203,10 +204,17 @@ void UserSettings::SetDigImageCapBG(const BYTE* bytes, std::size_t length) {
 }
 
 void UserSettings::FindSongListPath() {
+    const CString programFolder = program_places::ProgramFolder(ExeFolder());
     CString stored;
     RegReadString(HKEY_CURRENT_USER, kRegistryKey, L"SongListPath", stored);
     if (!stored.IsEmpty()) {
-        m_songListPath = stored;
+        m_songListPath = program_places::FromStored(stored, programFolder);
+        // An absolute value inside the program folder, or one of a program folder that was moved away, is
+        // written again relative to it.
+        const CString storedNow = program_places::ToStored(m_songListPath, programFolder);
+        if (storedNow != stored) {
+            RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"SongListPath", storedNow);
+        }
         CreateFolderTree(m_songListPath);
         return;
     }
@@ -227,7 +235,8 @@ void UserSettings::FindSongListPath() {
     m_songListPath = users;
 
     CreateUserKey();
-    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"SongListPath", m_songListPath);
+    RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"SongListPath",
+                         program_places::ToStored(m_songListPath, programFolder));
     CreateFolderTree(m_songListPath);
 }
 
@@ -268,12 +277,16 @@ void UserSettings::ReadGeneralKeys(const CIniFile& ini, const CString& exeFolder
 }
 
 int UserSettings::WriteGeneralKeys(const CIniFile& ini) const {
+    const CString programFolder = program_places::ProgramFolder(ExeFolder());
     int failures = 0;
 #define SETTINGS_FLAG(key, def) failures += ini.WriteBool(kGeneral, L"" #key, Get##key()) ? 0 : 1;
 // These effects start switched off at the next run, whatever their state at exit.
 #define SETTINGS_FLAG_OFF(key) failures += ini.WriteBool(kGeneral, L"" #key, 0) ? 0 : 1;
 #define SETTINGS_INT(key, def) failures += ini.WriteInt(kGeneral, L"" #key, Get##key()) ? 0 : 1;
 #define SETTINGS_STRING(key, def) failures += ini.WriteString(kGeneral, L"" #key, m_values.key) ? 0 : 1;
+#define SETTINGS_FOLDER(key) \
+    failures +=              \
+        ini.WriteString(kGeneral, L"" #key, program_places::ToStored(Get##key(), programFolder)) ? 0 : 1;
 #include "core/SettingsKeys.def"
     return failures;
 }
@@ -281,12 +294,14 @@ int UserSettings::WriteGeneralKeys(const CIniFile& ini) const {
 CString UserSettings::ResolveUserFolder(const CString& stored, const CString& defaultFolder,
                                         const CString& exeFolder) const {
     CString folder;
-    if (stored.IsEmpty()) {
+    const CString place = program_places::FromStored(stored, program_places::ProgramFolder(exeFolder));
+    if (place.IsEmpty()) {
         folder = defaultFolder;
     } else if (stored[0] != L'/') {
-        LOG_AT(LOG_ERROR, "Settings: folder <%s> is not an absolute path, using <%s>.",
-               stored.ToUtf8().c_str(), defaultFolder.ToUtf8().c_str());
-        folder = defaultFolder;
+        folder = place;
+    } else if (place != stored) {
+        // The same place in the program folder, which was moved.
+        folder = place;
     } else if (!TopFolderExists(stored)) {
         // A folder kept relative to the executable's folder.
         folder = exeFolder + stored;
@@ -345,16 +360,17 @@ void UserSettings::Load() {
 
     LoadDeskLyricSettings();
 
-    const CString userName =
-        IsLoggedIn() && IsUsableUserName(GetUserNameCopy()) ? GetUserNameCopy() : CString(kDefaultUser);
-    if (m_values.DownloadSongPath.IsEmpty()) {
-        SetDownloadSongPath(m_songListPath + L"/" + userName + L"/Download/Songs");
-    }
-    // Lyrics, photos and recordings are the user's own files: by default they go to the user's music,
+    // Songs, lyrics, photos and recordings are the user's own files: by default they go to the user's music,
     // pictures and videos folders, never into the program's folder, which may be read-only.
-    if (m_values.DownloadLyricPath.IsEmpty()) {
-        SetDownloadLyricPath(CString(sys::GetUserMediaFolder(sys::UserMediaFolder::Music)) + L"/Lyrics");
-    }
+    const CString programFolder = program_places::ProgramFolder(exeFolder);
+    const CString music(sys::GetUserMediaFolder(sys::UserMediaFolder::Music));
+    SetDownloadSongPath(program_places::FromStored(GetDownloadSongPath(), programFolder));
+    SetDownloadLyricPath(program_places::FromStored(GetDownloadLyricPath(), programFolder));
+    if (m_values.DownloadSongPath.IsEmpty()) SetDownloadSongPath(music + L"/Songs");
+    if (m_values.DownloadLyricPath.IsEmpty()) SetDownloadLyricPath(music + L"/Lyrics");
+    // The user's own folder in the program folder, where the user's ini is saved.
+    const CString userIni = GetUserIniPath();
+    if (!userIni.IsEmpty()) CreateFolderTree(GetParentFolder(userIni));
     CreateFolderTree(m_values.DownloadSongPath);
     CreateFolderTree(m_values.DownloadLyricPath);
 
@@ -452,6 +468,7 @@ void UserSettings::Load() {
     AssignIfChanged(m_emoPsnEfcLstPath, users + L"/EmoPsnEfcLst.dat");
     AssignIfChanged(m_efcLstPath, users + L"/EfcLst.dat");
 
+    // Written for other programs, which take them as they stand: the places as this run resolved them.
     CreateUserKey();
     RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"MyPhotoPath", m_myPhotoPath);
     RegWriteExpandString(HKEY_CURRENT_USER, L"software\\ZAQOVI", L"OutPutPath", m_outPutPath);
@@ -505,9 +522,19 @@ bool UserSettings::Save() {
     writeRelative(L"FramePath", m_framePath);
     writeRelative(L"OtherPath", m_otherPath);
     writeRelative(L"HostPath", m_hostPath);
-    if (!m_myPhotoPath.IsEmpty())
-        failures += ini.WriteString(kGeneral, L"MyPhotoPath", m_myPhotoPath) ? 0 : 1;
-    if (!m_outPutPath.IsEmpty()) failures += ini.WriteString(kGeneral, L"OutPutPath", m_outPutPath) ? 0 : 1;
+    const CString programFolder = program_places::ProgramFolder(exeFolder);
+    if (!m_myPhotoPath.IsEmpty()) {
+        failures += ini.WriteString(kGeneral, L"MyPhotoPath",
+                                    program_places::ToStored(GetMyPhotoPath(), programFolder))
+                        ? 0
+                        : 1;
+    }
+    if (!m_outPutPath.IsEmpty()) {
+        failures +=
+            ini.WriteString(kGeneral, L"OutPutPath", program_places::ToStored(GetOutPutPath(), programFolder))
+                ? 0
+                : 1;
+    }
     writeRelative(L"EffectBasePath", m_effectBasePath);
     writeRelative(L"EmoPath", m_emoPath);
     writeRelative(L"SoundPath", m_soundPath);
@@ -542,6 +569,7 @@ void UserSettings::LoadDisplayTips() {
     int tips = 0;
     exeIni.ReadBool(kGeneral, L"DisplayTips", tips, 0);
     SetDisplayTips(tips);
+    SetFirstRun(tips == 0);
 }
 
 void UserSettings::SaveDisplayTips() {

@@ -119,6 +119,14 @@ public:
     void SetDisplayTips(int value) {
         m_displayTips.store(value, std::memory_order_relaxed);
     }
+    // Whether DisplayTips was 0 when LoadDisplayTips read it: this run is the first and its guide shows. The
+    // main window sets DisplayTips at once, so later readers ask this instead.
+    bool IsFirstRun() const {
+        return m_firstRun.load(std::memory_order_relaxed);
+    }
+    void SetFirstRun(bool firstRun) {
+        m_firstRun.store(firstRun, std::memory_order_relaxed);
+    }
     UINT GetTranSpeed() const {
         return m_tranSpeed.load(std::memory_order_relaxed);
     }
@@ -524,6 +532,7 @@ private:
     Values m_values;
     std::atomic<int> m_autoCheck{0};
     std::atomic<int> m_displayTips{0};
+    std::atomic<bool> m_firstRun{false};
     std::atomic<UINT> m_tranSpeed{30};
 
     CString m_historyKtvLstPath;

@@ -1,8 +1,8 @@
 // What the effect pages need of the right-hand panel that hosts them: its window, the selected and special
 // effects, the transparency of a category, the current video source and the list of the effects last used per
-// category. The panel installs itself when it exists; until then every call goes to a stand-in that records
-// it (and answers "no window", source 0), which is also what the tests read. Install and every call on the
-// UI thread.
+// category. The panel installs itself when it exists; until then, and after it went, every call goes to an
+// absent class that answers "no window", source 0, and logs each kind of call once at Error (a page that
+// reaches it is not working). Install and every call on the UI thread.
 #pragma once
 
 #include <vector>
@@ -30,48 +30,8 @@ public:
     virtual std::vector<EffectEntry>& GetUsageList() = 0;
 };
 
-// The stand-in: every call is appended to Calls; the window and the source are what the test set.
-class CRecordingEffectPanel : public IEffectPanel {
-public:
-    struct Call {
-        CString what;  // "add", "remove", "special", "transparency"
-        int number = 0;
-        int number2 = 0;
-        CString path;
-        CString name;
-    };
-
-    HWND GetPanelWindow() override { return window; }
-    void AddSelectedEffect(int kind, const CString& path, const CString& name) override {
-        calls.push_back({L"add", kind, 0, path, name});
-    }
-    void RemoveSelectedEffect(const CString& path) override { calls.push_back({L"remove", 0, 0, path, {}}); }
-    void EnableSpecialEffect(int kind) override { calls.push_back({L"special", kind, 0, {}, {}}); }
-    void SetEffectTransparency(int category, int mode) override {
-        calls.push_back({L"transparency", category, mode, {}, {}});
-    }
-    int GetVideoSource() override { return videoSource; }
-    std::vector<EffectEntry>& GetUsageList() override { return usage; }
-
-    // The calls of one kind, in order.
-    std::vector<Call> CallsOf(const wchar_t* what) const {
-        std::vector<Call> out;
-        for (const Call& call : calls)
-            if (call.what == what) out.push_back(call);
-        return out;
-    }
-    void Reset() { *this = CRecordingEffectPanel(); }
-
-    HWND window = nullptr;
-    int videoSource = 0;
-    std::vector<Call> calls;
-    std::vector<EffectEntry> usage;
-};
-
 struct PanelNeighbours {
     static IEffectPanel& Panel();
-    // The stand-in that answers while no panel is installed.
-    static CRecordingEffectPanel& Recorder();
-    // Null restores the stand-in; the installer keeps ownership.
+    // Null restores the absent class; the installer keeps ownership.
     static void Install(IEffectPanel* panel);
 };

@@ -37,8 +37,9 @@ constexpr int LYRIC_SOURCE_LOCAL = 2;
 constexpr wchar_t kLyricBrandWord[] = L"Vexa";
 constexpr wchar_t kLyricBrandShown[] = L"ZAQOVI";
 
-// The desktop-lyrics window as the feed draws it. The default is the absent window: Exists answers false and
-// every call does nothing.
+// The desktop-lyrics window as the feed draws it. The shell's view answers Exists false and drops every call
+// while the window is not open; the bodies here are those of a window that is not there, for tests' fakes
+// that watch only some calls.
 class IDeskLyricsView {
 public:
     virtual ~IDeskLyricsView() = default;
@@ -57,7 +58,8 @@ public:
     virtual void ToggleDoubleLine(int /*showToolbar*/) {}
 };
 
-// The lyric toolbar beside the desktop lyrics; the default is the absent toolbar.
+// The lyric toolbar beside the desktop lyrics; the shell's view, like the lyrics', drops every call while the
+// toolbar is not open.
 class ILyricToolbarView {
 public:
     virtual ~ILyricToolbarView() = default;
@@ -76,7 +78,7 @@ public:
     virtual const SongInfo* GetCurrentSong() = 0;
     virtual CString GetSongName() = 0;
     virtual CString GetSingerName() = 0;
-    // The desktop lyrics and the lyric toolbar (their absent forms when not open).
+    // The desktop lyrics and the lyric toolbar (views that stay valid while the windows come and go).
     virtual IDeskLyricsView& DeskLyrics() = 0;
     virtual ILyricToolbarView& LyricToolbar() = 0;
     // WM_USER_CLOSE_DESKTOP_LYRICS to the render panel.

@@ -32,6 +32,7 @@ constexpr wchar_t kRememberedPassword[] = L"******";
 constexpr wchar_t kPasswordChar = L'\u25CF';
 constexpr wchar_t kWrongPassword[] = L"帐号或密码输入错误,请检查是否区分大小写!";
 constexpr wchar_t kTimedOut[] = L"登录超时,请检查您的网络或者本机防火墙设置!";
+constexpr wchar_t kNotConfigured[] = L"尚未配置在线服务，无法登录。";
 constexpr wchar_t kNoAccount[] = L"请输入您的帐号!";
 constexpr wchar_t kBadAccount[] = L"帐号不能含有 , | ; 字符!";
 constexpr wchar_t kNoPassword[] = L"请输入您的密码!";
@@ -384,6 +385,9 @@ void CClientLoginDlg::OnBtnLogin() {
             break;
         case LoginStart::Busy:
             return;
+        case LoginStart::NotConfigured:
+            ShowInfo(kNotConfigured, kTimeoutColor);
+            break;
         case LoginStart::NoServer:
             ShowInfo(kTimedOut, kTimeoutColor);
             break;

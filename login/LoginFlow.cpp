@@ -73,6 +73,7 @@ LoginStart LoginFlow::Start(const LoginInput& input, HWND owner, const CString& 
     if (input.password.IsEmpty() || input.password.CompareNoCase(kPasswordHint) == 0)
         return LoginStart::NoPassword;
     if (IsRunning()) return LoginStart::Busy;
+    if (serverBase.IsEmpty()) return LoginStart::NotConfigured;
     if (!IsAcceptableAccountServer(serverBase)) {
         WriteLog(LOG_ERROR, "Login refused: the account server \"%s\" is not an https address.",
                  serverBase.ToUtf8().c_str());

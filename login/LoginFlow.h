@@ -37,7 +37,8 @@ enum class LoginStart {
     BadAccountName,  // a name holding ",", "|" or ";": balloon at the account box
     NoPassword,      // balloon at the password box
     Busy,            // the previous request still runs
-    NoServer,        // no account server configured, or one that is not https: the network text
+    NotConfigured,   // no account server configured: says so
+    NoServer,        // an account server that is not https, or a request that cannot start: the network text
 };
 
 enum class LoginOutcome {

@@ -17,17 +17,18 @@ CString DecodeReply(const std::string& bytes) {
     return CString(text::GbkToWide(bytes).c_str());
 }
 
-// The address of the post: the configured scheme and port of the host, or http and the given port.
+}  // namespace
+
 std::string PostUrl(const CString& host, int port, const CString& path) {
     ServiceAddress address;
     if (!ParseServiceBase(host, address)) return {};
-    if (!address.explicitPort && port > 0) address.port = port;
+    // The callers' port is that of a plain http service; an https service without a port of its own keeps
+    // https's.
+    if (!address.explicitPort && port > 0 && address.scheme == L"http") address.port = port;
     CString base;
     base.Format(L"%s://%s:%d", address.scheme.GetString(), address.host.GetString(), address.port);
     return JoinServiceUrl(base, path).ToUtf8();
 }
-
-}  // namespace
 
 void HttpPostForm(const CString& host, int port, const CString& path, const CString& formText, DWORD* status,
                   int /*spare*/, const std::atomic<bool>* cancel, CString* response, const int* wantResponse,

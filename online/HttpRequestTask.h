@@ -32,6 +32,10 @@ void HttpPostForm(const CString& host, int port, const CString& path, const CStr
                   int* result);
 void HttpPostSync(const CString& host, int port, const CString& path, const CString& formText, DWORD* status,
                   int spare, CString* response, const int* wantResponse);
+// The address a post goes to: the host's scheme and port; a host without a port takes the given port when it
+// is a plain http address (and the port is above 0), else its scheme's own (443 for https). Empty when the
+// host is not a service address.
+std::string PostUrl(const CString& host, int port, const CString& path);
 
 // One request and its outcome, owned by whoever created it. The owner reads response after WM_USER_HTTP_DONE
 // (or once IsFinished) and deletes the task; deleting an unfinished task cancels the exchange and returns

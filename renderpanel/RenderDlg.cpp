@@ -117,6 +117,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
             .Message(WM_USER_DESKTOP_LYRICS, &CRenderDlg::OnDesktopLyrics)
             .Message(WM_USER_CLOSE_DESKTOP_LYRICS, &CRenderDlg::OnCloseDesktopLyrics)
             .Message(WM_USER_SHOW_CAMERA_PAGE, &CRenderDlg::OnShowCameraPage)
+            .Message(WM_USER_CAMERA_CHECK, &CRenderDlg::OnCameraCheck)
             .Message(renderpanel::WM_USER_SHOW_MIC_TIP, &CRenderDlg::OnShowMicTip)
             .Message(renderpanel::WM_USER_MIC_SETUP, &CRenderDlg::OnMicSetup)
             .Command(ID_BT_CAMERA, &CRenderDlg::OnBtnCamera)

@@ -90,6 +90,8 @@ constexpr UINT WM_USER_RECORD_ERROR = WM_USER + 9;
 constexpr UINT WM_USER_DISABLE_RECORD = WM_USER + 17;
 constexpr UINT WM_USER_SHOW_RECORD_PROMPT = renderpanel::WM_USER_CLOSE_POPUP;
 constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
+// Posted to itself behind the camera button's request to the right-hand panel: whether the camera came up.
+constexpr UINT WM_USER_CAMERA_CHECK = WM_USER + 31;
 
 class CClientAudioFeed;
 class CRecordVideoPromptDlg;
@@ -400,6 +402,8 @@ private:
     LRESULT OnDesktopLyrics(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseDesktopLyrics(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowCameraPage(WPARAM wParam, LPARAM lParam);
+    // The camera button's request done: a camera that did not come up releases the button and is told.
+    LRESULT OnCameraCheck(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowMicTip(WPARAM wParam, LPARAM lParam);
     // The panel as the audio settings page's and the sound test's neighbour.
     void InstallAudioNeighbours();

@@ -12,6 +12,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "karaoke/SongPlayState.h"
+#include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
@@ -149,8 +150,23 @@ void CRenderDlg::OnBtnCamera() {
     IRenderNeighbours& n = RenderNeighbours::Get();
     if (!n.RightPanelExists()) return;
     n.DisableAd();
-    n.PostSelectCameraPage(GetButtonState(ID_BT_CAMERA));
+    const int open = GetButtonState(ID_BT_CAMERA);
+    n.PostSelectCameraPage(open);
+    // Handled after the panel's camera start, which is posted before it.
+    if (open == 1) (void)PostMessage(WM_USER_CAMERA_CHECK, 0, 0);
     n.MarkFeatureUsed(0);
+}
+
+LRESULT CRenderDlg::OnCameraCheck(WPARAM, LPARAM) {
+    if (GetButtonState(ID_BT_CAMERA) != 1) return 0;
+    // Without a device the camera module stops again at once and the still picture stays.
+    CMySourceCameraDll* camera = CMySourceCameraDll::Exists() ? CMySourceCameraDll::Instance() : nullptr;
+    if (camera != nullptr && camera->IsRunning() != 0 && camera->DeviceNumber() > 0) return 0;
+    SetButtonState(ID_BT_CAMERA, 0);
+    (void)RenderNeighbours::Get().ShowMessageBox(
+        L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。", LoadResString(637),
+        MB_OK | MB_ICONASTERISK);
+    return 0;
 }
 
 void CRenderDlg::OnBtnLyric() {

@@ -235,7 +235,14 @@ void CRenderDlg::OnBtnGrabFrame() {
     IRenderNeighbours& n = RenderNeighbours::Get();
     n.DisableAd();
     n.RemoveAdEffect();
-    RecordingNeighbours::Get().RequestPhoto();
+    // Photos are taken on the beauty page, which the tab bar opens for this button; shown if it was hidden.
+    // Without a tab bar (no display) the photo is taken at once.
+    if (!n.RightMenuExists()) {
+        RecordingNeighbours::Get().RequestPhoto();
+        return;
+    }
+    if (!n.IsRightMenuShown()) ToggleKtvList();
+    n.OpenBeautyPage();
 }
 
 void CRenderDlg::ShowPhotoDialog(const VideoFrameRef& frame) {

@@ -104,6 +104,7 @@ public:
     void UpdateModeMenuItem() override { Absent(__func__); }
     bool RightMenuExists() override { return Absent(__func__, false); }
     void ShowMyMusicPage() override { Absent(__func__); }
+    void OpenBeautyPage() override { Absent(__func__); }
     void ShowSoundTestOnce() override { Absent(__func__); }
     bool SceneEffectExists() override { return Absent(__func__, false); }
     bool IsSceneEffectVisible() override { return Absent(__func__, false); }

@@ -159,6 +159,9 @@ public:
     // when its start flag asks for it.
     virtual bool RightMenuExists() = 0;
     virtual void ShowMyMusicPage() = 0;
+    // The photo button's way to the beauty page, where photos are taken: the tab bar's beauty request set and
+    // its effect tab pressed, which opens that page whatever tab was current.
+    virtual void OpenBeautyPage() = 0;
     virtual void ShowSoundTestOnce() = 0;
     // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
     virtual bool SceneEffectExists() = 0;

@@ -402,10 +402,12 @@ BOOL CRightDlg::OnInitDialog() {
 }
 
 void CRightDlg::PlaceDropHint() {
-    // The hint's text stays hidden; its picture plays the GIF (a still first frame where it cannot play).
-    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(275, 540, 75, 18, FALSE);
+    // The hint "支持拖拽添加" and its playing picture (a still first frame where it cannot play) share the
+    // gap of the button row below the songs, between the new-playlist button and the clear button: the
+    // picture alone would be a control nobody can place.
+    if (CWnd* hint = GetDlgItem(IDC_DROP_HINT)) hint->MoveWindow(266, 552, 75, 18, FALSE);
     if (m_dropGif.m_hWnd == nullptr) return;
-    m_dropGif.MoveWindow(346, 525, 30, 18, FALSE);
+    m_dropGif.MoveWindow(346, 550, 30, 18, FALSE);
     if (m_dropGif.LoadFromResource(MAKEINTRESOURCE(IDR_DROP_GIF), L"GIF")) {
         m_dropGif.SetBkColor(RGB(255, 255, 255));
         (void)m_dropGif.Draw();
@@ -500,6 +502,7 @@ void CRightDlg::RefreshModeControls() {
     ShowButtonOf(ID_DECORATION3, myMusic);
     // The drop picture goes with the songs, where files are dropped; elsewhere it would float over nothing.
     ShowControl(IDC_DROP_GIF, myMusic);
+    ShowControl(IDC_DROP_HINT, myMusic);
     if (myMusic) {
         CString text;
         if (m_searchBox.m_hWnd != nullptr) m_searchBox.GetWindowText(text);
@@ -883,7 +886,12 @@ BOOL CRightDlg::OnEraseBkgnd(CDC* dc) {
 
 HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     const HBRUSH brush = CBmpBkDlg::OnCtlColor(dc, wnd, ctlColor);
-    if (wnd != nullptr && dc != nullptr && wnd->GetDlgCtrlID() == IDC_SEARCH_BOX) dc->SetTextColor(kCueText);
+    // The cue text is grey; what the user types is drawn in the box's own colour.
+    if (wnd != nullptr && dc != nullptr && wnd->GetDlgCtrlID() == IDC_SEARCH_BOX) {
+        CString text;
+        wnd->GetWindowText(text);
+        if (text == LoadResString(994)) dc->SetTextColor(kCueText);
+    }
     return brush;
 }
 
@@ -896,12 +904,12 @@ void CRightDlg::OnTimer(UINT_PTR id) {
         return;
     }
     if (id == kTimerRestoreEffects) {
-        // One tick: the selected effects come back, then the sound test the start flag asked for, unless
-        // the first-run guide is still to show.
+        // One tick: the selected effects come back, then the sound test the start flag asked for; on a first
+        // run the guide's closing opens it instead.
         KillTimer(kTimerRestoreEffects);
         m_selectedEffects->InitAndRestoreOnce();
         m_selectedListFilled = true;
-        if (startSoundTest != 0 && UserSettings::Instance()->GetDisplayTips() == 0) ShowSoundTestOnce();
+        if (startSoundTest != 0 && !UserSettings::Instance()->IsFirstRun()) ShowSoundTestOnce();
         return;
     }
     CBmpBkDlg::OnTimer(id);

@@ -121,8 +121,9 @@ public:
         static constexpr wchar_t kTypes[] = L"*.mp3;*.wma;*.wav;*.ogg;*.aac;*.ape;*.flac;*.m4a;*.wav";
         const CString filter = CString(L"\x97F3\x9891\x6587\x4EF6\xFF08\x6240\x6709\x7C7B\x578B\xFF09|") +
                                kTypes + L"||";  // 音频文件（所有类型）
-        CFileDialog dialog(TRUE, kTypes, nullptr, OFN_ALLOWMULTISELECT | OFN_LONGNAMES, filter.GetString(),
-                           &m_panel);
+        // A typed name that is no file is said in the dialog, which stays open.
+        CFileDialog dialog(TRUE, kTypes, nullptr, OFN_ALLOWMULTISELECT | OFN_LONGNAMES | OFN_FILEMUSTEXIST,
+                           filter.GetString(), &m_panel);
         std::vector<wchar_t> names(kChosenNamesUnits, L'\0');
         dialog.m_ofn.lpstrFile = names.data();
         dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());

@@ -9,6 +9,7 @@
 #include "platform/base/TextConv.h"
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/DisplayLost.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/ProcessKiller.h"
@@ -82,7 +83,10 @@ CWnd* Create() {
 void RunModal() {
     std::printf("VexaVirtualCamera: frames of 480 x 360 to the virtual camera; watch them with %s\n",
                 (GetModuleDir() + L"/VirtualCameraReader").ToUtf8().c_str());
-    std::printf("VexaVirtualCamera: main window up; running until SIGINT or SIGTERM\n");
+    // Headless there is no window to speak of; the frames still go to the virtual camera.
+    std::printf(ui::CurrentBackend().IsInteractive()
+                    ? "VexaVirtualCamera: main window up; running until SIGINT or SIGTERM\n"
+                    : "VexaVirtualCamera: no window (headless); running until SIGINT or SIGTERM\n");
     std::fflush(stdout);
     (void)CVexaDlg::Instance()->DoModal();
     const int reason = g_stopSignal.load();

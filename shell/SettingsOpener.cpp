@@ -19,7 +19,7 @@ public:
     void SetMainCloseToMinimize(int closeMinimizes) override {
         if (CVexaDlg::Exists()) CVexaDlg::Instance()->SetCloseToMinimize(closeMinimizes != 0 ? TRUE : FALSE);
     }
-    // The folder picker is not built yet: the folders keep their texts.
+    // The settings pages' folder picker; a cancelled pick keeps the folder's text.
     bool PickFolder(CWnd* parent, const CString& initial, CString& chosen) override {
         CFoldersDlg picker(parent, initial);
         if (picker.DoModal() != IDOK) return false;

@@ -329,6 +329,13 @@ void CShellRenderNeighbours::ShowMyMusicPage() {
     if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->ShowSourcePage();
 }
 
+void CShellRenderNeighbours::OpenBeautyPage() {
+    CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>();
+    if (bar == nullptr) return;
+    bar->beautyRequest = 1;
+    (void)bar->SendMessage(WM_COMMAND, ID_TAB_EFFECTS, 0);
+}
+
 void CShellRenderNeighbours::ShowSoundTestOnce() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
 }

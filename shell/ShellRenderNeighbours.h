@@ -79,6 +79,7 @@ public:
     void UpdateModeMenuItem() override;
     bool RightMenuExists() override;
     void ShowMyMusicPage() override;
+    void OpenBeautyPage() override;
     void ShowSoundTestOnce() override;
     // The settings window.
     HWND GetSettingsWnd() override;

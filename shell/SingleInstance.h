@@ -23,5 +23,13 @@ HWND FindRunningInstanceWindow(const CString& propertyName);
 // property.
 bool RestoreRunningInstance(const CString& propertyName);
 
+// What a second start's command line asks of the running copy: the library's song or page text (a tag from
+// "#", as the first start reads it from a line of more than ten characters), else nothing.
+CString TextForRunningInstance(const CString& commandLine);
+
+// Hands the text to the running copy's window as copied data (UTF-8, as the main window reads it); false when
+// no window carries the property or the copy did not take it within a few seconds.
+bool HandToRunningInstance(const CString& propertyName, const CString& text);
+
 // Whether a top-level window of the updater's class exists.
 bool UpdaterRunning();

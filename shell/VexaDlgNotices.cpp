@@ -228,6 +228,11 @@ void CVexaDlg::ShowMiniPage(int periodMs) {
 }
 
 void CVexaDlg::OnMiniHomePage() {
+    // Asked for from the menu, a page that has no address says so (the timed one stays silent).
+    if (UrlConfig::Global().MINIPAGEURL.IsEmpty()) {
+        OpenServiceAddress(CString());
+        return;
+    }
     // The menu shows the page to members too.
     int& vip = LoginState::Global().vip;
     if (vip != 0) {

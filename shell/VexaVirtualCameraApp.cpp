@@ -126,7 +126,15 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     m_appMutex = CreateInstanceMutex(&alreadyRunning);
     if (m_appMutex == nullptr) LOG_AT(LOG_ERROR, "The single-instance mutex cannot be made.");
     if (alreadyRunning) {
-        // The first copy keeps the stage; this one gives way without a window.
+        // The first copy keeps the stage; this one gives way without a window, handing on the song or page
+        // the library asked for.
+        const CString handed = TextForRunningInstance(m_lpCmdLine);
+        if (!handed.IsEmpty()) {
+            std::printf(
+                HandToRunningInstance(m_pszAppName, handed)
+                    ? "VexaVirtualCamera: a copy is already running; the song text was handed to it\n"
+                    : "VexaVirtualCamera: a copy is already running but did not take the song text\n");
+        }
         if (RestoreRunningInstance(m_pszAppName)) {
             std::printf("VexaVirtualCamera: a copy is already running; its window was brought back\n");
         } else {

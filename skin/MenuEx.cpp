@@ -99,10 +99,11 @@ int CMenuEx::FittingWidth(const Item* item) const {
     if (oldFont != nullptr) SelectObject(dc, oldFont);
     DeleteDC(dc);
     if (!measured) return 0;
-    // The text starts after the picture's room and 5 pixels; a sub-menu's arrow needs room at the right end.
+    // The text starts after the picture's room and 5 pixels; a sub-menu's arrow, and the check mark that any
+    // item of a menu without pictures may get, need room at the right end.
     const int iconSpace = m_imageList != nullptr ? static_cast<int>(m_itemHeight) : 0;
     const bool opensMenu = item->id == static_cast<UINT>(-1);
-    return iconSpace + 5 + extent.cx + (opensMenu ? kArrowRoom : 5);
+    return iconSpace + 5 + extent.cx + (opensMenu ? kArrowRoom : m_imageList == nullptr ? kMarkRoom : 5);
 }
 
 void CMenuEx::DrawItem(LPDRAWITEMSTRUCT drawItem) {

@@ -67,6 +67,8 @@ private:
     // grows, so that no text runs into the arrow or past the edge.
     int FittingWidth(const Item* item) const;
     static constexpr int kArrowRoom = 18;
+    // The check mark's 8 pixels 8 pixels from the right end, and a gap before them.
+    static constexpr int kMarkRoom = 20;
 
     HFONT m_font = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;

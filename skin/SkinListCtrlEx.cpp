@@ -306,8 +306,16 @@ BOOL CSkinListCtrlEx::OnMouseWheel(UINT, short delta, CPoint) {
 void CSkinListCtrlEx::OnLButtonDown(UINT flags, CPoint point) {
     m_dragRow = HitTest(point);
     m_tracking = FALSE;
+    KillTimer(kTipTimer);
     HideTip();
     CSkinListCtrl::OnLButtonDown(flags, point);
+}
+
+void CSkinListCtrlEx::OnRButtonDown(UINT flags, CPoint point) {
+    // The row's menu opens on this press: the tip, shown or due, must not stand over it.
+    KillTimer(kTipTimer);
+    HideTip();
+    CSkinListCtrl::OnRButtonDown(flags, point);
 }
 
 void CSkinListCtrlEx::OnMouseMove(UINT flags, CPoint point) {

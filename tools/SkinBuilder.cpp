@@ -2759,6 +2759,13 @@ std::string Button(const std::string& name, const std::string& picture, int x, i
            "\nHasText=" + (text ? "1" : "0") + "\nHasLanguage=0\nAlign=LT\n\n";
 }
 
+// A button whose picture is framed: drawn at another width than its cell, it keeps both ends of the frame.
+std::string FramedButton(const std::string& name, const std::string& picture, int x, int y, int w, int h) {
+    std::string ini = Button(name, picture, x, y, w, h, true);
+    ini.pop_back();
+    return ini + kFramedEnds + "\n";
+}
+
 std::string At(const std::string& name, int x, int y, int w, int h) {
     return Place(name, "LT", x, y, 0, 0, w, h);
 }
@@ -2774,9 +2781,9 @@ std::string RightMenuIni() {
     ini += Button("BT_SOURCE", "RightMenuTab.bmp", 4 + kTabW + 2, 4, kTabW, kTabH, true);
     ini += Button("BT_KTVLNK", "RightMenuTab.bmp", 4 + 2 * (kTabW + 2), 4, kTabW, kTabH, true);
     ini += Button("BT_MYMUSIC", "RightMenuTab.bmp", 4 + 3 * (kTabW + 2), 4, kTabW, kTabH, true);
-    ini += Button("BT_GOBACK", "RightMenuSmall.bmp", kBarWidth - 150, 7, 48, 24, true);
-    ini += Button("BT_UPDATEWEB", "RightMenuSmall.bmp", kBarWidth - 98, 7, 48, 24, true);
-    ini += Button("BT_RIGHTCLOSE", "RightMenuSmall.bmp", kBarWidth - 46, 7, 40, 24, true);
+    ini += FramedButton("BT_GOBACK", "RightMenuSmall.bmp", kBarWidth - 150, 7, 48, 24);
+    ini += FramedButton("BT_UPDATEWEB", "RightMenuSmall.bmp", kBarWidth - 98, 7, 48, 24);
+    ini += FramedButton("BT_RIGHTCLOSE", "RightMenuSmall.bmp", kBarWidth - 46, 7, 40, 24);
     ini += Button("BT_FEEDBACK", "RightMenuFeedback.bmp", 6, 642 - kFootBand + 2, 72, 22, true);
     ini += At("STATIC_LINE", 0, kTopBand, 1, 562);
     ini += At("STATIC_LINEBOTTOM", 0, 642 - kFootBand - 1, 575, 1);
@@ -2836,14 +2843,14 @@ std::string RightPanelIni() {
     ini += At("STATIC_OR", 302, 228, 16, 16);
     ini += At("STATIC_LINKADDMUSIC", 324, 228, 90, 16);
     const int row = kPanelH - 32;
-    ini += Button("BTN_LOCAL_MUSIC", small, 8, row, 100, 24, true);
-    ini += Button("BTN_ADDCLASS", small, 112, row, 80, 24, true);
+    ini += FramedButton("BTN_LOCAL_MUSIC", small, 8, row, 100, 24);
+    ini += FramedButton("BTN_ADDCLASS", small, 112, row, 80, 24);
     ini += Button("BT_STATIC3", "RightSeparator.bmp", 198, row + 2, 2, 20, false);
-    ini += Button("BTN_CLEARMUSIC", small, 384, row, 40, 24, true);
+    ini += FramedButton("BTN_CLEARMUSIC", small, 384, row, 40, 24);
     for (const char* mode : {"BTN_MODELOOP", "BTN_MODERANDOM", "BTN_MODELOOPONE", "BTN_MODEINTURN"})
-        ini += Button(mode, small, 428, row, 68, 24, true);
-    ini += Button("BT_UP", small, 500, row, 32, 24, true);
-    ini += Button("BT_DOWN", small, 536, row, 32, 24, true);
+        ini += FramedButton(mode, small, 428, row, 68, 24);
+    ini += FramedButton("BT_UP", small, 500, row, 32, 24);
+    ini += FramedButton("BT_DOWN", small, 536, row, 32, 24);
     return ini;
 }
 

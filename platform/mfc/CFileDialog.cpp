@@ -10,6 +10,7 @@
 #include "platform/sys/UserFolders.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NonClient.h"
+#include "platform/ui/WindowState.h"
 
 namespace fs = std::filesystem;
 
@@ -234,6 +235,7 @@ bool CFileDialog::Navigate(const std::wstring& folder) {
     const std::wstring normal = NormalFolder(path);
     if (!IsFolder(normal)) return false;
     m_folder = normal;
+    if (CWnd* notice = GetDlgItem(IDC_FILEDLG_NOTICE)) notice->ShowWindow(SW_HIDE);
     m_folderEdit.SetWindowText(m_folder.c_str());
     FillLists();
     return true;
@@ -367,8 +369,12 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
             });
         if (!plain) return false;
         if (m_ofn.Flags & OFN_FILEMUSTEXIST) {
-            for (const std::wstring& name : names)
-                if (!IsFile(Join(m_folder, name))) return false;
+            for (const std::wstring& name : names) {
+                if (!IsFile(Join(m_folder, name))) {
+                    SayNotFound(name);
+                    return false;
+                }
+            }
         }
         return Finish(names);
     }
@@ -400,8 +406,19 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
     const bool plainExt = !defExt.empty() && defExt.find_first_of(L"*?;./") == std::wstring::npos;
     if (plainExt && name.find(L'.') == std::wstring::npos && !IsFile(Join(m_folder, name)))
         name += L"." + defExt;
-    if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !IsFile(Join(m_folder, name))) return false;
+    if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !IsFile(Join(m_folder, name))) {
+        SayNotFound(name);
+        return false;
+    }
     return Finish({name});
+}
+
+void CFileDialog::SayNotFound(const std::wstring& name) {
+    const std::wstring text = L"找不到文件“" + name + L"”，请检查文件名后再试。";
+    SetDlgItemText(IDC_FILEDLG_NOTICE, text.c_str());
+    if (CWnd* notice = GetDlgItem(IDC_FILEDLG_NOTICE)) notice->ShowWindow(SW_SHOW);
+    m_nameEdit.SetFocus();
+    m_nameEdit.SetSel(0, -1);
 }
 
 bool CFileDialog::Finish(const std::vector<std::wstring>& names) {

@@ -36,6 +36,7 @@ constexpr int IDC_FILEDLG_FOLDERS = 32502;  // list box: ".." and the sub-folder
 constexpr int IDC_FILEDLG_FILES = 32503;    // list box: the matching files
 constexpr int IDC_FILEDLG_NAME = 32504;     // edit: the typed file name
 constexpr int IDC_FILEDLG_TYPES = 32505;    // drop-down list: the filters
+constexpr int IDC_FILEDLG_NOTICE = 32506;   // static, hidden until a typed file is not found
 
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -128,6 +129,8 @@ private:
     bool Matches(const std::wstring& name) const;
     // Takes the typed text: true when the dialog ends.
     bool TakeTyped(const std::wstring& typed);
+    // Says under the name field that the file typed is not in the folder shown (the dialog stays open).
+    void SayNotFound(const std::wstring& name);
     bool Finish(const std::vector<std::wstring>& names);
     std::vector<std::wstring> ResultPaths() const;
 

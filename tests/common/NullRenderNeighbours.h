@@ -105,6 +105,7 @@ public:
     void UpdateModeMenuItem() override {}
     bool RightMenuExists() override { return false; }
     void ShowMyMusicPage() override {}
+    void OpenBeautyPage() override {}
     void ShowSoundTestOnce() override {}
     bool SceneEffectExists() override { return false; }
     bool IsSceneEffectVisible() override { return false; }

@@ -125,6 +125,16 @@ void AppFolder::Place(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to, ec);
 }
 
+bool AppFolder::MoveTo(const std::string& name) {
+    const fs::path to = m_temp.path() / name;
+    std::error_code ec;
+    fs::rename(m_root, to, ec);
+    if (ec) return false;
+    for (Linked& linked : m_linked) linked.path = to / linked.path.lexically_relative(m_root);
+    m_root = to;
+    return true;
+}
+
 AppFolder::~AppFolder() {
     for (const Linked& linked : m_linked) {
         Linked now{linked.path, 0, 0, 0, 0};

@@ -46,6 +46,9 @@ public:
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path bin() const { return m_root / "bin"; }
     std::filesystem::path exe() const { return bin() / "VexaVirtualCamera"; }
+    // Moves the whole folder, as a user moves a program folder, to a new name beside it; false when the file
+    // system refused.
+    [[nodiscard]] bool MoveTo(const std::string& name);
 
 private:
     // A linked file as it stood when linked: a change through the link shows in its size, time or mode.

@@ -201,8 +201,8 @@ TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolder
     // Users' folders lie beside "bin"; nobody is logged in, so everything goes to the default user's folder.
     const fs::path users = Root() / "Users";
     EXPECT_EQ(U(s->GetSongListPath()), users.string());
-    EXPECT_EQ(U(s->GetDownloadSongPath()), (users / "DeFault/Download/Songs").string());
-    // Lyrics, photos and recordings go to the user's own media folders, as the desktop names them.
+    // Songs, lyrics, photos and recordings go to the user's own media folders, as the desktop names them.
+    EXPECT_EQ(U(s->GetDownloadSongPath()), (Music() / "Songs").string());
     EXPECT_EQ(U(s->GetDownloadLyricPath()), (Music() / "Lyrics").string());
     EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
     EXPECT_EQ(U(s->GetOutPutPath()), Videos().string());
@@ -222,15 +222,16 @@ TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolder
               "*.GIF;*.PKG;*.JPG;*.BMP;*.TGA;*.JPEG;*.JPE;*.JFIF;*.TIF;*.TIFF;*.PNG;*.SWF");
 
     for (const fs::path& folder :
-         {users / "DeFault/Download/Songs", Music() / "Lyrics", Pictures(), Videos(),
-          m_app.bin() / "Effect/cartoon", m_app.bin() / "Effect/frame", m_app.bin() / "Effect/other",
-          m_app.bin() / "Effect/emo/tab1", m_app.bin() / "Effect/emo/tab4", m_app.bin() / "Effect/sound/tab2",
+         {Music() / "Songs", Music() / "Lyrics", Pictures(), Videos(), m_app.bin() / "Effect/cartoon",
+          m_app.bin() / "Effect/frame", m_app.bin() / "Effect/other", m_app.bin() / "Effect/emo/tab1",
+          m_app.bin() / "Effect/emo/tab4", m_app.bin() / "Effect/sound/tab2",
           m_app.bin() / "MagicFace/MaskEffect"}) {
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
     }
     // The lyric, photo and output folders are not made in the program's own folder.
-    for (const fs::path& folder : {m_app.bin() / "MyPhotos", users / "DeFault/MyPhotos",
-                                   users / "DeFault/Output", users / "DeFault/Download/Lyrics"}) {
+    for (const fs::path& folder :
+         {m_app.bin() / "MyPhotos", users / "DeFault/MyPhotos", users / "DeFault/Output",
+          users / "DeFault/Download/Lyrics", users / "DeFault/Download/Songs"}) {
         EXPECT_FALSE(fs::exists(folder)) << folder;
     }
 
@@ -245,7 +246,8 @@ TEST_F(UserSettingsTest, FirstStartWithoutIniFilesGivesDefaultsAndMakesTheFolder
 
 TEST_F(UserSettingsTest, LoadWritesTheUsersFolderAndTheFinalFoldersToTheRegistry) {
     UserSettings* s = Loaded();
-    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), (Root() / "Users").string());
+    // The users folder lies inside the program folder and is kept relative to it.
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), "Users");
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), U(s->GetMyPhotoPath()));
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"OutPutPath"), U(s->GetOutPutPath()));
     for (const wchar_t* name : {L"SongListPath", L"MyPhotoPath", L"OutPutPath"}) {
@@ -259,7 +261,7 @@ TEST_F(UserSettingsTest, LoadWritesTheUsersFolderAndTheFinalFoldersToTheRegistry
     s = Loaded();
     EXPECT_EQ(U(s->GetSongListPath()), registered.string());
     EXPECT_TRUE(fs::is_directory(registered));
-    EXPECT_EQ(U(s->GetDownloadSongPath()), (registered / "DeFault/Download/Songs").string());
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), registered.string());
 }
 
 TEST_F(UserSettingsTest, InstalledProgramPathDecidesTheUsersFolder) {
@@ -292,7 +294,8 @@ TEST_F(UserSettingsTest, InstalledProgramPathDecidesTheUsersFolder) {
         }
         UserSettings* s = Fresh();
         EXPECT_EQ(U(s->GetSongListPath()), c.expected) << c.name;
-        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), c.expected) << c.name;
+        const bool inside = c.expected == (Root() / "Users").string();
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), inside ? "Users" : c.expected) << c.name;
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
     }
 }
@@ -345,7 +348,8 @@ TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
     EXPECT_EQ(s->GetSnowingThreshold(), 55);
     EXPECT_EQ(s->GetAUTOCHECK(), 1);
     const fs::path alice = Root() / "Users/alice";
-    EXPECT_EQ(U(s->GetDownloadSongPath()), (alice / "Download/Songs").string());
+    EXPECT_EQ(U(s->GetDownloadSongPath()), (Music() / "Songs").string());
+    EXPECT_TRUE(fs::is_directory(alice)) << "the account's own folder, for its ini";
     EXPECT_EQ(U(s->GetMyPhotoPath()), Pictures().string());
     EXPECT_EQ(U(s->GetOutPutPath()), Videos().string());
     EXPECT_TRUE(fs::is_directory(Videos()));
@@ -569,12 +573,16 @@ TEST_F(UserSettingsTest, DisplayTipsLiveInTheExecutablesIni) {
     UserSettings* s = Loaded();
     s->LoadDisplayTips();
     EXPECT_EQ(s->GetDisplayTips(), 0);
+    EXPECT_TRUE(s->IsFirstRun());
+    // The first run's main window sets the flag at once; the run stays the first.
     s->SetDisplayTips(1);
+    EXPECT_TRUE(s->IsFirstRun());
     s->SaveDisplayTips();
     EXPECT_EQ(IniValue(ExeIni(), L"DisplayTips"), "1");
     s = Fresh();
     s->LoadDisplayTips();
     EXPECT_EQ(s->GetDisplayTips(), 1);
+    EXPECT_FALSE(s->IsFirstRun());
 }
 
 TEST_F(UserSettingsTest, ExecutableIniIsNamedAfterTheExecutableFileOnly) {
@@ -677,7 +685,7 @@ TEST_F(UserSettingsTest, UnusableUserNameNeverFormsAPath) {
         UserSettings* s = LoadedAs(name);
         EXPECT_EQ(s->GetSnowingThreshold(), 55) << U(CString(name));
         EXPECT_TRUE(s->GetUserIniPath().IsEmpty()) << U(CString(name));
-        EXPECT_EQ(U(s->GetDownloadSongPath()), (Root() / "Users/DeFault/Download/Songs").string());
+        EXPECT_EQ(U(s->GetDownloadSongPath()), (Music() / "Songs").string());
         s->SetSnowingThreshold(1);
         s->Save();
     }
@@ -704,7 +712,7 @@ TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
         {"top folder missing: relative to the program folder", "/NoSuchTopFolder/Pics",
          (Root() / "Users/DeFault/NoSuchTopFolder/Pics").string()},
         {"cannot be made", (elsewhere / "a file/pics").string(), defaultPhotos},
-        {"not absolute", "pics", defaultPhotos},
+        {"relative to the program folder", "Users/DeFault/Pics", (Root() / "Users/DeFault/Pics").string()},
     };
     for (const auto& c : cases) {
         WriteFileBytes(UserIni(), "[General]\nMyPhotoPath=" + c.stored + "\n");
@@ -712,6 +720,52 @@ TEST_F(UserSettingsTest, StoredPhotoFolderIsResolvedAndMade) {
         EXPECT_EQ(U(s->GetMyPhotoPath()), c.expected) << c.name;
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
         EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"MyPhotoPath"), c.expected) << c.name;
+    }
+}
+
+// The program folder moved: places stored inside it are relative to it and move along; absolute places an
+// earlier version stored in a program folder that is gone now are the same places in this one; the old folder
+// is not made again. A place elsewhere stays where the user put it.
+TEST_F(UserSettingsTest, PlacesInsideTheProgramFolderFollowItWhenItIsMoved) {
+    TempDir elsewhere;
+    const fs::path gone = elsewhere / "old program";
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string expected;
+        std::string storedAgain;
+    } cases[] = {
+        {"relative", "Users/DeFault/Download/Songs", (Root() / "Users/DeFault/Download/Songs").string(),
+         "Users/DeFault/Download/Songs"},
+        {"absolute in this program folder", (Root() / "Users/DeFault/Songs").string(),
+         (Root() / "Users/DeFault/Songs").string(), "Users/DeFault/Songs"},
+        {"absolute in a program folder that is gone", (gone / "Users/DeFault/Download/Songs").string(),
+         (Root() / "Users/DeFault/Download/Songs").string(), "Users/DeFault/Download/Songs"},
+        {"in the gone folder's bin", (gone / "bin/Songs").string(), (m_app.bin() / "Songs").string(),
+         "bin/Songs"},
+        {"elsewhere, a folder named Users in a folder that is there", (elsewhere / "Users/mine").string(),
+         (elsewhere / "Users/mine").string(), (elsewhere / "Users/mine").string()},
+        {"elsewhere, nothing of the program's", (gone / "music").string(), (gone / "music").string(),
+         (gone / "music").string()},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WriteFileBytes(UserIni(),
+                       "[General]\nDownloadSongPath=" + c.stored + "\nDownloadLyricPath=" + c.stored + "\n");
+        SetRegString(HKEY_CURRENT_USER, L"SongListPath", W(gone / "Users"));
+        UserSettings* s = Loaded();
+        EXPECT_EQ(U(s->GetSongListPath()), (Root() / "Users").string()) << c.name;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, L"SongListPath"), "Users") << c.name;
+        EXPECT_EQ(U(s->GetDownloadSongPath()), c.expected) << c.name;
+        EXPECT_EQ(U(s->GetDownloadLyricPath()), c.expected) << c.name;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << c.name;
+        s->Save();
+        EXPECT_EQ(IniValue(UserIni(), L"DownloadSongPath"), c.storedAgain) << c.name;
+        EXPECT_EQ(IniValue(UserIni(), L"DownloadLyricPath"), c.storedAgain) << c.name;
+        if (c.expected.starts_with(Root().string())) {
+            EXPECT_FALSE(fs::exists(gone / "Users")) << c.name;
+        }
+        fs::remove_all(gone);
     }
 }
 

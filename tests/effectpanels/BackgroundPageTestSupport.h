@@ -12,6 +12,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/RecordingFrameMedia.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
@@ -30,8 +31,8 @@ protected:
         PanelTest::SetUp();
         FrameNeighbours::Install(&m_media);
         FrameNeighbours::PublishHostPip(false);
-        PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
-        PanelNeighbours::Recorder().window = m_parent;
+        effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+        effectpanel_test::Recorder().window = m_parent;
     }
     void TearDown() override {
         CMyXRAYDll::Release();
@@ -56,7 +57,7 @@ protected:
     // The panel's calls as "add <kind> <name>" and "special <kind>".
     std::vector<std::string> PanelCalls() const {
         std::vector<std::string> out;
-        for (const auto& call : PanelNeighbours::Recorder().calls) {
+        for (const auto& call : effectpanel_test::Recorder().calls) {
             if (call.what == L"add")
                 out.push_back("add " + std::to_string(call.number) + " " + call.name.ToUtf8());
             else if (call.what == L"special")

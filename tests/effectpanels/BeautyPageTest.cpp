@@ -12,6 +12,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullEffectShell.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FrameOutput.h"
 
 namespace paneltest {
@@ -69,7 +70,7 @@ protected:
     // The panel's entries after its add and remove calls, as the panel's list would hold them.
     static std::vector<CString> Entries() {
         std::vector<CString> entries;
-        for (const auto& call : PanelNeighbours::Recorder().calls) {
+        for (const auto& call : effectpanel_test::Recorder().calls) {
             if (call.what == L"add") {
                 bool listed = false;
                 for (const CString& entry : entries) listed = listed || entry == call.path;
@@ -160,7 +161,7 @@ TEST_F(BeautyPageTest, DefaultButtonsStoreTheirValuesWhateverTheBoxesShow) {
     }
     EXPECT_FALSE(page.GetSlider(IDC_SLIDER_SMOOTH)->IsWindowEnabled());
     EXPECT_EQ(Settings().GetEnableSmoothFace(), 0);
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
 }
 
 TEST_F(BeautyPageTest, ADragStoresNothingUntilTheMouseIsReleased) {
@@ -203,10 +204,10 @@ TEST_F(BeautyPageTest, CheckingTwiceLeavesOneEntryAndEachBoxSwitchesItsOwnEffect
                  {IDC_CHECK_SLIM_FACE, BEAUTY_KIND_SLIM, BEAUTY_SPECIAL_SLIM, L"瘦脸塑身特效"},
                  {IDC_CHECK_MAGNIFY_EYES, BEAUTY_KIND_EYES, BEAUTY_SPECIAL_EYES, L"眼睛放大"}};
     for (const auto& box : boxes) {
-        PanelNeighbours::Recorder().Reset();
+        effectpanel_test::Recorder().Reset();
         SetBox(page, box.box, true);
-        const auto adds = PanelNeighbours::Recorder().CallsOf(L"add");
-        const auto specials = PanelNeighbours::Recorder().CallsOf(L"special");
+        const auto adds = effectpanel_test::Recorder().CallsOf(L"add");
+        const auto specials = effectpanel_test::Recorder().CallsOf(L"special");
         ASSERT_EQ(adds.size(), 1u) << box.box;
         EXPECT_EQ(adds[0].number, box.kind);
         EXPECT_EQ(adds[0].path, CString(box.text));
@@ -229,7 +230,7 @@ TEST_F(BeautyPageTest, ResetUnchecksAndDisablesButKeepsTheValues) {
         EXPECT_FALSE(page.GetSlider(id)->IsWindowEnabled()) << id;
     EXPECT_EQ(page.GetSlider(IDC_SLIDER_WHITENING)->GetPos(), 70);
     EXPECT_EQ(Settings().GetFilterWhitening(), 70);
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
 }
 
 TEST_F(BeautyPageTest, PhotoButtonsRequestAPhotoShowThePhotoSourceAndOpenTheFolder) {

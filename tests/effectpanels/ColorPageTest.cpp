@@ -15,6 +15,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FramePasses.h"
 #include "video/VideoFrame.h"
 
@@ -90,7 +91,7 @@ protected:
         Release(m_page->GetHueSlider(), *m_page, IDC_COLOR_HUE);
     }
     const ColorTemplateBlock& Block() const { return CMyImageEffectsDll::Instance()->GetColorTemplate(); }
-    CRecordingEffectPanel& Panel() { return PanelNeighbours::Recorder(); }
+    CRecordingEffectPanel& Panel() { return effectpanel_test::Recorder(); }
     // The panel's calls about the colour look, as "add", "remove" and "special <kind>".
     std::vector<std::string> ColourCalls() {
         std::vector<std::string> out;

@@ -13,6 +13,7 @@
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 #include "tests/effectpanels/ChosenFilePage.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FramePost.h"
 #include "video/PreviewMessages.h"
 
@@ -179,14 +180,14 @@ TEST_F(DigImagePageTest, ChosenFilesArePicturesByTheirEndingVideosOtherwiseAndFl
     } cases[] = {{Wide(picture), 0, 0}, {L"/clips/anim.swf", -1, 0}, {L"/clips/walk.avi", 1, 1}};
     for (const auto& c : cases) {
         m_boxTexts.clear();
-        PanelNeighbours::Recorder().calls.clear();
+        effectpanel_test::Recorder().calls.clear();
         m_media.played.clear();
         m_page->chosen = c.path;
         Press(*m_page, ID_DIG_LOCAL);
         if (c.video < 0) {
             ASSERT_EQ(m_boxTexts.size(), 1u);
             EXPECT_EQ(m_boxTexts[0], LoadResString(936));
-            EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+            EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
             continue;
         }
         EXPECT_TRUE(m_boxTexts.empty()) << c.path.ToUtf8();
@@ -266,7 +267,7 @@ TEST_F(DigImagePageTest, TheCaptureRefusesPictureInPictureAndOtherSources) {
     for (const auto& c : cases) {
         m_boxTexts.clear();
         FrameNeighbours::PublishHostPip(c.pip != 0);
-        PanelNeighbours::Recorder().videoSource = c.source;
+        effectpanel_test::Recorder().videoSource = c.source;
         Press(*m_page, ID_DIG_CAPTURE);
         ASSERT_EQ(m_boxTexts.size(), 1u);
         EXPECT_EQ(m_boxTexts[0], LoadResString(c.message));

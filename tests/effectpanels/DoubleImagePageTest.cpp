@@ -17,6 +17,7 @@
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/effectpanels/LoadedModule.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
@@ -89,7 +90,7 @@ protected:
         m_page.reset();
         m_module.Close();
         CMyDoubleImageDll::Release();
-        PanelNeighbours::Install(nullptr);
+        PanelNeighbours::Install(&effectpanel_test::Recorder());
         partPlayerAdv = nullptr;
         FrameNeighbours::PublishHostPip(false);
         PanelTest::TearDown();

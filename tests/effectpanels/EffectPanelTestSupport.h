@@ -27,6 +27,7 @@
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
 #include "tests/common/TestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -83,8 +84,8 @@ protected:
         fs::create_directories(m_trash);
         setenv("XDG_DATA_HOME", m_trash.c_str(), 1);
         UserSettings::Instance()->Load();
-        PanelNeighbours::Install(nullptr);
-        PanelNeighbours::Recorder().Reset();
+        PanelNeighbours::Install(&effectpanel_test::Recorder());
+        effectpanel_test::Recorder().Reset();
         m_parent = uitest::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE);
         ASSERT_NE(m_parent, nullptr);
         SetWindowPos(m_parent, nullptr, 0, 0, 480, 360, SWP_NOZORDER);

@@ -18,6 +18,7 @@
 #include "skin/MessageBoxEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
@@ -105,7 +106,7 @@ protected:
         m_page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DELETE_EFFECT, BN_CLICKED),
                             reinterpret_cast<LPARAM>(button->m_hWnd));
     }
-    CRecordingEffectPanel& Panel() { return PanelNeighbours::Recorder(); }
+    CRecordingEffectPanel& Panel() { return effectpanel_test::Recorder(); }
     fs::path Bin() const { return m_app.bin(); }
     void Render(const std::string& name) {
         m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -13,6 +13,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "tools/EffectSamples.h"
 #include "video/FrameNeighbours.h"
 
@@ -130,9 +131,9 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
     ASSERT_EQ(m_page->GetList().GetItemCount(), 2);
     Click(-1);  // beside the masks
     Click(5);
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
     Click(0);
-    const auto adds = PanelNeighbours::Recorder().CallsOf(L"add");
+    const auto adds = effectpanel_test::Recorder().CallsOf(L"add");
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(adds[0].number, SELECTED_KIND_MASK);
     EXPECT_EQ(adds[0].path, GetRecordText(m_page->GetList().GetRecord(0)->Path));
@@ -143,7 +144,7 @@ TEST_F(MaskPageTest, TheFolderIsMadeAndAClickHandsTheMaskOver) {
     Click(1);
     ASSERT_EQ(m_boxTexts.size(), 1u);
     EXPECT_EQ(m_boxTexts[0], LoadResString(1008));
-    EXPECT_EQ(PanelNeighbours::Recorder().CallsOf(L"add").size(), 1u);
+    EXPECT_EQ(effectpanel_test::Recorder().CallsOf(L"add").size(), 1u);
 
     m_page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     uitest::Pump();

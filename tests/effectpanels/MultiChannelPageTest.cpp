@@ -12,6 +12,7 @@
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/effectpanels/LoadedModule.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/FrameNeighbours.h"
 
 namespace paneltest {
@@ -25,7 +26,7 @@ protected:
         PanelTest::SetUp();
         ASSERT_EQ(CMyMutliChannelDll::Instance()->IsLoaded(), 1);
         ASSERT_TRUE(m_module.Open(m_app.bin() / "MutliChannel/Polkan.so"));
-        PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+        effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
         AnswerBoxes(IDOK);
     }
     void TearDown() override {
@@ -132,11 +133,11 @@ TEST_F(MultiChannelPageTest, SwitchingOnShowsAndSendsTheSavedValues) {
     EXPECT_EQ(Module("MultChannel_HasBackImage"), 1);
     EXPECT_EQ(Settings().GetMutliChannelBGPath(), page.chosen);
     EXPECT_EQ(Settings().GetEnableMutliChannel(), 1);
-    const auto adds = PanelNeighbours::Recorder().CallsOf(L"add");
+    const auto adds = effectpanel_test::Recorder().CallsOf(L"add");
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(adds[0].number, MULTI_CHANNEL_SPECIAL);
     EXPECT_EQ(adds[0].path, CString(L"多人通道"));
-    const auto specials = PanelNeighbours::Recorder().CallsOf(L"special");
+    const auto specials = effectpanel_test::Recorder().CallsOf(L"special");
     ASSERT_EQ(specials.size(), 1u);
     EXPECT_EQ(specials[0].number, MULTI_CHANNEL_SPECIAL);
 }
@@ -177,11 +178,11 @@ TEST_F(MultiChannelPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     Press(ID_MC_DEFAULT);
     EXPECT_EQ(Settings().GetMutliChannelHorizontal(), 40);
 
-    PanelNeighbours::Recorder().videoSource = 0;
+    effectpanel_test::Recorder().videoSource = 0;
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
     FrameNeighbours::PublishHostPip(true);
-    PanelNeighbours::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+    effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
     FrameNeighbours::PublishHostPip(false);
@@ -193,7 +194,7 @@ TEST_F(MultiChannelPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(m_boxTexts[2], LoadResString(935));
     EXPECT_EQ(Settings().GetEnableMutliChannel(), 0);
     EXPECT_FALSE(page.IsOn());
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
     EXPECT_EQ(Module("MultChannel_HasBackImage"), 0);
 }
 

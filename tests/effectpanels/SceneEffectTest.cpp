@@ -18,6 +18,7 @@
 #include "tests/common/NullEffectShell.h"
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 
 namespace paneltest {
 namespace {
@@ -51,7 +52,7 @@ protected:
         PanelTest::SetUp();
         m_shell.window = m_parent;
         EffectNeighbours::Install(&m_shell);
-        PanelNeighbours::Recorder().window = m_parent;
+        effectpanel_test::Recorder().window = m_parent;
         m_loader = CLoadThumbMgr::Instance();
         ASSERT_NE(m_loader->Create(THREAD_NO_WATCHDOG), 0);
     }
@@ -185,10 +186,10 @@ TEST_F(SceneEffectTest, APersonalEffectGoesToTheRightPanelOnlyWithTheCamera) {
         std::size_t adds;
     } cases[] = {{0, 0}, {65384, 0}, {PANEL_SOURCE_CAMERA, 1}};
     for (const auto& c : cases) {
-        PanelNeighbours::Recorder().calls.clear();
-        PanelNeighbours::Recorder().videoSource = c.source;
+        effectpanel_test::Recorder().calls.clear();
+        effectpanel_test::Recorder().videoSource = c.source;
         Notify(IDC_SCENE_EMOTIONS, NM_CLICK, 1);
-        const auto adds = PanelNeighbours::Recorder().CallsOf(L"add");
+        const auto adds = effectpanel_test::Recorder().CallsOf(L"add");
         ASSERT_EQ(adds.size(), c.adds) << c.source;
         if (c.adds == 1) {
             EXPECT_EQ(adds[0].number, SCENE_PERSONAL_KIND);

@@ -14,6 +14,7 @@
 #include "platform/image/ImageView.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 #include "video/VideoFrame.h"
 
 namespace paneltest {
@@ -191,7 +192,7 @@ protected:
         fs::create_directories(dir);
         EXPECT_TRUE(ui::headless::SaveWindowPng(m_page->m_hWnd, (dir / name).string())) << name;
     }
-    CRecordingEffectPanel& Panel() { return PanelNeighbours::Recorder(); }
+    CRecordingEffectPanel& Panel() { return effectpanel_test::Recorder(); }
     UserSettings& Settings() { return *UserSettings::Instance(); }
     CTextEffectDlg* m_page = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/DragDrop.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 #include "tests/effectpanels/ChosenFilePage.h"
+#include "tests/effectpanels/RecordingEffectPanel.h"
 
 namespace paneltest {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(XRayPageTest, OnlyASingleClickOnTheMoreItemAsksForTheDownloadPage) {
     const auto posts = ParentCalls(WM_USER + 8);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0], std::make_pair(WPARAM(0), LPARAM(3)));
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
 }
 
 TEST_F(XRayPageTest, ADoubleClickAppliesAReadyItemAndSwitchesTheEffectOn) {
@@ -205,7 +206,7 @@ TEST_F(XRayPageTest, ADoubleClickAppliesAReadyItemAndSwitchesTheEffectOn) {
     EXPECT_EQ(m_page->GetList().GetRecord(broken)->Value2, 2);
 
     NotifyItem(*m_page, m_page->GetList(), IDC_XRAY_LIST, NM_DBLCLK, broken);
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
+    EXPECT_TRUE(effectpanel_test::Recorder().calls.empty());
     EXPECT_EQ(Settings().GetEnableXRAY(), 0);
 
     NotifyItem(*m_page, m_page->GetList(), IDC_XRAY_LIST, NM_DBLCLK, ready);
@@ -235,12 +236,12 @@ TEST_F(XRayPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     for (const auto& c : cases) {
         m_boxTexts.clear();
         FrameNeighbours::PublishHostPip(c.pip != 0);
-        PanelNeighbours::Recorder().videoSource = c.source;
+        effectpanel_test::Recorder().videoSource = c.source;
         m_page->chosen = Wide(Shipped() / c.file);
         Press(*m_page, ID_XRAY_ADD);
         ASSERT_EQ(m_boxTexts.size(), 1u) << c.message;
         EXPECT_EQ(m_boxTexts[0], LoadResString(c.message));
-        EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty()) << c.message;
+        EXPECT_TRUE(effectpanel_test::Recorder().calls.empty()) << c.message;
         EXPECT_EQ(Settings().GetEnableXRAY(), 0);
         EXPECT_TRUE(m_page->GetRecords().empty());
         if (c.message != 936) {

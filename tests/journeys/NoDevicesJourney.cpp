@@ -27,6 +27,7 @@ TEST(NoDevicesJourney, WithoutADisplayOrASoundServerItStillDeliversFramesAndSays
         EXPECT_NE(output.find(said), std::string::npos) << "the console does not say: " << said << "\n"
                                                         << output;
     }
+    EXPECT_EQ(output.find("main window up"), std::string::npos) << "no window is up\n" << output;
     studio.ExpectCleanStop();
 }
 

@@ -1,8 +1,8 @@
-// Keeping what the camera shows: the photo button and the photo dialog's save button put a JPEG of the
-// frame into the user's pictures folder; the record button, pressed again some seconds later while a song
-// plays, leaves a video in the user's videos folder whose picture and sound last as long as the recording
-// did, with its thumbnail beside it, named as the user typed in the prompt after the recording; publishing it
-// without a login opens the login.
+// Keeping what the camera shows: the photo button opens the beauty page of the effect tab, whose own photo
+// button and the photo dialog's save button put a JPEG of the frame into the user's pictures folder; the
+// record button, pressed again some seconds later while a song plays, leaves a video in the user's videos
+// folder whose picture and sound last as long as the recording did, with its thumbnail beside it, named as
+// the user typed in the prompt after the recording; publishing it without a login opens the login.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "tests/common/FindProgram.h"
 #include "tests/common/MediaReadBack.h"
 #include "tests/journeys/MySongs.h"
+#include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
 
@@ -110,7 +111,26 @@ TEST_F(PhotoAndRecordingJourney, ThePhotoButtonAndSaveKeepAJpegOfTheFrameInThePi
     ASSERT_GT(run.frames, 0) << run.output;
     const Picture frame = Studio::LastFrame(run);
 
+    // The render band's photo button brings up the beauty page beside the main window, with its own photo
+    // button, which takes the photo.
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs) << "no tab bar beside the main window";
+    const ShownWindow panel = studio.RightPanel(*tabs);
+    const Picture before = studio.User().SettledShot(panel);
     ClickRenderButton("BT_GRABFRAME");
+    const Picture opened = studio.User().WaitForPicture(
+        panel, [&](const Picture& p) { return p.DifferenceFrom(before) > 0.05; }, std::chrono::seconds(20));
+    SaveShot(studio.User().SettledShot(), "beauty-page");
+    ASSERT_GT(opened.DifferenceFrom(before), 0.05) << "the photo button opened no page";
+    const std::optional<Place> page =
+        SkinPlace(studio.Skin("RightDlgRes/RightDlgSkin.ini"), "ChildWindowPosition", panel);
+    ASSERT_TRUE(page);
+    ShownWindow pageWindow = panel;
+    pageWindow.x = page->x;
+    pageWindow.y = page->y;
+    pageWindow.width = page->width;
+    pageWindow.height = page->height;
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/CosmetologyDlgSkin.ini", "BT_TAKEPHOTO", pageWindow));
     const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("拍照");
     ASSERT_TRUE(dialog) << "no photo dialog";
     SaveShot(studio.User().SettledShot(), "photo-dialog");

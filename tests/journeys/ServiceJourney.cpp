@@ -170,6 +170,38 @@ TEST_F(ServiceJourney, HelpFromTheCaptionMenuAndF1ShowsTheServicesHelpPage) {
     studio.ExpectCleanStop();
 }
 
+// The caption menu's mini home page opens the service's mini page in a window of its own.
+TEST_F(ServiceJourney, TheMiniHomePageFromTheCaptionMenuShowsTheServicesMiniPage) {
+    constexpr std::uint32_t kMiniColour = 0x8B3A62;
+    studio.Service().On("/2010/index.htm", FakeService::Reply::Ok(Page("Mini", kMiniColour), "text/html"));
+    StartAndGreet();
+    ASSERT_TRUE(main);
+    const std::optional<Place> button =
+        SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
+    ASSERT_TRUE(button);
+    std::vector<ShownWindow> before = studio.User().TopLevels();
+    studio.User().Click(button->CentreX(), button->CentreY());
+    const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
+    ASSERT_TRUE(menu) << "no caption menu";
+    before = studio.User().TopLevels();
+    // The fifth item, after three separators (rows of 18 pixels, separators of 15, under a 2-pixel edge).
+    studio.User().Click(menu->CentreX(), menu->y + 2 + 4 * 18 + 3 * 15 + 9);
+    const std::optional<ShownWindow> mini = studio.User().WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.width > 200 && w.height > 150 &&
+                   std::none_of(before.begin(), before.end(),
+                                [&](const ShownWindow& b) { return b.id == w.id && b.viewable; });
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(mini) << "no mini page\n" << studio.Program().Output();
+    const Picture shown = studio.User().WaitForPicture(
+        *mini, [&](const Picture& p) { return ColourShare(p, kMiniColour) > 0.2; });
+    SaveShot(studio.User().SettledShot(), "mini-home-page");
+    EXPECT_GT(ColourShare(shown, kMiniColour), 0.2) << "the window does not show the mini page";
+    EXPECT_TRUE(Asked(studio.Service(), "/2010/index.htm"));
+    studio.ExpectCleanStop();
+}
+
 // The login label's place: right-aligned under the caption, inside the 4-pixel frame; it is sized to its
 // text, so its left part moves with the text and a point 10 pixels in from its right stays on it.
 Place LoginLabel(const Studio& studio, const ShownWindow& main) {
@@ -303,6 +335,49 @@ TEST_F(NoServiceJourney, TheOnlineSongsTabSaysPlainlyThatNoServiceIsConfigured) 
     const Picture notice = shown.Crop(0, 0, shown.width, 120);
     EXPECT_GT(notice.DrawnShare(), 0.001) << "no notice on the online tab";
     EXPECT_LT(shown.DrawnShare(), 0.02) << "the online tab shows more than its notice";
+    studio.ExpectCleanStop();
+}
+
+// Without a service the caption menu's mini home page says so in a box, and the login dialog stays open
+// with its note instead of trying a server.
+TEST_F(NoServiceJourney, TheMiniHomePageAndTheLoginSayThatNoServiceIsConfigured) {
+    StartAndGreet();
+    ASSERT_TRUE(main);
+    const std::optional<Place> button =
+        SkinPlace(studio.Skin("MainDlgRes/MainDlgSkin.ini"), "BT_MENU", *main);
+    ASSERT_TRUE(button);
+    const std::vector<ShownWindow> before = studio.User().TopLevels();
+    studio.User().Click(button->CentreX(), button->CentreY());
+    const std::optional<ShownWindow> menu = studio.User().WaitForNewPopup(before);
+    ASSERT_TRUE(menu) << "no caption menu";
+    // The fifth item, after three separators (rows of 18 pixels, separators of 15, under a 2-pixel edge).
+    studio.User().Click(menu->CentreX(), menu->y + 2 + 4 * 18 + 3 * 15 + 9);
+    const std::optional<ShownWindow> box = studio.User().WaitForTitle("提示");
+    SaveShot(studio.User().SettledShot(), "mini-home-page-without-service");
+    ASSERT_TRUE(box) << "the mini home page said nothing";
+    // Its OK button, centred under the text.
+    studio.User().Click(box->CentreX(), box->y + box->height - 32);
+    EXPECT_TRUE(studio.User().WaitUntilHidden(box->id));
+
+    const Place label = LoginLabel(studio, *main);
+    studio.User().Click(label.x + 10, label.CentreY());
+    const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("登录");
+    ASSERT_TRUE(dialog) << "no login dialog";
+    studio.User().Click(dialog->x + 140, dialog->y + 73);
+    studio.User().Type("anna");
+    studio.User().Click(dialog->x + 150, dialog->y + 105);
+    studio.User().Type("pw");
+    const Picture typed = studio.User().SettledShot(*dialog);
+    studio.User().Click(dialog->x + 150, dialog->y + 174);
+    // The note shows in the dialog's info bar; the dialog stays.
+    const Picture noted = studio.User().WaitForPicture(
+        *dialog, [&](const Picture& p) { return p.DifferenceFrom(typed) > 0.01; }, std::chrono::seconds(10));
+    SaveShot(studio.User().SettledShot(*dialog), "login-without-service");
+    EXPECT_GT(noted.DifferenceFrom(typed), 0.01) << "the login dialog said nothing";
+    const std::vector<ShownWindow> after = studio.User().TopLevels();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const ShownWindow& w) {
+        return w.id == dialog->id && w.viewable;
+    })) << "the login dialog closed";
     studio.ExpectCleanStop();
 }
 

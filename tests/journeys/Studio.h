@@ -61,6 +61,8 @@ public:
     const std::string& Failure() const { return m_failure; }
 
     const testing_support::AppFolder& App() const { return *m_app; }
+    // Moves the program folder to a new name beside it while the program is not running.
+    [[nodiscard]] bool MoveProgramFolder(const std::string& name) { return m_app->MoveTo(name); }
     std::filesystem::path Home() const { return m_temp / "home"; }
     std::filesystem::path Runtime() const { return m_temp / "run"; }
     XUser& User() { return *m_user; }

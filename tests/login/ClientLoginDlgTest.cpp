@@ -223,6 +223,21 @@ TEST_F(ClientLoginDlgTest, PressingAgainCancelsAndGivesTheInputsBack) {
     EXPECT_EQ(GetLoginState().loggedIn, 0);
 }
 
+TEST_F(ClientLoginDlgTest, WithoutAnAccountServerTheInfoBarSaysThatNoServiceIsConfigured) {
+    m_neighbours.base = L"";
+    CClientLoginDlg& dlg = Open();
+    Type(IDC_LOGIN_ACCOUNT, L"anna");
+    Type(IDC_LOGIN_PASSWORD, L"pw");
+    dlg.PressLogin();
+    EXPECT_EQ(dlg.Flow().Task(), nullptr);
+    EXPECT_TRUE(dlg.IsInfoBarVisible());
+    EXPECT_EQ(dlg.GetInfoText(), CString(L"尚未配置在线服务，无法登录。"));
+    EXPECT_TRUE(::IsWindowEnabled(Item(IDC_LOGIN_ACCOUNT)));
+    EXPECT_EQ(m_service.RequestCount(), 0u);
+    uitest::Pump();
+    SaveRender("LoginDialogNoService.png");
+}
+
 TEST_F(ClientLoginDlgTest, APlainAccountServerElsewhereIsRefusedWithoutAConnection) {
     m_neighbours.base = L"http://accounts.example";
     CClientLoginDlg& dlg = Open();

@@ -171,7 +171,7 @@ TEST_F(LoginFlowTest, InputsAndServersThatSendNothing) {
         {{L"anna", L""}, nullptr, LoginStart::NoPassword},
         {{L"anna", L"密码"}, nullptr, LoginStart::NoPassword},
         {{L"anna", L"pw"}, L"http://accounts.example", LoginStart::NoServer},
-        {{L"anna", L"pw"}, L"", LoginStart::NoServer},
+        {{L"anna", L"pw"}, L"", LoginStart::NotConfigured},
     };
     for (const auto& c : cases) {
         const CString base = c.base ? CString(c.base) : Base(m_service);

@@ -229,6 +229,38 @@ TEST_F(DialogTest, WithoutATemplateFontTheSystemFontSetsTheUnitsAndDsCenterCentr
     dialog.DestroyWindow();
 }
 
+// Centred over its owner, but kept whole on the work area when the owner stands at the screen's edge.
+TEST_F(DialogTest, DsCenterCentresOverTheOwnerAndKeepsTheDialogOnTheScreen) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    const struct {
+        const char* name;
+        int ownerX, ownerY;
+    } cases[] = {{"owner inside", 200, 150},
+                 {"owner at the right edge", work.right - 60, 150},
+                 {"owner at the bottom right", work.right - 60, work.bottom - 30},
+                 {"owner at the top left", work.left - 150, work.top - 100}};
+    for (const auto& c : cases) {
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, kClassName, L"owner", WS_POPUP | WS_VISIBLE, c.ownerX, c.ownerY, 300,
+                                   200, nullptr, nullptr));
+        CDialog dialog(9005);
+        ASSERT_TRUE(dialog.Create(9005, &owner)) << c.name;
+        CRect window;
+        dialog.GetWindowRect(&window);
+        EXPECT_GE(window.left, work.left) << c.name;
+        EXPECT_GE(window.top, work.top) << c.name;
+        EXPECT_LE(window.right, work.right) << c.name;
+        EXPECT_LE(window.bottom, work.bottom) << c.name;
+        if (c.ownerX == 200) {
+            EXPECT_NEAR(window.CenterPoint().x, 350, 1) << c.name;
+            EXPECT_NEAR(window.CenterPoint().y, 250, 1) << c.name;
+        }
+        dialog.DestroyWindow();
+        owner.DestroyWindow();
+    }
+}
+
 TEST_F(DialogTest, ModalDialogsNestAndGiveTheirOwnersBack) {
     CWnd main;
     ASSERT_TRUE(

@@ -13,9 +13,12 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ListBox.h"
 #include "platform/mfc/CFileDialog.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowState.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/mfc/ScriptedDialog.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -372,11 +375,33 @@ TEST_F(FileDialogTest, TypedNameTakesAPlainDefaultExtensionAndMustExistWhenAsked
         Dialog dialog(TRUE, c.defExt, nullptr, c.flags, L"All|*.*||");
         dialog.m_ofn.lpstrInitialDir = root.c_str();
         const std::wstring typed = c.typed;
+        std::wstring notice;
+        bool noticeShown = false;
         dialog.steps = {[&](Dialog&) {
-            ui::headless::TypeText(typed);
-            ui::headless::PressKey(VK_RETURN);
-        }};
+                            ui::headless::TypeText(typed);
+                            ui::headless::PressKey(VK_RETURN);
+                        },
+                        // A file that must exist and does not: the dialog stays and says so.
+                        [&](Dialog& d) {
+                            const HWND label = GetDlgItem(d.m_hWnd, IDC_FILEDLG_NOTICE);
+                            wchar_t text[200] = {};
+                            GetWindowText(label, text, 200);
+                            notice = text;
+                            noticeShown = IsWindowVisible(label) != FALSE;
+                            if (noticeShown) {
+                                const std::filesystem::path dir(testing_support::SkinRenderDir());
+                                std::filesystem::create_directories(dir);
+                                uitest::Pump();
+                                EXPECT_TRUE(ui::headless::SaveWindowPng(
+                                    d.m_hWnd, (dir / "FileDialog-not-found.png").string()));
+                            }
+                        }};
         EXPECT_EQ(dialog.DoModal(), c.result) << c.name;
+        EXPECT_EQ(noticeShown, c.result != IDOK) << c.name;
+        if (c.result != IDOK) {
+            EXPECT_NE(notice.find(L"none.txt"), std::wstring::npos) << c.name;
+            EXPECT_NE(notice.find(L"找不到文件"), std::wstring::npos) << c.name;
+        }
         if (c.path != nullptr) {
             EXPECT_EQ(dialog.GetPathName(), CString(In(c.path))) << c.name;
         }

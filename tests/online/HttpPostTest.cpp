@@ -7,6 +7,7 @@
 
 #include "online/FormText.h"
 #include "online/HttpRequestTask.h"
+#include "platform/base/TextConv.h"
 #include "platform/net/HttpClient.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
@@ -104,6 +105,29 @@ TEST_F(HttpPostTest, SyncPostFillsTheResponseOnTheCallingThread) {
     HttpPostSync(Base(), 80, L"getLrcPath.aspx", L"SongName=a", &status, 0, &response, &want);
     EXPECT_EQ(status, 200u);
     EXPECT_EQ(response, CString(L"LrcPath=http://x/a.lrc;"));
+}
+
+// The callers post with port 80, the plain http service's: an https service without a port of its own keeps
+// 443, and a port the address names always wins.
+TEST(PostUrlTest, AnHttpsServiceWithoutAPortTakesTheSchemesOwn) {
+    const struct {
+        const wchar_t* host;
+        int port;
+        const char* url;
+    } cases[] = {
+        {L"https://stats.test", 80, "https://stats.test:443/count.aspx"},
+        {L"HTTPS://stats.test/", 80, "https://stats.test:443/count.aspx"},
+        {L"https://stats.test:8443", 80, "https://stats.test:8443/count.aspx"},
+        {L"http://stats.test", 80, "http://stats.test:80/count.aspx"},
+        {L"http://stats.test", 8080, "http://stats.test:8080/count.aspx"},
+        {L"http://stats.test:81", 80, "http://stats.test:81/count.aspx"},
+        {L"http://stats.test", 0, "http://stats.test:80/count.aspx"},
+        {L"https://stats.test", 0, "https://stats.test:443/count.aspx"},
+        {L"", 80, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PostUrl(c.host, c.port, L"count.aspx"), c.url) << text::WideToUtf8(c.host) << " " << c.port;
+    }
 }
 
 TEST_F(HttpPostTest, DeletingAHeldTaskReturnsOnceItsWorkerHasEnded) {

@@ -282,6 +282,21 @@ TEST_F(PhotoDlgTest, ThePhotoButtonAsksForAPhotoAndTheNeighboursShowTheDialog) {
     EXPECT_TRUE(fs::is_empty(m_photos / "PicThumb"));
 }
 
+// With the tab bar the photo button takes no photo itself: it opens the beauty page, whose photo button takes
+// it, and shows the tab bar when it was hidden.
+TEST_F(PhotoDlgTest, WithTheTabBarThePhotoButtonOpensTheBeautyPage) {
+    m_spy.rightMenu = true;
+    m_spy.rightMenuShown = false;
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(ID_BT_GRABFRAME, BN_CLICKED), 0);
+    EXPECT_EQ(m_spy.beautyPages, 1);
+    EXPECT_EQ(m_spy.photoRequests, 0);
+    EXPECT_EQ(m_spy.adRemoved, 1);
+    EXPECT_TRUE(m_spy.rightMenuShown) << "the hidden tab bar is shown with the page";
+    m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(ID_BT_GRABFRAME, BN_CLICKED), 0);
+    EXPECT_EQ(m_spy.beautyPages, 2);
+    EXPECT_TRUE(m_spy.rightMenuShown) << "a shown tab bar stays";
+}
+
 TEST_F(PhotoDlgTest, ThePhotoButtonBringsTheNextTicksFrameIntoTheDialog) {
     m_spy.photoToFrameOutput = true;
     (void)CFrameOutput::Instance()->AttachRenderWnd(m_panel->Preview().m_hWnd);

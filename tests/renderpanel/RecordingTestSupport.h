@@ -58,6 +58,10 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
     }
     bool RightPanelExists() override { return rightPanel; }
     CString GetSongName() override { return songName; }
+    bool RightMenuExists() override { return rightMenu; }
+    bool IsRightMenuShown() override { return rightMenuShown; }
+    void ShowRightMenu(bool show) override { rightMenuShown = show; }
+    void OpenBeautyPage() override { ++beautyPages; }
     void RemoveAdEffect() override { ++adRemoved; }
     void MarkFeatureUsed(int feature) override { features.push_back(feature); }
     bool IsScreenCaptureRecording() override { return capturing; }
@@ -105,6 +109,9 @@ struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbou
     std::vector<int> answers;
     int sourceTabPresses = 0;
     int photoRequests = 0;
+    bool rightMenu = false;
+    bool rightMenuShown = false;
+    int beautyPages = 0;
     // The request goes on to the frame output, as the main window sends it.
     bool photoToFrameOutput = false;
     bool mixerShown = false;

@@ -524,12 +524,12 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
     const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
                                       IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
-                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF};
+                                      IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF,    IDC_DROP_HINT};
     const std::vector<int> myMusicButtons = {ID_SEARCH_NEXT,    ID_ADD_PLAYLIST, ID_ADD_LOCAL_SONGS,
                                              ID_CLEAR_PLAYLIST, ID_SONG_UP,      ID_SONG_DOWN,
                                              ID_SEARCH_CLEAR};
-    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES,   IDC_SONG_LIST,
-                                    IDC_SEARCH_HINT,   IDC_LINK_LIBRARY2, IDC_DROP_HINT};
+    const std::vector<int> never = {IDC_SPECIAL_TYPES, IDC_VIDEO_TYPES, IDC_SONG_LIST, IDC_SEARCH_HINT,
+                                    IDC_LINK_LIBRARY2};
     struct Case {
         const char* name;
         int tab;
@@ -569,7 +569,8 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
     }
 }
 
-TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
+// The picture stands beside its hint in the gap of the button row, clear of the buttons.
+TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideItsHintOnTheButtonRow) {
     CRightMenuDlg& bar = Open();
     Press(bar, ID_TAB_MYMUSIC);
     const CPictureEx& picture = Panel().GetDropPicture();
@@ -579,11 +580,20 @@ TEST_F(RightPanelTest, TheDropPicturePlaysItsGifBesideTheHiddenHint) {
     CRect rect;
     ::GetWindowRect(picture.m_hWnd, &rect);
     Panel().ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(346, 525, 376, 543));
-    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &rect);
-    Panel().ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(275, 540, 350, 558));
-    EXPECT_FALSE(Shown(IDC_DROP_HINT));
+    EXPECT_EQ(rect, CRect(346, 550, 376, 568));
+    CRect hint;
+    ::GetWindowRect(::GetDlgItem(Panel().m_hWnd, IDC_DROP_HINT), &hint);
+    Panel().ScreenToClient(&hint);
+    EXPECT_EQ(hint, CRect(266, 552, 341, 570));
+    EXPECT_TRUE(Shown(IDC_DROP_HINT));
+    for (const int id : {ID_ADD_PLAYLIST, ID_CLEAR_PLAYLIST}) {
+        CRect button;
+        ::GetWindowRect(Panel().GetButton(id)->m_hWnd, &button);
+        Panel().ScreenToClient(&button);
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(button, rect)) << id;
+        EXPECT_FALSE(overlap.IntersectRect(button, hint)) << id;
+    }
     // The animation ends with the panel's window.
     Panel().DestroyWindow();
     EXPECT_FALSE(picture.IsAnimating());
@@ -865,11 +875,12 @@ TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
     IEffectPanel& pages = PanelNeighbours::Panel();
     EXPECT_EQ(pages.GetPanelWindow(), Panel().m_hWnd);
     EXPECT_EQ(pages.GetVideoSource(), ID_SOURCE_STILL);
-    pages.AddSelectedEffect(7, L"/masks/a.efc", L"a");
-    EXPECT_TRUE(PanelNeighbours::Recorder().calls.empty());
     bar.DestroyWindow();
     CRightMenuDlg::Release();
-    EXPECT_EQ(&PanelNeighbours::Panel(), &PanelNeighbours::Recorder());
+    // Once the panel is gone the pages reach the absent class, which has no window.
+    EXPECT_NE(&PanelNeighbours::Panel(), &pages);
+    EXPECT_EQ(PanelNeighbours::Panel().GetPanelWindow(), nullptr);
+    EXPECT_EQ(PanelNeighbours::Panel().GetVideoSource(), 0);
 }
 
 // The source pages as a user reaches them from the tab bar, the source modules of the program folder making
@@ -1158,24 +1169,26 @@ TEST_F(RightPanelTest, TheListIsSavedAtShutDownAndRestoredAtTheNextStart) {
     EXPECT_EQ(Panel().GetSelectedList().GetItemCount(), 2);
 }
 
-// The start-up timer opens the sound test the "-t" flag asks for, once, and only when the first-run guide is
-// not to show; a request that comes while the test runs opens no second one.
+// The start-up timer opens the sound test the "-t" flag asks for, once, at every start but the first, whose
+// guide opens it as it closes (the main window has set DisplayTips by then, as at every start); a request
+// that comes while the test runs opens no second one.
 TEST_F(RightPanelTest, TheStartUpTimerOpensTheSoundTestOnceWhenTheFlagAsksAndNoGuideShows) {
     struct Case {
         const char* name;
         BYTE flag;
-        int displayTips;
+        bool firstRun;
         std::size_t runs;
     };
     const Case cases[] = {
-        {"flag set, no guide", 1, 0, 1},
-        {"flag set, the guide still to show", 1, 1, 0},
-        {"no flag", 0, 0, 0},
+        {"flag set, a later start", 1, false, 1},
+        {"flag set, the first start with its guide", 1, true, 0},
+        {"no flag", 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startSoundTest = c.flag;
-        UserSettings::Instance()->SetDisplayTips(c.displayTips);
+        UserSettings::Instance()->SetFirstRun(c.firstRun);
+        UserSettings::Instance()->SetDisplayTips(1);
         m_spy.soundTests.clear();
         m_spy.onSoundTest = [this] { Panel().ShowSoundTestOnce(); };
         Open();
@@ -2071,6 +2084,34 @@ int InkRowsOf(const CString& text, HFONT font) {
 }
 
 }  // namespace
+
+// The search box's cue text is grey; what the user types is drawn dark, not in the cue's grey.
+TEST_F(RightPanelSongsTest, TheSearchBoxDrawsTypedTextDarkAndOnlyItsCueGrey) {
+    OpenWithSongs();
+    CEdit& box = Panel().GetSearchBox();
+    ASSERT_NE(box.m_hWnd, nullptr);
+    // The darkest pixel of the box's text.
+    auto darkest = [&] {
+        box.Invalidate();
+        box.UpdateWindow();
+        CRect r;
+        box.GetClientRect(&r);
+        HDC dc = ::GetDC(box.m_hWnd);
+        double least = 1.0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x) least = std::min(least, Luminance(::GetPixel(dc, x, y)));
+        ::ReleaseDC(box.m_hWnd, dc);
+        return least;
+    };
+    box.SetWindowText(LoadResString(994));
+    const double cue = darkest();
+    EXPECT_GT(cue, 0.4) << "the cue text is grey";
+    box.SetWindowText(L"Scoring");
+    const double typed = darkest();
+    EXPECT_LT(typed, 0.25) << "typed text is dark";
+    const path dir(testing_support::SkinRenderDir());
+    EXPECT_TRUE(ui::headless::SaveWindowPng(Panel().m_hWnd, (dir / "RightDlgSearchTyped.png").string()));
+}
 
 // Song rows show their whole text, descenders included, and read: the playing row in its colour and bold
 // face, also while it is the selected row, and a plain row.

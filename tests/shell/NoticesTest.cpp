@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "core/StringTable.h"
 #include "effects/EffectPools.h"
 #include "online/LoginState.h"
+#include "online/ServiceNotConfigured.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/web/FakeWebBackend.h"
 #include "shell/AdNotify.h"
 #include "shell/MainDlgMessages.h"
+#include "skin/MessageBoxEx.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TestSupport.h"
@@ -342,6 +345,28 @@ TEST_F(NoticeWindowTest, TheTimersOpenTheMiniPageAndTheSecondAdvertisement) {
     // A second mini page never opens while one is open.
     dlg.SendMessage(WM_COMMAND, ID_MAIN_MINI_HOME, 0);
     EXPECT_EQ(m_fakes.Made(), before + 2);
+}
+
+// Without a mini-page address the timer stays silent, and the menu command says that no service is
+// configured instead of doing nothing.
+TEST_F(NoticeWindowTest, WithoutAnAddressTheMiniPageMenuSaysThatNoServiceIsConfigured) {
+    UrlConfig::Global().MINIPAGEURL = L"";
+    std::vector<CString> boxes;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        boxes.push_back(box.GetText());
+        box.PressButton(IDC_MSGBOX_OK);
+    });
+    CVexaDlg& dlg = Open();
+    const int before = m_fakes.Made();
+    dlg.SendMessage(mainwnd::WM_USER_AD_TIMERS, 100, 0);
+    Advance(200);
+    EXPECT_TRUE(boxes.empty()) << "the timed page is silent";
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_MINI_HOME, 0);
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    EXPECT_FALSE(dlg.IsMiniPageOpen());
+    EXPECT_EQ(m_fakes.Made(), before);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], LoadResString(IDS_SERVICE_NOT_CONFIGURED));
 }
 
 TEST_F(NoticeWindowTest, AMemberGetsTheMiniPageOnlyFromTheMenuAndSuppressionStopsTheTimer) {

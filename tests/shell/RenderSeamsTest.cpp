@@ -28,6 +28,7 @@
 #include "karaoke/SongPlayState.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
+#include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Mouse.h"
 #include "platform/web/FakeWebBackend.h"
 #include "renderpanel/PhotoDlg.h"
@@ -36,6 +37,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
+#include "rightpanel/EffectPages.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/VideoSourceSelection.h"
@@ -46,11 +48,13 @@
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
+#include "tests/common/BuildPaths.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
 #include "video/FramePost.h"
 #include "video/MySourceLanternDll.h"
 #include "video/PreviewMessages.h"
@@ -275,6 +279,49 @@ TEST_F(RenderSeamsTest, AnAdvertisementLinksToTheSongLibraryAndTheCameraSwitches
     dlg.RemoveAdEffect();
     ShowAd(dlg, 1, L"http://songs.test/ad.aspx?id=8");
     EXPECT_FALSE(dlg.IsAdEffectShown()) << "no advertisement after the camera was chosen";
+}
+
+// The photo button opens the tab bar's effect tab on the beauty page, where the photo is taken, from
+// whatever tab was current; it asks the frame loop for no photo itself.
+TEST_F(RenderSeamsTest, ThePhotoButtonOpensTheBeautyPageOfTheEffectTab) {
+    Open();
+    CRenderDlg& panel = Panel();
+    CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>();
+    ASSERT_NE(bar, nullptr);
+    CRightDlg* right = LiveWindow<CRightDlg>();
+    ASSERT_NE(right, nullptr);
+    bar->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
+    Pump();
+    ASSERT_EQ(right->GetMode(), PANEL_MODE_MYMUSIC);
+    panel.SendMessage(WM_COMMAND, ID_BT_GRABFRAME, 0);
+    Pump();
+    EXPECT_EQ(right->GetMode(), PANEL_MODE_EFFECTS);
+    EXPECT_EQ(right->GetEffectPage(), PAGE_BEAUTY);
+    EXPECT_EQ(bar->beautyRequest, 0);
+    EXPECT_FALSE(CFrameOutput::Instance()->IsPhotoRequested()) << "the beauty page's button takes the photo";
+}
+
+// The camera button pressed where there is no camera: the user is told, and the button does not stay pressed.
+TEST_F(RenderSeamsTest, TheCameraButtonWithNoCameraSaysSoAndIsReleased) {
+    std::vector<CString> boxes;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        boxes.push_back(box.GetText());
+        box.UpdateWindow();
+        const std::filesystem::path dir(testing_support::SkinRenderDir());
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(ui::headless::SaveWindowPng(box.m_hWnd, (dir / "MessageBox-no-camera.png").string()));
+        box.PressButton(IDC_MSGBOX_OK);
+    });
+    Open();
+    CRenderDlg& panel = Panel();
+    // As a click leaves it: pressed, then the command.
+    panel.SetButtonState(ID_BT_CAMERA, 1);
+    panel.SendMessage(WM_COMMAND, ID_BT_CAMERA, 0);
+    Pump();
+    CMessageBoxEx::SetAutoAnswer(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Find(L"没有找到摄像头"), -1) << boxes[0].ToUtf8();
+    EXPECT_EQ(panel.GetButtonState(ID_BT_CAMERA), 0);
 }
 
 // The lyric button opens the desktop lyrics and, pressed again, closes them through the right-hand panel's

@@ -358,6 +358,30 @@ TEST_F(MenuExImagesTest, AnItemWhoseTextWouldNotFitBesideThePictureIsMeasuredWid
     narrow.RemoveMenu(2, MF_BYPOSITION);
 }
 
+// The widest item of a menu without pictures keeps room for a check mark at its right, checked or not, so
+// that neither its text nor the mark touches the menu's edge.
+TEST(MenuExMarks, TheWidestItemLeavesRoomForTheCheckMark) {
+    CMenuEx menu(40, kHeight, 30);
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 11, L"使用帮助");
+    menu.AppendMenu(MF_STRING, 12, L"摄像头调节");
+    menu.ChangeToOwnerDraw(&menu);
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (UINT position = 0; position < 2; ++position) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_MENU;
+        mis.itemID = menu.GetMenuItemID(static_cast<int>(position));
+        mis.itemData = ItemData(menu, position);
+        menu.MeasureItem(&mis);
+        const CString text = position == 0 ? CString(L"使用帮助") : CString(L"摄像头调节");
+        SIZE extent{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &extent));
+        // The mark is drawn from 16 pixels before the right end.
+        EXPECT_GE(static_cast<int>(mis.itemWidth), 5 + extent.cx + 18) << position;
+    }
+    DeleteDC(dc);
+}
+
 TEST(MenuExMarks, CheckedItemsAndSubMenusAreMarkedAtTheRightAndTheSubMenuIsKept) {
     CMenuEx sub(kWidth, kHeight, 30);
     ASSERT_TRUE(sub.CreatePopupMenu());

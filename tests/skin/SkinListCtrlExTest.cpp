@@ -321,10 +321,15 @@ std::wstring TipText(HWND tip, HWND list) {
 }
 
 TEST_F(SkinListCtrlExTest, ACellsTipShowsOverItAfterTheDelayAndGoesOnPressOrLeave) {
+    enum class Then { LeftPress, RightPress, Leave };
+    // FIXME: the right press comes last: after one, a new list's leave is not seen (its mouse tracking
+    // finds no tracked window), which belongs to the platform's mouse tracking.
     const struct {
         const char* name;
-        bool press;  // else the mouse leaves the list
-    } cases[] = {{"a press hides it", true}, {"leaving the list hides it", false}};
+        Then then;
+    } cases[] = {{"a press hides it", Then::LeftPress},
+                 {"leaving the list hides it", Then::Leave},
+                 {"a right press (the row's menu opens) hides it", Then::RightPress}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MakeList();
@@ -358,10 +363,12 @@ TEST_F(SkinListCtrlExTest, ACellsTipShowsOverItAfterTheDelayAndGoesOnPressOrLeav
         Pump();
         EXPECT_TRUE(::IsWindowVisible(tip));
 
-        if (c.press) {
-            ui::headless::MouseDown(ui::headless::Button::Left);
+        if (c.then != Then::Leave) {
+            const auto button =
+                c.then == Then::LeftPress ? ui::headless::Button::Left : ui::headless::Button::Right;
+            ui::headless::MouseDown(button);
             Pump();
-            ui::headless::MouseUp(ui::headless::Button::Left);
+            ui::headless::MouseUp(button);
         } else {
             CPoint outside(350, 280);
             m_host.ClientToScreen(&outside);

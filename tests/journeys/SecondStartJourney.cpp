@@ -1,0 +1,77 @@
+// Starting the program while a copy runs, and starting it again later: a second start given the library's
+// song text hands the song to the running copy, which downloads it, and ends; "-t" opens the sound test at a
+// start that is not the first one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/journeys/ScoringSong.h"
+#include "tests/journeys/Studio.h"
+
+namespace journeys {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file whole (an unfinished download keeps a ".cfg" beside it), within half a minute.
+bool WaitForWholeFile(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        if (fs::exists(file) && !fs::exists(file.string() + ".cfg") && fs::file_size(file, ec) > 0)
+            return true;
+        // Files on disk: looked at again after a short pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+TEST(SecondStartJourney, ASecondStartHandsItsSongToTheRunningCopyAndDashTOpensTheSoundTestAtALaterStart) {
+    Studio studio(StudioOptions{.service = true});
+    ASSERT_TRUE(studio.Ready()) << studio.Failure();
+    const std::string songText = ScoringSong::Offer(studio.Service(), studio.Home());
+    ASSERT_FALSE(songText.empty()) << "the song could not be made";
+
+    // The first start, with its guide.
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    ASSERT_TRUE(studio.Greet()) << studio.Program().Output();
+    studio.ExpectCleanStop();
+
+    // A copy runs; a second start with the library's song text gives way and hands the song over.
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    ASSERT_TRUE(studio.Greet()) << studio.Program().Output();
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(studio.App().exe(), {songText}, studio.ProgramEnvironment(), studio.App().bin(),
+                             studio.Home().parent_path() / "second.log"))
+        << second.Failure();
+    const std::optional<int> code = second.WaitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(code) << "the second start did not end\n" << second.Output();
+    EXPECT_NE(second.Output().find("the song text was handed to it"), std::string::npos) << second.Output();
+    const fs::path song = studio.Home() / "Music/Songs" /
+                          (std::string(ScoringSong::kName) + "_" + ScoringSong::kSinger + "(评分).mp3");
+    EXPECT_TRUE(WaitForWholeFile(song)) << "the running copy did not download the handed song\n"
+                                        << studio.Program().Output();
+    SaveShot(studio.User().SettledShot(), "song-handed-over");
+    studio.ExpectCleanStop();
+
+    // A later start with "-t": the sound test opens by itself.
+    ASSERT_TRUE(studio.Launch({"-t"})) << studio.Failure();
+    const std::optional<ShownWindow> main = studio.Greet();
+    ASSERT_TRUE(main) << studio.Program().Output();
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs);
+    const std::optional<ShownWindow> test = studio.User().WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.width > 150 && w.height > 100 && w.id != main->id && w.id != tabs->id &&
+                   w.width < main->width + 200;
+        },
+        std::chrono::seconds(30));
+    SaveShot(studio.User().SettledShot(), "sound-test-at-a-later-start");
+    ASSERT_TRUE(test) << "the sound test did not open\n" << studio.Program().Output();
+    EXPECT_GT(studio.User().SettledShot(*test).DrawnShare(), 0.05) << "the sound test is empty";
+    studio.ExpectCleanStop();
+}
+
+}  // namespace
+}  // namespace journeys
