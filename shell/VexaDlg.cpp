@@ -35,6 +35,7 @@
 #include "platform/ui/Painting.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -665,6 +666,12 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
             return;
         case SC_CLOSE:
             if (UserSettings::Instance()->GetClose2Minimize() != 0) {
+                // Without a notification area no icon would bring the window back: it is minimised to the
+                // taskbar instead of hidden.
+                if (!ui::TrayAreaPresent()) {
+                    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                    return;
+                }
                 ShowMinimisedHidden();
                 return;
             }

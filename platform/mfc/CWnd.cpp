@@ -23,6 +23,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/WorkArea.h"
 
 namespace {
 
@@ -990,9 +991,11 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
             area = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
         }
     }
-    const int x = area.left + (area.right - area.left - width) / 2;
-    const int y = area.top + (area.bottom - area.top - height) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT at{area.left + (area.right - area.left - width) / 2,
+             area.top + (area.bottom - area.top - height) / 2};
+    // A top-level window stays whole on the work area, whatever it is centred over.
+    if ((style & WS_CHILD) == 0) at = ui::KeepOnWorkArea(m_hWnd, at, SIZE{width, height});
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CWnd::ShowWindow(int command) {

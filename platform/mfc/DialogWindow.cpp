@@ -20,6 +20,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/WorkArea.h"
 
 namespace {
 
@@ -288,9 +289,13 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND owner, LPARAM initPa
         if (owner != nullptr && IsWindowVisible(owner)) GetWindowRect(owner, &area);
         RECT window;
         GetWindowRect(dialog, &window);
-        SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - (window.right - window.left)) / 2,
-                     area.top + (area.bottom - area.top - (window.bottom - window.top)) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const SIZE size{window.right - window.left, window.bottom - window.top};
+        // Over an owner near the screen's edge the dialog still lies whole on the work area.
+        const POINT at = ui::KeepOnWorkArea(dialog,
+                                            POINT{area.left + (area.right - area.left - size.cx) / 2,
+                                                  area.top + (area.bottom - area.top - size.cy) / 2},
+                                            size);
+        SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const HFONT font = raw->font;
     if (font != nullptr) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

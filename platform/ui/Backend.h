@@ -64,6 +64,9 @@ public:
     // puts it. False when there is none that does (the caller moves the window itself). On the window's
     // thread, without the lock.
     virtual bool MoveByWindowManager(HWND /*hwnd*/, POINT /*screen*/) { return false; }
+    // The thickness of the frame the display's window manager draws (or will draw) round a top-level window
+    // on each side; empty when it draws none. Any thread.
+    virtual RECT WindowManagerFrame(HWND /*hwnd*/) const { return RECT{}; }
 };
 
 // The backend in use: the headless one unless another was installed.

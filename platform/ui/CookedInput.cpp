@@ -318,7 +318,16 @@ bool OnWindowThread(const RawInput& raw) {
 void CookActivation(const RawInput& raw) {
     if (!OnWindowThread(raw)) return;
     if (raw.kind == Kind::Activate) {
-        if (GetActiveWindow() != raw.window && IsWindowEnabled(raw.window)) SetActiveWindow(raw.window);
+        if (GetActiveWindow() != raw.window && IsWindowEnabled(raw.window)) {
+            // The display activates the window: its backend learns that the activation is the display's own.
+            {
+                UiLock lock;
+                lock.State().Input().displayActivation = raw.window;
+            }
+            SetActiveWindow(raw.window);
+            UiLock lock;
+            lock.State().Input().displayActivation = nullptr;
+        }
     } else if (GetActiveWindow() == raw.window) {
         SetActiveWindow(nullptr);
     }

@@ -16,8 +16,11 @@ void SetDisplayLostHook(DisplayLostHook hook) {
 
 namespace detail {
 
-void RunDisplayLostHook() {
-    if (const DisplayLostHook hook = g_hook.load()) hook();
+bool RunDisplayLostHook() {
+    const DisplayLostHook hook = g_hook.load();
+    if (!hook) return false;
+    hook();
+    return true;
 }
 
 }  // namespace detail

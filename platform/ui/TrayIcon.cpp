@@ -179,6 +179,16 @@ BOOL NotifyTrayIcon(HWND window, UINT id, UINT mouseMessage) {
     return PostMessage(window, callback, static_cast<WPARAM>(id), static_cast<LPARAM>(mouseMessage));
 }
 
+bool TrayAreaPresent() {
+    std::shared_ptr<TrayBackend> backend;
+    {
+        TrayRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        backend = registry.backend;
+    }
+    return backend == nullptr || backend->AreaPresent();
+}
+
 void SetTrayBackend(std::unique_ptr<TrayBackend> backend) {
     TrayRegistry& registry = Registry();
     std::shared_ptr<TrayBackend> previous;

@@ -93,7 +93,12 @@ public:
     // icon is not kept).
     virtual bool Show(const TrayIconState& icon) = 0;
     virtual void Remove(HWND window, UINT id) = 0;
+    // Whether the desktop has a notification area now (its icons can be seen and clicked).
+    virtual bool AreaPresent() { return true; }
 };
 void SetTrayBackend(std::unique_ptr<TrayBackend> backend);
+// Whether a window hidden to the notification area can be brought back by its icon: the desktop has a
+// notification area, or no desktop shows the icons (the registry's icons are clicked directly).
+bool TrayAreaPresent();
 
 }  // namespace ui

@@ -121,6 +121,8 @@ struct InputState {
     bool lastDownWasDouble = false;
     // The thread the last raw input went to (CookedInput.cpp).
     DWORD inputThread = 0;
+    // The window the display's own focus change activates while that activation runs (null otherwise).
+    HWND displayActivation = nullptr;
     BYTE asyncKeys[256]{};  // bit 0x80: down now; bit 0x01: toggled
     BYTE syncKeys[256]{};   // as of the last input message retrieved
 };

@@ -61,6 +61,7 @@ struct WindowInfo {
     bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
     bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
     bool active = false;         // the window system's active window
+    bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
 WindowInfo ReadWindow(HWND hwnd) {
@@ -90,6 +91,7 @@ WindowInfo ReadWindow(HWND hwnd) {
     if (const detail::WindowRecord* owner = state.FindWindowRecord(record->owner))
         info.ownerDisabled = (owner->style & WS_DISABLED) != 0;
     info.active = state.Input().active == hwnd;
+    info.activatedByDisplay = state.Input().displayActivation == hwnd;
     if (detail::WindowRecord* desktop = state.Find(state.Desktop())) {
         for (HWND top : desktop->children) {
             detail::WindowRecord* other = state.FindWindowRecord(top);
@@ -126,23 +128,26 @@ std::vector<HWND> ShownTopLevels() {
 // window drawn over another is the one the window system gives the pointer to (its hit test walks the same
 // order). Without a window manager the server does it; a window manager that framed the windows keeps its
 // own order, which follows the topmost hints and the focus. Called with Impl::mutex held.
-// Under a window manager only the popups it does not manage (menus, tips) are stacked so, above the rest; the
-// managed windows it stacks itself, each owned one above its owner (WM_TRANSIENT_FOR) and all of them among
-// the other programs' windows, which restacking all of ours together would fight.
+// Under a window manager the managed windows are only asked to keep the window system's order among
+// themselves, each below the one above it (the highest of ours stays where the window manager put it among
+// the other programs' windows; it keeps each owned window above its owner by WM_TRANSIENT_FOR); the popups it
+// does not manage (menus, tips) go above everything.
 void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool windowManager) {
     std::vector<Window> stack;
+    std::vector<Window> popups;
     for (HWND hwnd : order) {
         const auto it = m.windows.find(hwnd);
         if (it == m.windows.end() || !it->second.id || !it->second.mapped || it->second.iconic) continue;
-        if (windowManager && !it->second.overrideRedirect) continue;
-        stack.push_back(it->second.id);
+        (windowManager && it->second.overrideRedirect ? popups : stack).push_back(it->second.id);
     }
-    if (stack == m.stacked) return;
-    m.stacked = stack;
-    if (windowManager) {
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) XRaiseWindow(m.display, *it);
-    } else if (stack.size() > 1) {
-        XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    // A managed window's restacking is a request to the window manager (its frame is what moves).
+    if (stack != m.stacked) {
+        m.stacked = stack;
+        if (stack.size() > 1) XRestackWindows(m.display, stack.data(), static_cast<int>(stack.size()));
+    }
+    if (popups != m.raisedPopups) {
+        m.raisedPopups = popups;
+        for (auto it = popups.rbegin(); it != popups.rend(); ++it) XRaiseWindow(m.display, *it);
     }
 }
 
@@ -387,6 +392,22 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
 
+    // The frame the window manager draws round a decorated window, asked for at once with a window that is
+    // never shown, so that the first dialog is already kept on the work area with its caption.
+    if (XGetSelectionOwner(display, a.wmSelection) != None) {
+        XSetWindowAttributes probe{};
+        probe.event_mask = PropertyChangeMask;
+        impl->extentsProbe = XCreateWindow(display, impl->root, 0, 0, 100, 100, 0, CopyFromParent,
+                                           InputOutput, CopyFromParent, CWEventMask, &probe);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = impl->extentsProbe;
+        event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(display, impl->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        impl->extentsAsked = true;
+    }
+
     // Held keys repeat as presses only, as Windows reports them.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     impl->keys.Load(display);
@@ -443,6 +464,8 @@ void X11Backend::Close() {
         x11::FreeCursors(*m);
         if (m->leader) XDestroyWindow(m->display, m->leader);
         m->leader = 0;
+        if (m->extentsProbe) XDestroyWindow(m->display, m->extentsProbe);
+        m->extentsProbe = 0;
     }
     if (m->im) XCloseIM(m->im);
     m->im = nullptr;
@@ -612,7 +635,10 @@ void RequestActivation(X11Backend::Impl& m, XWin& w) {
     event.xclient.message_type = m.atoms.netActiveWindow;
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // from an application
-    event.xclient.data.l[1] = static_cast<long>(m.userTime ? m.userTime : CurrentTime);
+    // Before the user pressed anything (the program's first window) the server's latest time stands for the
+    // start, as a launcher's would.
+    const Time serverTime = m.serverTime.load();
+    event.xclient.data.l[1] = static_cast<long>(m.userTime ? std::max(m.userTime, serverTime) : serverTime);
     event.xclient.data.l[2] = static_cast<long>(m.focused);
     XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
@@ -683,15 +709,17 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     w.seenWidth = width;
     w.seenHeight = height;
     m.byX[w.id] = hwnd;
+    // A window that never takes the focus (WS_EX_NOACTIVATE) is one of ICCCM's "no input" windows.
+    const bool takesFocus = (info.exStyle & WS_EX_NOACTIVATE) == 0;
     Atom protocols[] = {m.atoms.wmDeleteWindow, m.atoms.wmTakeFocus};
-    XSetWMProtocols(m.display, w.id, protocols, 2);
+    XSetWMProtocols(m.display, w.id, protocols, takesFocus ? 2 : 1);
     x11::MarkDropTarget(m.display, w.id);
     SetDecorations(m, w, info);
     // The window takes the keyboard focus when the window manager gives it (WM_TAKE_FOCUS says when), and
     // belongs to the program's group of windows.
     XWMHints hints{};
     hints.flags = InputHint | StateHint | (m.leader ? WindowGroupHint : 0);
-    hints.input = True;
+    hints.input = takesFocus ? True : False;
     hints.initial_state = NormalState;
     hints.window_group = m.leader;
     XSetWMHints(m.display, w.id, &hints);
@@ -758,6 +786,17 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         x11::SetWindowIcons(*m, w, info.bigIcon, info.smallIcon);
     }
     if (created && m->cursor) XDefineCursor(m->display, w.id, x11::CursorOf(*m, m->cursor));
+    if (created && !w.ownFrame && !w.overrideRedirect && !m->extentsAsked && WindowManagerRuns(*m)) {
+        // The frame a window manager draws round a decorated window, known before the first one is shown (so
+        // that a dialog can be kept on the work area with its caption).
+        m->extentsAsked = true;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w.id;
+        event.xclient.message_type = XInternAtom(m->display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(m->display, m->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
         w.rect = info.rect;
@@ -879,19 +918,31 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         // The window system made the window active (a dialog shown, a window brought back): the window
         // manager is asked to raise it and give it the focus, as the user's doing, unless the focus came to
         // it from the window manager in the first place.
-        if (info.active && !w.wasActive) w.activatePending = true;
+        // The echo of the window manager's own focus change (a FocusIn turned into the activation) asks for
+        // nothing; the window system's own activation asks for the focus.
+        if (info.active && m->active != hwnd) w.activatePending = !info.activatedByDisplay;
         if (!info.active) w.activatePending = false;
         if (w.activatePending && w.mapped && !w.iconic) {
             w.activatePending = false;
-            if (m->focused != w.id) RequestActivation(*m, w);
+            // Asked of the server, not of the focus events read so far: the window manager may have moved the
+            // focus meanwhile (to a window it just mapped), which the window system has not heard of yet.
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(m->display, &focus, &revert);
+            if (focus != w.id) RequestActivation(*m, w);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
     }
-    w.wasActive = info.active;
+    if (info.active) {
+        m->active = hwnd;
+    } else if (m->active == hwnd) {
+        m->active = nullptr;
+    }
     w.wasTop = info.isTop;
     FollowZOrder(*m, ShownTopLevels(), windowManager);
     XFlush(m->display);
+    m->Wake();  // the window manager's reply may have brought events along
 }
 
 void X11Backend::IconChanged(HWND hwnd) {
@@ -1105,6 +1156,27 @@ bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
 
 }  // namespace
 
+RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
+    bool decorated = false;
+    {
+        UiLock lock(hwnd);
+        const detail::WindowRecord* record = lock.Window();
+        if (!record) return RECT{};
+        decorated = (record->style & WS_CAPTION) == WS_CAPTION && !record->ownFrame;
+    }
+    std::lock_guard lock(m->mutex);
+    if (m->Gone()) return RECT{};
+    auto it = m->windows.find(hwnd);
+    if (it != m->windows.end()) {
+        const RECT& e = it->second.extents;
+        if (e.left || e.top || e.right || e.bottom) return e;
+        if (it->second.overrideRedirect) return RECT{};
+    }
+    const bool windowManager = decorated && WindowManagerRuns(*m);
+    m->Wake();  // the reply may have brought events along
+    return windowManager ? m->decoratedExtents : RECT{};
+}
+
 bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
     {
         std::lock_guard lock(m->mutex);
@@ -1122,8 +1194,11 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         event.xclient.window = it->second.id;
         event.xclient.message_type = m->atoms.netWmMoveResize;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = screen.x;
-        event.xclient.data.l[1] = screen.y;
+        // The drag starts where the button went down: the pointer may have moved on before the window's
+        // thread got to the press.
+        const bool pressed = m->pressWindow == it->second.id;
+        event.xclient.data.l[0] = pressed ? m->pressRoot.x : screen.x;
+        event.xclient.data.l[1] = pressed ? m->pressRoot.y : screen.y;
         event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
         event.xclient.data.l[3] = 1;  // the left button
         event.xclient.data.l[4] = 1;  // from an application

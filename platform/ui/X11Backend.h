@@ -1,12 +1,20 @@
 // The X11 backend: every top-level window of the window system gets a real X window. Its pixels still come
 // from the window's software surface (the renderer the headless backend uses, so client pixels are the
 // same), copied to the X window with MIT-SHM (XPutImage where the server lacks it). Window regions become
-// X shapes; popups without a caption that are owned or tool windows are override-redirect; layered windows
-// get a 32-bit visual with alpha when a compositing manager runs, and a shape cut from their alpha
-// otherwise. Topmost, fullscreen and minimised windows ask the window manager through the _NET_WM_STATE
-// hints; the work area comes from _NET_WORKAREA when a window manager publishes it. SetCursor's cursor is
-// defined on every window (the cursor font's shapes for the standard cursors, pixmap cursors for made ones)
-// and WM_SETICON's icons become _NET_WM_ICON.
+// X shapes; layered windows get a 32-bit visual with alpha when a compositing manager runs, and a shape cut
+// from their alpha otherwise. SetCursor's cursor is defined on every window (the cursor font's shapes for the
+// standard cursors, pixmap cursors for made ones) and WM_SETICON's icons become _NET_WM_ICON.
+//
+// Under a window manager (ICCCM, EWMH) only the short-lived popups (WindowRole.h: menus, drop-down lists,
+// tips, drag images) and overlays that never take the focus are override-redirect; every other window is
+// managed and tells it what it is: its owner (WM_TRANSIENT_FOR), its kind (_NET_WM_WINDOW_TYPE), the
+// topmost, fullscreen, modal and skip-taskbar states (_NET_WM_STATE), no decorations for a frame the program
+// paints (_MOTIF_WM_HINTS), the input hint and WM_TAKE_FOCUS. A window the window system activates is asked
+// for through _NET_ACTIVE_WINDOW with the user's last time; moves go with static gravity and the window
+// manager's own moves come back through ConfigureNotify; iconifying goes through it and its restore comes
+// back as SC_RESTORE; a caption drag is handed to it (_NET_WM_MOVERESIZE); the work area comes from
+// _NET_WORKAREA and frames from _NET_FRAME_EXTENTS. Without a window manager none of this is read, and the
+// windows are stacked in the window system's order by the backend itself.
 //
 // One thread reads the X connection, sleeping in poll() on its socket; it turns X events into the window
 // system's raw input (mouse, keys, typed text: queued for the receiving thread, which cooks it as it
@@ -66,6 +74,9 @@ public:
     // With a window manager that lists _NET_WM_MOVERESIZE in _NET_SUPPORTED: the pointer is let go and the
     // move asked of it.
     bool MoveByWindowManager(HWND hwnd, POINT screen) override;
+    // The window's _NET_FRAME_EXTENTS; before the window manager set them, those of another decorated window
+    // of ours when this one will be decorated too.
+    RECT WindowManagerFrame(HWND hwnd) const override;
 
     // The X window of a top-level window (0 when it has none).
     unsigned long XWindowOf(HWND hwnd) const;

@@ -62,9 +62,9 @@ std::atomic<pthread_t> g_losingThread{};
     std::fprintf(stderr, "%s: the X display is gone; saving the settings and ending\n",
                  program_invocation_short_name);
     std::fflush(stderr);
-    RunDisplayLostHook();
+    const bool saved = RunDisplayLostHook();
     std::fflush(nullptr);
-    _exit(0);
+    _exit(saved ? 0 : 1);
 }
 
 int OnIOError(Display* /*display*/) {

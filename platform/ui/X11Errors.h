@@ -12,8 +12,9 @@ namespace ui::detail {
 
 void IgnoreX11ErrorsOn(Display* display);
 // Makes the loss of any display connection of the process (the server ended) end the process: the
-// display-lost hook (DisplayLost.h) runs once, a line goes to the console, and the process ends with exit
-// code 0 instead of Xlib's own exit. Called by whatever opens a connection; the first call installs it.
+// display-lost hook (DisplayLost.h) runs once, a line goes to the console, and the process ends (exit code 0
+// when a hook ran) instead of by Xlib's own exit. Called by whatever opens a connection; the first call
+// installs it.
 void EndProcessWhenDisplayLost();
 // True once a connection was found lost: nothing may touch a display any more (the thread that found it holds
 // its lock until the process ends).

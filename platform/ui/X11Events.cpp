@@ -198,6 +198,61 @@ bool HasNormalState(X11Backend::Impl& m, Window window) {
     return normal;
 }
 
+// Keeps the latest server time the events tell.
+void NoteServerTime(X11Backend::Impl& m, const XEvent& event) {
+    Time time = CurrentTime;
+    switch (event.type) {
+        case KeyPress:
+        case KeyRelease:
+            time = event.xkey.time;
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            time = event.xbutton.time;
+            break;
+        case MotionNotify:
+            time = event.xmotion.time;
+            break;
+        case EnterNotify:
+        case LeaveNotify:
+            time = event.xcrossing.time;
+            break;
+        case PropertyNotify:
+            time = event.xproperty.time;
+            break;
+        default:
+            return;
+    }
+    // Server times wrap after 49 days: a time far below the last one is a newer one.
+    const Time last = m.serverTime.load();
+    if (time != CurrentTime && (time > last || last - time > 0x7FFFFFFFul)) m.serverTime.store(time);
+}
+
+// The window manager put its frame's extents on the window: kept for placing windows on the work area.
+void ReadFrameExtents(X11Backend::Impl& m, HWND hwnd, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    RECT extents{};
+    if (XGetWindowProperty(m.display, window, m.atoms.netFrameExtents, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 32 && items == 4) {
+            const auto* v = reinterpret_cast<const long*>(data);
+            extents = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]),
+                           static_cast<LONG>(v[3])};
+        }
+        XFree(data);
+    }
+    m.Wake();  // the reply may have brought events along
+    std::lock_guard lock(m.mutex);
+    if (extents.left || extents.top || extents.right || extents.bottom) m.decoratedExtents = extents;
+    auto it = hwnd ? m.windows.find(hwnd) : m.windows.end();
+    if (it != m.windows.end()) it->second.extents = extents;
+}
+
 // The user pressed a key or a button in one of our windows: its time is what our requests to the window
 // manager name as the user's last doing (_NET_WM_USER_TIME, _NET_ACTIVE_WINDOW).
 void NoteUserTime(X11Backend::Impl& m, Window window, Time time) {
@@ -236,6 +291,12 @@ void X11Backend::HandleEvent(const void* xEvent) {
         XMappingEvent mapping = event.xmapping;
         XRefreshKeyboardMapping(&mapping);
         if (mapping.request != MappingPointer) m->keys.Load(m->display);
+        return;
+    }
+    NoteServerTime(*m, event);
+    if (event.type == PropertyNotify && event.xproperty.atom == m->atoms.netFrameExtents &&
+        event.xproperty.window == m->extentsProbe) {
+        ReadFrameExtents(*m, nullptr, event.xproperty.window);
         return;
     }
     const HWND hwnd = m->Find(event.xany.window);
@@ -345,6 +406,11 @@ void X11Backend::HandleEvent(const void* xEvent) {
             break;
         case ButtonPress:
             NoteUserTime(*m, event.xbutton.window, event.xbutton.time);
+            if (event.xbutton.button == Button1) {
+                std::lock_guard lock(m->mutex);
+                m->pressWindow = event.xbutton.window;
+                m->pressRoot = POINT{event.xbutton.x_root, event.xbutton.y_root};
+            }
             OnButton(event.xbutton, hwnd, true);
             break;
         case ButtonRelease:
@@ -367,6 +433,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
             break;
         }
         case PropertyNotify:
+            if (event.xproperty.atom == m->atoms.netFrameExtents) {
+                ReadFrameExtents(*m, hwnd, event.xproperty.window);
+                break;
+            }
             // The window manager iconified or restored the window by its WM_STATE alone (some keep an iconic
             // window mapped).
             if (event.xproperty.atom != m->atoms.wmState) break;

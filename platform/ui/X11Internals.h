@@ -52,6 +52,7 @@ struct XWin {
     bool shaped = false;
     bool wasTop = false;
     bool framed = false;  // a window manager put the window into a frame of its own (ReparentNotify)
+    RECT extents{};       // _NET_FRAME_EXTENTS, as the window manager last set them
     // Told to the window manager: the owner's X window (WM_TRANSIENT_FOR), the _NET_WM_WINDOW_TYPE, and the
     // modal and taskbar states of _NET_WM_STATE.
     HWND owner = nullptr;
@@ -59,9 +60,8 @@ struct XWin {
     Atom type = 0;
     bool modal = false;
     bool skipTaskbar = false;
-    // The window is the window system's active window; it asked the window manager for the focus when it
-    // became so (or will, once mapped).
-    bool wasActive = false;
+    // The window became the window system's active window: it asks the window manager for the focus once
+    // it is mapped.
     bool activatePending = false;
     // Our own moves and sizes (root coordinates) that a window manager has not yet answered with a synthetic
     // ConfigureNotify, oldest first.
@@ -155,6 +155,8 @@ struct X11Backend::Impl {
     std::unordered_map<Window, HWND> byX;
     // Our shown X windows from the top down, as last stacked to follow the window system's order.
     std::vector<Window> stacked;
+    // Under a window manager: the popups it does not manage, as last raised above everything, from the top.
+    std::vector<Window> raisedPopups;
     bool closed = false;
     // The window our windows name as their group leader (WM_HINTS, WM_CLIENT_LEADER): never mapped.
     Window leader = 0;
@@ -162,6 +164,17 @@ struct X11Backend::Impl {
     // and the X window the server last said has the keyboard focus among ours.
     Time userTime = 0;
     Window focused = 0;
+    // Where the left button last went down (root coordinates) and on which of our X windows.
+    Window pressWindow = 0;
+    POINT pressRoot{};
+    // The window system's active window as last told to the window manager.
+    HWND active = nullptr;
+    // The latest server time an event brought (any thread reads it).
+    std::atomic<Time> serverTime{0};
+    // The frame extents a window manager last gave one of our decorated windows (the same for all of them).
+    RECT decoratedExtents{};
+    bool extentsAsked = false;  // _NET_REQUEST_FRAME_EXTENTS sent once
+    Window extentsProbe = 0;    // the never-shown window the first request was for
 
     std::thread thread;
     int wakePipe[2] = {-1, -1};

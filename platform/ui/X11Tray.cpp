@@ -91,6 +91,13 @@ public:
         Call([this, window, id] { RemoveOnThread(IconKey{window, id}); });
     }
 
+    // A tray manager owns the screen's _NET_SYSTEM_TRAY_S selection.
+    bool AreaPresent() override {
+        bool present = false;
+        Call([this, &present] { present = XGetSelectionOwner(m_display, m_traySelection) != None; });
+        return present;
+    }
+
 private:
     // Runs work on the event thread and waits for it (the display is used by that thread only).
     void Call(std::function<void()> work) {

@@ -5,6 +5,7 @@
 // combination another client holds is refused with a Warning, and while suspended nothing is grabbed.
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
@@ -224,6 +226,22 @@ TEST_F(X11GlobalKeysTest, ACombinationAnotherProgramHoldsIsRefusedWithAWarning) 
     PeerGotPress(XK_F9);
     Chord({XK_Control_L}, XK_F9, VK_F9);
     EXPECT_FALSE(PeerGotPress(XK_F9));
+}
+
+// The program opens its display backend after the global keys' connection: the backend's error handling is
+// chained to theirs, so a combination another program holds is still seen as refused.
+TEST_F(X11GlobalKeysTest, ACombinationAnotherProgramHoldsIsStillRefusedOnceTheDisplayBackendIsOpen) {
+    std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(m_server.Display());
+    ASSERT_NE(backend, nullptr);
+    const KeyCode f9 = XKeysymToKeycode(m_peer, XK_F9);
+    XGrabKey(m_peer, f9, ControlMask, DefaultRootWindow(m_peer), False, GrabModeAsync, GrabModeAsync);
+    XSync(m_peer, False);
+    EXPECT_EQ(ui::WatchGlobalKeys({{VK_F9, MOD_CONTROL}}),
+              (std::vector<ui::KeyCombination>{{VK_F9, MOD_CONTROL}}));
+    XUngrabKey(m_peer, f9, ControlMask, DefaultRootWindow(m_peer));
+    XSync(m_peer, False);
+    EXPECT_TRUE(ui::RenewGlobalKeys().empty());
+    backend->Close();
 }
 
 TEST_F(X11GlobalKeysTest, WhileSuspendedNothingIsGrabbed) {

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/CommonControls.h"
+#include "platform/controls/Edit.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/DisplayLost.h"
@@ -43,6 +46,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -326,6 +330,13 @@ protected:
         return values.empty() ? 0 : values[0];
     }
 
+    // Managed and on the screen: the window manager marked it normal and mapped its frame.
+    bool Shown(Window window) const {
+        XWindowAttributes attributes{};
+        return WmState(window) == NormalState && XGetWindowAttributes(m_peer, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     // Where the window's top-left corner is on the screen.
     POINT ScreenCorner(Window window) const {
         int x = 0;
@@ -401,6 +412,8 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
          false},
         {"a drop-down list", WS_POPUP | WS_BORDER, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, true,
          ui::PopupRole::DropDown, true, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", false},
+        {"a notice that never takes the focus", WS_POPUP, WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup,
+         false, "_NET_WM_WINDOW_TYPE_NOTIFICATION", false},
         {"a marked screen area that never takes the focus", WS_POPUP,
          WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, ui::PopupRole::NotPopup, true, nullptr,
          false},
@@ -428,17 +441,24 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
             }
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
             EXPECT_EQ(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"), (c.exStyle & WS_EX_TOPMOST) != 0);
-            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), true);
+            const bool takesFocus = (c.exStyle & WS_EX_NOACTIVATE) == 0;
+            EXPECT_EQ(HasAtom(x, "WM_PROTOCOLS", "WM_TAKE_FOCUS"), takesFocus);
+            EXPECT_TRUE(HasAtom(x, "WM_PROTOCOLS", "WM_DELETE_WINDOW"));
             XWMHints* hints = XGetWMHints(m_peer, x);
             ASSERT_NE(hints, nullptr);
-            EXPECT_TRUE((hints->flags & InputHint) && hints->input);
+            EXPECT_TRUE(hints->flags & InputHint);
+            EXPECT_EQ(hints->input != 0, takesFocus);
             XFree(hints);
         }
-        if (c.type) EXPECT_EQ(TypeOf(x), c.type);
+        if (c.type) {
+            EXPECT_EQ(TypeOf(x), c.type);
+        }
         Window owner = 0;
         const bool transient = XGetTransientForHint(m_peer, x, &owner) != 0;
         EXPECT_EQ(transient, c.owned);
-        if (c.owned) EXPECT_EQ(owner, XOf(main));
+        if (c.owned) {
+            EXPECT_EQ(owner, XOf(main));
+        }
         // Still where the program put it, managed or not.
         const POINT corner = ScreenCorner(x);
         EXPECT_EQ(corner.x, 520);
@@ -447,6 +467,25 @@ TEST_F(X11WindowManagerTest, EveryWindowAUserWorksInIsManagedAndTellsItsOwnerAnd
     // The main window itself: a normal window in the taskbar.
     EXPECT_EQ(TypeOf(XOf(main)), "_NET_WM_WINDOW_TYPE_NORMAL");
     EXPECT_FALSE(HasAtom(XOf(main), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+
+    // A combo box's drop-down list is one by its class: left to the program, beside its box.
+    ASSERT_TRUE(ui::RegisterStandardControls());
+    const HWND combo = CreateWindowEx(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10,
+                                      150, 200, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"two"));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Settle();
+    const HWND list = FindWindow(L"ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(IsWindowVisible(list));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(list), &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_EQ(TypeOf(XOf(list)), "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(main);
 }
 
 // The add-song case: a panel owned by the main window covers part of the screen; another program's window
@@ -597,19 +636,118 @@ TEST_F(X11WindowManagerTest, MinimisedThroughTheWindowManagerAndBroughtBackByThe
     }
 }
 
+// A dialog centred over an owner in the screen's corner is kept on the work area, the window manager's frame
+// round it included (its caption can be reached). Under openbox, and under icewm, whose taskbar takes part
+// of the screen.
+TEST_F(X11WindowManagerTest, ACentredDialogOverAnOwnerInTheCornerStaysOnTheWorkArea) {
+    for (const char* windowManager : {"openbox", "icewm"}) {
+        SCOPED_TRACE(windowManager);
+        if (testing_support::FindProgram(windowManager).empty()) continue;
+        if (m_backend) {
+            ui::DestroyThreadMessageQueue();
+            m_backend->Close();
+            ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
+            m_backend = nullptr;
+            m_wm.Stop();
+        }
+        Open(windowManager);
+        const HWND owner = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {900, 650, 1024, 768}, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return WmState(XOf(owner)) == NormalState; }));
+        const std::vector<long> area = Cardinals(DefaultRootWindow(m_peer), "_NET_WORKAREA", XA_CARDINAL);
+        ASSERT_GE(area.size(), 4u);
+        CDialog dialog(kPromptTemplate, CWnd::FromHandle(owner));
+        Recorder::Get().On(owner, kPlay, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+            const Window x = XOf(dialog.m_hWnd);
+            EXPECT_TRUE(WaitFor([&] {
+                return WmState(x) == NormalState && !Cardinals(x, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty();
+            }));
+            const Window frame = TopOf(x);
+            XWindowAttributes shown{};
+            EXPECT_TRUE(XGetWindowAttributes(m_peer, frame, &shown));
+            EXPECT_GE(shown.x, area[0]);
+            EXPECT_GE(shown.y, area[1]);
+            EXPECT_LE(shown.x + shown.width + 2 * shown.border_width, area[0] + area[2]);
+            EXPECT_LE(shown.y + shown.height + 2 * shown.border_width, area[1] + area[3]);
+            dialog.EndDialog(IDCANCEL);
+            return 0;
+        });
+        Recorder::Get().On(owner, WM_TIMER, [&](HWND, WPARAM id, LPARAM) -> LRESULT {
+            if (id == kGiveUpTimer && dialog.m_hWnd) dialog.EndDialog(IDCANCEL);
+            return 0;
+        });
+        SetTimer(owner, kGiveUpTimer, 60000, nullptr);
+        PostMessage(owner, kPlay, 0, 0);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        KillTimer(owner, kGiveUpTimer);
+        DestroyWindow(owner);
+        Settle();
+    }
+}
+
+// Typing reaches the focused edit of a panel the user clicked (the tab bar's search box): the window manager
+// gives the panel the focus (WM_TAKE_FOCUS) and the keys go to the edit that had the window system's focus.
+TEST_F(X11WindowManagerTest, KeysTypedAfterAClickOnAPanelReachItsEdit) {
+    Open();
+    ASSERT_TRUE(ui::RegisterStandardControls());
+    const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 400, 400}, nullptr);
+    const HWND panel = Popup(L"Tabs", WS_POPUP | WS_VISIBLE, 0, {400, 0, 700, 400}, main);
+    const HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 200, 24,
+                                     panel, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    Recorder::Get().On(panel, WM_SETFOCUS, [&](HWND, WPARAM, LPARAM) -> LRESULT {
+        SetFocus(edit);
+        return 0;
+    });
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(panel)) && Shown(XOf(main)); }));
+    const int screen = DefaultScreen(m_peer);
+    // The user works in the main window first: the panel does not have the focus when it is clicked.
+    XTestFakeMotionEvent(m_peer, screen, 200, 200, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_peer, &focus, &revert);
+        return focus == XOf(main) && GetActiveWindow() == main;
+    }));
+    XTestFakeMotionEvent(m_peer, screen, 600, 300, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
+    XSync(m_peer, False);
+    ASSERT_TRUE(WaitFor([&] { return GetFocus() == edit; })) << "the panel did not take the focus";
+    for (KeySym key : {XK_a, XK_b, XK_c}) {
+        const KeyCode code = XKeysymToKeycode(m_peer, key);
+        XTestFakeKeyEvent(m_peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_peer, code, False, CurrentTime);
+    }
+    XSync(m_peer, False);
+    EXPECT_TRUE(WaitFor([&] {
+        wchar_t text[16]{};
+        GetWindowText(edit, text, 16);
+        return std::wstring(text) == L"abc";
+    }));
+    DestroyWindow(main);
+}
+
 // A press on the program's own caption hands the drag to the window manager: the window goes where the
 // pointer takes it.
 TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     Open();
     const HWND main = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
     Recorder::Get().On(main, WM_NCHITTEST, [](HWND, WPARAM, LPARAM) -> LRESULT { return HTCAPTION; });
-    ASSERT_TRUE(WaitFor([&] { return WmState(XOf(main)) == NormalState; }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(main)); }));
     const int screen = DefaultScreen(m_peer);
+    Window focusBefore = 0;
+    int revertBefore = 0;
+    XGetInputFocus(m_peer, &focusBefore, &revertBefore);
     XTestFakeMotionEvent(m_peer, screen, 200, 120, CurrentTime);
     XTestFakeButtonEvent(m_peer, 1, True, CurrentTime);
     XSync(m_peer, False);
     // The window manager takes the drag in its own time: the pointer goes on to the end until it follows.
+    // (The pointer moves every time: one resting at the end tells a move that began late nothing.)
     const bool moved = WaitFor([&] {
+        XTestFakeMotionEvent(m_peer, screen, 259, 189, CurrentTime);
         XTestFakeMotionEvent(m_peer, screen, 260, 190, CurrentTime);
         XSync(m_peer, False);
         const POINT shown = ScreenCorner(XOf(main));
@@ -617,7 +755,11 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
     });
     XTestFakeButtonEvent(m_peer, 1, False, CurrentTime);
     XSync(m_peer, False);
-    EXPECT_TRUE(moved) << "the window did not follow the drag";
+    EXPECT_TRUE(moved) << "the window did not follow the drag; presses on the caption: "
+                       << Recorder::Get().Count(main, WM_NCLBUTTONDOWN)
+                       << ", system commands: " << Recorder::Get().Count(main, WM_SYSCOMMAND) << ", at "
+                       << ScreenCorner(XOf(main)).x << "," << ScreenCorner(XOf(main)).y << ", focused before "
+                       << (focusBefore == XOf(main));
     EXPECT_TRUE(WaitFor([&] {
         RECT r{};
         GetWindowRect(main, &r);
@@ -627,47 +769,56 @@ TEST_F(X11WindowManagerTest, ADragByTheProgramsCaptionIsTheWindowManagers) {
 }
 
 // The X server goes away under a running program (the user logged out): the program's hook saves, a line goes
-// to the console, and the process ends with 0 instead of Xlib's exit. Played in a child process.
+// to the console, and the process ends with 0 instead of Xlib's exit; a process without a hook ends with 1,
+// as Xlib would have it. Each played in a child process on a server of its own.
 TEST_F(X11WindowManagerTest, TheDisplayGoingAwaySavesAndEndsTheProgram) {
-    int ready[2];
-    int output[2];
-    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(output[1], 2);
-        ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
-        std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(m_server.Display());
-        if (!backend) _exit(3);
-        ui::SetBackend(std::move(backend));
-        (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
-        (void)!write(ready[1], "r", 1);
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
-        _exit(4);
+    struct Case {
+        const char* name;
+        bool hook;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"with the program's hook", true, 0}, Case{"without a hook", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::XvfbServer server;
+        ASSERT_TRUE(server.Start()) << server.Failure();
+        int ready[2];
+        int output[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(output[1], 2);
+            if (c.hook) ui::SetDisplayLostHook([] { (void)!write(2, "hook ran\n", 9); });
+            std::unique_ptr<ui::X11Backend> backend = ui::X11Backend::Open(server.Display());
+            if (!backend) _exit(3);
+            ui::SetBackend(std::move(backend));
+            (void)Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {0, 0, 200, 200}, nullptr);
+            (void)!write(ready[1], "r", 1);
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+            _exit(4);
+        }
+        close(ready[1]);
+        close(output[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        server.Stop();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::string text;
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(ready[0]);
+        close(output[0]);
+        ASSERT_TRUE(WIFEXITED(status)) << text;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << text;
+        EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
+        EXPECT_EQ(text.find("hook ran") != std::string::npos, c.hook) << text;
+        EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
     }
-    close(ready[1]);
-    close(output[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    // The test's own connection goes first: Xlib would end this process for its loss.
-    XCloseDisplay(m_peer);
-    m_peer = nullptr;
-    m_server.Stop();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close(ready[0]);
-    close(output[0]);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("the X display is gone"), std::string::npos) << text;
-    EXPECT_NE(text.find("hook ran"), std::string::npos) << text;
-    EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
 }
 
 }  // namespace
