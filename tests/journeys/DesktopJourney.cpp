@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tests/common/FindProgram.h"
+#include "tests/common/NeedInstalled.h"
 #include "tests/journeys/MySongs.h"
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
@@ -179,13 +181,15 @@ TEST_F(DesktopJourney, TheAddSongFileDialogIsInFrontOfTheTabBarAndTakesATypedNam
 }
 
 TEST_F(DesktopJourney, AnotherProgramsWindowRaisedOverTheStudioShowsInFrontOfTheTabBar) {
+    const std::string xlogo = testing_support::FindProgram("xlogo");
+    VEXA_NEED_INSTALLED(!xlogo.empty(), "xlogo (x11-apps)");
     LaunchAndGreet();
     // A plain program of the desktop, red all over, standing on the tab bar's middle.
     constexpr std::uint32_t kRed = 0xFF0000;
     const int x = tabs.x + tabs.width / 4;
     const int y = tabs.y + tabs.height / 4;
     ChildProcess other;
-    ASSERT_TRUE(other.Start("/usr/bin/xlogo",
+    ASSERT_TRUE(other.Start(xlogo,
                             {"-geometry", "240x240+" + std::to_string(x) + "+" + std::to_string(y), "-bg",
                              "#ff0000", "-fg", "#ff0000", "-name", "other-program"},
                             studio.ProgramEnvironment(), studio.Home(), studio.Home() / "xlogo.log"))

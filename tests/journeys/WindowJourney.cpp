@@ -55,7 +55,11 @@ TEST_F(WindowJourney, CloseAndMinimiseHideTheWindowsToTheTrayAndTheTrayBringsThe
         EXPECT_GE(icon.width, 16) << "the main window names no icon for when it is minimised";
         EXPECT_GT(icon.DrawnShare(), 0.2) << "the minimised window's icon is blank";
         if (icon.width > 0) SaveShot(icon, std::string("icon-after-") + button);
-        EXPECT_TRUE(ShownPanels(studio.User()).empty()) << "a panel is left on the screen";
+        // A window manager hides the windows it manages a moment after the program asked.
+        for (const ShownWindow& panel : ShownPanels(studio.User()))
+            EXPECT_TRUE(studio.User().WaitUntilHidden(panel.id, std::chrono::seconds(10)))
+                << "a panel is left on the screen: " << panel.width << "x" << panel.height << "+" << panel.x
+                << "+" << panel.y;
 
         studio.User().DoubleClick(tray->CentreX(), tray->CentreY());
         const std::optional<ShownWindow> back = studio.WaitForMainWindow(std::chrono::seconds(30));

@@ -404,9 +404,29 @@ bool XUser::WaitUntilHidden(unsigned long id, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
         const std::optional<ShownWindow> window = Find(id);
-        if (!window || !window->viewable) return true;
+        if (!window || !window->viewable) {
+            if (WindowManagerRunning()) WaitForActiveWindowAfter(id);
+            return true;
+        }
         if (Clock::now() > deadline) return false;
         Pause();
+    }
+}
+
+void XUser::WaitForActiveWindowAfter(unsigned long id) {
+    // A window manager gives the focus to another window a moment after the focused one went (its owner,
+    // the window below): a click meanwhile would meet that change half way, which no hand is quick enough
+    // for. Until the active window is another one and stays so over two looks, for at most two seconds.
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    Window last = WindowProperty(display, root, "_NET_ACTIVE_WINDOW");
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < deadline) {
+        Pause();
+        Pause();
+        const Window now = WindowProperty(display, root, "_NET_ACTIVE_WINDOW");
+        if (now == last && now != id) return;
+        last = now;
     }
 }
 
@@ -471,9 +491,13 @@ void XUser::RemoveWindow(unsigned long id) {
 void XUser::DoubleClick(int x, int y) {
     MoveTo(x, y);
     HandPause();
+    // Two clicks at a quick hand's pace, well inside the double-click time: a window manager that takes the
+    // first press to focus and raise the window hands it on before the second comes.
     for (int i = 0; i < 2; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(80));
         XTestFakeButtonEvent(Dpy(m_display), 1, True, CurrentTime);
         Sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         XTestFakeButtonEvent(Dpy(m_display), 1, False, CurrentTime);
         Sync();
     }

@@ -123,6 +123,9 @@ private:
     void Sync();
     // The window's place once the window manager has settled it.
     ShownWindow Placed(const ShownWindow& window);
+    // Under a window manager, once window id has gone: waits until the window manager has made another
+    // window the active one.
+    void WaitForActiveWindowAfter(unsigned long id);
 
     struct _XDisplay* m_display = nullptr;
 };

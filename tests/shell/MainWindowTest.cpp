@@ -448,7 +448,9 @@ TEST_F(MainWindowTest, TheFirstRunGuideShowsAloneAndTheMainWindowComesWhenItClos
     CGuideManualDlg& guide = *CGuideManualDlg::Instance();
     ASSERT_TRUE(::IsWindowVisible(guide.m_hWnd));
     EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd)) << "the main window shows beside the guide";
-    if (dlg.GetTabBar() != nullptr) EXPECT_FALSE(::IsWindowVisible(dlg.GetTabBar()));
+    if (dlg.GetTabBar() != nullptr) {
+        EXPECT_FALSE(::IsWindowVisible(dlg.GetTabBar()));
+    }
     RECT work{};
     ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
     const CRect place = guide.GetPlacement();
