@@ -163,10 +163,7 @@ void CSelectedEffects::InitSelectedEffectList() {
 }
 
 void CSelectedEffects::InitAndRestoreOnce() {
-    if (m_restored) return;
-    m_restored = true;
-    InitSelectedEffectList();
-    RestoreSelectedEffects();
+    if (!m_restored) RestoreSelectedEffects();
 }
 
 int CSelectedEffects::InsertRow(int kind, const CString& file, const CString& displayName,
@@ -195,6 +192,9 @@ BOOL CSelectedEffects::AddSelectedEffect(int kind, const CString& file, const CS
         LOG_AT(LOG_ERROR, "Selected effect of unknown kind %d refused.", kind);
         return FALSE;
     }
+    // The saved effects come back before the first effect picked: a restore after it would start from an
+    // empty list and drop the pick.
+    InitAndRestoreOnce();
     if (!m_protectAd) {
         m_host.SetAdEffectDisabled(1);
         m_host.RemoveAdEffect();
@@ -364,6 +364,9 @@ void CSelectedEffects::SaveSelectedEffects() {
 }
 
 void CSelectedEffects::RestoreSelectedEffects() {
+    // Restored now, the saved effects are not restored again later over what is picked next.
+    m_restored = true;
+    InitSelectedEffectList();
     m_protectAd = true;
     DeleteAllSelectedEffects();
     const CString mirror = SpecialEffectName(SPECIAL_MIRROR);

@@ -46,11 +46,13 @@ public:
 
     // One column as wide as the list's client area.
     void InitSelectedEffectList();
-    // The list's column and the saved effects, the first time only (timer 403 or the magic-mask row).
+    // The list's column and the saved effects, unless they were restored already (timer 403, the
+    // magic-mask row, or the first effect added, which the restore must not drop).
     void InitAndRestoreOnce();
     bool IsRestored() const { return m_restored; }
 
-    // 1 when the effect was started (and, but for a one-shot mask, listed); 0 when nothing was done.
+    // 1 when the effect was started (and, but for a one-shot mask, listed); 0 when nothing was done. The
+    // saved effects are restored first if they were not yet.
     BOOL AddSelectedEffect(int kind, const CString& file, const CString& displayName);
     // Deletes the first row whose File, or whose file title, equals name.
     void RemoveSelectedEffect(const CString& name);

@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
     for (int index = 0; index < 15; ++index) {
         const Picture p = TemplatePicture(index);
         const image::ImageView view{p.bgr.data(), kW, kH, 3, std::size_t(kW) * 3, false};
-        const std::string path = (folder / ("c" + std::to_string(index) + ".bmp")).string();
+        char name[16];
+        std::snprintf(name, sizeof name, "c%d.bmp", index);
+        const std::string path = (folder / name).string();
         if (!image::SaveBmp(path, view, 24).ok()) {
             std::fprintf(stderr, "MakeColorTemplatePictures: cannot write %s\n", path.c_str());
             return 1;

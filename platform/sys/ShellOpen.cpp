@@ -156,8 +156,11 @@ bool ShellOpen(const CString& target, OpenKind kind, HANDLE* process) {
         if (::stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
             return Refuse(text, "not a file or folder");
         }
-        if (kind == OpenKind::ShowInFolder && path != "/") path = path.substr(0, path.rfind('/'));
-        if (path.empty()) path = "/";
+        // realpath gives an absolute path: its folder ends before the last slash, or is the root itself.
+        if (kind == OpenKind::ShowInFolder) {
+            const size_t slash = path.rfind('/');
+            path.resize(slash == 0 ? 1 : slash);
+        }
         // An encoded URI keeps every byte of the name away from the opener's own parsing.
         argument = PathToFileUri(path);
     }

@@ -3,8 +3,8 @@
 // few seconds as a user clicks them, and a client on the audio channel. Once a minute it prints the program's
 // resident memory, open descriptors and threads, the frames the reader got and the blocks the client was
 // told of in that minute, and whether the song was heard. It fails when memory, descriptors or threads grow
-// after the warm-up, when the camera's feed stops for three seconds or a minute brings less than half the
-// typical minute's frames, or when the client is told of a bad block.
+// after the warm-up, when the camera's feed stops for three seconds or a minute brings less than 90 % of the
+// frames the frame clock's tick aims at, or when the client is told of a bad block.
 //
 // Not part of the test command: scripts/soak runs it, for VEXA_SOAK_MINUTES minutes (60 unless set).
 #include <gtest/gtest.h>
@@ -45,10 +45,13 @@ constexpr double kRssSlackShare = 0.05;
 constexpr long kFdSlack = 4;
 constexpr long kThreadSlack = 3;
 // The camera's feed has stopped when this many seconds in a row bring no frame; a minute with fewer frames
-// than this share of the run's typical minute lost frames. (On a machine that other work shares, single
-// seconds without a frame come from the load, not the program.)
+// than this share of the frames the tick aims at lost frames. (On a machine that other work shares, single
+// seconds without a frame, and short minutes, come from the load, not the program: the share is a fair bound
+// only on a quiet machine.)
 constexpr long kLongestGap = 3;
-constexpr double kFrameShare = 0.5;
+constexpr double kFrameShare = 0.9;
+// The frame clock ticks every 42 ms: at most this many frames a minute.
+constexpr double kAimedFramesPerMinute = 60000.0 / 42;
 
 int Minutes() {
     const char* text = std::getenv("VEXA_SOAK_MINUTES");
@@ -74,10 +77,12 @@ long OpenDescriptors(pid_t pid) {
     return ec ? -1 : count;
 }
 
-// The reader's per-second lines "t=Ns frames=F fps=R ...": the total so far, the seconds without a frame
-// after the first second that had one, and the longest run of such seconds.
+// The reader's per-second lines "t=Ns frames=F fps=R ...": the total so far, the seconds of the reader's own
+// clock those lines cover (one a line), the seconds without a frame after the first second that had one, and
+// the longest run of such seconds.
 struct ReaderTally {
     long frames = 0;
+    long seconds = 0;
     std::vector<unsigned long> emptySeconds;
     long longestGap = 0;
 };
@@ -93,6 +98,7 @@ ReaderTally TallyReader(const std::string& output) {
         long fps = 0;
         if (std::sscanf(line.c_str(), "t=%lus frames=%ld fps=%ld", &second, &frames, &fps) != 3) continue;
         tally.frames = frames;
+        ++tally.seconds;
         if (fps > 0) started = true;
         gap = fps == 0 && started ? gap + 1 : 0;
         tally.longestGap = std::max(tally.longestGap, gap);
@@ -118,8 +124,9 @@ class EffectRound {
 public:
     EffectRound(Studio& studio, const ShownWindow& panel) : m_studio(studio), m_panel(panel) {}
 
-    // The next step; false when what it clicks did not show.
-    bool Step() {
+    // The next step, which waits for nothing past deadline; false when what it clicks did not show by then.
+    bool Step(steady_clock::time_point deadline) {
+        m_deadline = deadline;
         const int step = m_step++ % 4;
         switch (step) {
             case 0:
@@ -131,7 +138,7 @@ public:
                 const std::optional<Place> kinds =
                     SkinPlace(m_studio.Skin(kPanelSkin), "LV_SPECIALEFCTYPE", m_panel);
                 if (!kinds) return false;
-                const Picture first = m_studio.User().SettledShot(Page());
+                const Picture first = m_studio.User().SettledShot(Page(), Left(std::chrono::seconds(10)));
                 // The fifth kind holds the switches; the flip is the second row's middle one.
                 m_studio.User().Click(kinds->x + kinds->width / 2, kinds->y + 4 * 18 + 9);
                 (void)WaitForPageChange(first);
@@ -148,6 +155,13 @@ public:
     }
 
 private:
+    // What is left of the step's time, and never more than limit.
+    std::chrono::milliseconds Left(std::chrono::milliseconds limit) const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - steady_clock::now());
+        return std::clamp(left, std::chrono::milliseconds(0), limit);
+    }
+
     // The effect tabs stand in a column; the open tab's list of kinds (the first two tabs have one) lies
     // under it and pushes the tabs after it down.
     bool OpenTab(int tab) {
@@ -161,7 +175,7 @@ private:
             if (!kinds) return false;
             place->y += kinds->height;
         }
-        const Picture before = m_studio.User().SettledShot(Page());
+        const Picture before = m_studio.User().SettledShot(Page(), Left(std::chrono::seconds(10)));
         m_studio.User().Click(place->CentreX(), place->CentreY());
         m_open = tab;
         return WaitForPageChange(before);
@@ -171,7 +185,8 @@ private:
                  const std::function<bool(const Picture&)>& drawn) {
         const std::optional<Place> place = SkinPlace(m_studio.Skin(ini), section, Page());
         if (!place) return false;
-        if (!drawn(m_studio.User().WaitForPicture(AsWindow(*place), drawn))) return false;
+        if (!drawn(m_studio.User().WaitForPicture(AsWindow(*place), drawn, Left(std::chrono::seconds(30)))))
+            return false;
         m_studio.User().Click(place->x + dx, place->y + dy);
         return true;
     }
@@ -180,11 +195,11 @@ private:
         const std::vector<ShownWindow> before = m_studio.User().TopLevels();
         if (!m_studio.ClickSkin(kPanelSkin, "BTN_CLEAR", m_panel)) return false;
         const std::optional<ShownWindow> question =
-            m_studio.User().WaitForTitle("提示", std::chrono::seconds(20));
+            m_studio.User().WaitForTitle("提示", Left(std::chrono::seconds(20)));
         if (!question) return false;
         // Its buttons stand centred in a row along its bottom: yes is the left one of the two.
         m_studio.User().Click(question->CentreX() - 51, question->y + question->height - 30);
-        return m_studio.User().WaitUntilHidden(question->id);
+        return m_studio.User().WaitUntilHidden(question->id, Left(std::chrono::seconds(30)));
     }
 
     ShownWindow Page() {
@@ -194,7 +209,8 @@ private:
     }
     bool WaitForPageChange(const Picture& before) {
         const Picture after = m_studio.User().WaitForPicture(
-            Page(), [&](const Picture& p) { return p.DifferenceFrom(before) > 0.05; });
+            Page(), [&](const Picture& p) { return p.DifferenceFrom(before) > 0.05; },
+            Left(std::chrono::seconds(30)));
         return after.DifferenceFrom(before) > 0.05;
     }
 
@@ -202,13 +218,18 @@ private:
     ShownWindow m_panel;
     int m_open = 0;
     int m_step = 0;
+    steady_clock::time_point m_deadline;
 };
 
 struct Minute {
     long rssKb = 0;
     long descriptors = 0;
     long threads = 0;
+    // The frames the reader got over the seconds of its own clock since the last sample, and that count
+    // scaled to a whole minute.
     long frames = 0;
+    long readerSeconds = 0;
+    long framesPerMinute = 0;
     long blocks = 0;
     double tone = 0;
 };
@@ -257,9 +278,11 @@ TEST(Soak, TheProgramStaysFlatWithTheCameraASongEffectsAndAClientAttached) {
     ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_EFFECT", mySongs.TabBar()));
     EffectRound effects(studio, studio.RightPanel(mySongs.TabBar()));
 
-    std::printf("minute   rss_kB  fds  threads  frames  client_blocks  tone  effect_steps(failed)\n");
+    std::printf(
+        "minute   rss_kB  fds  threads  frames  over_s  per_min  client_blocks  tone  "
+        "effect_steps(failed)\n");
     std::vector<Minute> samples;
-    long lastFrames = TallyReader(reader.Output()).frames;
+    ReaderTally last = TallyReader(reader.Output());
     long lastBlocks = CountLines(client.Output(), "block ");
     long steps = 0;
     long failedSteps = 0;
@@ -272,7 +295,7 @@ TEST(Soak, TheProgramStaysFlatWithTheCameraASongEffectsAndAClientAttached) {
         while (steady_clock::now() + std::chrono::seconds(4) < end) {
             const auto next = steady_clock::now() + std::chrono::seconds(4);
             ++steps;
-            if (!effects.Step()) ++failedSteps;
+            if (!effects.Step(end)) ++failedSteps;
             std::this_thread::sleep_until(next);
         }
         std::this_thread::sleep_until(end);
@@ -280,16 +303,20 @@ TEST(Soak, TheProgramStaysFlatWithTheCameraASongEffectsAndAClientAttached) {
         sample.rssKb = StatusField(program, "VmRSS");
         sample.threads = StatusField(program, "Threads");
         sample.descriptors = OpenDescriptors(program);
-        const long frames = TallyReader(reader.Output()).frames;
+        // The frames are counted over the seconds the reader's own lines cover, which a late sample does not
+        // stretch: a minute read late is as long as it was, and the next one no shorter.
+        const ReaderTally now = TallyReader(reader.Output());
         const long blocks = CountLines(client.Output(), "block ");
-        sample.frames = frames - lastFrames;
+        sample.frames = now.frames - last.frames;
+        sample.readerSeconds = now.seconds - last.seconds;
+        sample.framesPerMinute = sample.readerSeconds > 0 ? sample.frames * 60 / sample.readerSeconds : 0;
         sample.blocks = blocks - lastBlocks;
-        lastFrames = frames;
+        last = now;
         lastBlocks = blocks;
         samples.push_back(sample);
-        std::printf("%6d %8ld %4ld %8ld %7ld %14ld %5.3f  %ld(%ld)\n", minute, sample.rssKb,
-                    sample.descriptors, sample.threads, sample.frames, sample.blocks, sample.tone, steps,
-                    failedSteps);
+        std::printf("%6d %8ld %4ld %8ld %7ld %7ld %8ld %14ld %5.3f  %ld(%ld)\n", minute, sample.rssKb,
+                    sample.descriptors, sample.threads, sample.frames, sample.readerSeconds,
+                    sample.framesPerMinute, sample.blocks, sample.tone, steps, failedSteps);
         std::fflush(stdout);
     }
 
@@ -311,22 +338,17 @@ TEST(Soak, TheProgramStaysFlatWithTheCameraASongEffectsAndAClientAttached) {
             << "descriptors grew by minute " << i + 1;
         EXPECT_LE(samples[i].threads, base.threads + kThreadSlack) << "threads grew by minute " << i + 1;
     }
-    // Frames: no second without one once they flowed, and no minute short of the typical one (the first
-    // minute, which starts the song and the reader, is not held to it).
+    // Frames: no second without one once they flowed, and no minute short of what the tick aims at (the
+    // first minute, which starts the song and the reader, is not held to it).
     const ReaderTally tally = TallyReader(reader.Output());
     std::string empty;
     for (unsigned long second : tally.emptySeconds) empty += " " + std::to_string(second);
     std::printf("seconds of the reader without a frame:%s\n", empty.empty() ? " none" : empty.c_str());
     EXPECT_LT(tally.longestGap, kLongestGap) << "the camera's feed stopped";
-    std::vector<long> perMinute;
-    for (const Minute& m : samples) perMinute.push_back(m.frames);
-    std::vector<long> sorted = perMinute;
-    std::sort(sorted.begin(), sorted.end());
-    const long typical = sorted[sorted.size() / 2];
-    EXPECT_GT(typical, 0);
-    for (std::size_t i = 1; i < perMinute.size(); ++i)
-        EXPECT_GE(perMinute[i], static_cast<long>(typical * kFrameShare))
-            << "frames lost in minute " << i + 1;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        EXPECT_GE(samples[i].framesPerMinute, static_cast<long>(kAimedFramesPerMinute * kFrameShare))
+            << "frames lost in minute " << i + 1 << " (" << samples[i].frames << " in "
+            << samples[i].readerSeconds << " s)";
     // The client: blocks every minute, none bad.
     for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_GT(samples[i].blocks, 0) << "minute " << i + 1;
     EXPECT_EQ(CountLines(clientOutput, "block bad"), 0);

@@ -317,6 +317,35 @@ TEST_F(SelectedEffectsTest, TheListIsSavedAsEffectOneToNAndRestoredInReverse) {
     EXPECT_EQ(Shown().size(), 5u);
 }
 
+TEST_F(SelectedEffectsTest, AnEffectPickedBeforeTheSavedOnesComeBackIsKept) {
+    // The panel restores the saved effects a moment after it opens; a quick user picks one before that.
+    const CString saved = Effect("saved");
+    const CString picked = Effect("picked");
+    const struct {
+        int pickedKind;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {0, {L"picked", L"saved"}},  // another category: both
+        {3, {L"picked"}},            // the saved one's category: the pick takes its place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pickedKind);
+        m_effects.reset();
+        GeneralEffectPool::Release();
+        List(IDC_SELECTED_EFFECTS).DeleteAllItems();
+        UserSettings::Instance()->RemoveAllEffects();
+        UserSettings::Instance()->AddEffect({3, 0, 0, saved, CString(L"saved")});
+        m_effects = std::make_unique<CSelectedEffects>(m_host, m_specials);
+        ASSERT_EQ(Add(c.pickedKind, picked, L"picked"), TRUE);
+        EXPECT_TRUE(m_effects->IsRestored());
+        // The restore's own turn comes later and changes nothing.
+        m_effects->InitAndRestoreOnce();
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(GeneralEffectPool::Instance()->IsNotLoaded(picked), 0) << "the picked effect stopped";
+        EXPECT_EQ(GeneralEffectPool::Instance()->IsNotLoaded(saved), c.shown.size() == 2 ? 0 : 1);
+    }
+}
+
 TEST_F(SelectedEffectsTest, KindsADamagedSettingsFileCouldHoldAreRefused) {
     const CString a = Effect("a");
     for (int kind : {-1, 13, 50, 108, 112, 1000}) {
