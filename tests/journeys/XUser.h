@@ -122,7 +122,6 @@ private:
     // window the active one.
     void WaitForActiveWindowAfter(unsigned long id);
 
-
     struct _XDisplay* m_display = nullptr;
 };
 
