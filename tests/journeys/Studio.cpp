@@ -236,6 +236,8 @@ std::optional<ShownWindow> Studio::Greet(std::chrono::milliseconds limit) {
     // The tab bar is mapped a moment after the main window: a window that comes up later would be taken for
     // whatever the user opens next (a menu).
     if (main) (void)WaitForTabBar(*main, std::chrono::seconds(30));
+    // A window manager focuses the windows that came up: the user's first click comes once it has.
+    m_user->WaitForSettledFocus();
     return main;
 }
 

@@ -413,6 +413,10 @@ bool XUser::WaitUntilHidden(unsigned long id, std::chrono::milliseconds limit) {
     }
 }
 
+void XUser::WaitForSettledFocus() {
+    if (WindowManagerRunning()) WaitForActiveWindowAfter(0);
+}
+
 void XUser::WaitForActiveWindowAfter(unsigned long id) {
     // A window manager gives the focus to another window a moment after the focused one went (its owner,
     // the window below): a click meanwhile would meet that change half way, which no hand is quick enough

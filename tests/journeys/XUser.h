@@ -62,6 +62,9 @@ public:
     std::vector<ShownWindow> TopLevels();
     // Whether a window manager has announced itself on the root.
     bool WindowManagerRunning();
+    // Under a window manager: waits until the window it made active stays so over two looks (new windows
+    // are focused a moment after they show), for at most two seconds; at once on a bare server.
+    void WaitForSettledFocus();
     // The screen places of the icons docked into a panel's notification area (the windows below the root's
     // children that carry _XEMBED_INFO), in no particular order.
     std::vector<ShownWindow> DockedIcons();
