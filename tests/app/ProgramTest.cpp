@@ -634,8 +634,9 @@ TEST(Program, SaysOnTheConsoleWhenItRunsSilentAndThatFramesStillGo) {
     }
 }
 
-// On a display the main window comes near 8 % / 6 % of the screen; the window manager's close hides it to
-// the tray (closing minimises by default) and the program runs on until it is told to stop.
+// On a display the main window comes near 8 % / 6 % of the screen once the first-run guide has closed; the
+// window manager's close puts it away (to the tray, or minimised on a desktop without one: closing minimises
+// by default) and the program runs on until it is told to stop.
 TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
     VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     testing_support::XvfbServer server;
@@ -659,25 +660,22 @@ TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
         EXPECT_NE(program.Output().find("preview window on the X display"), std::string::npos)
             << program.Output();
 
-        // The main window, and the first-run guide (the default skin's 560 x 360 pages) that it shows.
-        Window shown = 0;
+        // The first-run guide (the default skin's 560 x 360 pages) comes first, alone: the main window is not
+        // shown while it stands.
         Window guide = 0;
-        while (!shown || !guide) {
+        while (!guide) {
             XEvent event;
             XNextEvent(peer, &event);
             if (event.type != MapNotify) continue;
+            EXPECT_FALSE(IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
+                << "the main window showed before the guide";
             XWindowAttributes mapped{};
-            if (IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
-                shown = event.xmap.window;
-            else if (XGetWindowAttributes(peer, event.xmap.window, &mapped) && mapped.width == 560 &&
-                     mapped.height == 360)
+            if (XGetWindowAttributes(peer, event.xmap.window, &mapped) && mapped.width == 560 &&
+                mapped.height == 360)
                 guide = event.xmap.window;
         }
-        // It starts off the screen and comes on once its first-run guide reported closed: the user turns the
-        // guide's two pages and closes the last one.
-        XWindowAttributes attributes{};
-        ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
-        EXPECT_LT(attributes.x, 0);
+        // The user turns the guide's two pages and closes the last one; the main window then comes at its
+        // place.
         for (const auto& [x, y] : {std::pair{490, 323}, std::pair{490, 323}, std::pair{536, 24}}) {
             for (const int type : {ButtonPress, ButtonRelease}) {
                 XEvent click{};
@@ -692,13 +690,15 @@ TEST(Program, ShowsItsMainWindowOnADisplayAndItsCloseHidesIt) {
             }
         }
         XFlush(peer);
-        while (attributes.x < 0) {
+        Window shown = 0;
+        while (!shown) {
             XEvent event;
             XNextEvent(peer, &event);
-            if (event.type == ConfigureNotify && event.xconfigure.window == shown) {
-                ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
-            }
+            if (event.type == MapNotify && IsMainWindowTitle(WindowTitle(peer, event.xmap.window)))
+                shown = event.xmap.window;
         }
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(peer, shown, &attributes));
         EXPECT_NEAR(attributes.x, 1024 * 8 / 100, 8);
         EXPECT_NEAR(attributes.y, 768 * 6 / 100, 8);
         EXPECT_GT(attributes.width, 480) << "the preview and the panel beside it";

@@ -370,8 +370,9 @@ TEST(StartupProgram, OnADisplayShowsItsWindowDeliversFramesAndStopsCleanlyWhenCl
     TempDir temp;
     fs::create_directories(UserIni(app).parent_path());
     WriteFileBytes(UserIni(app), "[General]\nClose2Minimize=0\nCloseOpenDlg=0\n");
-    // On a display a missing component opens the self-check first; this user turned that prompt off.
-    WriteFileBytes(app.bin() / "VexaVirtualCamera.ini", "[General]\nAUTOCHECK=1\n");
+    // On a display a missing component opens the self-check first; this user turned that prompt off, and
+    // has met the first-run guide before, so the main window comes up at once.
+    WriteFileBytes(app.bin() / "VexaVirtualCamera.ini", "[General]\nAUTOCHECK=1\nDisplayTips=1\n");
     setenv("DISPLAY", server.Display().c_str(), 1);
     {
         ProgramRun run(app, temp, "display");
