@@ -1,9 +1,12 @@
 #include "tests/journeys/ScoringSong.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "tests/journeys/SoundCheck.h"
 
@@ -34,6 +37,19 @@ std::string ScoringSong::Offer(testing_support::FakeService& service, const std:
     // Tag; media; lyric; name; singer; vocal channel word; digest (none given); quality 3, a scoring song.
     return "#roziVUV;" + service.Url("/songs/scale.mp3") + ";" + service.Url("/lyrics/scale.dat") + ";" +
            kName + ";" + kSinger + ";英;;3";
+}
+
+bool WaitForWholeFile(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        if (fs::exists(file) && !fs::exists(file.string() + ".cfg") && fs::file_size(file, ec) > 0)
+            return true;
+        // Files on disk: looked at again after a short pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 double PitchHz(double midi) {

@@ -29,6 +29,9 @@ struct ScoringSong {
 
 double PitchHz(double midi);
 
+// A downloaded song's file whole (an unfinished download keeps a ".cfg" beside it), within half a minute.
+bool WaitForWholeFile(const std::filesystem::path& file);
+
 // Mono samples at 44.1 kHz of a sung tone at hz for seconds, for the pipe microphone; peak is its amplitude
 // in 16-bit steps.
 std::vector<std::int16_t> SungTone(double hz, int seconds, double peak = 9000);

@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file whole (an unfinished download keeps a ".cfg" beside it), within half a minute.
-bool WaitForWholeFile(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::error_code ec;
-        if (fs::exists(file) && !fs::exists(file.string() + ".cfg") && fs::file_size(file, ec) > 0)
-            return true;
-        // Files on disk: looked at again after a short pause.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 TEST(SecondStartJourney, ASecondStartHandsItsSongToTheRunningCopyAndDashTOpensTheSoundTestAtALaterStart) {
     Studio studio(StudioOptions{.service = true});
     ASSERT_TRUE(studio.Ready()) << studio.Failure();
