@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "tests/journeys/ScoringSong.h"
 #include "tests/journeys/SkinPlace.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "tests/journeys/ScoringSong.h"
 #include "tests/journeys/Studio.h"
