@@ -337,16 +337,19 @@ public:
         m_finished = std::move(finished);
         m_dragging = false;
         s_open = this;
-        m_window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kChooserClass, L"选择录制区域", WS_POPUP,
-                                  0, 0, m_width, m_height, nullptr, nullptr, nullptr, nullptr);
+        // An overlay that never takes the focus, which the program alone places (a window manager neither
+        // frames nor stacks it): it comes up above every window on the screen, other programs' popups
+        // included, so that the drag lands on it. The keyboard stays where it was; Esc comes through the
+        // program's hot keys.
+        m_window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kChooserClass,
+                                  L"选择录制区域", WS_POPUP, 0, 0, m_width, m_height, nullptr, nullptr,
+                                  nullptr, nullptr);
         if (m_window == nullptr) {
             s_open = nullptr;
             m_finished = nullptr;
             return false;
         }
-        ShowWindow(m_window, SW_SHOW);
-        SetForegroundWindow(m_window);
-        SetFocus(m_window);
+        ShowWindow(m_window, SW_SHOWNOACTIVATE);
         return true;
     }
 

@@ -1,6 +1,7 @@
 // The screen capture as a user takes it: 录制屏幕 (or its hot key, Alt+A) asks for the part of the screen to
-// capture, the user drags it out, and the camera's frames show that part of the screen; the hot key again
-// ends the capture, and what the user types afterwards reaches the program's fields letter for letter.
+// capture, the user drags it out (or gives the choice up with Esc), and the camera's frames show that part of
+// the screen; the hot key again ends the capture, and what the user types afterwards reaches the program's
+// fields letter for letter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +176,25 @@ TEST_F(ScreenCaptureJourney, AChosenRegionOfTheScreenReachesThePreviewAndTheCame
         << "the camera still shows the region";
     SaveShot(studio.User().SettledShot(), "ended");
     studio.User().RemoveWindow(green);
+    studio.ExpectCleanStop();
+}
+
+// The chooser never takes the keyboard (under a window manager it floats above every window without being
+// focused): Esc reaches it through the program's hot keys, and 录制屏幕 goes off again.
+TEST_F(ScreenCaptureJourney, EscGivesTheChoiceUp) {
+    const ShownWindow button = Button("BT_VSCAP");
+    const Picture off = studio.User().SettledShot(button);
+    studio.User().Click(button.CentreX(), button.CentreY());
+    const std::optional<ShownWindow> chooser = studio.User().WaitForTitle("选择录制区域");
+    ASSERT_TRUE(chooser) << "录制屏幕 asks for no region\n" << studio.Program().Output();
+    // The pointer leaves the button, so that its face is compared without the hover.
+    studio.User().MoveTo(button.CentreX(), button.CentreY() + 200);
+    studio.User().Key("Escape");
+    EXPECT_TRUE(studio.User().WaitUntilHidden(chooser->id)) << "Esc leaves the chooser up";
+    const Picture offAgain =
+        studio.User().WaitForPicture(button, [&](const Picture& p) { return p.DifferenceFrom(off) < 0.02; });
+    EXPECT_LT(offAgain.DifferenceFrom(off), 0.02) << "录制屏幕 stays on after Esc";
+    SaveShot(studio.User().SettledShot(), "given-up");
     studio.ExpectCleanStop();
 }
 
