@@ -544,6 +544,9 @@ public:
     }
     void Close() { Drop(); }
     bool Finished() const { return m_readerDone && m_writerDone; }
+    // Whether the peer may still send on it: once the reading side has ended, the connection takes nothing
+    // more, whatever answers are still being written.
+    bool Reading() const { return !m_readerDone; }
     pid_t Pid() const { return m_pid; }
     void Join() {
         if (m_thread.joinable()) m_thread.join();
@@ -1030,12 +1033,14 @@ private:
         return open;
     }
 
-    // The peer's live connections.
+    // The peer's live connections. One whose reading side has ended counts no more: the peer sees it close
+    // as soon as its writing side shuts down, which may come before that side has marked itself done, and a
+    // peer that connects again at once must not be refused for it.
     std::size_t OpenConnectionsOf(pid_t pid) {
         std::lock_guard lock(m_mutex);
         return static_cast<std::size_t>(std::count_if(
             m_connections.begin(), m_connections.end(),
-            [pid](const auto& connection) { return !connection->Finished() && connection->Pid() == pid; }));
+            [pid](const auto& connection) { return connection->Reading() && connection->Pid() == pid; }));
     }
 
     static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
