@@ -460,11 +460,13 @@ void X11Backend::HandleEvent(const void* xEvent) {
             // learns it as the system command a user's click would give.
             bool iconified = false;
             bool restored = false;
+            HWND owner = nullptr;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 x11::XWin& w = it->second;
+                owner = w.owner;
                 const Window window = event.xany.window;
                 if (event.type == MapNotify && w.iconic) {
                     w.iconic = false;
@@ -486,6 +488,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 }
                 m->Wake();  // the replies may have brought events along
             }
+            // A window manager iconifies an owned window along with its owner; the window system hides it
+            // with its owner itself. Minimised on its own as well, it would come back as a window of its own
+            // (its own taskbar button) and, restored, bring its owner back with it.
+            if (iconified && owner && IsIconic(owner)) iconified = false;
             if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             break;

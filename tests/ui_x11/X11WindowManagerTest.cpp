@@ -636,6 +636,44 @@ TEST_F(X11WindowManagerTest, MinimisedThroughTheWindowManagerAndBroughtBackByThe
     }
 }
 
+// A window manager may iconify an owned window along with its owner (icewm does so with the program's tab
+// bar) while the program hides it itself: the window system learns the owner's minimise, not a minimise of
+// the panel of its own, which would show the panel again as a minimised window with its own taskbar button
+// and, restored, bring the owner back. The panel's thread is held until the window manager has iconified
+// it, as a busy program's is; the iconify is asked of icewm as a taskbar would.
+TEST_F(X11WindowManagerTest, AnOwnedPanelIsHiddenWithItsMinimisedOwnerAndNotMinimisedOnItsOwn) {
+    VEXA_NEED_INSTALLED(!testing_support::FindProgram("icewm").empty(), "icewm");
+    Open("icewm");
+    const HWND main = Popup(L"Main", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0,
+                            {50, 50, 450, 350}, nullptr);
+    const HWND panel = Popup(L"Panel", WS_POPUP | WS_VISIBLE, 0, {450, 50, 650, 350}, main);
+    ASSERT_TRUE(WaitFor([&] { return Shown(XOf(main)) && Shown(XOf(panel)); }));
+    bool held = false;
+    Recorder::Get().On(panel, WM_SHOWWINDOW, [&](HWND hwnd, WPARAM show, LPARAM why) -> LRESULT {
+        if (!show && why == SW_PARENTCLOSING) {
+            AskWindowManager(XOf(panel), "WM_CHANGE_STATE", {IconicState});
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (WmState(XOf(panel)) != IconicState && std::chrono::steady_clock::now() < deadline)
+                (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, 0);
+            held = WmState(XOf(panel)) == IconicState;
+            m_backend->Sync();  // the backend has read the window manager's iconify
+        }
+        return DefWindowProc(hwnd, WM_SHOWWINDOW, show, why);
+    });
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(held) << "icewm did not iconify the panel";
+    EXPECT_TRUE(WaitFor([&] { return WmState(XOf(main)) == IconicState; }));
+    Settle();
+    EXPECT_TRUE(IsIconic(main));
+    EXPECT_FALSE(IsWindowVisible(panel)) << "the panel was minimised on its own";
+    EXPECT_FALSE(IsIconic(panel));
+
+    // Brought back, the owner brings its panel with it.
+    ShowWindow(main, SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return Shown(XOf(main)) && Shown(XOf(panel)); }));
+    EXPECT_TRUE(IsWindowVisible(panel));
+}
+
 // A dialog centred over an owner in the screen's corner is kept on the work area, the window manager's frame
 // round it included (its caption can be reached). Under openbox, and under icewm, whose taskbar takes part
 // of the screen.
