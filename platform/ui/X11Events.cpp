@@ -177,38 +177,26 @@ void FocusContext(X11Backend::Impl& m, HWND hwnd, bool in) {
     in ? XSetICFocus(it->second.ic) : XUnsetICFocus(it->second.ic);
 }
 
-// Whether the window manager marked the window iconic (its WM_STATE property).
-bool IsIconicState(X11Backend::Impl& m, Window window) {
+// The state the window manager gave the window in its WM_STATE property (IconicState, NormalState), or
+// WithdrawnState when it gave none.
+long WmStateOf(X11Backend::Impl& m, Window window) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    bool iconic = false;
+    long state = WithdrawnState;
     if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
                            &items, &after, &data) == Success &&
         data) {
-        iconic = format == 32 && items >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+        if (format == 32 && items >= 1) state = reinterpret_cast<const long*>(data)[0];
         XFree(data);
     }
-    return iconic;
+    return state;
 }
 
-// Whether the window manager marked the window normal (shown) in its WM_STATE.
-bool HasNormalState(X11Backend::Impl& m, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool normal = false;
-    if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-        normal = format == 32 && items >= 1 && reinterpret_cast<const long*>(data)[0] == NormalState;
-        XFree(data);
-    }
-    return normal;
+bool IsIconicState(X11Backend::Impl& m, Window window) {
+    return WmStateOf(m, window) == IconicState;
 }
 
 // Keeps the latest server time the events tell.
@@ -476,11 +464,11 @@ void X11Backend::HandleEvent(const void* xEvent) {
                     w.iconic = true;
                     iconified = true;
                 } else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
-                    const bool iconic = IsIconicState(*m, window);
-                    if (iconic && w.mapped && !w.iconic) {
+                    const long state = WmStateOf(*m, window);
+                    if (state == IconicState && w.mapped && !w.iconic) {
                         w.iconic = true;
                         iconified = true;
-                    } else if (!iconic && w.iconic && HasNormalState(*m, window)) {
+                    } else if (state == NormalState && w.iconic) {
                         w.iconic = false;
                         w.mapped = true;
                         restored = true;
