@@ -10,8 +10,9 @@
 #include "tests/common/FindProgram.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "tests/journeys/XRootProperties.h"
 
 namespace journeys {
 namespace fs = std::filesystem;
@@ -90,23 +91,6 @@ constexpr const char* kIcewmKeys = R"(key "Alt+F4" actionClose
 
 void Write(const fs::path& path, const char* text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The window a property of window names, or None.
-Window WindowProperty(Display* display, Window window, const char* name) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window value = None;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW,
-                           &actual, &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 1) value = *reinterpret_cast<Window*>(data);
-        XFree(data);
-    }
-    return value;
 }
 
 int IgnoreErrors(Display*, XErrorEvent*) {
@@ -195,15 +179,12 @@ bool DesktopWindowManager::WaitUntilManaging(const std::string& name) {
     Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr) return false;
     XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
-    const Window root = DefaultRootWindow(display);
     const Atom tray =
         XInternAtom(display, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display))).c_str(), False);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool ready = false;
     while (!ready && std::chrono::steady_clock::now() < deadline && m_process.Running()) {
-        // The check window names itself: the window manager is up and has taken the root.
-        const Window check = WindowProperty(display, root, "_NET_SUPPORTING_WM_CHECK");
-        ready = check != None && WindowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+        ready = WindowManagerAnswers(display);
         if (ready && HasTray(m_kind)) ready = XGetSelectionOwner(display, tray) != None;
         // No event tells of a property on a window that does not exist yet: look again shortly.
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -24,6 +24,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/journeys/XRootProperties.h"
+
 namespace journeys {
 namespace {
 
@@ -51,23 +53,6 @@ std::string TextProperty(Display* display, Window window, const char* name, Atom
         XFree(data);
     }
     return text;
-}
-
-// The window a property of window names, or None.
-Window WindowProperty(Display* display, Window window, const char* name) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window value = None;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW,
-                           &actual, &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 1) value = *reinterpret_cast<Window*>(data);
-        XFree(data);
-    }
-    return value;
 }
 
 bool HasProperty(Display* display, Window window, Atom property) {
@@ -237,9 +222,7 @@ std::vector<ShownWindow> XUser::TopLevels() {
 }
 
 bool XUser::WindowManagerRunning() {
-    Display* display = Dpy(m_display);
-    const Window check = WindowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
-    return check != None && WindowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+    return WindowManagerAnswers(Dpy(m_display));
 }
 
 std::vector<ShownWindow> XUser::DockedIcons() {
