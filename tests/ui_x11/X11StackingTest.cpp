@@ -22,6 +22,7 @@
 #include "platform/ui/X11Backend.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
+#include "tests/ui_x11/PlacedDialog.h"
 #include "tests/ui/UiTestSupport.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
@@ -34,25 +35,9 @@ using namespace uitest;
 
 namespace {
 
-// The exit prompt's template: a text, a check box, OK (the default button) and Cancel.
-constexpr UINT kPromptTemplate = 324;
 constexpr INT_PTR kNoAnswer = 4242;
 constexpr UINT kPlay = WM_APP + 40;
 constexpr UINT_PTR kGiveUpTimer = 77;
-
-// A template dialog placed at a given point as it initialises.
-class PlacedDialog : public CDialog {
-public:
-    PlacedDialog(CWnd* parent, POINT at) : CDialog(kPromptTemplate, parent), m_at(at) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        ::SetWindowPos(m_hWnd, nullptr, m_at.x, m_at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
-
-private:
-    POINT m_at;
-};
 
 class X11StackingTest : public UiTest {
 protected:

@@ -39,6 +39,7 @@
 #include "tests/common/FindProgram.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
+#include "tests/ui_x11/PlacedDialog.h"
 #include "tests/ui/UiTestSupport.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
@@ -54,7 +55,6 @@ using namespace uitest;
 
 namespace {
 
-constexpr UINT kPromptTemplate = 324;  // a template dialog: a text, a check box, OK and Cancel
 constexpr UINT kPlay = WM_APP + 40;
 constexpr UINT_PTR kGiveUpTimer = 77;
 
@@ -177,20 +177,6 @@ public:
 private:
     pid_t m_pid = -1;
     std::filesystem::path m_home;
-};
-
-// A template dialog placed at a given point as it initialises.
-class PlacedDialog : public CDialog {
-public:
-    PlacedDialog(CWnd* parent, POINT at) : CDialog(kPromptTemplate, parent), m_at(at) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        ::SetWindowPos(m_hWnd, nullptr, m_at.x, m_at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
-
-private:
-    POINT m_at;
 };
 
 // The fixture: a private Xvfb, a window manager on it (openbox unless a test starts another), the backend on
