@@ -1,10 +1,9 @@
 #include "effectpanels/PageServices.h"
 
+#include "core/AbsentNeighbour.h"
 #include "effectpanels/PanelNeighbours.h"
-#include "platform/audio/PlaySound.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CToolTipCtrl.h"
-#include "platform/sys/ShellOpen.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowMessages.h"
@@ -14,29 +13,29 @@
 
 namespace {
 
-IPageServices*& Installed() {
-    static IPageServices* installed = nullptr;
-    return installed;
-}
+// The answers while no panel installed its services: no tab pressed, no folder opened, no sound played; each
+// kind of call is logged once at Error.
+class CAbsentPageServices final : public IPageServices {
+public:
+    void PressSourceTab(int) override { Absent(__func__); }
+    void OpenFolder(const CString&) override { Absent(__func__); }
+    void PlaySoundAsync(const CString&) override { Absent(__func__); }
+
+private:
+    static void Absent(const char* call) { LogAbsentNeighbour("IPageServices", call); }
+};
+
+CAbsentPageServices g_absent;
+IPageServices* g_installed = nullptr;
 
 }  // namespace
 
-void IPageServices::OpenFolder(const CString& folder) {
-    (void)ShellExecute(nullptr, L"open", folder.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-void IPageServices::PlaySoundAsync(const CString& file) {
-    (void)PlaySound(file.GetString(), nullptr, SND_ASYNC | SND_FILENAME);
-}
-
 IPageServices& PageServices::Get() {
-    static IPageServices defaults;
-    IPageServices* installed = Installed();
-    return installed != nullptr ? *installed : defaults;
+    return g_installed != nullptr ? *g_installed : g_absent;
 }
 
 void PageServices::Install(IPageServices* services) {
-    Installed() = services;
+    g_installed = services;
 }
 
 void SetLabelColour(CSkinDialog& page, int id, COLORREF colour) {

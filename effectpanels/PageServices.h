@@ -1,7 +1,8 @@
 // What the beauty, double-image and multi-channel pages need of windows and services outside the effect
-// panels: the tab bar's source pages, the desktop's folder opener and the short sounds. The defaults open the
-// folder through the shell, play the sound with PlaySound and leave the tab bar alone (it lives above this
-// library; the right-hand panel installs the real call). Tests install a recorder. UI thread.
+// panels: the tab bar's source pages, the desktop's folder opener and the short sounds. Every call is pure:
+// the program's answers are the right-hand panel's, installed when it makes its pages (the tab bar lives
+// above this library); until then, and after the panel went, Get() answers with an absent class that does
+// nothing and logs each kind of call once at Error. Tests install a recorder. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -11,16 +12,16 @@ class IPageServices {
 public:
     virtual ~IPageServices() = default;
     // WM_USER_PRESS_SOURCE_TAB with page to the tab bar, when it exists.
-    virtual void PressSourceTab(int /*page*/) {}
+    virtual void PressSourceTab(int page) = 0;
     // The shell's "open" on a folder, shown normally.
-    virtual void OpenFolder(const CString& folder);
+    virtual void OpenFolder(const CString& folder) = 0;
     // A WAV file played once without waiting for it.
-    virtual void PlaySoundAsync(const CString& file);
+    virtual void PlaySoundAsync(const CString& file) = 0;
 };
 
 struct PageServices {
     static IPageServices& Get();
-    // Null restores the defaults; the installer keeps ownership.
+    // Null restores the absent class; the installer keeps ownership.
     static void Install(IPageServices* services);
 };
 

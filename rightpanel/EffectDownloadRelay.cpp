@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 #include "online/ResumeDownload.h"
 #include "platform/sys/Sync.h"
@@ -12,13 +13,24 @@
 
 namespace {
 
+// The answers while no panel installed its pages: every page is closed; each kind of call is logged once at
+// Error.
+class CAbsentEffectDownloadPages final : public IEffectDownloadPages {
+public:
+    HWND GetDownloadPage(int, int) override {
+        LogAbsentNeighbour("IEffectDownloadPages", __func__);
+        return nullptr;
+    }
+};
+
+CAbsentEffectDownloadPages g_absent;
 std::atomic<IEffectDownloadPages*> g_pages{nullptr};
 
 }  // namespace
 
 IEffectDownloadPages& EffectDownloadPages::Get() {
     IEffectDownloadPages* installed = g_pages.load();
-    return installed != nullptr ? *installed : PanelEffectDownloadPages();
+    return installed != nullptr ? *installed : g_absent;
 }
 
 void EffectDownloadPages::Install(IEffectDownloadPages* pages) {

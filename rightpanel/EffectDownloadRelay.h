@@ -7,8 +7,8 @@
 // sends the panel its states (started, progress, finished, failed); the panel passes each, on a copy of the
 // thread's record, to the page of the request's category and kind, and answers with the page's answer (a
 // non-zero answer to progress stops the download), or 1 when that page is closed. The pages come through a
-// narrow interface; unless another is installed they are the panel's own (PanelEffectDownloadPages). UI
-// thread.
+// narrow, pure interface: the panel installs its own (PanelEffectDownloadPages) when it is made; until then,
+// and after it went, an absent class answers "closed" and logs each kind of call once at Error. UI thread.
 #pragma once
 
 #include "core/ThumbRecords.h"
@@ -21,12 +21,12 @@ public:
     // closed. Destination 0 with kind 100..108: the scene effect page; destination 0 otherwise: the general
     // effect page; 1: the media-player source's page; 2: the slide-show source's page; 3: the
     // virtual-background page.
-    virtual HWND GetDownloadPage(int /*destination*/, int /*kind*/) { return nullptr; }
+    virtual HWND GetDownloadPage(int destination, int kind) = 0;
 };
 
 struct EffectDownloadPages {
     static IEffectDownloadPages& Get();
-    // Null restores the panel's own pages. The installer keeps ownership and uninstalls before it goes.
+    // Null restores the absent class. The installer keeps ownership and uninstalls before it goes.
     static void Install(IEffectDownloadPages* pages);
 };
 

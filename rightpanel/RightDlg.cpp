@@ -17,10 +17,12 @@
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongPlayback.h"
 #include "lyrics/LyricMgr.h"
+#include "platform/audio/PlaySound.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/DialogWindow.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageQueue.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowState.h"
+#include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -100,14 +103,21 @@ constexpr int kEffectPagesInReleaseOrder[] = {PAGE_GENERAL, PAGE_MASK,         P
                                               PAGE_COLOUR,  PAGE_DIGIMAGE,     PAGE_DOUBLEIMAGE,
                                               PAGE_XRAY,    PAGE_MULTICHANNEL, PAGE_BEAUTY};
 
-// The effect pages' way to the tab bar's source pages (the beauty page's photos button).
-class PanelPageServices : public IPageServices {
+// The effect pages' way to the tab bar's source pages (the beauty page's photos button), the desktop's folder
+// opener and the short sounds.
+class PanelPageServices final : public IPageServices {
 public:
     void PressSourceTab(int page) override {
         if (!CRightMenuDlg::Exists()) return;
         const HWND bar = CRightMenuDlg::Instance()->m_hWnd;
         if (bar != nullptr)
             (void)::PostMessage(bar, tabbar::WM_USER_PRESS_SOURCE_TAB, static_cast<WPARAM>(page), 0);
+    }
+    void OpenFolder(const CString& folder) override {
+        (void)ShellExecute(nullptr, L"open", folder.GetString(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    void PlaySoundAsync(const CString& file) override {
+        (void)PlaySound(file.GetString(), nullptr, SND_ASYNC | SND_FILENAME);
     }
 };
 
@@ -253,6 +263,7 @@ CRightDlg::~CRightDlg() {
     m_childWrappers.clear();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);
+    if (&EffectDownloadPages::Get() == &PanelEffectDownloadPages()) EffectDownloadPages::Install(nullptr);
     for (HBITMAP& bitmap : m_frameBitmaps) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);
         bitmap = nullptr;
@@ -309,6 +320,7 @@ BOOL CRightDlg::OnInitDialog() {
     PanelNeighbours::Install(m_pageLink.get());
     m_pageServices = std::make_unique<PanelPageServices>();
     PageServices::Install(m_pageServices.get());
+    EffectDownloadPages::Install(&PanelEffectDownloadPages());
     for (const ListOf& entry : lists) {
         if (entry.list->m_hWnd == nullptr) continue;
         entry.list->LoadSkin(GeneralRes(entry.skin));
@@ -944,6 +956,7 @@ BOOL CRightDlg::DestroyWindow() {
     n.ReleaseSoundTest();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);
+    if (&EffectDownloadPages::Get() == &PanelEffectDownloadPages()) EffectDownloadPages::Install(nullptr);
     m_pageLink.reset();
     return CBmpBkDlg::DestroyWindow();
 }

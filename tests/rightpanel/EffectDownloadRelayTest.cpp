@@ -107,7 +107,7 @@ TEST_F(EffectRelayTest, AClosedPageOrNoRecordAnswersOne) {
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, 5, &record), 1);
     EffectDownloadPages::Install(nullptr);
     EXPECT_EQ(RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, 5, &record), 1)
-        << "the panel's own pages: none is open";
+        << "no pages installed: every page counts as closed";
 }
 
 TEST_F(EffectRelayTest, ADownloadStartedForAPageReportsToItThroughThePanel) {

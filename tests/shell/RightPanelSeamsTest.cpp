@@ -2,7 +2,8 @@
 // and the panel inside it: a web login while song downloads run waits in the login library's wait window,
 // whose worker stops the downloads before the panel takes up the new user's lists; the panel's source switch
 // and an outside effect reach the main window's advertisement effect and usage marks; and the panel's
-// neighbours are the shell's while the tab bar lives and the absent form after it.
+// neighbours (the shell's), like the effect pages' services and download pages (the panel's own), are there
+// while the tab bar lives and the absent form after it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
+#include "effectpanels/PageServices.h"
 #include "effects/EffectPools.h"
 #include "karaoke/SongStore.h"
 #include "login/ExchangeLogin.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
+#include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
@@ -259,12 +262,18 @@ TEST_F(RightPanelSeamsTest, ThePanelsNeighboursAreTheShellsWhileTheTabBarLivesAn
     EXPECT_EQ(shell.GetLibraryWindow(), library->m_hWnd);
     EXPECT_EQ(::GetParent(library->m_hWnd), CRightMenuDlg::Instance()->m_hWnd);
     IEffectPreviewWindow& preview = EffectPreviewNeighbours::Window();
+    // The effect pages' services and the download relay's pages are the panel's while it lives.
+    IPageServices& services = PageServices::Get();
+    EXPECT_EQ(&EffectDownloadPages::Get(), &PanelEffectDownloadPages());
 
     dlg.DestroyWindow();
     Pump();
     EXPECT_NE(&RightNeighbours::Get(), &shell);
     EXPECT_EQ(RightNeighbours::Get().GetLibraryWindow(), nullptr);
     EXPECT_NE(&EffectPreviewNeighbours::Window(), &preview);
+    EXPECT_NE(&PageServices::Get(), &services);
+    EXPECT_NE(&EffectDownloadPages::Get(), &PanelEffectDownloadPages());
+    EXPECT_EQ(EffectDownloadPages::Get().GetDownloadPage(3, 0), nullptr);
 }
 
 }  // namespace
