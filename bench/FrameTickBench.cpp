@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "video/DriverHandOff.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameOutput.h"
 #include "video/FramePasses.h"
 #include "video/FramePost.h"
@@ -151,6 +152,7 @@ void RunTick480(benchmark::State& state, int saturation, bool effects) {
     } else {
         UserSettings::Instance()->SetEnableSetColor(0);
     }
+    PublishStoredEffectSettings();
 
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = &PreviewProc;

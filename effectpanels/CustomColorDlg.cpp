@@ -6,6 +6,7 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "video/EffectSettingsPublisher.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void StoreCustomColorValues(const CustomColorValues& values) {
     s->SetSetColorRed(values[3]);
     s->SetSetColorGreen(values[4]);
     s->SetSetColorBlue(values[5]);
+    PublishStoredEffectSettings();
 }
 
 const CMessageTable& CCustomColorDlg::MessageTable() {

@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/ColorStatic.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FramePasses.h"
 
 namespace {
@@ -178,6 +179,7 @@ void CSetColorDlg::ClickTemplate(int index) {
     settings->SetEnableSetColor(1);
     const int previousMode = settings->GetSetColorMode();
     settings->SetCustomColorOn(1);
+    PublishStoredEffectSettings();
     const int previousHue = m_hue.GetPos();
     OnDefault();
     if (index == COLOR_TEMPLATE_CUSTOM) {
@@ -185,6 +187,7 @@ void CSetColorDlg::ClickTemplate(int index) {
         return;
     }
     settings->SetCustomColorOn(COLOR_MODE_TEMPLATE);
+    PublishStoredEffectSettings();
     ApplyTemplate(index);
     SetEffectOn();
     settings->SetSetColorIndex(index);
@@ -197,11 +200,13 @@ void CSetColorDlg::ApplyTemplate(int index) {
         case COLOR_TEMPLATE_NONE:
             settings->SetEnableSetColor(0);
             settings->SetCustomColorOn(0);
+            PublishStoredEffectSettings();
             SetTemplateStage(wrapper, COLOR_TEMPLATE_NONE);
             break;
         case COLOR_TEMPLATE_HUE_CYCLE:
             SetTemplateStage(wrapper, COLOR_TEMPLATE_NONE);
             settings->SetCustomColorOn(2);
+            // Publishes the mode with the values.
             StoreCustomColorValues(kCustomColorDefaults);
             break;
         default:
@@ -221,6 +226,7 @@ void CSetColorDlg::RunCustom(int previousMode, int previousHue) {
             settings->SetEnableSetColor(0);
             settings->SetCustomColorOn(0);
         }
+        PublishStoredEffectSettings();
         SetEffectOn();
         ClearColorTemplateStage();
         settings->SetSetColorIndex(COLOR_TEMPLATE_CUSTOM);
@@ -228,12 +234,14 @@ void CSetColorDlg::RunCustom(int previousMode, int previousHue) {
     }
     if (previousMode == 0 && previousHue == HUE_MIDDLE) {
         settings->SetEnableSetColor(0);
+        PublishStoredEffectSettings();
     } else if (previousHue != HUE_MIDDLE) {
         if (CMyImageEffectsDll* wrapper = ImageEffectsWithObject()) SetHueStage(*wrapper, previousHue);
         settings->SetSetColorHue(previousHue);
         m_hue.SetPos(previousHue);
     }
     settings->SetCustomColorOn(previousMode);
+    PublishStoredEffectSettings();
 }
 
 void CSetColorDlg::OnDefault() {
@@ -245,6 +253,7 @@ void CSetColorDlg::OnDefault() {
     if (CMyImageEffectsDll* wrapper = ImageEffectsWithObject()) SetHueStage(*wrapper, HUE_MIDDLE);
     if (settings->GetSetColorMode() == 0) {
         settings->SetEnableSetColor(0);
+        PublishStoredEffectSettings();
         PanelNeighbours::Panel().RemoveSelectedEffect(LoadResString(IDS_COLOR_EFFECT));
     }
 }
@@ -256,6 +265,7 @@ void CSetColorDlg::OnHueReleased(NMHDR*, LRESULT* result) {
     UserSettings* settings = UserSettings::Instance();
     if (!settings->GetEnableSetColor()) {
         settings->SetEnableSetColor(1);
+        PublishStoredEffectSettings();
         const CString caption = LoadResString(IDS_COLOR_EFFECT);
         PanelNeighbours::Panel().AddSelectedEffect(COLOR_EFFECT_KIND, caption, caption);
         PanelNeighbours::Panel().EnableSpecialEffect(COLOR_EFFECT_KIND);

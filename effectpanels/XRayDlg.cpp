@@ -24,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
 #include "skin/MessageBoxEx.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -514,6 +515,7 @@ void CXRay::SetEffectOn() {
         m_on = on;
     }
     UserSettings::Instance()->SetEnableXRAY(m_on);
+    PublishStoredEffectSettings();
 }
 
 void CXRay::ApplyItem(int item) {

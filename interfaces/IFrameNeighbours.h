@@ -6,6 +6,7 @@
 // here: its owners push it when it changes. Everything here runs on the UI thread.
 #pragma once
 
+#include "interfaces/FrameEffectSettings.h"
 #include "platform/base/CString.h"
 #include "platform/base/GdiTypes.h"
 #include "platform/base/WinTypes.h"
@@ -16,12 +17,10 @@ class VideoFrameRef;
 // The right panel's source value for the camera (its command id).
 constexpr int RIGHT_SOURCE_CAMERA = 65383;
 
-// The main window and the right panel.
+// The main window.
 class IFrameShell {
 public:
     virtual ~IFrameShell() = default;
-    // Stamps the panel's logo into the bottom-right corner of the frame.
-    virtual void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) = 0;
     // The main window and the right panel's window (the source modules' panels live in the right panel);
     // null while there is none.
     virtual HWND GetMainWnd() = 0;
@@ -76,6 +75,8 @@ struct FrameTickFlags {
     // panel) and the logged-in user's membership (0: not a member or nobody logged in).
     int videoSource = 0;
     int vipFlag = 0;
+    // The effect settings as last published (video/EffectSettingsPublisher.h).
+    FrameEffectSettings effects;
 };
 
 // The frame effect passes and the modules they use.

@@ -6,6 +6,7 @@
 #include "platform/image/ImageLoader.h"
 #include "platform/sys/ExePath.h"
 #include "rightpanel/RightPanelHost.h"
+#include "video/FrameOutput.h"
 #include "video/VideoFrame.h"
 
 namespace {
@@ -18,6 +19,17 @@ CString DefaultLogoPath() {
     const std::size_t slash = exe.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : exe.substr(0, slash);
     return CString((folder + L"/LOGO.png").c_str());
+}
+
+void CFrameOverlay::JoinFrameOutput() {
+    CFrameOutput::Instance()->AddOverlay(this);
+    m_joined = true;
+}
+
+void CFrameOverlay::LeaveFrameOutput() {
+    if (!m_joined) return;
+    m_joined = false;
+    if (CFrameOutput::Exists()) CFrameOutput::Instance()->RemoveOverlay(this);
 }
 
 bool CFrameOverlay::LoadLogo(const CString& path) {

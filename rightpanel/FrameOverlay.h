@@ -2,8 +2,9 @@
 // stretched to width x logo width / 480 by height x logo height / 480 of the frame (480 for both, as the logo
 // was drawn for a 480-wide frame) with its bottom-right corner on the frame's. The stretched logo is made
 // when the frame size changes, so a frame only pays for blending the covered corner. The frame's pixels are
-// packed 24-bit rows, exactly width x height x 3 bytes; nothing outside them is read or written. UI thread
-// (the frame tick).
+// packed 24-bit rows, exactly width x height x 3 bytes; nothing outside them is read or written. It is one of
+// the frame output's overlays while the panel's window lives (JoinFrameOutput, LeaveFrameOutput): the tick
+// calls it on the camera's picture for users who are not members. UI thread (the frame tick).
 #pragma once
 
 #include <cstddef>
@@ -12,15 +13,24 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "video/FrameLoopOverlay.h"
 
 class IRightPanelHost;
 class VideoFrameRef;
 
-class CFrameOverlay {
+class CFrameOverlay final : public IFrameLoopOverlay {
 public:
     // host decides when the logo is left off (lyrics on the video, a song open, the host picture-in-picture);
     // null: never.
     explicit CFrameOverlay(IRightPanelHost* host = nullptr) : m_host(host) {}
+    ~CFrameOverlay() { LeaveFrameOutput(); }
+    CFrameOverlay(const CFrameOverlay&) = delete;
+    CFrameOverlay& operator=(const CFrameOverlay&) = delete;
+
+    // Subscribes to the frame output's overlays (making the frame output when there is none yet), and leaves
+    // them again (when the frame output still exists). Each is harmless when repeated.
+    void JoinFrameOutput();
+    void LeaveFrameOutput();
 
     // Loads the logo (any picture the loader reads; its alpha is kept). False, and no logo, when the file is
     // missing or not a picture.
@@ -33,7 +43,7 @@ public:
 
     // Draws the logo on the frame unless the host says otherwise. A frame whose data is shorter than
     // width x height x 3 bytes, or whose header is not 24-bit, is left alone.
-    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height);
+    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
     // The same on bare pixels: length bytes at pixels, rows bottom-up unless topDown. Nothing is drawn when
     // length is below width x height x 3.
     void DrawOnPixels(BYTE* pixels, std::size_t length, int width, int height, bool topDown = false);
@@ -48,6 +58,7 @@ private:
     void Prepare(int width, int height);
 
     IRightPanelHost* m_host;
+    bool m_joined = false;
     int m_logoWidth = 0;
     int m_logoHeight = 0;
     std::vector<std::uint8_t> m_logo;  // BGRA, top-down

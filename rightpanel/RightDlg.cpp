@@ -287,6 +287,8 @@ void CRightDlg::SetLanguageTexts() {
 }
 
 BOOL CRightDlg::OnInitDialog() {
+    // The logo is drawn on the camera's frames while the window lives.
+    m_overlay->JoinFrameOutput();
     // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRightPanelClass, rightpanel::kAcceptedFromOutside.data(),
                                         rightpanel::kAcceptedFromOutside.size());
@@ -958,5 +960,6 @@ BOOL CRightDlg::DestroyWindow() {
     if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);
     if (&EffectDownloadPages::Get() == &PanelEffectDownloadPages()) EffectDownloadPages::Install(nullptr);
     m_pageLink.reset();
+    m_overlay->LeaveFrameOutput();
     return CBmpBkDlg::DestroyWindow();
 }

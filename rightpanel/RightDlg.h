@@ -160,7 +160,6 @@ public:
     void RemoveSelectedEffect(const CString& path);
     void EnableSpecialEffect(int kind);
     void DisableSpecialEffect(int kind);
-    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height);
     int SetEffectTransparency(int kind, BOOL on);
     void ClearSelectedEffects();
     void EnforceEffectLimit(int kind);

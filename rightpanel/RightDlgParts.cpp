@@ -1,5 +1,5 @@
 // The panel's members and message-map entries that belong to its parts: the video sources, the selected and
-// special effects and the logo overlay are forwarded to the objects the panel owns, and the panel answers
+// special effects are forwarded to the objects the panel owns, and the panel answers
 // what those parts ask of it (IRightPanelHost), the main window's part of it through the panel's neighbours.
 // Entries without a part answer as an empty panel does; an entry whose parameter is heap data takes it and
 // frees it, so nothing a sender hands over leaks.
@@ -22,7 +22,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
-#include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
@@ -220,12 +219,6 @@ void CRightDlg::OnSelectedEffectNotify(NMHDR* header, LRESULT* result) {
         m_selectedEffects->OnDblClickSelectedEffect(row);
     else
         m_selectedEffects->OnClickSelectedEffect(row);
-}
-
-// ---- the overlay ----
-
-void CRightDlg::DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) {
-    m_overlay->DrawOverlayOnFrame(frame, width, height);
 }
 
 // ---- what the parts ask of the panel ----

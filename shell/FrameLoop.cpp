@@ -27,6 +27,7 @@
 #include "platform/ui/WindowStyles.h"
 #include "skin/MessageBoxEx.h"
 #include "video/DefaultPicture.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"
 #include "video/MySourceImageDll.h"
@@ -234,6 +235,7 @@ void CFrameLoop::StartPipeline(const CString& binFolder) {
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
     FrameNeighbours::Install(&m_login);
+    PublishStoredEffectSettings();
     StartStillSource(binFolder);
 }
 

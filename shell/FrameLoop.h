@@ -1,15 +1,15 @@
 // The program's frame loop: registers the default picture (bitmap 149, from bin/DefaultPicture149.png),
 // starts the still-image module (source 1) on bin/still.jpg and makes it the active source and the frame
 // output's source module, installs the frame effect passes (with the general-effect pool and the effect
-// modules) and the login's answers (CShellFramePanels), and starts the frame clock (video/FrameClock.h),
-// whose ticks run CFrameOutput::Tick every 42 ms on deadlines counted from the start (a late tick does not
-// move the next one, and missed deadlines are not made up). Run on its own (Start) it gives the frame output
-// a small top-level preview window (titled with the product name, 480 x 360) that shows each preview frame;
-// closing that window posts WM_QUIT (wParam 0), which ends the caller's loop as a stop signal does. Under
-// the main window (StartForPanel) the render panel's preview shows the frames; the loop has no window of its
-// own. Either way, when the driver's frame mapping cannot take the pictures, a line on standard output says
-// that no frames are delivered and why, and another says when they are again. The caller pumps the UI
-// thread's messages. UI thread only.
+// modules) and the login's answers (CShellFramePanels), publishes the stored effect settings, and starts the
+// frame clock (video/FrameClock.h), whose ticks run CFrameOutput::Tick every 42 ms on deadlines counted from
+// the start (a late tick does not move the next one, and missed deadlines are not made up). Run on its own
+// (Start) it gives the frame output a small top-level preview window (titled with the product name, 480 x
+// 360) that shows each preview frame; closing that window posts WM_QUIT (wParam 0), which ends the caller's
+// loop as a stop signal does. Under the main window (StartForPanel) the render panel's preview shows the
+// frames; the loop has no window of its own. Either way, when the driver's frame mapping cannot take the
+// pictures, a line on standard output says that no frames are delivered and why, and another says when they
+// are again. The caller pumps the UI thread's messages. UI thread only.
 #pragma once
 
 #include <vector>
@@ -63,10 +63,9 @@ public:
 
 private:
     // The loop's shell until the main window installs itself, and for good when it runs on its own: it has
-    // no main window, right panel or logo, and shows message boxes itself.
+    // no main window or right panel, and shows message boxes itself.
     class CPanelStandIn final : public IFrameShell {
     public:
-        void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {}
         HWND GetMainWnd() override { return nullptr; }
         HWND GetRightPanelWnd() override { return nullptr; }
         // The skinned message box; without a display (nobody to answer it) the text is logged and the

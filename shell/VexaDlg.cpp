@@ -1058,11 +1058,7 @@ LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CBmpBkDlg::WindowProc(message, wParam, lParam);
 }
 
-// The right-hand panel answers these once its window exists.
-void CVexaDlg::DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->DrawOverlayOnFrame(frame, width, height);
-}
-
+// The right-hand panel answers this once its window exists.
 HWND CVexaDlg::GetRightPanelWnd() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->m_hWnd : nullptr;

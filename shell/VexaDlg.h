@@ -120,7 +120,6 @@ public:
     void ShowSettingsDialog();
 
     // IFrameShell and IEffectShell.
-    void DrawOverlayOnFrame(VideoFrameRef& frame, int width, int height) override;
     HWND GetMainWnd() override { return m_hWnd; }
     HWND GetRightPanelWnd() override;
     int ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) override;

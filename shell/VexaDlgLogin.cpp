@@ -36,6 +36,7 @@
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 #include "webpages/LoginDlg.h"
@@ -217,6 +218,7 @@ void CVexaDlg::OnUserLoggedIn(const CString& account) {
     settings.SetLoggedIn(1);
     n.StopVideoFile();
     settings.Load();
+    PublishStoredEffectSettings();
     n.RestoreSelectedEffects();
     n.SwitchAccount(account);
     n.ApplyLyricStyle();

@@ -1,6 +1,7 @@
 #include "video/FrameNeighbours.h"
 
 #include <array>
+#include <mutex>
 
 #include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
@@ -20,6 +21,9 @@ std::atomic<bool> g_screenCaptureActive{false};
 std::atomic<int> g_videoSource{0};
 std::atomic<int> g_vipFlag{0};
 std::array<std::atomic<bool>, kEffectRows> g_effectPages{};
+// The effect settings are one value: a tick sees all of one publication or all of the next.
+std::mutex g_effectSettingsLock;
+FrameEffectSettings g_effectSettings;  // guarded by g_effectSettingsLock
 
 // The address configuration's values; UI thread.
 bool g_addressesConfigured = false;
@@ -28,9 +32,6 @@ CString g_decoderUrl;
 
 class CAbsentFrameShell final : public IFrameShell {
 public:
-    void DrawOverlayOnFrame(VideoFrameRef& /*frame*/, int /*width*/, int /*height*/) override {
-        LogAbsentNeighbour("IFrameShell", "DrawOverlayOnFrame");
-    }
     HWND GetMainWnd() override {
         LogAbsentNeighbour("IFrameShell", "GetMainWnd");
         return nullptr;
@@ -145,6 +146,7 @@ FrameTickFlags ReadFrameTickFlags() {
     flags.bgCapturePreview = FrameNeighbours::IsBgCaptureLive() ? g_bgPreview.load() : nullptr;
     flags.videoSource = g_videoSource.load();
     flags.vipFlag = g_vipFlag.load();
+    flags.effects = FrameNeighbours::EffectSettings();
     return flags;
 }
 
@@ -245,6 +247,15 @@ void FrameNeighbours::PublishVipFlag(int vip) {
 }
 int FrameNeighbours::VipFlag() {
     return g_vipFlag.load();
+}
+
+void FrameNeighbours::PublishEffectSettings(const FrameEffectSettings& settings) {
+    std::lock_guard lock(g_effectSettingsLock);
+    g_effectSettings = settings;
+}
+FrameEffectSettings FrameNeighbours::EffectSettings() {
+    std::lock_guard lock(g_effectSettingsLock);
+    return g_effectSettings;
 }
 
 void FrameNeighbours::SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl) {

@@ -65,6 +65,10 @@ struct FrameNeighbours {
     // account switch or a sign-out; the screen-capture module gets it when it starts.
     static void PublishVipFlag(int vip);
     static int VipFlag();
+    // The effect settings, published by PublishStoredEffectSettings (video/EffectSettingsPublisher.h) at
+    // start and after every write of one of them; every effect is off until the first.
+    static void PublishEffectSettings(const FrameEffectSettings& settings);
+    static FrameEffectSettings EffectSettings();
     // The address configuration's device exclusions and decoder address (the built-in values until it has
     // loaded): the camera module skips those devices, the media player links that page.
     static void SetServiceAddresses(const CString& excludeDevices, const CString& decoderUrl);

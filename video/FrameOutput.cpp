@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "video/DefaultPicture.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
 #include "video/PreviewMessages.h"
@@ -67,24 +68,28 @@ void CFrameOutput::OnRecordFinished(const CString& path, const CString& prefix) 
 
 void CFrameOutput::SetShowVscapOutput(int value) {
     UserSettings::Instance()->SetEnableShowVscapOutput(value);
+    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetShowVscapOutput() {
     return UserSettings::Instance()->GetEnableShowVscapOutput();
 }
 void CFrameOutput::SetFocusZoom(int value) {
     UserSettings::Instance()->SetFocusZoom(value);
+    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusZoom() {
     return UserSettings::Instance()->GetFocusZoom();
 }
 void CFrameOutput::SetFocusHor(int value) {
     UserSettings::Instance()->SetFocusHor(value);
+    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusHor() {
     return UserSettings::Instance()->GetFocusHor();
 }
 void CFrameOutput::SetFocusVer(int value) {
     UserSettings::Instance()->SetFocusVer(value);
+    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusVer() {
     return UserSettings::Instance()->GetFocusVer();
@@ -199,7 +204,8 @@ void CFrameOutput::SyncControlBlock() {
         ResizeBuffers(m_outputLength);
     }
     const bool screenOutput = m_tickFlags.screenCaptureActive &&
-                              FrameNeighbours::Passes().ScreenCaptureExists() && GetShowVscapOutput() != 0;
+                              FrameNeighbours::Passes().ScreenCaptureExists() &&
+                              m_tickFlags.effects.showScreenCaptureOutput;
     const int source = screenOutput ? SOURCE_VSCAP : center->GetActive();
     // A source without a slot leaves the buffer (and what names it) as the previous tick left it.
     (void)center->GetFrame(source, m_outputWidth, m_outputHeight, m_sourceBuffer.data(), m_outputLength,
@@ -233,39 +239,26 @@ void CFrameOutput::FillPreviewBuffer() {
 }
 
 void CFrameOutput::AddOutput(IFrameLoopOutput* output) {
-    if (output == nullptr || HasOutput(output)) return;
-    m_outputs.push_back(output);
+    m_outputs.Add(output);
 }
 
 void CFrameOutput::RemoveOutput(IFrameLoopOutput* output) {
-    const auto found = std::find(m_outputs.begin(), m_outputs.end(), output);
-    if (found == m_outputs.end()) return;
-    if (m_feedingOutputs) {
-        *found = nullptr;
-    } else {
-        m_outputs.erase(found);
-    }
+    m_outputs.Remove(output);
 }
 
 bool CFrameOutput::HasOutput(const IFrameLoopOutput* output) const {
-    return output != nullptr && std::find(m_outputs.begin(), m_outputs.end(), output) != m_outputs.end();
+    return m_outputs.Has(output);
 }
 
 void CFrameOutput::FeedRecorder() {
-    if (m_outputs.empty()) return;
+    if (m_outputs.Empty()) return;
     // The outputs copy the picture they take: at the preview's size the working picture goes as it is.
     const BYTE* picture = m_sourceBuffer.data();
     if (m_outputWidth != kPreviewWidth || m_outputHeight != kPreviewHeight) {
         FillPreviewBuffer();
         picture = m_previewBuffer.data();
     }
-    m_feedingOutputs = true;
-    // By index: an output may add another or remove itself while it runs.
-    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
-        if (m_outputs[i] != nullptr) m_outputs[i]->TakeFrame(picture, kPreviewLength);
-    }
-    m_feedingOutputs = false;
-    std::erase(m_outputs, nullptr);
+    m_outputs.ForEach([picture](IFrameLoopOutput& output) { output.TakeFrame(picture, kPreviewLength); });
 }
 
 void CFrameOutput::DeliverToDriver(int width, int height) {
@@ -385,9 +378,9 @@ void CFrameOutput::RunTick() {
     // 13. The subscribed outputs (the recording).
     FeedRecorder();
 
-    // 14. The right panel's logo on the camera picture.
+    // 14. The subscribed overlays (the right panel's logo) on the camera picture.
     if (m_tickFlags.vipFlag == 0 && m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA) {
-        FrameNeighbours::Shell().DrawOverlayOnFrame(*tickRef, w, h);
+        m_overlays.ForEach([&](IFrameLoopOverlay& overlay) { overlay.DrawOverlayOnFrame(*tickRef, w, h); });
         m_workingStamp = {};
     }
 

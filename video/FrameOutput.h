@@ -1,10 +1,12 @@
 // The frame output: once per tick of the frame clock (every 42 ms, UI thread) it takes the active source's
 // newest picture from the source registry, cross-fades after a switch, runs the effect passes, and hands the
 // result to the virtual-camera driver, the preview, the photo window, the background-capture window and the
-// outputs subscribed to it (the recording). It owns the work buffers, the default picture and the driver
-// hand-off, and is the callback object every source module receives. Everything runs on the UI thread, except
-// SetSourceModule and ForgetSourceModule, which may be called from any thread and wait for a tick that holds
-// the module they let go.
+// outputs subscribed to it (the recording); the overlays subscribed to it (the right panel's logo) draw on
+// the camera's picture for users who are not members. The effect settings and the window state a tick follows
+// come from the snapshot taken at its start (FrameTickFlags); the tick reads no setting of the store. It owns
+// the work buffers, the default picture and the driver hand-off, and is the callback object every source
+// module receives. Everything runs on the UI thread, except SetSourceModule and ForgetSourceModule, which may
+// be called from any thread and wait for a tick that holds the module they let go.
 #pragma once
 
 #include <atomic>
@@ -19,7 +21,9 @@
 #include "platform/base/GdiTypes.h"
 #include "video/DriverHandOff.h"
 #include "video/FrameLoopOutput.h"
+#include "video/FrameLoopOverlay.h"
 #include "video/PictureStamp.h"
+#include "video/TickSubscribers.h"
 
 class ISourceModule;
 
@@ -78,6 +82,11 @@ public:
     void AddOutput(IFrameLoopOutput* output);
     void RemoveOutput(IFrameLoopOutput* output);
     bool HasOutput(const IFrameLoopOutput* output) const;
+    // The overlays drawn on the camera's picture for non-members (borrowed until removed), with the same
+    // rules as the outputs.
+    void AddOverlay(IFrameLoopOverlay* overlay) { m_overlays.Add(overlay); }
+    void RemoveOverlay(IFrameLoopOverlay* overlay) { m_overlays.Remove(overlay); }
+    bool HasOverlay(const IFrameLoopOverlay* overlay) const { return m_overlays.Has(overlay); }
     int GetOutputEnabled() const { return m_outputEnabled; }
     // Whether the camera is closed, as the right panel last said when it opened or closed it; 1 until the
     // camera is first opened.
@@ -126,9 +135,8 @@ private:
     PictureStamp m_previewStamp;
     std::uint64_t m_previewVersion = 0;
     int m_photoRequested = 0;
-    // The subscribed outputs; a slot removed during the output step is nulled and dropped after it.
-    std::vector<IFrameLoopOutput*> m_outputs;
-    bool m_feedingOutputs = false;
+    CTickSubscribers<IFrameLoopOutput> m_outputs;
+    CTickSubscribers<IFrameLoopOverlay> m_overlays;
     HWND m_previewHwnd = nullptr;
     int m_outputEnabled = 1;
     CDriverHandOff m_handOff;

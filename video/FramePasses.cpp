@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/UserSettings.h"
 #include "imaging/BitmapOperate.h"
 #include "platform/sys/Clock.h"
 #include "video/MySourceVSCapDll.h"
@@ -27,23 +26,23 @@ constexpr EffectRowRule kEffectRows[EFFECT_ROW_COUNT] = {
     {true, false},   // face masks
 };
 
-bool EffectRowSwitchedOn(FrameEffectRow row, IFrameEffectModule* module) {
-    const UserSettings* settings = UserSettings::Instance();
+bool EffectRowSwitchedOn(FrameEffectRow row, IFrameEffectModule* module,
+                         const FrameEffectSettings& settings) {
     switch (row) {
         case EFFECT_ROW_SNOW:
-            return settings->GetEnableSnowing() != 0;
+            return settings.snowing;
         case EFFECT_ROW_FIRE:
-            return settings->GetEnableFIRE1() != 0 || settings->GetEnableFIRE2() != 0;
+            return settings.fire1 || settings.fire2;
         case EFFECT_ROW_XRAY:
-            return settings->GetEnableXRAY() != 0;
+            return settings.xray;
         case EFFECT_ROW_MULTI_CHANNEL:
-            return settings->GetEnableMutliChannel() != 0;
+            return settings.multiChannel;
         case EFFECT_ROW_MIRROR:
-            return settings->GetEnableMirror() != 0;
+            return settings.mirror;
         case EFFECT_ROW_DIG_IMAGE:
-            return settings->GetEnableDigImage() != 0;
+            return settings.digImage;
         case EFFECT_ROW_DOUBLE_IMAGE:
-            return settings->GetEnableDoubleImage() != 0;
+            return settings.doubleImage;
         case EFFECT_ROW_FACE_MASKS:
             return module != nullptr && module->HasMasks();
         default:
@@ -82,19 +81,19 @@ bool CFramePasses::CameraOrCameraInset() const {
 void CFramePasses::ImageEffects(VideoFrameRef& frame) {
     if (m_imageEffects == nullptr || frame.IsEmpty() || frame->GetData() == nullptr) return;
     IImageEffects& fx = *m_imageEffects;
-    const UserSettings* settings = UserSettings::Instance();
+    const FrameEffectSettings& settings = m_tickFlags.effects;
     BYTE* picture = frame->GetData();
     const int w = FrameWidth(frame), h = FrameHeight(frame);
     fx.SetFrameFormat(w, h, 8, 3);
 
-    const bool slimFace = settings->GetEnableSlimFace() != 0;
-    const bool magnifyEyes = settings->GetEnableMagnifyEyes() != 0;
+    const bool slimFace = settings.slimFace;
+    const bool magnifyEyes = settings.magnifyEyes;
     if (CameraOrCameraInset()) {
         ImageShapeBlock shape;
-        shape.eyeScale = settings->GetFilterMagnifyEyes() * 0.01;
-        shape.cheekbones = 35 - settings->GetFilterCheekbones();
-        shape.cheek = 35 - settings->GetFilterCheek();
-        shape.chin = 35 - settings->GetFilterChin();
+        shape.eyeScale = settings.magnifyEyesLevel * 0.01;
+        shape.cheekbones = 35 - settings.cheekbones;
+        shape.cheek = 35 - settings.cheek;
+        shape.chin = 35 - settings.chin;
         if (slimFace && magnifyEyes) {
             m_touched = true;
             fx.ShapeFaceAndEyes(picture, picture, shape);
@@ -108,34 +107,34 @@ void CFramePasses::ImageEffects(VideoFrameRef& frame) {
                 fx.SlimFace(picture, picture, ImageSlimBlock{shape.cheekbones, shape.cheek, shape.chin});
             }
         }
-        if (settings->GetEnableSmoothFace()) {
+        if (settings.smoothFace) {
             m_touched = true;
-            fx.Smooth(picture, settings->GetFilterSmooth());
-            fx.Whiten(picture, picture, settings->GetFilterWhitening());
-            fx.Sharpen(picture, picture, settings->GetFilterSharpen() / 10);
+            fx.Smooth(picture, settings.smooth);
+            fx.Whiten(picture, picture, settings.whitening);
+            fx.Sharpen(picture, picture, settings.sharpen / 10);
         }
-        if (settings->GetFocusZoom() > 0) {
+        if (settings.focusZoom > 0) {
             m_touched = true;
-            fx.DigitalZoom(picture, picture, settings->GetFocusZoom() + 100, settings->GetFocusHor() - 100,
-                           settings->GetFocusVer() - 100);
+            fx.DigitalZoom(picture, picture, settings.focusZoom + 100, settings.focusHor - 100,
+                           settings.focusVer - 100);
         }
     }
     if (slimFace) {
         m_touched = true;
-        fx.SlimBody(picture, settings->GetFilterBody() / 20.0);
+        fx.SlimBody(picture, settings.body / 20.0);
     }
-    if (settings->GetFlipHorizontal()) {
+    if (settings.flipHorizontal) {
         m_touched = true;
         fx.Flip(picture, picture, 1);
     }
-    if (settings->GetFlipVertical()) {
+    if (settings.flipVertical) {
         m_touched = true;
         fx.Flip(picture, picture, 0);
     }
 
-    const bool setColor = settings->GetEnableSetColor() != 0;
+    const bool setColor = settings.setColor;
     const bool cameraInset = m_tickFlags.hostPipActive && m_secondSourceId == 0;
-    if ((setColor && settings->GetSetColorMode() == COLOR_MODE_TEMPLATE && SourceIsCamera()) || cameraInset) {
+    if ((setColor && settings.setColorMode == COLOR_MODE_TEMPLATE && SourceIsCamera()) || cameraInset) {
         m_touched = true;
         fx.ApplyColorMode(picture, picture, 0);
     }
@@ -146,9 +145,9 @@ void CFramePasses::ImageEffects(VideoFrameRef& frame) {
 }
 
 void CFramePasses::ColorAdjust(const BITMAPINFO& header, BYTE* pixels) {
-    const UserSettings* settings = UserSettings::Instance();
-    if (pixels == nullptr || !settings->GetEnableSetColor()) return;
-    const int mode = settings->GetSetColorMode();
+    const FrameEffectSettings& settings = m_tickFlags.effects;
+    if (pixels == nullptr || !settings.setColor) return;
+    const int mode = settings.setColorMode;
     if (mode == COLOR_MODE_TEMPLATE) return;
     const int w = header.bmiHeader.biWidth, h = header.bmiHeader.biHeight;
     if (w <= 0 || h <= 0) return;
@@ -165,15 +164,11 @@ void CFramePasses::ColorAdjust(const BITMAPINFO& header, BYTE* pixels) {
         m_hue += 0.02;
         m_colorDib.Colorize(m_hue);
     } else if (mode == 1) {
-        const int red = settings->GetSetColorRed(), green = settings->GetSetColorGreen(),
-                  blue = settings->GetSetColorBlue();
+        const int red = settings.red, green = settings.green, blue = settings.blue;
         if (red > 0 || green > 0 || blue > 0) m_colorDib.ApplyRGB(red, green, blue);
-        if (settings->GetSetColorBright() != 100)
-            m_colorDib.ApplyBrightness(settings->GetSetColorBright(), 0);
-        if (settings->GetSetColorContrast() != 100) m_colorDib.ApplyContrast(settings->GetSetColorContrast());
-        if (settings->GetSetColorSturation() != 100) {
-            m_colorDib.ApplyHueSaturation(settings->GetSetColorSturation());
-        }
+        if (settings.bright != 100) m_colorDib.ApplyBrightness(settings.bright, 0);
+        if (settings.contrast != 100) m_colorDib.ApplyContrast(settings.contrast);
+        if (settings.saturation != 100) m_colorDib.ApplyHueSaturation(settings.saturation);
     }
     m_touched = true;
     m_colorDib.CopyBitsTo(pixels, rowBytes);
@@ -188,7 +183,7 @@ void CFramePasses::EffectModules(BYTE* pixels, int width, int height, VideoFrame
         // A camera-only module is neither run nor released while another source is shown.
         if (rule.cameraOnly && !camera) continue;
         IFrameEffectModule* module = m_modules[std::size_t(r)];
-        if (EffectRowSwitchedOn(row, module)) {
+        if (EffectRowSwitchedOn(row, module, m_tickFlags.effects)) {
             if (module == nullptr || !module->Ready(width, height)) continue;
             if (rule.skippedInPip && m_tickFlags.hostPipActive) continue;
             m_touched = true;

@@ -2,9 +2,10 @@
 // adjustment, the effect modules, the blended general effects, text and overlays, the scene effect. The
 // colour adjustment and the general-effect blending are done here; every other pass hands its work to a
 // module hook (FramePassHooks.h) and does nothing while that hook is not installed. Which pass runs depends
-// on the settings, on whether the right panel shows the camera and on host picture-in-picture mode (as the
-// tick read it at its start, BeginTick). Install an instance through FrameNeighbours::Install; the installer
-// keeps it. Called on the ticking thread only.
+// on the effect settings, on whether the right panel shows the camera and on host picture-in-picture mode,
+// all as the tick's snapshot held them at its start (BeginTick): the passes never read the settings store.
+// Install an instance through FrameNeighbours::Install; the installer keeps it. Called on the ticking thread
+// only.
 #pragma once
 
 #include <array>

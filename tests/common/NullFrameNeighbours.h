@@ -1,5 +1,5 @@
 // The frame loop's neighbours answering "absent" for a test that overrides only what it watches: no windows,
-// no logo, no panel, no recording, message boxes answered IDOK, and passes that leave the picture as it is.
+// no panel, no recording, message boxes answered IDOK, and passes that leave the picture as it is.
 #pragma once
 
 #include "interfaces/IFrameNeighbours.h"
@@ -8,7 +8,6 @@ namespace testing_support {
 
 class NullFrameShell : public IFrameShell {
 public:
-    void DrawOverlayOnFrame(VideoFrameRef&, int, int) override {}
     HWND GetMainWnd() override { return nullptr; }
     HWND GetRightPanelWnd() override { return nullptr; }
     int ShowMessageBox(HWND, const CString&, const CString&, UINT) override { return 1; }  // IDOK

@@ -189,8 +189,9 @@ TEST_F(ColorPageTest, TemplateFourReachesTheModuleInModeFifteenAndAFrameTakesIts
     look.Apply(expected.data(), expected.data(), std::size_t(w) * h);
     ASSERT_NE(expected, pixels);
 
+    // The tick follows the settings as the page published them.
     CFramePasses passes;
-    FrameTickFlags camera;
+    FrameTickFlags camera = ReadFrameTickFlags();
     camera.videoSource = RIGHT_SOURCE_CAMERA;
     passes.BeginTick(camera);
     passes.SetImageEffects(m_object);

@@ -1233,7 +1233,7 @@ TEST_F(RightPanelTest, ThePanelsOverlayStampsTheLogoOnPackedFrames) {
         header.bmiHeader.biBitCount = 24;
         VideoFrameRef frame(new VideoFrame(false));
         frame->SetHeader(header).SetData(pixels.data()).SetDataSize(DWORD(size));
-        Panel().DrawOverlayOnFrame(frame, c.width, c.height);
+        overlay.DrawOverlayOnFrame(frame, c.width, c.height);
         // Rows are bottom-up: the bottom-right pixel is the last of the first row.
         const std::size_t bottomRight = std::size_t(c.width - 1) * 3;
         EXPECT_EQ(pixels[bottomRight + 2], 255) << c.width;

@@ -73,6 +73,7 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ShellPeerProcess.h"
 #include "video/FrameNeighbours.h"
+#include "video/FrameOutput.h"
 #include "video/MySourceVSCapDll.h"
 #include "video/VideoFrame.h"
 
@@ -893,11 +894,15 @@ TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsOwn
     EXPECT_FALSE(dlg.IsTabBarDocked());
 }
 
-TEST_F(MainWindowTest, TheFrameTickDrawsThePanelsLogoThroughTheMainWindow) {
+// The right panel's logo is one of the frame output's overlays while the panel's window lives.
+TEST_F(MainWindowTest, ThePanelsLogoIsAnOverlayOfTheFrameOutputWhileThePanelLives) {
     m_neighbours.realTabBar = true;
     CVexaDlg& dlg = Open();
     Advance(30);
     ASSERT_NE(dlg.GetRightPanelWnd(), nullptr);
+    CFrameOverlay& logo = CRightDlg::Instance()->Overlay();
+    ASSERT_TRUE(CFrameOutput::Exists());
+    ASSERT_TRUE(CFrameOutput::Instance()->HasOverlay(&logo));
     std::vector<std::uint8_t> red(48 * 48 * 4);
     for (std::size_t i = 0; i < red.size(); i += 4) {
         red[i + 2] = 255;
@@ -914,12 +919,15 @@ TEST_F(MainWindowTest, TheFrameTickDrawsThePanelsLogoThroughTheMainWindow) {
     header.bmiHeader.biBitCount = 24;
     VideoFrameRef frame(new VideoFrame(false));
     frame->SetHeader(header).SetData(pixels.data()).SetDataSize(DWORD(size));
-    IFrameShell& shell = dlg;
-    shell.DrawOverlayOnFrame(frame, width, height);
+    IFrameLoopOverlay& overlay = logo;
+    overlay.DrawOverlayOnFrame(frame, width, height);
     const std::size_t bottomRight = std::size_t(width - 1) * 3;
     EXPECT_EQ(pixels[bottomRight + 2], 255);
     EXPECT_EQ(pixels[0], 40) << "the bottom-left corner keeps the frame";
     EXPECT_EQ(pixels[size - 1], 40) << "the top-right corner keeps the frame";
+
+    CRightDlg::Instance()->DestroyWindow();
+    EXPECT_FALSE(CFrameOutput::Instance()->HasOverlay(&logo)) << "the panel's window is gone";
 }
 
 TEST_F(MainWindowTest, TheProtectTimerEndsBothProgramsOnceAtItsThreeHundredthTick) {

@@ -1,7 +1,8 @@
 // The frame tick end to end against a test driver side and a headless preview window: the cross-fade in both
 // directions, the picture the driver gets with output off, the preview post and its counted handle, and one
 // FrameReady per tick on a driven clock; the module hand-off between a switching thread and a ticking one,
-// and the switches read once per tick.
+// the switches read once per tick, the overlays drawn on the camera's picture, and the effect settings
+// followed as published, never read from the store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "video/DefaultPicture.h"
 #include "video/DriverHandOff.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/FramePasses.h"
@@ -431,8 +433,16 @@ TEST_F(FrameOutputTest, ChangesAfterAStillPictureReachTheDriverAndThePreviewAtTh
     } cases[] = {
         {"the source delivers another picture", [&] { slot->PutFrame(480, 360, other.data(), kLength); },
          [&] { slot->PutFrame(480, 360, still.data(), kLength); }, other, other},
-        {"an effect is switched on", [] { UserSettings::Instance()->SetEnableMirror(1); },
-         [] { UserSettings::Instance()->SetEnableMirror(0); }, withEffect, withEffect},
+        {"an effect is switched on",
+         [] {
+             UserSettings::Instance()->SetEnableMirror(1);
+             PublishStoredEffectSettings();
+         },
+         [] {
+             UserSettings::Instance()->SetEnableMirror(0);
+             PublishStoredEffectSettings();
+         },
+         withEffect, withEffect},
         {"a lyric line appears", [&] { lyrics.on = true; }, [&] { lyrics.on = false; }, withLyrics,
          withLyrics},
         {"another source becomes active", [] { CSourceAgentCenter::Instance()->SetActive(SOURCE_LANTERN); },
@@ -471,4 +481,110 @@ TEST_F(FrameOutputTest, ChangesAfterAStillPictureReachTheDriverAndThePreviewAtTh
     }
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
     m_output->SetSourceModule(nullptr);
+}
+
+namespace {
+
+// An overlay that paints the picture's bottom-left pixel and counts its calls; it may leave the frame output
+// from inside its call.
+class MarkingOverlay final : public IFrameLoopOverlay {
+public:
+    void DrawOverlayOnFrame(VideoFrameRef& frame, int, int) override {
+        ++calls;
+        std::memset(frame->GetData(), 7, 3);
+        if (leaveWhenCalled) CFrameOutput::Instance()->RemoveOverlay(this);
+    }
+    int calls = 0;
+    bool leaveWhenCalled = false;
+};
+
+// The window state the overlays follow, restored when the object goes.
+struct ShownSource {
+    ShownSource(int source, int vip) {
+        FrameNeighbours::PublishVideoSource(source);
+        FrameNeighbours::PublishVipFlag(vip);
+    }
+    ~ShownSource() {
+        FrameNeighbours::PublishVideoSource(0);
+        FrameNeighbours::PublishVipFlag(0);
+    }
+    ShownSource(const ShownSource&) = delete;
+    ShownSource& operator=(const ShownSource&) = delete;
+};
+
+}  // namespace
+
+TEST_F(FrameOutputTest, SubscribedOverlaysDrawOnTheCameraPictureForNonMembersOnly) {
+    const struct {
+        const char* what;
+        int source;
+        int vip;
+        bool subscribed;
+        bool drawn;
+    } cases[] = {
+        {"the camera, nobody a member", RIGHT_SOURCE_CAMERA, 0, true, true},
+        {"the camera for a member", RIGHT_SOURCE_CAMERA, 1, true, false},
+        {"another source", 65384, 0, true, false},
+        {"no panel's source", 0, 0, true, false},
+        {"the camera, the overlay unsubscribed", RIGHT_SOURCE_CAMERA, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        MarkingOverlay overlay;
+        if (c.subscribed) m_output->AddOverlay(&overlay);
+        ShownSource shown(c.source, c.vip);
+        m_previewFrames.clear();
+        TickAndPump();
+        m_output->RemoveOverlay(&overlay);
+        EXPECT_EQ(overlay.calls, c.drawn ? 1 : 0) << c.what;
+        const BYTE expected = c.drawn ? 7 : 200;
+        EXPECT_EQ(m_pixels[0], expected) << c.what << ": the driver's picture";
+        ASSERT_EQ(m_previewFrames.size(), 1u) << c.what;
+        EXPECT_EQ(m_previewFrames[0][0], expected) << c.what << ": the preview";
+        EXPECT_EQ(m_pixels[kLength - 1], 200) << c.what << ": the rest of the picture is the source's";
+    }
+}
+
+TEST_F(FrameOutputTest, AnOverlayThatLeavesDuringItsCallIsNotCalledAgain) {
+    ShownSource shown(RIGHT_SOURCE_CAMERA, 0);
+    MarkingOverlay leaving, staying;
+    leaving.leaveWhenCalled = true;
+    m_output->AddOverlay(&leaving);
+    m_output->AddOverlay(&staying);
+    m_output->AddOverlay(&staying);  // once only
+    TickAndPump();
+    TickAndPump();
+    EXPECT_EQ(leaving.calls, 1);
+    EXPECT_EQ(staying.calls, 2);
+    EXPECT_FALSE(m_output->HasOverlay(&leaving));
+    EXPECT_TRUE(m_output->HasOverlay(&staying));
+    m_output->RemoveOverlay(&staying);
+}
+
+// The tick follows the effect settings as they were last published: a value written to the store reaches
+// the picture at the next tick after its writer publishes it, and not before.
+TEST_F(FrameOutputTest, AnEffectSettingReachesTheTickWhenPublishedAndTheTickDoesNotReadTheStore) {
+    CFramePasses passes;
+    MarkingEffect effect;
+    passes.SetEffectModule(EFFECT_ROW_MIRROR, &effect);
+    FrameNeighbours::Install(&passes);
+    UserSettings* settings = UserSettings::Instance();
+    settings->SetEnableMirror(0);
+    PublishStoredEffectSettings();
+    const auto marked = [&] {
+        TickAndPump();
+        return m_pixels[0] == 0;
+    };
+    ASSERT_FALSE(marked());
+
+    settings->SetEnableMirror(1);
+    EXPECT_FALSE(marked()) << "written to the store only";
+    PublishStoredEffectSettings();
+    EXPECT_TRUE(marked()) << "published";
+    EXPECT_TRUE(FrameNeighbours::EffectSettings().mirror);
+
+    settings->SetEnableMirror(0);
+    EXPECT_TRUE(marked()) << "switched off in the store only";
+    PublishStoredEffectSettings();
+    EXPECT_FALSE(marked()) << "switched off and published";
+    FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
 }

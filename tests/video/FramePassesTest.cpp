@@ -11,6 +11,7 @@
 #include "core/UserSettings.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/NullFrameNeighbours.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/FramePasses.h"
@@ -27,10 +28,11 @@ public:
     }
 };
 
-// A tick's view with the right panel showing source.
+// A tick's view with the right panel showing source and the effect settings the store holds now.
 FrameTickFlags ShowingSource(int source) {
     FrameTickFlags flags;
     flags.videoSource = source;
+    flags.effects = ReadStoredEffectSettings();
     return flags;
 }
 
@@ -173,6 +175,7 @@ protected:
         FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
         FrameNeighbours::PublishHostPip(false);
         FrameNeighbours::PublishVideoSource(0);
+        FrameNeighbours::PublishEffectSettings(FrameEffectSettings{});
         sys::Clock::SetReal();
     }
     void SwitchEveryModuleOn() {
@@ -208,6 +211,7 @@ TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
     FrameNeighbours::Install(&m_passes);
     SwitchEveryModuleOn();
     UserSettings::Instance()->SetEnableSlimFace(1);
+    PublishStoredEffectSettings();
 
     CFrameOutput::Instance()->Tick();
     CFrameOutput::Release();
@@ -231,6 +235,7 @@ TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules)
     m_passes.SetGradeOverlay(&overlays);
     FrameNeighbours::Install(&m_passes);
     SwitchEveryModuleOn();
+    PublishStoredEffectSettings();
     FrameNeighbours::PublishHostPip(true);
 
     CFrameOutput::Instance()->Tick();
@@ -257,12 +262,12 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.size());
-        m_passes.BeginTick(ShowingSource(c.source));
         UserSettings* s = UserSettings::Instance();
         s->SetEnableSlimFace(c.slimFace);
         s->SetEnableMagnifyEyes(c.magnifyEyes);
         s->SetEnableSmoothFace(c.smooth);
         s->SetFilterSharpen(c.sharpen);
+        m_passes.BeginTick(ShowingSource(c.source));
         Log log;
         RecordingImageEffects fx(log);
         m_passes.SetImageEffects(&fx);
@@ -275,11 +280,11 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
 }
 
 TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources) {
-    m_passes.BeginTick(ShowingSource(1));
     std::vector<BYTE> pixels(4 * 2 * 3);
     VideoFrameRef frame = FrameOver(pixels, 4, 2);
 
     SwitchEveryModuleOn();
+    m_passes.BeginTick(ShowingSource(1));
     m_passes.EffectModules(pixels.data(), 4, 2, frame, 0);
     EXPECT_EQ(m_log, (Log{"row4", "row6"}));
 
@@ -291,15 +296,16 @@ TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources
     s->SetEnableMirror(0);
     s->SetEnableDoubleImage(0);
     m_modules[EFFECT_ROW_DOUBLE_IMAGE].m_pageExists = true;
+    m_passes.BeginTick(ShowingSource(1));
     m_passes.EffectModules(pixels.data(), 4, 2, frame, 0);
     EXPECT_EQ(m_log, (Log{"release row4"}));
 
     // On the camera the switched-off rows release, and a module that is not ready is skipped.
     m_log.clear();
-    m_passes.BeginTick(ShowingSource(RIGHT_SOURCE_CAMERA));
     s->SetEnableXRAY(0);
     s->SetEnableMutliChannel(0);
     s->SetEnableDigImage(0);
+    m_passes.BeginTick(ShowingSource(RIGHT_SOURCE_CAMERA));
     m_modules[EFFECT_ROW_FACE_MASKS].m_ready = false;
     m_passes.EffectModules(pixels.data(), 4, 2, frame, 0);
     EXPECT_EQ(m_log, (Log{"release row0", "release row1", "release row2", "release row3", "release row4",
@@ -317,22 +323,27 @@ TEST_F(FramePassesTest, ColorAdjustmentOnAPackedOddWidthFrame) {
     }
     pixels[(w * 2 + 4) * 3] = 0;  // the last pixel of the top row: blue 0
     UserSettings* s = UserSettings::Instance();
+    // Each adjustment follows the settings as its tick began with them.
+    const auto adjust = [&] {
+        m_passes.BeginTick(ShowingSource(0));
+        m_passes.ColorAdjust(Header(w, h), pixels.data());
+    };
 
     // Off, and in the template mode, the picture is not touched.
     const std::vector<BYTE> original = pixels;
     s->SetCustomColorOn(1);
     s->SetSetColorBright(150);
-    m_passes.ColorAdjust(Header(w, h), pixels.data());
+    adjust();
     EXPECT_EQ(pixels, original);
     s->SetEnableSetColor(1);
     s->SetCustomColorOn(COLOR_MODE_TEMPLATE);
-    m_passes.ColorAdjust(Header(w, h), pixels.data());
+    adjust();
     EXPECT_EQ(pixels, original);
 
     // Neutral balance passes through the picture unchanged.
     s->SetCustomColorOn(1);
     s->SetSetColorBright(100);
-    m_passes.ColorAdjust(Header(w, h), pixels.data());
+    adjust();
     EXPECT_EQ(pixels, original);
 
     // Red +20, brightness 110 (x 140 / 128), contrast 120 ((c - 128) x 153 / 128 + 128), in that order:
@@ -341,7 +352,7 @@ TEST_F(FramePassesTest, ColorAdjustmentOnAPackedOddWidthFrame) {
     s->SetSetColorRed(20);
     s->SetSetColorBright(110);
     s->SetSetColorContrast(120);
-    m_passes.ColorAdjust(Header(w, h), pixels.data());
+    adjust();
     for (int p = 0; p < w * h; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(pixels[std::size_t(p) * 3], p == w * 2 + 4 ? 0 : 106);
@@ -353,6 +364,7 @@ TEST_F(FramePassesTest, ColorAdjustmentOnAPackedOddWidthFrame) {
 TEST_F(FramePassesTest, AnimatedHueRestartsAfterPassingOne) {
     UserSettings::Instance()->SetEnableSetColor(1);
     UserSettings::Instance()->SetCustomColorOn(2);
+    m_passes.BeginTick(ShowingSource(0));
     std::vector<BYTE> pixels(2 * 2 * 3, 90);
     for (int tick = 1; tick <= 50; ++tick) m_passes.ColorAdjust(Header(2, 2), pixels.data());
     EXPECT_GT(m_passes.GetAnimatedHue(), 1.0);
