@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "core/ModuleExports.h"
 #include "core/Paths.h"
 #include "platform/base/CString.h"
 #include "platform/sys/Module.h"
@@ -64,13 +65,10 @@ CAudioFileWriter::~CAudioFileWriter() {
 // ---- MP3 ----
 
 void CAudioFileWriter::ReleaseMp3() {
-    if (m_streamOpen && m_closeStream) (void)m_closeStream(m_stream);
+    if (m_streamOpen && m_encoder.beCloseStream) (void)m_encoder.beCloseStream(m_stream);
     m_streamOpen = false;
     m_stream = 0;
-    m_initStream = nullptr;
-    m_encodeChunk = nullptr;
-    m_deinitStream = nullptr;
-    m_closeStream = nullptr;
+    m_encoder = Mp3EncoderExports{};
     if (m_encoderLibrary) FreeLibrary(m_encoderLibrary);
     m_encoderLibrary = nullptr;
     std::vector<BYTE>().swap(m_mp3Buffer);
@@ -88,13 +86,7 @@ int CAudioFileWriter::OpenMp3(LPCWSTR path) {
     if (!m_mp3File) return 1;
 
     m_encoderLibrary = LoadLibrary((GetModuleDir() + L"/lame_enc.so").GetString());
-    if (m_encoderLibrary) {
-        m_initStream = reinterpret_cast<BEINITSTREAM>(GetProcAddress(m_encoderLibrary, "beInitStream"));
-        m_encodeChunk = reinterpret_cast<BEENCODECHUNK>(GetProcAddress(m_encoderLibrary, "beEncodeChunk"));
-        m_deinitStream = reinterpret_cast<BEDEINITSTREAM>(GetProcAddress(m_encoderLibrary, "beDeinitStream"));
-        m_closeStream = reinterpret_cast<BECLOSESTREAM>(GetProcAddress(m_encoderLibrary, "beCloseStream"));
-    }
-    if (!m_initStream || !m_encodeChunk || !m_deinitStream || !m_closeStream) {
+    if (!m_encoderLibrary || !ResolveModuleExports(m_encoderLibrary, m_encoder.Table())) {
         ReleaseMp3();
         return 1;
     }
@@ -116,7 +108,7 @@ int CAudioFileWriter::OpenMp3(LPCWSTR path) {
     lame.bNoRes = 1;
     m_cachedBlockLength = -999;
 
-    m_lastResult = m_initStream(&m_config, &m_samplesPerChunk, &m_outputBufferSize, &m_stream);
+    m_lastResult = m_encoder.beInitStream(&m_config, &m_samplesPerChunk, &m_outputBufferSize, &m_stream);
     if (m_lastResult != BE_ERR_SUCCESSFUL) {
         ReleaseMp3();
         return 1;
@@ -161,8 +153,8 @@ int CAudioFileWriter::EncodeMp3(const BYTE* pcm, DWORD length) {
     for (std::size_t offset = 0; offset < total; offset += chunk) {
         const auto count = std::uint32_t(std::min(chunk, total - offset));
         std::uint32_t bytesOut = 0;
-        m_lastResult =
-            m_encodeChunk(m_stream, count, m_pcmCopy.data() + offset, m_mp3Buffer.data(), &bytesOut);
+        m_lastResult = m_encoder.beEncodeChunk(m_stream, count, m_pcmCopy.data() + offset, m_mp3Buffer.data(),
+                                               &bytesOut);
         if (m_lastResult != BE_ERR_SUCCESSFUL || bytesOut > m_mp3Buffer.size()) {
             // A failed stream cannot continue: it is closed and the file and library go at once.
             ReleaseMp3();
@@ -182,7 +174,7 @@ int CAudioFileWriter::CloseMp3() {
         return 1;
     }
     std::uint32_t bytesOut = 0;
-    m_lastResult = m_deinitStream(m_stream, m_mp3Buffer.data(), &bytesOut);
+    m_lastResult = m_encoder.beDeinitStream(m_stream, m_mp3Buffer.data(), &bytesOut);
     if (m_lastResult == BE_ERR_SUCCESSFUL && bytesOut && bytesOut <= m_mp3Buffer.size())
         (void)std::fwrite(m_mp3Buffer.data(), 1, bytesOut, m_mp3File.get());
     ReleaseMp3();

@@ -11,11 +11,24 @@
 #include <memory>
 #include <vector>
 
+#include "interfaces/ModuleExportTable.h"
 #include "interfaces/Mp3EncoderLibrary.h"
 #include "platform/base/HResult.h"
 #include "platform/base/WaveFormat.h"
 #include "platform/base/WinTypes.h"
 #include "platform/sys/CriticalSection.h"
+
+// The encoder library's stream functions (interfaces/Mp3EncoderExports.def); all of them or none.
+struct Mp3EncoderExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/Mp3EncoderExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/Mp3EncoderExports.def"
+        };
+    }
+};
 
 class CAudioFileWriter {
 public:
@@ -124,8 +137,5 @@ private:
     std::uint32_t m_lastResult = 0;
     std::vector<BYTE> m_mp3Buffer;
     std::vector<std::int16_t> m_pcmCopy;
-    BEINITSTREAM m_initStream = nullptr;
-    BEENCODECHUNK m_encodeChunk = nullptr;
-    BEDEINITSTREAM m_deinitStream = nullptr;
-    BECLOSESTREAM m_closeStream = nullptr;
+    Mp3EncoderExports m_encoder;
 };

@@ -1,14 +1,41 @@
 #include "audio/CInitModules.h"
 
 #include "core/Logger.h"
+#include "core/ModuleExports.h"
 #include "core/Paths.h"
+#include "interfaces/IConvertObject.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
+#include "interfaces/ModuleExportTable.h"
 #include "interfaces/SoundParts.h"
 #include "platform/base/CString.h"
 #include "platform/sys/Module.h"
 
 namespace {
+
+// The sound module's creators (interfaces/SoundModuleExports.def).
+struct SoundModuleExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SoundModuleExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SoundModuleExports.def"
+        };
+    }
+};
+
+// The grade view's set-up, tear-down and creator (interfaces/GradeViewExports.def).
+struct GradeViewExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/GradeViewExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/GradeViewExports.def"
+        };
+    }
+};
 
 void LogFailure(const char* text) {
     LOG_AT(LOG_ERROR, "InitModules: %s", text);
@@ -37,22 +64,22 @@ void CInitModules::LoadModules() {
     const CString folder = GetModuleDir();
     m_soundModule = LoadLibrary((folder + L"/VexaSoundModule.so").GetString());
     if (m_soundModule) {
-        m_entries.createManager = reinterpret_cast<CreateSoundModuleManagerObjectFunc>(
-            GetProcAddress(m_soundModule, "CreateSoundModuleManagerObject"));
-        m_entries.createConverter =
-            reinterpret_cast<CreateConvertObjectFunc>(GetProcAddress(m_soundModule, "CreateConvertObject"));
+        // Each export on its own: a missing one counts as a creator that answers null.
+        SoundModuleExports sound;
+        (void)ResolveEachExport(m_soundModule, sound.Table());
+        m_entries.createManager = sound.CreateSoundModuleManagerObject;
+        m_entries.createConverter = sound.CreateConvertObject;
     } else {
         LOG_AT(LOG_ERROR, "InitModules: the sound module cannot be loaded: %s",
                sys::GetLastLoaderError().ToUtf8().c_str());
     }
     m_gradeModule = LoadLibrary((folder + L"/VexaGradeView.so").GetString());
     if (m_gradeModule) {
-        m_entries.initGradeView =
-            reinterpret_cast<InitGradeViewDllFunc>(GetProcAddress(m_gradeModule, "InitGradeViewDll"));
-        m_entries.uninitGradeView =
-            reinterpret_cast<UnInitGradeViewDllFunc>(GetProcAddress(m_gradeModule, "UnInitGradeViewDll"));
-        m_entries.createGradeView = reinterpret_cast<CreateGradeViewObjectFunc>(
-            GetProcAddress(m_gradeModule, "CreateGradeViewObject"));
+        GradeViewExports grade;
+        (void)ResolveEachExport(m_gradeModule, grade.Table());
+        m_entries.initGradeView = grade.InitGradeViewDll;
+        m_entries.uninitGradeView = grade.UnInitGradeViewDll;
+        m_entries.createGradeView = grade.CreateGradeViewObject;
     }
 }
 

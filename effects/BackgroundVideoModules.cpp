@@ -72,45 +72,26 @@ void CBackgroundVideoWrapper::StopBackgroundVideo() {
 // ---- double image
 
 CMyDoubleImageDll::CMyDoubleImageDll() {
-    m_module.AddExport(m_init, "DoubleImageInit");
-    m_module.AddExport(m_setMode, "DoubleImageSetMode");
-    m_module.AddExport(m_getMode, "DoubleImageGetMode");
-    m_module.AddExport(m_setHorizontal, "DoubleImageSetHorizontalAddValue");
-    m_module.AddExport(m_getHorizontal, "DoubleImageGetHorizontalAddValue");
-    m_module.AddExport(m_setVertical, "DoubleImageSetVerticalAddValue");
-    m_module.AddExport(m_getVertical, "DoubleImageGetVerticalAddValue");
-    m_module.AddExport(m_setZoom, "DoubleImageSetZoomValue");
-    m_module.AddExport(m_getZoom, "DoubleImageGetZoomValue");
-    m_module.AddExport(m_setAlpha, "DoubleImageSetAlphaValue");
-    m_module.AddExport(m_getAlpha, "DoubleImageGetAlphaValue");
-    m_module.AddExport(m_setMaskFileName, "DoubleImageSetMaskFileName");
-    m_module.AddExport(m_startQueue, "DoubleImageStartQueue");
-    m_module.AddExport(m_setBGFileName, "DoubleImageSetBGFileName");
-    m_module.AddExport(m_stopQueue, "DoubleImageStopQueue");
-    m_module.AddExport(m_getFrame, "DoubleImageGetFrame");
-    m_module.AddExport(m_uninit, "DoubleImageUnInit");
-    m_module.AddExport(m_setBkFrame, "DoubleImageSetBkFrame");
-    m_module.AddExport(m_setIsSetBKFrame, "DoubleImageSetIsSetBKFrame");
-    m_module.AddExport(m_getIsSetBKFrame, "DoubleImageGetIsSetBKFrame");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyDoubleImageDll::~CMyDoubleImageDll() {
     StopBackgroundVideo();
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.DoubleImageUnInit != nullptr) m_exports.DoubleImageUnInit();
     Unload();
 }
 
 int CMyDoubleImageDll::Load() {
     if (!OpenEffectModule(m_module, kDoubleImageModule)) return -1;
-    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    if (m_exports.DoubleImageInit != nullptr) (void)m_exports.DoubleImageInit(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMyDoubleImageDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) (void)m_init(width, height);
+        if (m_exports.DoubleImageUnInit != nullptr) m_exports.DoubleImageUnInit();
+        if (m_exports.DoubleImageInit != nullptr) (void)m_exports.DoubleImageInit(width, height);
         (void)ApplyMaskFile();
         ApplyBackground();
         m_width = width;
@@ -125,19 +106,19 @@ void CMyDoubleImageDll::Unload() {
 }
 
 int CMyDoubleImageDll::ApplyMaskFile() {
-    if (!m_loaded || m_setMaskFileName == nullptr) return -1;
+    if (!m_loaded || m_exports.DoubleImageSetMaskFileName == nullptr) return -1;
     std::vector<wchar_t> path = WritableCopy(UserSettings::Instance()->GetDoubleImageMaskPathCopy());
-    return m_setMaskFileName(path.data());
+    return m_exports.DoubleImageSetMaskFileName(path.data());
 }
 
 int CMyDoubleImageDll::SetBGFileName(const CString& path) {
-    if (!m_loaded || m_setBGFileName == nullptr) return -1;
+    if (!m_loaded || m_exports.DoubleImageSetBGFileName == nullptr) return -1;
     std::vector<wchar_t> copy = WritableCopy(path);
-    return m_setBGFileName(copy.data());
+    return m_exports.DoubleImageSetBGFileName(copy.data());
 }
 
 void CMyDoubleImageDll::SetIsSetBKFrame(int on) {
-    if (m_loaded && m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(on);
+    if (m_loaded && m_exports.DoubleImageSetIsSetBKFrame != nullptr) m_exports.DoubleImageSetIsSetBKFrame(on);
 }
 
 void CMyDoubleImageDll::ApplyBackground() {
@@ -148,40 +129,46 @@ void CMyDoubleImageDll::ApplyBackground() {
     if (path.IsEmpty()) return;
     if (IsPictureBackground(path, false)) {
         std::vector<wchar_t> copy = WritableCopy(path);
-        const int result = m_setBGFileName != nullptr ? m_setBGFileName(copy.data()) : -1;
-        if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(0);
+        const int result = m_exports.DoubleImageSetBGFileName != nullptr
+                               ? m_exports.DoubleImageSetBGFileName(copy.data())
+                               : -1;
+        if (m_exports.DoubleImageSetIsSetBKFrame != nullptr) m_exports.DoubleImageSetIsSetBKFrame(0);
         settings->SetDoubleImageIsSetBKFrame(0);
         if (result == 0) {
             FrameNeighbours::Media().StopVideoFile();
             SetBkVideoSize(0, 0);
         }
     } else {
-        if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(1);
+        if (m_exports.DoubleImageSetIsSetBKFrame != nullptr) m_exports.DoubleImageSetIsSetBKFrame(1);
         settings->SetDoubleImageIsSetBKFrame(1);
         PlayBackgroundVideo(path, settings->GetBGMute() == 1);
     }
 }
 
 void CMyDoubleImageDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.DoubleImageGetFrame != nullptr) m_exports.DoubleImageGetFrame(pixels);
 }
 void CMyDoubleImageDll::SetMode(int mode) {
-    if (m_loaded && m_setMode != nullptr) m_setMode(mode);
+    if (m_loaded && m_exports.DoubleImageSetMode != nullptr) m_exports.DoubleImageSetMode(mode);
 }
 void CMyDoubleImageDll::SetHorizontalAddValue(int value) {
-    if (m_loaded && m_setHorizontal != nullptr) m_setHorizontal(value);
+    if (m_loaded && m_exports.DoubleImageSetHorizontalAddValue != nullptr)
+        m_exports.DoubleImageSetHorizontalAddValue(value);
 }
 void CMyDoubleImageDll::SetVerticalAddValue(int value) {
-    if (m_loaded && m_setVertical != nullptr) m_setVertical(value);
+    if (m_loaded && m_exports.DoubleImageSetVerticalAddValue != nullptr)
+        m_exports.DoubleImageSetVerticalAddValue(value);
 }
 void CMyDoubleImageDll::SetZoomValue(int value) {
-    if (m_loaded && m_setZoom != nullptr) m_setZoom(value);
+    if (m_loaded && m_exports.DoubleImageSetZoomValue != nullptr) m_exports.DoubleImageSetZoomValue(value);
 }
 void CMyDoubleImageDll::SetAlphaValue(int value) {
-    if (m_loaded && m_setAlpha != nullptr) m_setAlpha(value);
+    if (m_loaded && m_exports.DoubleImageSetAlphaValue != nullptr) m_exports.DoubleImageSetAlphaValue(value);
 }
 int CMyDoubleImageDll::GetIsSetBKFrame() {
-    return m_loaded && m_getIsSetBKFrame != nullptr ? m_getIsSetBKFrame() : 0;
+    return m_loaded && m_exports.DoubleImageGetIsSetBKFrame != nullptr
+               ? m_exports.DoubleImageGetIsSetBKFrame()
+               : 0;
 }
 bool CMyDoubleImageDll::EffectEnabled() const {
     return UserSettings::Instance()->GetEnableDoubleImage() != 0;
@@ -190,44 +177,33 @@ int CMyDoubleImageDll::WantsFrames() {
     return GetIsSetBKFrame();
 }
 void CMyDoubleImageDll::PassFrame(BYTE* pixels, int size, int width, int height) {
-    if (m_setBkFrame != nullptr) m_setBkFrame(pixels, size, width, height);
+    if (m_exports.DoubleImageSetBkFrame != nullptr)
+        m_exports.DoubleImageSetBkFrame(pixels, size, width, height);
 }
 
 // ---- x-ray
 
 CMyXRAYDll::CMyXRAYDll() {
-    m_module.AddExport(m_init, "XRay_Initialize");
-    m_module.AddExport(m_uninit, "XRay_UnInitialize");
-    m_module.AddExport(m_getFrame, "XRay_GetFrame");
-    m_module.AddExport(m_reverse, "XRay_Reverse");
-    m_module.AddExport(m_setAlpha, "XRay_SetAlpha");
-    m_module.AddExport(m_setBackImage, "XRay_SetBackImage");
-    m_module.AddExport(m_setModel, "XRay_SetModel");
-    m_module.AddExport(m_setProperty1, "XRay_SetProperty1");
-    m_module.AddExport(m_setProperty2, "XRay_SetProperty2");
-    m_module.AddExport(m_setProperty3, "XRay_SetProperty3");
-    m_module.AddExport(m_setBkFrame, "XRay_SetBkFrame");
-    m_module.AddExport(m_setIsSetBKFrame, "XRay_SetIsSetBKFrame");
-    m_module.AddExport(m_getIsSetBKFrame, "XRay_GetIsSetBKFrame");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyXRAYDll::~CMyXRAYDll() {
     StopBackgroundVideo();
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.XRay_UnInitialize != nullptr) m_exports.XRay_UnInitialize();
     Unload();
 }
 
 int CMyXRAYDll::Load() {
     if (!OpenEffectModule(m_module, kXRayModule)) return -1;
-    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    if (m_exports.XRay_Initialize != nullptr) (void)m_exports.XRay_Initialize(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMyXRAYDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) (void)m_init(width, height);
+        if (m_exports.XRay_UnInitialize != nullptr) m_exports.XRay_UnInitialize();
+        if (m_exports.XRay_Initialize != nullptr) (void)m_exports.XRay_Initialize(width, height);
         ApplyBackground();
         m_width = width;
         m_height = height;
@@ -247,14 +223,14 @@ void CMyXRAYDll::ApplyBackground() {
     if (path.IsEmpty()) return;
     if (IsPictureBackground(path, true)) {
         std::vector<wchar_t> copy = WritableCopy(path);
-        if (m_setBackImage != nullptr) (void)m_setBackImage(copy.data());
+        if (m_exports.XRay_SetBackImage != nullptr) (void)m_exports.XRay_SetBackImage(copy.data());
         settings->SetEnableyBGPath(path);
-        if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(0);
+        if (m_exports.XRay_SetIsSetBKFrame != nullptr) m_exports.XRay_SetIsSetBKFrame(0);
         settings->SetXRAYIsBkframe(0);
         FrameNeighbours::Media().StopVideoFile();
         SetBkVideoSize(0, 0);
     } else {
-        if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(1);
+        if (m_exports.XRay_SetIsSetBKFrame != nullptr) m_exports.XRay_SetIsSetBKFrame(1);
         settings->SetXRAYIsBkframe(1);
         settings->SetEnableyBGPath(path);
         PlayBackgroundVideo(path, true);
@@ -262,28 +238,28 @@ void CMyXRAYDll::ApplyBackground() {
 }
 
 void CMyXRAYDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.XRay_GetFrame != nullptr) m_exports.XRay_GetFrame(pixels);
 }
 void CMyXRAYDll::Reverse(int on) {
-    if (m_loaded && m_reverse != nullptr) m_reverse(on);
+    if (m_loaded && m_exports.XRay_Reverse != nullptr) m_exports.XRay_Reverse(on);
 }
 void CMyXRAYDll::SetAlpha(int value) {
-    if (m_loaded && m_setAlpha != nullptr) m_setAlpha(value);
+    if (m_loaded && m_exports.XRay_SetAlpha != nullptr) m_exports.XRay_SetAlpha(value);
 }
 void CMyXRAYDll::SetModel(int model, int a, int b, int c) {
-    if (m_loaded && m_setModel != nullptr) m_setModel(model, a, b, c);
+    if (m_loaded && m_exports.XRay_SetModel != nullptr) m_exports.XRay_SetModel(model, a, b, c);
 }
 void CMyXRAYDll::SetProperty1(int value) {
-    if (m_loaded && m_setProperty1 != nullptr) m_setProperty1(value);
+    if (m_loaded && m_exports.XRay_SetProperty1 != nullptr) m_exports.XRay_SetProperty1(value);
 }
 void CMyXRAYDll::SetProperty2(int value) {
-    if (m_loaded && m_setProperty2 != nullptr) m_setProperty2(value);
+    if (m_loaded && m_exports.XRay_SetProperty2 != nullptr) m_exports.XRay_SetProperty2(value);
 }
 void CMyXRAYDll::SetProperty3(int value) {
-    if (m_loaded && m_setProperty3 != nullptr) m_setProperty3(value);
+    if (m_loaded && m_exports.XRay_SetProperty3 != nullptr) m_exports.XRay_SetProperty3(value);
 }
 int CMyXRAYDll::GetIsSetBKFrame() {
-    return m_loaded && m_getIsSetBKFrame != nullptr ? m_getIsSetBKFrame() : 0;
+    return m_loaded && m_exports.XRay_GetIsSetBKFrame != nullptr ? m_exports.XRay_GetIsSetBKFrame() : 0;
 }
 bool CMyXRAYDll::EffectEnabled() const {
     return UserSettings::Instance()->GetEnableXRAY() != 0;
@@ -292,51 +268,32 @@ int CMyXRAYDll::WantsFrames() {
     return GetIsSetBKFrame();
 }
 void CMyXRAYDll::PassFrame(BYTE* pixels, int size, int width, int height) {
-    if (m_setBkFrame != nullptr) m_setBkFrame(pixels, size, width, height);
+    if (m_exports.XRay_SetBkFrame != nullptr) m_exports.XRay_SetBkFrame(pixels, size, width, height);
 }
 
 // ---- background replacement
 
 CMyDigImageDll::CMyDigImageDll() {
-    m_module.AddExport(m_init, "DigImageInit");
-    m_module.AddExport(m_setCapBG, "DigImageSetCapBG");
-    m_module.AddExport(m_startQueue, "DigImageStartQueue");
-    m_module.AddExport(m_setBGFileName, "DigImageSetBGFileName");
-    m_module.AddExport(m_stopQueue, "DigImageStopQueue");
-    m_module.AddExport(m_setThreshold, "DigImageSetThresholdValue");
-    m_module.AddExport(m_getThreshold, "DigImageGetThresholdValue");
-    m_module.AddExport(m_setDetect, "DigImageSetDetectValue");
-    m_module.AddExport(m_getDetect, "DigImageGetDetectValue");
-    m_module.AddExport(m_setVirtual, "DigImageSetVirtualValue");
-    m_module.AddExport(m_getVirtual, "DigImageGetVirtualValue");
-    m_module.AddExport(m_setAlpha, "DigImageSetAlphaValue");
-    m_module.AddExport(m_getAlpha, "DigImageGetAlphaValue");
-    m_module.AddExport(m_getFrame, "DigImageGetFrame");
-    m_module.AddExport(m_setDelShadow, "DigImageSetDelShadow");
-    m_module.AddExport(m_uninit, "DigImageUnInit");
-    m_module.AddExport(m_setQuality, "DigImageSetQuality");
-    m_module.AddExport(m_setBkFrame, "DigImageSetBkFrame");
-    m_module.AddExport(m_setIsSetBKFrame, "DigImageSetIsSetBKFrame");
-    m_module.AddExport(m_getIsSetBKFrame, "DigImageGetIsSetBKFrame");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyDigImageDll::~CMyDigImageDll() {
     StopBackgroundVideo();
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.DigImageUnInit != nullptr) m_exports.DigImageUnInit();
     Unload();
 }
 
 int CMyDigImageDll::Load() {
     if (!OpenEffectModule(m_module, kDigImageModule)) return -1;
-    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    if (m_exports.DigImageInit != nullptr) (void)m_exports.DigImageInit(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMyDigImageDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) (void)m_init(width, height);
+        if (m_exports.DigImageUnInit != nullptr) m_exports.DigImageUnInit();
+        if (m_exports.DigImageInit != nullptr) (void)m_exports.DigImageInit(width, height);
         m_width = width;
         m_height = height;
         ApplyBackground();
@@ -358,9 +315,9 @@ void CMyDigImageDll::ApplyBackground() {
     // reads width x height x 3 bytes from it.
     const BYTE* captured = settings->GetDigImageCapBG();
     const std::uint64_t needed = std::uint64_t(m_width) * std::uint64_t(m_height) * 3;
-    if (captured != nullptr && m_setCapBG != nullptr) {
+    if (captured != nullptr && m_exports.DigImageSetCapBG != nullptr) {
         if (std::uint64_t(settings->GetDigImageCapBGSize()) >= needed) {
-            m_setCapBG(const_cast<BYTE*>(captured), m_width, m_height);
+            m_exports.DigImageSetCapBG(const_cast<BYTE*>(captured), m_width, m_height);
         } else {
             LOG_AT(LOG_ERROR, "MyDigImageDll: the captured scene (%zu bytes) is not a %d x %d picture.",
                    settings->GetDigImageCapBGSize(), m_width, m_height);
@@ -368,52 +325,55 @@ void CMyDigImageDll::ApplyBackground() {
     }
     if (IsPictureBackground(path, false)) {
         std::vector<wchar_t> copy = WritableCopy(path);
-        const int result = m_setBGFileName != nullptr ? m_setBGFileName(copy.data()) : -1;
+        const int result =
+            m_exports.DigImageSetBGFileName != nullptr ? m_exports.DigImageSetBGFileName(copy.data()) : -1;
         if (result == 0) {
-            if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(0);
+            if (m_exports.DigImageSetIsSetBKFrame != nullptr) m_exports.DigImageSetIsSetBKFrame(0);
             FrameNeighbours::Media().StopVideoFile();
             SetBkVideoSize(0, 0);
             m_backgroundReady = 1;
         }
     } else {
-        if (m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(1);
+        if (m_exports.DigImageSetIsSetBKFrame != nullptr) m_exports.DigImageSetIsSetBKFrame(1);
         PlayBackgroundVideo(path, true);
     }
 }
 
 void CMyDigImageDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.DigImageGetFrame != nullptr) m_exports.DigImageGetFrame(pixels);
 }
 void CMyDigImageDll::SetThresholdValue(int value) {
-    if (m_loaded && m_setThreshold != nullptr) m_setThreshold(value);
+    if (m_loaded && m_exports.DigImageSetThresholdValue != nullptr)
+        m_exports.DigImageSetThresholdValue(value);
 }
 void CMyDigImageDll::SetVirtualValue(int value) {
-    if (m_loaded && m_setVirtual != nullptr) m_setVirtual(value);
+    if (m_loaded && m_exports.DigImageSetVirtualValue != nullptr) m_exports.DigImageSetVirtualValue(value);
 }
 void CMyDigImageDll::SetAlphaValue(int value) {
-    if (m_loaded && m_setAlpha != nullptr) m_setAlpha(value);
+    if (m_loaded && m_exports.DigImageSetAlphaValue != nullptr) m_exports.DigImageSetAlphaValue(value);
 }
 void CMyDigImageDll::SetQuality(int value) {
-    if (m_loaded && m_setQuality != nullptr) m_setQuality(value);
+    if (m_loaded && m_exports.DigImageSetQuality != nullptr) m_exports.DigImageSetQuality(value);
 }
 void CMyDigImageDll::SetDelShadow(int value) {
-    if (m_loaded && m_setDelShadow != nullptr) m_setDelShadow(value);
+    if (m_loaded && m_exports.DigImageSetDelShadow != nullptr) m_exports.DigImageSetDelShadow(value);
 }
 int CMyDigImageDll::GetIsSetBKFrame() {
-    return m_loaded && m_getIsSetBKFrame != nullptr ? m_getIsSetBKFrame() : 0;
+    return m_loaded && m_exports.DigImageGetIsSetBKFrame != nullptr ? m_exports.DigImageGetIsSetBKFrame() : 0;
 }
 void CMyDigImageDll::SetIsSetBKFrame(int video) {
-    if (m_loaded && m_setIsSetBKFrame != nullptr) m_setIsSetBKFrame(video);
+    if (m_loaded && m_exports.DigImageSetIsSetBKFrame != nullptr) m_exports.DigImageSetIsSetBKFrame(video);
 }
 int CMyDigImageDll::SetBGFileName(const CString& path) {
-    if (!m_loaded || m_setBGFileName == nullptr) return -1;
+    if (!m_loaded || m_exports.DigImageSetBGFileName == nullptr) return -1;
     std::vector<wchar_t> copy = WritableCopy(path);
-    return m_setBGFileName(copy.data());
+    return m_exports.DigImageSetBGFileName(copy.data());
 }
 int CMyDigImageDll::SetCapBG(const BYTE* pixels, std::size_t size, int width, int height) {
-    if (!m_loaded || m_setCapBG == nullptr || pixels == nullptr || width <= 0 || height <= 0) return -1;
+    if (!m_loaded || m_exports.DigImageSetCapBG == nullptr || pixels == nullptr || width <= 0 || height <= 0)
+        return -1;
     if (std::uint64_t(size) != std::uint64_t(width) * std::uint64_t(height) * 3) return -1;
-    m_setCapBG(const_cast<BYTE*>(pixels), width, height);
+    m_exports.DigImageSetCapBG(const_cast<BYTE*>(pixels), width, height);
     return 0;
 }
 bool CMyDigImageDll::EffectEnabled() const {
@@ -423,5 +383,5 @@ int CMyDigImageDll::WantsFrames() {
     return GetIsSetBKFrame();
 }
 void CMyDigImageDll::PassFrame(BYTE* pixels, int size, int width, int height) {
-    if (m_setBkFrame != nullptr) m_setBkFrame(pixels, size, width, height);
+    if (m_exports.DigImageSetBkFrame != nullptr) m_exports.DigImageSetBkFrame(pixels, size, width, height);
 }

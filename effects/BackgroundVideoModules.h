@@ -47,6 +47,18 @@ private:
     bool m_videoStarted = false;
 };
 
+// The double-image module's exports (interfaces/DoubleImageExports.def).
+struct DoubleImageExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/DoubleImageExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/DoubleImageExports.def"
+        };
+    }
+};
+
 class CMyDoubleImageDll final : public CBackgroundVideoWrapper, public Singleton<CMyDoubleImageDll> {
     friend class Singleton<CMyDoubleImageDll>;
 
@@ -83,28 +95,21 @@ protected:
 private:
     CMyDoubleImageDll();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    void (*m_setMode)(int) = nullptr;
-    int (*m_getMode)() = nullptr;
-    void (*m_setHorizontal)(int) = nullptr;
-    int (*m_getHorizontal)() = nullptr;
-    void (*m_setVertical)(int) = nullptr;
-    int (*m_getVertical)() = nullptr;
-    void (*m_setZoom)(int) = nullptr;
-    int (*m_getZoom)() = nullptr;
-    void (*m_setAlpha)(int) = nullptr;
-    int (*m_getAlpha)() = nullptr;
-    int (*m_setMaskFileName)(wchar_t*) = nullptr;
-    void (*m_startQueue)() = nullptr;
-    int (*m_setBGFileName)(wchar_t*) = nullptr;
-    void (*m_stopQueue)() = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
-    void (*m_uninit)() = nullptr;
-    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
-    void (*m_setIsSetBKFrame)(int) = nullptr;
-    int (*m_getIsSetBKFrame)() = nullptr;
+    DoubleImageExports m_exports;
     int m_width = 480;
     int m_height = 360;
+};
+
+// The x-ray module's exports (interfaces/XRayExports.def).
+struct XRayExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/XRayExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/XRayExports.def"
+        };
+    }
 };
 
 class CMyXRAYDll final : public CBackgroundVideoWrapper, public Singleton<CMyXRAYDll> {
@@ -135,21 +140,21 @@ protected:
 private:
     CMyXRAYDll();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    void (*m_uninit)() = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
-    void (*m_reverse)(int) = nullptr;
-    void (*m_setAlpha)(int) = nullptr;
-    int (*m_setBackImage)(wchar_t*) = nullptr;
-    void (*m_setModel)(int, int, int, int) = nullptr;
-    void (*m_setProperty1)(int) = nullptr;
-    void (*m_setProperty2)(int) = nullptr;
-    void (*m_setProperty3)(int) = nullptr;
-    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
-    void (*m_setIsSetBKFrame)(int) = nullptr;
-    int (*m_getIsSetBKFrame)() = nullptr;
+    XRayExports m_exports;
     int m_width = 480;
     int m_height = 360;
+};
+
+// The background-replacement module's exports (interfaces/DigImageExports.def).
+struct DigImageExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/DigImageExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/DigImageExports.def"
+        };
+    }
 };
 
 class CMyDigImageDll final : public CBackgroundVideoWrapper, public Singleton<CMyDigImageDll> {
@@ -190,26 +195,7 @@ protected:
 private:
     CMyDigImageDll();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    void (*m_setCapBG)(unsigned char*, int, int) = nullptr;
-    void (*m_startQueue)() = nullptr;
-    int (*m_setBGFileName)(wchar_t*) = nullptr;
-    void (*m_stopQueue)() = nullptr;
-    void (*m_setThreshold)(int) = nullptr;
-    int (*m_getThreshold)() = nullptr;
-    void (*m_setDetect)(int) = nullptr;
-    int (*m_getDetect)() = nullptr;
-    void (*m_setVirtual)(int) = nullptr;
-    int (*m_getVirtual)() = nullptr;
-    void (*m_setAlpha)(int) = nullptr;
-    int (*m_getAlpha)() = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
-    void (*m_setDelShadow)(int) = nullptr;
-    void (*m_uninit)() = nullptr;
-    void (*m_setQuality)(int) = nullptr;
-    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
-    void (*m_setIsSetBKFrame)(int) = nullptr;
-    int (*m_getIsSetBKFrame)() = nullptr;
+    DigImageExports m_exports;
     int m_width = 480;
     int m_height = 360;
     int m_backgroundReady = 0;

@@ -71,28 +71,25 @@ int MultiChannelCount(int people) {
 // ---- snow
 
 CMySnowDll::CMySnowDll() {
-    m_module.AddExport(m_init, "SnowingInit");
-    m_module.AddExport(m_getFrame, "SnowingGetFrame");
-    m_module.AddExport(m_setThreshold, "SnowingSetThreshold");
-    m_module.AddExport(m_uninit, "SnowingUnInit");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMySnowDll::~CMySnowDll() {
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.SnowingUnInit != nullptr) m_exports.SnowingUnInit();
     Unload();
 }
 
 int CMySnowDll::Load() {
     if (!OpenEffectModule(m_module, kSnowModule)) return -1;
-    if (m_init != nullptr) m_init(kInitWidth, kInitHeight);
+    if (m_exports.SnowingInit != nullptr) m_exports.SnowingInit(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMySnowDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) m_init(width, height);
+        if (m_exports.SnowingUnInit != nullptr) m_exports.SnowingUnInit();
+        if (m_exports.SnowingInit != nullptr) m_exports.SnowingInit(width, height);
         m_width = width;
         m_height = height;
     }
@@ -105,37 +102,35 @@ void CMySnowDll::Unload() {
 }
 
 void CMySnowDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.SnowingGetFrame != nullptr) m_exports.SnowingGetFrame(pixels);
 }
 
 void CMySnowDll::SetThreshold(int threshold) {
-    if (m_loaded && m_setThreshold != nullptr) m_setThreshold(threshold);
+    if (m_loaded && m_exports.SnowingSetThreshold != nullptr) m_exports.SnowingSetThreshold(threshold);
 }
 
 // ---- fire
 
 CMyFireDll::CMyFireDll() {
-    m_module.AddExport(m_init, "Initialize");
-    m_module.AddExport(m_uninit, "UnInitialize");
-    m_module.AddExport(m_fire, "Fire");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyFireDll::~CMyFireDll() {
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.UnInitialize != nullptr) m_exports.UnInitialize();
     Unload();
 }
 
 int CMyFireDll::Load() {
     if (!OpenEffectModule(m_module, kFireModule)) return -1;
-    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    if (m_exports.Initialize != nullptr) (void)m_exports.Initialize(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMyFireDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) (void)m_init(width, height);
+        if (m_exports.UnInitialize != nullptr) m_exports.UnInitialize();
+        if (m_exports.Initialize != nullptr) (void)m_exports.Initialize(width, height);
         m_width = width;
         m_height = height;
     }
@@ -148,13 +143,13 @@ void CMyFireDll::Unload() {
 }
 
 void CMyFireDll::Fire(BYTE* pixels, int color) {
-    if (m_loaded && m_fire != nullptr) m_fire(pixels, color);
+    if (m_loaded && m_exports.Fire != nullptr) m_exports.Fire(pixels, color);
 }
 
 // ---- mirror
 
 CMyMirrorDll::CMyMirrorDll() {
-    m_module.AddExport(m_getFrame, "MirrorGetFrame");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
@@ -173,40 +168,33 @@ void CMyMirrorDll::Unload() {
 }
 
 void CMyMirrorDll::GetFrame(BYTE* pixels, int width, int height) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels, width, height);
+    if (m_loaded && m_exports.MirrorGetFrame != nullptr) m_exports.MirrorGetFrame(pixels, width, height);
 }
 
 // ---- multi-channel
 
 CMyMutliChannelDll::CMyMutliChannelDll() {
-    m_module.AddExport(m_init, "MultChannel_Initialize");
-    m_module.AddExport(m_uninit, "MultChannel_UnInitialize");
-    m_module.AddExport(m_setMask, "MultChannel_SetMask");
-    m_module.AddExport(m_setBackImage, "MultChannel_SetBackImage");
-    m_module.AddExport(m_setChannels, "MultChannel_SetChannels");
-    m_module.AddExport(m_setOffset, "MultChannel_SetOffset");
-    m_module.AddExport(m_setAlpha, "MultChannel_SetAlpha");
-    m_module.AddExport(m_setMainImageSize, "MultChannel_SetMainImageSize");
-    m_module.AddExport(m_setSubImageSize, "MultChannel_SetSubImageSize");
-    m_module.AddExport(m_getFrame, "MultChannel_GetFrame");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyMutliChannelDll::~CMyMutliChannelDll() {
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.MultChannel_UnInitialize != nullptr) m_exports.MultChannel_UnInitialize();
     Unload();
 }
 
 int CMyMutliChannelDll::Load() {
     if (!OpenEffectModule(m_module, kMultiChannelModule)) return -1;
-    if (m_init != nullptr) (void)m_init(kInitWidth, kInitHeight);
+    if (m_exports.MultChannel_Initialize != nullptr)
+        (void)m_exports.MultChannel_Initialize(kInitWidth, kInitHeight);
     return 0;
 }
 
 int CMyMutliChannelDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr) (void)m_init(width, height);
+        if (m_exports.MultChannel_UnInitialize != nullptr) m_exports.MultChannel_UnInitialize();
+        if (m_exports.MultChannel_Initialize != nullptr)
+            (void)m_exports.MultChannel_Initialize(width, height);
         ApplySettings();
         m_width = width;
         m_height = height;
@@ -233,68 +221,66 @@ void CMyMutliChannelDll::Unload() {
 }
 
 void CMyMutliChannelDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.MultChannel_GetFrame != nullptr) m_exports.MultChannel_GetFrame(pixels);
 }
 void CMyMutliChannelDll::SetChannels(int channels) {
-    if (m_loaded && m_setChannels != nullptr) m_setChannels(channels);
+    if (m_loaded && m_exports.MultChannel_SetChannels != nullptr) m_exports.MultChannel_SetChannels(channels);
 }
 void CMyMutliChannelDll::SetOffset(int value) {
-    if (m_loaded && m_setOffset != nullptr) m_setOffset(value);
+    if (m_loaded && m_exports.MultChannel_SetOffset != nullptr) m_exports.MultChannel_SetOffset(value);
 }
 void CMyMutliChannelDll::SetAlpha(int value) {
-    if (m_loaded && m_setAlpha != nullptr) m_setAlpha(value);
+    if (m_loaded && m_exports.MultChannel_SetAlpha != nullptr) m_exports.MultChannel_SetAlpha(value);
 }
 void CMyMutliChannelDll::SetMainImageSize(int value) {
-    if (m_loaded && m_setMainImageSize != nullptr) m_setMainImageSize(value);
+    if (m_loaded && m_exports.MultChannel_SetMainImageSize != nullptr)
+        m_exports.MultChannel_SetMainImageSize(value);
 }
 void CMyMutliChannelDll::SetSubImageSize(int value) {
-    if (m_loaded && m_setSubImageSize != nullptr) m_setSubImageSize(value);
+    if (m_loaded && m_exports.MultChannel_SetSubImageSize != nullptr)
+        m_exports.MultChannel_SetSubImageSize(value);
 }
 int CMyMutliChannelDll::SetBackImage(const CString& path) {
-    if (!m_loaded || m_setBackImage == nullptr) return -1;
+    if (!m_loaded || m_exports.MultChannel_SetBackImage == nullptr) return -1;
     std::vector<wchar_t> copy = WritableCopy(path);
-    return m_setBackImage(copy.data());
+    return m_exports.MultChannel_SetBackImage(copy.data());
 }
 int CMyMutliChannelDll::SetMask(const CString& path) {
-    if (!m_loaded || m_setMask == nullptr) return -1;
+    if (!m_loaded || m_exports.MultChannel_SetMask == nullptr) return -1;
     std::vector<wchar_t> copy = WritableCopy(path);
-    return m_setMask(copy.data());
+    return m_exports.MultChannel_SetMask(copy.data());
 }
 
 // ---- host double frame
 
 CMyHostDoubleFrameDll::CMyHostDoubleFrameDll() {
-    m_module.AddExport(m_init, "DoubleFrameInit");
-    m_module.AddExport(m_setMaskFileName, "DoubleFrameSetMaskFileName");
-    m_module.AddExport(m_getFrame, "DoubleFrameGetFrame");
-    m_module.AddExport(m_uninit, "DoubleFrameUnInit");
-    m_module.AddExport(m_setBkFrame, "DoubleFrameSetBkFrame");
-    m_module.AddExport(m_setRect, "DoubleFrameSetRect");
+    m_module.AddTable(m_exports.Table());
     if (Load() == 0) m_loaded = 1;
 }
 
 CMyHostDoubleFrameDll::~CMyHostDoubleFrameDll() {
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.DoubleFrameUnInit != nullptr) m_exports.DoubleFrameUnInit();
     Unload();
 }
 
 int CMyHostDoubleFrameDll::ApplyMaskFile() {
-    if (m_setMaskFileName == nullptr) return 0;
+    if (m_exports.DoubleFrameSetMaskFileName == nullptr) return 0;
     CString path;
     path.Format(L"%s/%s", GetModulePath(), L"HostDoubleFrame/mask.jpg");
     // The module's folder is spelled "HostDoubleframe"; the mask beside it is found without case.
     path = sys::ResolvePathNoCase(path);
     // The module is handed a writable copy; the one buffer is refilled on every call, never leaked.
     m_maskPath = WritableCopy(path);
-    return m_setMaskFileName(m_maskPath.data());
+    return m_exports.DoubleFrameSetMaskFileName(m_maskPath.data());
 }
 
 int CMyHostDoubleFrameDll::Load() {
     if (!OpenEffectModule(m_module, kHostDoubleFrameModule)) return -1;
-    if (m_init != nullptr && m_init(kInitWidth, kInitHeight) != 0) return -1;
+    if (m_exports.DoubleFrameInit != nullptr && m_exports.DoubleFrameInit(kInitWidth, kInitHeight) != 0)
+        return -1;
     if (ApplyMaskFile() != 0) {
         // The module was initialised: undo it, since an unloaded wrapper never uninitialises.
-        if (m_uninit != nullptr) m_uninit();
+        if (m_exports.DoubleFrameUnInit != nullptr) m_exports.DoubleFrameUnInit();
         return -1;
     }
     return 0;
@@ -302,8 +288,8 @@ int CMyHostDoubleFrameDll::Load() {
 
 int CMyHostDoubleFrameDll::Reinit(int width, int height) {
     if ((width != m_width || height != m_height) && m_loaded) {
-        if (m_uninit != nullptr) m_uninit();
-        if (m_init != nullptr && m_init(width, height) != 0) return 0;
+        if (m_exports.DoubleFrameUnInit != nullptr) m_exports.DoubleFrameUnInit();
+        if (m_exports.DoubleFrameInit != nullptr && m_exports.DoubleFrameInit(width, height) != 0) return 0;
         if (ApplyMaskFile() != 0) return 0;
         FrameNeighbours::RenderPanel().LayoutHostPip(width, height);
         m_width = width;
@@ -318,24 +304,25 @@ void CMyHostDoubleFrameDll::Unload() {
 }
 
 void CMyHostDoubleFrameDll::GetFrame(BYTE* pixels) {
-    if (m_loaded && m_getFrame != nullptr) m_getFrame(pixels);
+    if (m_loaded && m_exports.DoubleFrameGetFrame != nullptr) m_exports.DoubleFrameGetFrame(pixels);
 }
 void CMyHostDoubleFrameDll::SetBkFrame(BYTE* pixels, int size, int width, int height) {
-    if (m_loaded && m_setBkFrame != nullptr) m_setBkFrame(pixels, size, width, height);
+    if (m_loaded && m_exports.DoubleFrameSetBkFrame != nullptr)
+        m_exports.DoubleFrameSetBkFrame(pixels, size, width, height);
 }
 void CMyHostDoubleFrameDll::SetRect(int left, int bottom, int right, int top) {
-    if (m_loaded && m_setRect != nullptr) m_setRect(left, bottom, right, top);
+    if (m_loaded && m_exports.DoubleFrameSetRect != nullptr)
+        m_exports.DoubleFrameSetRect(left, bottom, right, top);
 }
 
 // ---- image effects
 
 CMyImageEffectsDll::CMyImageEffectsDll() {
-    m_module.AddExport(m_create, "CreateImageEffectsObject");
-    m_module.AddExport(m_uninit, "UnInitImageEffectsDll");
+    m_module.AddTable(m_exports.Table());
 }
 
 CMyImageEffectsDll::~CMyImageEffectsDll() {
-    if (m_loaded && m_uninit != nullptr) m_uninit();
+    if (m_loaded && m_exports.UnInitImageEffectsDll != nullptr) m_exports.UnInitImageEffectsDll();
     m_object = nullptr;
     Unload();
 }
@@ -344,7 +331,7 @@ int CMyImageEffectsDll::Load() {
     if (m_loaded) return m_loaded;
     if (!OpenEffectModule(m_module, kImageEffectsModule)) return m_loaded;
     // Loaded only when both exports are there: an object that could never be freed is not made.
-    if (m_create != nullptr && m_uninit != nullptr) {
+    if (m_exports.CreateImageEffectsObject != nullptr && m_exports.UnInitImageEffectsDll != nullptr) {
         m_loaded = 1;
     } else {
         LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll lacks an export.");
@@ -361,8 +348,8 @@ void CMyImageEffectsDll::Unload() {
 }
 
 IImageEffects* CMyImageEffectsDll::CreateObject() {
-    if (m_create == nullptr || !m_loaded) return nullptr;
-    m_object = m_create();
+    if (m_exports.CreateImageEffectsObject == nullptr || !m_loaded) return nullptr;
+    m_object = m_exports.CreateImageEffectsObject();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "MyImageEffectsDll: Graval.dll CreateImageEffectsObject error.");
         return nullptr;
@@ -379,21 +366,17 @@ void CMyImageEffectsDll::SetColorTemplate(const ColorTemplateBlock& block) {
 // ---- face tracker
 
 CMyFaceTracker::CMyFaceTracker() {
-    m_module.AddExport(m_instance, "FT_Instance");
-    m_module.AddExport(m_release, "FT_Release");
-    m_module.AddExport(m_trackEntry, "FT_TrackEntry");
-    m_module.AddExport(m_mergeMaskEffect, "FT_MergeMaskEffect");
-    m_module.AddExport(m_setDetectFace, "FT_SetDetectFace");
+    m_module.AddTable(m_exports.Table());
     if (!OpenEffectModule(m_module, kFaceTrackerModule)) return;
     const UserSettings* settings = UserSettings::Instance();
     std::vector<wchar_t> face = WritableCopy(settings->GetFaceXmlPath());
     std::vector<wchar_t> eye = WritableCopy(settings->GetEyeXmlPath());
-    if (m_instance != nullptr) (void)m_instance(face.data(), eye.data());
+    if (m_exports.FT_Instance != nullptr) (void)m_exports.FT_Instance(face.data(), eye.data());
     m_loaded = 1;
 }
 
 CMyFaceTracker::~CMyFaceTracker() {
-    if (m_loaded && m_release != nullptr) m_release();
+    if (m_loaded && m_exports.FT_Release != nullptr) m_exports.FT_Release();
     Unload();
 }
 
@@ -403,15 +386,15 @@ void CMyFaceTracker::Unload() {
 }
 
 int CMyFaceTracker::TrackEntry(IFaceMaskSource* source, BYTE* pixels, int width, int height, DWORD tick) {
-    if (!m_loaded || m_trackEntry == nullptr) return 0;
-    return m_trackEntry(source, pixels, width, height, tick);
+    if (!m_loaded || m_exports.FT_TrackEntry == nullptr) return 0;
+    return m_exports.FT_TrackEntry(source, pixels, width, height, tick);
 }
 
 int CMyFaceTracker::MergeMaskEffect(BYTE* pixels, int width, int height, DWORD tick) {
-    if (!m_loaded || m_mergeMaskEffect == nullptr) return 0;
-    return m_mergeMaskEffect(pixels, width, height, tick);
+    if (!m_loaded || m_exports.FT_MergeMaskEffect == nullptr) return 0;
+    return m_exports.FT_MergeMaskEffect(pixels, width, height, tick);
 }
 
 void CMyFaceTracker::SetDetectFace(int on) {
-    if (m_loaded && m_setDetectFace != nullptr) m_setDetectFace(on);
+    if (m_loaded && m_exports.FT_SetDetectFace != nullptr) m_exports.FT_SetDetectFace(on);
 }

@@ -37,6 +37,18 @@ void ReportEffectModuleMissing(UINT textId, const char* logText, const char* log
 // The people setting of the multi-channel page to the module's number of copies.
 int MultiChannelCount(int people);
 
+// The snow module's exports (interfaces/SnowExports.def).
+struct SnowExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SnowExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SnowExports.def"
+        };
+    }
+};
+
 class CMySnowDll : public Singleton<CMySnowDll> {
     friend class Singleton<CMySnowDll>;
 
@@ -52,13 +64,22 @@ public:
 private:
     CMySnowDll();
     CModuleLibrary m_module;
-    void (*m_init)(int, int) = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
-    void (*m_setThreshold)(int) = nullptr;
-    void (*m_uninit)() = nullptr;
+    SnowExports m_exports;
     int m_loaded = 0;
     int m_width = 480;
     int m_height = 360;
+};
+
+// The fire module's exports (interfaces/FireExports.def).
+struct FireExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/FireExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/FireExports.def"
+        };
+    }
 };
 
 class CMyFireDll : public Singleton<CMyFireDll> {
@@ -75,12 +96,22 @@ public:
 private:
     CMyFireDll();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    void (*m_uninit)() = nullptr;
-    void (*m_fire)(unsigned char*, int) = nullptr;
+    FireExports m_exports;
     int m_loaded = 0;
     int m_width = 480;
     int m_height = 360;
+};
+
+// The mirror module's export (interfaces/MirrorExports.def).
+struct MirrorExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/MirrorExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/MirrorExports.def"
+        };
+    }
 };
 
 class CMyMirrorDll : public Singleton<CMyMirrorDll> {
@@ -96,8 +127,20 @@ public:
 private:
     CMyMirrorDll();
     CModuleLibrary m_module;
-    void (*m_getFrame)(unsigned char*, int, int) = nullptr;
+    MirrorExports m_exports;
     int m_loaded = 0;
+};
+
+// The multi-channel module's exports (interfaces/MultiChannelExports.def).
+struct MultiChannelExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/MultiChannelExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/MultiChannelExports.def"
+        };
+    }
 };
 
 class CMyMutliChannelDll : public Singleton<CMyMutliChannelDll> {
@@ -125,19 +168,22 @@ public:
 private:
     CMyMutliChannelDll();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    void (*m_uninit)() = nullptr;
-    int (*m_setMask)(wchar_t*) = nullptr;
-    int (*m_setBackImage)(wchar_t*) = nullptr;
-    void (*m_setChannels)(int) = nullptr;
-    void (*m_setOffset)(int) = nullptr;
-    void (*m_setAlpha)(int) = nullptr;
-    void (*m_setMainImageSize)(int) = nullptr;
-    void (*m_setSubImageSize)(int) = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
+    MultiChannelExports m_exports;
     int m_loaded = 0;
     int m_width = 480;
     int m_height = 360;
+};
+
+// The host double-frame module's exports (interfaces/HostDoubleFrameExports.def).
+struct HostDoubleFrameExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/HostDoubleFrameExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/HostDoubleFrameExports.def"
+        };
+    }
 };
 
 class CMyHostDoubleFrameDll : public Singleton<CMyHostDoubleFrameDll> {
@@ -159,17 +205,24 @@ private:
     // The mask file to the module; its result (0 accepted).
     int ApplyMaskFile();
     CModuleLibrary m_module;
-    int (*m_init)(int, int) = nullptr;
-    int (*m_setMaskFileName)(wchar_t*) = nullptr;
-    void (*m_getFrame)(unsigned char*) = nullptr;
-    void (*m_uninit)() = nullptr;
-    void (*m_setBkFrame)(unsigned char*, int, int, int) = nullptr;
-    void (*m_setRect)(int, int, int, int) = nullptr;
+    HostDoubleFrameExports m_exports;
     int m_loaded = 0;
     int m_width = 480;
     int m_height = 360;
     // The writable copy of the mask path the module is given; one buffer reused by every call.
     std::vector<wchar_t> m_maskPath;
+};
+
+// The image-effects module's exports (interfaces/ImageEffectsExports.def).
+struct ImageEffectsExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/ImageEffectsExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/ImageEffectsExports.def"
+        };
+    }
 };
 
 class CMyImageEffectsDll : public Singleton<CMyImageEffectsDll> {
@@ -196,11 +249,22 @@ public:
 private:
     CMyImageEffectsDll();
     CModuleLibrary m_module;
-    IImageEffects* (*m_create)() = nullptr;
-    void (*m_uninit)() = nullptr;
+    ImageEffectsExports m_exports;
     int m_loaded = 0;
     IImageEffects* m_object = nullptr;
     ColorTemplateBlock m_colorTemplate;
+};
+
+// The face tracker's exports (interfaces/FaceTrackerExports.def).
+struct FaceTrackerExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/FaceTrackerExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/FaceTrackerExports.def"
+        };
+    }
 };
 
 class CMyFaceTracker : public Singleton<CMyFaceTracker> {
@@ -218,10 +282,6 @@ public:
 private:
     CMyFaceTracker();
     CModuleLibrary m_module;
-    int (*m_instance)(wchar_t*, wchar_t*) = nullptr;
-    void (*m_release)() = nullptr;
-    int (*m_trackEntry)(IFaceMaskSource*, unsigned char*, int, int, DWORD) = nullptr;
-    int (*m_mergeMaskEffect)(unsigned char*, int, int, DWORD) = nullptr;
-    void (*m_setDetectFace)(int) = nullptr;
+    FaceTrackerExports m_exports;
     int m_loaded = 0;
 };

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/CommandThreadMgr.h"
 #include "core/Singleton.h"
 #include "effects/EfcFile.h"
 #include "effects/EffectNeighbours.h"
@@ -62,7 +62,7 @@ bool ParseSizeList(const std::vector<std::uint8_t>& text, std::size_t maxCount,
 std::unique_ptr<BYTE[]> RenderEffectFrame(const image::Picture& picture, int index, int mode, int outWidth,
                                           int outHeight, bool keyOn, COLORREF key);
 
-class CImgThreadMgr : public CThreadMgr {
+class CImgThreadMgr : public CCommandThreadMgr {
 public:
     CImgThreadMgr(int mode, int transparencySelector);
     ~CImgThreadMgr() override;
@@ -98,11 +98,7 @@ public:
     int GetMode() const { return m_mode; }
 
 protected:
-    BOOL Init() override { return 1; }
     void Uninit() override;
-    void OnIdle() override {}
-    // Nothing to do between commands: the thread sleeps until one comes.
-    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/CommandThreadMgr.h"
 #include "core/Singleton.h"
 #include "core/ThumbRecords.h"
 #include "effects/MediaConverter.h"
@@ -45,7 +45,7 @@ void ListFolderFiles(const CString& folder, const CString& patterns, std::vector
 // A 64 x 48 bitmap: white, with the picture (or "<path>Thumb.jpg") fitted into it; null when neither opens.
 HBITMAP MakeThumbBitmap(const CString& path);
 
-class CLoadThumbMgr : public CThreadMgr, public Singleton<CLoadThumbMgr> {
+class CLoadThumbMgr : public CCommandThreadMgr, public Singleton<CLoadThumbMgr> {
     friend class Singleton<CLoadThumbMgr>;
 
 public:
@@ -61,9 +61,6 @@ public:
 protected:
     BOOL Init() override;
     void Uninit() override;
-    void OnIdle() override {}
-    // Nothing to do between commands: the thread sleeps until one comes.
-    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

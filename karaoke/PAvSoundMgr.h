@@ -12,7 +12,7 @@
 // Posting: any thread; the tasks run on the worker's thread.
 #pragma once
 
-#include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/CommandThreadMgr.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -66,7 +66,7 @@ public:
     virtual void RefusePath(const CString& what, const CString& text) = 0;
 };
 
-class CPAvSoundMgr final : public CThreadMgr {
+class CPAvSoundMgr final : public CCommandThreadMgr {
 public:
     // Both outlive the worker.
     CPAvSoundMgr(CSongPlayState& state, IPlaybackWorkerHost& host);
@@ -94,11 +94,6 @@ public:
     static CString PostToStatisticsHost(const CString& path, const CString& formText, bool wantReply);
 
 protected:
-    BOOL Init() override { return TRUE; }
-    void Uninit() override {}
-    void OnIdle() override {}
-    // Nothing to do between commands: the thread sleeps until one comes.
-    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/CommandThreadMgr.h"
 #include "core/Singleton.h"
 #include "lyrics/LyricLine.h"
 #include "lyrics/SongInfo.h"
@@ -73,7 +73,7 @@ struct LyricFileLoad {
     LPARAM tag = 0;
 };
 
-class CLyricMgr : public CThreadMgr, public Singleton<CLyricMgr> {
+class CLyricMgr : public CCommandThreadMgr, public Singleton<CLyricMgr> {
     friend class Singleton<CLyricMgr>;
 
 public:
@@ -134,11 +134,6 @@ public:
     HWND GetOwner();
 
 protected:
-    BOOL Init() override { return TRUE; }
-    void Uninit() override {}
-    void OnIdle() override {}
-    // Nothing to do between commands: the thread sleeps until one comes.
-    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/BasePlatform/ThreadMgr.h"
+#include "core/BasePlatform/CommandThreadMgr.h"
 #include "core/Singleton.h"
 #include "platform/base/CString.h"
 #include "platform/base/Collections.h"
@@ -23,7 +23,7 @@ constexpr UINT WM_USER_SCROLLLINK_LINES = WM_USER + 1155;
 constexpr int SCROLLLINK_CMD_FETCH = 0;
 constexpr DWORD kScrollLinkWaitMs = 30000;
 
-class CScrollLinkMgr : public CThreadMgr, public Singleton<CScrollLinkMgr> {
+class CScrollLinkMgr : public CCommandThreadMgr, public Singleton<CScrollLinkMgr> {
     friend class Singleton<CScrollLinkMgr>;
 
 public:
@@ -39,8 +39,6 @@ protected:
     BOOL Init() override;
     void Uninit() override;
     void OnIdle() override;
-    // Nothing to do between commands: the thread sleeps until one comes.
-    DWORD IdleWait() override { return INFINITE; }
     int OnCommand(const CCommand& command) override;
     void OnDropCommand(const CCommand& command) override;
 

@@ -344,7 +344,7 @@ void CMediaControlDlg::OnBtnWave() {
         if (player != nullptr) player->SetMediaVolume(mediaBarVolume.load());
     }
     if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded() != 0) {
-        if (auto setMute = CMySourcePlayerDll::Instance()->GetExports().setMediaWaveclose)
+        if (auto setMute = CMySourcePlayerDll::Instance()->GetExports().SetMediaWaveclose)
             setMute(mediaBarMute.load());
     }
     EnableVolume(mediaBarMute.load() == 0);

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 constexpr UINT kYesNoQuestion = 36;
 constexpr UINT kInformation = 64;
 constexpr int kAnswerYes = 6;
@@ -37,11 +36,6 @@ constexpr int kMargin = 14;
 constexpr int kViewWidth = 320;
 constexpr int kViewHeight = 240;
 constexpr int kRowHeight = 24;
-
-CPhotoDlg::AutoAnswer& AutoAnswerSlot() {
-    static CPhotoDlg::AutoAnswer answer;
-    return answer;
-}
 
 bool FileExists(const CString& path) {
     std::error_code error;
@@ -84,10 +78,6 @@ CPhotoDlg::CPhotoDlg(const VideoFrameRef& frame, CWnd* parent)
 
 CPhotoDlg::~CPhotoDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
-}
-
-void CPhotoDlg::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
 }
 
 CString CPhotoDlg::GetSkinFile() {
@@ -141,7 +131,7 @@ BOOL CPhotoDlg::OnInitDialog() {
         SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         CenterWindow(CWnd::FromHandle(::GetDesktopWindow()));
     }
-    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, true);
     return FALSE;
 }
 
@@ -213,10 +203,7 @@ void CPhotoDlg::OnClose() {
 }
 
 LRESULT CPhotoDlg::OnAutoAnswer(WPARAM, LPARAM) {
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) {
-        answer(*this);
-    } else {
+    if (!RunAutoAnswer(*this)) {
         LOG_AT(LOG_INFO, "The photo dialog has no user to answer it: closed.");
         EndDialog(IDOK);
     }

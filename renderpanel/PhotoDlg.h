@@ -3,9 +3,8 @@
 // source's panel, whose module writes its thumbnail. The preview runs it for each grabbed frame. UI thread.
 #pragma once
 
-#include <functional>
-
 #include "renderpanel/StaticEx.h"
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "video/VideoFrame.h"
 
@@ -16,16 +15,14 @@ constexpr int IDC_PHOTO_NAME_LABEL = 1075;
 constexpr int IDC_PHOTO_SAVE = 1126;
 constexpr int IDC_PHOTO_CLOSE = 1032;
 
-class CPhotoDlg : public CBmpBkDlg {
+class CPhotoDlg : public CBmpBkDlg, public CAutoAnswered<CPhotoDlg> {
 public:
     // Takes a counted reference to frame; the proposed path is the settings' new photo name.
     CPhotoDlg(const VideoFrameRef& frame, CWnd* parent);
     ~CPhotoDlg() override;
 
-    // Called with every dialog once it is up, inside its modal loop, so that tests can answer it. Without one
-    // the dialog waits for the user on a display and closes itself (nothing saved) where there is none.
-    using AutoAnswer = std::function<void(CPhotoDlg& dlg)>;
-    static void SetAutoAnswer(AutoAnswer answer);
+    // Without an automatic answer (CAutoAnswered) the dialog waits for the user on a display and closes
+    // itself (nothing saved) where there is none.
 
     CString GetSkinFile() override;
     void SetLanguageTexts() override {}

@@ -25,16 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 constexpr UINT kYesNoQuestion = 36;
 constexpr UINT kInformation = 64;
 constexpr int kAnswerYes = 6;
 constexpr COLORREF kIconKey = RGB(255, 0, 255);
-
-CRecordVideoPromptDlg::AutoAnswer& AutoAnswerSlot() {
-    static CRecordVideoPromptDlg::AutoAnswer answer;
-    return answer;
-}
 
 fs::path FsPath(const CString& path) {
     return fs::path(path.ToUtf8());
@@ -88,10 +82,6 @@ CRecordVideoPromptDlg::~CRecordVideoPromptDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
-void CRecordVideoPromptDlg::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
-}
-
 CString CRecordVideoPromptDlg::GetSkinFile() {
     return GetSkinFolder() + L"/GeneralRes/skin.ini";
 }
@@ -141,7 +131,7 @@ BOOL CRecordVideoPromptDlg::OnInitDialog() {
     ::SetFocus(edit);
     ::SendMessage(edit, EM_SETSEL, 0, -1);
     // Without a user (headless, no scripted answer) the prompt closes itself, so nothing waits forever.
-    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, true);
     return FALSE;
 }
 
@@ -241,11 +231,7 @@ void CRecordVideoPromptDlg::OnSaveAndPublish() {
 }
 
 LRESULT CRecordVideoPromptDlg::OnAutoAnswer(WPARAM, LPARAM) {
-    // A copy: the answer may set another one.
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) {
-        answer(*this);
-    } else {
+    if (!RunAutoAnswer(*this)) {
         LOG_AT(LOG_INFO, "The recording prompt has no user to answer it: the recording keeps its name.");
         EndDialog(IDOK);
     }

@@ -5,9 +5,8 @@
 // recordings. UI thread.
 #pragma once
 
-#include <functional>
-
 #include "interfaces/SourcePanelMessages.h"
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MyBitmap.h"
 
@@ -25,7 +24,7 @@ constexpr int kMaxMediaNameLength = 128;
 // may not hold).
 CString CheckMediaName(const CString& typed);
 
-class CRecordVideoPromptDlg : public CBmpBkDlg {
+class CRecordVideoPromptDlg : public CBmpBkDlg, public CAutoAnswered<CRecordVideoPromptDlg> {
 public:
     // recordPath: the render panel's path of the recording, read and updated in place; it outlives the
     // prompt. flags: kept for the callers; the prompt reads none.
@@ -34,11 +33,8 @@ public:
                           int flags);
     ~CRecordVideoPromptDlg() override;
 
-    // Called with every prompt once it is up, inside its modal loop, so that tests can answer it. Without one
-    // the prompt waits for the user on a display and closes itself (IDOK, nothing renamed) where there is
-    // none.
-    using AutoAnswer = std::function<void(CRecordVideoPromptDlg& dlg)>;
-    static void SetAutoAnswer(AutoAnswer answer);
+    // Without an automatic answer (CAutoAnswered) the prompt waits for the user on a display and closes
+    // itself (IDOK, nothing renamed) where there is none.
 
     CString GetSkinFile() override;
     void SetLanguageTexts() override;

@@ -2,9 +2,11 @@
 
 #include "audio/ClientAudioFeed.h"
 #include "core/Logger.h"
+#include "core/ModuleExports.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/ModuleExportTable.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
@@ -30,6 +32,18 @@
 #include "video/Recording.h"
 
 namespace {
+
+// The hot-key hook's export (interfaces/KeyHookExports.def).
+struct KeyHookExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/KeyHookExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/KeyHookExports.def"
+        };
+    }
+};
 
 constexpr int kFirstSongPage = 65382;
 constexpr int kLastSongPage = 65385;
@@ -724,16 +738,14 @@ void CRenderDlg::LoadHookModule() {
     path.Format(L"%s/hookkey/Tessil.so", GetModulePath());
     m_hookModule = LoadLibrary(path.GetString());
     if (m_hookModule == nullptr) return;
-    using SetHook = void (*)(HWND, UINT);
-    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
-        set(m_hWnd, KeyStartMessage());
+    KeyHookExports hook;
+    if (ResolveModuleExports(m_hookModule, hook.Table())) hook.SetKeyHookMessage(m_hWnd, KeyStartMessage());
 }
 
 void CRenderDlg::UnloadHookModule() {
     if (m_hookModule == nullptr) return;
-    using SetHook = void (*)(HWND, UINT);
-    if (auto set = reinterpret_cast<SetHook>(GetProcAddress(m_hookModule, "SetKeyHookMessage")))
-        set(nullptr, 0);
+    KeyHookExports hook;
+    if (ResolveModuleExports(m_hookModule, hook.Table())) hook.SetKeyHookMessage(nullptr, 0);
     FreeLibrary(m_hookModule);
     m_hookModule = nullptr;
 }

@@ -113,13 +113,13 @@ void CVideoSourceSelection::OnBtnMediaSource() {
     m_host.EnableRenderButtons();
     UserSettings* settings = UserSettings::Instance();
     const CMySourcePlayerDll::Exports& player = CMySourcePlayerDll::Instance()->GetExports();
-    if (player.setMyVideoPath != nullptr) player.setMyVideoPath(settings->GetOutPutPath().GetString());
+    if (player.SetMyVideoPath != nullptr) player.SetMyVideoPath(settings->GetOutPutPath().GetString());
     if (!m_mediaUserFolder && settings->IsLoggedIn()) {
         const CString folder = UserFolderForModules(settings->GetUserNameCopy());
         if (folder.IsEmpty()) {
             LOG_AT(LOG_ERROR, "User name refused as a folder for the media module.");
         } else {
-            if (player.setUserName != nullptr) player.setUserName(folder.GetString());
+            if (player.SetUserName != nullptr) player.SetUserName(folder.GetString());
             m_mediaUserFolder = true;
         }
     }
@@ -135,8 +135,8 @@ void CVideoSourceSelection::OnBtnPictureSource() {
     m_host.MarkSourceTab(SOURCE_CMD_SLIDESHOW);
     m_host.EnableRenderButtons();
     UserSettings* settings = UserSettings::Instance();
-    if (lantern->GetExports().setMyPhotoPath != nullptr) {
-        lantern->GetExports().setMyPhotoPath(settings->GetMyPhotoPath().GetString());
+    if (lantern->GetExports().SetMyPhotoPath != nullptr) {
+        lantern->GetExports().SetMyPhotoPath(settings->GetMyPhotoPath().GetString());
     }
     if (!m_lanternUserFolder && settings->IsLoggedIn()) {
         const CString folder = UserFolderForModules(settings->GetUserNameCopy());
@@ -182,23 +182,23 @@ void CVideoSourceSelection::OnClickMediaType(int row) {
     } else if (row == 1) {
         m_mediaRow = 1;
         if (m_loadMyVideoOnce) {
-            if (player.loadMyVideo != nullptr) player.loadMyVideo();
+            if (player.LoadMyVideo != nullptr) player.LoadMyVideo();
             m_loadMyVideoOnce = false;
         }
     } else {
         return;
     }
-    if (player.visibleVideoList != nullptr) player.visibleVideoList(row);
-    if (player.adjustScrollBar != nullptr) player.adjustScrollBar(row);
+    if (player.VisibleVideoList != nullptr) player.VisibleVideoList(row);
+    if (player.AdjustScrollBar != nullptr) player.AdjustScrollBar(row);
 }
 
 void CVideoSourceSelection::OnClickPictureType(int row) {
     if (row != 0 && row != 1) return;
     m_pictureRow = row;
     const CMySourceLanternDll::Exports& lantern = CMySourceLanternDll::Instance()->GetExports();
-    if (lantern.setUpdateThumbFlag != nullptr) lantern.setUpdateThumbFlag(row);
-    if (lantern.visiblePicList != nullptr) lantern.visiblePicList(row);
-    if (lantern.adjustScrollBar != nullptr) lantern.adjustScrollBar(row);
+    if (lantern.SetUpdateThumbFlag != nullptr) lantern.SetUpdateThumbFlag(row);
+    if (lantern.VisiblePicList != nullptr) lantern.VisiblePicList(row);
+    if (lantern.AdjustScrollBar != nullptr) lantern.AdjustScrollBar(row);
 }
 
 void CVideoSourceSelection::ShowSourcePage(int page, int show) {
@@ -326,7 +326,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
         case SOURCE_IMAGE: {
             CMySourceImageDll* still = CMySourceImageDll::Instance();
             ISourceModule* module = still->GetSourceModule();
-            if (still->GetExports().setDefaultImage != nullptr && module != nullptr) {
+            if (still->GetExports().SetDefaultImage != nullptr && module != nullptr) {
                 (void)still->SetDefaultImage(m_waitPicture);
                 (void)module->Start();
                 (void)center->SetActive(SOURCE_IMAGE);
@@ -342,8 +342,8 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
                 const CString folder = UserFolderForModules(settings->GetUserNameCopy());
                 if (!folder.IsEmpty()) {
                     lantern->SetUserName(folder);
-                    if (lantern->GetExports().setMyPhotoPath != nullptr) {
-                        lantern->GetExports().setMyPhotoPath(settings->GetMyPhotoPath().GetString());
+                    if (lantern->GetExports().SetMyPhotoPath != nullptr) {
+                        lantern->GetExports().SetMyPhotoPath(settings->GetMyPhotoPath().GetString());
                     }
                     m_lanternUserFolder = true;
                 }
@@ -448,9 +448,9 @@ void CVideoSourceSelection::ApplyUserFolder() {
         case SOURCE_CMD_MEDIA:
             if (CMySourcePlayerDll::Exists()) {
                 const CMySourcePlayerDll::Exports& player = CMySourcePlayerDll::Instance()->GetExports();
-                if (player.setUserName != nullptr) player.setUserName(folder.GetString());
-                if (player.setMyVideoPath != nullptr)
-                    player.setMyVideoPath(settings->GetOutPutPath().GetString());
+                if (player.SetUserName != nullptr) player.SetUserName(folder.GetString());
+                if (player.SetMyVideoPath != nullptr)
+                    player.SetMyVideoPath(settings->GetOutPutPath().GetString());
                 m_mediaUserFolder = true;
             }
             break;
@@ -458,8 +458,8 @@ void CVideoSourceSelection::ApplyUserFolder() {
             if (CMySourceLanternDll::Exists()) {
                 CMySourceLanternDll* lantern = CMySourceLanternDll::Instance();
                 lantern->SetUserName(folder);
-                if (lantern->GetExports().setMyPhotoPath != nullptr)
-                    lantern->GetExports().setMyPhotoPath(settings->GetMyPhotoPath().GetString());
+                if (lantern->GetExports().SetMyPhotoPath != nullptr)
+                    lantern->GetExports().SetMyPhotoPath(settings->GetMyPhotoPath().GetString());
                 m_lanternUserFolder = true;
             }
             break;

@@ -230,11 +230,11 @@ void CBaseSettingsDlg::SaveSettings() {
 
     // Only modules already loaded learn the new folders; a wrapper is never made here.
     if (CMySourceLanternDll::Exists() != 0) {
-        if (auto set = CMySourceLanternDll::Instance()->GetExports().setMyPhotoPath)
+        if (auto set = CMySourceLanternDll::Instance()->GetExports().SetMyPhotoPath)
             set(settings->GetMyPhotoPath().GetString());
     }
     if (CMySourcePlayerDll::Exists() != 0) {
-        if (auto set = CMySourcePlayerDll::Instance()->GetExports().setMyVideoPath)
+        if (auto set = CMySourcePlayerDll::Instance()->GetExports().SetMyVideoPath)
             set(settings->GetOutPutPath().GetString());
     }
 

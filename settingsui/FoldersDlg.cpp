@@ -11,14 +11,8 @@
 
 namespace {
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 // The application's icon resource.
 constexpr UINT IDR_APP_ICON = 5;
-
-CFoldersDlg::AutoAnswer& AutoAnswerSlot() {
-    static CFoldersDlg::AutoAnswer answer;
-    return answer;
-}
 
 }  // namespace
 
@@ -43,10 +37,6 @@ CFoldersDlg::CFoldersDlg(CWnd* pParent, const CString& initialFolder)
 CFoldersDlg::~CFoldersDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
     if (m_icon != nullptr) ::DestroyIcon(m_icon);
-}
-
-void CFoldersDlg::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
 }
 
 CString CFoldersDlg::GetInstallRoot() {
@@ -88,7 +78,7 @@ BOOL CFoldersDlg::OnInitDialog() {
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     CreateButtons(this, skinIni);
     // Without a user (headless, no scripted answer) the picker cancels itself, so nothing waits forever.
-    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, true);
     return TRUE;
 }
 
@@ -110,11 +100,7 @@ void CFoldersDlg::OnBtnOk() {
 }
 
 LRESULT CFoldersDlg::OnAutoAnswer(WPARAM, LPARAM) {
-    // A copy: the answer may set another one.
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) {
-        answer(*this);
-    } else {
+    if (!RunAutoAnswer(*this)) {
         LOG_AT(LOG_INFO, "The folder picker has no user to answer it: Cancel.");
         EndDialog(IDCANCEL);
     }

@@ -4,9 +4,8 @@
 // the caller's text alone. The basic settings page runs it for its storage folders. UI thread.
 #pragma once
 
-#include <functional>
-
 #include "settingsui/FoldersTreeCtrl.h"
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 
 constexpr UINT IDD_FOLDERS_DLG = 145;
@@ -18,16 +17,14 @@ constexpr UINT IDS_FOLDERS_CAPTION = 519;
 constexpr UINT IDS_FOLDERS_OK = 520;
 constexpr UINT IDS_FOLDERS_CANCEL = 521;
 
-class CFoldersDlg : public CBmpBkDlg {
+class CFoldersDlg : public CBmpBkDlg, public CAutoAnswered<CFoldersDlg> {
 public:
     explicit CFoldersDlg(CWnd* pParent);
     CFoldersDlg(CWnd* pParent, const CString& initialFolder);
     ~CFoldersDlg() override;
 
-    // Called with every picker once it is up, inside its modal loop (tests and scripted runs). Null: the
-    // picker waits for the user on a display, and cancels itself (with an Info line) where there is none.
-    using AutoAnswer = std::function<void(CFoldersDlg& dlg)>;
-    static void SetAutoAnswer(AutoAnswer answer);
+    // Without an automatic answer (CAutoAnswered) the picker waits for the user on a display, and cancels
+    // itself (with an Info line) where there is none.
 
     CString GetFolderPath() const { return m_result; }
     CFoldersTreeCtrl& GetTree() { return m_tree; }

@@ -12,15 +12,9 @@
 
 namespace {
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 constexpr int kIconX = 22;
 constexpr int kIconY = 48;
 constexpr COLORREF kIconKey = RGB(255, 0, 255);
-
-CCloseVirtualCameraDlg::AutoAnswer& AutoAnswerSlot() {
-    static CCloseVirtualCameraDlg::AutoAnswer answer;
-    return answer;
-}
 
 }  // namespace
 
@@ -40,10 +34,6 @@ CCloseVirtualCameraDlg::CCloseVirtualCameraDlg(CWnd* pParent)
 
 CCloseVirtualCameraDlg::~CCloseVirtualCameraDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
-}
-
-void CCloseVirtualCameraDlg::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
 }
 
 BOOL CCloseVirtualCameraDlg::ConfirmExit() {
@@ -75,7 +65,7 @@ BOOL CCloseVirtualCameraDlg::OnInitDialog() {
     // ones too (the settings window sits at the centre of the screen, as the prompt does).
     SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
-    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, true);
     return TRUE;
 }
 
@@ -100,11 +90,7 @@ void CCloseVirtualCameraDlg::OnBtnCancel() {
 }
 
 LRESULT CCloseVirtualCameraDlg::OnAutoAnswer(WPARAM, LPARAM) {
-    // A copy: the answer may set another one.
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) {
-        answer(*this);
-    } else {
+    if (!RunAutoAnswer(*this)) {
         LOG_AT(LOG_INFO, "The exit prompt has no user to answer it: OK.");
         EndDialog(IDOK);
     }

@@ -3,8 +3,7 @@
 // CloseOpenDlg at once when clicked, so the choice holds even when the prompt is cancelled. UI thread.
 #pragma once
 
-#include <functional>
-
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MyBitmap.h"
 
@@ -12,16 +11,13 @@ constexpr UINT IDD_CLOSE_VIRTUAL_CAMERA = 324;
 constexpr int IDC_CLOSE_QUESTION = 1429;
 constexpr int IDC_CLOSE_ALWAYS_ASK = 1430;
 
-class CCloseVirtualCameraDlg : public CBmpBkDlg {
+class CCloseVirtualCameraDlg : public CBmpBkDlg, public CAutoAnswered<CCloseVirtualCameraDlg> {
 public:
     explicit CCloseVirtualCameraDlg(CWnd* pParent);
     ~CCloseVirtualCameraDlg() override;
 
-    // Called with every prompt once it is up, inside its modal loop, so that tests and scripted runs can
-    // answer it. Null: the prompt waits for the user on a display, and answers IDOK itself (with an Info
-    // line) where there is none.
-    using AutoAnswer = std::function<void(CCloseVirtualCameraDlg& dlg)>;
-    static void SetAutoAnswer(AutoAnswer answer);
+    // Without an automatic answer (CAutoAnswered) the prompt waits for the user on a display, and answers
+    // IDOK itself (with an Info line) where there is none.
 
     // The exit path's question as the main window's close and exit commands ask it: TRUE to quit. While
     // CloseOpenDlg is on the prompt runs modally with the desktop window as parent and only IDOK quits;

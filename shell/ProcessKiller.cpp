@@ -1,5 +1,6 @@
 #include "shell/ProcessKiller.h"
 
+#include "core/ModuleExports.h"
 #include "platform/sys/Module.h"
 
 CProcessKiller& CProcessKiller::Global() {
@@ -12,21 +13,19 @@ CProcessKiller::~CProcessKiller() {
 }
 
 bool CProcessKiller::Load(const CString& binFolder) {
-    if (m_kill != nullptr) return true;
+    if (Loaded()) return true;
     HMODULE library = LoadLibrary(binFolder + L"\\Tarnix.dll");
     if (library == nullptr) return false;
-    auto kill = reinterpret_cast<KillProcessFn>(GetProcAddress(library, "KillProcess"));
-    if (kill == nullptr) {
+    if (!ResolveModuleExports(library, m_exports.Table())) {
         FreeLibrary(library);
         return false;
     }
     m_library = library;
-    m_kill = kill;
     return true;
 }
 
 void CProcessKiller::Kill(const char* processFileName) const {
-    if (m_kill != nullptr) m_kill(processFileName);
+    if (m_exports.KillProcess != nullptr) m_exports.KillProcess(processFileName);
 }
 
 void CProcessKiller::EndStaleProcesses() const {

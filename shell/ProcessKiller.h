@@ -3,13 +3,24 @@
 // stays loaded for the life of the process. Without it nothing is ended. UI thread.
 #pragma once
 
+#include "interfaces/ModuleExportTable.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+// The library's export (interfaces/ProcessKillerExports.def).
+struct ProcessKillerExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/ProcessKillerExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/ProcessKillerExports.def"
+        };
+    }
+};
+
 class CProcessKiller {
 public:
-    using KillProcessFn = int (*)(const char* processFileName);
-
     // The one killer of the program, which start-up loads and the main window's timer uses.
     static CProcessKiller& Global();
 
@@ -21,7 +32,7 @@ public:
     // Loads "<binFolder>/Tarnix.dll" and looks up KillProcess; false when either is missing (then the library
     // is not kept).
     bool Load(const CString& binFolder);
-    bool Loaded() const { return m_kill != nullptr; }
+    bool Loaded() const { return m_exports.KillProcess != nullptr; }
     // Asks the library to end the processes of that file name ("QProtect.exe"); nothing when not loaded.
     void Kill(const char* processFileName) const;
 
@@ -33,5 +44,5 @@ public:
 
 private:
     HMODULE m_library = nullptr;
-    KillProcessFn m_kill = nullptr;
+    ProcessKillerExports m_exports;
 };

@@ -234,19 +234,19 @@ void CShellRenderNeighbours::SendCaptureUserFolder() {
 
 void CShellRenderNeighbours::CaptureOnKeyStart(const CString& keyText, int packedCode) {
     if (!CaptureModuleExists()) return;
-    const auto onKeyStart = CMySourceVSCapDll::Instance()->GetExports().onKeyStart;
+    const auto onKeyStart = CMySourceVSCapDll::Instance()->GetExports().OnKeyStart;
     if (onKeyStart != nullptr) onKeyStart(keyText.GetString(), packedCode);
 }
 
 void CShellRenderNeighbours::StartCapture() {
     if (!CaptureModuleExists()) return;
-    const auto start = CMySourceVSCapDll::Instance()->GetExports().startCapture;
+    const auto start = CMySourceVSCapDll::Instance()->GetExports().StartCapture;
     if (start != nullptr) start();
 }
 
 void CShellRenderNeighbours::FastCapture() {
     if (!CaptureModuleExists()) return;
-    const auto fast = CMySourceVSCapDll::Instance()->GetExports().fastCapture;
+    const auto fast = CMySourceVSCapDll::Instance()->GetExports().FastCapture;
     if (fast != nullptr) fast();
 }
 
@@ -254,12 +254,12 @@ void CShellRenderNeighbours::StopCapture() {
     if (!CaptureModuleExists()) return;
     // A module that cannot start has nothing to stop.
     const CMySourceVSCapDll::Exports& exports = CMySourceVSCapDll::Instance()->GetExports();
-    if (exports.stopCapture != nullptr && exports.startCapture != nullptr) exports.stopCapture();
+    if (exports.StopCapture != nullptr && exports.StartCapture != nullptr) exports.StopCapture();
 }
 
 bool CShellRenderNeighbours::IsScreenCaptureRecording() {
     if (!CaptureModuleExists()) return false;
-    const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().isRecording;
+    const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().IsRecording;
     return isRecording != nullptr && isRecording() != 0;
 }
 

@@ -18,14 +18,8 @@ bool g_bAboutDlgShowing = false;
 
 namespace {
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 constexpr int kIconX = 22;
 constexpr int kIconY = 48;
-
-CVexaAboutDlg::AutoAnswer& AutoAnswerSlot() {
-    static CVexaAboutDlg::AutoAnswer answer;
-    return answer;
-}
 
 }  // namespace
 
@@ -47,10 +41,6 @@ CVexaAboutDlg::~CVexaAboutDlg() {
     g_bAboutDlgShowing = false;
     if (m_hWnd != nullptr) DestroyWindow();
     if (m_icon != nullptr) ::DestroyIcon(m_icon);
-}
-
-void CVexaAboutDlg::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
 }
 
 CString CVexaAboutDlg::GetVersionText() {
@@ -99,7 +89,7 @@ BOOL CVexaAboutDlg::OnInitDialog() {
     ::EnumChildWindows(m_hWnd, ApplyFontToChildren, reinterpret_cast<LPARAM>(this));
     shell::MatchLabelsToBackground(*this, skinIni);
     // Without a user (headless, no scripted answer) the box answers OK itself, so nothing waits forever.
-    if (AutoAnswerSlot() || !ui::CurrentBackend().IsInteractive()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, true);
     return TRUE;
 }
 
@@ -111,11 +101,7 @@ void CVexaAboutDlg::OnPaint() {
 }
 
 LRESULT CVexaAboutDlg::OnAutoAnswer(WPARAM, LPARAM) {
-    // A copy: the answer may set another one.
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) {
-        answer(*this);
-    } else {
+    if (!RunAutoAnswer(*this)) {
         LOG_AT(LOG_INFO, "The about box has no user to answer it: OK.");
         EndDialog(IDOK);
     }

@@ -4,9 +4,8 @@
 // g_bAboutDlgShowing keeps a second box from the menu away while one shows. UI thread.
 #pragma once
 
-#include <functional>
-
 #include "platform/gdi/Icons.h"
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticLink.h"
 
@@ -24,15 +23,13 @@ constexpr UINT IDR_APP_ICON = 5;
 // Set by the main window before it shows a box from its menu; the box's destructor clears it.
 extern bool g_bAboutDlgShowing;
 
-class CVexaAboutDlg : public CBmpBkDlg {
+class CVexaAboutDlg : public CBmpBkDlg, public CAutoAnswered<CVexaAboutDlg> {
 public:
     explicit CVexaAboutDlg(CWnd* pParent);
     ~CVexaAboutDlg() override;
 
-    // Called with every box once it is up, inside its modal loop (tests and scripted runs). Null: the box
-    // waits for the user on a display, and answers IDOK itself (with an Info line) where there is none.
-    using AutoAnswer = std::function<void(CVexaAboutDlg& dlg)>;
-    static void SetAutoAnswer(AutoAnswer answer);
+    // Without an automatic answer (CAutoAnswered) the box waits for the user on a display, and answers IDOK
+    // itself (with an Info line) where there is none.
 
     // The application's version text, "6.2.0.1".
     static CString GetVersionText();

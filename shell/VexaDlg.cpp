@@ -4,6 +4,7 @@
 
 #include "core/LiveWindow.h"
 #include "core/Logger.h"
+#include "core/ModuleExports.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
@@ -12,6 +13,7 @@
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
+#include "interfaces/ModuleExportTable.h"
 #include "login/LoginNeighbours.h"
 #include "login/LoginPagePopup.h"
 #include "online/HttpRequestTask.h"
@@ -123,9 +125,15 @@ HINSTANCE AppInstance() {
 // is ever made.
 struct CVexaDlg::FlarixLibrary {
     HMODULE module = nullptr;
-    FlarixCreateFn create = nullptr;
-    FlarixGetImageBufferFn getImage = nullptr;
-    FlarixCloseFn close = nullptr;
+    // The library's exports (interfaces/FlarixExports.def).
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/FlarixExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/FlarixExports.def"
+        };
+    }
     ~FlarixLibrary() {
         if (module != nullptr) FreeLibrary(module);
     }
@@ -169,7 +177,7 @@ CVexaDlg::~CVexaDlg() {
     m_trayMenu.reset();
     // Queued Flash players are closed in the order they were given up.
     for (const QueuedPlayer& queued : m_flarixCloseQueue) {
-        if (queued.player != nullptr && Flarix().close != nullptr) Flarix().close(queued.player);
+        if (queued.player != nullptr && Flarix().CloseFlarix != nullptr) Flarix().CloseFlarix(queued.player);
     }
     m_flarixCloseQueue.clear();
     if (m_initThread.joinable()) m_initThread.join();
@@ -867,35 +875,27 @@ CVexaDlg::FlarixLibrary& CVexaDlg::Flarix() {
     const CString path = g_flarixPath.IsEmpty() ? GetModuleDir() + L"/Flarix.so" : g_flarixPath;
     m_flarix->module = LoadLibrary(path.GetString());
     if (m_flarix->module == nullptr) return *m_flarix;
-    m_flarix->create = reinterpret_cast<FlarixCreateFn>(GetProcAddress(m_flarix->module, kFlarixCreateName));
-    m_flarix->getImage =
-        reinterpret_cast<FlarixGetImageBufferFn>(GetProcAddress(m_flarix->module, kFlarixGetImageBufferName));
-    m_flarix->close = reinterpret_cast<FlarixCloseFn>(GetProcAddress(m_flarix->module, kFlarixCloseName));
-    if (m_flarix->create == nullptr || m_flarix->getImage == nullptr || m_flarix->close == nullptr) {
+    if (!ResolveModuleExports(m_flarix->module, m_flarix->Table()))
         LOG_AT(LOG_ERROR, "%s lacks a Flash call; Flash effects stay off", path.ToUtf8().c_str());
-        m_flarix->create = nullptr;
-        m_flarix->getImage = nullptr;
-        m_flarix->close = nullptr;
-    }
     return *m_flarix;
 }
 
 LRESULT CVexaDlg::OnFlarixCreate(WPARAM wParam, LPARAM lParam) {
     auto* request = reinterpret_cast<FlarixRequest*>(wParam);
     if (request == nullptr || lParam == 0) return 0;
-    request->player = Flarix().create != nullptr
-                          ? Flarix().create(0, m_hWnd, reinterpret_cast<const wchar_t*>(lParam),
-                                            request->width, request->height, request->reload)
+    request->player = Flarix().CreateFlarix != nullptr
+                          ? Flarix().CreateFlarix(0, m_hWnd, reinterpret_cast<const wchar_t*>(lParam),
+                                                  request->width, request->height, request->reload)
                           : nullptr;
     return 0;
 }
 
 LRESULT CVexaDlg::OnFlarixGetFrame(WPARAM wParam, LPARAM lParam) {
     auto* request = reinterpret_cast<FlarixRequest*>(wParam);
-    if (request == nullptr || request->player == nullptr || lParam == 0 || Flarix().getImage == nullptr)
+    if (request == nullptr || request->player == nullptr || lParam == 0 || Flarix().GetImageBuffer == nullptr)
         return 0;
-    return Flarix().getImage(request->player, reinterpret_cast<BYTE*>(lParam),
-                             request->width * request->height * 3, 1);
+    return Flarix().GetImageBuffer(request->player, reinterpret_cast<BYTE*>(lParam),
+                                   request->width * request->height * 3, 1);
 }
 
 LRESULT CVexaDlg::OnFlarixClose(WPARAM wParam, LPARAM) {
@@ -904,14 +904,14 @@ LRESULT CVexaDlg::OnFlarixClose(WPARAM wParam, LPARAM) {
 }
 
 bool CVexaDlg::HasFlarixCalls() {
-    return Flarix().create != nullptr;
+    return Flarix().CreateFlarix != nullptr;
 }
 
 int CVexaDlg::IsFlarixPlaying(FlarixPlayer) {
     return 0;
 }
 void CVexaDlg::CloseFlarix(FlarixPlayer player) {
-    if (player != nullptr && Flarix().close != nullptr) Flarix().close(player);
+    if (player != nullptr && Flarix().CloseFlarix != nullptr) Flarix().CloseFlarix(player);
 }
 void CVexaDlg::ReuseFlarix(FlarixPlayer, const CString&, int, int) {}
 

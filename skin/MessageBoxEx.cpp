@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr UINT kAutoAnswerMessage = WM_USER + 1;
 constexpr COLORREF kIconKey = 0xFF00FF;
-
-CMessageBoxEx::AutoAnswer& AutoAnswerSlot() {
-    static CMessageBoxEx::AutoAnswer answer;
-    return answer;
-}
 
 }  // namespace
 
@@ -59,14 +53,6 @@ CMessageBoxEx::~CMessageBoxEx() {
 int CMessageBoxEx::Show(HWND hParent, const wchar_t* text, const wchar_t* caption, UINT type) {
     CMessageBoxEx box(hParent != nullptr ? CWnd::FromHandle(hParent) : nullptr, text, caption, type, FALSE);
     return static_cast<int>(box.DoModal());
-}
-
-void CMessageBoxEx::SetAutoAnswer(AutoAnswer answer) {
-    AutoAnswerSlot() = std::move(answer);
-}
-
-bool CMessageBoxEx::HasAutoAnswer() {
-    return static_cast<bool>(AutoAnswerSlot());
 }
 
 CString CMessageBoxEx::GetSkinFile() {
@@ -133,14 +119,12 @@ BOOL CMessageBoxEx::OnInitDialog() {
     MeasureText();
     PlaceWindow();
     CreateButtons(this, skinIni);
-    if (AutoAnswerSlot()) PostMessage(kAutoAnswerMessage);
+    RequestAutoAnswer(*this, false);
     return TRUE;
 }
 
 LRESULT CMessageBoxEx::OnAutoAnswer(WPARAM, LPARAM) {
-    // A copy: the answer may set another one.
-    const AutoAnswer answer = AutoAnswerSlot();
-    if (answer) answer(*this);
+    (void)RunAutoAnswer(*this);
     return 0;
 }
 

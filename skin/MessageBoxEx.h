@@ -4,8 +4,7 @@
 // set an automatic answer so that a modal box never waits for a user. UI thread.
 #pragma once
 
-#include <functional>
-
+#include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MyBitmap.h"
 
@@ -33,7 +32,7 @@ constexpr int IDC_MSGBOX_NO = 1065;
 constexpr int IDC_MSGBOX_CANCEL = 1066;
 constexpr int IDC_MSGBOX_NOREMIND = 1213;
 
-class CMessageBoxEx : public CBmpBkDlg {
+class CMessageBoxEx : public CBmpBkDlg, public CAutoAnswered<CMessageBoxEx> {
 public:
     CMessageBoxEx(CWnd* pParent, const wchar_t* text, const wchar_t* caption, UINT type, BOOL showCheckBox);
     explicit CMessageBoxEx(CWnd* pParent);
@@ -42,11 +41,8 @@ public:
     // Runs a box modally and returns IDOK, IDCANCEL, IDYES or IDNO.
     static int Show(HWND hParent, const wchar_t* text, const wchar_t* caption, UINT type);
 
-    // Called with every box once it is up and placed, inside its modal loop; it may inspect the box and
-    // answer it (PressButton, or closing it). Null: boxes wait for the user. For tests and scripted runs.
-    using AutoAnswer = std::function<void(CMessageBoxEx& box)>;
-    static void SetAutoAnswer(AutoAnswer answer);
-    static bool HasAutoAnswer();
+    // The automatic answer (CAutoAnswered) may inspect the box and answer it (PressButton, or closing it);
+    // without one, boxes wait for the user.
 
     CString GetSkinFile() override;
     void SetLanguageTexts() override;

@@ -24,17 +24,21 @@ bool CModuleLibrary::Open(const wchar_t* relativePath) {
     return m_handle != nullptr;
 }
 
+void CModuleLibrary::AddTable(const ModuleExportTable& table) {
+    for (const ModuleExport& exported : table) m_exports.push_back(Entry{exported, false});
+}
+
 std::vector<const char*> CModuleLibrary::ResolveExports() {
     std::vector<const char*> missing;
     for (const Entry& entry : m_exports) {
         if (entry.later) continue;
-        if (!Resolve(entry)) missing.push_back(entry.name);
+        if (!Resolve(entry)) missing.push_back(entry.exported.name);
     }
     return missing;
 }
 
 void CModuleLibrary::Close() {
-    for (const Entry& entry : m_exports) entry.assign(entry.slot, nullptr);
+    for (const Entry& entry : m_exports) entry.exported.assign(entry.exported.slot, nullptr);
     if (m_handle != nullptr) {
         (void)FreeLibrary(m_handle);
         m_handle = nullptr;
@@ -43,13 +47,13 @@ void CModuleLibrary::Close() {
 
 CModuleLibrary::Entry* CModuleLibrary::Find(const void* slot) {
     for (Entry& entry : m_exports) {
-        if (entry.slot == slot) return &entry;
+        if (entry.exported.slot == slot) return &entry;
     }
     return nullptr;
 }
 
 bool CModuleLibrary::Resolve(const Entry& entry) const {
-    const FARPROC function = m_handle != nullptr ? GetProcAddress(m_handle, entry.name) : nullptr;
-    entry.assign(entry.slot, function);
+    const FARPROC function = m_handle != nullptr ? GetProcAddress(m_handle, entry.exported.name) : nullptr;
+    entry.exported.assign(entry.exported.slot, function);
     return function != nullptr;
 }

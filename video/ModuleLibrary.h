@@ -1,11 +1,13 @@
 // One closed module loaded from the program folder, with the table of the exports its wrapper calls. A
-// wrapper names each export once, with the pointer it fills; the table resolves them in that order and clears
-// every one of them before the library is freed, so no pointer outlives the code it points into. Used by the
-// effect, source and writer module wrappers; the thread of the owning wrapper (the UI thread).
+// wrapper hands in its module's export list once (AddTable, interfaces/ModuleExportTable.h); the table
+// resolves the exports in that order and clears every one of them before the library is freed, so no pointer
+// outlives the code it points into. Used by the effect, source and writer module wrappers; the thread of the
+// owning wrapper (the UI thread).
 #pragma once
 
 #include <vector>
 
+#include "interfaces/ModuleExportTable.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/sys/Module.h"
@@ -26,8 +28,10 @@ public:
     // added. The slot must outlive this object.
     template <typename F>
     void AddExport(F& slot, const char* name) {
-        m_exports.push_back(Entry{name, &slot, &Assign<F>, false});
+        m_exports.push_back(Entry{ModuleExport::Of(slot, name), false});
     }
+    // Adds every export of a module's list, in the list's order. The slots must outlive this object.
+    void AddTable(const ModuleExportTable& table);
 
     // Loads the module beside the executable in place of the one held. False when it cannot be loaded: the
     // last error and the loader's text are then the loader's, and every slot of the table is null.
@@ -42,7 +46,7 @@ public:
     void ResolveLater(F& slot, const char* name) {
         Entry* entry = Find(&slot);
         if (entry == nullptr) {
-            m_exports.push_back(Entry{name, &slot, &Assign<F>, true});
+            m_exports.push_back(Entry{ModuleExport::Of(slot, name), true});
             entry = &m_exports.back();
         }
         (void)Resolve(*entry);
@@ -55,17 +59,10 @@ public:
 
 private:
     struct Entry {
-        const char* name;
-        void* slot;
-        // Stores an export (or null) into the slot with the slot's own function type.
-        void (*assign)(void* slot, FARPROC function);
+        ModuleExport exported;
         bool later;
     };
 
-    template <typename F>
-    static void Assign(void* slot, FARPROC function) {
-        *static_cast<F*>(slot) = reinterpret_cast<F>(function);
-    }
     Entry* Find(const void* slot);
     // True when the export was there.
     bool Resolve(const Entry& entry) const;

@@ -8,12 +8,7 @@
 #include "video/SourceAgentCenter.h"
 
 CMySourceCameraDll::CMySourceCameraDll() {
-    m_library.AddExport(m_exports.getSourceCameraInterface, "GetSourceCameraInterface");
-    m_library.AddExport(m_exports.deviceNumber, "DeviceNumber");
-    m_library.AddExport(m_exports.setRenderWnd, "SetRenderWnd");
-    m_library.AddExport(m_exports.setExcludeDevices, "SetExcludeDevices");
-    m_library.AddExport(m_exports.setVexaVirtualCameraName, "SetVexaVirtualCameraName");
-    m_library.AddExport(m_exports.setUserName, "SetUserName");
+    m_library.AddTable(m_exports.Table());
     (void)Init();
 }
 
@@ -34,24 +29,24 @@ int CMySourceCameraDll::Load() {
                              LoadResString(876)))
         return -1;
 
-    if (m_exports.setVexaVirtualCameraName != nullptr) m_exports.setVexaVirtualCameraName(L"");
-    if (m_exports.setExcludeDevices != nullptr) {
+    if (m_exports.SetVexaVirtualCameraName != nullptr) m_exports.SetVexaVirtualCameraName(L"");
+    if (m_exports.SetExcludeDevices != nullptr) {
         const CString excluded = FrameNeighbours::ExcludeDevices();
-        m_exports.setExcludeDevices(excluded.GetString());
+        m_exports.SetExcludeDevices(excluded.GetString());
     }
-    if (m_exports.getSourceCameraInterface == nullptr) {
+    if (m_exports.GetSourceCameraInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Velto.dll has no GetSourceCameraInterface.");
         Unload();
         return -1;
     }
-    m_object = m_exports.getSourceCameraInterface();
+    m_object = m_exports.GetSourceCameraInterface();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "Velto.dll gave no source object.");
         Unload();
         return -1;
     }
-    if (m_exports.setRenderWnd != nullptr)
-        m_exports.setRenderWnd(FrameNeighbours::RenderPanel().GetRenderPanelWnd());
+    if (m_exports.SetRenderWnd != nullptr)
+        m_exports.SetRenderWnd(FrameNeighbours::RenderPanel().GetRenderPanelWnd());
     ConnectToSlot(SOURCE_CAMERA);
     m_panel = m_object->CreatePanel(FrameNeighbours::Shell().GetRightPanelWnd());
     if (FrameNeighbours::Panels().GetOnlineLoginState() != 0) {
@@ -65,11 +60,11 @@ void CMySourceCameraDll::Unload() {
 }
 
 void CMySourceCameraDll::SetUserName(const CString& name) {
-    if (m_exports.setUserName == nullptr) return;
+    if (m_exports.SetUserName == nullptr) return;
     const CString copy = name;
-    m_exports.setUserName(copy.GetString());
+    m_exports.SetUserName(copy.GetString());
 }
 
 int CMySourceCameraDll::DeviceNumber() {
-    return m_exports.deviceNumber != nullptr ? m_exports.deviceNumber() : -1;
+    return m_exports.DeviceNumber != nullptr ? m_exports.DeviceNumber() : -1;
 }

@@ -6,23 +6,24 @@
 #include "core/Singleton.h"
 #include "video/SourceModuleDll.h"
 
+// The camera module's exports (interfaces/SourceCameraExports.def).
+struct SourceCameraExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SourceCameraExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SourceCameraExports.def"
+        };
+    }
+};
+
 class CMySourceCameraDll : public CSourceModuleDll, public Singleton<CMySourceCameraDll> {
     friend class Singleton<CMySourceCameraDll>;
 
 public:
-    using GetInterfaceFn = ISourceModule* (*)();
-    using DeviceNumberFn = int (*)();
-    using SetWindowFn = void (*)(HWND);
-    using SetTextFn = void (*)(const wchar_t*);
-
-    struct Exports {
-        GetInterfaceFn getSourceCameraInterface = nullptr;
-        DeviceNumberFn deviceNumber = nullptr;
-        SetWindowFn setRenderWnd = nullptr;
-        SetTextFn setExcludeDevices = nullptr;
-        SetTextFn setVexaVirtualCameraName = nullptr;
-        SetTextFn setUserName = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = SourceCameraExports;
 
     // Loads once; the loaded flag.
     int Init();

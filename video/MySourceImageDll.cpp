@@ -7,8 +7,7 @@
 #include "video/SourceAgentCenter.h"
 
 CMySourceImageDll::CMySourceImageDll() {
-    m_library.AddExport(m_exports.getSourceImageInterface, "GetSourceImageInterface");
-    m_library.AddExport(m_exports.setDefaultImage, "SetDefaultImage");
+    m_library.AddTable(m_exports.Table());
     (void)Init();
 }
 
@@ -35,12 +34,12 @@ int CMySourceImageDll::Load() {
         return -1;
     }
     (void)m_library.ResolveExports();
-    if (m_exports.getSourceImageInterface == nullptr) {
+    if (m_exports.GetSourceImageInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Quarn.dll has no GetSourceImageInterface.");
         Unload();
         return -1;
     }
-    m_object = m_exports.getSourceImageInterface();
+    m_object = m_exports.GetSourceImageInterface();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "Quarn.dll gave no source object.");
         Unload();
@@ -56,7 +55,7 @@ void CMySourceImageDll::Unload() {
 }
 
 int CMySourceImageDll::SetDefaultImage(const CString& path) {
-    if (m_exports.setDefaultImage == nullptr) return -1;
+    if (m_exports.SetDefaultImage == nullptr) return -1;
     const CString copy = path;
-    return m_exports.setDefaultImage(copy.GetString());
+    return m_exports.SetDefaultImage(copy.GetString());
 }

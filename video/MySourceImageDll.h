@@ -6,17 +6,24 @@
 #include "core/Singleton.h"
 #include "video/SourceModuleDll.h"
 
+// The still-image module's exports (interfaces/SourceImageExports.def).
+struct SourceImageExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SourceImageExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SourceImageExports.def"
+        };
+    }
+};
+
 class CMySourceImageDll : public CSourceModuleDll, public Singleton<CMySourceImageDll> {
     friend class Singleton<CMySourceImageDll>;
 
 public:
-    using GetInterfaceFn = ISourceModule* (*)();
-    using SetDefaultImageFn = int (*)(const wchar_t*);
-
-    struct Exports {
-        GetInterfaceFn getSourceImageInterface = nullptr;
-        SetDefaultImageFn setDefaultImage = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = SourceImageExports;
 
     int Init();
     [[nodiscard]] int Load();

@@ -14,13 +14,7 @@ CString CurrentUserFolder() {
 }
 
 CMySourceLanternDll::CMySourceLanternDll() {
-    m_library.AddExport(m_exports.getSourceLanternInterface, "GetSourceLanternInterface");
-    m_library.AddExport(m_exports.setUserName, "SetUserName");
-    m_library.AddExport(m_exports.sendCurrentUserName, "SendCurrentUserName");
-    m_library.AddExport(m_exports.setMyPhotoPath, "SetMyPhotoPath");
-    m_library.AddExport(m_exports.visiblePicList, "VisiblePicList");
-    m_library.AddExport(m_exports.adjustScrollBar, "AdjustScrollBar");
-    m_library.AddExport(m_exports.setUpdateThumbFlag, "SetUpdateThumbFlag");
+    m_library.AddTable(m_exports.Table());
     (void)Init();
 }
 
@@ -41,20 +35,20 @@ int CMySourceLanternDll::Load() {
                              LoadResString(877)))
         return -1;
 
-    if (m_exports.getSourceLanternInterface == nullptr) {
+    if (m_exports.GetSourceLanternInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Brisel.dll has no GetSourceLanternInterface.");
         Unload();
         return -1;
     }
-    m_object = m_exports.getSourceLanternInterface();
+    m_object = m_exports.GetSourceLanternInterface();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "Brisel.dll gave no source object.");
         Unload();
         return -1;
     }
-    if (m_exports.sendCurrentUserName != nullptr) {
+    if (m_exports.SendCurrentUserName != nullptr) {
         const CString folder = CurrentUserFolder();
-        m_exports.sendCurrentUserName(folder.GetString());
+        m_exports.SendCurrentUserName(folder.GetString());
     }
     m_panel = m_object->CreatePanel(FrameNeighbours::Shell().GetRightPanelWnd());
     ConnectToSlot(SOURCE_LANTERN);
@@ -69,7 +63,7 @@ void CMySourceLanternDll::Unload() {
 }
 
 void CMySourceLanternDll::SetUserName(const CString& name) {
-    if (m_exports.setUserName == nullptr) return;
+    if (m_exports.SetUserName == nullptr) return;
     const CString copy = name;
-    m_exports.setUserName(copy.GetString());
+    m_exports.SetUserName(copy.GetString());
 }

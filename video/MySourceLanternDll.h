@@ -6,23 +6,24 @@
 #include "core/Singleton.h"
 #include "video/SourceModuleDll.h"
 
+// The slide-show module's exports (interfaces/SourceLanternExports.def).
+struct SourceLanternExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SourceLanternExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SourceLanternExports.def"
+        };
+    }
+};
+
 class CMySourceLanternDll : public CSourceModuleDll, public Singleton<CMySourceLanternDll> {
     friend class Singleton<CMySourceLanternDll>;
 
 public:
-    using GetInterfaceFn = ISourceModule* (*)();
-    using SetTextFn = void (*)(const wchar_t*);
-    using SetIntFn = void (*)(int);
-
-    struct Exports {
-        GetInterfaceFn getSourceLanternInterface = nullptr;
-        SetTextFn setUserName = nullptr;
-        SetTextFn sendCurrentUserName = nullptr;
-        SetTextFn setMyPhotoPath = nullptr;
-        SetIntFn visiblePicList = nullptr;
-        SetIntFn adjustScrollBar = nullptr;
-        SetIntFn setUpdateThumbFlag = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = SourceLanternExports;
 
     int Init();
     [[nodiscard]] int Load();

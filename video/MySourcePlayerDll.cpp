@@ -28,19 +28,7 @@ bool CMySourcePlayerDll::LoadedFill(int& mode, COLORREF& colour) {
 }
 
 CMySourcePlayerDll::CMySourcePlayerDll() {
-    m_library.AddExport(m_exports.getSourcePlayerInterface, "GetSourcePlayerInterface");
-    m_library.AddExport(m_exports.setRightWnd, "SetRightWnd");
-    m_library.AddExport(m_exports.setVexaDlg, "SetVexaDlg");
-    m_library.AddExport(m_exports.setDownloadDecoderUrl, "SetDownloadDecoderUrl");
-    m_library.AddExport(m_exports.getBrush, "GetBrush");
-    m_library.AddExport(m_exports.getType, "GetType");
-    m_library.AddExport(m_exports.geCLRBrush, "GeCLRBrush");
-    m_library.AddExport(m_exports.setUserName, "SetUserName");
-    m_library.AddExport(m_exports.setMyVideoPath, "SetMyVideoPath");
-    m_library.AddExport(m_exports.setMediaWaveclose, "SetMediaWaveclose");
-    m_library.AddExport(m_exports.visibleVideoList, "VisibleVideoList");
-    m_library.AddExport(m_exports.adjustScrollBar, "AdjustScrollBar");
-    m_library.AddExport(m_exports.loadMyVideo, "LoadMyVideo");
+    m_library.AddTable(m_exports.Table());
     (void)Init();
 }
 
@@ -61,34 +49,34 @@ int CMySourcePlayerDll::Load() {
                              LoadResString(879)))
         return -1;
 
-    if (m_exports.getSourcePlayerInterface == nullptr) {
+    if (m_exports.GetSourcePlayerInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Dumaro.dll has no GetSourcePlayerInterface.");
         Unload();
         return -1;
     }
-    if (m_exports.setDownloadDecoderUrl != nullptr) {
+    if (m_exports.SetDownloadDecoderUrl != nullptr) {
         const CString url = FrameNeighbours::DownloadDecoderUrl();
-        m_exports.setDownloadDecoderUrl(url.GetString());
+        m_exports.SetDownloadDecoderUrl(url.GetString());
     }
-    m_object = m_exports.getSourcePlayerInterface();
+    m_object = m_exports.GetSourcePlayerInterface();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "Dumaro.dll gave no source object.");
         Unload();
         return -1;
     }
-    if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
-    if (m_exports.setVexaDlg != nullptr) m_exports.setVexaDlg(FrameNeighbours::Shell().GetMainWnd());
-    if (m_exports.getType != nullptr) {
-        g_fillMode.store(m_exports.getType());
-        g_fillColour.store(m_exports.geCLRBrush != nullptr ? m_exports.geCLRBrush() : RGB(0, 0, 0));
+    if (m_exports.SetRightWnd != nullptr) m_exports.SetRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
+    if (m_exports.SetVexaDlg != nullptr) m_exports.SetVexaDlg(FrameNeighbours::Shell().GetMainWnd());
+    if (m_exports.GetType != nullptr) {
+        g_fillMode.store(m_exports.GetType());
+        g_fillColour.store(m_exports.GeCLRBrush != nullptr ? m_exports.GeCLRBrush() : RGB(0, 0, 0));
         g_fillKnown.store(true);
         FrameNeighbours::MediaRoute().SetFillQuery(&CMySourcePlayerDll::LoadedFill);
     }
     m_panel = m_object->CreatePanel(FrameNeighbours::Shell().GetRightPanelWnd());
     if (m_panel != nullptr) ShowWindow(m_panel, SW_HIDE);
-    if (FrameNeighbours::Panels().GetOnlineLoginState() != 0 && m_exports.setUserName != nullptr) {
+    if (FrameNeighbours::Panels().GetOnlineLoginState() != 0 && m_exports.SetUserName != nullptr) {
         const CString name = UserSettings::Instance()->GetUserNameCopy();
-        m_exports.setUserName(name.GetString());
+        m_exports.SetUserName(name.GetString());
     }
     return 0;
 }

@@ -7,37 +7,24 @@
 #include "core/Singleton.h"
 #include "video/SourceModuleDll.h"
 
+// The media-player module's exports (interfaces/SourcePlayerExports.def).
+struct SourcePlayerExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SourcePlayerExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SourcePlayerExports.def"
+        };
+    }
+};
+
 class CMySourcePlayerDll : public CSourceModuleDll, public Singleton<CMySourcePlayerDll> {
     friend class Singleton<CMySourcePlayerDll>;
 
 public:
-    using GetInterfaceFn = ISourceModule* (*)();
-    using SetWindowFn = void (*)(HWND);
-    using SetTextFn = void (*)(const wchar_t*);
-    using SetIntFn = void (*)(int);
-    using GetBrushFn = HBRUSH (*)();
-    using GetIntFn = int (*)();
-    using GetColorFn = COLORREF (*)();
-    using ActionFn = void (*)();
-
-    struct Exports {
-        GetInterfaceFn getSourcePlayerInterface = nullptr;
-        SetWindowFn setRightWnd = nullptr;
-        SetWindowFn setVexaDlg = nullptr;
-        SetTextFn setDownloadDecoderUrl = nullptr;
-        GetBrushFn getBrush = nullptr;
-        // The fill mode of a video that does not fill the frame: 0 fit with borders, 1 stretch, 2 crop to
-        // 4:3.
-        GetIntFn getType = nullptr;
-        // The colour of the borders.
-        GetColorFn geCLRBrush = nullptr;
-        SetTextFn setUserName = nullptr;
-        SetTextFn setMyVideoPath = nullptr;
-        SetIntFn setMediaWaveclose = nullptr;
-        SetIntFn visibleVideoList = nullptr;
-        SetIntFn adjustScrollBar = nullptr;
-        ActionFn loadMyVideo = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = SourcePlayerExports;
 
     int Init();
     [[nodiscard]] int Load();

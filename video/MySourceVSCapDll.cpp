@@ -8,14 +8,7 @@
 #include "video/SourceAgentCenter.h"
 
 CMySourceVSCapDll::CMySourceVSCapDll() {
-    m_library.AddExport(m_exports.getSourceVSCapInterface, "GetSourceVSCapInterface");
-    m_library.AddExport(m_exports.setUserName, "SetUserName");
-    m_library.AddExport(m_exports.isRecording, "IsRecording");
-    m_library.AddExport(m_exports.startCapture, "StartCapture");
-    m_library.AddExport(m_exports.fastCapture, "FastCapture");
-    m_library.AddExport(m_exports.stopCapture, "StopCapture");
-    m_library.AddExport(m_exports.onKeyStart, "OnKeyStart");
-    m_library.AddExport(m_exports.setRightWnd, "SetRightWnd");
+    m_library.AddTable(m_exports.Table());
     m_loadTried = true;
     m_loaded = Load() == 0 ? 1 : 0;
 }
@@ -30,30 +23,30 @@ int CMySourceVSCapDll::Load() {
                              LoadResString(880)))
         return -1;
 
-    if (m_exports.getSourceVSCapInterface == nullptr) {
+    if (m_exports.GetSourceVSCapInterface == nullptr) {
         LOG_AT(LOG_ERROR, "Skendi.dll has no GetSourceVSCapInterface.");
         Unload();
         return -1;
     }
-    m_object = m_exports.getSourceVSCapInterface();
+    m_object = m_exports.GetSourceVSCapInterface();
     if (m_object == nullptr) {
         LOG_AT(LOG_ERROR, "Skendi.dll gave no source object.");
         Unload();
         return -1;
     }
-    m_library.ResolveLater(m_exports.setVip, "SetVip");
-    if (m_exports.setVip == nullptr) {
+    m_library.ResolveLater(m_exports.SetVip, "SetVip");
+    if (m_exports.SetVip == nullptr) {
         LOG_AT(LOG_ERROR, "Skendi.dll has no SetVip.");
         Unload();
         return -1;
     }
-    m_exports.setVip(FrameNeighbours::VipFlag());
+    m_exports.SetVip(FrameNeighbours::VipFlag());
     ConnectToSlot(SOURCE_VSCAP);
     (void)m_object->CreatePanel(FrameNeighbours::RenderPanel().GetRenderPanelWnd());
-    if (m_exports.setRightWnd != nullptr) m_exports.setRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
-    if (m_exports.setUserName != nullptr) {
+    if (m_exports.SetRightWnd != nullptr) m_exports.SetRightWnd(FrameNeighbours::Shell().GetRightPanelWnd());
+    if (m_exports.SetUserName != nullptr) {
         const CString folder = CurrentUserFolder();
-        m_exports.setUserName(folder.GetString());
+        m_exports.SetUserName(folder.GetString());
     }
     return 0;
 }
@@ -63,11 +56,11 @@ void CMySourceVSCapDll::Unload() {
 }
 
 void CMySourceVSCapDll::SetUserName(const CString& name) {
-    if (m_exports.setUserName == nullptr) return;
+    if (m_exports.SetUserName == nullptr) return;
     const CString copy = name;
-    m_exports.setUserName(copy.GetString());
+    m_exports.SetUserName(copy.GetString());
 }
 
 void CMySourceVSCapDll::SetVip(int vip) {
-    if (m_exports.setVip != nullptr) m_exports.setVip(vip);
+    if (m_exports.SetVip != nullptr) m_exports.SetVip(vip);
 }

@@ -7,31 +7,24 @@
 #include "core/Singleton.h"
 #include "video/SourceModuleDll.h"
 
+// The screen-capture module's exports (interfaces/SourceVSCapExports.def).
+struct SourceVSCapExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/SourceVSCapExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/SourceVSCapExports.def"
+        };
+    }
+};
+
 class CMySourceVSCapDll : public CSourceModuleDll, public Singleton<CMySourceVSCapDll> {
     friend class Singleton<CMySourceVSCapDll>;
 
 public:
-    using GetInterfaceFn = ISourceModule* (*)();
-    using SetTextFn = void (*)(const wchar_t*);
-    using GetIntFn = int (*)();
-    // The capture actions answer 0, or -1 when there is no capture object; the panel does not read it.
-    using ActionFn = int (*)();
-    using OnKeyStartFn = void (*)(const wchar_t* keyText, int packedCode);
-    using SetWindowFn = void (*)(HWND);
-    using SetIntFn = void (*)(int);
-
-    struct Exports {
-        GetInterfaceFn getSourceVSCapInterface = nullptr;
-        SetTextFn setUserName = nullptr;
-        // Non-zero while a capture runs.
-        GetIntFn isRecording = nullptr;
-        ActionFn startCapture = nullptr;
-        ActionFn fastCapture = nullptr;
-        ActionFn stopCapture = nullptr;
-        OnKeyStartFn onKeyStart = nullptr;
-        SetWindowFn setRightWnd = nullptr;
-        SetIntFn setVip = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = SourceVSCapExports;
 
     int Init() const { return m_loaded; }
     [[nodiscard]] int Load();

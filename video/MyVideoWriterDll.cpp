@@ -7,20 +7,7 @@
 #include "video/SourceModuleDll.h"
 
 CMyVideoWriterDll::CMyVideoWriterDll() {
-    m_library.AddExport(m_exports.initialize, "VideoWriterInitialize");
-    m_library.AddExport(m_exports.unInitialize, "VideoWriterUnInitialize");
-    m_library.AddExport(m_exports.setFileName, "VideoWriterSetFileName");
-    m_library.AddExport(m_exports.setInputFormat, "VideoWriterSetInputFormat");
-    m_library.AddExport(m_exports.setOutputFormat, "VideoWriterSetOutputFormat");
-    m_library.AddExport(m_exports.open, "VideoWriterOpen");
-    m_library.AddExport(m_exports.close, "VideoWriterClose");
-    m_library.AddExport(m_exports.start, "VideoWriterStart");
-    m_library.AddExport(m_exports.stop, "VideoWriterStop");
-    m_library.AddExport(m_exports.pause, "VideoWriterPause");
-    m_library.AddExport(m_exports.resume, "VideoWriterResume");
-    m_library.AddExport(m_exports.putVideoData, "VideoWriterPutVideoData");
-    m_library.AddExport(m_exports.setAudioInputFormat, "VideoWriterSetAudioInputFormat");
-    m_library.AddExport(m_exports.putAudioData, "VideoWriterPutAudioData");
+    m_library.AddTable(m_exports.Table());
     (void)Init();
 }
 
@@ -51,18 +38,18 @@ int CMyVideoWriterDll::Load() {
         m_library.Close();
         return -1;
     }
-    (void)m_exports.initialize();
+    (void)m_exports.VideoWriterInitialize();
     return 0;
 }
 
 void CMyVideoWriterDll::Unload() {
     if (!m_library.IsOpen()) return;
-    if (m_exports.unInitialize != nullptr) (void)m_exports.unInitialize();
+    if (m_exports.VideoWriterUnInitialize != nullptr) (void)m_exports.VideoWriterUnInitialize();
     m_library.Close();
     m_loaded = 0;
 }
 
 int CMyVideoWriterDll::PutVideoData(const BYTE* picture, int length) {
-    if (m_exports.putVideoData == nullptr) return -1;
-    return m_exports.putVideoData(picture, length);
+    if (m_exports.VideoWriterPutVideoData == nullptr) return -1;
+    return m_exports.VideoWriterPutVideoData(picture, length);
 }

@@ -4,40 +4,30 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "interfaces/ModuleExportTable.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "video/ModuleLibrary.h"
+
+// The video writer's exports (interfaces/VideoWriterExports.def).
+struct VideoWriterExports {
+#define MODULE_EXPORT VEXA_EXPORT_POINTER
+#include "interfaces/VideoWriterExports.def"
+    ModuleExportTable Table() {
+        return {
+#define MODULE_EXPORT VEXA_EXPORT_ROW
+#include "interfaces/VideoWriterExports.def"
+        };
+    }
+};
 
 class CMyVideoWriterDll : public Singleton<CMyVideoWriterDll> {
     friend class Singleton<CMyVideoWriterDll>;
 
 public:
-    using ActionFn = int (*)();
-    using SetFileNameFn = int (*)(const wchar_t* path);
-    using SetInputFormatFn = int (*)(int width, int height);
-    using SetOutputFormatFn = int (*)(int width, int height, int framesPerSecond, int quality);
-    // One 480 x 360 picture, 24-bit rows bottom-up; -1 on failure.
-    using PutVideoDataFn = int (*)(const BYTE* data, int length);
-    using SetAudioInputFormatFn = int (*)(int sampleRate, int channels, int bitsPerSample);
-    using PutAudioDataFn = int (*)(const BYTE* data, int length);
-
-    // In the order the module's exports are resolved.
-    struct Exports {
-        ActionFn initialize = nullptr;
-        ActionFn unInitialize = nullptr;
-        SetFileNameFn setFileName = nullptr;
-        SetInputFormatFn setInputFormat = nullptr;
-        SetOutputFormatFn setOutputFormat = nullptr;
-        ActionFn open = nullptr;
-        ActionFn close = nullptr;
-        ActionFn start = nullptr;
-        ActionFn stop = nullptr;
-        ActionFn pause = nullptr;
-        ActionFn resume = nullptr;
-        PutVideoDataFn putVideoData = nullptr;
-        SetAudioInputFormatFn setAudioInputFormat = nullptr;
-        PutAudioDataFn putAudioData = nullptr;
-    };
+    // The module's exports, named as the module names them.
+    using Exports = VideoWriterExports;
+    using PutAudioDataFn = decltype(Exports::VideoWriterPutAudioData);
 
     int Init();
     // 0 success; -1 when the module or one of its exports is missing (the module is not kept).

@@ -42,25 +42,26 @@ CRecording::StartResult CRecording::Start() {
 
     CMyVideoWriterDll* writer = CMyVideoWriterDll::Instance();
     const CMyVideoWriterDll::Exports& exports = writer->GetExports();
-    if (exports.initialize == nullptr) return Fail(StartResult::WriterUnusable, "Scrivo.dll load error.\n");
-    (void)exports.setFileName(m_filePath.GetString());
-    (void)exports.setInputFormat(kWidth, kHeight);
-    (void)exports.setOutputFormat(kWidth, kHeight, kFramesPerSecond, kQuality);
+    if (exports.VideoWriterInitialize == nullptr)
+        return Fail(StartResult::WriterUnusable, "Scrivo.dll load error.\n");
+    (void)exports.VideoWriterSetFileName(m_filePath.GetString());
+    (void)exports.VideoWriterSetInputFormat(kWidth, kHeight);
+    (void)exports.VideoWriterSetOutputFormat(kWidth, kHeight, kFramesPerSecond, kQuality);
 
     IPartSoftMixOutput* output = partSoftMixOutput.load();
     const bool audioOn = BaseRunning() && output != nullptr;
     if (audioOn) {
         int rate = 0, channels = 0, bits = 0, blockBytes = 0, infoBytes = 0;
         if (output->GetFormat(&rate, &channels, &bits, &blockBytes, &infoBytes))
-            (void)exports.setAudioInputFormat(rate, channels, bits);
+            (void)exports.VideoWriterSetAudioInputFormat(rate, channels, bits);
     }
 
-    const int rc = exports.open();
+    const int rc = exports.VideoWriterOpen();
     if (rc == -1) return Fail(StartResult::OpenNeedsDecoder, "Scrivo.dll VideoWriterOpen() fail.\n");
     if (rc == -2) return Fail(StartResult::OpenNoSoundDevice, "Scrivo.dll VideoWriterOpen() fail.\n");
     // Any other failure is a failed start too: nothing may feed a writer that is not open.
     if (rc < 0) return Fail(StartResult::OpenFailed, "Scrivo.dll VideoWriterOpen() fail.\n");
-    (void)exports.start();
+    (void)exports.VideoWriterStart();
     m_thumbPath = m_filePath + L".jpg";
     m_frameCounter = 0;
     m_thumbWritten = false;
@@ -89,8 +90,8 @@ void CRecording::Release() {
     m_running = false;
     if (!CMyVideoWriterDll::Exists()) return;
     const CMyVideoWriterDll::Exports& exports = CMyVideoWriterDll::Instance()->GetExports();
-    if (exports.stop != nullptr) (void)exports.stop();
-    if (exports.close != nullptr) (void)exports.close();
+    if (exports.VideoWriterStop != nullptr) (void)exports.VideoWriterStop();
+    if (exports.VideoWriterClose != nullptr) (void)exports.VideoWriterClose();
     CMyVideoWriterDll::Release();
 }
 
@@ -120,6 +121,6 @@ void CRecording::TakeFrame(const BYTE* picture, int length) {
 void CRecording::OnSoftMixOutput(int, int, const BYTE* data, int size) {
     CMyVideoWriterDll* writer = m_audioWriter.load();
     if (writer == nullptr || !BaseRunning()) return;
-    const CMyVideoWriterDll::PutAudioDataFn put = writer->GetExports().putAudioData;
+    const CMyVideoWriterDll::PutAudioDataFn put = writer->GetExports().VideoWriterPutAudioData;
     if (put != nullptr) (void)put(data, size);
 }

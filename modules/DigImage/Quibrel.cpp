@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -109,3 +110,7 @@ VEXA_MODULE_EXPORT void DigImageGetFrame(unsigned char* pixels) {
     s.keyer.KeyCaptured(pixels, s.captured.data(), s.threshold * 3, s.delShadow != 0);
     s.keyer.Composite(pixels, s.current.data(), s.alpha * 255 / 100);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/DigImageExports.def"

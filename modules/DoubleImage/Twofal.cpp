@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -148,3 +149,7 @@ VEXA_MODULE_EXPORT void DoubleImageGetFrame(unsigned char* pixels) {
         }
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/DoubleImageExports.def"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -76,3 +77,7 @@ VEXA_MODULE_EXPORT void Fire(unsigned char* pixels, int color) {
         }
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/FireExports.def"

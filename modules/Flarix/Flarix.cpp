@@ -1,9 +1,8 @@
 // The Flash player library's stand-in: the three calls the main window looks up, with no player behind them.
 // Every creation fails (a null player), so Flash effects stay off while the rest of the program runs; a frame
 // from no player is 0 bytes and closing one does nothing. Any thread.
-#include <type_traits>
-
 #include "interfaces/FlarixLibrary.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 
 VEXA_MODULE_EXPORT FlarixHandle CreateFlarix(int /*flags*/, HWND /*window*/, const wchar_t* /*file*/,
@@ -17,6 +16,6 @@ VEXA_MODULE_EXPORT int GetImageBuffer(FlarixHandle /*player*/, BYTE* /*pixels*/,
 
 VEXA_MODULE_EXPORT void CloseFlarix(FlarixHandle /*player*/) {}
 
-static_assert(std::is_same_v<decltype(&CreateFlarix), FlarixCreateFn>);
-static_assert(std::is_same_v<decltype(&GetImageBuffer), FlarixGetImageBufferFn>);
-static_assert(std::is_same_v<decltype(&CloseFlarix), FlarixCloseFn>);
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/FlarixExports.def"

@@ -13,6 +13,7 @@
 #include "modules/GradeView/PictureLayer.h"
 #include "modules/GradeView/RoundShapes.h"
 #include "modules/GradeView/ShapeSprites.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -996,3 +997,7 @@ VEXA_MODULE_EXPORT IGradeView* CreateGradeViewObject() {
         return nullptr;
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/GradeViewExports.def"

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -126,3 +127,7 @@ VEXA_MODULE_EXPORT void DoubleFrameGetFrame(unsigned char* pixels) {
         }
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/HostDoubleFrameExports.def"

@@ -12,6 +12,7 @@
 
 #include "interfaces/FramePassHooks.h"
 #include "modules/ImageEffects/ColorLooks.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -327,3 +328,7 @@ VEXA_MODULE_EXPORT void UnInitImageEffectsDll() {
     delete g_object;
     g_object = nullptr;
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/ImageEffectsExports.def"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interfaces/IFaceMaskSource.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -109,3 +110,7 @@ VEXA_MODULE_EXPORT int FT_MergeMaskEffect(unsigned char* pixels, int width, int 
     DrawAll(s.lastSource, t, pixels, width, height);
     return 1;
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/FaceTrackerExports.def"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 VEXA_MODULE_EXPORT void MirrorGetFrame(unsigned char* pixels, int width, int height) {
@@ -14,3 +15,7 @@ VEXA_MODULE_EXPORT void MirrorGetFrame(unsigned char* pixels, int width, int hei
             std::memcpy(row + std::size_t(width - 1 - x) * 3, row + std::size_t(x) * 3, 3);
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/MirrorExports.def"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -165,3 +166,7 @@ VEXA_MODULE_EXPORT void MultChannel_GetFrame(unsigned char* pixels) {
     }
     DrawCopy(s, pixels, cx, mainW, mainH, s.columns);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/MultiChannelExports.def"

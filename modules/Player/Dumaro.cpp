@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interfaces/SourcePanelMessages.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/MaterialList.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PanelControls.h"
@@ -357,3 +358,7 @@ VEXA_MODULE_EXPORT void LoadMyVideo() {
     }
     if (object != nullptr) object->LoadRecordings(folder);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SourcePlayerExports.def"

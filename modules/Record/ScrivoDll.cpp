@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "platform/media/FfmpegPtr.h"
@@ -625,3 +626,7 @@ VEXA_MODULE_EXPORT int VideoWriterPutVideoData(const std::uint8_t* data, int len
 VEXA_MODULE_EXPORT int VideoWriterPutAudioData(const std::uint8_t* data, int length) {
     return g_writer.PutAudio(data, length);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/VideoWriterExports.def"

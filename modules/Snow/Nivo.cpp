@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -98,3 +99,7 @@ VEXA_MODULE_EXPORT void SnowingGetFrame(unsigned char* pixels) {
         }
     }
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SnowExports.def"

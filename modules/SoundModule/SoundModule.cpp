@@ -18,6 +18,7 @@
 #include "modules/SoundModule/GradePart.h"
 #include "modules/SoundModule/MixEngine.h"
 #include "modules/SoundModule/Players.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 
 namespace soundmodule {
@@ -403,3 +404,9 @@ private:
 VEXA_MODULE_EXPORT ISoundModuleManager* CreateSoundModuleManagerObject() {
     return new soundmodule::Manager();
 }
+
+// Every export of the list is defined with its listed type: the manager's creator here, the converter's in
+// ConvertObject.cpp.
+VEXA_MODULE_EXPORT IConvertObject* CreateConvertObject();
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SoundModuleExports.def"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "modules/SourceCamera/DeviceFilter.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/SourceModuleBase.h"
@@ -307,3 +308,7 @@ VEXA_MODULE_EXPORT void SetUserName(const wchar_t* name) {
     std::lock_guard<std::mutex> lock(g_objectLock);
     g_userName = name != nullptr ? name : L"";
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SourceCameraExports.def"

@@ -3,6 +3,7 @@
 // picture with SetDefaultImage.
 #include <mutex>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
 #include "modules/common/SourceModuleBase.h"
@@ -96,3 +97,7 @@ VEXA_MODULE_EXPORT int SetDefaultImage(const wchar_t* path) {
     }
     return g_object->SetPicture(file) ? 0 : -1;
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SourceImageExports.def"

@@ -17,6 +17,7 @@
 
 #include "interfaces/PictureRecord.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/MaterialList.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/PackedPicture.h"
@@ -500,3 +501,7 @@ VEXA_MODULE_EXPORT void SetUpdateThumbFlag(int update) {
     g_updateThumbs = update != 0;
     if (g_object != nullptr) g_object->SetUpdateThumbs(g_updateThumbs);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SourceLanternExports.def"

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "interfaces/ScreenCaptureMessages.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 #include "modules/common/SourceModuleBase.h"
 #include "platform/base/GdiTypes.h"
@@ -755,3 +756,7 @@ VEXA_MODULE_EXPORT void SetCaptureRect(int x, int y, int width, int height) {
     g_region[3] = height;
     if (g_object != nullptr) g_object->SetRegion(x, y, width, height);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/SourceVSCapExports.def"

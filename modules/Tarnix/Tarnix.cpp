@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 
 namespace {
@@ -97,3 +98,7 @@ VEXA_MODULE_EXPORT int KillProcess(const char* name) {
     closedir(proc);
     return ended;
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/ProcessKillerExports.def"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleKit.h"
 
 namespace {
@@ -125,3 +126,7 @@ VEXA_MODULE_EXPORT void XRay_GetFrame(unsigned char* pixels) {
     }
     s.keyer.Composite(pixels, s.current.data(), s.alpha * 255 / 100);
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/XRayExports.def"

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "interfaces/Mp3EncoderLibrary.h"
+#include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
 
 namespace {
@@ -156,3 +157,7 @@ VEXA_MODULE_EXPORT std::uint32_t beCloseStream(HBE_STREAM handle) {
     delete stream;
     return BE_ERR_SUCCESSFUL;
 }
+
+// Every export of the list is defined here with its listed type.
+#define MODULE_EXPORT VEXA_CHECK_EXPORT
+#include "interfaces/Mp3EncoderExports.def"

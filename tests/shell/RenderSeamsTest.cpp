@@ -390,8 +390,8 @@ TEST_F(RenderSeamsTest, APhotoSavedOverAListedOneMarksItsEntryInTheSlideShowsLis
     Pump();
     ASSERT_TRUE(CMySourceLanternDll::Exists());
     ASSERT_NE(CMySourceLanternDll::Instance()->GetPanel(), nullptr);
-    ASSERT_NE(CMySourceLanternDll::Instance()->GetExports().visiblePicList, nullptr);
-    CMySourceLanternDll::Instance()->GetExports().visiblePicList(1);
+    ASSERT_NE(CMySourceLanternDll::Instance()->GetExports().VisiblePicList, nullptr);
+    CMySourceLanternDll::Instance()->GetExports().VisiblePicList(1);
 
     const HWND list = RecordingNeighbours::Get().GetPictureList();
     ASSERT_NE(list, nullptr);

@@ -2,7 +2,8 @@
 // in the table's order and the missing ones are named in that order; an export resolved at a later step is
 // left alone by the table's resolve and cleared with the rest; closing clears every slot and frees the
 // module; a module that cannot be loaded leaves every slot null with the loader's error; reopening the loaded
-// module never unloads it in between.
+// module never unloads it in between. A module's export list gives one pointer per export and a table of them
+// in the list's order; resolving a table whole fills every slot or none.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/ModuleExports.h"
 #include "platform/base/LastError.h"
 #include "platform/sys/ExePath.h"
+#include "platform/sys/Module.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/TestSupport.h"
 #include "video/ModuleLibrary.h"
+#include "video/MyVideoWriterDll.h"
 
 namespace {
 
@@ -133,6 +137,93 @@ TEST_F(ModuleLibraryTest, ReopeningTheLoadedModuleKeepsItsState) {
     EXPECT_STREQ(sent(), L"Users\\Kept");
     library.Close();
     EXPECT_FALSE(IsMapped(lantern));
+}
+
+TEST_F(ModuleLibraryTest, AnExportListGivesOnePointerPerNameAndATableInItsOrder) {
+    VideoWriterExports exports;
+    const ModuleExportTable table = exports.Table();
+    ASSERT_EQ(table.size() * sizeof(void*), sizeof(VideoWriterExports)) << "a row for every pointer";
+    EXPECT_STREQ(table.front().name, "VideoWriterInitialize");
+    EXPECT_STREQ(table.back().name, "VideoWriterPutAudioData");
+    // Each row fills its own member, the one named as its export.
+    EXPECT_EQ(table.front().slot, static_cast<void*>(&exports.VideoWriterInitialize));
+    EXPECT_EQ(table.back().slot, static_cast<void*>(&exports.VideoWriterPutAudioData));
+    for (std::size_t i = 1; i < table.size(); ++i)
+        EXPECT_EQ(static_cast<char*>(table[i].slot), static_cast<char*>(table[i - 1].slot) + sizeof(void*));
+
+    // The table resolves in the list's order; Close clears what it filled.
+    const fs::path writer = PlaceFake("writer_no_resume", "Record", "ScrivoDll");
+    CModuleLibrary library;
+    library.AddTable(table);
+    ASSERT_TRUE(library.Open(L"Record\\ScrivoDll.dll"));
+    EXPECT_EQ(Names(library.ResolveExports()), (std::vector<std::string>{"VideoWriterResume"}));
+    ASSERT_NE(exports.VideoWriterOpen, nullptr);
+    EXPECT_EQ(exports.VideoWriterOpen(), 0);
+    EXPECT_EQ(exports.VideoWriterResume, nullptr);
+    library.Close();
+    EXPECT_EQ(exports.VideoWriterOpen, nullptr);
+    EXPECT_FALSE(IsMapped(writer));
+}
+
+TEST_F(ModuleLibraryTest, ResolvingATableWholeFillsEverySlotOrNone) {
+    const fs::path writer = PlaceFake("writer_no_resume", "Record", "ScrivoDll");
+    HMODULE module = LoadLibrary(writer.wstring().c_str());
+    ASSERT_NE(module, nullptr);
+    using ActionFn = int (*)();
+    struct Case {
+        const char* name;
+        bool withModule;
+        std::vector<const char*> names;
+        bool complete;
+        std::vector<std::string> missing;
+    };
+    const std::vector<Case> cases = {
+        {"every export there", true, {"VideoWriterOpen", "VideoWriterStart", "VideoWriterStop"}, true, {}},
+        {"one missing in the middle",
+         true,
+         {"VideoWriterOpen", "VideoWriterResume", "VideoWriterStop"},
+         false,
+         {"VideoWriterResume"}},
+        {"the last one missing",
+         true,
+         {"VideoWriterOpen", "VideoWriterStart", "NoSuchExport"},
+         false,
+         {"NoSuchExport"}},
+        {"no module",
+         false,
+         {"VideoWriterOpen", "VideoWriterStart"},
+         false,
+         {"VideoWriterOpen", "VideoWriterStart"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Slots that held something before: a failed resolve must not leave a stale one either.
+        std::vector<ActionFn> slots(c.names.size(), &NotAnExport);
+        ModuleExportTable table;
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            table.push_back(ModuleExport::Of(slots[i], c.names[i]));
+        std::vector<const char*> missing;
+        EXPECT_EQ(ResolveModuleExports(c.withModule ? module : nullptr, table, &missing), c.complete);
+        EXPECT_EQ(Names(missing), c.missing);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (c.complete) {
+                EXPECT_NE(slots[i], nullptr) << c.names[i];
+                EXPECT_NE(slots[i], &NotAnExport) << c.names[i];
+            } else {
+                EXPECT_EQ(slots[i], nullptr)
+                    << c.names[i] << ": every slot is cleared when one export is missing";
+            }
+        }
+    }
+    // Each on its own: the missing one is null, the others are filled.
+    ActionFn open = nullptr, resume = &NotAnExport;
+    EXPECT_EQ(Names(ResolveEachExport(module, {ModuleExport::Of(open, "VideoWriterOpen"),
+                                               ModuleExport::Of(resume, "VideoWriterResume")})),
+              (std::vector<std::string>{"VideoWriterResume"}));
+    EXPECT_NE(open, nullptr);
+    EXPECT_EQ(resume, nullptr);
+    EXPECT_TRUE(IsMapped(writer)) << "the library is the caller's to free";
+    (void)FreeLibrary(module);
 }
 
 }  // namespace

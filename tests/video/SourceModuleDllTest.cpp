@@ -326,7 +326,7 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
         {"camera without SetRenderWnd", PlaceFake(bin, "camera_no_renderwnd", "SourceCamera", "Velto"),
          [] {
              const int loaded = CMySourceCameraDll::Instance()->Init();
-             EXPECT_EQ(CMySourceCameraDll::Instance()->GetExports().setRenderWnd, nullptr);
+             EXPECT_EQ(CMySourceCameraDll::Instance()->GetExports().SetRenderWnd, nullptr);
              EXPECT_NE(CMySourceCameraDll::Instance()->GetSourceModule(), nullptr);
              return loaded;
          },
@@ -342,9 +342,9 @@ TEST_F(ModuleWrapperTest, OptionalExportsMayBeMissingRequiredOnesFailTheLoad) {
          nullptr},
         {"writer without VideoWriterResume", PlaceFake(bin, "writer_no_resume", "Record", "ScrivoDll"),
          [] {
-             EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().putVideoData, nullptr)
+             EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().VideoWriterPutVideoData, nullptr)
                  << "nothing of a half-resolved writer reaches the tick";
-             EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().initialize, nullptr);
+             EXPECT_EQ(CMyVideoWriterDll::Instance()->GetExports().VideoWriterInitialize, nullptr);
              EXPECT_EQ(NullExports(CMyVideoWriterDll::Instance()->GetExports()),
                        kExportCount<CMyVideoWriterDll::Exports>);
              return CMyVideoWriterDll::Instance()->Init();
