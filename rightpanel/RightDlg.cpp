@@ -32,7 +32,9 @@
 #include "platform/ui/WindowState.h"
 #include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/FrameOverlay.h"
+#include "rightpanel/MediaBarHost.h"
 #include "rightpanel/MediaPlayback.h"
+#include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
@@ -41,10 +43,32 @@
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
+#include "rightpanel/TabBarHost.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
+
+// The panel's answers while its owner has handed it nothing (a panel made on its own): none of the windows
+// around it is there.
+class CNoWindowsAround final : public IRenderControlsHost, public IMediaBarHost, public ITabBarHost {
+public:
+    bool Exists() override { return false; }
+    void EnableControlButton(int /*id*/) override {}
+    void EnableSourceButton() override {}
+    void NotifySourceKind(int /*sourceButton*/) override {}
+    void ClosePopup() override {}
+    bool AddPreviewItem(PreviewItem* /*item*/, const CString& /*key*/) override { return false; }
+    int GetMediaBarState() override { return 0; }
+    void PostMediaStopped(WPARAM /*wParam*/) override {}
+    void SetMediaBarMute(bool /*on*/) override {}
+    void OpenSongLibrary() override {}
+    void IncreaseSongCount(int /*count*/) override {}
+};
+
+// At namespace scope, so that they outlive a panel still there when the program's statics go.
+CNoWindowsAround g_noWindowsAround;
+const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround};
 
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;
@@ -255,6 +279,10 @@ CRightDlg::CRightDlg()
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
     if (!RegisterDialogClassAs(kRightPanelClass))
         LOG_AT(LOG_ERROR, "The right-hand panel's class is missing.");
+}
+
+const CRightDlgHosts& CRightDlg::Hosts() const {
+    return m_hosts ? *m_hosts : g_noHosts;
 }
 
 CRightDlg::~CRightDlg() {

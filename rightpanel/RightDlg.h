@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "karaoke/SongPlayState.h"
 #include "platform/mfc/CEdit.h"
 #include "platform/mfc/CImageList.h"
+#include "rightpanel/RightDlgHosts.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightPanelHost.h"
 #include "skin/BmpBkDlg.h"
@@ -130,6 +132,11 @@ public:
 
     CRightDlg();
     ~CRightDlg() override;
+
+    // The windows around the panel, handed in by its owner before the panel's window is made (the tab bar
+    // passes on what the shell gave it). Until then the panel acts as if none of them were there.
+    void AttachHosts(const CRightDlgHosts& hosts) { m_hosts.emplace(hosts); }
+    const CRightDlgHosts& Hosts() const;
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;
@@ -381,6 +388,7 @@ private:
     std::map<HWND, std::unique_ptr<CWnd>> m_childWrappers;
     // The parts, after the lists they fill so that they go first; the selected effects hold a reference to
     // the special effects, which therefore go last.
+    std::optional<CRightDlgHosts> m_hosts;
     std::unique_ptr<CSpecialEffects> m_specialEffects;
     std::unique_ptr<CSelectedEffects> m_selectedEffects;
     std::unique_ptr<CVideoSourceSelection> m_sources;

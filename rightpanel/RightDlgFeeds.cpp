@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/BasePlatform/ThreadMgr.h"
-#include "core/LiveWindow.h"
 #include "core/Logger.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
@@ -18,7 +17,7 @@
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
-#include "renderpanel/MediaControlDlg.h"
+#include "rightpanel/MediaBarHost.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
@@ -34,10 +33,7 @@ public:
     bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
         return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_hWnd);
     }
-    void PostMediaStopped(WPARAM wParam) override {
-        if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>())
-            bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
-    }
+    void PostMediaStopped(WPARAM wParam) override { m_panel.Hosts().mediaBar.PostMediaStopped(wParam); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
         return m_panel.ShowMessageBox(text, caption, type);
     }
@@ -85,8 +81,7 @@ void CRightDlg::CreateFeedParts() {
 // ---- Media playback ---------------------------------------------------------------------------------------
 
 int CRightDlg::GetMediaPlayState() {
-    CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>();
-    return bar != nullptr ? bar->GetState() : 0;
+    return Hosts().mediaBar.GetMediaBarState();
 }
 
 double CRightDlg::GetMediaLength() {
@@ -139,7 +134,7 @@ void CRightDlg::StopVideoFile() {
 
 LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
     if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded())
-        if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(wParam != 0);
+        Hosts().mediaBar.SetMediaBarMute(wParam != 0);
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <cwchar>
 #include <memory>
 
-#include "core/LiveWindow.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
@@ -20,8 +19,10 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/StaticEx.h"
+#include "rightpanel/FrameOverlay.h"
+#include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
@@ -292,10 +293,10 @@ bool CRightDlg::IsAppClosing() {
 }
 
 void CRightDlg::EnableRenderButtons() {
-    CRenderDlg* render = LiveWindow<CRenderDlg>();
-    if (render == nullptr) return;
-    (void)render->EnableButton(kRenderGrabButton, TRUE);
-    if (!IsScreenCaptureRunning()) (void)render->EnableButton(kRenderRecordButton, TRUE);
+    IRenderControlsHost& render = Hosts().render;
+    if (!render.Exists()) return;
+    render.EnableControlButton(kRenderGrabButton);
+    if (!IsScreenCaptureRunning()) render.EnableControlButton(kRenderRecordButton);
 }
 
 bool CRightDlg::IsScreenCaptureRunning() {
@@ -307,23 +308,22 @@ bool CRightDlg::IsHostPipOn() {
 }
 
 void CRightDlg::EnableRenderSourceButton() {
-    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
+    Hosts().render.EnableSourceButton();
 }
 
 void CRightDlg::NotifySourceKind(int /*sourceId*/) {
     // The kind follows the source page's button, which a screen capture keeps where it was.
-    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->NotifySourceKind(m_sources->GetVideoSource());
+    IRenderControlsHost& render = Hosts().render;
+    if (render.Exists()) render.NotifySourceKind(m_sources->GetVideoSource());
 }
 
 void CRightDlg::CloseRenderPopup() {
-    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_CLOSE_POPUP, 0, 0);
+    Hosts().render.ClosePopup();
 }
 
 void CRightDlg::AddTextPreviewItem(int order) {
-    CRenderDlg* render = LiveWindow<CRenderDlg>();
-    if (render == nullptr) return;
+    IRenderControlsHost& render = Hosts().render;
+    if (!render.Exists()) return;
     auto item = std::make_unique<PreviewItem>();
     item->x = 0;
     item->y = 211;
@@ -334,7 +334,7 @@ void CRightDlg::AddTextPreviewItem(int order) {
     std::wcsncpy(item->name, L"文字特效", 259);
     item->priority = static_cast<unsigned>(order);
     // The preview owns the item once it takes it; one it refuses is freed here.
-    if (render->Preview().AddItem(item.get(), L"TEXT")) (void)item.release();
+    if (render.AddPreviewItem(item.get(), L"TEXT")) (void)item.release();
 }
 
 void CRightDlg::EnableSpecialPageControls(int kind, bool enable) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/LiveWindow.h"
 #include "core/StringTable.h"
+#include "karaoke/SongSearch.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/Icons.h"
@@ -19,11 +19,10 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "rightpanel/RightDlg.h"
-#include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongSearch.h"
+#include "rightpanel/TabBarHost.h"
 
 namespace {
 
@@ -284,7 +283,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
             if (id == IDC_LINK_ADDMUSIC) {
                 m_songView->OnAddLocalSongs();
             } else {
-                if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
+                Hosts().tabBar.OpenSongLibrary();
                 if (id == IDC_LINK_LIBRARY2) {
                     const CString url = LibrarySearchUrl(m_webSearchText);
                     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
@@ -312,7 +311,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
 
 void CRightDlg::OpenLibraryIfNoSongs() {
     if (SongLists().Store().GetNextKey() != 0 || m_nMode == PANEL_MODE_LIBRARY) return;
-    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
+    Hosts().tabBar.OpenSongLibrary();
     const CString url = UrlConfig::Global().KtvLstPingFenURL;
     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
 }

@@ -19,9 +19,9 @@
 #include "platform/ui/Mouse.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
-#include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongQueuePanel.h"
+#include "rightpanel/TabBarHost.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -69,9 +69,7 @@ public:
         if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().ResumePendingDownloads();
     }
     void InitGradeModule() override { m_panel.InitGradeModule(); }
-    void IncreasePendingDownloads(int count) override {
-        if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->IncreaseSongCount(count);
-    }
+    void IncreasePendingDownloads(int count) override { m_panel.Hosts().tabBar.IncreaseSongCount(count); }
     void EnablePlayerButtons(int storeCount, bool local) override {
         if (CRenderDlg* render = LiveWindow<CRenderDlg>())
             (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_PLAYER_BUTTONS,

@@ -178,6 +178,7 @@ BOOL CRightMenuDlg::OnInitDialog() {
     SetKtvListNeighbours(m_libraryLink.get());
     (void)RightNeighbours::Get().CreateLibraryWindow(m_hWnd, body);
     CRightDlg* panel = CRightDlg::Instance();
+    if (m_panelHosts) panel->AttachHosts(*m_panelHosts);
     if (panel->m_hWnd == nullptr && !panel->Create(IDD_RIGHT_PANEL, this))
         LOG_AT(LOG_ERROR, "The right-hand panel could not be created.");
     if (panel->m_hWnd != nullptr) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "rightpanel/RightDlgHosts.h"
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "skin/BitmapStatic.h"
 #include "skin/BmpBkDlg.h"
@@ -49,6 +51,10 @@ public:
 
     explicit CRightMenuDlg(CWnd* pParent);
     ~CRightMenuDlg() override;
+
+    // The windows around the right-hand panel, handed in by the bar's owner before the bar's window is made;
+    // the bar hands them to the panel it makes.
+    void AttachPanelHosts(const CRightDlgHosts& hosts) { m_panelHosts.emplace(hosts); }
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;
@@ -91,6 +97,8 @@ protected:
     HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
 
 private:
+    std::optional<CRightDlgHosts> m_panelHosts;
+
     void CreateTabButtons();
     void EnableTabButtons(int current);
     void InitNoticeLink();

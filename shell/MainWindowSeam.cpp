@@ -76,8 +76,7 @@ CWnd* Create() {
     if (CApplicationNeighbours::g_settingsSaved == nullptr)
         CApplicationNeighbours::g_settingsSaved = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     ui::SetDisplayLostHook(&SaveOnDisplayLost);
-    CVexaDlg::SetNeighbours(g_neighbours.get());
-    return CVexaDlg::Instance();
+    return CVexaDlg::MakeInstance(g_neighbours->Hosts());
 }
 
 void RunModal() {
@@ -107,7 +106,6 @@ void NoteStopSignal(int signal) {
 void Release() {
     ui::SetDisplayLostHook(nullptr);
     if (CVexaDlg::Exists()) CVexaDlg::Release();
-    CVexaDlg::SetNeighbours(nullptr);
     g_neighbours.reset();
 }
 

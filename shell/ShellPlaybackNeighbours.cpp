@@ -14,8 +14,8 @@
 #include "rightpanel/SongListView.h"
 #include "shell/AdNotify.h"
 #include "shell/FrameLoop.h"
+#include "shell/MainWindowPartsHost.h"
 #include "shell/ShellLyricTools.h"
-#include "shell/ShellNeighbours.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ public:
     }
 };
 
-CShellSongFeedNeighbours::CShellSongFeedNeighbours(IShellNeighbours& shell)
-    : m_shell(shell), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
+CShellSongFeedNeighbours::CShellSongFeedNeighbours(IMainWindowPartsHost& parts)
+    : m_parts(parts), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
 
 CShellSongFeedNeighbours::~CShellSongFeedNeighbours() {
     // The panel normally took its painters back already; only then is the shell not asked again here.
@@ -137,7 +137,7 @@ CString CShellSongFeedNeighbours::GetModuleFolder() {
 }
 
 void CShellSongFeedNeighbours::SetFrameOverlays(IFrameLyricOverlay* lyric, IFrameGradeOverlay* grade) {
-    CFrameLoop* loop = m_shell.FrameLoop();
+    CFrameLoop* loop = m_parts.FrameLoop();
     CFramePasses* passes = loop != nullptr ? &loop->Passes() : nullptr;
     // Painters set into passes of a loop that has since gone went with it.
     if (m_passes != nullptr && m_passes == passes) {

@@ -15,12 +15,12 @@
 #include "karaoke/SongFeedNeighbours.h"
 
 class CFramePasses;
-class IShellNeighbours;
+class IMainWindowPartsHost;
 
 class CShellSongFeedNeighbours : public ISongFeedNeighbours {
 public:
     // shell is borrowed and outlives this object.
-    explicit CShellSongFeedNeighbours(IShellNeighbours& shell);
+    explicit CShellSongFeedNeighbours(IMainWindowPartsHost& parts);
     // Takes the painters it set back out of the passes, so the frame loop never calls into a panel that went.
     ~CShellSongFeedNeighbours() override;
     CShellSongFeedNeighbours(const CShellSongFeedNeighbours&) = delete;
@@ -48,7 +48,7 @@ private:
     class DeskLyricsView;
     bool PostWorkerTask(int code, std::unique_ptr<CString> text, HWND reply);
 
-    IShellNeighbours& m_shell;
+    IMainWindowPartsHost& m_parts;
     std::unique_ptr<DeskLyricsView> m_deskLyrics;
     // The passes holding the painters set last; null when none are set.
     CFramePasses* m_passes = nullptr;

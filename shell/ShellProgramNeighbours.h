@@ -1,18 +1,39 @@
 // The program's answers to what the main window asks of the rest of the program: the real render panel over
 // the frame loop's pipeline, the tab bar with the right-hand panel, the settings window, the guide, the
 // login, the notices, the statistics posts and the shut-down steps of the subsystems. Tests derive from it to
-// record or replace single calls. UI thread.
+// record or replace single calls. It answers every role the main window is handed; Hosts() binds them. UI
+// thread.
 #pragma once
 
 #include <memory>
 
 #include "karaoke/SongPlayState.h"
+#include "shell/LoginHost.h"
+#include "shell/MainMenuHost.h"
+#include "shell/MainWindowHosts.h"
+#include "shell/MainWindowPartsHost.h"
+#include "shell/NoticesHost.h"
+#include "shell/ProgramHost.h"
+#include "shell/SettingsWindowHost.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/TeardownHost.h"
 
-class CShellNeighbours : public IShellNeighbours {
+class CShellNeighbours : public IShellNeighbours,
+                         public IProgramHost,
+                         public IMainMenuHost,
+                         public IMainWindowPartsHost,
+                         public ISettingsWindowHost,
+                         public ILoginHost,
+                         public INoticesHost,
+                         public ITeardownHost {
 public:
     CShellNeighbours();
     ~CShellNeighbours() override;
+    CShellNeighbours(const CShellNeighbours&) = delete;
+    CShellNeighbours& operator=(const CShellNeighbours&) = delete;
+
+    // Every role bound to this object, for the main window.
+    CMainWindowHosts Hosts() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
 
     CString GetAppName() override { return CString(L"VexaVirtualCamera"); }
     CString GetCommandLineText() override { return CString(); }

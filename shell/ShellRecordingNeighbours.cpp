@@ -9,7 +9,7 @@
 #include "rightpanel/RightMenuDlgMessages.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/MainDlgMessages.h"
-#include "shell/ShellNeighbours.h"
+#include "shell/SettingsWindowHost.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameOutput.h"
 #include "video/MySourceLanternDll.h"
@@ -27,13 +27,13 @@ void CShellRecordingNeighbours::RequestPhoto() {
 }
 
 bool CShellRecordingNeighbours::IsMixerPageShown() {
-    const HWND settings = m_shell.GetSettingsWnd();
+    const HWND settings = m_settings.GetSettingsWnd();
     if (settings == nullptr || !::IsWindowVisible(settings) || CSettingsDlg::Exists() == 0) return false;
     return CSettingsDlg::Instance()->GetCurrentTab() == settingsid::kAudioTab;
 }
 
 void CShellRecordingNeighbours::CloseSettingsWindow() {
-    m_shell.DestroySettingsDialog();
+    m_settings.DestroySettingsDialog();
 }
 
 bool CShellRecordingNeighbours::IsLoggedIn() {

@@ -10,12 +10,13 @@
 #include "renderpanel/RecordingNeighbours.h"
 
 class CVexaDlg;
-class IShellNeighbours;
+class ISettingsWindowHost;
 
 class CShellRecordingNeighbours : public IRecordingNeighbours {
 public:
     // Both are borrowed and outlive this object.
-    CShellRecordingNeighbours(CVexaDlg& mainWnd, IShellNeighbours& shell) : m_main(mainWnd), m_shell(shell) {}
+    CShellRecordingNeighbours(CVexaDlg& mainWnd, ISettingsWindowHost& settings)
+        : m_main(mainWnd), m_settings(settings) {}
 
     // The tab bar opens the right-hand panel's media-file page with the recordings; the prompt message is
     // then posted to panel, because the right-hand panel does not send it. The panel takes its prompt out
@@ -40,5 +41,5 @@ public:
 
 private:
     CVexaDlg& m_main;
-    IShellNeighbours& m_shell;
+    ISettingsWindowHost& m_settings;
 };

@@ -23,7 +23,9 @@
 #include "rightpanel/RightMenuDlg.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/FrameLoop.h"
+#include "shell/NoticesHost.h"
 #include "shell/ServiceAddress.h"
+#include "shell/SettingsWindowHost.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameNeighbours.h"
@@ -89,19 +91,19 @@ void CShellRenderNeighbours::MaximiseMainWnd() {
 }
 
 bool CShellRenderNeighbours::IsAdShown() {
-    return m_shell.IsAdShown();
+    return m_hosts.notices.IsAdShown();
 }
 
 int CShellRenderNeighbours::GetAdLinkKind() {
-    return m_shell.GetAdLinkKind();
+    return m_hosts.notices.GetAdLinkKind();
 }
 
 CString CShellRenderNeighbours::GetAdLinkUrl() {
-    return m_shell.GetAdLinkUrl();
+    return m_hosts.notices.GetAdLinkUrl();
 }
 
 void CShellRenderNeighbours::RemoveAdEffect() {
-    m_shell.RemoveAdEffect();
+    m_hosts.notices.RemoveAdEffect();
 }
 
 void CShellRenderNeighbours::OpenInBrowser(const CString& url) {
@@ -134,7 +136,7 @@ void CShellRenderNeighbours::StopRecording() {
 }
 
 CSongPlayState& CShellRenderNeighbours::SongPlayState() {
-    return m_shell.SongPlayState();
+    return m_hosts.song.SongPlayState();
 }
 
 void CShellRenderNeighbours::MoveHostPip(int wasSmall) {
@@ -345,7 +347,7 @@ void CShellRenderNeighbours::UpdateModeMenuItem() {
 }
 
 HWND CShellRenderNeighbours::GetSettingsWnd() {
-    return m_shell.GetSettingsWnd();
+    return m_hosts.settings.GetSettingsWnd();
 }
 
 int CShellRenderNeighbours::GetSettingsTab() {
@@ -359,7 +361,7 @@ void CShellRenderNeighbours::ShowSettingsWnd(bool show) {
 }
 
 void CShellRenderNeighbours::CloseSettingsDialog() {
-    m_shell.DestroySettingsDialog();
+    m_hosts.settings.DestroySettingsDialog();
 }
 
 void CShellRenderNeighbours::ShowSettingsDialog() {

@@ -1,15 +1,15 @@
 // CShellRenderNeighbours: what the render panel and its preview ask of the main window, answered by the main
 // window, which installs it (RenderNeighbours::Install) before it makes the panel and removes it after the
 // panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
-// marks and advertisement (through the shell's neighbours), web addresses opened as the main window opens
-// the service's (http and https only), the decoder page from the address configuration, the screen-capture
-// and host double-frame modules through their wrappers. The right-hand panel (inside the tab bar window)
-// answers whether it is there, its window and current source page, and takes the camera-page and
+// marks and advertisement (through the main window's notices host), web addresses opened as the main window
+// opens the service's (http and https only), the decoder page from the address configuration, the
+// screen-capture and host double-frame modules through their wrappers. The right-hand panel (inside the tab
+// bar window) answers whether it is there, its window and current source page, and takes the camera-page and
 // source-switch messages; the tab bar window is shown, hidden, docked and given commands through the main
 // window; the settings window is found, shown, hidden, closed and opened on its audio page through the
-// shell's neighbours. The song and media calls reach the right-hand panel's playback while it lives; what the
-// panel and its preview ask about the panel itself is answered by the panel, the key shift by the sound
-// module's song player part. UI thread.
+// main window's settings host. The song and media calls reach the right-hand panel's playback while it lives;
+// what the panel and its preview ask about the panel itself is answered by the panel, the key shift by the
+// sound module's song player part. UI thread.
 #pragma once
 
 #include <memory>
@@ -17,15 +17,16 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "shell/MainWindowHosts.h"
 #include "shell/ShellDeskLyricNeighbours.h"
 
 class CVexaDlg;
-class IShellNeighbours;
 
 class CShellRenderNeighbours : public IRenderNeighbours {
 public:
     // Both are borrowed and outlive this object.
-    CShellRenderNeighbours(CVexaDlg& mainWnd, IShellNeighbours& shell) : m_main(mainWnd), m_shell(shell) {}
+    CShellRenderNeighbours(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
+        : m_main(mainWnd), m_hosts(hosts) {}
     // Closes the desktop lyrics this object opened, so that their neighbours never outlive it.
     ~CShellRenderNeighbours() override;
     CShellRenderNeighbours(const CShellRenderNeighbours&) = delete;
@@ -167,6 +168,6 @@ public:
 
 private:
     CVexaDlg& m_main;
-    IShellNeighbours& m_shell;
+    CMainWindowHosts m_hosts;
     std::unique_ptr<CShellDeskLyricNeighbours> m_deskLyricNeighbours;
 };

@@ -11,6 +11,8 @@
 #include "lyrictools/SearchLrcDlg.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/WindowState.h"
+#include "shell/MainWindowPartsHost.h"
+#include "shell/NoticesHost.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameOutput.h"
@@ -18,7 +20,7 @@
 #include "webpages/KtvListDlg.h"
 
 CSongPlayState& CShellRightNeighbours::SongPlayState() {
-    return m_shell.SongPlayState();
+    return m_hosts.song.SongPlayState();
 }
 
 void CShellRightNeighbours::ReleaseFilterDialog() {
@@ -106,7 +108,7 @@ void CShellRightNeighbours::OpenLyricSearch(HWND parent, const LyricSearchReques
 }
 
 void CShellRightNeighbours::OnBtnKtvListB() {
-    m_shell.OnBtnKtvListB();
+    m_hosts.parts.OnBtnKtvListB();
 }
 
 void CShellRightNeighbours::SetAdEffectDisabled(int disabled) {
@@ -114,7 +116,7 @@ void CShellRightNeighbours::SetAdEffectDisabled(int disabled) {
 }
 
 void CShellRightNeighbours::RemoveAdEffect() {
-    m_shell.RemoveAdEffect();
+    m_hosts.notices.RemoveAdEffect();
 }
 
 void CShellRightNeighbours::MarkFeatureUsed(int index) {

@@ -7,11 +7,11 @@
 
 #include "rightpanel/RightNeighbours.h"
 
-class IShellNeighbours;
+#include "shell/MainWindowHosts.h"
 
 class CShellRightNeighbours : public IRightNeighbours {
 public:
-    explicit CShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
+    explicit CShellRightNeighbours(const CMainWindowHosts& hosts) : m_hosts(hosts) {}
 
     // The shell's one song play state.
     CSongPlayState& SongPlayState() override;
@@ -40,5 +40,5 @@ public:
     void OpenInBrowser(const CString& url) override;
 
 private:
-    IShellNeighbours& m_shell;
+    CMainWindowHosts m_hosts;
 };

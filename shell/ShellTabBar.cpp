@@ -17,6 +17,7 @@
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
+#include "shell/ShellPanelLinks.h"
 #include "shell/ShellPlaybackNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRightNeighbours.h"
@@ -61,6 +62,10 @@ ShellEffectPreview& EffectPreview() {
     static ShellEffectPreview preview;
     return preview;
 }
+
+// The windows around the right-hand panel, as the panel asks for them; at namespace scope, so that they
+// outlive a panel still there when the program's statics go.
+CShellPanelLinks g_panelLinks;
 
 std::unique_ptr<CShellRightNeighbours>& Installed() {
     static std::unique_ptr<CShellRightNeighbours> installed;
@@ -112,7 +117,7 @@ void CShellRightNeighbours::SetQuitEvent() {
 
 HWND CShellNeighbours::CreateTabBar(HWND owner) {
     if (!Installed()) {
-        Installed() = std::make_unique<CShellRightNeighbours>(*this);
+        Installed() = std::make_unique<CShellRightNeighbours>(Hosts());
         RightNeighbours::Install(Installed().get());
         EffectPreviewNeighbours::Install(&EffectPreview());
     }
@@ -121,6 +126,7 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         SongFeedNeighbours::Install(InstalledFeeds().get());
     }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
+    bar->AttachPanelHosts(g_panelLinks.Hosts());
     if (bar->m_hWnd == nullptr && !bar->Create(IDD_RIGHT_MENU, CWnd::FromHandle(owner))) {
         LOG_AT(LOG_ERROR, "The tab bar window could not be created.");
         DestroyTabBar();

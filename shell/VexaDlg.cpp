@@ -15,7 +15,6 @@
 #include "interfaces/FlarixLibrary.h"
 #include "interfaces/ModuleExportTable.h"
 #include "login/LoginNeighbours.h"
-#include "login/LoginPagePopup.h"
 #include "online/HttpRequestTask.h"
 #include "online/ScrollLinkMgr.h"
 #include "online/UrlConfig.h"
@@ -49,14 +48,22 @@
 #include "shell/ActiveConfig.h"
 #include "shell/AdNotify.h"
 #include "shell/DialogLook.h"
+#include "shell/LoginHost.h"
+#include "shell/LoginPagePopup.h"
 #include "shell/MainDlgMessages.h"
+#include "shell/MainMenuHost.h"
+#include "shell/MainWindowPartsHost.h"
+#include "shell/NoticesHost.h"
+#include "shell/ProgramHost.h"
 #include "shell/SceneDockPlace.h"
 #include "shell/ServiceAddress.h"
+#include "shell/SettingsWindowHost.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
+#include "shell/TeardownHost.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
 #include "shell/UsageStatistics.h"
@@ -85,7 +92,6 @@ CString diskId;
 namespace {
 
 CVexaDlg* g_instance = nullptr;
-IShellNeighbours* g_neighbours = nullptr;
 CString g_flarixPath;
 
 // Posted to itself when there is no first-run guide to close it.
@@ -153,15 +159,25 @@ void CVexaDlg::Release() {
     g_instance = nullptr;
 }
 
-void CVexaDlg::SetNeighbours(IShellNeighbours* neighbours) {
-    g_neighbours = neighbours;
+CVexaDlg* CVexaDlg::MakeInstance(const CMainWindowHosts& hosts) {
+    if (g_instance != nullptr) {
+        LOG_AT(LOG_ERROR, "The main window exists already; it keeps the hosts it was made with.");
+        return g_instance;
+    }
+    g_instance = new CVexaDlg(hosts);
+    return g_instance;
 }
 void CVexaDlg::SetFlarixPath(const CString& path) {
     g_flarixPath = path;
 }
 
-CVexaDlg::CVexaDlg() : CBmpBkDlg(IDD_VEXA_MAIN, nullptr) {
-    if (g_neighbours == nullptr) m_ownNeighbours = std::make_unique<CShellNeighbours>();
+CVexaDlg::CVexaDlg() : CVexaDlg(std::make_unique<CShellNeighbours>()) {}
+
+CVexaDlg::CVexaDlg(std::unique_ptr<CShellNeighbours> own) : CVexaDlg(own->Hosts()) {
+    m_ownNeighbours = std::move(own);
+}
+
+CVexaDlg::CVexaDlg(const CMainWindowHosts& hosts) : CBmpBkDlg(IDD_VEXA_MAIN, nullptr), m_hosts(hosts) {
     // Template 341 names the program's own dialog class, by which other processes find the window.
     if (!RegisterDialogClassAs(kMainWindowClass)) LOG_AT(LOG_ERROR, "The main window's class is missing.");
 }
@@ -184,10 +200,6 @@ CVexaDlg::~CVexaDlg() {
     if (m_initEvent != nullptr) CloseHandle(m_initEvent);
     if (m_quitEvent != nullptr) CloseHandle(m_quitEvent);
     if (m_icon != nullptr) DestroyIcon(m_icon);
-}
-
-IShellNeighbours& CVexaDlg::Neighbours() {
-    return g_neighbours != nullptr ? *g_neighbours : *m_ownNeighbours;
 }
 
 CString CVexaDlg::GetSkinFile() {
@@ -246,7 +258,7 @@ const CMessageTable& CVexaDlg::MessageTable() {
 int CVexaDlg::OnCreate(LPCREATESTRUCT create) {
     const int result = CBmpBkDlg::OnCreate(create);
     // A second start finds the running instance by this property.
-    (void)SetProp(m_hWnd, Neighbours().GetAppName().GetString(), reinterpret_cast<HANDLE>(1));
+    (void)SetProp(m_hWnd, m_hosts.program.GetAppName().GetString(), reinterpret_cast<HANDLE>(1));
     return result;
 }
 
@@ -262,7 +274,7 @@ BOOL CVexaDlg::OnInitDialog() {
 
     // The command-line tag "#Subject;<address>" replaces the online library's start address.
     UrlConfig& urls = UrlConfig::Global();
-    const CString commandLine = Neighbours().GetCommandLineText();
+    const CString commandLine = m_hosts.program.GetCommandLineText();
     const CString tag = commandLine.GetLength() > 10 ? TagOf(commandLine) : CString();
     if (tag.CompareNoCase(L"#Subject") == 0) urls.KtvLstURL = AfterSemicolon(commandLine);
 
@@ -270,7 +282,7 @@ BOOL CVexaDlg::OnInitDialog() {
     InstallWebNeighbours();
     InstallLoginNeighbours();
     m_quitEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    const MachineIdentity identity = Neighbours().GetMachineIdentity();
+    const MachineIdentity identity = m_hosts.program.GetMachineIdentity();
     macText = identity.macText;
     diskId = identity.diskId;
     agentCode = ReadAgentCode(GetModuleDir());
@@ -292,7 +304,7 @@ BOOL CVexaDlg::OnInitDialog() {
     SetNoCaptionText(TRUE);
     SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);
     // The application object started the sound modules before the window; the panels read whether it could.
-    soundModulesStarted = Neighbours().SoundModulesStarted() ? 1 : 0;
+    soundModulesStarted = m_hosts.program.SoundModulesStarted() ? 1 : 0;
     AddButton(ID_MAIN_BT_SIGNSHOW, L"BT_SIGNSHOW", L"");
     AddButton(ID_MAIN_BT_MENU, L"BT_MENU", LoadResString(1016).GetString());
 
@@ -302,13 +314,13 @@ BOOL CVexaDlg::OnInitDialog() {
     const RECT panelPlace{panelLeft, panelTop,
                           panelLeft + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Width", 0),
                           panelTop + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", 0)};
-    m_renderNeighbours = std::make_unique<CShellRenderNeighbours>(*this, Neighbours());
+    m_renderNeighbours = std::make_unique<CShellRenderNeighbours>(*this, m_hosts);
     RenderNeighbours::Install(m_renderNeighbours.get());
-    m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, Neighbours());
+    m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, m_hosts.settings);
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
     shell::InstallLyricTools();
-    m_renderPanel = Neighbours().CreateRenderPanel(m_hWnd, panelPlace);
+    m_renderPanel = m_hosts.parts.CreateRenderPanel(m_hWnd, panelPlace);
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));
@@ -364,10 +376,10 @@ BOOL CVexaDlg::OnInitDialog() {
 
     SetTimer(kTimerAdNotify, 8000, nullptr);
     if (m_tabBar == nullptr) {
-        m_tabBar = Neighbours().CreateTabBar(m_hWnd);
+        m_tabBar = m_hosts.parts.CreateTabBar(m_hWnd);
         if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
     }
-    Neighbours().SetKtvListButtonState(0);
+    m_hosts.parts.SetKtvListButtonState(0);
     SetTimer(kTimerDockTabBar, 30, nullptr);
     ApplyLayouts();
 
@@ -394,7 +406,7 @@ BOOL CVexaDlg::OnInitDialog() {
         m_waitingForGuide = true;
         RECT work{0, 0, screenWidth, screenHeight};
         (void)SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        if (!Neighbours().CreateGuide(m_hWnd, work)) PostMessage(kGuideClosedMessage, 0, 0);
+        if (!m_hosts.parts.CreateGuide(m_hWnd, work)) PostMessage(kGuideClosedMessage, 0, 0);
     }
     MoveWindow(topLeft.x, topLeft.y, width, height, TRUE);
     // The skin's places are measured from the client area at its final size.
@@ -402,7 +414,7 @@ BOOL CVexaDlg::OnInitDialog() {
 
     ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
     if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0)
-        Neighbours().AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), 0);
+        m_hosts.song.AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), 0);
 
     SetTimer(kTimerAutoLogin, 5000, nullptr);
     m_appStartTick = GetTickCount64();
@@ -470,34 +482,33 @@ void CVexaDlg::UpdateModeMenuItem() {
 
 BOOL CVexaDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
-    IShellNeighbours& n = Neighbours();
     // Nothing below may cost the user's settings, whatever fails while the parts go.
-    n.SaveSettingsBeforeTeardown();
+    m_hosts.teardown.SaveSettingsBeforeTeardown();
     mainWindowClosing = 1;
     FrameNeighbours::PublishAppClosing(true);
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
-    n.CloseDesktopLyrics();
-    n.DestroyLoginDialog();
-    n.ReleaseVideoSources();
-    n.ReleaseGuide();
+    m_hosts.teardown.CloseDesktopLyrics();
+    m_hosts.login.DestroyLoginDialog();
+    m_hosts.teardown.ReleaseVideoSources();
+    m_hosts.parts.ReleaseGuide();
     if (m_tray) (void)m_tray->SetIcon(0u);
-    n.SetEffectPoolsClosing();
+    m_hosts.teardown.SetEffectPoolsClosing();
     if (m_initThread.joinable()) m_initThread.join();
-    n.DeleteRequestTask();
+    m_hosts.login.DeleteRequestTask();
     m_requestTask.reset();
-    n.StopThumbnailLoader();
-    n.ClearEffectPools();
-    n.StopScrollLinks();
-    n.ReleaseSoundModules();
-    n.DestroySettingsDialog();
+    m_hosts.teardown.StopThumbnailLoader();
+    m_hosts.teardown.ClearEffectPools();
+    m_hosts.teardown.StopScrollLinks();
+    m_hosts.teardown.ReleaseSoundModules();
+    m_hosts.settings.DestroySettingsDialog();
     // The names of the effects last viewed live in the right-hand panel; they are sent once the window goes.
     m_viewedEffects.clear();
     for (const EffectEntry& entry : PanelNeighbours::Panel().GetUsageList())
         m_viewedEffects.push_back(entry.DisplayName);
-    n.DestroyTabBar();
+    m_hosts.parts.DestroyTabBar();
     m_tabBar = nullptr;
     // The frame loop reads the main window as its shell until its tick stops.
-    n.DestroyRenderPanel();
+    m_hosts.parts.DestroyRenderPanel();
     m_renderPanel = nullptr;
     RenderNeighbours::Install(nullptr);
     m_renderNeighbours.reset();
@@ -507,12 +518,12 @@ BOOL CVexaDlg::DestroyWindow() {
     FrameNeighbours::Install(static_cast<IFrameShell*>(nullptr));
     EffectNeighbours::Install(nullptr);
     shell::RemoveLyricTools();
-    n.ReleaseFrameOutput();
-    n.ReleaseImageEffects();
-    n.ReleaseThumbsAndPools();
+    m_hosts.teardown.ReleaseFrameOutput();
+    m_hosts.teardown.ReleaseImageEffects();
+    m_hosts.teardown.ReleaseThumbsAndPools();
     if (m_trayMenu) m_trayMenu->DestroyMenu();
     m_trayMenu.reset();
-    n.DestroySignShowTip();
+    m_hosts.notices.DestroySignShowTip();
     if (m_configCheck) m_configCheck->Stop();
     StopAdNotifyCheck();
     CloseOwnPopups();
@@ -529,16 +540,16 @@ void CVexaDlg::StartActiveConfigThread() {
 
 void CVexaDlg::PostUsageStatistics() {
     const unsigned seconds = static_cast<unsigned>((GetTickCount64() - m_appStartTick) / 1000);
-    Neighbours().PostUsageStatistics(
+    m_hosts.program.PostUsageStatistics(
         UsageStatisticsForm(UsageIdentity{agentCode, macText, diskId}, seconds, m_usageMarks));
 }
 
 void CVexaDlg::OnDestroy() {
     KillTimer(kTimerTrim);
     const CString viewed = ViewedEffectsForm(m_viewedEffects);
-    if (!viewed.IsEmpty()) Neighbours().PostViewedEffects(viewed);
+    if (!viewed.IsEmpty()) m_hosts.program.PostViewedEffects(viewed);
     CBmpBkDlg::OnDestroy();
-    (void)RemoveProp(m_hWnd, Neighbours().GetAppName().GetString());
+    (void)RemoveProp(m_hWnd, m_hosts.program.GetAppName().GetString());
 }
 
 void CVexaDlg::OnClose() {
@@ -552,7 +563,7 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             KillTimer(kTimerDockTabBar);
             rightMenuShown = 1;
             DockRightMenu(true);
-            Neighbours().SetKtvListButtonState(1);
+            m_hosts.parts.SetKtvListButtonState(1);
             break;
         case kTimerAdNotify:
             KillTimer(kTimerAdNotify);
@@ -570,7 +581,7 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             KillTimer(kTimerAutoLogin);
             AutoLogin();
             const CString protect = GetModuleDir() + L"/QProtect";
-            if (PathFileExists(protect) && Neighbours().RunHidden(protect)) {
+            if (PathFileExists(protect) && m_hosts.program.RunHidden(protect)) {
                 m_protectTicks = 0;
                 SetTimer(kTimerProtect, 1000, nullptr);
             }
@@ -578,8 +589,8 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
         }
         case kTimerProtect:
             if (++m_protectTicks >= kProtectTicks) {
-                Neighbours().KillProcess(L"QProtect.exe");
-                Neighbours().KillProcess(L"QoviProtect.exe");
+                m_hosts.program.KillProcess(L"QProtect.exe");
+                m_hosts.program.KillProcess(L"QoviProtect.exe");
                 m_protectTicks = 0;
                 KillTimer(kTimerProtect);
             }
@@ -647,7 +658,7 @@ void CVexaDlg::OnGuideClosed(BOOL keep) {
     }
     UserSettings::Instance()->SaveDisplayTips();
     // The sound test the start flag asked for opens once the guide has gone.
-    if (!Neighbours().StartSoundTest()) return;
+    if (!m_hosts.program.StartSoundTest()) return;
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
 }
 
@@ -664,14 +675,14 @@ void CVexaDlg::ShowMinimisedHidden() {
 
 void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == 0x10) {
-        Neighbours().RunAboutBox();
+        m_hosts.menu.RunAboutBox();
         return;
     }
     switch (id & 0xFFF0) {
         case SC_MINIMIZE:
             CBmpBkDlg::OnSysCommand(id, lParam);
             ShowWindow(SW_MINIMIZE);
-            if (!Neighbours().IsVistaOrLater()) ShowWindow(SW_HIDE);
+            if (!m_hosts.program.IsVistaOrLater()) ShowWindow(SW_HIDE);
             return;
         case SC_CLOSE:
             if (UserSettings::Instance()->GetClose2Minimize() != 0) {
@@ -704,7 +715,7 @@ void CVexaDlg::Quit() {
 
 void CVexaDlg::OnExit() {
     if (UserSettings::Instance()->GetCloseOpenDlg() != 0) {
-        if (Neighbours().RunClosePrompt() != IDOK) return;
+        if (m_hosts.menu.RunClosePrompt() != IDOK) return;
     }
     Quit();
 }
@@ -713,7 +724,7 @@ void CVexaDlg::OnAbout() {
     // One box from the menu at a time; the box's destructor clears the flag.
     if (g_bAboutDlgShowing) return;
     g_bAboutDlgShowing = true;
-    Neighbours().RunAboutBox();
+    m_hosts.menu.RunAboutBox();
 }
 
 void CVexaDlg::OpenServiceAddress(const CString& address) {
@@ -731,43 +742,43 @@ void CVexaDlg::OnBtnMenu() {
 }
 
 void CVexaDlg::ShowSettingsDialog() {
-    const HWND settings = Neighbours().ShowSettingsDialog();
+    const HWND settings = m_hosts.settings.ShowSettingsDialog();
     if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_AUDIO_PAGE, 0, 0);
 }
 
 void CVexaDlg::OpenSettingsPage() {
-    const HWND settings = Neighbours().ShowSettingsDialog();
+    const HWND settings = m_hosts.settings.ShowSettingsDialog();
     if (settings != nullptr) ::PostMessage(settings, WM_COMMAND, 65377, 0);
 }
 
 LRESULT CVexaDlg::OnShowSettingsLyricPage(WPARAM, LPARAM) {
-    const HWND settings = Neighbours().ShowSettingsDialog();
+    const HWND settings = m_hosts.settings.ShowSettingsDialog();
     if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_DESKLRC_PAGE, 0, 0);
     return 0;
 }
 
 LRESULT CVexaDlg::OnCloseSettings(WPARAM, LPARAM) {
-    Neighbours().DestroySettingsDialog();
+    m_hosts.settings.DestroySettingsDialog();
     return 0;
 }
 
 void CVexaDlg::OnCameraAdjust() {
     if (rightMenuShown.load() == 0) {
-        Neighbours().OnBtnKtvListB();
+        m_hosts.parts.OnBtnKtvListB();
     } else if (m_tabBar != nullptr) {
         ::PostMessage(m_tabBar, WM_COMMAND, 65384, 0);
     }
 }
 
 void CVexaDlg::OnToggleCompactMode() {
-    Neighbours().ToggleKtvList();
+    m_hosts.parts.ToggleKtvList();
 }
 void CVexaDlg::OnShowWindowCmd() {
     ShowWindow(SW_SHOWNORMAL);
 }
 
 void CVexaDlg::OnAudioAdjust() {
-    if (Neighbours().OpenMicSetup(1)) ShowSettingsDialog();
+    if (m_hosts.parts.OpenMicSetup(1)) ShowSettingsDialog();
 }
 
 void CVexaDlg::OnHelp() {
@@ -776,7 +787,7 @@ void CVexaDlg::OnHelp() {
         OpenServiceAddress(address);
         return;
     }
-    Neighbours().ShowHelpPage(m_hWnd, address);
+    m_hosts.menu.ShowHelpPage(m_hWnd, address);
 }
 
 void CVexaDlg::OnFeedback() {
@@ -786,12 +797,12 @@ void CVexaDlg::OnSubmitMissingSong() {
     OpenServiceAddress(UrlConfig::Global().LostMusicURL);
 }
 void CVexaDlg::OnOnlineUpgrade() {
-    Neighbours().OnlineUpgrade();
+    m_hosts.program.OnlineUpgrade();
 }
 
 void CVexaDlg::OnAutoCheck() {
-    Neighbours().RefreshPlayerFlags();
-    Neighbours().RunSelfCheck(m_hWnd);
+    m_hosts.menu.RefreshPlayerFlags();
+    m_hosts.menu.RunSelfCheck(m_hWnd);
 }
 
 LRESULT CVexaDlg::OnTrayAdd(WPARAM, LPARAM) {
@@ -840,11 +851,11 @@ BOOL CVexaDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
     const CString text(text::Utf8ToWide(std::string_view(bytes, length)).c_str());
     const CString tag = TagOf(text);
     if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0) {
-        Neighbours().AddToMySongs(text.Mid(text.Find(L'#')), 0);
+        m_hosts.song.AddToMySongs(text.Mid(text.Find(L'#')), 0);
     } else if (tag.CompareNoCase(L"#Subject") == 0) {
         const CString address = AfterSemicolon(text);
         if (shell::IsWebAddress(address)) {
-            Neighbours().NavigateLibrary(address);
+            m_hosts.menu.NavigateLibrary(address);
         } else {
             LOG_AT(LOG_WARNING, "Copied data: not a web address, not opened: %s", address.ToUtf8().c_str());
         }
@@ -853,7 +864,7 @@ BOOL CVexaDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
 }
 
 LRESULT CVexaDlg::OnScrollLinkFetched(WPARAM wParam, LPARAM) {
-    if (wParam == 0) Neighbours().StopScrollLinks();
+    if (wParam == 0) m_hosts.teardown.StopScrollLinks();
     return 0;
 }
 
@@ -865,7 +876,7 @@ LRESULT CVexaDlg::OnScrollLinkLines(WPARAM, LPARAM) {
     for (int i = 0; i < titles.GetSize() && i < addresses.GetSize(); ++i)
         (void)m_scrollLink.AddTextFrame(titles[i], addresses[i]);
     if (m_scrollLink.m_hWnd != nullptr) (void)m_scrollLink.StartScroll(TRUE);
-    Neighbours().StopScrollLinks();
+    m_hosts.teardown.StopScrollLinks();
     return 0;
 }
 
@@ -1006,7 +1017,7 @@ LRESULT CVexaDlg::OnQuerySoftMixing(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CVexaDlg::OnRunUpdater(WPARAM, LPARAM) {
-    Neighbours().RunUpdater();
+    m_hosts.program.RunUpdater();
     return 0;
 }
 
@@ -1029,11 +1040,11 @@ void CVexaDlg::UpdateSignShowTip() {
     GetButtonRect(ID_MAIN_BT_SIGNSHOW, &button);
     ClientToScreen(&button);
     button.bottom += 5;
-    const bool member = Neighbours().IsVipMember() && UserSettings::Instance()->IsLoggedIn() != 0;
+    const bool member = m_hosts.login.IsVipMember() && UserSettings::Instance()->IsLoggedIn() != 0;
     if (button.PtInRect(cursor) && IsButtonVisible(ID_MAIN_BT_SIGNSHOW) && m_signShowOn && !member) {
-        Neighbours().ShowSignShowTip(button);
+        m_hosts.notices.ShowSignShowTip(button);
     } else {
-        Neighbours().HideSignShowTip();
+        m_hosts.notices.HideSignShowTip();
     }
 }
 

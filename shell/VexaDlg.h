@@ -4,7 +4,8 @@
 // (MainDlgMessages.h) and the copied data of other programs, hosts the Flash players of the effect workers,
 // and on closing tears the program down in a fixed order. It installs itself as the frame loop's and the
 // effect workers' shell. A singleton created by Instance and deleted by Release; the application object runs
-// it modally. The parts other issues build are reached through IShellNeighbours. UI thread (the Flash
+// it modally. The parts other issues build are reached through the roles its owner hands it
+// (CMainWindowHosts). UI thread (the Flash
 // messages are sent from worker threads and answered here).
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CMenu.h"
 #include "shell/AdRecord.h"
+#include "shell/MainWindowHosts.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MenuEx.h"
 #include "skin/ScrollLink.h"
@@ -33,7 +35,7 @@ class CTrayIcon;
 class CShellRenderNeighbours;
 class CShellRecordingNeighbours;
 
-class IShellNeighbours;
+class CShellNeighbours;
 
 constexpr UINT IDD_VEXA_MAIN = 341;
 constexpr wchar_t kMainWindowClass[] = L"ZAQOVI";
@@ -92,8 +94,10 @@ public:
     static BOOL Exists();
     static void Release();
 
-    // Replaces the neighbours (null: the stand-ins). Before the window exists; the caller keeps ownership.
-    static void SetNeighbours(IShellNeighbours* neighbours);
+    // Makes the one main window with the roles its owner hands it, each of which outlives the window; an
+    // existing window is kept (and logged). Instance() without one made first makes it with the program's
+    // own answers (CShellNeighbours), which it then owns.
+    static CVexaDlg* MakeInstance(const CMainWindowHosts& hosts);
     // The Flash library's file (default: Flarix.so beside the executable).
     static void SetFlarixPath(const CString& path);
 
@@ -199,9 +203,11 @@ protected:
 
 private:
     CVexaDlg();
+    explicit CVexaDlg(std::unique_ptr<CShellNeighbours> own);
+    explicit CVexaDlg(const CMainWindowHosts& hosts);
     ~CVexaDlg() override;
 
-    IShellNeighbours& Neighbours();
+    const CMainWindowHosts& Hosts() const { return m_hosts; }
     void CreateTrayMenu();
     void CreateMenuButtonMenu();
     // Quits the program: the advertisement effect off, the quit event set, WM_QUIT posted.
@@ -285,7 +291,10 @@ private:
     struct FlarixLibrary;
     FlarixLibrary& Flarix();
 
-    std::unique_ptr<IShellNeighbours> m_ownNeighbours;
+    // The program's own answers when the window was made without hosts (m_hosts then refers to them);
+    // declared first so that they outlive every member that may call them.
+    std::unique_ptr<CShellNeighbours> m_ownNeighbours;
+    const CMainWindowHosts m_hosts;
     CStaticLogin m_loginLabel;
     CStatic m_logo;
     CScrollLink m_scrollLink;

@@ -30,6 +30,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
+#include "shell/LoginHost.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -146,7 +147,7 @@ void CVexaDlg::AutoLogin() {
     if (accounts.empty() || accounts.front().autoLogin != 1) return;
     const CString account = accounts.front().user;
     if (m_requestTask && m_requestTask->IsFinished() == 0) return;
-    AccountCredentials credentials(Neighbours().SecretStore());
+    AccountCredentials credentials(m_hosts.login.SecretStore());
     if (!credentials.Remembers()) {
         LOG_AT(LOG_INFO, "No secret store keeps passwords: the automatic login is skipped.");
         return;
@@ -206,24 +207,23 @@ LRESULT CVexaDlg::OnHttpDone(WPARAM, LPARAM) {
 }
 
 void CVexaDlg::OnUserLoggedIn(const CString& account) {
-    IShellNeighbours& n = Neighbours();
     UserSettings& settings = *UserSettings::Instance();
     settings.SetUserName(account);
     GetLoginState().account = account;
     PublishMembership();
-    n.SaveSelectedEffects();
+    m_hosts.login.SaveSelectedEffects();
     if (!settings.Save())
         LOG_AT(LOG_WARNING, "The settings were not all saved: %s",
                settings.GetSaveFailure().ToUtf8().c_str());
     settings.SetLoggedIn(1);
-    n.StopVideoFile();
+    m_hosts.login.StopVideoFile();
     settings.Load();
     PublishStoredEffectSettings();
-    n.RestoreSelectedEffects();
-    n.SwitchAccount(account);
-    n.ApplyLyricStyle();
-    n.StopSong();
-    n.SelectAudioDevices();
+    m_hosts.login.RestoreSelectedEffects();
+    m_hosts.login.SwitchAccount(account);
+    m_hosts.login.ApplyLyricStyle();
+    m_hosts.song.StopSong();
+    m_hosts.login.SelectAudioDevices();
     SetCloseToMinimize(settings.GetClose2Minimize() != 0 ? TRUE : FALSE);
     // The login count; a request still running keeps its place.
     const CString form =
@@ -255,19 +255,18 @@ LRESULT CVexaDlg::OnLogoutLook(WPARAM, LPARAM) {
 
 void CVexaDlg::OpenLoginDialog() {
     if (GetLoginState().loggedIn != 0) return;
-    IShellNeighbours& n = Neighbours();
-    if (n.GetLoginDialogWnd() != nullptr) {
-        n.ShowLoginDialog(m_hWnd, nullptr);
+    if (m_hosts.login.GetLoginDialogWnd() != nullptr) {
+        m_hosts.login.ShowLoginDialog(m_hWnd, nullptr);
         return;
     }
     if (m_tabBar != nullptr && ::IsWindowVisible(m_tabBar)) {
-        n.ShowLoginDialog(m_hWnd, nullptr);
+        m_hosts.login.ShowLoginDialog(m_hWnd, nullptr);
         return;
     }
     CRect main;
     GetWindowRect(&main);
     const POINT at{main.left < 51 ? 0 : main.left - 35, main.bottom / 3};
-    n.ShowLoginDialog(m_hWnd, &at);
+    m_hosts.login.ShowLoginDialog(m_hWnd, &at);
 }
 
 LRESULT CVexaDlg::OnLoginRequest(WPARAM, LPARAM) {
@@ -276,12 +275,12 @@ LRESULT CVexaDlg::OnLoginRequest(WPARAM, LPARAM) {
 }
 
 LRESULT CVexaDlg::OnVipLogin(WPARAM, LPARAM) {
-    if (Neighbours().GetLoginDialogWnd() == nullptr) OpenLoginDialog();
+    if (m_hosts.login.GetLoginDialogWnd() == nullptr) OpenLoginDialog();
     return 0;
 }
 
 LRESULT CVexaDlg::OnCloseLogin(WPARAM, LPARAM) {
-    Neighbours().DestroyLoginDialog();
+    m_hosts.login.DestroyLoginDialog();
     m_pendingUpload.Empty();
     return 0;
 }

@@ -17,9 +17,9 @@
 #include "platform/ui/WindowState.h"
 #include "platform/web/CExplorer.h"
 #include "shell/AdNotify.h"
+#include "shell/LoginHost.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
-#include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
 #include "video/FrameOutput.h"
@@ -46,10 +46,10 @@ class CVexaDlg::WebNeighbours : public IWebDialogNeighbours {
 public:
     explicit WebNeighbours(CVexaDlg& main) : m_main(main) {}
     HWND GetMainWnd() override { return m_main.m_hWnd; }
-    HWND GetLoginDialogWnd() override { return m_main.Neighbours().GetLoginDialogWnd(); }
+    HWND GetLoginDialogWnd() override { return m_main.Hosts().login.GetLoginDialogWnd(); }
     void FocusLoginDialog() override {
-        if (m_main.Neighbours().GetLoginDialogWnd() != nullptr)
-            m_main.Neighbours().ShowLoginDialog(m_main.m_hWnd, nullptr);
+        if (m_main.Hosts().login.GetLoginDialogWnd() != nullptr)
+            m_main.Hosts().login.ShowLoginDialog(m_main.m_hWnd, nullptr);
     }
     void OpenInBrowser(const CString& url) override {
         // Addresses come from downloaded configuration: nothing but a web page is handed to the desktop.
@@ -61,18 +61,18 @@ public:
     }
     void MiniPageClosed() override { m_main.m_miniPageOpen = false; }
     // The sign-out's steps on the right-hand panel and this window.
-    void StopVideoFile() override { m_main.Neighbours().StopVideoFile(); }
-    void SaveSelectedEffects() override { m_main.Neighbours().SaveSelectedEffects(); }
+    void StopVideoFile() override { m_main.Hosts().login.StopVideoFile(); }
+    void SaveSelectedEffects() override { m_main.Hosts().login.SaveSelectedEffects(); }
     // The sign-out has cleared the login before it switches to the default user.
     void SwitchAccount(const CString& account) override {
         m_main.PublishMembership();
-        m_main.Neighbours().SwitchAccount(account);
+        m_main.Hosts().login.SwitchAccount(account);
     }
-    void ApplyLyricStyle() override { m_main.Neighbours().ApplyLyricStyle(); }
+    void ApplyLyricStyle() override { m_main.Hosts().login.ApplyLyricStyle(); }
     void ApplyCloseToMinimize() override {
         m_main.SetCloseToMinimize(UserSettings::Instance()->GetClose2Minimize() != 0 ? TRUE : FALSE);
     }
-    void RestoreSelectedEffects() override { m_main.Neighbours().RestoreSelectedEffects(); }
+    void RestoreSelectedEffects() override { m_main.Hosts().login.RestoreSelectedEffects(); }
     int PromotionButtonSwitch() override { return signShowSwitch.load(); }
 
 private:

@@ -8,13 +8,15 @@
 
 namespace paneltest {
 
-class ProgramRightNeighbours : public CShellRightNeighbours {
-public:
-    ProgramRightNeighbours() : CShellRightNeighbours(m_shell) {}
-    void SetQuitEvent() override {}
-
-private:
+// The shell's neighbours, made before the right-hand panel's answers that are bound to them.
+struct ProgramShell {
     CShellNeighbours m_shell;
+};
+
+class ProgramRightNeighbours : private ProgramShell, public CShellRightNeighbours {
+public:
+    ProgramRightNeighbours() : CShellRightNeighbours(m_shell.Hosts()) {}
+    void SetQuitEvent() override {}
 };
 
 }  // namespace paneltest

@@ -13,6 +13,7 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "shell/ShellPanelLinks.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/rightpanel/NullRightNeighbours.h"
@@ -45,6 +46,8 @@ protected:
 
     CRightMenuDlg& Open() {
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
+        // As the program makes it: the panel reaches the windows around it through the shell's links.
+        bar->AttachPanelHosts(m_panelLinks.Hosts());
         EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
         bar->MoveWindow(500, 0, 576, 642);
         bar->ShowWindow(SW_SHOW);
@@ -52,6 +55,7 @@ protected:
         return *bar;
     }
     NullRightNeighbours m_nullNeighbours;
+    CShellPanelLinks m_panelLinks;
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
     void Press(CWnd& wnd, int id) {
         wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);

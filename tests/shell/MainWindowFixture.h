@@ -42,7 +42,7 @@ inline bool Pump() {
 
 class MainWindowFixture : public ::testing::Test {
 protected:
-    explicit MainWindowFixture(IShellNeighbours& neighbours) : m_shellNeighbours(neighbours) {}
+    explicit MainWindowFixture(CShellNeighbours& neighbours) : m_shellNeighbours(neighbours) {}
 
     void SetUp() override {
         sys::Clock::SetDriven(1'700'000'000'000);
@@ -54,7 +54,6 @@ protected:
         }
         UserSettings::Instance()->SetDisplayTips(1);
         SetUpMore();
-        CVexaDlg::SetNeighbours(&m_shellNeighbours);
         CVexaDlg::SetFlarixPath(CString((m_app.bin() / "NoSuchFlarix.so").string().c_str()));
     }
     void TearDown() override {
@@ -64,7 +63,6 @@ protected:
         }
         Pump();
         TearDownMore();
-        CVexaDlg::SetNeighbours(nullptr);
         CVexaDlg::SetFlarixPath(CString());
         UserSettings::Release();
         ui::headless::ResetInput();
@@ -75,7 +73,8 @@ protected:
     virtual void TearDownMore() {}
 
     CVexaDlg& Open() {
-        CVexaDlg* dlg = CVexaDlg::Instance();
+        CVexaDlg* dlg =
+            CVexaDlg::Exists() ? CVexaDlg::Instance() : CVexaDlg::MakeInstance(m_shellNeighbours.Hosts());
         EXPECT_TRUE(dlg->Create(IDD_VEXA_MAIN, nullptr));
         // As DoModal does: a first run's window shows itself once the guide has gone.
         if (dlg->ShowsWhenModal()) dlg->ShowWindow(SW_SHOW);
@@ -90,7 +89,7 @@ protected:
     testing_support::AppFolder m_app;
 
 private:
-    IShellNeighbours& m_shellNeighbours;
+    CShellNeighbours& m_shellNeighbours;
 };
 
 }  // namespace shelltest

@@ -2,11 +2,11 @@
 // label asks for, hidden and shown again where the label says, and gone with the label.
 #include <gtest/gtest.h>
 
-#include "login/LoginPagePopup.h"
 #include "login/StaticLogin.h"
 #include "online/UrlConfig.h"
-#include "platform/web/FakeWebBackend.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/web/FakeWebBackend.h"
+#include "shell/LoginPagePopup.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "webpages/LoginDlg.h"
 

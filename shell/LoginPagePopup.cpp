@@ -1,4 +1,4 @@
-#include "login/LoginPagePopup.h"
+#include "shell/LoginPagePopup.h"
 
 #include "core/LiveWindow.h"
 #include "core/Logger.h"

@@ -1,0 +1,58 @@
+#include "shell/ShellPanelLinks.h"
+
+#include "core/LiveWindow.h"
+#include "platform/ui/MessageQueue.h"
+#include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RenderDlgMessages.h"
+#include "renderpanel/StaticEx.h"
+#include "rightpanel/RightMenuDlg.h"
+
+bool CShellPanelLinks::Exists() {
+    return LiveWindow<CRenderDlg>() != nullptr;
+}
+
+void CShellPanelLinks::EnableControlButton(int id) {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) (void)render->EnableButton(id, TRUE);
+}
+
+void CShellPanelLinks::EnableSourceButton() {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
+        (void)::PostMessage(render->m_hWnd, renderpanel::WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
+}
+
+void CShellPanelLinks::NotifySourceKind(int sourceButton) {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->NotifySourceKind(sourceButton);
+}
+
+void CShellPanelLinks::ClosePopup() {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
+        (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_CLOSE_POPUP, 0, 0);
+}
+
+bool CShellPanelLinks::AddPreviewItem(PreviewItem* item, const CString& key) {
+    CRenderDlg* render = LiveWindow<CRenderDlg>();
+    return render != nullptr && render->Preview().AddItem(item, key);
+}
+
+int CShellPanelLinks::GetMediaBarState() {
+    CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>();
+    return bar != nullptr ? bar->GetState() : 0;
+}
+
+void CShellPanelLinks::PostMediaStopped(WPARAM wParam) {
+    if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>())
+        bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
+}
+
+void CShellPanelLinks::SetMediaBarMute(bool on) {
+    if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(on);
+}
+
+void CShellPanelLinks::OpenSongLibrary() {
+    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
+}
+
+void CShellPanelLinks::IncreaseSongCount(int count) {
+    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->IncreaseSongCount(count);
+}

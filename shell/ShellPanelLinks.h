@@ -1,0 +1,31 @@
+// CShellPanelLinks: the shell's answers to what the right-hand panel asks of the windows around it: the
+// render panel's control band and preview, the media control bar and the tab bar, each while its window lives
+// (and nothing otherwise). The shell hands them to the tab bar, which hands them to the panel it makes; the
+// object holds no state and lives as long as the program. UI thread.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "rightpanel/MediaBarHost.h"
+#include "rightpanel/RenderControlsHost.h"
+#include "rightpanel/RightDlgHosts.h"
+#include "rightpanel/TabBarHost.h"
+
+class CShellPanelLinks final : public IRenderControlsHost, public IMediaBarHost, public ITabBarHost {
+public:
+    CRightDlgHosts Hosts() { return {*this, *this, *this}; }
+
+    bool Exists() override;
+    void EnableControlButton(int id) override;
+    void EnableSourceButton() override;
+    void NotifySourceKind(int sourceButton) override;
+    void ClosePopup() override;
+    bool AddPreviewItem(PreviewItem* item, const CString& key) override;
+
+    int GetMediaBarState() override;
+    void PostMediaStopped(WPARAM wParam) override;
+    void SetMediaBarMute(bool on) override;
+
+    void OpenSongLibrary() override;
+    void IncreaseSongCount(int count) override;
+};
