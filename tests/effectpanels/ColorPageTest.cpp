@@ -10,6 +10,7 @@
 #include "effectpanels/ColorTemplates.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/SourceCommands.h"
 #include "modules/ImageEffects/ColorLooks.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
@@ -191,7 +192,7 @@ TEST_F(ColorPageTest, TemplateFourReachesTheModuleInModeFifteenAndAFrameTakesIts
 
     CFramePasses passes;
     FrameTickFlags camera;
-    camera.videoSource = RIGHT_SOURCE_CAMERA;
+    camera.videoSource = SOURCE_CMD_CAMERA;
     passes.BeginTick(camera);
     passes.SetImageEffects(m_object);
     BITMAPINFO header{};

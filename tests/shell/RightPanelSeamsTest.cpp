@@ -11,6 +11,7 @@
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "effects/EffectPools.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/SongStore.h"
 #include "login/ExchangeLogin.h"
 #include "login/LoginState.h"

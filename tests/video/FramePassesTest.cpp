@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/UserSettings.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/NullFrameNeighbours.h"
 #include "video/FrameNeighbours.h"
@@ -195,7 +196,7 @@ protected:
 TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
     LoggingShell shell;
     FrameNeighbours::Install(&shell);
-    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
+    FrameNeighbours::PublishVideoSource(SOURCE_CMD_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     ScriptedPool pool({{0, 0, 0, true, false, false}});
@@ -222,7 +223,7 @@ TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
 TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules) {
     LoggingShell shell;
     FrameNeighbours::Install(&shell);
-    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
+    FrameNeighbours::PublishVideoSource(SOURCE_CMD_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     m_passes.SetImageEffects(&fx);
@@ -250,9 +251,9 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
         Log expected;
     };
     const Case cases[] = {
-        {RIGHT_SOURCE_CAMERA, true, true, false, 0, {"format", "shape", "slimbody"}},
-        {RIGHT_SOURCE_CAMERA, false, true, false, 0, {"format", "eyes"}},
-        {RIGHT_SOURCE_CAMERA, false, false, true, 19, {"format", "smooth", "whiten", "sharpen1"}},
+        {SOURCE_CMD_CAMERA, true, true, false, 0, {"format", "shape", "slimbody"}},
+        {SOURCE_CMD_CAMERA, false, true, false, 0, {"format", "eyes"}},
+        {SOURCE_CMD_CAMERA, false, false, true, 19, {"format", "smooth", "whiten", "sharpen1"}},
         {1, true, true, true, 19, {"format", "slimbody"}},
     };
     for (const Case& c : cases) {
@@ -296,7 +297,7 @@ TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources
 
     // On the camera the switched-off rows release, and a module that is not ready is skipped.
     m_log.clear();
-    m_passes.BeginTick(ShowingSource(RIGHT_SOURCE_CAMERA));
+    m_passes.BeginTick(ShowingSource(SOURCE_CMD_CAMERA));
     s->SetEnableXRAY(0);
     s->SetEnableMutliChannel(0);
     s->SetEnableDigImage(0);
