@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
+#include "interfaces/RenderPanelMessages.h"
 #include "interfaces/SoundParts.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Progress.h"
@@ -71,7 +72,7 @@ void CSetMICInputDlg::OnOK() {
     else if (::IsDlgButtonChecked(m_hWnd, IDC_RADIO_SOFTWARE_MIX) == BST_CHECKED)
         m_mixingMode = kMixerSoftware;
     UserSettings::Instance()->SetMixerFirstType(m_mixingMode);
-    PostToRenderPanel(WM_USER_MIC_SETUP, 1);
+    PostToRenderPanel(renderpanel::WM_USER_MIC_SETUP, 1);
     CBmpBkDlg::OnOK();
 }
 
@@ -135,7 +136,7 @@ BOOL CSetMicInputTipWin7::OnInitDialog() {
 }
 
 void CSetMicInputTipWin7::OnOK() {
-    PostToRenderPanel(WM_USER_SHOW_MIC_TIP, 0);
+    PostToRenderPanel(renderpanel::WM_USER_SHOW_MIC_TIP, 0);
     CBmpBkDlg::OnOK();
 }
 

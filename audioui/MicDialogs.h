@@ -30,10 +30,6 @@ constexpr int IDC_RADIO_MIC2 = 1400;
 constexpr int IDC_PROGRESS_MIC1 = 1384;
 constexpr int IDC_PROGRESS_MIC2 = 1386;
 
-// To the render panel: wParam 1, apply the stored mixing mode.
-constexpr UINT WM_USER_MIC_SETUP = WM_USER + 15;
-// To the render panel: show the microphone help page.
-constexpr UINT WM_USER_SHOW_MIC_TIP = WM_USER + 14;
 // To CSetOneMicDlg from its listener: wParam the level.
 constexpr UINT WM_USER_ONE_MIC_LEVEL = WM_USER + 35;
 

@@ -18,6 +18,7 @@
 #include "interfaces/IPartAudio.h"
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
+#include "interfaces/MainWindowMessages.h"
 #include "interfaces/SoundParts.h"
 #include "platform/base/TextConv.h"
 #include "platform/controls/CommonControls.h"
@@ -384,7 +385,7 @@ BOOL CMixerDialog::DestroyWindow() {
 
 void CMixerDialog::OnOK() {
     HWND main = mixerpage::Neighbours().MainWindow();
-    if (main != nullptr) ::PostMessage(main, WM_USER_CLOSE_SETTINGS, 0, 0);
+    if (main != nullptr) ::PostMessage(main, mainwnd::WM_USER_CLOSE_SETTINGS, 0, 0);
 }
 
 void CMixerDialog::OnCancel() {

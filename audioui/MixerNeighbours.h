@@ -6,14 +6,11 @@
 
 #include <vector>
 
+#include "interfaces/MainWindowMessages.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/ui/WindowMessages.h"
 
 class CWnd;
-
-// Posted to the main window by the settings pages; it destroys the settings dialog and with it the page.
-constexpr UINT WM_USER_CLOSE_SETTINGS = WM_USER + 10;
 
 class IMixerNeighbours {
 public:

@@ -17,6 +17,8 @@
 #include "effectpanels/ThumbListLook.h"
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/FramePassHooks.h"
+#include "interfaces/RightPanelMessages.h"
+#include "interfaces/SourceCommands.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/ui/MessageQueue.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr int kViewWidth = 480;
 constexpr int kViewHeight = 360;
 // The module's defaults that the default button puts back.
@@ -336,7 +337,7 @@ BOOL CDigImageDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_LBUTTONDOWN && m_previewLink.m_hWnd != nullptr &&
         msg->hwnd == m_previewLink.m_hWnd) {
         if (HWND panel = PanelNeighbours::Panel().GetPanelWindow())
-            (void)::PostMessage(panel, WM_USER_SHOW_PREVIEW, IDD_DIGIMAGE, 0);
+            (void)::PostMessage(panel, rightpanel::WM_USER_SHOW_EFFECT_PREVIEW, IDD_DIGIMAGE, 0);
     }
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
@@ -420,7 +421,7 @@ void CDigImageDlg::OnCapture() {
         (void)Box(m_hWnd, 1008, 637);
         return;
     }
-    if (PanelNeighbours::Panel().GetVideoSource() != PANEL_SOURCE_CAMERA) {
+    if (PanelNeighbours::Panel().GetVideoSource() != SOURCE_CMD_CAMERA) {
         (void)Box(m_hWnd, 990, 637);
         return;
     }

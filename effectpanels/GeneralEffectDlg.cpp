@@ -17,6 +17,8 @@
 #include "effects/EffectListFile.h"
 #include "effects/EffectModuleWrappers.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/RightPanelMessages.h"
+#include "interfaces/SourceCommands.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Trackbar.h"
@@ -540,7 +542,8 @@ LRESULT CGeneralEffectDlg::OnBeforeItemDelete(WPARAM wParam, LPARAM lParam) {
 
 void CGeneralEffectDlg::OpenDownloadPage(int category) {
     const HWND panel = PanelNeighbours::Panel().GetPanelWindow();
-    if (panel != nullptr) ::PostMessage(panel, WM_USER_OPEN_EFFECT_SOURCE, static_cast<WPARAM>(category), 0);
+    if (panel != nullptr)
+        ::PostMessage(panel, rightpanel::WM_USER_OPEN_EFFECT_SOURCE, static_cast<WPARAM>(category), 0);
 }
 
 void CGeneralEffectDlg::AddEffect(int category, const CString& path, const CString& title) {
@@ -615,7 +618,7 @@ void CGeneralEffectDlg::OnSpecialClick(int item) {
     if (item < 0 || item >= 6) return;
     const Special& special = kSpecials[item];
     IEffectPanel& panel = PanelNeighbours::Panel();
-    if (special.cameraMessage != 0 && panel.GetVideoSource() != PANEL_SOURCE_CAMERA) {
+    if (special.cameraMessage != 0 && panel.GetVideoSource() != SOURCE_CMD_CAMERA) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(special.cameraMessage), LoadResString(637), 64);
         return;
     }

@@ -27,8 +27,6 @@ constexpr int IDC_TRANSPARENT_RADIO = 1251;
 constexpr int IDC_ADD_EFFECT = 1255;
 constexpr int IDC_DELETE_EFFECT = 1323;
 
-// To the right-hand panel: open the download page of a category (wParam).
-constexpr UINT WM_USER_OPEN_EFFECT_SOURCE = WM_USER + 8;
 // The page also takes the download thread's WM_USER_EFFECT_DL_STARTED, _FINISHED and _FAILED (online's),
 // relayed by the right-hand panel: lParam an EffectItemRecord valid during the call.
 

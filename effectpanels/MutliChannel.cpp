@@ -12,6 +12,7 @@
 #include "effectpanels/PageSlider.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
@@ -175,7 +176,7 @@ void CMutliChannel::OnAddBackground() {
         CMessageBoxEx::Show(m_hWnd, LoadResString(1008), caption, MB_INFORMATION);
         return;
     }
-    if (PanelNeighbours::Panel().GetVideoSource() != MULTI_CHANNEL_CAMERA) {
+    if (PanelNeighbours::Panel().GetVideoSource() != SOURCE_CMD_CAMERA) {
         CMessageBoxEx::Show(m_hWnd, LoadResString(988), caption, MB_INFORMATION);
         return;
     }

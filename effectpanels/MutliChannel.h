@@ -24,7 +24,6 @@ constexpr int IDC_MC_CAMERA_NOTE = 1405;
 constexpr int ID_MC_BACKGROUND = 65377;
 constexpr int ID_MC_DEFAULT = 65378;
 constexpr int MULTI_CHANNEL_SPECIAL = 8;
-constexpr int MULTI_CHANNEL_CAMERA = 65383;
 
 class CMutliChannel : public CBmpBkDlg, public PageInstance<CMutliChannel> {
 public:

@@ -11,9 +11,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-// The camera source's id, as the panel reports it.
-constexpr int PANEL_SOURCE_CAMERA = 65383;
-
 class IEffectPanel {
 public:
     virtual ~IEffectPanel() = default;

@@ -14,6 +14,9 @@
 #include "effects/EffectNeighbours.h"
 #include "effects/ImgThreadMgr.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/MainWindowMessages.h"
+#include "interfaces/RightPanelMessages.h"
+#include "interfaces/SourceCommands.h"
 #include "lyrics/LyricFileName.h"
 #include "online/ResumeDownload.h"
 #include "platform/controls/ListView.h"
@@ -479,7 +482,7 @@ void CSceneEffectDlg::OnEmotionListClick(NMHDR* header, LRESULT* result) {
     const int item = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
     if (item == 0) {
         if (HWND panel = GetRightPanelWindow())
-            ::PostMessage(panel, WM_USER_OPEN_EFFECT_SOURCE, WPARAM(m_emotionCategory), 0);
+            ::PostMessage(panel, rightpanel::WM_USER_OPEN_EFFECT_SOURCE, WPARAM(m_emotionCategory), 0);
         return;
     }
     const EffectItemRecord* record = m_list.GetRecord(item);
@@ -501,7 +504,7 @@ void CSceneEffectDlg::OnEmotionListClick(NMHDR* header, LRESULT* result) {
         return;
     }
     IEffectPanel& panel = PanelNeighbours::Panel();
-    if (panel.GetVideoSource() == PANEL_SOURCE_CAMERA)
+    if (panel.GetVideoSource() == SOURCE_CMD_CAMERA)
         panel.AddSelectedEffect(SCENE_PERSONAL_KIND, path, GetRecordText(record->Title));
 }
 
@@ -616,7 +619,7 @@ void CSceneEffectDlg::AddLocalSounds(const std::vector<CString>& files) {
 void CSceneEffectDlg::OnMove(int x, int y) {
     CBmpBkDlg::OnMove(x, y);
     HWND main = EffectNeighbours::Shell().GetMainWindow();
-    if (main != nullptr && IsWindowVisible()) ::PostMessage(main, WM_USER_SCENE_DLG_MOVED, 0, 0);
+    if (main != nullptr && IsWindowVisible()) ::PostMessage(main, mainwnd::WM_USER_SCENE_DLG_MOVED, 0, 0);
 }
 
 BOOL CSceneEffectDlg::OnMouseWheel(UINT flags, short delta, CPoint point) {

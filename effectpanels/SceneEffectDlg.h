@@ -37,8 +37,6 @@ constexpr int SCENE_PERSONAL_KIND = 7;
 // An emotion started playing.
 constexpr int FEATURE_SCENE_EMOTION = 19;
 
-// To the main window when the panel moved while visible (it checks whether the panel is docked).
-constexpr UINT WM_USER_SCENE_DLG_MOVED = WM_USER + 1111;
 // Posted by the clip player's report 4, handled on the UI thread.
 constexpr UINT WM_USER_SCENE_CLIP_STOP = WM_USER + 1112;
 

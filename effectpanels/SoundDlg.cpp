@@ -11,6 +11,7 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PictureBitmap.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/RightPanelMessages.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/gdi/Bitmaps.h"
 #include "platform/image/ImageLoader.h"
@@ -260,7 +261,8 @@ void CSoundDlg::OpenPadMenu(CMenu& menu) {
 
 void CSoundDlg::OnMore() {
     if (HWND panel = m_host.GetRightPanelWindow())
-        ::PostMessage(panel, WM_USER_OPEN_EFFECT_SOURCE, WPARAM(m_host.GetCurrentSoundCategory()), 0);
+        ::PostMessage(panel, rightpanel::WM_USER_OPEN_EFFECT_SOURCE, WPARAM(m_host.GetCurrentSoundCategory()),
+                      0);
 }
 
 void CSoundDlg::OnDeletePad() {

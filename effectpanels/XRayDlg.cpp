@@ -14,6 +14,8 @@
 #include "effects/BackgroundVideoModules.h"
 #include "effects/MediaConverter.h"
 #include "interfaces/FramePassHooks.h"
+#include "interfaces/RightPanelMessages.h"
+#include "interfaces/SourceCommands.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/sys/Clock.h"
@@ -30,7 +32,6 @@
 namespace {
 
 constexpr UINT WM_USER_OPEN_SOURCE = WM_USER + 8;
-constexpr UINT WM_USER_SHOW_PREVIEW = WM_USER + 12;
 constexpr UINT WM_USER_DL_STARTED = WM_USER + 801;
 constexpr UINT WM_USER_DL_PROGRESS = WM_USER + 802;
 constexpr UINT WM_USER_DL_FINISHED = WM_USER + 803;
@@ -296,7 +297,7 @@ BOOL CXRay::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_LBUTTONDOWN && m_previewLink.m_hWnd != nullptr &&
         msg->hwnd == m_previewLink.m_hWnd) {
         if (HWND panel = PanelNeighbours::Panel().GetPanelWindow())
-            (void)::PostMessage(panel, WM_USER_SHOW_PREVIEW, IDD_XRAY, 0);
+            (void)::PostMessage(panel, rightpanel::WM_USER_SHOW_EFFECT_PREVIEW, IDD_XRAY, 0);
     }
     return CBmpBkDlg::PreTranslateMessage(msg);
 }
@@ -326,7 +327,7 @@ bool CXRay::CheckCameraAlone() {
         (void)Box(m_hWnd, 1008, 637);
         return false;
     }
-    if (PanelNeighbours::Panel().GetVideoSource() != PANEL_SOURCE_CAMERA) {
+    if (PanelNeighbours::Panel().GetVideoSource() != SOURCE_CMD_CAMERA) {
         (void)Box(m_hWnd, 989, 637);
         return false;
     }

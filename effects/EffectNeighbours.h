@@ -6,14 +6,10 @@
 // runs; the calls come from any thread.
 #pragma once
 
+#include "interfaces/MainWindowMessages.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
-
-// The Flash messages of the main window.
-constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;    // wParam FlarixRequest*, lParam const wchar_t* path
-constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100;  // wParam FlarixRequest*, lParam the pixel buffer
-constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;     // wParam the player
 
 using FlarixPlayer = void*;
 

@@ -7,6 +7,7 @@
 #include "core/BitmapFunctions.h"
 #include "core/Logger.h"
 #include "core/UserSettings.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/gdi/Scaler.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/ui/MessageQueue.h"
@@ -605,7 +606,7 @@ int CImgThreadMgr::CopyFlashFrame(BYTE* buffer, DWORD /*t*/) {
     }
     const HWND main = EffectNeighbours::Shell().GetMainWindow();
     if (main == nullptr) return 0;
-    SendMessage(main, WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(request.get()),
+    SendMessage(main, mainwnd::WM_USER_FLARIX_GETFRAME, reinterpret_cast<WPARAM>(request.get()),
                 reinterpret_cast<LPARAM>(buffer));
     return 1;
 }
@@ -619,7 +620,7 @@ void CImgThreadMgr::RecreateFlash(int width, int height, int reload) {
     request->reload = reload;
     const HWND main = EffectNeighbours::Shell().GetMainWindow();
     if (main != nullptr) {
-        SendMessage(main, WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(request.get()),
+        SendMessage(main, mainwnd::WM_USER_FLARIX_CREATE, reinterpret_cast<WPARAM>(request.get()),
                     reinterpret_cast<LPARAM>(path.GetString()));
     }
     ScopedLock lock(&m_lock);
@@ -642,7 +643,8 @@ void CImgThreadMgr::PostCloseFlash() {
     if (player == nullptr) return;
     m_closing = 1;
     const HWND main = EffectNeighbours::Shell().GetMainWindow();
-    if (main != nullptr) PostMessage(main, WM_USER_FLARIX_CLOSE, reinterpret_cast<WPARAM>(player), 0);
+    if (main != nullptr)
+        PostMessage(main, mainwnd::WM_USER_FLARIX_CLOSE, reinterpret_cast<WPARAM>(player), 0);
 }
 
 int CImgThreadMgr::IsFlarixPlaying() {

@@ -14,9 +14,6 @@
 class IPlayerVideoListener;
 class VideoFrameRef;
 
-// The right panel's source value for the camera (its command id).
-constexpr int RIGHT_SOURCE_CAMERA = 65383;
-
 // The main window.
 class IFrameShell {
 public:
@@ -71,7 +68,7 @@ struct FrameTickFlags {
     bool outputMirrored = false;
     // The background-capture dialog wants live pictures in its preview (null: none).
     HWND bgCapturePreview = nullptr;
-    // The right panel's source (its command id; RIGHT_SOURCE_CAMERA for the camera, 0 while there is no
+    // The right panel's source (its command id; SOURCE_CMD_CAMERA for the camera, 0 while there is no
     // panel) and the logged-in user's membership (0: not a member or nobody logged in).
     int videoSource = 0;
     int vipFlag = 0;

@@ -10,6 +10,7 @@
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongMessages.h"
+#include "lyrics/LyricCommands.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -68,7 +69,7 @@ CSongPlayback::CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host) : m
 void CSongPlayback::PlaySelectedSong() {
     if (!m_state.songGate.load()) return;
     m_host.RemoveAdEffect();
-    m_host.PostLyricCommand(1, nullptr);
+    m_host.PostLyricCommand(LYRIC_CMD_CLEAR, nullptr);
     SongPlayItem song;
     if (!PickNextSong(song)) {
         StopSong();
@@ -89,7 +90,9 @@ void CSongPlayback::PlaySelectedSong() {
     KillProgressTimer();
 
     // A local file's lyric is looked up with the file itself; any other song's lyric is fetched by its name.
-    if (!song.lyric.IsEmpty()) m_host.PostLyricCommand(song.trackMode == 1 ? 3 : 0, &song);
+    if (!song.lyric.IsEmpty())
+        m_host.PostLyricCommand(
+            song.trackMode == 1 ? LYRIC_CMD_PROCESS_LOAD_LYRIC : LYRIC_CMD_LOAD_SONG_LYRIC, &song);
     DoGradeView(song);
     (void)m_host.PostToRender(WM_USER_PLAY_STATE, WPARAM(song.leftVocal), LPARAM(song.trackMode));
 }
@@ -433,11 +436,11 @@ void CSongPlayback::NextSoundTestStep() {
             m_state.soundTestState.store(2);
             break;
         case 2: {
-            m_host.PostLyricCommand(1, nullptr);
+            m_host.PostLyricCommand(LYRIC_CMD_CLEAR, nullptr);
             // The test's lyric file alone: no media file to look a lyric up with.
             SongPlayItem lyric;
             lyric.lyric = JoinFolder(m_host.GetExeFolder(), kSoftMixLyric);
-            m_host.PostLyricCommand(3, &lyric, m_host.GetSoundTestGraph());
+            m_host.PostLyricCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, &lyric, m_host.GetSoundTestGraph());
             m_host.SetSoundTestDrawing(true);
             m_host.StartMixRecording();
             PlayTestFile(kSoftMixWave);

@@ -18,6 +18,7 @@
 
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/SongPlayState.h"
+#include "lyrics/LyricCommands.h"
 #include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -83,8 +84,9 @@ public:
     virtual void OpenMicSetup() = 0;
     virtual CString GetMicInput() = 0;
 
-    // --- The lyric manager: 0 the lyric lookup, 1 clear the lyric, 3 a local lyric lookup; the song is
-    // borrowed for the call and copied into the command (null for command 1). reply null: the panel.
+    // --- The lyric manager: LYRIC_CMD_LOAD_SONG_LYRIC, LYRIC_CMD_CLEAR or LYRIC_CMD_PROCESS_LOAD_LYRIC
+    // (lyrics/LyricCommands.h); the song is borrowed for the call and copied into the command (null for the
+    // clear). reply null: the panel.
     virtual void PostLyricCommand(int code, const SongPlayItem* song, HWND reply = nullptr) = 0;
 
     // --- The playback worker: a task at the tail with the panel as reply window; false when refused (the

@@ -15,6 +15,7 @@
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
+#include "interfaces/TabBarMessages.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrics/MediaTag.h"
@@ -435,7 +436,7 @@ void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, con
     request->fileName = fileName;
     request->reply = reply;
     request->lookupFailed = lookupFailed;
-    (void)ui::PostOwnedWParam(tabBar, WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
+    (void)ui::PostOwnedWParam(tabBar, tabbar::WM_USER_OPEN_LYRIC_SEARCH, std::move(request), 0);
 }
 
 void CLyricMgr::ProcessLoadLyric(const SongPlayItem& song, HWND owner) {

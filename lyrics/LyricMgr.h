@@ -17,7 +17,9 @@
 
 #include "core/BasePlatform/CommandThreadMgr.h"
 #include "core/Singleton.h"
+#include "lyrics/LyricCommands.h"
 #include "lyrics/LyricLine.h"
+#include "lyrics/LyricMessages.h"
 #include "lyrics/SongInfo.h"
 #include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
@@ -27,20 +29,6 @@
 
 // To the owner window, wParam 0, lParam 0: a lyric download timed out, returned nothing or an HTML page.
 constexpr UINT WM_USER_LYRIC_DOWNLOAD_FAILED = WM_USER + 1154;
-// To the right-hand panel: wParam a heap CString (the receiver frees it), lParam 1 for a saved lyric path or
-// 0 for the "Second" mark of a failed lookup.
-constexpr UINT WM_USER_LYRIC_FOUND = WM_USER + 1990;
-// To the tab bar: wParam a heap LyricSearchRequest (the receiver frees it).
-constexpr UINT WM_USER_OPEN_LYRIC_SEARCH = WM_USER + 10;
-
-// The commands, posted at the tail.
-// Commands 0 and 3 take the song about to play: 0 fetches its lyric address and saves it under its lyric
-// name; 3 loads its lyric file, or looks one up online with its media file's tags when the file is not there.
-constexpr int LYRIC_CMD_LOAD_SONG_LYRIC = 0;      // param: heap SongPlayItem; data: owner window
-constexpr int LYRIC_CMD_CLEAR = 1;                // no payload
-constexpr int LYRIC_CMD_DOWNLOAD_SONG_LYRIC = 2;  // param: heap SongInfo; data: owner window
-constexpr int LYRIC_CMD_PROCESS_LOAD_LYRIC = 3;   // param: heap SongPlayItem; data: owner window
-constexpr int LYRIC_CMD_LOAD_FILE = 4;            // param: heap LyricFileLoad; data: owner window
 
 // Format codes of CLyricMgr::LoadLyricFile.
 constexpr int LYRIC_FORMAT_KSC = 12;

@@ -13,14 +13,6 @@ class CWnd;
 
 namespace lyrictools {
 
-// To the right-hand panel: wParam a heap CString holding a lyric file path (the receiver frees it), lParam 1
-// to link it to the current song, 0 to give the song back its saved lyric location.
-constexpr UINT WM_USER_LINK_LOCAL_LYRIC = WM_USER + 1992;
-// To the tab bar: open the lyric search for the current song.
-constexpr UINT WM_USER_LYRIC_SEARCH_CURRENT = WM_USER + 2000;
-// To the tab bar: close the lyric search (it destroys the dialog and its singleton).
-constexpr UINT WM_USER_CLOSE_LYRIC_SEARCH = WM_USER + 1988;
-
 class ILyricToolNeighbours {
 public:
     virtual ~ILyricToolNeighbours() = default;

@@ -7,6 +7,9 @@
 #include "desklyrics/DeskLyricMenu.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "interfaces/MainWindowMessages.h"
+#include "interfaces/TabBarMessages.h"
+#include "lyrics/LyricMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrics/SongInfo.h"
@@ -108,7 +111,7 @@ const CMessageTable& CLyricsToolbar::MessageTable() {
                                            .Command(ID_BTN_REDUCESECONDS, &CLyricsToolbar::OnLater)
                                            .Command(ID_BTN_SEARCHLRC, &CLyricsToolbar::OnSearchLyric)
                                            .Command(ID_BTN_LOCALLRC, &CLyricsToolbar::OnLocalLyric)
-                                           .Message(WM_USER_LOCAL_LYRIC_LOADED, &CLyricsToolbar::OnLinkLoaded)
+                                           .Message(WM_USER_LINK_LOADED, &CLyricsToolbar::OnLinkLoaded)
                                            .Build();
     return table;
 }
@@ -383,7 +386,7 @@ LRESULT CLyricsToolbar::OnHttpDone(WPARAM, LPARAM) {
     if (m_pendingReport == nullptr) return 0;
     const HWND main = DeskLyricNeighbours::Get().GetMainWnd();
     if (main != nullptr)
-        ::PostMessage(main, WM_USER_FEEDBACK_RESULT, m_pendingReport->result == 1 ? 1 : 0, 0);
+        ::PostMessage(main, mainwnd::WM_USER_FEEDBACK_RESULT, m_pendingReport->result == 1 ? 1 : 0, 0);
     return 0;
 }
 
@@ -400,7 +403,7 @@ void CLyricsToolbar::OnSearchLyric() {
     SongInfo song;
     if (!DeskLyricNeighbours::Get().GetCurrentSong(song) || song.quality != 0) return;
     const HWND tabBar = LyricNeighbours::Get().GetTabBarWnd();
-    if (tabBar != nullptr) ::PostMessage(tabBar, WM_USER_LYRIC_SEARCH_CURRENT, 0, 0);
+    if (tabBar != nullptr) ::PostMessage(tabBar, tabbar::WM_USER_LYRIC_SEARCH_CURRENT, 0, 0);
 }
 
 namespace {
@@ -450,7 +453,7 @@ bool CLyricsToolbar::LoadLocalLyric(const CString& path, int link) {
     load.lrc = type == kLyricTypeLrc;
     load.format = type;
     load.replyTo = m_hWnd;
-    load.replyMessage = WM_USER_LOCAL_LYRIC_LOADED;
+    load.replyMessage = WM_USER_LINK_LOADED;
     load.tag = link;
     if (CLyricMgr::Exists() != 0 && CLyricMgr::Instance()->PostLoadFile(load, m_hWnd) == 0) return true;
     // Without the manager an .lrc is still linked: the panel loads it with the song.
@@ -460,7 +463,7 @@ bool CLyricsToolbar::LoadLocalLyric(const CString& path, int link) {
 }
 
 void CLyricsToolbar::PostLink(const CString& path, int link) {
-    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LINK_LOCAL_LYRIC,
+    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LYRIC_RELINK,
                               std::make_unique<CString>(path), static_cast<LPARAM>(link));
 }
 

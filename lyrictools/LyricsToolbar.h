@@ -56,11 +56,10 @@ bool HasSavedLyric(const SongInfo& song);
 constexpr UINT IDR_COLOUR_MENU = 388;
 constexpr UINT IDR_OPTIONS_MENU = 389;
 constexpr UINT IDR_REPORT_MENU = 391;
-// To the main window after a lyric report: wParam 1 when the exchange ran to its end, else 0.
-constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;
 // From the lyric manager's worker once a linked lyric file is loaded: wParam a heap LyricFileLoad (the
-// receiver frees it) whose tag is the link value.
-constexpr UINT WM_USER_LOCAL_LYRIC_LOADED = WM_USER + 134;
+// receiver frees it) whose tag is the link value. The toolbar's own reply, apart from the lyric search's
+// (lyricsearchid::WM_USER_LOCAL_LYRIC_LOADED), which asks the same worker with its own number.
+constexpr UINT WM_USER_LINK_LOADED = WM_USER + 134;
 // The error kind a command of the report menu names; empty for any other command.
 CString ReportKindForCommand(UINT id);
 // The report's form text: Error, Location, Song and Singer, in this order.

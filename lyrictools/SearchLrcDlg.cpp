@@ -7,6 +7,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "interfaces/TabBarMessages.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -490,7 +491,7 @@ void CSearchLrcDlg::OnSysCommand(UINT id, LPARAM lParam) {
 
 void CSearchLrcDlg::CloseSearch() {
     const HWND tabBar = LyricNeighbours::Get().GetTabBarWnd();
-    if (tabBar != nullptr) ::PostMessage(tabBar, lyrictools::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0);
+    if (tabBar != nullptr) ::PostMessage(tabBar, tabbar::WM_USER_CLOSE_LYRIC_SEARCH, 0, 0);
 }
 
 void CSearchLrcDlg::PostLyricFound(const CString& path) {

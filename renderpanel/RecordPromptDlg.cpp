@@ -207,7 +207,8 @@ bool CRecordVideoPromptDlg::Save() {
     }
     m_publishPath = recordPath;
     if (HWND panel = RecordingNeighbours::Get().GetMediaPlayerPanel())
-        (void)::SendMessage(panel, WM_USER_ADD_VIDEO, 0, reinterpret_cast<LPARAM>(recordPath.GetString()));
+        (void)::SendMessage(panel, modules::WM_USER_ADD_VIDEO, 0,
+                            reinterpret_cast<LPARAM>(recordPath.GetString()));
     return true;
 }
 

@@ -15,8 +15,6 @@ constexpr int IDC_PROMPT_SAVE = 2002;
 constexpr int IDC_PROMPT_PUBLISH = 2001;
 constexpr int IDC_PROMPT_NAME_LABEL = 1539;
 constexpr int IDC_PROMPT_NAME = 1074;
-// The media-player source panel's message that lists a video, lParam its wide path; sent.
-constexpr UINT WM_USER_ADD_VIDEO = modules::WM_USER_ADD_VIDEO;
 // Names of recordings and photos: at most this many characters, none of string 845's.
 constexpr int kMaxMediaNameLength = 128;
 

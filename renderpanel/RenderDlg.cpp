@@ -8,6 +8,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/ModuleExportTable.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/DialogWindow.h"
@@ -45,26 +46,11 @@ struct KeyHookExports {
     }
 };
 
-constexpr int kFirstSongPage = 65382;
-constexpr int kLastSongPage = 65385;
-constexpr int kImagePage = 65384;
-constexpr int kCameraPage = 65383;
+constexpr int kFirstSongPage = SOURCE_CMD_MEDIA;
+constexpr int kLastSongPage = SOURCE_CMD_IMAGE;
 constexpr UINT kYesNoQuestion = 36;
 constexpr int kAnswerYes = 6;
 constexpr UINT kInformation = 64;
-
-// The control bar, in the skin's keys.
-constexpr ControlBarButton kButtons[] = {
-    {ID_BT_GRABFRAME, L"BT_GRABFRAME", 802, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
-    {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
-    {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
-    {ID_BT_STOP, L"BT_STOP", 733, 0},           {ID_BT_LYRIC, L"BT_LYRIC", 808, 0},
-    {ID_BT_BALANCE, L"BT_BALANCE", 747, 0},     {ID_BT_KTVLIST, L"BT_KTVLIST", 1022, 0},
-    {ID_BT_KTVLISTB, L"BT_KTVLISTB", 1023, 0},  {ID_BT_PHONE, L"BT_PHONE", 797, 798},
-    {ID_BT_WAVE, L"BT_WAVE", 891, 890},         {ID_BT_VOICELINE, L"BT_VOICELINE", 804, 0},
-    {ID_BT_VSCAP, L"BT_VSCAP", 814, 0},         {ID_BT_VSCAPFAST, L"BT_VSCAPFAST", 738, 0},
-    {ID_BT_HOSTPIP, L"BT_HOSTPIP", 946, 0},     {ID_BT_SCENEEFFECT, L"BT_SCENEEFFECT", 947, 0},
-};
 
 }  // namespace
 
@@ -213,18 +199,20 @@ BOOL CRenderDlg::OnInitDialog() {
 }
 
 void CRenderDlg::CreateControlButtons() {
-    AddControlBarButtons(kButtons);
+    AddControlBarButtons(false);
 }
 
-void CRenderDlg::AddControlBarButtons(ControlBarButtons buttons) {
-    for (const ControlBarButton& button : buttons) {
+void CRenderDlg::AddControlBarButtons(bool languageRefresh) {
+    for (const ControlBarButton& button : kControlBarButtons) {
+        const UINT tip = languageRefresh ? button.refreshedTip : button.tip;
+        if (tip == 0) continue;
         if (button.secondTip != 0) {
             CStringArray tips;
-            tips.Add(LoadResString(button.tip));
+            tips.Add(LoadResString(tip));
             tips.Add(LoadResString(button.secondTip));
             (void)AddButtonWithTips(button.id, button.key, tips);
         } else {
-            (void)AddButton(button.id, button.key, LoadResString(button.tip));
+            (void)AddButton(button.id, button.key, LoadResString(tip));
         }
     }
 }
@@ -461,7 +449,8 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
     EnableButton(ID_BT_LYRIC, TRUE);
     if (enable == 0) {
         const int page = RenderNeighbours::Get().GetRightPage();
-        if (m_song.playerState.load() == kStopped || (page != kImagePage && page != kCameraPage)) {
+        if (m_song.playerState.load() == kStopped ||
+            (page != SOURCE_CMD_SLIDESHOW && page != SOURCE_CMD_CAMERA)) {
             EnableButton(ID_BT_PLAY, FALSE);
             EnableButton(ID_BT_STOP, FALSE);
         }

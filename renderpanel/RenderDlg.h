@@ -37,25 +37,7 @@ constexpr UINT IDC_PLAY_LENGTH = 1261;
 constexpr UINT IDC_MIC_VOLUME = 1225;
 constexpr UINT IDC_WAVE_VOLUME = 1230;
 
-// The control bar's buttons.
-constexpr int ID_BT_GRABFRAME = 65377;
-constexpr int ID_BT_CAMERA = 65378;
-constexpr int ID_BT_RECORD = 65379;
-constexpr int ID_BT_PLAY = 65380;
-constexpr int ID_BT_LAST = 65381;
-constexpr int ID_BT_NEXT = 65382;
-constexpr int ID_BT_STOP = 65383;
-constexpr int ID_BT_LYRIC = 65384;
-constexpr int ID_BT_BALANCE = 65385;
-constexpr int ID_BT_KTVLIST = 65386;
-constexpr int ID_BT_KTVLISTB = 65387;
-constexpr int ID_BT_PHONE = 65388;
-constexpr int ID_BT_WAVE = 65389;
-constexpr int ID_BT_VOICELINE = 65390;
-constexpr int ID_BT_VSCAP = 65391;
-constexpr int ID_BT_VSCAPFAST = 65392;
-constexpr int ID_BT_HOSTPIP = 65393;
-constexpr int ID_BT_SCENEEFFECT = 65394;
+// The control bar's button ids (ID_BT_...) are in renderpanel/ControlBarButtons.h.
 
 // The voice menu: the song's channels, the audio settings and (commands 1 to 13) the key shift.
 constexpr int ID_VOICE_STEREO = 65290;
@@ -256,8 +238,9 @@ private:
     ~CRenderDlg() override;
 
     void CreateControlButtons();
-    // Registers the buttons of a control-bar table with their tips (two for a two-state button).
-    void AddControlBarButtons(ControlBarButtons buttons);
+    // Registers the control bar's buttons with their tips (two for a two-state button): as made, or with the
+    // tips of a language refresh, which leaves out a row without one.
+    void AddControlBarButtons(bool languageRefresh);
     bool OnSongPage();
     void SetPlayLength(const CString& text);
     void SetSongInfo(const CString& text);

@@ -36,19 +36,6 @@ constexpr COLORREF kSongInfoText = 0xF5F5F5;
 constexpr COLORREF kPlayLengthText = 0xF3E8E6;
 constexpr int kSongInfoInterval = 50;
 
-// The buttons the language refresh registers again, with the refreshed texts.
-constexpr ControlBarButton kLanguageButtons[] = {
-    {ID_BT_GRABFRAME, L"BT_GRABFRAME", 551, 0}, {ID_BT_CAMERA, L"BT_CAMERA", 552, 553},
-    {ID_BT_RECORD, L"BT_RECORD", 512, 513},     {ID_BT_PLAY, L"BT_PLAY", 743, 606},
-    {ID_BT_LAST, L"BT_LAST", 735, 0},           {ID_BT_NEXT, L"BT_NEXT", 745, 0},
-    {ID_BT_STOP, L"BT_STOP", 607, 0},           {ID_BT_LYRIC, L"BT_LYRIC", 808, 0},
-    {ID_BT_BALANCE, L"BT_BALANCE", 747, 0},     {ID_BT_KTVLIST, L"BT_KTVLIST", 1022, 0},
-    {ID_BT_KTVLISTB, L"BT_KTVLISTB", 1023, 0},  {ID_BT_PHONE, L"BT_PHONE", 797, 798},
-    {ID_BT_WAVE, L"BT_WAVE", 891, 890},         {ID_BT_VOICELINE, L"BT_VOICELINE", 804, 0},
-    {ID_BT_VSCAP, L"BT_VSCAP", 814, 0},         {ID_BT_VSCAPFAST, L"BT_VSCAPFAST", 738, 0},
-    {ID_BT_HOSTPIP, L"BT_HOSTPIP", 946, 0},
-};
-
 LOGFONTW LabelFont() {
     LOGFONTW font{};
     font.lfHeight = 12;
@@ -139,7 +126,7 @@ void CRenderDlg::SetKtvListTip(UINT text) {
 }
 
 void CRenderDlg::SetLanguageTexts() {
-    AddControlBarButtons(kLanguageButtons);
+    AddControlBarButtons(true);
     LoadButtonTexts(GetSkinFolder() + L"/RenderDlgRes/RenderDlgSkin.ini");
 }
 

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
@@ -88,13 +89,10 @@ bool CRenderDlg::WriteTotalGrade(const std::int32_t subScores[5], int score, con
 }
 
 void CRenderDlg::NotifySourceKind(int sourceButton) {
-    constexpr int kMediaButton = 65382;
-    constexpr int kCameraButton = 65383;
-    constexpr int kSlideShowButton = 65384;
-    const LPARAM kind = sourceButton == kMediaButton       ? 2
-                        : sourceButton == kCameraButton    ? 0
-                        : sourceButton == kSlideShowButton ? 1
-                                                           : -1;
+    const LPARAM kind = sourceButton == SOURCE_CMD_MEDIA       ? 2
+                        : sourceButton == SOURCE_CMD_CAMERA    ? 0
+                        : sourceButton == SOURCE_CMD_SLIDESHOW ? 1
+                                                               : -1;
     PostToClientsIfReady(VCCOMMWND_MSG_SOURCE_KIND, 0, kind);
 }
 

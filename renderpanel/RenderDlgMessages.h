@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "interfaces/RenderPanelMessages.h"
 #include "interfaces/ScreenCaptureMessages.h"
 #include "karaoke/SongMessages.h"
 #include "platform/base/WinTypes.h"
@@ -24,8 +25,8 @@ constexpr UINT WM_USER_PROGRESS_RESET = WM_USER + 10;
 // wParam: a heap SongLengthInfo the handler frees; post it with PostSongLength (RenderDlg.h).
 constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;
 constexpr UINT WM_USER_PLAY_ERROR = WM_USER + 12;  // wParam the error code
-constexpr UINT WM_USER_SHOW_MIC_TIP = WM_USER + 14;
-constexpr UINT WM_USER_MIC_SETUP = WM_USER + 15;
+// +14 WM_USER_SHOW_MIC_TIP and +15 WM_USER_MIC_SETUP come from the microphone dialogs
+// (interfaces/RenderPanelMessages.h).
 // The screen capture: ended by itself, its clock started (lParam 1) or stopped, paused or resumed.
 constexpr UINT WM_USER_CAPTURE_ENDED = WM_USER + 16;
 static_assert(WM_USER_CAPTURE_ENDED == modules::WM_USER_SCREEN_CAPTURE_ENDED, "the capture module posts it");

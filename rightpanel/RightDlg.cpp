@@ -12,6 +12,7 @@
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
@@ -114,7 +115,7 @@ constexpr int kEffectsControls[] = {IDC_SELECTED_EFFECTS, IDC_EFFECT_EDIT, IDC_E
                                     IDC_EFFECT_CLEAR, IDC_EFFECT_REDETECT};
 constexpr int kEffectsButtons[] = {ID_EFFECT_TAB_GENERAL, ID_EFFECT_TAB_COLOUR, ID_EFFECT_TAB_BEAUTY,
                                    ID_EFFECT_TAB_SPECIAL, ID_EFFECT_TAB_TEXT,   ID_DECORATION};
-constexpr int kSourceButtons[] = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
+constexpr int kSourceButtons[] = {SOURCE_CMD_MEDIA, SOURCE_CMD_SLIDESHOW, SOURCE_CMD_CAMERA};
 constexpr int kMyMusicControls[] = {IDC_SEARCH_BOX, IDC_PLAYLISTS,   IDC_SEARCH_LINE,
                                     IDC_SEARCH_TOP, IDC_SEARCH_LEFT, IDC_SEARCH_BOTTOM};
 constexpr int kMyMusicButtons[] = {
@@ -220,7 +221,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Command(ID_EFFECT_TAB_COLOUR, &CRightDlg::OnTabColour)
             .Command(ID_EFFECT_TAB_BEAUTY, &CRightDlg::OnTabBeauty)
             .Command(ID_EFFECT_TAB_TEXT, &CRightDlg::OnTabText)
-            .CommandRange(ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, &CRightDlg::OnSourceButton)
+            .CommandRange(SOURCE_CMD_MEDIA, SOURCE_CMD_SLIDESHOW, &CRightDlg::OnSourceButton)
             .Command(ID_PLAY_INTURN, &CRightDlg::OnPlayModeInTurn)
             .Command(ID_PLAY_LOOP, &CRightDlg::OnPlayModeLoop)
             .Command(ID_PLAY_RANDOM, &CRightDlg::OnPlayModeRandom)
@@ -469,9 +470,9 @@ void CRightDlg::RegisterButtons() {
         {ID_EFFECT_TAB_COLOUR, L"BT_SETCOLOR", 0, L"色彩调节"},
         {ID_EFFECT_TAB_BEAUTY, L"BT_MASKEFFECT", 0, L"美颜"},
         {ID_EFFECT_TAB_TEXT, L"BT_TEXTEFFECT", 0, L"文字特效"},
-        {ID_SOURCE_MEDIA, L"BT_MEDIAPLAY", 0, L"媒体文件"},
-        {ID_SOURCE_PICTURES, L"BT_PICVIEW", 0, L"图片幻灯"},
-        {ID_SOURCE_CAMERA, L"BT_CAMSETUP", 0, L"摄像头"},
+        {SOURCE_CMD_MEDIA, L"BT_MEDIAPLAY", 0, L"媒体文件"},
+        {SOURCE_CMD_SLIDESHOW, L"BT_PICVIEW", 0, L"图片幻灯"},
+        {SOURCE_CMD_CAMERA, L"BT_CAMSETUP", 0, L"摄像头"},
         {ID_MODE_LOOP_BUTTON, L"BTN_MODELOOP", 774, nullptr},
         {ID_MODE_RANDOM_BUTTON, L"BTN_MODERANDOM", 775, nullptr},
         {ID_MODE_LOOPONE_BUTTON, L"BTN_MODELOOPONE", 776, nullptr},

@@ -4,7 +4,11 @@
 
 #include <array>
 
+#include "core/DownloadThread.h"
+#include "interfaces/RightPanelMessages.h"
 #include "karaoke/SongMessages.h"
+#include "lyrics/LyricMessages.h"
+#include "online/ScrollLinkMgr.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -17,11 +21,11 @@ constexpr UINT WM_USER_MODE_SOURCES = WM_USER + 4;
 constexpr UINT WM_USER_MODE_LIBRARY = WM_USER + 5;
 constexpr UINT WM_USER_MODE_MYMUSIC = WM_USER + 6;
 constexpr UINT WM_USER_MEDIA_MUTE = WM_USER + 7;               // wParam non-zero mutes
-constexpr UINT WM_USER_OPEN_EFFECT_SOURCE = WM_USER + 8;       // wParam kind, lParam target page 0 to 3
+// +8 WM_USER_OPEN_EFFECT_SOURCE, from the effect pages (interfaces/RightPanelMessages.h)
 constexpr UINT WM_USER_MEDIA_PLAY_ROW = WM_USER + 9;           // lParam a list control
 constexpr UINT WM_USER_MEDIA_PLAY_MODE = WM_USER + 10;         // lParam play mode 65281 to 65285
 constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list control
-constexpr UINT WM_USER_SHOW_EFFECT_PREVIEW = WM_USER + 12;     // wParam the asking page's template id
+// +12 WM_USER_SHOW_EFFECT_PREVIEW, from the effect pages (interfaces/RightPanelMessages.h)
 constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam a heap window object to delete
 constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
 using karaoke::WM_USER_PLAYER_STATUS;                          // +15, from the song player's status relay
@@ -35,14 +39,14 @@ constexpr UINT WM_USER_ROWS_DRAGGED = WM_USER + 101;           // sent; drop row
 constexpr UINT WM_USER_EFFECT_DOWNLOAD = WM_USER + 800;        // sent; lParam download record
 constexpr UINT WM_USER_EFFECT_DL_STATE_FIRST = WM_USER + 801;  // +801 to +804, sent
 constexpr UINT WM_USER_EFFECT_DL_STATE_LAST = WM_USER + 804;
-constexpr UINT WM_USER_DOWNLOAD_ERROR = WM_USER + 1152;
-constexpr UINT WM_USER_DOWNLOAD_PROGRESS = WM_USER + 1153;
-constexpr UINT WM_USER_SCROLLLINK_FETCHED = WM_USER + 1154;   // answered with 0
+using ::WM_USER_DOWNLOAD_ERROR;                               // +1152, a download thread's, answered with 0
+using ::WM_USER_DOWNLOAD_PROGRESS;                            // +1153, a download thread's, answered with 0
+using ::WM_USER_SCROLLLINK_FETCHED;                           // +1154, the link fetcher's, answered with 0
 constexpr UINT WM_USER_SONG_DL_STATE_FIRST = WM_USER + 1156;  // +1156 to +1159
 constexpr UINT WM_USER_SONG_DL_STATE_LAST = WM_USER + 1159;
 constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;   // wParam heap CString
-constexpr UINT WM_USER_LYRIC_FOUND = WM_USER + 1990;   // wParam heap CString
-constexpr UINT WM_USER_LYRIC_RELINK = WM_USER + 1992;  // wParam heap CString
+using ::WM_USER_LYRIC_FOUND;                           // +1990, from the lyric manager and search
+using ::WM_USER_LYRIC_RELINK;                          // +1992, from the lyric toolbar
 constexpr UINT WM_USER_EXTERNAL_EFFECT_USED = WM_USER + 1994;
 constexpr UINT WM_USER_OPEN_MEDIA_SOURCE = WM_USER + 2001;
 constexpr UINT WM_USER_OPEN_SLIDESHOW_SOURCE = WM_USER + 2002;

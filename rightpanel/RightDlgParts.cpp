@@ -16,6 +16,7 @@
 #include "effectpanels/SetColorDlg.h"
 #include "effectpanels/TextEffectDlg.h"
 #include "effectpanels/XRayDlg.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
@@ -78,13 +79,13 @@ int CRightDlg::GetSourceId() const {
 
 void CRightDlg::OnSourceButton(UINT id) {
     switch (static_cast<int>(id)) {
-        case ID_SOURCE_CAMERA:
+        case SOURCE_CMD_CAMERA:
             m_sources->OnBtnCamera();
             break;
-        case ID_SOURCE_MEDIA:
+        case SOURCE_CMD_MEDIA:
             m_sources->OnBtnMediaSource();
             break;
-        case ID_SOURCE_PICTURES:
+        case SOURCE_CMD_SLIDESHOW:
             m_sources->OnBtnPictureSource();
             break;
         default:
@@ -284,8 +285,8 @@ void CRightDlg::RemoveChildLayout(HWND child) {
 
 void CRightDlg::MovePictureSourceButton(int extra) {
     if (m_hWnd == nullptr) return;
-    (void)SetButtonPos(ID_SOURCE_PICTURES, m_tab.left, m_tab.top + 2 * m_tab.bottom + extra);
-    RepositionButton(ID_SOURCE_PICTURES);
+    (void)SetButtonPos(SOURCE_CMD_SLIDESHOW, m_tab.left, m_tab.top + 2 * m_tab.bottom + extra);
+    RepositionButton(SOURCE_CMD_SLIDESHOW);
 }
 
 bool CRightDlg::IsAppClosing() {

@@ -5,6 +5,8 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "interfaces/SourceCommands.h"
+#include "karaoke/SongStore.h"
 #include "lyrics/LyricMgr.h"
 #include "online/UrlConfig.h"
 #include "platform/gdi/Regions.h"
@@ -22,7 +24,6 @@
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
-#include "karaoke/SongStore.h"
 #include "webpages/IEDialog2.h"
 #include "webpages/KtvListRules.h"
 
@@ -317,7 +318,7 @@ void CRightMenuDlg::ShowSourcePage() {
 void CRightMenuDlg::OnShowCameraSource() {
     if (!CRightDlg::Exists()) return;
     OnBtnSource();
-    if (CRightDlg::Instance()->GetVideoSource() != ID_SOURCE_CAMERA) SendCommandToPanel(ID_SOURCE_CAMERA);
+    if (CRightDlg::Instance()->GetVideoSource() != SOURCE_CMD_CAMERA) SendCommandToPanel(SOURCE_CMD_CAMERA);
 }
 
 void CRightMenuDlg::OnBtnGoBack() {

@@ -4,16 +4,17 @@
 
 #include <array>
 
+#include "interfaces/TabBarMessages.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
+#include "skin/StaticLink.h"
 
 namespace tabbar {
 
-constexpr UINT WM_USER_OPEN_LYRIC_SEARCH = WM_USER + 10;  // wParam a heap lyric search request
+// +10 WM_USER_OPEN_LYRIC_SEARCH, +1988 WM_USER_CLOSE_LYRIC_SEARCH and +2000 WM_USER_LYRIC_SEARCH_CURRENT
+// come from the lyric parts (interfaces/TabBarMessages.h).
 constexpr UINT WM_USER_PRESS_SOURCE_TAB = WM_USER + 23;   // wParam 0/1 page choice
-constexpr UINT WM_USER_LINK_CLICKED = WM_USER + 1987;     // from a link static with the notify flag
-constexpr UINT WM_USER_CLOSE_LYRIC_SEARCH = WM_USER + 1988;
-constexpr UINT WM_USER_LYRIC_SEARCH_CURRENT = WM_USER + 2000;
+using ::WM_USER_LINK_CLICKED;                             // +1987, from a link static with the notify flag
 
 // The command the main window posts it in full mode for the camera page.
 constexpr UINT ID_SHOW_CAMERA_SOURCE = 65384;

@@ -3,6 +3,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "effects/BackgroundVideoModules.h"
+#include "interfaces/SourceCommands.h"
 #include "rightpanel/RightPanelHost.h"
 #include "video/EffectSettingsPublisher.h"
 
@@ -56,7 +57,7 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
     m_host.RemoveAdEffect();
     if (!IsKind(kind)) return;
 
-    if (IsCameraOnlySpecial(kind) && m_host.GetVideoSource() != SOURCE_COMMAND_CAMERA) {
+    if (IsCameraOnlySpecial(kind) && m_host.GetVideoSource() != SOURCE_CMD_CAMERA) {
         const UINT refusal = kKinds[kind - 1].refusalId;
         if (refusal != 0) {
             (void)m_host.ShowMessageBox(LoadResString(refusal), LoadResString(IDS_NOTICE_CAPTION),

@@ -26,9 +26,6 @@ constexpr int SPECIAL_SLIM_FACE = 14;
 constexpr int SPECIAL_MAGNIFY_EYES = 15;
 constexpr int SPECIAL_KIND_COUNT = 15;
 
-// The command id of the camera source, which the camera-only kinds need.
-constexpr int SOURCE_COMMAND_CAMERA = 65383;
-
 // The name of special kind 1-15 from the string table (the File of its selected-effect row); empty otherwise.
 CString SpecialEffectName(int kind);
 // The special kind whose name is exactly name (case-sensitive); 0 when none.

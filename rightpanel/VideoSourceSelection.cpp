@@ -4,6 +4,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"

@@ -6,6 +6,7 @@
 // none). UI thread.
 #pragma once
 
+#include "interfaces/SourceCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -13,10 +14,6 @@ class IRightPanelHost;
 class ISourceAgent;
 
 // The source command ids kept as the active source (GetVideoSource) and the source panels' page ids.
-constexpr int SOURCE_CMD_CAMERA = 65383;
-constexpr int SOURCE_CMD_IMAGE = 65385;
-constexpr int SOURCE_CMD_SLIDESHOW = 65384;
-constexpr int SOURCE_CMD_MEDIA = 65382;
 constexpr int SOURCE_PAGE_SLIDESHOW = 135;
 constexpr int SOURCE_PAGE_CAMERA = 146;
 constexpr int SOURCE_PAGE_MEDIA = 265;

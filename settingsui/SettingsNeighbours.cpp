@@ -1,6 +1,7 @@
 #include "settingsui/SettingsNeighbours.h"
 
 #include "audioui/MixerNeighbours.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
@@ -32,7 +33,7 @@ void InstallNeighbours(ISettingsNeighbours* neighbours) {
 
 void PostCloseSettings() {
     const HWND main = Neighbours().MainWindow();
-    if (main != nullptr) ::PostMessage(main, WM_USER_CLOSE_SETTINGS, 0, 0);
+    if (main != nullptr) ::PostMessage(main, mainwnd::WM_USER_CLOSE_SETTINGS, 0, 0);
 }
 
 void PostHotKeysChanged(WPARAM state) {

@@ -11,6 +11,7 @@
 #include "effectpanels/TextEffectDlg.h"
 #include "effects/EffectPools.h"
 #include "interfaces/ISourceModule.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/image/ImageLoader.h"
 #include "platform/image/PixelConvert.h"
@@ -331,6 +332,6 @@ int CFrameLoop::CPanelStandIn::ShowMessageBox(HWND parent, const CString& text, 
 
 void CFrameLoop::ShowCameraPage(bool camera) {
     m_cameraPageShown = camera;
-    FrameNeighbours::PublishVideoSource(camera ? RIGHT_SOURCE_CAMERA : 0);
+    FrameNeighbours::PublishVideoSource(camera ? SOURCE_CMD_CAMERA : 0);
     (void)CSourceAgentCenter::Instance()->SetActive(camera ? SOURCE_CAMERA : SOURCE_IMAGE);
 }

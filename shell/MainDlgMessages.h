@@ -1,11 +1,16 @@
 // The messages the main window (CVexaDlg) receives and the ones it sends to others, by name and value, and
 // the list of them that other processes may send it. Values are fixed: client programs use some of them. The
 // names live in a namespace of their own because the same number means something else at other receivers
-// (RightDlgMessages.h, RenderDlgMessages.h, RightMenuDlgMessages.h, OtherWindowMessages.h). Any thread.
+// (RightDlgMessages.h, RenderDlgMessages.h, RightMenuDlgMessages.h, OtherWindowMessages.h). What parts below
+// the shell send it is named in interfaces/MainWindowMessages.h, and the replies of the request task and the
+// link fetcher in their own headers; this table takes those names in. Any thread.
 #pragma once
 
 #include <array>
 
+#include "interfaces/MainWindowMessages.h"
+#include "online/HttpRequestTask.h"
+#include "online/ScrollLinkMgr.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -18,24 +23,23 @@ constexpr UINT WM_USER_RUN_UPDATER = WM_USER + 3;            // from the configu
 constexpr UINT WM_USER_SHOW_NOTICE = WM_USER + 4;            // wParam heap CString title, lParam heap address
 constexpr UINT WM_USER_SHOW_AD_PAGE = WM_USER + 5;           // from itself, timer 1007
 constexpr UINT WM_USER_APPBAR_NOTIFY = WM_USER + 6;          // wParam 2 = full-screen notice, lParam on/off
-constexpr UINT WM_USER_CLOSE_SETTINGS = WM_USER + 10;        // destroys the settings dialog
+// +10 WM_USER_CLOSE_SETTINGS, from the settings pages (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_SIGN_SHOW_CONFIG = WM_USER + 12;      // wParam switch, lParam heap CString or null
 constexpr UINT WM_USER_UPLOAD_RECORDING = WM_USER + 19;      // sent; wParam the sender's wide path
 constexpr UINT WM_USER_AD_RECORD = WM_USER + 93;             // wParam heap AdRecord
 constexpr UINT WM_USER_AD_TIMERS = WM_USER + 94;             // wParam mini-page ms (0 none), lParam ad page
 constexpr UINT WM_USER_RIGHTMENU_MOVED = WM_USER + 112;      // the tab bar window moved
-constexpr UINT WM_USER_FEEDBACK_RESULT = WM_USER + 133;      // wParam non-zero: the report was sent
+// +133 WM_USER_FEEDBACK_RESULT, from the lyric toolbar (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_VIP_LOGIN = WM_USER + 556;            // opens the login dialog
 constexpr UINT WM_USER_CLOSE_LOGIN = WM_USER + 1071;         // destroys the login dialog
-constexpr UINT WM_USER_HTTP_DONE = WM_USER + 1073;           // the request task's reply was read
-constexpr UINT WM_USER_SCENE_DLG_MOVED = WM_USER + 1111;     // the scene-effect window moved
+using ::WM_USER_HTTP_DONE;                                   // +1073, the request task's reply was read
+// +1111 WM_USER_SCENE_DLG_MOVED, from the scene panel (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_SHOW_SETTINGS = WM_USER + 1120;       // settings on the desktop-lyrics page
-constexpr UINT WM_USER_SCROLLLINK_FETCHED = WM_USER + 1154;  // wParam bytes fetched
-constexpr UINT WM_USER_SCROLLLINK_LINES = WM_USER + 1155;    // the worker's lines are ready
+using ::WM_USER_SCROLLLINK_FETCHED;                          // +1154, wParam bytes fetched
+using ::WM_USER_SCROLLLINK_LINES;                            // +1155, the worker's lines are ready
 constexpr UINT WM_USER_QUERY_SOFTMIX = WM_USER + 2013;       // wParam the asking window
-constexpr UINT WM_USER_FLARIX_CREATE = WM_USER + 4099;       // sent; wParam request record, lParam file name
-constexpr UINT WM_USER_FLARIX_GETFRAME = WM_USER + 4100;  // sent; wParam request record, lParam RGB24 buffer
-constexpr UINT WM_USER_FLARIX_CLOSE = WM_USER + 4101;     // wParam the player
+// +4099 to +4101 WM_USER_FLARIX_CREATE, _GETFRAME and _CLOSE, from the effect workers
+// (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_LOGIN_OK = WM_USER + 10087;        // wParam nickname (sender's), lParam heap CString
 constexpr UINT WM_USER_LOGOUT_LOOK = WM_USER + 10088;     // logged-out look
 constexpr UINT WM_USER_SHOW_LOGIN = WM_USER + 10090;      // from the login label
@@ -43,8 +47,6 @@ constexpr UINT WM_USER_SHOW_LOGIN = WM_USER + 10090;      // from the login labe
 // From the main window to others.
 constexpr UINT WM_USER_SOFTMIX_STATE = WM_USER + 555;          // to the asker: wParam software-mixing flag
 constexpr UINT WM_USER_INIT_THREAD_QUIT = WM_USER + 7;         // thread message to the init thread
-constexpr UINT WM_USER_SETTINGS_AUDIO_PAGE = WM_USER + 1160;   // to the settings dialog
-constexpr UINT WM_USER_SETTINGS_DESKLRC_PAGE = WM_USER + 101;  // to the settings dialog
 
 // The messages that another process may send the main window: what client programs send, the copied data
 // of a second start or a partner program, and the software-mixing query, which is answered only to a window

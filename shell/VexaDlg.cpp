@@ -45,6 +45,7 @@
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
+#include "settingsui/SettingsDlg.h"
 #include "shell/ActiveConfig.h"
 #include "shell/AdNotify.h"
 #include "shell/DialogLook.h"
@@ -78,7 +79,6 @@
 using namespace mainwnd;
 
 // The scene-effect window posts its move under its own name for the same number.
-static_assert(mainwnd::WM_USER_SCENE_DLG_MOVED == ::WM_USER_SCENE_DLG_MOVED);
 
 std::atomic<int> mainWindowClosing{0};
 std::atomic<int> rightMenuShown{0};
@@ -743,7 +743,7 @@ void CVexaDlg::OnBtnMenu() {
 
 void CVexaDlg::ShowSettingsDialog() {
     const HWND settings = m_hosts.settings.ShowSettingsDialog();
-    if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_AUDIO_PAGE, 0, 0);
+    if (settings != nullptr) ::PostMessage(settings, settingsid::WM_USER_SETTINGS_AUDIO_PAGE, 0, 0);
 }
 
 void CVexaDlg::OpenSettingsPage() {
@@ -753,7 +753,7 @@ void CVexaDlg::OpenSettingsPage() {
 
 LRESULT CVexaDlg::OnShowSettingsLyricPage(WPARAM, LPARAM) {
     const HWND settings = m_hosts.settings.ShowSettingsDialog();
-    if (settings != nullptr) ::PostMessage(settings, WM_USER_SETTINGS_DESKLRC_PAGE, 0, 0);
+    if (settings != nullptr) ::PostMessage(settings, settingsid::WM_USER_SETTINGS_DESKLRC_PAGE, 0, 0);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -379,7 +380,7 @@ void CFrameOutput::RunTick() {
     FeedRecorder();
 
     // 14. The subscribed overlays (the right panel's logo) on the camera picture.
-    if (m_tickFlags.vipFlag == 0 && m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA) {
+    if (m_tickFlags.vipFlag == 0 && m_tickFlags.videoSource == SOURCE_CMD_CAMERA) {
         m_overlays.ForEach([&](IFrameLoopOverlay& overlay) { overlay.DrawOverlayOnFrame(*tickRef, w, h); });
         m_workingStamp = {};
     }

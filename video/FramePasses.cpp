@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/BitmapOperate.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Clock.h"
 #include "video/MySourceVSCapDll.h"
 
@@ -71,7 +72,7 @@ bool CFramePasses::ScreenCaptureExists() {
 }
 
 bool CFramePasses::SourceIsCamera() const {
-    return m_tickFlags.videoSource == RIGHT_SOURCE_CAMERA;
+    return m_tickFlags.videoSource == SOURCE_CMD_CAMERA;
 }
 
 bool CFramePasses::CameraOrCameraInset() const {

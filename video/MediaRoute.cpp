@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "interfaces/ISourceAgent.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Objects.h"
 #include "platform/gdi/ScopedGdi.h"
@@ -18,7 +19,6 @@
 namespace {
 
 // The right-hand panel's command id of the media-player source.
-constexpr int kMediaSourceCommand = 65382;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void CMediaRoute::StopVideoFile() {
 
 void CMediaRoute::OnVideo(int, int, const BYTE* pixels, int size) {
     IPartPlayerAdv* player = partPlayerAdv;
-    if (FrameNeighbours::VideoSource() != kMediaSourceCommand && player) {
+    if (FrameNeighbours::VideoSource() != SOURCE_CMD_MEDIA && player) {
         player->StopVideo();
         return;
     }

@@ -9,6 +9,7 @@
 #include "audioui/MicDialogs.h"
 #include "core/RegistryFunctions.h"
 #include "core/UserSettings.h"
+#include "interfaces/RenderPanelMessages.h"
 #include "platform/controls/Button.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/Keyboard.h"
@@ -105,7 +106,7 @@ TEST_F(MicDialogsTest, MixingModeChecksItsRadioAndOkStoresTheChoiceAndPostsMicSe
         Command(dialog, IDOK);
         EXPECT_EQ(UserSettings::Instance()->GetMixerFirstType(), c.storedAfterOk);
         ASSERT_EQ(panel.posts.size(), 1u);
-        EXPECT_EQ(panel.posts[0].message, WM_USER_MIC_SETUP);
+        EXPECT_EQ(panel.posts[0].message, renderpanel::WM_USER_MIC_SETUP);
         EXPECT_EQ(panel.posts[0].wParam, 1u);
         dialog.DestroyWindow();
     }
@@ -139,7 +140,7 @@ TEST_F(MicDialogsTest, NewerSystemTipPostsTheHelpRequestOnlyOnOk) {
         Command(dialog, id);
         if (id == IDOK) {
             ASSERT_EQ(panel.posts.size(), 1u);
-            EXPECT_EQ(panel.posts[0].message, WM_USER_SHOW_MIC_TIP);
+            EXPECT_EQ(panel.posts[0].message, renderpanel::WM_USER_SHOW_MIC_TIP);
         } else {
             EXPECT_TRUE(panel.posts.empty());
         }
@@ -194,7 +195,7 @@ TEST_F(MicDialogsTest, OpenMicSetupShowsTheNewerSystemsTip) {
     EXPECT_EQ(caption, CString(L"提示"));
     EXPECT_EQ(items, 312);
     ASSERT_EQ(panel.posts.size(), 1u);
-    EXPECT_EQ(panel.posts[0].message, WM_USER_SHOW_MIC_TIP);
+    EXPECT_EQ(panel.posts[0].message, renderpanel::WM_USER_SHOW_MIC_TIP);
     ::DestroyWindow(helper);
 }
 

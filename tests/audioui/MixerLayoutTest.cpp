@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -231,7 +232,7 @@ TEST_F(LayoutTest, OkAndCancelCloseTheSettings) {
         uitest::Recorder::Get().Clear();
         ::SendMessage(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         uitest::Pump();
-        EXPECT_EQ(uitest::Recorder::Get().Count(neighbours.main, WM_USER_CLOSE_SETTINGS), 1) << id;
+        EXPECT_EQ(uitest::Recorder::Get().Count(neighbours.main, mainwnd::WM_USER_CLOSE_SETTINGS), 1) << id;
         EXPECT_TRUE(::IsWindow(page.m_hWnd)) << "the main window closes the page, not the page itself";
     }
     ::DestroyWindow(neighbours.main);

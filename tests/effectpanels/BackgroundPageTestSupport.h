@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effects/BackgroundVideoModules.h"
+#include "interfaces/SourceCommands.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/RecordingFrameMedia.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -31,7 +32,7 @@ protected:
         PanelTest::SetUp();
         FrameNeighbours::Install(&m_media);
         FrameNeighbours::PublishHostPip(false);
-        effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+        effectpanel_test::Recorder().videoSource = SOURCE_CMD_CAMERA;
         effectpanel_test::Recorder().window = m_parent;
     }
     void TearDown() override {

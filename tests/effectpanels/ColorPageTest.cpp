@@ -10,6 +10,7 @@
 #include "effectpanels/ColorTemplates.h"
 #include "effectpanels/SetColorDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/SourceCommands.h"
 #include "modules/ImageEffects/ColorLooks.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
@@ -192,7 +193,7 @@ TEST_F(ColorPageTest, TemplateFourReachesTheModuleInModeFifteenAndAFrameTakesIts
     // The tick follows the settings as the page published them.
     CFramePasses passes;
     FrameTickFlags camera = ReadFrameTickFlags();
-    camera.videoSource = RIGHT_SOURCE_CAMERA;
+    camera.videoSource = SOURCE_CMD_CAMERA;
     passes.BeginTick(camera);
     passes.SetImageEffects(m_object);
     BITMAPINFO header{};

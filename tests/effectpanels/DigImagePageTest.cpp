@@ -9,6 +9,7 @@
 
 #include "effectpanels/DigImageDlg.h"
 #include "interfaces/FramePassHooks.h"
+#include "interfaces/SourceCommands.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
@@ -263,7 +264,7 @@ TEST_F(DigImagePageTest, TheCaptureRefusesPictureInPictureAndOtherSources) {
         int pip;
         int source;
         UINT message;
-    } cases[] = {{1, PANEL_SOURCE_CAMERA, 1008}, {0, 65385, 990}};
+    } cases[] = {{1, SOURCE_CMD_CAMERA, 1008}, {0, 65385, 990}};
     for (const auto& c : cases) {
         m_boxTexts.clear();
         FrameNeighbours::PublishHostPip(c.pip != 0);

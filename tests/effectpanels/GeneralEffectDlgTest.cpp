@@ -12,6 +12,8 @@
 #include "effectpanels/MyXListCtrl.h"
 #include "effects/EffectListFile.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/RightPanelMessages.h"
+#include "interfaces/SourceCommands.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/controls/ListView.h"
 #include "platform/ui/MessagePayload.h"
@@ -185,8 +187,8 @@ TEST_F(GeneralEffectTest, ClicksOnEffectsAddOnlyFinishedFilesThatExist) {
     uitest::Pump();
     bool opened = false;
     for (const uitest::Call& c : uitest::Recorder::Get().Calls())
-        opened =
-            opened || (c.hwnd == panelWindow && c.message == WM_USER_OPEN_EFFECT_SOURCE && c.wParam == 0);
+        opened = opened || (c.hwnd == panelWindow && c.message == rightpanel::WM_USER_OPEN_EFFECT_SOURCE &&
+                            c.wParam == 0);
     EXPECT_TRUE(opened);
     DestroyWindow(panelWindow);
 
@@ -214,7 +216,7 @@ TEST_F(GeneralEffectTest, TheSliderShowsTheThresholdLessFifty) {
 TEST_F(GeneralEffectTest, SpecialEffectsAreRefusedUnderHostPictureInPicture) {
     m_page->ShowCategory(GENERAL_CATEGORY_SPECIAL);
     ASSERT_EQ(m_page->GetSpecialList().GetItemCount(), 6);
-    Panel().videoSource = PANEL_SOURCE_CAMERA;
+    Panel().videoSource = SOURCE_CMD_CAMERA;
     FrameNeighbours::PublishHostPip(true);
     AnswerBoxes(IDC_MSGBOX_OK);
     for (int item = 0; item < 6; ++item) Click(GENERAL_CATEGORY_SPECIAL, item);
@@ -248,7 +250,7 @@ TEST_F(GeneralEffectTest, CameraOnlySpecialEffectsSayWhyWithoutTheCamera) {
             EXPECT_EQ(Panel().CallsOf(L"special")[0].number, c.special) << c.item;
         }
     }
-    Panel().videoSource = PANEL_SOURCE_CAMERA;
+    Panel().videoSource = SOURCE_CMD_CAMERA;
     Panel().calls.clear();
     Click(GENERAL_CATEGORY_SPECIAL, 3);
     EXPECT_EQ(UserSettings::Instance()->GetFireColor(), 1);

@@ -8,6 +8,7 @@
 
 #include "effectpanels/MutliChannel.h"
 #include "effects/EffectModuleWrappers.h"
+#include "interfaces/SourceCommands.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/ChosenFilePage.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -26,7 +27,7 @@ protected:
         PanelTest::SetUp();
         ASSERT_EQ(CMyMutliChannelDll::Instance()->IsLoaded(), 1);
         ASSERT_TRUE(m_module.Open(m_app.bin() / "MutliChannel/Polkan.so"));
-        effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+        effectpanel_test::Recorder().videoSource = SOURCE_CMD_CAMERA;
         AnswerBoxes(IDOK);
     }
     void TearDown() override {
@@ -182,7 +183,7 @@ TEST_F(MultiChannelPageTest, RefusalsShowTheirMessageAndChangeNothing) {
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
     FrameNeighbours::PublishHostPip(true);
-    effectpanel_test::Recorder().videoSource = PANEL_SOURCE_CAMERA;
+    effectpanel_test::Recorder().videoSource = SOURCE_CMD_CAMERA;
     SwitchOn();
     EXPECT_EQ(page.dialogs, 0);
     FrameNeighbours::PublishHostPip(false);

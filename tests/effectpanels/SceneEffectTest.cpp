@@ -12,7 +12,10 @@
 #include "effects/EffectNeighbours.h"
 #include "effects/ImgThreadMgr.h"
 #include "effects/LoadThumbMgr.h"
+#include "interfaces/MainWindowMessages.h"
+#include "interfaces/RightPanelMessages.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/controls/ListView.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullEffectShell.h"
@@ -145,7 +148,7 @@ TEST_F(SceneEffectTest, TheMoreItemOpensTheDownloadPageOfTheShownCategory) {
     m_panel->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SCENE_EMOTION_TAB1 + 2, BN_CLICKED), 0);
     EXPECT_EQ(m_panel->GetCurrentEmotionCategory(), 102);
     Notify(IDC_SCENE_EMOTIONS, NM_CLICK, 0);
-    const auto posts = ParentCalls(WM_USER_OPEN_EFFECT_SOURCE);
+    const auto posts = ParentCalls(rightpanel::WM_USER_OPEN_EFFECT_SOURCE);
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0], std::make_pair(WPARAM(102), LPARAM(0)));
     EXPECT_FALSE(CSceneEffectMgr::Exists()) << "the more item starts no worker";
@@ -184,7 +187,7 @@ TEST_F(SceneEffectTest, APersonalEffectGoesToTheRightPanelOnlyWithTheCamera) {
     const struct {
         int source;
         std::size_t adds;
-    } cases[] = {{0, 0}, {65384, 0}, {PANEL_SOURCE_CAMERA, 1}};
+    } cases[] = {{0, 0}, {65384, 0}, {SOURCE_CMD_CAMERA, 1}};
     for (const auto& c : cases) {
         effectpanel_test::Recorder().calls.clear();
         effectpanel_test::Recorder().videoSource = c.source;
@@ -294,12 +297,12 @@ TEST_F(SceneEffectTest, MovingWhileVisibleTellsTheMainWindow) {
     uitest::Recorder::Get().Clear();
     m_panel->MoveWindow(40, 30, SCENE_WIDTH, SCENE_HEIGHT);
     uitest::Pump();
-    EXPECT_EQ(ParentCalls(WM_USER_SCENE_DLG_MOVED).size(), 1u);
+    EXPECT_EQ(ParentCalls(mainwnd::WM_USER_SCENE_DLG_MOVED).size(), 1u);
     m_panel->ShowWindow(SW_HIDE);
     uitest::Recorder::Get().Clear();
     m_panel->MoveWindow(60, 30, SCENE_WIDTH, SCENE_HEIGHT);
     uitest::Pump();
-    EXPECT_TRUE(ParentCalls(WM_USER_SCENE_DLG_MOVED).empty());
+    EXPECT_TRUE(ParentCalls(mainwnd::WM_USER_SCENE_DLG_MOVED).empty());
 }
 
 TEST_F(SceneEffectTest, ThePanelIsDockedAtTheMainWindowsRightEdgeAndRendered) {

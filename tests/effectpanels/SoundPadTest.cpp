@@ -8,6 +8,7 @@
 
 #include "effectpanels/GeneralEffectDlg.h"
 #include "effectpanels/SoundDlg.h"
+#include "interfaces/RightPanelMessages.h"
 #include "platform/controls/ScrollBar.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -237,13 +238,13 @@ TEST_F(SoundPadTest, TheMoreButtonOpensTheDownloadPageOfTheCurrentCategory) {
     m_pads->ShowTab(1);
     m_pads->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOUND_MORE, 0), 0);
     uitest::Pump();
-    const auto calls = ParentCalls(WM_USER_OPEN_EFFECT_SOURCE);
+    const auto calls = ParentCalls(rightpanel::WM_USER_OPEN_EFFECT_SOURCE);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].first, WPARAM(SOUND_FIRST_CATEGORY + 1));
     m_host.panel = nullptr;
     m_pads->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SOUND_MORE, 0), 0);
     uitest::Pump();
-    EXPECT_EQ(ParentCalls(WM_USER_OPEN_EFFECT_SOURCE).size(), 1u);
+    EXPECT_EQ(ParentCalls(rightpanel::WM_USER_OPEN_EFFECT_SOURCE).size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "effectpanels/XRayDlg.h"
 #include "effects/MediaConverter.h"
 #include "interfaces/FramePassHooks.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/ui/DragDrop.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 #include "tests/effectpanels/ChosenFilePage.h"
@@ -229,9 +230,9 @@ TEST_F(XRayPageTest, RefusalsShowTheirMessageAndChangeNothing) {
         const wchar_t* file;
         UINT message;
     } cases[] = {
-        {1, PANEL_SOURCE_CAMERA, L"pic.jpg", 1008},
+        {1, SOURCE_CMD_CAMERA, L"pic.jpg", 1008},
         {0, 65385, L"pic.jpg", 989},
-        {0, PANEL_SOURCE_CAMERA, L"movie.swf", 936},
+        {0, SOURCE_CMD_CAMERA, L"movie.swf", 936},
     };
     for (const auto& c : cases) {
         m_boxTexts.clear();

@@ -13,6 +13,7 @@
 
 #include "core/Logger.h"
 #include "core/UserSettings.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/image/ImageLoader.h"
 #include "tests/common/NullEffectShell.h"
 #include "tests/common/TestSupport.h"
@@ -298,7 +299,7 @@ TEST_F(FlashEffectTest, MovieIsNotPlayableWhenNoPlayerCanBeMade) {
     EffectNeighbours::Install(&shell);
     FlarixRequest asked;
     CString askedPath;
-    uitest::Recorder::Get().On(main, WM_USER_FLARIX_CREATE, [&](HWND hwnd, WPARAM w, LPARAM l) {
+    uitest::Recorder::Get().On(main, mainwnd::WM_USER_FLARIX_CREATE, [&](HWND hwnd, WPARAM w, LPARAM l) {
         asked = *reinterpret_cast<FlarixRequest*>(w);
         askedPath = reinterpret_cast<const wchar_t*>(l);
         reinterpret_cast<FlarixRequest*>(w)->player = nullptr;
@@ -326,7 +327,8 @@ TEST_F(FlashEffectTest, MovieIsNotPlayableWhenNoPlayerCanBeMade) {
     EXPECT_EQ(worker.CopyFlashFrame(pixels.data(), 0), 0);
     worker.PostCloseFlash();
     worker.Stop();
-    EXPECT_EQ(uitest::Recorder::Get().Count(main, WM_USER_FLARIX_CLOSE), 0) << "no player, nothing to close";
+    EXPECT_EQ(uitest::Recorder::Get().Count(main, mainwnd::WM_USER_FLARIX_CLOSE), 0)
+        << "no player, nothing to close";
     DestroyWindow(main);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/StringTable.h"
+#include "interfaces/TabBarMessages.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricNeighbours.h"
 #include "platform/base/TextConv.h"
@@ -43,7 +44,7 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         g_received.push_back({message, ui::AdoptPayload<CString>(wParam)->GetString(), lParam, nullptr});
         return 0;
     }
-    if (message == WM_USER_OPEN_LYRIC_SEARCH) {
+    if (message == tabbar::WM_USER_OPEN_LYRIC_SEARCH) {
         g_received.push_back({message, L"", lParam, ui::AdoptPayload<LyricSearchRequest>(wParam)});
         return 0;
     }
@@ -340,7 +341,7 @@ TEST_F(LyricMgrTest, AnUnansweredLookupOpensTheSearchAsTheServerOutOfReach) {
     const fs::path media = m_temp.path() / "songs" / "Artist_Title.mp3";
     ASSERT_EQ(PostLocal(lyric, media), 0);
     Finish();
-    ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
+    ASSERT_EQ(Count(tabbar::WM_USER_OPEN_LYRIC_SEARCH), 1);
     const LyricSearchRequest& search = *g_received[1].search;
     EXPECT_TRUE(search.lookupFailed);
     EXPECT_EQ(std::wstring(search.reply), L"");
@@ -354,7 +355,7 @@ TEST_F(LyricMgrTest, LookupWithoutTagsOpensTheSearch) {
     ASSERT_EQ(PostLocal(lyric, media), 0);
     Finish();
     ASSERT_EQ(Count(WM_USER_LYRIC_FOUND), 1);
-    ASSERT_EQ(Count(WM_USER_OPEN_LYRIC_SEARCH), 1);
+    ASSERT_EQ(Count(tabbar::WM_USER_OPEN_LYRIC_SEARCH), 1);
     EXPECT_EQ(g_received[0].text, L"Second");
     EXPECT_EQ(g_received[0].lParam, 0);
     const LyricSearchRequest& search = *g_received[1].search;

@@ -12,6 +12,8 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
+#include "interfaces/MainWindowMessages.h"
+#include "interfaces/TabBarMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricToolNeighbours.h"
@@ -350,10 +352,11 @@ TEST_F(LyricsToolbarTest, ALyricReportReachesTheServiceAndTheMainWindowHearsTheO
                                      nullptr, nullptr);
     m_neighbours.mainWnd = main;
     std::vector<WPARAM> outcomes;
-    uitest::Recorder::Get().On(main, WM_USER_FEEDBACK_RESULT, [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
-        outcomes.push_back(wParam);
-        return 0;
-    });
+    uitest::Recorder::Get().On(main, mainwnd::WM_USER_FEEDBACK_RESULT,
+                               [&](HWND, WPARAM wParam, LPARAM) -> LRESULT {
+                                   outcomes.push_back(wParam);
+                                   return 0;
+                               });
     CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
     SongInfo song;
     song.quality = 5;
@@ -436,7 +439,7 @@ protected:
         m_tools.tabBar = uitest::MakeWindow();
         LyricNeighbours::Install(&m_tools);
         LyricToolNeighbours::Install(&m_tools);
-        uitest::Recorder::Get().On(m_tools.panel, WM_USER_LINK_LOCAL_LYRIC, [this](HWND, WPARAM w, LPARAM l) {
+        uitest::Recorder::Get().On(m_tools.panel, WM_USER_LYRIC_RELINK, [this](HWND, WPARAM w, LPARAM l) {
             const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
             links.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
             return LRESULT{0};
@@ -483,8 +486,8 @@ TEST_F(LyricsToolbarLinkTest, TheOffsetButtonsShiftHalfASecondAndTheSearchButton
     m_neighbours.song.quality = 0;
     SendMessage(bar.m_hWnd, WM_COMMAND, ID_BTN_SEARCHLRC, 0);
     uitest::Pump();
-    EXPECT_EQ(uitest::Recorder::Get().Only({WM_USER_LYRIC_SEARCH_CURRENT}),
-              (std::vector<std::pair<HWND, UINT>>{{m_tools.tabBar, WM_USER_LYRIC_SEARCH_CURRENT}}));
+    EXPECT_EQ(uitest::Recorder::Get().Only({tabbar::WM_USER_LYRIC_SEARCH_CURRENT}),
+              (std::vector<std::pair<HWND, UINT>>{{m_tools.tabBar, tabbar::WM_USER_LYRIC_SEARCH_CURRENT}}));
 }
 
 // Without a lyric manager an .lrc is still linked (the panel loads it with the song), the other formats are
@@ -522,7 +525,7 @@ TEST_F(LyricsToolbarLinkTest, ALinkedLyricIsParsedOnTheLyricWorkerBeforeThePanel
     const lyrictest::RunningLyricManager manager;
     ASSERT_TRUE(manager.Started());
     std::size_t linesWhenLinked = 0;
-    uitest::Recorder::Get().On(m_tools.panel, WM_USER_LINK_LOCAL_LYRIC, [&](HWND, WPARAM w, LPARAM l) {
+    uitest::Recorder::Get().On(m_tools.panel, WM_USER_LYRIC_RELINK, [&](HWND, WPARAM w, LPARAM l) {
         const std::unique_ptr<CString> path = ui::AdoptPayload<CString>(w);
         links.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
         linesWhenLinked = CLyricMgr::Instance()->GetLines().size();
@@ -576,6 +579,19 @@ TEST_F(LyricsToolbarLinkTest, TheLinkButtonLinksForALocalSongOnlyAndUnlinksToThe
     press(0);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[1], std::make_pair(File("b.LRC"), 0));
+}
+
+// The lyric worker answers each requester on the number the requester gave it: the toolbar's is WM_USER + 134
+// (the lyric search's, WM_USER + 1995, is another window's reply).
+TEST_F(LyricsToolbarLinkTest, ALoadedLinkComesBackOnTheToolbarsOwnNumber) {
+    CLyricsToolbar& bar = MakeBeside(RECT{300, 400, 983, 501});
+    auto load = std::make_unique<LyricFileLoad>();
+    load->path = File("b.LRC");
+    load->tag = 1;
+    ASSERT_EQ(ui::PostOwnedWParam(bar.m_hWnd, WM_USER + 134, std::move(load)), nullptr);
+    uitest::Pump();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], std::make_pair(File("b.LRC"), 1));
 }
 
 // The panel's song changes reach one toolbar in turn: each song sets the buttons as a new toolbar would.

@@ -15,6 +15,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/TabBarMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricToolNeighbours.h"
@@ -76,7 +77,7 @@ protected:
             found.emplace_back(path != nullptr ? *path : CString(), static_cast<int>(l));
             return LRESULT{0};
         });
-        uitest::Recorder::Get().On(m_neighbours.tabBar, lyrictools::WM_USER_CLOSE_LYRIC_SEARCH,
+        uitest::Recorder::Get().On(m_neighbours.tabBar, tabbar::WM_USER_CLOSE_LYRIC_SEARCH,
                                    [this](HWND, WPARAM, LPARAM) {
                                        ++closes;
                                        return LRESULT{0};
@@ -456,6 +457,20 @@ TEST_F(SearchLrcDlgTest, TheLocalAddLinksAKnownFileAndWarnsOfAnUnknownOne) {
     uitest::Pump();
     EXPECT_EQ(closes, expectedCloses + 1);
     EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << "the tab bar destroys it";
+}
+
+// The lyric worker answers each requester on the number the requester gave it: the lyric search's is
+// WM_USER + 1995 (the lyric toolbar's, WM_USER + 134, is another window's reply).
+TEST_F(SearchLrcDlgTest, ALoadedLyricComesBackOnTheSearchsOwnNumber) {
+    CSearchLrcDlg& dlg = Open();
+    const CString path((m_lyrics / "a.lrc").string().c_str());
+    auto load = std::make_unique<LyricFileLoad>();
+    load->path = path;
+    load->tag = lyrictools::kLyricTypeLrc;
+    ASSERT_EQ(ui::PostOwnedWParam(dlg.m_hWnd, WM_USER + 1995, std::move(load)), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return closes == 1; }));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], std::make_pair(path, 1));
 }
 
 // A lyric added from disk, however large, is read and parsed on the lyric manager's worker: when the panel

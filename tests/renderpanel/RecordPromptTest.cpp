@@ -237,7 +237,7 @@ TEST_F(RecordPromptTest, TheMediaPanelIsToldOfTheRenamedVideo) {
     m_spy.mediaPanel = Keeper();
     (void)Run(L"新名");
     ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].message, WM_USER_ADD_VIDEO);
+    EXPECT_EQ(Sent()[0].message, modules::WM_USER_ADD_VIDEO);
     EXPECT_EQ(Sent()[0].text, CString((m_output / "新名.wmv").string().c_str()));
 }
 

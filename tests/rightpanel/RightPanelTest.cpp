@@ -21,6 +21,7 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
@@ -67,8 +68,8 @@
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
-#include "tests/online/OnlineTestSupport.h"
 #include "tests/karaoke/FakePlayerParts.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/rightpanel/NullRightNeighbours.h"
 #include "tests/rightpanel/TabBarFixture.h"
 #include "video/FrameNeighbours.h"
@@ -521,7 +522,7 @@ TEST_F(RightPanelTest, EachModeShowsItsControlsAndHidesTheOthers) {
                                       IDC_EFFECT_CLEAR,     IDC_EFFECT_REDETECT, IDC_EFFECT_TYPES};
     const std::vector<int> effectButtons = {ID_EFFECT_TAB_GENERAL, ID_EFFECT_TAB_COLOUR, ID_EFFECT_TAB_BEAUTY,
                                             ID_EFFECT_TAB_SPECIAL, ID_EFFECT_TAB_TEXT,   ID_DECORATION};
-    const std::vector<int> sourceButtons = {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA};
+    const std::vector<int> sourceButtons = {SOURCE_CMD_MEDIA, SOURCE_CMD_SLIDESHOW, SOURCE_CMD_CAMERA};
     const std::vector<int> myMusic = {IDC_SEARCH_BOX,    IDC_PLAYLISTS,     IDC_SEARCH_LINE, IDC_SEARCH_TOP,
                                       IDC_SEARCH_LEFT,   IDC_SEARCH_BOTTOM, IDC_EMPTY_HINT,  IDC_LINK_LIBRARY,
                                       IDC_LINK_ADDMUSIC, IDC_OR_TEXT,       IDC_DROP_GIF,    IDC_DROP_HINT};
@@ -867,14 +868,14 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
         EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
     // The download queue is attached with the panel: a progress of a task it does not know is not read.
     EXPECT_EQ(::SendMessage(panel, WM_USER_SONG_DL_STATE_FIRST, 0, 0), 1);
-    EXPECT_EQ(Panel().GetVideoSource(), ID_SOURCE_STILL);
+    EXPECT_EQ(Panel().GetVideoSource(), SOURCE_CMD_IMAGE);
 }
 
 TEST_F(RightPanelTest, TheEffectPagesReachThePanelWhileItLives) {
     CRightMenuDlg& bar = Open();
     IEffectPanel& pages = PanelNeighbours::Panel();
     EXPECT_EQ(pages.GetPanelWindow(), Panel().m_hWnd);
-    EXPECT_EQ(pages.GetVideoSource(), ID_SOURCE_STILL);
+    EXPECT_EQ(pages.GetVideoSource(), SOURCE_CMD_IMAGE);
     bar.DestroyWindow();
     CRightMenuDlg::Release();
     // Once the panel is gone the pages reach the absent class, which has no window.
@@ -928,7 +929,7 @@ TEST_F(RightPanelTest, TheSourcePagesCoverThePageAreaAndReachThePanel) {
     ClickRow(*pictureTypes, 0);
     EXPECT_EQ(::SendMessage(pictures, LVM_GETITEMCOUNT, 0, 0), 0) << "nothing picked";
 
-    Press(Panel(), ID_SOURCE_CAMERA);
+    Press(Panel(), SOURCE_CMD_CAMERA);
     const HWND camera = CMySourceCameraDll::Instance()->GetPanel();
     ASSERT_TRUE(IsWindow(camera));
     EXPECT_FALSE(IsWindowVisible(slideShow));
@@ -939,7 +940,7 @@ TEST_F(RightPanelTest, TheSourcePagesCoverThePageAreaAndReachThePanel) {
         for (int x = 10; x < 300; ++x) notice += ui::headless::WindowPixel(camera, x, y) != kPage ? 1 : 0;
     EXPECT_GT(notice, 50) << "the notice is written on the page";
 
-    Press(Panel(), ID_SOURCE_MEDIA);
+    Press(Panel(), SOURCE_CMD_MEDIA);
     ASSERT_TRUE(IsWindow(CMySourcePlayerDll::Instance()->GetPanel()));
     Render(bar, "RightPanelSourcesMedia.png");
     EXPECT_EQ(ui::headless::WindowPixel(Panel().m_hWnd, inPage.x, inPage.y), kPage);
@@ -1016,7 +1017,7 @@ void NotifyRow(CRightDlg& panel, int listId, UINT code, int row) {
 TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
     Open();
     CRightDlg& panel = Panel();
-    EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL) << "without -v the still image is the first source";
+    EXPECT_EQ(panel.GetVideoSource(), SOURCE_CMD_IMAGE) << "without -v the still image is the first source";
     EXPECT_EQ(panel.Sources().GetWaitPicture(), GetRootPath() + L"waitvideo/蓝色乐章.jpg");
 
     // The sources mode opens the slide show's page the first time, and the buttons choose their pages.
@@ -1031,18 +1032,18 @@ TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
         int page;
         int list;
     } const cases[] = {
-        {ID_SOURCE_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
-        {ID_SOURCE_PICTURES, SOURCE_PAGE_SLIDESHOW, IDC_PICTURE_TYPES},
-        {ID_SOURCE_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
+        {SOURCE_CMD_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
+        {SOURCE_CMD_SLIDESHOW, SOURCE_PAGE_SLIDESHOW, IDC_PICTURE_TYPES},
+        {SOURCE_CMD_MEDIA, SOURCE_PAGE_MEDIA, IDC_VIDEO_TYPES},
     };
     for (const Case& c : cases) {
         Press(panel, c.button);
         EXPECT_EQ(panel.GetSourcePage(), c.page) << c.button;
         EXPECT_EQ(panel.GetSourceList(), c.list) << c.button;
         EXPECT_TRUE(Shown(c.list)) << c.button;
-        for (const int id : {ID_SOURCE_MEDIA, ID_SOURCE_PICTURES, ID_SOURCE_CAMERA})
+        for (const int id : {SOURCE_CMD_MEDIA, SOURCE_CMD_SLIDESHOW, SOURCE_CMD_CAMERA})
             EXPECT_EQ(Enabled(panel, id), id != c.button) << c.button << " " << id;
-        EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL) << "a source page does not switch the source";
+        EXPECT_EQ(panel.GetVideoSource(), SOURCE_CMD_IMAGE) << "a source page does not switch the source";
     }
     // Leaving for the effects and coming back shows the last source page again.
     panel.SendMessage(rightpanel::WM_USER_MODE_EFFECTS, 0, 0);
@@ -1051,12 +1052,12 @@ TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
     EXPECT_EQ(panel.GetSourcePage(), SOURCE_PAGE_MEDIA);
 
     // A click on a type list's row reaches the part; a click outside the rows is ignored.
-    Press(panel, ID_SOURCE_PICTURES);
+    Press(panel, SOURCE_CMD_SLIDESHOW);
     NotifyRow(panel, IDC_PICTURE_TYPES, NM_CLICK, 1);
     EXPECT_EQ(panel.Sources().GetPictureTypeRow(), 1);
     NotifyRow(panel, IDC_PICTURE_TYPES, NM_CLICK, -1);
     EXPECT_EQ(panel.Sources().GetPictureTypeRow(), 1);
-    Press(panel, ID_SOURCE_MEDIA);
+    Press(panel, SOURCE_CMD_MEDIA);
     NotifyRow(panel, IDC_VIDEO_TYPES, NM_CLICK, 1);
     EXPECT_EQ(panel.Sources().GetMediaTypeRow(), 1);
 
@@ -1071,7 +1072,7 @@ TEST_F(RightPanelTest, TheSourceButtonsAndMessagesReachTheSourceSelection) {
 
     // Without a camera device the camera source falls back to the still image.
     EXPECT_EQ(panel.SendMessage(rightpanel::WM_USER_SWITCH_SOURCE, 0, 0), 0);
-    EXPECT_EQ(panel.GetVideoSource(), ID_SOURCE_STILL);
+    EXPECT_EQ(panel.GetVideoSource(), SOURCE_CMD_IMAGE);
 }
 
 TEST_F(RightPanelTest, AnEffectPageAddsAndRemovesSelectedEffectsInThePanelsList) {

@@ -15,6 +15,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "effects/EffectPools.h"
+#include "interfaces/SourceCommands.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SpecialEffects.h"
 #include "tests/common/TestSupport.h"
@@ -142,7 +143,7 @@ TEST_F(SelectedEffectsTest, OneEffectPerGeneralCategoryAndPerNamedSpecial) {
     EXPECT_EQ(Add(2, b, L"b as pendant"), FALSE);
 
     // Named specials: the second one switches the first off.
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     const CString mirror = SpecialEffectName(SPECIAL_MIRROR), pip = SpecialEffectName(SPECIAL_DOUBLE_IMAGE);
     UserSettings::Instance()->SetEnableMirror(1);
     ASSERT_EQ(Add(EFFECT_KIND_SPECIAL, mirror, mirror), TRUE);
@@ -274,7 +275,7 @@ TEST_F(SelectedEffectsTest, ClearingStopsAtTheFirstRowThatCannotBeStoppedAndLogs
 }
 
 TEST_F(SelectedEffectsTest, TheListIsSavedAsEffectOneToNAndRestoredInReverse) {
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     const CString a = Effect("a"), b = Effect("b");
     const CString snow = SpecialEffectName(SPECIAL_SNOW), mirror = SpecialEffectName(SPECIAL_MIRROR);
     const CString color = SpecialEffectName(SPECIAL_COLOR_TEMPLATE), text = SpecialEffectName(SPECIAL_TEXT);

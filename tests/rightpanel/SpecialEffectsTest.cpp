@@ -9,6 +9,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Profile.h"
 #include "rightpanel/SpecialEffects.h"
 #include "tests/common/TestSupport.h"
@@ -90,7 +91,7 @@ protected:
 }  // namespace
 
 TEST_F(SpecialEffectsTest, KindsOneToEightExcludeEachOtherAndLeaveTheRestAlone) {
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     const struct {
         int kind;
         const char* flags;  // kinds 1..15 after switching kind on with every flag on before
@@ -161,7 +162,7 @@ TEST_F(SpecialEffectsTest, CameraOnlyKindsAreRefusedWithTheirTextWhileAnotherSou
 }
 
 TEST_F(SpecialEffectsTest, PageControlsTextBoxBeautyAndColourResetsFollowTheSwitch) {
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     SetAllFlags(0);
     // Picture-in-picture: the others go first, then its page's controls, then its flag.
     m_specials.EnableSpecialEffect(SPECIAL_DOUBLE_IMAGE);
@@ -213,7 +214,7 @@ TEST_F(SpecialEffectsTest, PageControlsTextBoxBeautyAndColourResetsFollowTheSwit
 }
 
 TEST_F(SpecialEffectsTest, KindsOutsideOneToFifteenOnlyTakeTheAdvertisementAway) {
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     for (int kind : {0, 16, -1, 109}) {
         SetAllFlags(1);
         m_host.marks.clear();
@@ -244,7 +245,7 @@ TEST_F(SpecialEffectsTest, TheSettingsFileHoldsTheIniFlagsAfterASaveButNotTheRun
     testing_support::AppFolder app;
     UserSettings* s = UserSettings::Instance();
     s->Load();
-    m_host.videoSource = SOURCE_COMMAND_CAMERA;
+    m_host.videoSource = SOURCE_CMD_CAMERA;
     m_specials.EnableSpecialEffect(SPECIAL_MIRROR);
     m_specials.EnableSpecialEffect(SPECIAL_COLOR_TEMPLATE);
     m_specials.EnableSpecialEffect(SPECIAL_HORIZONTAL_FLIP);

@@ -16,6 +16,7 @@
 #include "audioui/MixerNeighbours.h"
 #include "core/Logger.h"
 #include "core/UserSettings.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/base/LastError.h"
 #include "platform/sys/Registry.h"
 #include "platform/ui/Keyboard.h"
@@ -76,13 +77,14 @@ protected:
         m_main = uitest::MakeWindow(nullptr, WS_POPUP);
         neighbours.main = m_main;
         settingspages::InstallNeighbours(&neighbours);
-        uitest::Recorder::Get().On(m_main, WM_USER_CLOSE_SETTINGS, [](HWND, WPARAM, LPARAM) -> LRESULT {
-            if (CSettingsDlg::Exists() != 0) {
-                CSettingsDlg::Instance()->DestroyWindow();
-                CSettingsDlg::Release();
-            }
-            return 0;
-        });
+        uitest::Recorder::Get().On(m_main, mainwnd::WM_USER_CLOSE_SETTINGS,
+                                   [](HWND, WPARAM, LPARAM) -> LRESULT {
+                                       if (CSettingsDlg::Exists() != 0) {
+                                           CSettingsDlg::Instance()->DestroyWindow();
+                                           CSettingsDlg::Release();
+                                       }
+                                       return 0;
+                                   });
     }
     void TearDown() override {
         if (CSettingsDlg::Exists() != 0) {
@@ -128,7 +130,7 @@ protected:
         }
     }
 
-    int Closes() const { return uitest::Recorder::Get().Count(m_main, WM_USER_CLOSE_SETTINGS); }
+    int Closes() const { return uitest::Recorder::Get().Count(m_main, mainwnd::WM_USER_CLOSE_SETTINGS); }
 
     static CString Text(HWND window) {
         wchar_t buffer[1024] = {};

@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "effectpanels/PageServices.h"
 #include "effects/EffectPools.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/SongStore.h"
 #include "login/ExchangeLogin.h"
 #include "login/LoginState.h"

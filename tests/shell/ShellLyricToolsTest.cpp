@@ -376,7 +376,7 @@ TEST_F(ShellLyricToolsTest, TheToolbarFollowsThePanelsCurrentSongAndTheRenderPan
     EXPECT_FALSE(DeskLyricNeighbours::Get().GetCurrentSong(seen));
 }
 
-// A lyric file linked from the toolbar reaches the panel (WM_USER_LINK_LOCAL_LYRIC, 3016): linking keeps the
+// A lyric file linked from the toolbar reaches the panel (WM_USER_LYRIC_RELINK, 3016): linking keeps the
 // song's lyric as its saved location and takes the file; unlinking gives the saved lyric back and forgets
 // the saved location.
 TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong) {
@@ -391,7 +391,7 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     SongInfo& song = CurrentSong(0);
     Panel().SongLists().SetPlayingRow(0);
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
-    ASSERT_EQ(WM_USER_LINK_LOCAL_LYRIC, WM_USER + 1992u);
+    ASSERT_EQ(WM_USER_LYRIC_RELINK, WM_USER + 1992u);
 
     // The lyric worker runs from the panel's start: what it hands the panel comes round once it has worked
     // through a command sent behind the toolbar's.

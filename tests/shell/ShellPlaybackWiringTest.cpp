@@ -30,6 +30,7 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
+#include "interfaces/SourceCommands.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
@@ -519,7 +520,7 @@ TEST_F(ShellPlaybackWiringTest, ThePanelsMediaPlaybackUsesTheFrameNeighboursRout
     EXPECT_EQ(static_cast<IFrameMedia*>(&route), &FrameNeighbours::Media());
     EXPECT_EQ(route.GetMediaSink(), nullptr) << "no media slot before the media page";
 
-    Panel().SendMessage(WM_COMMAND, ID_SOURCE_MEDIA, 0);
+    Panel().SendMessage(WM_COMMAND, SOURCE_CMD_MEDIA, 0);
     Pump();
     ASSERT_NE(Panel().Sources().GetMediaAgent(), nullptr);
     EXPECT_EQ(route.GetMediaSink(), Panel().Sources().GetMediaAgent());

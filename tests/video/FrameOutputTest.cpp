@@ -17,6 +17,7 @@
 #include "core/BitmapFunctions.h"
 #include "core/UserSettings.h"
 #include "interfaces/ISourceModule.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Sync.h"
@@ -522,11 +523,11 @@ TEST_F(FrameOutputTest, SubscribedOverlaysDrawOnTheCameraPictureForNonMembersOnl
         bool subscribed;
         bool drawn;
     } cases[] = {
-        {"the camera, nobody a member", RIGHT_SOURCE_CAMERA, 0, true, true},
-        {"the camera for a member", RIGHT_SOURCE_CAMERA, 1, true, false},
+        {"the camera, nobody a member", SOURCE_CMD_CAMERA, 0, true, true},
+        {"the camera for a member", SOURCE_CMD_CAMERA, 1, true, false},
         {"another source", 65384, 0, true, false},
         {"no panel's source", 0, 0, true, false},
-        {"the camera, the overlay unsubscribed", RIGHT_SOURCE_CAMERA, 0, false, false},
+        {"the camera, the overlay unsubscribed", SOURCE_CMD_CAMERA, 0, false, false},
     };
     for (const auto& c : cases) {
         MarkingOverlay overlay;
@@ -545,7 +546,7 @@ TEST_F(FrameOutputTest, SubscribedOverlaysDrawOnTheCameraPictureForNonMembersOnl
 }
 
 TEST_F(FrameOutputTest, AnOverlayThatLeavesDuringItsCallIsNotCalledAgain) {
-    ShownSource shown(RIGHT_SOURCE_CAMERA, 0);
+    ShownSource shown(SOURCE_CMD_CAMERA, 0);
     MarkingOverlay leaving, staying;
     leaving.leaveWhenCalled = true;
     m_output->AddOverlay(&leaving);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/UserSettings.h"
+#include "interfaces/SourceCommands.h"
 #include "platform/sys/Clock.h"
 #include "tests/common/NullFrameNeighbours.h"
 #include "video/EffectSettingsPublisher.h"
@@ -198,7 +199,7 @@ protected:
 TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
     LoggingShell shell;
     FrameNeighbours::Install(&shell);
-    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
+    FrameNeighbours::PublishVideoSource(SOURCE_CMD_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     ScriptedPool pool({{0, 0, 0, true, false, false}});
@@ -226,7 +227,7 @@ TEST_F(FramePassesTest, TheTickRunsEveryPassInOrder) {
 TEST_F(FramePassesTest, HostPictureInPictureSkipsTheFramePassesButNotTheModules) {
     LoggingShell shell;
     FrameNeighbours::Install(&shell);
-    FrameNeighbours::PublishVideoSource(RIGHT_SOURCE_CAMERA);
+    FrameNeighbours::PublishVideoSource(SOURCE_CMD_CAMERA);
     RecordingImageEffects fx(m_log);
     RecordingOverlays overlays(m_log);
     m_passes.SetImageEffects(&fx);
@@ -255,9 +256,9 @@ TEST_F(FramePassesTest, ImageEffectsFollowTheCameraRule) {
         Log expected;
     };
     const Case cases[] = {
-        {RIGHT_SOURCE_CAMERA, true, true, false, 0, {"format", "shape", "slimbody"}},
-        {RIGHT_SOURCE_CAMERA, false, true, false, 0, {"format", "eyes"}},
-        {RIGHT_SOURCE_CAMERA, false, false, true, 19, {"format", "smooth", "whiten", "sharpen1"}},
+        {SOURCE_CMD_CAMERA, true, true, false, 0, {"format", "shape", "slimbody"}},
+        {SOURCE_CMD_CAMERA, false, true, false, 0, {"format", "eyes"}},
+        {SOURCE_CMD_CAMERA, false, false, true, 19, {"format", "smooth", "whiten", "sharpen1"}},
         {1, true, true, true, 19, {"format", "slimbody"}},
     };
     for (const Case& c : cases) {
@@ -305,7 +306,7 @@ TEST_F(FramePassesTest, CameraOnlyModulesAreNeitherRunNorReleasedForOtherSources
     s->SetEnableXRAY(0);
     s->SetEnableMutliChannel(0);
     s->SetEnableDigImage(0);
-    m_passes.BeginTick(ShowingSource(RIGHT_SOURCE_CAMERA));
+    m_passes.BeginTick(ShowingSource(SOURCE_CMD_CAMERA));
     m_modules[EFFECT_ROW_FACE_MASKS].m_ready = false;
     m_passes.EffectModules(pixels.data(), 4, 2, frame, 0);
     EXPECT_EQ(m_log, (Log{"release row0", "release row1", "release row2", "release row3", "release row4",

@@ -1,0 +1,14 @@
+// The messages the effect pages below the right-hand panel (CRightDlg) post to it, by name and value. The
+// panel's own table (rightpanel/RightDlgMessages.h) takes these names into its list. Any thread.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+namespace rightpanel {
+
+// Open the effect download page of a category: wParam the kind, lParam the target page 0 to 3.
+constexpr UINT WM_USER_OPEN_EFFECT_SOURCE = 0x0400 + 8;
+// Show the effect preview: wParam the asking page's template id.
+constexpr UINT WM_USER_SHOW_EFFECT_PREVIEW = 0x0400 + 12;
+
+}  // namespace rightpanel

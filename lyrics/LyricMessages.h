@@ -1,0 +1,14 @@
+// The lyric messages the lyric parts (the lyric manager, the lyric search, the lyric toolbar) post to the
+// window that drives playback, today the right-hand panel, by name and value. The receiver's table takes
+// these names into its list. Any thread.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+#include "platform/ui/WindowMessages.h"
+
+// wParam a heap CString (the receiver frees it): a saved lyric path with lParam 1, or the "Second" mark of a
+// failed lookup with lParam 0.
+constexpr UINT WM_USER_LYRIC_FOUND = WM_USER + 1990;
+// From the lyric toolbar: wParam a heap CString holding a lyric file path (the receiver frees it), lParam 1
+// to link it to the current song, 0 to give the song back its saved lyric location.
+constexpr UINT WM_USER_LYRIC_RELINK = WM_USER + 1992;
