@@ -13,6 +13,7 @@
 
 class CFrameLoop;
 class CSongPlayState;
+class CSongSession;
 namespace secrets {
 class ISecretStore;
 }
@@ -142,4 +143,7 @@ public:
     // they do, handed by reference to the render panel, the right-hand panel (its song player, worker and
     // feeds), the lyric tools and the login.
     virtual CSongPlayState& SongPlayState() = 0;
+    // The song session over that play state: built with these neighbours and living as long as they do; the
+    // right-hand panel lends it its song lists while it lives and drives it, the lyric tools read its feeds.
+    virtual CSongSession& SongSession() = 0;
 };

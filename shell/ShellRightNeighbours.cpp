@@ -17,8 +17,8 @@
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
-CSongPlayState& CShellRightNeighbours::SongPlayState() {
-    return m_shell.SongPlayState();
+CSongSession& CShellRightNeighbours::SongSession() {
+    return m_shell.SongSession();
 }
 
 void CShellRightNeighbours::ReleaseFilterDialog() {

@@ -13,8 +13,8 @@ class CShellRightNeighbours : public IRightNeighbours {
 public:
     explicit CShellRightNeighbours(IShellNeighbours& shell) : m_shell(shell) {}
 
-    // The shell's one song play state.
-    CSongPlayState& SongPlayState() override;
+    // The shell's one song session.
+    CSongSession& SongSession() override;
     void ReleaseFilterDialog() override;
     void ReinitPageModule(int pageId) override;
     void ReleaseSoundTest() override;
