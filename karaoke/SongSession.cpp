@@ -1,5 +1,6 @@
 #include "karaoke/SongSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "audio/MediaBarSound.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/TextFunctions.h"
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/CurrentSongNote.h"
@@ -14,6 +16,7 @@
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
+#include "karaoke/SongRecord.h"
 #include "karaoke/SongSessionHost.h"
 #include "karaoke/SongSessionLists.h"
 #include "karaoke/SongSessionMessages.h"
@@ -300,4 +303,82 @@ bool CSongSession::PostWorkerTask(int code, std::unique_ptr<CString> text) {
         return false;
     }
     return true;
+}
+
+int CSongSession::GetSongPosition() {
+    return IsRunning() ? static_cast<int>(m_playback->GetSongLength()) : 0;
+}
+
+CString CSongSession::FormatSongLength(int seconds) {
+    return IsRunning() ? m_playback->FormatSongLength() : FormatPlayTime(seconds);
+}
+
+CString CSongSession::GetSongTitle() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    if (song == nullptr) return CString();
+    CString title;
+    title.Format(L"%s %s", song->name.GetString(), song->singer.GetString());
+    return title;
+}
+
+CString CSongSession::GetSongName() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    return song != nullptr ? song->name : CString();
+}
+
+void CSongSession::ResumeSong() {
+    if (IsRunning()) m_playback->ResumeSong();
+}
+
+void CSongSession::PauseSongPlayer() {
+    if (IsRunning()) m_playback->PauseSongPlayer();
+}
+
+void CSongSession::PlayOrStopSong() {
+    if (IsRunning()) m_playback->PlayOrStopSong();
+}
+
+void CSongSession::PlayPreviousSong() {
+    if (IsRunning()) m_playback->PlayPreviousSong();
+}
+
+void CSongSession::PlayNextSong() {
+    if (IsRunning()) m_playback->PlayNextSong();
+}
+
+void CSongSession::StopSong() {
+    if (IsRunning()) m_playback->StopSong();
+}
+
+void CSongSession::PlaySelectedSong() {
+    if (IsRunning()) m_playback->PlaySelectedSong();
+}
+
+bool CSongSession::IsSongLoaded() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
+}
+
+void CSongSession::SeekSong(int seconds) {
+    if (IsRunning()) m_playback->SeekSong(static_cast<unsigned>(std::max(seconds, 0)));
+}
+
+void CSongSession::PauseSong(int on) {
+    if (IsRunning()) (void)m_playback->PauseSong(on != 0);
+}
+
+void CSongSession::PostTrackSwitch(int value) {
+    if (IsRunning()) m_playback->PostTrackSwitch(value);
+}
+
+void CSongSession::PlayPromptSong() {
+    if (IsRunning()) m_playback->PlayPromptSong();
+}
+
+void CSongSession::PlayMediaFile(const CString& path) {
+    if (IsRunning()) m_playback->PlayMediaFile(path);
+}
+
+void CSongSession::SetSongTimer(int on) {
+    if (IsRunning()) m_feeds->SetSongTimer(on != 0);
 }

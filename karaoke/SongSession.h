@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -25,11 +26,11 @@ class CSongFeeds;
 class ISongSessionHost;
 class ISongSessionLists;
 
-class CSongSession {
+class CSongSession final : public ISongControl {
 public:
     // Both outlive the session.
     CSongSession(CSongPlayState& state, ISongSessionHost& host);
-    ~CSongSession();
+    ~CSongSession() override;
     CSongSession(const CSongSession&) = delete;
     CSongSession& operator=(const CSongSession&) = delete;
 
@@ -52,6 +53,26 @@ public:
     // A worker task carrying heap text (a video path, a report's form), answered to the session's window;
     // false when it was not queued, the text then freed.
     bool PostWorkerTask(int code, std::unique_ptr<CString> text);
+
+    // ISongControl: the render panel's calls, answered as without a song while the session does not run.
+    int GetSongPosition() override;
+    CString FormatSongLength(int seconds) override;
+    CString GetSongTitle() override;
+    CString GetSongName() override;
+    void ResumeSong() override;
+    void PauseSongPlayer() override;
+    void PlayOrStopSong() override;
+    void PlayPreviousSong() override;
+    void PlayNextSong() override;
+    void StopSong() override;
+    void PlaySelectedSong() override;
+    bool IsSongLoaded() override;
+    void SeekSong(int seconds) override;
+    void PauseSong(int on) override;
+    void PostTrackSwitch(int value) override;
+    void PlayPromptSong() override;
+    void PlayMediaFile(const CString& path) override;
+    void SetSongTimer(int on) override;
 
 private:
     class PlaybackHost;

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
@@ -102,7 +103,7 @@ void CRenderDlg::DeleteSoftMixTestFile() {
     if (m_song.soundTestRecording.load()) return;
     m_song.soundTestRecording.store(true);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    RenderNeighbours::Get().PlayPromptSong();
+    RenderNeighbours::Get().SongSession().PlayPromptSong();
 }
 
 void CRenderDlg::StartMixRecording() {
@@ -120,7 +121,7 @@ void CRenderDlg::StopMixRecording() {
 void CRenderDlg::RunSoftMixTest(bool start) {
     if (!RenderNeighbours::Get().RightPanelExists()) return;
     if (start) {
-        RenderNeighbours::Get().PlayMediaFile(m_softMixTestFile);
+        RenderNeighbours::Get().SongSession().PlayMediaFile(m_softMixTestFile);
         return;
     }
     StopMixRecording();

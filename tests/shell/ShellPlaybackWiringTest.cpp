@@ -31,6 +31,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
@@ -308,9 +309,9 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
         std::vector<std::string> mediaCalls;
     };
     const std::vector<Case> cases = {
-        {"resume the song", [&] { n.ResumeSong(); }, {"Play"}, {}},
-        {"seek the song", [&] { n.SeekSong(42); }, {"Seek 42"}, {}},
-        {"a seek before the start goes to the start", [&] { n.SeekSong(-5); }, {"Seek 0"}, {}},
+        {"resume the song", [&] { n.SongSession().ResumeSong(); }, {"Play"}, {}},
+        {"seek the song", [&] { n.SongSession().SeekSong(42); }, {"Seek 42"}, {}},
+        {"a seek before the start goes to the start", [&] { n.SongSession().SeekSong(-5); }, {"Seek 0"}, {}},
         {"resume the media", [&] { n.ResumeMedia(); }, {}, {"PlayMedia"}},
         {"pause the media", [&] { n.PauseMedia(); }, {}, {"PauseMedia"}},
         {"seek the media", [&] { n.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
@@ -329,8 +330,8 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     };
     run(true);
     partPlayerAdv.store(&media);
-    EXPECT_EQ(n.GetSongPosition(), 83);
-    EXPECT_EQ(n.FormatSongLength(83), CString(L"01:23"));
+    EXPECT_EQ(n.SongSession().GetSongPosition(), 83);
+    EXPECT_EQ(n.SongSession().FormatSongLength(83), CString(L"01:23"));
     EXPECT_DOUBLE_EQ(n.GetMediaPosition(), 61.5);
     EXPECT_EQ(n.FormatMediaLength(61), CString(L"01:01"));
     EXPECT_EQ(n.GetCurrentListCount(), 0) << "no media list was announced";
@@ -339,11 +340,11 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     m_neighbours.DestroyTabBar();
     ASSERT_FALSE(n.RightPanelExists());
     run(false);
-    EXPECT_EQ(n.GetSongPosition(), 0);
+    EXPECT_EQ(n.SongSession().GetSongPosition(), 0);
     EXPECT_EQ(n.GetMediaPosition(), 0);
-    EXPECT_FALSE(n.IsSongLoaded());
+    EXPECT_FALSE(n.SongSession().IsSongLoaded());
     // Without the panel the lengths are still written as the panel writes them.
-    EXPECT_EQ(n.FormatSongLength(3725), CString(L"01:02:05"));
+    EXPECT_EQ(n.SongSession().FormatSongLength(3725), CString(L"01:02:05"));
     EXPECT_EQ(n.FormatMediaLength(-4), CString(L"00:00"));
 }
 
