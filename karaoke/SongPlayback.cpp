@@ -10,6 +10,7 @@
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongMessages.h"
+#include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricCommands.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"

@@ -207,7 +207,7 @@ private:
 };
 
 // The song player's status listener: each status, on a sound-module thread, is posted to the window as
-// WM_USER_PLAYER_STATUS (status, value) while a window is set. Any thread.
+// WM_USER_PLAYER_STATUS (status, value) while a window is set (the song session's). Any thread.
 class CSongStatusRelay final : public IPlayerStatusListener {
 public:
     CSongStatusRelay() = default;

@@ -9,6 +9,7 @@
 #include "interfaces/ModuleExportTable.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/DialogWindow.h"
@@ -271,7 +272,7 @@ void CRenderDlg::GetTrackButtonState(int* state, int* enabled) {
 void CRenderDlg::SetTrackButtonState(int state) {
     SetButtonState(ID_BT_BALANCE, state);
     IRenderNeighbours& right = RenderNeighbours::Get();
-    if (right.RightPanelExists()) right.PauseSong(state == 1 ? 0 : 1);
+    if (right.RightPanelExists()) right.SongSession().PauseSong(state == 1 ? 0 : 1);
 }
 
 // ---- The player mirror
@@ -302,9 +303,9 @@ int CRenderDlg::GetProgressPos() {
 
 LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
     IRenderNeighbours& right = RenderNeighbours::Get();
-    const int position = right.GetSongPosition();
+    const int position = right.SongSession().GetSongPosition();
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(position);
-    SetPlayLength(right.FormatSongLength(position));
+    SetPlayLength(right.SongSession().FormatSongLength(position));
     EnableButton(ID_BT_LAST, TRUE);
     EnableButton(ID_BT_NEXT, TRUE);
     if (wParam == 1) {
@@ -334,7 +335,7 @@ LRESULT CRenderDlg::OnSongLength(WPARAM wParam, LPARAM) {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return 1;
     if (info == nullptr || !OnSongPage()) return 0;
-    SetSongInfo(right.GetSongTitle());
+    SetSongInfo(right.SongSession().GetSongTitle());
     if (m_progress.m_hWnd != nullptr) {
         m_progress.SetRange(0, static_cast<int>(info->length), TRUE);
         m_progress.SetPos(static_cast<int>(info->position));
@@ -354,7 +355,7 @@ LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
     right.SetToolbarPlayButton(0);
     m_songInfo.StopScroll();
-    if (wParam == 2) right.PlaySelectedSong();
+    if (wParam == 2) right.SongSession().PlaySelectedSong();
     return 0;
 }
 
@@ -473,11 +474,11 @@ void CRenderDlg::OnBtnPlay() {
     IRenderNeighbours& right = RenderNeighbours::Get();
     if (!right.RightPanelExists()) return;
     if (m_song.playerState.load() == kPaused)
-        right.ResumeSong();
+        right.SongSession().ResumeSong();
     else if (m_song.playerState.load() == kPlaying)
-        right.PauseSongPlayer();
+        right.SongSession().PauseSongPlayer();
     else if (m_song.playerState.load() == kStopped && m_playerButtonsLocked == 0)
-        right.PlayOrStopSong();
+        right.SongSession().PlayOrStopSong();
 }
 
 void CRenderDlg::OnBtnLast() {
@@ -486,7 +487,7 @@ void CRenderDlg::OnBtnLast() {
     // Enabled again by the next song's start, so a second press cannot skip two songs.
     if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
         EnableButton(ID_BT_LAST, FALSE);
-    right.PlayPreviousSong();
+    right.SongSession().PlayPreviousSong();
 }
 
 void CRenderDlg::OnBtnNext() {
@@ -494,7 +495,7 @@ void CRenderDlg::OnBtnNext() {
     if (!right.RightPanelExists()) return;
     if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
         EnableButton(ID_BT_NEXT, FALSE);
-    right.PlayNextSong();
+    right.SongSession().PlayNextSong();
 }
 
 void CRenderDlg::OnBtnStop() {
@@ -503,13 +504,13 @@ void CRenderDlg::OnBtnStop() {
     if (m_song.scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
     if (!right.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
-    right.StopSong();
+    right.SongSession().StopSong();
 }
 
 void CRenderDlg::OnBtnBalance() {
     m_trackButtonState = GetButtonState(ID_BT_BALANCE);
     IRenderNeighbours& right = RenderNeighbours::Get();
-    if (right.RightPanelExists()) right.PauseSong(m_trackButtonState == 1 ? 0 : 1);
+    if (right.RightPanelExists()) right.SongSession().PauseSong(m_trackButtonState == 1 ? 0 : 1);
     right.SetToolbarTrackButton(m_trackButtonState);
 }
 
@@ -863,7 +864,7 @@ void CRenderDlg::OnChannelCommand(UINT id) {
         default:
             return;
     }
-    right.PostTrackSwitch(value);
+    right.SongSession().PostTrackSwitch(value);
 }
 
 void CRenderDlg::OnKeyShift(UINT id) {

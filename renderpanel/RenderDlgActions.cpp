@@ -11,6 +11,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessageQueue.h"
@@ -165,7 +166,7 @@ void CRenderDlg::OnBtnLyric() {
     }
     n.SetLyricsHidden(false);
     n.CreateDesktopLyrics();
-    n.SetSongTimer(1);
+    n.SongSession().SetSongTimer(1);
     n.MarkFeatureUsed(18);
     SetButtonState(ID_BT_LYRIC, 1);
 }
@@ -176,7 +177,7 @@ LRESULT CRenderDlg::OnDesktopLyrics(WPARAM wParam, LPARAM) {
     if (wParam == 1 && !exists) {
         n.SetLyricsHidden(false);
         n.CreateDesktopLyrics();
-        n.SetSongTimer(1);
+        n.SongSession().SetSongTimer(1);
     } else if (wParam == 0 && exists) {
         n.SetLyricsHidden(true);
     }
@@ -257,13 +258,13 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     if (result != nullptr) *result = 0;
     IRenderNeighbours& right = RenderNeighbours::Get();
     CSkinSlider* slider = GetProgressSlider();
-    if ((slider != nullptr && slider->IsDragging()) || right.IsSongLoaded()) return;
+    if ((slider != nullptr && slider->IsDragging()) || right.SongSession().IsSongLoaded()) return;
     if (m_song.scoringSong.load()) {
         // Such a song cannot be sought: the thumb goes back to where the song plays.
-        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.GetSongPosition());
+        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.SongSession().GetSongPosition());
         return;
     }
-    if (right.RightPanelExists()) right.SeekSong(GetProgressPos());
+    if (right.RightPanelExists()) right.SongSession().SeekSong(GetProgressPos());
 }
 
 // ---- Hot keys

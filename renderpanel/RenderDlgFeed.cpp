@@ -7,6 +7,7 @@
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
@@ -100,7 +101,7 @@ void CRenderDlg::DeleteSoftMixTestFile() {
     if (m_song.soundTestRecording.load()) return;
     m_song.soundTestRecording.store(true);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    RenderNeighbours::Get().PlayPromptSong();
+    RenderNeighbours::Get().SongSession().PlayPromptSong();
 }
 
 void CRenderDlg::StartMixRecording() {
@@ -118,7 +119,7 @@ void CRenderDlg::StopMixRecording() {
 void CRenderDlg::RunSoftMixTest(bool start) {
     if (!RenderNeighbours::Get().RightPanelExists()) return;
     if (start) {
-        RenderNeighbours::Get().PlayMediaFile(m_softMixTestFile);
+        RenderNeighbours::Get().SongSession().PlayMediaFile(m_softMixTestFile);
         return;
     }
     StopMixRecording();

@@ -7,6 +7,7 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "karaoke/SongControl.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
@@ -108,7 +109,7 @@ void CRenderDlg::StartRecording() {
     // While a song is loaded its name starts the recording's default name.
     const int playerState = m_song.playerState.load();
     const bool songLoaded = playerState != 0 && playerState != kStopped;
-    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.GetSongName()) : CString());
+    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.SongSession().GetSongName()) : CString());
     switch (m_recording->Start()) {
         case CRecording::StartResult::Started:
             break;

@@ -2,9 +2,42 @@
 
 #include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 
 namespace {
+
+// The song while nobody installed the program's neighbours: no song, nothing played; each kind of call is
+// logged once at Error.
+class CAbsentSongControl final : public ISongControl {
+public:
+    int GetSongPosition() override { return Absent(__func__, 0); }
+    CString FormatSongLength(int) override { return Absent(__func__, CString()); }
+    CString GetSongTitle() override { return Absent(__func__, CString()); }
+    CString GetSongName() override { return Absent(__func__, CString()); }
+    void ResumeSong() override { Absent(__func__); }
+    void PauseSongPlayer() override { Absent(__func__); }
+    void PlayOrStopSong() override { Absent(__func__); }
+    void PlayPreviousSong() override { Absent(__func__); }
+    void PlayNextSong() override { Absent(__func__); }
+    void StopSong() override { Absent(__func__); }
+    void PlaySelectedSong() override { Absent(__func__); }
+    bool IsSongLoaded() override { return Absent(__func__, false); }
+    void SeekSong(int) override { Absent(__func__); }
+    void PauseSong(int) override { Absent(__func__); }
+    void PostTrackSwitch(int) override { Absent(__func__); }
+    void PlayPromptSong() override { Absent(__func__); }
+    void PlayMediaFile(const CString&) override { Absent(__func__); }
+    void SetSongTimer(int) override { Absent(__func__); }
+
+private:
+    template <typename Answer>
+    static Answer Absent(const char* call, Answer answer) {
+        Absent(call);
+        return answer;
+    }
+    static void Absent(const char* call) { LogAbsentNeighbour("IRenderNeighbours", call); }
+};
 
 // The answers while nobody installed the program's neighbours (before the main window made the panel, after
 // it went, or a part used alone): no windows, no panels, no player, nothing done. A call that comes here is
@@ -38,19 +71,9 @@ public:
     int ShowMessageBoxOver(HWND, const CString& text, const CString& caption, UINT) override {
         return Absent(__func__, 0, text, caption);
     }
+    ISongControl& SongSession() override { return m_ownSong; }
     bool RightPanelExists() override { return Absent(__func__, false); }
     int GetRightPage() override { return Absent(__func__, 0); }
-    int GetSongPosition() override { return Absent(__func__, 0); }
-    CString FormatSongLength(int) override { return Absent(__func__, CString()); }
-    CString GetSongTitle() override { return Absent(__func__, CString()); }
-    CString GetSongName() override { return Absent(__func__, CString()); }
-    void ResumeSong() override { Absent(__func__); }
-    void PauseSongPlayer() override { Absent(__func__); }
-    void PlayOrStopSong() override { Absent(__func__); }
-    void PlayPreviousSong() override { Absent(__func__); }
-    void PlayNextSong() override { Absent(__func__); }
-    void StopSong() override { Absent(__func__); }
-    void PlaySelectedSong() override { Absent(__func__); }
     int GetMediaPlayState() override { return Absent(__func__, 0); }
     void StopMedia() override { Absent(__func__); }
     HWND GetRightPanelWnd() override { return Absent(__func__, nullptr); }
@@ -67,7 +90,6 @@ public:
     void StopRecording() override { Absent(__func__); }
     bool IsScreenCaptureRecording() override { return Absent(__func__, false); }
     void StopScreenCapture() override { Absent(__func__); }
-    void PostTrackSwitch(int) override { Absent(__func__); }
     bool SongPlayerExists() override { return Absent(__func__, false); }
     bool IsKeyShiftOn() override { return Absent(__func__, false); }
     void SwitchKeyShift(bool) override { Absent(__func__); }
@@ -87,16 +109,10 @@ public:
     void ClearSelectedEffects() override { Absent(__func__); }
     bool CreateHostFrame() override { return Absent(__func__, false); }
     void DeleteHostFrame() override { Absent(__func__); }
-    bool IsSongLoaded() override { return Absent(__func__, false); }
-    void SeekSong(int) override { Absent(__func__); }
-    void PauseSong(int) override { Absent(__func__); }
-    void PlayPromptSong() override { Absent(__func__); }
-    void PlayMediaFile(const CString&) override { Absent(__func__); }
     bool DesktopLyricsExists() override { return Absent(__func__, false); }
     void CreateDesktopLyrics() override { Absent(__func__); }
     void DestroyDesktopLyrics() override { Absent(__func__); }
     void SetLyricsHidden(bool) override { Absent(__func__); }
-    void SetSongTimer(int) override { Absent(__func__); }
     bool IsRightMenuShown() override { return Absent(__func__, false); }
     void ShowRightMenu(bool) override { Absent(__func__); }
     void DockRightMenu() override { Absent(__func__); }
@@ -139,6 +155,7 @@ private:
 
 private:
     CSongPlayState m_ownState;
+    CAbsentSongControl m_ownSong;
 };
 
 CAbsentRenderNeighbours g_absent;

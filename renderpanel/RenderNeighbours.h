@@ -10,6 +10,7 @@
 #include "platform/base/WinTypes.h"
 
 class CSongPlayState;
+class ISongControl;
 class VideoFrameRef;
 
 class IRenderNeighbours {
@@ -64,19 +65,9 @@ public:
     virtual bool RightPanelExists() = 0;
     // Its current page (a command id, 65382..65385 are the song pages); 0 without the panel.
     virtual int GetRightPage() = 0;
-    // The song player's position in seconds and its text.
-    virtual int GetSongPosition() = 0;
-    virtual CString FormatSongLength(int seconds) = 0;
-    // "name singer" of the current song, and its name alone (empty without one).
-    virtual CString GetSongTitle() = 0;
-    virtual CString GetSongName() = 0;
-    virtual void ResumeSong() = 0;
-    virtual void PauseSongPlayer() = 0;
-    virtual void PlayOrStopSong() = 0;
-    virtual void PlayPreviousSong() = 0;
-    virtual void PlayNextSong() = 0;
-    virtual void StopSong() = 0;
-    virtual void PlaySelectedSong() = 0;
+    // The song, as the panel's buttons, clock and recording drive and read it: the song session the shell
+    // built for the program, borrowed for each call.
+    virtual ISongControl& SongSession() = 0;
     // The media player's state (2 paused, 3 playing) and its stop.
     virtual int GetMediaPlayState() = 0;
     virtual void StopMedia() = 0;
@@ -100,8 +91,6 @@ public:
     virtual void StopRecording() = 0;
     virtual bool IsScreenCaptureRecording() = 0;
     virtual void StopScreenCapture() = 0;
-    // The right-hand panel's channel switch for the song (song task 3).
-    virtual void PostTrackSwitch(int value) = 0;
     // The sound module's song player part (there or not) and its key shift.
     virtual bool SongPlayerExists() = 0;
     virtual bool IsKeyShiftOn() = 0;
@@ -132,21 +121,11 @@ public:
     // The host double-frame module's wrapper: made when absent, true when its module is loaded; deleted.
     virtual bool CreateHostFrame() = 0;
     virtual void DeleteHostFrame() = 0;
-    // The song is loading (a seek waits), and a seek to seconds.
-    virtual bool IsSongLoaded() = 0;
-    virtual void SeekSong(int seconds) = 0;
-    // The right-hand panel's song-task switch of the vocal track (song task 2, on or off).
-    virtual void PauseSong(int on) = 0;
-    // The sound test's songs: the right-hand panel plays its first prompt (the test's step 1), and a file
-    // (the test's recording) as a media item.
-    virtual void PlayPromptSong() = 0;
-    virtual void PlayMediaFile(const CString& path) = 0;
-    // The desktop lyrics window, the right-hand panel's lyrics-hidden flag and its song timer.
+    // The desktop lyrics window and the right-hand panel's lyrics-hidden flag.
     virtual bool DesktopLyricsExists() = 0;
     virtual void CreateDesktopLyrics() = 0;
     virtual void DestroyDesktopLyrics() = 0;
     virtual void SetLyricsHidden(bool hidden) = 0;
-    virtual void SetSongTimer(int on) = 0;
     // The right-hand menu panel: shown or not, its show and hide, its docking, a command posted to it, and
     // the main window's mode menu item that follows it.
     virtual bool IsRightMenuShown() = 0;

@@ -17,6 +17,8 @@
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongPlayback.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionLists.h"
 #include "lyrics/LyricMgr.h"
 #include "platform/audio/PlaySound.h"
 #include "platform/controls/ListView.h"
@@ -187,10 +189,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_SHOW_EFFECT_PREVIEW, &CRightDlg::OnShowEffectPreview)
             .Message(WM_USER_DELETE_OBJECT, &CRightDlg::OnDeleteObject)
             .Message(WM_USER_PLAYLIST_EDITED, &CRightDlg::OnPlaylistEdited)
-            .Message(WM_USER_PLAYER_STATUS, &CRightDlg::OnPlayerStatus)
             .Message(WM_USER_CONFIRM_MIXER_CLOSED, &CRightDlg::OnConfirmMixerClosed)
-            .Message(WM_USER_SONG_TASK_RESULT, &CRightDlg::OnSongTaskResult)
-            .Message(WM_USER_WORKER_STOP_SONG, &CRightDlg::OnWorkerStopSong)
             .Message(WM_USER_SWITCH_SOURCE, &CRightDlg::OnSwitchSource)
             .Message(WM_USER_SET_WAIT_PICTURE, &CRightDlg::OnSetWaitPicture)
             .Message(WM_USER_EXCHANGE_LOGIN_DONE, &CRightDlg::OnExchangeLoginDone)
@@ -266,15 +265,16 @@ BOOL CRightDlg::Exists() {
 }
 
 CRightDlg::CRightDlg()
-    : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr), m_playState(RightNeighbours::Get().SongPlayState()) {
+    : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr),
+      m_session(RightNeighbours::Get().SongSession()),
+      m_playState(m_session.PlayState()) {
     IRightPanelHost& host = *this;
     m_specialEffects = std::make_unique<CSpecialEffects>(host);
     m_selectedEffects = std::make_unique<CSelectedEffects>(host, *m_specialEffects);
     m_sources = std::make_unique<CVideoSourceSelection>(host);
     m_overlay = std::make_unique<CFrameOverlay>(&host);
     CreateSongLists();
-    CreateSongPlayback();
-    CreateFeedParts();
+    CreateMediaPlayback();
     (void)m_overlay->LoadLogo(DefaultLogoPath());
     m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
@@ -939,8 +939,6 @@ HBRUSH CRightDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CRightDlg::OnTimer(UINT_PTR id) {
-    if (m_playback->OnTimer(static_cast<UINT>(id))) return;
-    if (OnFeedTimer(id)) return;
     if (id == kTimerEmptyListHint) {
         KillTimer(kTimerEmptyListHint);
         UpdateEmptySongListHint();

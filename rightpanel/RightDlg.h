@@ -43,14 +43,12 @@ class CSongListView;
 class ISongListHost;
 class CSearchDlg;
 class CSongPlayback;
-class ISongPlaybackHost;
-class CSongStatusRelay;
+class CSongSession;
+class ISongSessionLists;
 class CPAvSoundMgr;
-class IPlaybackWorkerHost;
 class CMediaPlayback;
 class IMediaPlaybackHost;
 class CSongFeeds;
-class ISongFeedHost;
 class IPlayerVideoListener;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
@@ -239,11 +237,13 @@ public:
     double GetSongLength() const;
     CString FormatSongLength() const;
     bool IsSongLoaded();
-    CSongPlayback& SongPlayback() { return *m_playback; }
-    // The song's play state the panel was given (the shell's one model).
+    // The song session the panel was given (the shell's), its drive and the song's play state.
+    CSongSession& SongSession() { return m_session; }
+    CSongPlayback& SongPlayback();
     CSongPlayState& PlayState() { return m_playState; }
-    // The playback worker while the window lives; null before and after.
-    CPAvSoundMgr* SoundWorker() { return m_soundWorker.get(); }
+    // The session's playback worker, which runs while the panel's window lends it the song lists; null
+    // before and after.
+    CPAvSoundMgr* SoundWorker();
     // With the "-t" start flag set: the sound test, run modally, and the flag cleared, so it opens once.
     void ShowSoundTestOnce();
 
@@ -461,24 +461,16 @@ private:
     CString m_webSearchText;
     bool m_songDrag = false;
     HCURSOR m_dragCursor = nullptr;
-    // Song playback (RightDlgPlayback.cpp): the flags shared with the worker and the sound module's threads,
-    // the part that drives playback, the player's status relay and the worker, which runs from the panel's
-    // initialisation to its window's end.
-    class PanelPlaybackHost;
-    class PanelWorkerHost;
-    void CreateSongPlayback();
+    // Song playback (RightDlgPlayback.cpp): the shell's song session, which owns the drive, the player's
+    // status relay, the worker and the feeds; the panel lends it its song lists from its initialisation to
+    // its window's end.
+    class PanelSongLists;
     void StartSongPlayback();
     void StopSongPlayback();
-    LRESULT OnPlayerStatus(WPARAM, LPARAM);
-    LRESULT OnSongTaskResult(WPARAM, LPARAM);
-    LRESULT OnWorkerStopSong(WPARAM, LPARAM);
     LRESULT OnConfirmMixerClosed(WPARAM, LPARAM);
+    CSongSession& m_session;
     CSongPlayState& m_playState;
-    std::unique_ptr<ISongPlaybackHost> m_playbackHost;
-    std::unique_ptr<CSongPlayback> m_playback;
-    std::unique_ptr<CSongStatusRelay> m_songStatus;
-    std::unique_ptr<IPlaybackWorkerHost> m_workerHost;
-    std::unique_ptr<CPAvSoundMgr> m_soundWorker;
+    std::unique_ptr<ISongSessionLists> m_sessionLists;
     // Media-file playback, the lyric and score feeds and the play-count upload (RightDlgFeeds.cpp): the
     // entries the render panel, the media control bar, the effect pages, the frame tick and the song playback
     // call.
@@ -513,30 +505,18 @@ public:
     void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
     void UploadPlayCounts();
-    // What the song playback tells the feeds: a song starts (before its task is posted), the player reports
-    // playing (the last song's score is forgotten) and stopped (its line grades are done); whether the song's
-    // score has come and its ranking is still awaited (the score phase's fade).
+    // A song starts (before its task is posted): the lyric display is prepared for it.
     void FeedSongStarting() { PrepareLyricDisplay(); }
-    void FeedSongPlaying();
-    void FeedSongStopped();
-    bool HasSongScore();
     CMediaPlayback& Media() { return *m_media; }
-    CSongFeeds& Feeds() { return *m_feeds; }
-    // The flags the song playback, the worker and the feeds share.
-    CSongPlayState& FeedPlayState() { return m_playState; }
+    CSongFeeds& Feeds();
 
 private:
     class PanelMediaHost;
-    class PanelFeedHost;
-    void CreateFeedParts();
-    // Timer 404; false for another timer.
-    bool OnFeedTimer(UINT_PTR id);
+    void CreateMediaPlayback();
     LRESULT OnMediaMute(WPARAM, LPARAM);
     LRESULT OnMediaPlayRow(WPARAM, LPARAM);
     LRESULT OnMediaPlayMode(WPARAM, LPARAM);
     LRESULT OnMediaLists(WPARAM, LPARAM);
     std::unique_ptr<IMediaPlaybackHost> m_mediaHost;
     std::unique_ptr<CMediaPlayback> m_media;
-    std::unique_ptr<ISongFeedHost> m_feedHost;
-    std::unique_ptr<CSongFeeds> m_feeds;
 };

@@ -1,6 +1,7 @@
 // The right-hand panel's media playback, lyric and score feeds and play-count upload: the panel's entries
-// and messages forwarded to its CMediaPlayback and CSongFeeds, and the hosts that answer them from the panel
-// and its neighbours (SongFeedNeighbours). UI thread, except what the parts say of their own entries.
+// and messages forwarded to its CMediaPlayback and to the song session's CSongFeeds, and the media part's
+// host that answers from the panel and its neighbours (SongFeedNeighbours). UI thread, except what the parts
+// say of their own entries.
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
@@ -31,7 +33,8 @@ public:
     explicit PanelMediaHost(CRightDlg& panel) : m_panel(panel) {}
     int GetMediaPlayState() override { return m_panel.GetMediaPlayState(); }
     bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
-        return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_hWnd);
+        // The video task's result reaches the song session's window, as the songs' results do.
+        return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_session.GetWindow());
     }
     void PostMediaStopped(WPARAM wParam) override { m_panel.Hosts().mediaBar.PostMediaStopped(wParam); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -42,40 +45,13 @@ private:
     CRightDlg& m_panel;
 };
 
-class CRightDlg::PanelFeedHost final : public ISongFeedHost {
-public:
-    explicit PanelFeedHost(CRightDlg& panel) : m_panel(panel) {}
-    const SongInfo* GetCurrentSong() override { return SongFeedNeighbours::Get().GetCurrentSong(); }
-    CString GetSongName() override { return SongFeedNeighbours::Get().GetSongName(); }
-    CString GetSingerName() override { return SongFeedNeighbours::Get().GetSingerName(); }
-    IDeskLyricsView& DeskLyrics() override { return SongFeedNeighbours::Get().DeskLyrics(); }
-    ILyricToolbarView& LyricToolbar() override { return SongFeedNeighbours::Get().LyricToolbar(); }
-    void PostCloseDesktopLyrics() override { SongFeedNeighbours::Get().PostCloseDesktopLyrics(); }
-    void ArmTimer(UINT_PTR id, UINT ms) override {
-        if (m_panel.m_hWnd != nullptr) m_panel.SetTimer(id, ms, nullptr);
-    }
-    void KillTimer(UINT_PTR id) override {
-        if (m_panel.m_hWnd != nullptr) m_panel.KillTimer(id);
-    }
-    void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override {
-        SongFeedNeighbours::Get().WriteTotalGrade(subScores, score, song);
-    }
-    bool PostReportTask(int code, std::unique_ptr<CString> form) override {
-        return SongFeedNeighbours::Get().PostReportTask(code, std::move(form), m_panel.m_hWnd);
-    }
-    int GetGradeViewUserOwner() override { return SongFeedNeighbours::Get().GetGradeViewUserOwner(); }
-    bool LyricSearchExists() override { return RightNeighbours::Get().LyricSearchExists(); }
-    void CloseLyricSearch() override { RightNeighbours::Get().CloseLyricSearch(); }
+CSongFeeds& CRightDlg::Feeds() {
+    return m_session.Feeds();
+}
 
-private:
-    CRightDlg& m_panel;
-};
-
-void CRightDlg::CreateFeedParts() {
+void CRightDlg::CreateMediaPlayback() {
     m_mediaHost = std::make_unique<PanelMediaHost>(*this);
     m_media = std::make_unique<CMediaPlayback>(*m_mediaHost, m_playState);
-    m_feedHost = std::make_unique<PanelFeedHost>(*this);
-    m_feeds = std::make_unique<CSongFeeds>(*m_feedHost, m_playState);
 }
 
 // ---- Media playback ---------------------------------------------------------------------------------------
@@ -183,14 +159,14 @@ LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
 // ---- Lyric and score feeds --------------------------------------------------------------------------------
 
 void CRightDlg::LoadLyricStyle() {
-    if (m_feeds->IsGradeViewCreated()) return;
-    m_feeds->LoadLyricStyle();
+    if (Feeds().IsGradeViewCreated()) return;
+    Feeds().LoadLyricStyle();
     CreateGradeView();
 }
 
 void CRightDlg::CreateGradeView() {
-    if (m_feeds->IsGradeViewCreated()) return;
-    m_feeds->CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
+    if (Feeds().IsGradeViewCreated()) return;
+    Feeds().CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
     RegisterPlayerListeners();
     // The lyric manager's worker starts with the view; the panel stops and releases it as it goes.
     CLyricMgr* lyrics = CLyricMgr::Instance();
@@ -208,46 +184,30 @@ void CRightDlg::ApplyLyricStyle(int showType, const CString& face, int size, COL
                                 COLORREF fontColour, int lineMode, int textTop, int bold,
                                 std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder,
                                 bool applyShowType) {
-    m_feeds->ApplyLyricStyle(showType, face, size, scrollColour, fontColour, lineMode, textTop, bold,
-                             borderAlpha, penBorder, pastBorder, applyShowType);
+    Feeds().ApplyLyricStyle(showType, face, size, scrollColour, fontColour, lineMode, textTop, bold,
+                            borderAlpha, penBorder, pastBorder, applyShowType);
 }
 
 void CRightDlg::InitGradeModule() {
-    m_feeds->InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
+    Feeds().InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
 }
 void CRightDlg::SetSongTimer(bool on) {
-    m_feeds->SetSongTimer(on);
+    Feeds().SetSongTimer(on);
 }
 void CRightDlg::PrepareLyricDisplay() {
-    m_feeds->PrepareLyricDisplay();
+    Feeds().PrepareLyricDisplay();
 }
 
 bool CRightDlg::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
-    return m_feeds->DrawLyricOverlay(frame, width, height);
+    return Feeds().DrawLyricOverlay(frame, width, height);
 }
 
 bool CRightDlg::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
-    return m_feeds->DrawGradeOverlay(frame, width, height);
+    return Feeds().DrawGradeOverlay(frame, width, height);
 }
 
 void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue) {
-    m_feeds->GetScoreSummary(available, score, rankPercent, rankValue);
-}
-
-void CRightDlg::FeedSongPlaying() {
-    m_feeds->ClearSongRecord();
-}
-void CRightDlg::FeedSongStopped() {
-    m_feeds->SetLineGradesReceived(false);
-}
-bool CRightDlg::HasSongScore() {
-    return m_feeds->IsSongScoreAvailable();
-}
-
-bool CRightDlg::OnFeedTimer(UINT_PTR id) {
-    if (id != kTimerLyricFeed) return false;
-    m_feeds->OnLyricTimer();
-    return true;
+    Feeds().GetScoreSummary(available, score, rankPercent, rankValue);
 }
 
 void CRightDlg::UploadPlayCounts() {

@@ -28,9 +28,7 @@ constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list 
 // +12 WM_USER_SHOW_EFFECT_PREVIEW, from the effect pages (interfaces/RightPanelMessages.h)
 constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam a heap window object to delete
 constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
-using karaoke::WM_USER_PLAYER_STATUS;                          // +15, from the song player's status relay
 constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;    // sent; result 1 keeps playing off
-using karaoke::WM_USER_SONG_TASK_RESULT;                       // +17, from the playback worker
 constexpr UINT WM_USER_SWITCH_SOURCE = WM_USER + 18;           // wParam source id 0 to 4
 constexpr UINT WM_USER_SET_WAIT_PICTURE = WM_USER + 19;        // wParam wide picture path
 constexpr UINT WM_USER_EXCHANGE_LOGIN_DONE = WM_USER + 20;     // wParam heap CString account
@@ -51,13 +49,11 @@ constexpr UINT WM_USER_EXTERNAL_EFFECT_USED = WM_USER + 1994;
 constexpr UINT WM_USER_OPEN_MEDIA_SOURCE = WM_USER + 2001;
 constexpr UINT WM_USER_OPEN_SLIDESHOW_SOURCE = WM_USER + 2002;
 constexpr UINT WM_USER_SONG_LIST_REFRESH = WM_USER + 2060;  // posted by the panel to itself
-// Posted by the playback worker: stop the song (wParam 0) or the media file (wParam 1).
-constexpr UINT WM_USER_WORKER_STOP_SONG = WM_USER + 2061;
 
 // What other processes may send the panel: the three messages that no window of the program sends, which
 // are there for outside programs (mute the media file, ask whether the mixer page keeps playing off, an
-// effect used from outside). Everything else comes from the program's own windows and workers (song-task
-// results, player statuses, source and page switches, download notices) and is refused from outside, as is
+// effect used from outside). Everything else comes from the program's own windows and workers (source and
+// page switches, download notices) and is refused from outside, as is
 // every message that carries a pointer, a list control or a heap object.
 constexpr std::array<UINT, 3> kAcceptedFromOutside = {
     WM_USER_MEDIA_MUTE,

@@ -1,44 +1,26 @@
-// The right-hand panel's song playback: the panel as the playback part (CSongPlayback) and the playback
-// worker (CPAvSoundMgr) see it, the song player's status listener, and the panel's entries that drive
-// playback. The panel owns the part and the worker and hands them the song's play state it was given (the
-// shell's one model); the worker runs from the
-// panel's initialisation to its destruction. The lyric and score feeds and the media-file playback are the
-// panel's own (RightDlgFeeds.cpp). UI thread, except the listener (a sound-module thread) and the worker
-// host (the worker's thread).
+// The right-hand panel's song playback: the song lists as the song session (karaoke/SongSession.h) borrows
+// them, and the panel's entries that drive playback through the session's drive. The shell owns the session;
+// the panel lends it its lists from its initialisation to its window's end, and the session's worker runs for
+// as long. The media-file playback is the panel's own (RightDlgFeeds.cpp). UI thread.
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <random>
 
-#include "audio/MediaBarSound.h"
-#include "audioui/SoftWaveMixTestDlg.h"
 #include "audioui/SoundTestNeighbours.h"
-#include "core/LiveWindow.h"
-#include "core/Logger.h"
-#include "core/Paths.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
-#include "core/UserSettings.h"
-#include "interfaces/SoundParts.h"
-#include "karaoke/CurrentSongNote.h"
-#include "karaoke/PAvSoundMgr.h"
-#include "karaoke/SongFeedNeighbours.h"
-#include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
-#include "lyrics/LyricMgr.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionLists.h"
+#include "karaoke/SongStore.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/MediaControlDlg.h"
-#include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SongQueuePanel.h"
 #include "skin/MessageBoxEx.h"
-#include "video/FrameOutput.h"
 
 namespace {
 
@@ -60,59 +42,12 @@ PanelSongClock& PanelClock() {
     return clock;
 }
 
-CString FolderWithoutSlash(CString folder) {
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == L'/')
-        folder.Delete(folder.GetLength() - 1);
-    return folder;
-}
-
-// WM_USER_WORKER_STOP_SONG's wParam: what the worker asks to stop.
-constexpr WPARAM kWorkerStopsSong = 0;
-constexpr WPARAM kWorkerStopsMedia = 1;
-
 }  // namespace
 
-// The worker's view of the panel, on the worker's thread: it only reads values and posts.
-class CRightDlg::PanelWorkerHost final : public IPlaybackWorkerHost {
+// The song lists the panel lends the session: the rows of the list shown and the store behind them.
+class CRightDlg::PanelSongLists final : public ISongSessionLists {
 public:
-    explicit PanelWorkerHost(HWND panel) : m_panel(panel) {}
-    // The media control bar outlives the worker (the tab bar goes before the render panel), and its state is
-    // one atomic word.
-    int GetMediaPlayState() override {
-        return CMediaControlDlg::Exists() ? CMediaControlDlg::Instance()->GetState() : 0;
-    }
-    // The stops run on the panel's thread (they arm the panel's timers and post to the media bar).
-    void StopSong() override {
-        (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsSong, 0);
-    }
-    void StopMedia() override {
-        (void)::PostMessage(m_panel, rightpanel::WM_USER_WORKER_STOP_SONG, kWorkerStopsMedia, 0);
-    }
-    // The volume the media bar's slider and mute button leave.
-    float GetMediaVolume() override { return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load(); }
-    CString GetDownloadLyricPath() override {
-        return FolderWithoutSlash(UserSettings::Instance()->GetDownloadLyricPath());
-    }
-    CString PostReport(const CString& path, const CString& formText, bool wantReply) override {
-        return CPAvSoundMgr::PostToStatisticsHost(path, formText, wantReply);
-    }
-    void PostResult(HWND reply, int task, int result) override {
-        if (reply != nullptr)
-            (void)::PostMessage(reply, rightpanel::WM_USER_SONG_TASK_RESULT, WPARAM(task), LPARAM(result));
-    }
-    void RefusePath(const CString& what, const CString& text) override {
-        LOG_AT(LOG_ERROR, "PlaySong: the %s \"%s\" would leave its download folder; refused.",
-               what.ToUtf8().c_str(), text.ToUtf8().c_str());
-    }
-
-private:
-    HWND m_panel;
-};
-
-// The playback part's view of the panel, the song lists and the render panel.
-class CRightDlg::PanelPlaybackHost final : public ISongPlaybackHost {
-public:
-    explicit PanelPlaybackHost(CRightDlg& panel) : m_panel(panel) {}
+    explicit PanelSongLists(CRightDlg& panel) : m_panel(panel) {}
 
     int GetPlayMode() override { return m_panel.m_nPlayMode; }
     int GetShownRowCount() override {
@@ -157,162 +92,70 @@ public:
     void CountPlay() override {
         if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;
     }
-    int RandomRow(int count) override {
-        static std::mt19937 generator(
-            static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
-        return static_cast<int>(generator() % static_cast<unsigned>(count));
-    }
-
-    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
-        const CRenderDlg* render = LiveWindow<CRenderDlg>();
-        return render != nullptr && ::PostMessage(render->m_hWnd, message, wParam, lParam) != FALSE;
-    }
-    void PostSongLength(double length, double position) override {
-        if (const CRenderDlg* render = LiveWindow<CRenderDlg>())
-            (void)::PostSongLength(render->m_hWnd, length, position);
-    }
-    void StartTransition(int toLive) override {
-        if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
-    }
-    void RemoveAdEffect() override {
-        RenderNeighbours::Get().DisableAd();
-        RenderNeighbours::Get().RemoveAdEffect();
-    }
-    void OpenMicSetup() override {
-        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) (void)render->OpenMicSetup(0);
-    }
-    // The capture device the user chose on the mixer page.
-    CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
-    void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
-        // The lyric worker learns the song it works for from the note, never from the store.
-        rightpanel::CurrentSongNote().Note(Store().GetCurrentSong());
-        if (!CLyricMgr::Exists()) return;
-        if (code == LYRIC_CMD_CLEAR) {
-            (void)CLyricMgr::Instance()->PostClear();
-        } else if (song != nullptr) {
-            (void)CLyricMgr::Instance()->PostSongCommand(code, *song,
-                                                         reply != nullptr ? reply : m_panel.m_hWnd);
-        }
-    }
-    bool PostWorkerTask(int code, UINT_PTR param) override {
-        return m_panel.m_soundWorker &&
-               m_panel.m_soundWorker->PostCommand(code, param, m_panel.m_hWnd, CMD_FLAG_TAIL) == 0;
-    }
-    void SetTimer(UINT id, UINT milliseconds) override {
-        if (m_panel.m_hWnd != nullptr) m_panel.CWnd::SetTimer(id, milliseconds, nullptr);
-    }
-    void KillTimer(UINT id) override {
-        if (m_panel.m_hWnd != nullptr) m_panel.CWnd::KillTimer(id);
-    }
-    int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) override {
-        return CMessageBoxEx::Show(overPanel ? m_panel.m_hWnd : nullptr, text.GetString(),
-                                   caption.GetString(), type);
-    }
-    void OpenDecoderPage() override {
-        const CString url = RenderNeighbours::Get().GetDownloadDecoderUrl();
-        if (IsWebAddress(url)) RenderNeighbours::Get().OpenInBrowser(url);
-    }
-    CString GetExeFolder() override { return GetModuleDir(); }
-    HWND GetSoundTestGraph() override {
-        CSoftWaveMixTestDlg* test = LiveSoundTest();
-        return test != nullptr ? test->GetGraph()->m_hWnd : nullptr;
-    }
-    void SetSoundTestDrawing(bool drawing) override {
-        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetDrawing(drawing);
-    }
-    void SetSoundTestPlayButton() override {
-        if (CSoftWaveMixTestDlg* test = LiveSoundTest()) test->SetPlayButton(1);
-    }
-    void StartMixRecording() override {
-        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->StartMixRecording();
-    }
-    void StopMixRecording() override {
-        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->StopMixRecording();
-    }
-    void RunSoftMixTest() override {
-        if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->RunSoftMixTest(true);
-    }
-    // The lyric and score feeds and the media file (RightDlgFeeds.cpp).
-    void PrepareLyricDisplay() override { m_panel.PrepareLyricDisplay(); }
-    void ClearSongGrade() override { m_panel.FeedSongPlaying(); }
-    void ClearLineGradesReceived() override { m_panel.FeedSongStopped(); }
-    bool HasSongScore() override { return m_panel.HasSongScore(); }
-    void LoadLyricStyle() override { m_panel.LoadLyricStyle(); }
-    void MuteMediaSource(bool mute) override { (void)m_panel.OnMediaMute(mute ? 1 : 0, 0); }
-    void SetDesktopLyricsDirty() override { SongFeedNeighbours::Get().DeskLyrics().SetDirty(1); }
-    void StopMedia() override { m_panel.StopMedia(); }
+    // The lyric lookups' answers go to the panel, whose download queue relinks the songs' lyrics.
+    HWND GetLyricReplyWindow() override { return m_panel.m_hWnd; }
 
 private:
     CSongStore& Store() { return m_panel.m_songView->Store(); }
-    static CSoftWaveMixTestDlg* LiveSoundTest() {
-        return CSoftWaveMixTestDlg::Exists() ? CSoftWaveMixTestDlg::Instance() : nullptr;
-    }
 
     CRightDlg& m_panel;
 };
 
-void CRightDlg::CreateSongPlayback() {
-    m_playbackHost = std::make_unique<PanelPlaybackHost>(*this);
-    m_playback = std::make_unique<CSongPlayback>(m_playState, *m_playbackHost);
-    m_songStatus = std::make_unique<CSongStatusRelay>();
+CSongPlayback& CRightDlg::SongPlayback() {
+    return m_session.Playback();
+}
+
+CPAvSoundMgr* CRightDlg::SoundWorker() {
+    return m_session.Worker();
 }
 
 void CRightDlg::StartSongPlayback() {
-    m_songStatus->SetWindow(m_hWnd);
-    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_songStatus.get());
-    m_workerHost = std::make_unique<PanelWorkerHost>(m_hWnd);
-    m_soundWorker = std::make_unique<CPAvSoundMgr>(m_playState, *m_workerHost);
-    // The worker is never probed by the watchdog.
-    if (m_soundWorker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
-    // The feeds paint into the frames from now until the window's end.
-    SongFeedNeighbours::Get().SetFrameOverlays(m_feeds.get(), m_feeds.get());
+    m_sessionLists = std::make_unique<PanelSongLists>(*this);
+    (void)m_session.Start(*m_sessionLists);
     // The sound test's lyric follows the songs this panel plays.
-    PanelClock().m_playback = m_playback.get();
+    PanelClock().m_playback = &m_session.Playback();
     SoundTestNeighbours::InstallSongClock(&PanelClock());
 }
 
 void CRightDlg::StopSongPlayback() {
-    SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
     if (SoundTestNeighbours::SongClock() == &PanelClock()) SoundTestNeighbours::InstallSongClock(nullptr);
-    if (PanelClock().m_playback == m_playback.get()) PanelClock().m_playback = nullptr;
-    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
-    if (m_songStatus) m_songStatus->SetWindow(nullptr);
-    // The quit goes behind the tasks already posted; the tasks' results to the panel are dropped with it.
-    if (m_soundWorker) m_soundWorker->Stop();
-    m_soundWorker.reset();
-    m_workerHost.reset();
+    if (PanelClock().m_playback == &m_session.Playback()) PanelClock().m_playback = nullptr;
+    // The quit goes behind the tasks already posted; the tasks' results are dropped with the session's
+    // window.
+    m_session.Stop();
+    m_sessionLists.reset();
 }
 
 void CRightDlg::PlaySelectedSong() {
-    m_playback->PlaySelectedSong();
+    m_session.Playback().PlaySelectedSong();
 }
 
 void CRightDlg::PlayOrStopSong() {
-    m_playback->PlayOrStopSong();
+    m_session.Playback().PlayOrStopSong();
 }
 
 void CRightDlg::PlayPreviousSong() {
-    m_playback->PlayPreviousSong();
+    m_session.Playback().PlayPreviousSong();
 }
 
 void CRightDlg::PlayNextSong() {
-    m_playback->PlayNextSong();
+    m_session.Playback().PlayNextSong();
 }
 
 void CRightDlg::StopSong() {
-    m_playback->StopSong();
+    m_session.Playback().StopSong();
 }
 
 void CRightDlg::RestartSong() {
-    m_playback->RestartSong();
+    m_session.Playback().RestartSong();
 }
 
 void CRightDlg::PlayPromptSong() {
-    m_playback->PlayPromptSong();
+    m_session.Playback().PlayPromptSong();
 }
 
 void CRightDlg::PlayMediaFile(const CString& path) {
-    m_playback->PlayMediaFile(path);
+    m_session.Playback().PlayMediaFile(path);
 }
 
 int CRightDlg::GetSongPlayState() const {
@@ -330,24 +173,6 @@ void CRightDlg::ShowSoundTestOnce() {
     RightNeighbours::Get().RunSoundTest(m_hWnd);
     running = false;
     startSoundTest = 0;
-}
-
-LRESULT CRightDlg::OnPlayerStatus(WPARAM status, LPARAM) {
-    m_playback->OnPlayerStatus(static_cast<int>(status));
-    return 0;
-}
-
-LRESULT CRightDlg::OnSongTaskResult(WPARAM task, LPARAM result) {
-    m_playback->OnSongTaskResult(static_cast<int>(task), static_cast<int>(result));
-    return 0;
-}
-
-LRESULT CRightDlg::OnWorkerStopSong(WPARAM what, LPARAM) {
-    if (what == kWorkerStopsMedia)
-        StopMedia();
-    else
-        m_playback->StopSong();
-    return 0;
 }
 
 bool CRightDlg::ConfirmMixerClosed() {
@@ -373,31 +198,31 @@ LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
 }
 
 void CRightDlg::SeekSong(unsigned seconds) {
-    m_playback->SeekSong(seconds);
+    m_session.Playback().SeekSong(seconds);
 }
 
 void CRightDlg::ResumeSong() {
-    m_playback->ResumeSong();
+    m_session.Playback().ResumeSong();
 }
 
 void CRightDlg::PauseSongPlayer() {
-    m_playback->PauseSongPlayer();
+    m_session.Playback().PauseSongPlayer();
 }
 
 bool CRightDlg::PauseSong(bool pause) {
-    return m_playback->PauseSong(pause);
+    return m_session.Playback().PauseSong(pause);
 }
 
 void CRightDlg::PostTrackSwitch(int choice) {
-    m_playback->PostTrackSwitch(choice);
+    m_session.Playback().PostTrackSwitch(choice);
 }
 
 double CRightDlg::GetSongLength() const {
-    return m_playback->GetSongLength();
+    return m_session.Playback().GetSongLength();
 }
 
 CString CRightDlg::FormatSongLength() const {
-    return m_playback->FormatSongLength();
+    return m_session.Playback().FormatSongLength();
 }
 
 bool CRightDlg::IsSongLoaded() {

@@ -4,18 +4,47 @@
 
 #include "core/AbsentNeighbour.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionHost.h"
+#include "skin/MessageBoxEx.h"
 
 namespace {
+
+// What a song session of a panel made alone finds around it: no render panel, sound test, media bar or
+// lyric search; its message boxes have no owner.
+class CAbsentSongSessionHost final : public ISongSessionHost {
+public:
+    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
+    void PostSongLength(double, double) override {}
+    void RemoveAdEffect() override {}
+    void OpenMicSetup() override {}
+    int ShowMessage(bool, const CString& text, const CString& caption, UINT type) override {
+        return CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
+    }
+    void OpenDecoderPage() override {}
+    HWND GetSoundTestGraph() override { return nullptr; }
+    void SetSoundTestDrawing(bool) override {}
+    void SetSoundTestPlayButton() override {}
+    void StartMixRecording() override {}
+    void StopMixRecording() override {}
+    void RunSoftMixTest() override {}
+    void LoadLyricStyle() override {}
+    void MuteMediaSource(bool) override {}
+    void StopMedia() override {}
+    int GetMediaPlayState() override { return 0; }
+    bool LyricSearchExists() override { return false; }
+    void CloseLyricSearch() override {}
+};
 
 // The neighbours while the shell has none installed: a panel made without the main window, or a call that
 // comes after the tab bar went. Nothing is made, opened or marked; each kind of call says once in the error
 // log that it reached nobody.
 class CAbsentRightNeighbours final : public IRightNeighbours {
 public:
-    // A panel made alone keeps a play state of its own, which no other part sees.
-    CSongPlayState& SongPlayState() override {
-        Absent("SongPlayState");
-        return m_ownState;
+    // A panel made alone keeps a song session of its own, which no other part sees.
+    CSongSession& SongSession() override {
+        Absent("SongSession");
+        return m_ownSession;
     }
     void ReleaseFilterDialog() override { Absent("ReleaseFilterDialog"); }
     void ReinitPageModule(int) override { Absent("ReinitPageModule"); }
@@ -52,6 +81,8 @@ public:
 private:
     static void Absent(const char* call) { LogAbsentNeighbour("IRightNeighbours", call); }
     CSongPlayState m_ownState;
+    CAbsentSongSessionHost m_ownHost;
+    CSongSession m_ownSession{m_ownState, m_ownHost};
 };
 
 IRightNeighbours*& Installed() {

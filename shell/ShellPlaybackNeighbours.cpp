@@ -6,6 +6,7 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
@@ -70,8 +71,7 @@ CShellSongFeedNeighbours::~CShellSongFeedNeighbours() {
 }
 
 bool CShellSongFeedNeighbours::PostWorkerTask(int code, std::unique_ptr<CString> text, HWND reply) {
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    CPAvSoundMgr* worker = panel != nullptr ? panel->SoundWorker() : nullptr;
+    CPAvSoundMgr* worker = m_shell.SongSession().Worker();
     if (worker == nullptr || !text) return false;
     // Once queued the worker owns the text, and frees it when the task runs or is dropped.
     CString* owned = text.release();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSession.h"
 #include "shell/LoginHost.h"
 #include "shell/MainMenuHost.h"
 #include "shell/MainWindowHosts.h"
@@ -16,6 +17,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/SettingsWindowHost.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellSongSessionHost.h"
 #include "shell/TeardownHost.h"
 
 class CShellNeighbours : public IShellNeighbours,
@@ -101,10 +103,13 @@ public:
     void ReleaseThumbsAndPools() override;
     CFrameLoop* FrameLoop() override { return m_frameLoop.get(); }
     CSongPlayState& SongPlayState() override { return m_songPlayState; }
+    CSongSession& SongSession() override { return m_songSession; }
 
 private:
     // Before the pipeline, so that it outlives everything the pipeline and the panels run.
     CSongPlayState m_songPlayState;
+    CShellSongSessionHost m_songSessionHost;
+    CSongSession m_songSession{m_songPlayState, m_songSessionHost};
     std::unique_ptr<CFrameLoop> m_frameLoop;
     std::unique_ptr<secrets::ISecretStore> m_secrets;
 };

@@ -10,6 +10,7 @@
 #include "interfaces/IPartPlayerBase.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongSession.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -137,6 +138,10 @@ void CShellRenderNeighbours::StopRecording() {
 
 CSongPlayState& CShellRenderNeighbours::SongPlayState() {
     return m_hosts.song.SongPlayState();
+}
+
+ISongControl& CShellRenderNeighbours::SongSession() {
+    return m_shell.SongSession();
 }
 
 void CShellRenderNeighbours::MoveHostPip(int wasSmall) {

@@ -134,27 +134,10 @@ public:
     void SetToolbarTrackButton(int state) override;
     void EnableToolbarRecordButton(bool enable) override;
 
-    // ---- Song and media playback: each call goes to the right-hand panel's own entry while the panel's
-    // window lives, and answers "absent" otherwise (ShellRenderPlayback.cpp).
-    int GetSongPosition() override;
-    // The panel formats its player's position itself ("00:00" without the player).
-    CString FormatSongLength(int seconds) override;
-    CString GetSongTitle() override;
-    CString GetSongName() override;
-    void ResumeSong() override;
-    void PauseSongPlayer() override;
-    void PlayOrStopSong() override;
-    void PlayPreviousSong() override;
-    void PlayNextSong() override;
-    void StopSong() override;
-    void PlaySelectedSong() override;
-    bool IsSongLoaded() override;
-    void SeekSong(int seconds) override;
-    void PauseSong(int on) override;
-    void PostTrackSwitch(int value) override;
-    void PlayPromptSong() override;
-    void PlayMediaFile(const CString& path) override;
-    void SetSongTimer(int on) override;
+    // ---- The song: the shell's song session.
+    ISongControl& SongSession() override;
+    // ---- Media playback: each call goes to the right-hand panel's own entry while the panel's window
+    // lives, and answers "absent" otherwise (ShellRenderPlayback.cpp).
     int GetMediaPlayState() override;
     void StopMedia() override;
     double GetMediaPosition() override;

@@ -19,8 +19,8 @@
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
-CSongPlayState& CShellRightNeighbours::SongPlayState() {
-    return m_hosts.song.SongPlayState();
+CSongSession& CShellRightNeighbours::SongSession() {
+    return m_hosts.song.SongSession();
 }
 
 void CShellRightNeighbours::ReleaseFilterDialog() {

@@ -1,9 +1,11 @@
 // The render panel's neighbours answering "absent" for a test that overrides only what it watches: no main
 // window, no right-hand panel, no player, no modules, nothing done; a message box is answered IDOK unseen and
 // a length is written as the panel writes it ("mm:ss"). The song's play state is the fake's own, so every
-// test that makes one starts from a fresh model.
+// test that makes one starts from a fresh model; so is the song session the panel borrows: the fake answers
+// its calls itself, so that a test overrides a song call as it overrides any other.
 #pragma once
 
+#include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/DialogDefs.h"
@@ -11,8 +13,9 @@
 
 namespace testing_support {
 
-class NullRenderNeighbours : public IRenderNeighbours {
+class NullRenderNeighbours : public IRenderNeighbours, public ISongControl {
 public:
+    ISongControl& SongSession() override { return *this; }
     CSongPlayState& SongPlayState() override { return songState; }
     HWND GetMainWnd() override { return nullptr; }
     void MaximiseMainWnd() override {}

@@ -4,6 +4,7 @@
 // The log is guarded, so a worker thread may call while the test reads it after the worker's answer.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -73,7 +74,10 @@ public:
     void GetVolume(float* volume) override { *volume = 1.0f; }
     void SetVolume(float volume) override { Log("SetVolume " + Num(volume)); }
 
-    // IPartPlayerAdv
+    // IPartPlayerAdv. The song status listener is kept, so that a test can report statuses as the module's
+    // threads would.
+    void SetSongStatusListener(IPlayerStatusListener* listener) override { statusListener.store(listener); }
+    std::atomic<IPlayerStatusListener*> statusListener{nullptr};
     void SetLeftChannel() override { Log("SetLeftChannel"); }
     void SetRightChannel() override { Log("SetRightChannel"); }
     void SetStereo() override { Log("SetStereo"); }

@@ -1,15 +1,19 @@
 // The right-hand panel's neighbours answering "absent" for a test that overrides only what it watches: no
-// library window, lyric search or sound test, nothing opened, marked or set; a song play state of its own.
+// library window, lyric search or sound test, nothing opened, marked or set; a song session of its own over
+// a play state of its own, answered around it as the program answers (message boxes over the panel, the
+// render panel's messages while one lives).
 #pragma once
 
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSession.h"
 #include "rightpanel/RightNeighbours.h"
+#include "shell/ShellSongSessionHost.h"
 
 namespace paneltest {
 
 class NullRightNeighbours : public IRightNeighbours {
 public:
-    CSongPlayState& SongPlayState() override { return songState; }
+    CSongSession& SongSession() override { return session; }
     void ReleaseFilterDialog() override {}
     void ReinitPageModule(int) override {}
     void ReleaseSoundTest() override {}
@@ -32,6 +36,8 @@ public:
     void OpenInBrowser(const CString&) override {}
 
     CSongPlayState songState;
+    CShellSongSessionHost sessionHost;
+    CSongSession session{songState, sessionHost};
 };
 
 }  // namespace paneltest

@@ -10,6 +10,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/SourcePanelMessages.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "online/UrlConfig.h"
@@ -136,7 +137,7 @@ TEST_F(RightDlgFeedsTest, TheSongTimerRunsTheLyricFeed) {
     Panel().SetSongTimer(true);
     EXPECT_TRUE(Panel().Feeds().IsSongTimerArmed());
     Panel().Feeds().SetCloseRequest(true);
-    ::SendMessage(Panel().m_hWnd, WM_TIMER, kTimerLyricFeed, 0);
+    ::SendMessage(Panel().SongSession().GetWindow(), WM_TIMER, kTimerLyricFeed, 0);
     EXPECT_FALSE(Panel().Feeds().IsSongTimerArmed()) << "a close request stops the timer";
     EXPECT_FALSE(Panel().Feeds().GetCloseRequest()) << "no desktop lyrics are open";
 }

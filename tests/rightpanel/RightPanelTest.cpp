@@ -26,6 +26,8 @@
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionMessages.h"
 #include "login/ExchangeLogin.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
@@ -859,9 +861,14 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
         EXPECT_TRUE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
     EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_OPEN_LYRIC_SEARCH));
     EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(bar.m_hWnd, tabbar::WM_USER_PRESS_SOURCE_TAB));
-    for (const UINT message : {WM_USER_SONG_TASK_RESULT, WM_USER_PLAYER_STATUS, WM_USER_SWITCH_SOURCE,
-                               WM_USER_SELECT_CAMERA_PAGE, WM_USER_DOWNLOAD_PROGRESS})
+    for (const UINT message : {WM_USER_SWITCH_SOURCE, WM_USER_SELECT_CAMERA_PAGE, WM_USER_DOWNLOAD_PROGRESS})
         EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
+    // The song session's window, which the song results reach, takes nothing from outside.
+    const HWND session = Panel().SongSession().GetWindow();
+    ASSERT_NE(session, nullptr);
+    for (const UINT message : {karaoke::WM_USER_SONG_TASK_RESULT, karaoke::WM_USER_PLAYER_STATUS,
+                               karaoke::WM_USER_WORKER_STOP_SONG})
+        EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(session, message)) << message;
     // The entries of the parts not built yet answer 0.
     for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
                                WM_USER_SWITCH_SOURCE})
@@ -2029,7 +2036,8 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_EQ(parts.CallsOf("Play"), std::vector<std::string>{"Play"});
     EXPECT_TRUE(Panel().PlayState().songGate.load()) << "the result reopened the gate";
 
-    EXPECT_TRUE(::PostMessage(Panel().m_hWnd, rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0));
+    EXPECT_TRUE(::PostMessage(Panel().SongSession().GetWindow(), karaoke::WM_USER_PLAYER_STATUS,
+                              PLAYER_STATUS_STARTED, 0));
     uitest::Pump();
     EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
     parts.position = 61.0;
@@ -2275,7 +2283,7 @@ TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
     // Result 6 of a song task: its box, and the gate open again.
     Panel().PlayState().songGate = false;
     answer = IDC_MSGBOX_OK;
-    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_SONG_TASK_RESULT, 0, 6), 0);
+    EXPECT_EQ(::SendMessage(Panel().SongSession().GetWindow(), karaoke::WM_USER_SONG_TASK_RESULT, 0, 6), 0);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3], LoadResString(965));
     EXPECT_TRUE(Panel().PlayState().songGate.load());

@@ -170,9 +170,9 @@ TEST_F(RightPanelSeamsTest, ThePanelsSourcesAndOutsideEffectsReachTheMainWindows
     EXPECT_EQ(form.substr(effects + 9 + 15 * 2, 1), "1") << form;
 }
 
-// Another program reaches the panel through the window socket with the panel's own notices (song-task results
-// that would each open a message box, player statuses, source and page switches, download progress): each is
-// refused and changes nothing; the effect-used notice, which is there for other programs, still works.
+// Another program reaches the panel through the window socket with the panel's own notices (source and page
+// switches, download progress): each is refused and changes nothing; the effect-used notice, which is there
+// for other programs, still works.
 TEST_F(RightPanelSeamsTest, AnotherProgramGetsOnlyTheMessagesMeantForOtherProgramsThrough) {
     testing_support::WriteFileBytes(m_app.bin() / "ad.png", "not really a picture");
     CVexaDlg& dlg = Open();
@@ -191,11 +191,9 @@ TEST_F(RightPanelSeamsTest, AnotherProgramGetsOnlyTheMessagesMeantForOtherProgra
     // The panel is no window other programs can find: a program that learnt its handle sends to it directly.
     const auto media = static_cast<WPARAM>(source == SOURCE_MEDIA ? SOURCE_CAMERA : SOURCE_MEDIA);
     const std::vector<std::pair<UINT, WPARAM>> refused = {
-        {rightpanel::WM_USER_SONG_TASK_RESULT, 0},    {rightpanel::WM_USER_SONG_TASK_RESULT, 0},
-        {rightpanel::WM_USER_PLAYER_STATUS, 3},       {rightpanel::WM_USER_SWITCH_SOURCE, media},
-        {rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},  {rightpanel::WM_USER_MODE_LIBRARY, 0},
-        {rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 0},   {rightpanel::WM_USER_DOWNLOAD_PROGRESS, 10},
-        {rightpanel::WM_USER_SONG_DL_STATE_FIRST, 0},
+        {rightpanel::WM_USER_SWITCH_SOURCE, media},  {rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},
+        {rightpanel::WM_USER_MODE_LIBRARY, 0},       {rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 0},
+        {rightpanel::WM_USER_DOWNLOAD_PROGRESS, 10}, {rightpanel::WM_USER_SONG_DL_STATE_FIRST, 0},
     };
     std::vector<std::pair<UINT, WPARAM>> sends = refused;
     sends.emplace_back(rightpanel::WM_USER_EXTERNAL_EFFECT_USED, 0);

@@ -18,6 +18,7 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "effectpanels/SceneEffectDlg.h"
 #include "effects/EffectModuleWrappers.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongRecord.h"
 #include "lyrics/KtvLstFile.h"
@@ -188,10 +189,10 @@ TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCamera
 
     // With no song, no player and no media list the song and media calls answer as at rest (their wiring to
     // the panel is ShellPlaybackWiringTest's); the media state is the render panel's media bar's.
-    EXPECT_EQ(n.GetSongPosition(), 0);
-    EXPECT_EQ(n.GetSongTitle(), CString());
-    EXPECT_EQ(n.GetSongName(), CString());
-    EXPECT_FALSE(n.IsSongLoaded());
+    EXPECT_EQ(n.SongSession().GetSongPosition(), 0);
+    EXPECT_EQ(n.SongSession().GetSongTitle(), CString());
+    EXPECT_EQ(n.SongSession().GetSongName(), CString());
+    EXPECT_FALSE(n.SongSession().IsSongLoaded());
     EXPECT_EQ(n.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
     EXPECT_EQ(n.GetMediaPosition(), 0);
     EXPECT_EQ(n.GetCurrentListCount(), 0);

@@ -32,10 +32,13 @@
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourceCommands.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongControl.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongRecord.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricFileName.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
@@ -110,7 +113,7 @@ std::vector<TaskResult> g_results;
 HWND MakeResultWindow() {
     WNDCLASS wc{};
     wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == rightpanel::WM_USER_SONG_TASK_RESULT) {
+        if (message == karaoke::WM_USER_SONG_TASK_RESULT) {
             g_results.push_back(TaskResult{wParam, lParam});
             return 0;
         }
@@ -122,14 +125,14 @@ HWND MakeResultWindow() {
                           nullptr);
 }
 
-// The worker's stop requests the panel is posted (WM_USER_WORKER_STOP_SONG's wParam), seen in front of the
-// panel's own procedure.
+// The worker's stop requests the song session is posted (WM_USER_WORKER_STOP_SONG's wParam), seen in front
+// of the session window's own procedure.
 std::vector<WPARAM> g_stops;
-WNDPROC g_panelProc = nullptr;
+WNDPROC g_sessionProc = nullptr;
 
 LRESULT StopSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == rightpanel::WM_USER_WORKER_STOP_SONG) g_stops.push_back(wParam);
-    return ::CallWindowProc(g_panelProc, hwnd, message, wParam, lParam);
+    if (message == karaoke::WM_USER_WORKER_STOP_SONG) g_stops.push_back(wParam);
+    return ::CallWindowProc(g_sessionProc, hwnd, message, wParam, lParam);
 }
 
 // The source kinds a client program's window on the channel was told.
@@ -307,9 +310,9 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
         std::vector<std::string> mediaCalls;
     };
     const std::vector<Case> cases = {
-        {"resume the song", [&] { n.ResumeSong(); }, {"Play"}, {}},
-        {"seek the song", [&] { n.SeekSong(42); }, {"Seek 42"}, {}},
-        {"a seek before the start goes to the start", [&] { n.SeekSong(-5); }, {"Seek 0"}, {}},
+        {"resume the song", [&] { n.SongSession().ResumeSong(); }, {"Play"}, {}},
+        {"seek the song", [&] { n.SongSession().SeekSong(42); }, {"Seek 42"}, {}},
+        {"a seek before the start goes to the start", [&] { n.SongSession().SeekSong(-5); }, {"Seek 0"}, {}},
         {"resume the media", [&] { n.ResumeMedia(); }, {}, {"PlayMedia"}},
         {"pause the media", [&] { n.PauseMedia(); }, {}, {"PauseMedia"}},
         {"seek the media", [&] { n.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
@@ -328,8 +331,8 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     };
     run(true);
     partPlayerAdv.store(&media);
-    EXPECT_EQ(n.GetSongPosition(), 83);
-    EXPECT_EQ(n.FormatSongLength(83), CString(L"01:23"));
+    EXPECT_EQ(n.SongSession().GetSongPosition(), 83);
+    EXPECT_EQ(n.SongSession().FormatSongLength(83), CString(L"01:23"));
     EXPECT_DOUBLE_EQ(n.GetMediaPosition(), 61.5);
     EXPECT_EQ(n.FormatMediaLength(61), CString(L"01:01"));
     EXPECT_EQ(n.GetCurrentListCount(), 0) << "no media list was announced";
@@ -338,11 +341,11 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     m_neighbours.DestroyTabBar();
     ASSERT_FALSE(n.RightPanelExists());
     run(false);
-    EXPECT_EQ(n.GetSongPosition(), 0);
+    EXPECT_EQ(n.SongSession().GetSongPosition(), 0);
     EXPECT_EQ(n.GetMediaPosition(), 0);
-    EXPECT_FALSE(n.IsSongLoaded());
+    EXPECT_FALSE(n.SongSession().IsSongLoaded());
     // Without the panel the lengths are still written as the panel writes them.
-    EXPECT_EQ(n.FormatSongLength(3725), CString(L"01:02:05"));
+    EXPECT_EQ(n.SongSession().FormatSongLength(3725), CString(L"01:02:05"));
     EXPECT_EQ(n.FormatMediaLength(-4), CString(L"00:00"));
 }
 
@@ -410,17 +413,20 @@ TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
     Pump();
     EXPECT_EQ(g_results, (std::vector<TaskResult>{{1, SONG_RESULT_MISSING}})) << "the video task answered";
 
-    // A video the player will not play: the worker asks the panel, on the panel's thread, to stop the media.
+    // A video the player will not play: the worker asks the song session, on the UI thread, to stop the
+    // media.
     g_stops.clear();
-    g_panelProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(Panel().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StopSpyProc)));
+    const HWND session = m_neighbours.SongSession().GetWindow();
+    ASSERT_NE(session, nullptr);
+    g_sessionProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(session, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StopSpyProc)));
     const auto clip = m_app.bin().parent_path() / "clip.mp4";
     testing_support::WriteFileBytes(clip, "not a video");
     media.playResult = 1;
     EXPECT_TRUE(feeds.PostPlayVideoSong(std::make_unique<CString>(CString(clip.c_str())), results));
     EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
     Pump();
-    (void)::SetWindowLongPtr(Panel().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_panelProc));
+    (void)::SetWindowLongPtr(session, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_sessionProc));
     EXPECT_EQ(g_stops, (std::vector<WPARAM>{1})) << "the media, not the song, is stopped";
 
     // Without the panel no task is taken, and the texts are freed (the leak check would see them).
@@ -1102,7 +1108,8 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
     };
     for (const Step& step : {Step{"Ring.mp3", 2}, Step{"SoftMixWave.mp3", 3}}) {
         SCOPED_TRACE(step.next);
-        Panel().SendMessage(rightpanel::WM_USER_PLAYER_STATUS, PLAYER_STATUS_END, 0);
+        ::SendMessage(m_neighbours.SongSession().GetWindow(), karaoke::WM_USER_PLAYER_STATUS,
+                      PLAYER_STATUS_END, 0);
         Pump();
         EXPECT_EQ(opened(), std::vector<std::string>{openOf(step.next)});
         EXPECT_EQ(song.soundTestState.load(), step.step);

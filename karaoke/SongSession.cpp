@@ -1,0 +1,384 @@
+#include "karaoke/SongSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <utility>
+
+#include "audio/MediaBarSound.h"
+#include "core/Logger.h"
+#include "core/Paths.h"
+#include "core/TextFunctions.h"
+#include "core/UserSettings.h"
+#include "interfaces/SoundParts.h"
+#include "karaoke/CurrentSongNote.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongFeedNeighbours.h"
+#include "karaoke/SongFeeds.h"
+#include "karaoke/SongPlayback.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongSessionHost.h"
+#include "karaoke/SongSessionLists.h"
+#include "karaoke/SongSessionMessages.h"
+#include "lyrics/LyricMgr.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowMessages.h"
+#include "video/FrameOutput.h"
+
+namespace {
+
+constexpr wchar_t kSessionClass[] = L"VexaSongSession";
+
+CString FolderWithoutSlash(CString folder) {
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == L'/')
+        folder.Delete(folder.GetLength() - 1);
+    return folder;
+}
+
+}  // namespace
+
+// The worker's view of the session, on the worker's thread: it only reads values and posts.
+class CSongSession::WorkerHost final : public IPlaybackWorkerHost {
+public:
+    WorkerHost(HWND window, ISongSessionHost& host) : m_window(window), m_host(host) {}
+    int GetMediaPlayState() override { return m_host.GetMediaPlayState(); }
+    // The stops run on the UI thread (they arm timers and post to the media bar).
+    void StopSong() override {
+        (void)::PostMessage(m_window, karaoke::WM_USER_WORKER_STOP_SONG, karaoke::kWorkerStopsSong, 0);
+    }
+    void StopMedia() override {
+        (void)::PostMessage(m_window, karaoke::WM_USER_WORKER_STOP_SONG, karaoke::kWorkerStopsMedia, 0);
+    }
+    // The volume the media bar's slider and mute button leave.
+    float GetMediaVolume() override { return mediaBarMute.load() != 0 ? 0.0f : mediaBarVolume.load(); }
+    CString GetDownloadLyricPath() override {
+        return FolderWithoutSlash(UserSettings::Instance()->GetDownloadLyricPath());
+    }
+    CString PostReport(const CString& path, const CString& formText, bool wantReply) override {
+        return CPAvSoundMgr::PostToStatisticsHost(path, formText, wantReply);
+    }
+    void PostResult(HWND reply, int task, int result) override {
+        if (reply != nullptr)
+            (void)::PostMessage(reply, karaoke::WM_USER_SONG_TASK_RESULT, WPARAM(task), LPARAM(result));
+    }
+    void RefusePath(const CString& what, const CString& text) override {
+        LOG_AT(LOG_ERROR, "PlaySong: the %s \"%s\" would leave its download folder; refused.",
+               what.ToUtf8().c_str(), text.ToUtf8().c_str());
+    }
+
+private:
+    HWND m_window;
+    ISongSessionHost& m_host;
+};
+
+// The drive's view of the session: the lent lists, the session's window, worker and feeds, and the host.
+class CSongSession::PlaybackHost final : public ISongPlaybackHost {
+public:
+    explicit PlaybackHost(CSongSession& session) : m_session(session) {}
+
+    int GetPlayMode() override { return Lists() != nullptr ? Lists()->GetPlayMode() : SONG_MODE_LOOP; }
+    int GetShownRowCount() override { return Lists() != nullptr ? Lists()->GetShownRowCount() : 0; }
+    int GetCurrentRow() override { return Lists() != nullptr ? Lists()->GetCurrentRow() : -1; }
+    void SetCurrentRow(int row) override {
+        if (Lists() != nullptr) Lists()->SetCurrentRow(row);
+    }
+    const SongInfo* GetCurrentSong() override {
+        return Lists() != nullptr ? Lists()->GetCurrentSong() : nullptr;
+    }
+    const SongInfo* SelectRowSong(int row) override {
+        return Lists() != nullptr ? Lists()->SelectRowSong(row) : nullptr;
+    }
+    CString GetShownList() override { return Lists() != nullptr ? Lists()->GetShownList() : CString(); }
+    int CountPlaylistSongs(const CString& list) override {
+        return Lists() != nullptr ? Lists()->CountPlaylistSongs(list) : 0;
+    }
+    const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
+        return Lists() != nullptr ? Lists()->SelectPlaylistSong(list, index) : nullptr;
+    }
+    void MovePlayingMark(int oldRow, int row) override {
+        if (Lists() != nullptr) Lists()->MovePlayingMark(oldRow, row);
+    }
+    bool PrepareSongForPlay(SongPlayItem& out) override {
+        return Lists() != nullptr && Lists()->PrepareSongForPlay(out);
+    }
+    void CountPlay() override {
+        if (Lists() != nullptr) Lists()->CountPlay();
+    }
+    int RandomRow(int count) override {
+        static std::mt19937 generator(
+            static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+        return static_cast<int>(generator() % static_cast<unsigned>(count));
+    }
+
+    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return Host().PostToRender(message, wParam, lParam);
+    }
+    void PostSongLength(double length, double position) override { Host().PostSongLength(length, position); }
+    void StartTransition(int toLive) override {
+        if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
+    }
+    void RemoveAdEffect() override { Host().RemoveAdEffect(); }
+    void OpenMicSetup() override { Host().OpenMicSetup(); }
+    // The capture device the user chose on the mixer page.
+    CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
+    void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
+        // The lyric worker learns the song it works for from the note, never from the store.
+        rightpanel::CurrentSongNote().Note(GetCurrentSong());
+        if (!CLyricMgr::Exists()) return;
+        if (code == LYRIC_CMD_CLEAR) {
+            (void)CLyricMgr::Instance()->PostClear();
+        } else if (song != nullptr) {
+            if (reply == nullptr && Lists() != nullptr) reply = Lists()->GetLyricReplyWindow();
+            (void)CLyricMgr::Instance()->PostSongCommand(code, *song, reply);
+        }
+    }
+    bool PostWorkerTask(int code, UINT_PTR param) override {
+        CPAvSoundMgr* worker = m_session.m_worker.get();
+        return worker != nullptr && worker->PostCommand(code, param, m_session.m_window, CMD_FLAG_TAIL) == 0;
+    }
+    void SetTimer(UINT id, UINT milliseconds) override {
+        if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, milliseconds, nullptr);
+    }
+    void KillTimer(UINT id) override {
+        if (m_session.m_window != nullptr) (void)::KillTimer(m_session.m_window, id);
+    }
+    int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) override {
+        return Host().ShowMessage(overPanel, text, caption, type);
+    }
+    void OpenDecoderPage() override { Host().OpenDecoderPage(); }
+    CString GetExeFolder() override { return GetModuleDir(); }
+    HWND GetSoundTestGraph() override { return Host().GetSoundTestGraph(); }
+    void SetSoundTestDrawing(bool drawing) override { Host().SetSoundTestDrawing(drawing); }
+    void SetSoundTestPlayButton() override { Host().SetSoundTestPlayButton(); }
+    void StartMixRecording() override { Host().StartMixRecording(); }
+    void StopMixRecording() override { Host().StopMixRecording(); }
+    void RunSoftMixTest() override { Host().RunSoftMixTest(); }
+    // The feeds beside the drive.
+    void PrepareLyricDisplay() override { m_session.m_feeds->PrepareLyricDisplay(); }
+    void ClearSongGrade() override { m_session.m_feeds->ClearSongRecord(); }
+    void ClearLineGradesReceived() override { m_session.m_feeds->SetLineGradesReceived(false); }
+    bool HasSongScore() override { return m_session.m_feeds->IsSongScoreAvailable(); }
+    void LoadLyricStyle() override { Host().LoadLyricStyle(); }
+    void MuteMediaSource(bool mute) override { Host().MuteMediaSource(mute); }
+    void SetDesktopLyricsDirty() override { SongFeedNeighbours::Get().DeskLyrics().SetDirty(1); }
+    void StopMedia() override { Host().StopMedia(); }
+
+private:
+    ISongSessionLists* Lists() { return m_session.m_lists; }
+    ISongSessionHost& Host() { return m_session.m_host; }
+
+    CSongSession& m_session;
+};
+
+// The feeds' view of the session: the current song and the lyric windows from the feed neighbours, the
+// timer on the session's window, the report tasks on the session's worker.
+class CSongSession::FeedHost final : public ISongFeedHost {
+public:
+    explicit FeedHost(CSongSession& session) : m_session(session) {}
+    const SongInfo* GetCurrentSong() override { return SongFeedNeighbours::Get().GetCurrentSong(); }
+    CString GetSongName() override { return SongFeedNeighbours::Get().GetSongName(); }
+    CString GetSingerName() override { return SongFeedNeighbours::Get().GetSingerName(); }
+    IDeskLyricsView& DeskLyrics() override { return SongFeedNeighbours::Get().DeskLyrics(); }
+    ILyricToolbarView& LyricToolbar() override { return SongFeedNeighbours::Get().LyricToolbar(); }
+    void PostCloseDesktopLyrics() override { SongFeedNeighbours::Get().PostCloseDesktopLyrics(); }
+    void ArmTimer(UINT_PTR id, UINT ms) override {
+        if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, ms, nullptr);
+    }
+    void KillTimer(UINT_PTR id) override {
+        if (m_session.m_window != nullptr) (void)::KillTimer(m_session.m_window, id);
+    }
+    void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override {
+        SongFeedNeighbours::Get().WriteTotalGrade(subScores, score, song);
+    }
+    bool PostReportTask(int code, std::unique_ptr<CString> form) override {
+        if (code != SOUND_TASK_REPORT_PLAY_COUNT && code != SOUND_TASK_QUERY_SCORE_RANK) return false;
+        return m_session.PostWorkerTask(code, std::move(form));
+    }
+    int GetGradeViewUserOwner() override { return SongFeedNeighbours::Get().GetGradeViewUserOwner(); }
+    bool LyricSearchExists() override { return m_session.m_host.LyricSearchExists(); }
+    void CloseLyricSearch() override { m_session.m_host.CloseLyricSearch(); }
+
+private:
+    CSongSession& m_session;
+};
+
+CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host)
+    : m_state(state),
+      m_host(host),
+      m_playbackHost(std::make_unique<PlaybackHost>(*this)),
+      m_feedHost(std::make_unique<FeedHost>(*this)),
+      m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost)),
+      m_status(std::make_unique<CSongStatusRelay>()),
+      m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, state)) {}
+
+CSongSession::~CSongSession() {
+    Stop();
+}
+
+LRESULT CSongSession::SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER || message == karaoke::WM_USER_PLAYER_STATUS ||
+        message == karaoke::WM_USER_SONG_TASK_RESULT || message == karaoke::WM_USER_WORKER_STOP_SONG) {
+        if (auto* session = reinterpret_cast<CSongSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)))
+            session->OnMessage(message, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+            if (!m_playback->OnTimer(static_cast<UINT>(wParam)) && wParam == kTimerLyricFeed)
+                m_feeds->OnLyricTimer();
+            break;
+        case karaoke::WM_USER_PLAYER_STATUS:
+            m_playback->OnPlayerStatus(static_cast<int>(wParam));
+            break;
+        case karaoke::WM_USER_SONG_TASK_RESULT:
+            m_playback->OnSongTaskResult(static_cast<int>(wParam), static_cast<int>(lParam));
+            break;
+        case karaoke::WM_USER_WORKER_STOP_SONG:
+            if (wParam == karaoke::kWorkerStopsMedia)
+                m_host.StopMedia();
+            else
+                m_playback->StopSong();
+            break;
+        default:
+            break;
+    }
+}
+
+bool CSongSession::Start(ISongSessionLists& lists) {
+    m_lists = &lists;
+    if (m_window != nullptr) return true;
+    WNDCLASS known{};
+    if (GetClassInfo(nullptr, kSessionClass, &known) == FALSE) {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = &CSongSession::SessionProc;
+        windowClass.lpszClassName = kSessionClass;
+        (void)RegisterClass(&windowClass);
+    }
+    m_window = CreateWindowEx(0, kSessionClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (m_window == nullptr) {
+        LOG_AT(LOG_ERROR, "The song session's window could not be made: no song plays.");
+        m_lists = nullptr;
+        return false;
+    }
+    SetWindowLongPtr(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_status->SetWindow(m_window);
+    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_status.get());
+    m_workerHost = std::make_unique<WorkerHost>(m_window, m_host);
+    m_worker = std::make_unique<CPAvSoundMgr>(m_state, *m_workerHost);
+    // The worker is never probed by the watchdog.
+    if (m_worker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
+    // The feeds paint into the frames from now until the session stops.
+    SongFeedNeighbours::Get().SetFrameOverlays(m_feeds.get(), m_feeds.get());
+    return true;
+}
+
+void CSongSession::Stop() {
+    if (m_window == nullptr) return;
+    SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
+    if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
+    m_status->SetWindow(nullptr);
+    // The quit goes behind the tasks already posted; their results are dropped with the window.
+    if (m_worker) m_worker->Stop();
+    m_worker.reset();
+    m_workerHost.reset();
+    SetWindowLongPtr(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+    m_window = nullptr;
+    m_lists = nullptr;
+}
+
+bool CSongSession::PostWorkerTask(int code, std::unique_ptr<CString> text) {
+    if (!m_worker || !text) return false;
+    // Once queued the worker owns the text, and frees it when the task runs or is dropped.
+    CString* owned = text.release();
+    if (m_worker->PostCommand(code, reinterpret_cast<UINT_PTR>(owned), m_window, CMD_FLAG_TAIL) != 0) {
+        delete owned;
+        return false;
+    }
+    return true;
+}
+
+int CSongSession::GetSongPosition() {
+    return IsRunning() ? static_cast<int>(m_playback->GetSongLength()) : 0;
+}
+
+CString CSongSession::FormatSongLength(int seconds) {
+    return IsRunning() ? m_playback->FormatSongLength() : FormatPlayTime(seconds);
+}
+
+CString CSongSession::GetSongTitle() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    if (song == nullptr) return CString();
+    CString title;
+    title.Format(L"%s %s", song->name.GetString(), song->singer.GetString());
+    return title;
+}
+
+CString CSongSession::GetSongName() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    return song != nullptr ? song->name : CString();
+}
+
+void CSongSession::ResumeSong() {
+    if (IsRunning()) m_playback->ResumeSong();
+}
+
+void CSongSession::PauseSongPlayer() {
+    if (IsRunning()) m_playback->PauseSongPlayer();
+}
+
+void CSongSession::PlayOrStopSong() {
+    if (IsRunning()) m_playback->PlayOrStopSong();
+}
+
+void CSongSession::PlayPreviousSong() {
+    if (IsRunning()) m_playback->PlayPreviousSong();
+}
+
+void CSongSession::PlayNextSong() {
+    if (IsRunning()) m_playback->PlayNextSong();
+}
+
+void CSongSession::StopSong() {
+    if (IsRunning()) m_playback->StopSong();
+}
+
+void CSongSession::PlaySelectedSong() {
+    if (IsRunning()) m_playback->PlaySelectedSong();
+}
+
+bool CSongSession::IsSongLoaded() {
+    const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
+    return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
+}
+
+void CSongSession::SeekSong(int seconds) {
+    if (IsRunning()) m_playback->SeekSong(static_cast<unsigned>(std::max(seconds, 0)));
+}
+
+void CSongSession::PauseSong(int on) {
+    if (IsRunning()) (void)m_playback->PauseSong(on != 0);
+}
+
+void CSongSession::PostTrackSwitch(int value) {
+    if (IsRunning()) m_playback->PostTrackSwitch(value);
+}
+
+void CSongSession::PlayPromptSong() {
+    if (IsRunning()) m_playback->PlayPromptSong();
+}
+
+void CSongSession::PlayMediaFile(const CString& path) {
+    if (IsRunning()) m_playback->PlayMediaFile(path);
+}
+
+void CSongSession::SetSongTimer(int on) {
+    if (IsRunning()) m_feeds->SetSongTimer(on != 0);
+}

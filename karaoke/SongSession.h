@@ -1,0 +1,95 @@
+// CSongSession: the program's one song session. It owns the drive of song playback (CSongPlayback), the
+// song player's status relay, the playback worker (CPAvSoundMgr) and the lyric and score feeds (CSongFeeds),
+// and keeps a message-only window of its own as their mailbox: the player's statuses, the worker's task
+// results and requests to stop, and the drive's and feeds' timers arrive there
+// (karaoke/SongSessionMessages.h) and the session hands each to its part. The shell's neighbours build it at
+// start beside the song's play state and keep it for the program's life; the panels borrow it.
+//
+// The session runs while a panel lends it its song lists (Start): then its window, the status listener on
+// the song player, the worker's thread and the feeds' painters on the frame passes exist; Stop takes them
+// down again, the worker's pending results going with the window. What the parts need of the program around
+// them goes through ISongSessionHost, in song terms. UI thread, except what the parts say of their own
+// entries.
+#pragma once
+
+#include <memory>
+
+#include "karaoke/SongControl.h"
+#include "karaoke/SongPlayState.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+class CSongPlayback;
+class CSongStatusRelay;
+class CPAvSoundMgr;
+class CSongFeeds;
+class ISongSessionHost;
+class ISongSessionLists;
+
+class CSongSession final : public ISongControl {
+public:
+    // Both outlive the session.
+    CSongSession(CSongPlayState& state, ISongSessionHost& host);
+    ~CSongSession() override;
+    CSongSession(const CSongSession&) = delete;
+    CSongSession& operator=(const CSongSession&) = delete;
+
+    // The lists are borrowed until Stop, and the session runs; false (and not running) when its window
+    // could not be made. A second Start lends other lists to the running session.
+    bool Start(ISongSessionLists& lists);
+    // The worker stopped (the quit goes behind the tasks already posted), the listener and painters taken
+    // back, the window gone with whatever was still queued for it. Safe to call twice.
+    void Stop();
+    bool IsRunning() const { return m_window != nullptr; }
+    // The mailbox while running; null otherwise.
+    HWND GetWindow() const { return m_window; }
+
+    CSongPlayState& PlayState() { return m_state; }
+    CSongPlayback& Playback() { return *m_playback; }
+    const CSongPlayback& Playback() const { return *m_playback; }
+    CSongFeeds& Feeds() { return *m_feeds; }
+    // The playback worker while running; null otherwise.
+    CPAvSoundMgr* Worker() { return m_worker.get(); }
+    // A worker task carrying heap text (a video path, a report's form), answered to the session's window;
+    // false when it was not queued, the text then freed.
+    bool PostWorkerTask(int code, std::unique_ptr<CString> text);
+
+    // ISongControl: the render panel's calls, answered as without a song while the session does not run.
+    int GetSongPosition() override;
+    CString FormatSongLength(int seconds) override;
+    CString GetSongTitle() override;
+    CString GetSongName() override;
+    void ResumeSong() override;
+    void PauseSongPlayer() override;
+    void PlayOrStopSong() override;
+    void PlayPreviousSong() override;
+    void PlayNextSong() override;
+    void StopSong() override;
+    void PlaySelectedSong() override;
+    bool IsSongLoaded() override;
+    void SeekSong(int seconds) override;
+    void PauseSong(int on) override;
+    void PostTrackSwitch(int value) override;
+    void PlayPromptSong() override;
+    void PlayMediaFile(const CString& path) override;
+    void SetSongTimer(int on) override;
+
+private:
+    class PlaybackHost;
+    class WorkerHost;
+    class FeedHost;
+    static LRESULT SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    CSongPlayState& m_state;
+    ISongSessionHost& m_host;
+    ISongSessionLists* m_lists = nullptr;
+    HWND m_window = nullptr;
+    std::unique_ptr<PlaybackHost> m_playbackHost;
+    std::unique_ptr<FeedHost> m_feedHost;
+    std::unique_ptr<WorkerHost> m_workerHost;
+    std::unique_ptr<CSongPlayback> m_playback;
+    std::unique_ptr<CSongStatusRelay> m_status;
+    std::unique_ptr<CSongFeeds> m_feeds;
+    std::unique_ptr<CPAvSoundMgr> m_worker;
+};

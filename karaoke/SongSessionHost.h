@@ -1,0 +1,53 @@
+// ISongSessionHost: what the song session needs of the program around it, in song terms: the render panel
+// that shows the song's state, the main window's advertisement, the microphone set-up, message boxes over
+// the song lists, the decoder page, the sound test's dialog and recordings, the media file that shares the
+// sound module with the songs, and the lyric search window. The shell answers it (CShellSongSessionHost);
+// each call answers as if the window were not there while it is not. UI thread, except GetMediaPlayState
+// (the playback worker's thread).
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+class ISongSessionHost {
+public:
+    virtual ~ISongSessionHost() = default;
+
+    // --- The render panel and the main window ---
+    // A play-state message to the render panel; false without one.
+    virtual bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // WM_USER_SONG_LENGTH with its heap record.
+    virtual void PostSongLength(double length, double position) = 0;
+    // The main window's advertisement effect is switched off and removed before a song.
+    virtual void RemoveAdEffect() = 0;
+    // The microphone set-up dialog (after the first scoring song found no microphone).
+    virtual void OpenMicSetup() = 0;
+
+    // --- Messages and the decoder page ---
+    // Over the song lists' panel when overLists is set, else without an owner; the answer.
+    virtual int ShowMessage(bool overLists, const CString& text, const CString& caption, UINT type) = 0;
+    // Opens the decoder download page (http and https addresses only).
+    virtual void OpenDecoderPage() = 0;
+
+    // --- The sound test: its dialog's graph, drawing and play button, and the render panel's recording
+    // and soft-mix test.
+    virtual HWND GetSoundTestGraph() = 0;
+    virtual void SetSoundTestDrawing(bool drawing) = 0;
+    virtual void SetSoundTestPlayButton() = 0;
+    virtual void StartMixRecording() = 0;
+    virtual void StopMixRecording() = 0;
+    virtual void RunSoftMixTest() = 0;
+
+    // --- The media file played as a source, and the lyric style it shares with the songs ---
+    // The lyric style loaded and the grade view made when missing.
+    virtual void LoadLyricStyle() = 0;
+    // The media-player source's sound (muted while a song plays).
+    virtual void MuteMediaSource(bool mute) = 0;
+    virtual void StopMedia() = 0;
+    // The media control bar's state (3 playing); 0 without it. The playback worker's thread.
+    virtual int GetMediaPlayState() = 0;
+
+    // --- The lyric search window: exists / closed because the song's lyric comes with it.
+    virtual bool LyricSearchExists() = 0;
+    virtual void CloseLyricSearch() = 0;
+};

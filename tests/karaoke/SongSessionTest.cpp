@@ -1,0 +1,226 @@
+// The song session as one flow, as the program runs it: play pressed on the session's drive, the play task on
+// the real worker's thread against recording player parts, its result and the player's statuses arriving at
+// the session's own window, and the render panel and the play state told. Each case is a table of the
+// messages the session's window takes, in order, and of those it passes to the render panel (the song's
+// track state as the task goes, then what the player's statuses mean).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongMessages.h"
+#include "karaoke/SongPlayback.h"
+#include "karaoke/SongSession.h"
+#include "karaoke/SongSessionHost.h"
+#include "karaoke/SongSessionLists.h"
+#include "karaoke/SongSessionMessages.h"
+#include "lyrics/SongInfo.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "tests/common/NullSoundModuleManager.h"
+#include "tests/common/TestSupport.h"
+#include "tests/karaoke/FakePlayerParts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using playback_test::FakePlayerParts;
+
+struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Message&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Message& m) {
+    return out << "{WM_USER+" << (m.message - WM_USER) << ", " << m.wParam << ", " << m.lParam << "}";
+}
+
+// What the session's window took, seen in front of its own procedure.
+std::vector<Message> g_taken;
+WNDPROC g_sessionProc = nullptr;
+
+LRESULT TakenSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER) g_taken.push_back({message, wParam, lParam});
+    return ::CallWindowProc(g_sessionProc, hwnd, message, wParam, lParam);
+}
+
+// One song on the list shown, whose file is the test's.
+class OneSongLists final : public ISongSessionLists {
+public:
+    explicit OneSongLists(CString file) : m_file(std::move(file)) { m_song.name = L"Song"; }
+    int GetPlayMode() override { return SONG_MODE_LOOP; }
+    int GetShownRowCount() override { return 1; }
+    int GetCurrentRow() override { return m_row; }
+    void SetCurrentRow(int row) override { m_row = row; }
+    const SongInfo* GetCurrentSong() override { return m_row == 0 ? &m_song : nullptr; }
+    const SongInfo* SelectRowSong(int row) override {
+        m_row = row;
+        return GetCurrentSong();
+    }
+    CString GetShownList() override { return L"Default"; }
+    int CountPlaylistSongs(const CString&) override { return 1; }
+    const SongInfo* SelectPlaylistSong(const CString&, int index) override { return SelectRowSong(index); }
+    void MovePlayingMark(int, int) override {}
+    bool PrepareSongForPlay(SongPlayItem& out) override {
+        out.songFile = m_file;
+        out.media = m_file;
+        return true;
+    }
+    void CountPlay() override {}
+    HWND GetLyricReplyWindow() override { return nullptr; }
+
+private:
+    CString m_file;
+    SongInfo m_song;
+    int m_row = -1;
+};
+
+// The render panel's messages and the boxes, written down.
+class RecordingSessionHost final : public ISongSessionHost {
+public:
+    std::vector<Message> render;
+    std::vector<std::string> boxes;
+
+    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
+        render.push_back({message, wParam, lParam});
+        return true;
+    }
+    void PostSongLength(double, double) override {}
+    void RemoveAdEffect() override {}
+    void OpenMicSetup() override {}
+    int ShowMessage(bool, const CString& text, const CString&, UINT) override {
+        boxes.push_back(text.ToUtf8());
+        return 1;
+    }
+    void OpenDecoderPage() override {}
+    HWND GetSoundTestGraph() override { return nullptr; }
+    void SetSoundTestDrawing(bool) override {}
+    void SetSoundTestPlayButton() override {}
+    void StartMixRecording() override {}
+    void StopMixRecording() override {}
+    void RunSoftMixTest() override {}
+    void LoadLyricStyle() override {}
+    void MuteMediaSource(bool) override {}
+    void StopMedia() override {}
+    int GetMediaPlayState() override { return 0; }
+    bool LyricSearchExists() override { return false; }
+    void CloseLyricSearch() override {}
+};
+
+class SongSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_parts.Install();
+        soundModuleManager.store(&m_manager);
+        g_taken.clear();
+    }
+    void TearDown() override {
+        m_session.Stop();
+        soundModuleManager.store(nullptr);
+    }
+
+    // The session running over lists of one song; its window watched.
+    void StartWith(const CString& file) {
+        m_lists = std::make_unique<OneSongLists>(file);
+        ASSERT_TRUE(m_session.Start(*m_lists));
+        g_sessionProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+            m_session.GetWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TakenSpyProc)));
+    }
+    // Once a task sent behind them has run, the tasks posted before it have answered; then their answers
+    // are delivered.
+    void FinishTasks() {
+        ASSERT_NE(m_session.Worker(), nullptr);
+        ASSERT_EQ(m_session.Worker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        Pump();
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+
+    FakePlayerParts m_parts;
+    class NoParts final : public testing_support::NullSoundModuleManager {
+    } m_manager;
+    testing_support::TempDir m_temp;
+    CSongPlayState m_state;
+    RecordingSessionHost m_host;
+    CSongSession m_session{m_state, m_host};
+    std::unique_ptr<OneSongLists> m_lists;
+};
+
+// Play pressed: the task's result and the player's start reach the session's window, which reopens the gate
+// and tells the render panel; a missing file's result shows its box and the song stops; a player that will
+// not open the file asks, from the worker's thread, for the song to stop.
+TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPanel) {
+    using namespace karaoke;
+    struct Case {
+        const char* name;
+        bool fileExists;
+        int openResult;
+        std::vector<Message> taken;
+        std::vector<Message> render;
+        size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {"a playable song",
+         true,
+         PLAYER_OPEN_OK,
+         {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_PLAYING},
+          {WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0}},
+         {{WM_USER_PLAY_STATE, 0, 0}, {WM_USER_SONG_STARTED, 1, 0}},
+         0},
+        {"a missing file",
+         false,
+         PLAYER_OPEN_OK,
+         {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_MISSING}},
+         {{WM_USER_PLAY_STATE, 0, 0}},
+         1},
+        {"a file the player refuses",
+         true,
+         PLAYER_OPEN_BAD_FILE,
+         {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_BAD_FILE},
+          {WM_USER_WORKER_STOP_SONG, kWorkerStopsSong, 0}},
+         {{WM_USER_PLAY_STATE, 0, 0}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_temp.path() / "song.mp3";
+        fs::remove(file);
+        if (c.fileExists) testing_support::WriteFileBytes(file, "song");
+        m_parts.openResult = c.openResult;
+        m_host.render.clear();
+        m_host.boxes.clear();
+        StartWith(CString(file.c_str()));
+        ASSERT_EQ(m_parts.statusListener.load() != nullptr, true) << "the session hears the song player";
+
+        m_session.Playback().PlaySelectedSong();
+        EXPECT_FALSE(m_state.songGate.load()) << "the task is on its way";
+        FinishTasks();
+        if (c.openResult == PLAYER_OPEN_OK && c.fileExists) {
+            // The module's thread reports the start.
+            m_parts.statusListener.load()->OnStatus(PLAYER_STATUS_STARTED, 0);
+            Pump();
+        }
+
+        EXPECT_EQ(g_taken, c.taken);
+        EXPECT_EQ(m_host.render, c.render);
+        EXPECT_EQ(m_host.boxes.size(), c.boxes);
+        EXPECT_TRUE(m_state.songGate.load()) << "the result reopened the gate";
+
+        m_session.Stop();
+        EXPECT_EQ(m_parts.statusListener.load(), nullptr) << "the listener is taken back";
+        EXPECT_EQ(m_session.Worker(), nullptr);
+        g_taken.clear();
+    }
+}
+
+}  // namespace
