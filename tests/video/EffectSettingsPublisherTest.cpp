@@ -66,8 +66,8 @@ TEST(EffectSettingsPublisherTest, EveryStoredKeyLandsInItsOwnField) {
         const FrameEffectSettings after = ReadStoredEffectSettings();
         EXPECT_EQ(key.field(after), changed) << key.name;
         for (const Key& other : kKeys) {
-            if (&other != &key)
-                EXPECT_EQ(other.field(after), other.field(before)) << key.name << " moved " << other.name;
+            if (&other == &key) continue;
+            EXPECT_EQ(other.field(after), other.field(before)) << key.name << " moved " << other.name;
         }
         key.store(store, old);
     }
