@@ -122,7 +122,7 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         EffectPreviewNeighbours::Install(&EffectPreview());
     }
     if (!InstalledFeeds()) {
-        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this);
+        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this, *this);
         SongFeedNeighbours::Install(InstalledFeeds().get());
     }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
