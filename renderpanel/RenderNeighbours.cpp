@@ -68,17 +68,6 @@ public:
     bool IsScreenCaptureRecording() override { return Absent(__func__, false); }
     void StopScreenCapture() override { Absent(__func__); }
     void PostTrackSwitch(int) override { Absent(__func__); }
-    bool SongPlayerExists() override { return Absent(__func__, false); }
-    bool IsKeyShiftOn() override { return Absent(__func__, false); }
-    void SwitchKeyShift(bool) override { Absent(__func__); }
-    void SetKeyShift(float) override { Absent(__func__); }
-    bool CaptureModuleExists() override { return Absent(__func__, false); }
-    void CreateCaptureModule() override { Absent(__func__); }
-    void SendCaptureUserFolder() override { Absent(__func__); }
-    void CaptureOnKeyStart(const CString&, int) override { Absent(__func__); }
-    void StartCapture() override { Absent(__func__); }
-    void FastCapture() override { Absent(__func__); }
-    void StopCapture() override { Absent(__func__); }
     void SetHostPipRect(const RECT&) override { Absent(__func__); }
     CString GetDownloadDecoderUrl() override { return Absent(__func__, CString()); }
     void DisableAd() override { Absent(__func__); }

@@ -102,19 +102,6 @@ public:
     virtual void StopScreenCapture() = 0;
     // The right-hand panel's channel switch for the song (song task 3).
     virtual void PostTrackSwitch(int value) = 0;
-    // The sound module's song player part (there or not) and its key shift.
-    virtual bool SongPlayerExists() = 0;
-    virtual bool IsKeyShiftOn() = 0;
-    virtual void SwitchKeyShift(bool on) = 0;
-    virtual void SetKeyShift(float semitones) = 0;
-    // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
-    virtual bool CaptureModuleExists() = 0;
-    virtual void CreateCaptureModule() = 0;
-    virtual void SendCaptureUserFolder() = 0;
-    virtual void CaptureOnKeyStart(const CString& keyText, int packedCode) = 0;
-    virtual void StartCapture() = 0;
-    virtual void FastCapture() = 0;
-    virtual void StopCapture() = 0;
     // The host double-frame module's rectangle (output pixels).
     virtual void SetHostPipRect(const RECT& rect) = 0;
     // The decoder download page.

@@ -156,23 +156,6 @@ void CShellRenderNeighbours::StopScreenCapture() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->EndScreenCapture();
 }
 
-bool CShellRenderNeighbours::SongPlayerExists() {
-    return partPlayerBase.load() != nullptr;
-}
-
-bool CShellRenderNeighbours::IsKeyShiftOn() {
-    IPartPlayerBase* player = partPlayerBase.load();
-    return player != nullptr && player->IsKeyShiftOn();
-}
-
-void CShellRenderNeighbours::SwitchKeyShift(bool on) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
-}
-
-void CShellRenderNeighbours::SetKeyShift(float semitones) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
-}
-
 void CShellRenderNeighbours::RunMicSetup() {
     (void)OpenMicSetup();
 }
@@ -218,49 +201,8 @@ void CShellRenderNeighbours::SetLyricsHidden(bool hidden) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetCloseRequest(hidden);
 }
 
-bool CShellRenderNeighbours::CaptureModuleExists() {
-    return CMySourceVSCapDll::Exists() != 0;
-}
-
-void CShellRenderNeighbours::CreateCaptureModule() {
-    // The wrapper loads the module as it is made; a missing module was reported there.
-    (void)CMySourceVSCapDll::Instance();
-}
-
-void CShellRenderNeighbours::SendCaptureUserFolder() {
-    // Only a logged-in user has a folder of their own for the captures.
-    UserSettings* settings = UserSettings::Instance();
-    if (!CaptureModuleExists() || !settings->IsLoggedIn()) return;
-    CMySourceVSCapDll::Instance()->SetUserName(CString(L"Users\\") + settings->GetUserNameCopy());
-}
-
-void CShellRenderNeighbours::CaptureOnKeyStart(const CString& keyText, int packedCode) {
-    if (!CaptureModuleExists()) return;
-    const auto onKeyStart = CMySourceVSCapDll::Instance()->GetExports().OnKeyStart;
-    if (onKeyStart != nullptr) onKeyStart(keyText.GetString(), packedCode);
-}
-
-void CShellRenderNeighbours::StartCapture() {
-    if (!CaptureModuleExists()) return;
-    const auto start = CMySourceVSCapDll::Instance()->GetExports().StartCapture;
-    if (start != nullptr) start();
-}
-
-void CShellRenderNeighbours::FastCapture() {
-    if (!CaptureModuleExists()) return;
-    const auto fast = CMySourceVSCapDll::Instance()->GetExports().FastCapture;
-    if (fast != nullptr) fast();
-}
-
-void CShellRenderNeighbours::StopCapture() {
-    if (!CaptureModuleExists()) return;
-    // A module that cannot start has nothing to stop.
-    const CMySourceVSCapDll::Exports& exports = CMySourceVSCapDll::Instance()->GetExports();
-    if (exports.StopCapture != nullptr && exports.StartCapture != nullptr) exports.StopCapture();
-}
-
 bool CShellRenderNeighbours::IsScreenCaptureRecording() {
-    if (!CaptureModuleExists()) return false;
+    if (CMySourceVSCapDll::Exists() == 0) return false;
     const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().IsRecording;
     return isRecording != nullptr && isRecording() != 0;
 }

@@ -44,6 +44,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RenderPanelHosts.h"
 #include "rightpanel/RightDlg.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/ActiveConfig.h"
@@ -59,6 +60,8 @@
 #include "shell/SceneDockPlace.h"
 #include "shell/ServiceAddress.h"
 #include "shell/SettingsWindowHost.h"
+#include "shell/ShellCaptureModule.h"
+#include "shell/ShellKeyShift.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -320,7 +323,10 @@ BOOL CVexaDlg::OnInitDialog() {
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
     shell::InstallLyricTools();
-    m_renderPanel = m_hosts.parts.CreateRenderPanel(m_hWnd, panelPlace);
+    m_captureModule = std::make_unique<CShellCaptureModule>();
+    m_keyShift = std::make_unique<CShellKeyShift>();
+    m_renderPanel =
+        m_hosts.parts.CreateRenderPanel(m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

@@ -69,17 +69,6 @@ public:
     bool IsScreenCaptureRecording() override { return false; }
     void StopScreenCapture() override {}
     void PostTrackSwitch(int) override {}
-    bool SongPlayerExists() override { return false; }
-    bool IsKeyShiftOn() override { return false; }
-    void SwitchKeyShift(bool) override {}
-    void SetKeyShift(float) override {}
-    bool CaptureModuleExists() override { return false; }
-    void CreateCaptureModule() override {}
-    void SendCaptureUserFolder() override {}
-    void CaptureOnKeyStart(const CString&, int) override {}
-    void StartCapture() override {}
-    void FastCapture() override {}
-    void StopCapture() override {}
     void SetHostPipRect(const RECT&) override {}
     CString GetDownloadDecoderUrl() override { return CString(); }
     void DisableAd() override {}

@@ -1,0 +1,42 @@
+// The render panel's parts answering "absent" for a test that watches none or only some of them: no
+// screen-capture module, no song player, nothing done. A test overrides what it watches and hands the panel
+// Hosts().
+#pragma once
+
+#include "platform/base/CString.h"
+#include "renderpanel/CaptureModuleHost.h"
+#include "renderpanel/KeyShiftHost.h"
+#include "renderpanel/RenderPanelHosts.h"
+
+namespace testing_support {
+
+class NullCaptureModuleHost : public ICaptureModuleHost {
+public:
+    bool Exists() override { return false; }
+    void Create() override {}
+    void SendUserFolder() override {}
+    void OnKeyStart(const CString&, int) override {}
+    void Start() override {}
+    void FastStart() override {}
+    void Stop() override {}
+};
+
+class NullKeyShiftHost : public IKeyShiftHost {
+public:
+    bool SongPlayerExists() override { return false; }
+    bool IsKeyShiftOn() override { return false; }
+    void SwitchKeyShift(bool) override {}
+    void SetKeyShift(float) override {}
+};
+
+// One of each part, for a panel made by a test; a test that watches a part points its slot at its own fake.
+struct NullRenderPanelHosts {
+    NullCaptureModuleHost nullCapture;
+    NullKeyShiftHost nullKeyShift;
+    ICaptureModuleHost* capture = &nullCapture;
+    IKeyShiftHost* keyShift = &nullKeyShift;
+
+    CRenderPanelHosts Hosts() const { return CRenderPanelHosts{*capture, *keyShift}; }
+};
+
+}  // namespace testing_support
