@@ -2,6 +2,7 @@
 #include "renderpanel/CaptureModuleHost.h"
 #include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/RenderPanelHosts.h"
+#include "renderpanel/RightMenuHost.h"
 
 namespace {
 
@@ -42,10 +43,31 @@ private:
     static void Absent(const char* call) { LogAbsentNeighbour("IKeyShiftHost", call); }
 };
 
+class CAbsentRightMenu final : public IRightMenuHost {
+public:
+    bool IsRightMenuShown() override { return Absent(__func__, false); }
+    void ShowRightMenu(bool) override { Absent(__func__); }
+    void DockRightMenu() override { Absent(__func__); }
+    void PostRightMenuCommand(int) override { Absent(__func__); }
+    void UpdateModeMenuItem() override { Absent(__func__); }
+    bool RightMenuExists() override { return Absent(__func__, false); }
+    void ShowMyMusicPage() override { Absent(__func__); }
+    void OpenBeautyPage() override { Absent(__func__); }
+
+private:
+    template <typename Answer>
+    static Answer Absent(const char* call, Answer answer) {
+        Absent(call);
+        return answer;
+    }
+    static void Absent(const char* call) { LogAbsentNeighbour("IRightMenuHost", call); }
+};
+
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
 CAbsentCaptureModule g_absentCapture;
 CAbsentKeyShift g_absentKeyShift;
-const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift};
+CAbsentRightMenu g_absentRightMenu;
+const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift, g_absentRightMenu};
 
 }  // namespace
 

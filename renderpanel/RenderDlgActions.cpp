@@ -18,6 +18,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightMenuHost.h"
 #include "video/MySourceCameraDll.h"
 
 namespace {
@@ -205,7 +206,7 @@ LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
 }
 
 void CRenderDlg::ToggleKtvList() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) {
         n.ShowRightMenu(false);
         SetButtonState(ID_BT_KTVLIST, 0);
@@ -223,13 +224,13 @@ void CRenderDlg::ToggleKtvList() {
 
 void CRenderDlg::OnBtnKtvList() {
     ToggleKtvList();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuSongList);
 }
 
 void CRenderDlg::OnBtnKtvListB() {
     ToggleKtvList();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuFirstPage);
 }
 

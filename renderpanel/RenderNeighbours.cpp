@@ -86,14 +86,6 @@ public:
     void DestroyDesktopLyrics() override { Absent(__func__); }
     void SetLyricsHidden(bool) override { Absent(__func__); }
     void SetSongTimer(int) override { Absent(__func__); }
-    bool IsRightMenuShown() override { return Absent(__func__, false); }
-    void ShowRightMenu(bool) override { Absent(__func__); }
-    void DockRightMenu() override { Absent(__func__); }
-    void PostRightMenuCommand(int) override { Absent(__func__); }
-    void UpdateModeMenuItem() override { Absent(__func__); }
-    bool RightMenuExists() override { return Absent(__func__, false); }
-    void ShowMyMusicPage() override { Absent(__func__); }
-    void OpenBeautyPage() override { Absent(__func__); }
     void ShowSoundTestOnce() override { Absent(__func__); }
     bool SceneEffectExists() override { return Absent(__func__, false); }
     bool IsSceneEffectVisible() override { return Absent(__func__, false); }

@@ -134,21 +134,8 @@ public:
     virtual void DestroyDesktopLyrics() = 0;
     virtual void SetLyricsHidden(bool hidden) = 0;
     virtual void SetSongTimer(int on) = 0;
-    // The right-hand menu panel: shown or not, its show and hide, its docking, a command posted to it, and
-    // the main window's mode menu item that follows it.
-    virtual bool IsRightMenuShown() = 0;
-    virtual void ShowRightMenu(bool show) = 0;
-    virtual void DockRightMenu() = 0;
-    virtual void PostRightMenuCommand(int id) = 0;
-    virtual void UpdateModeMenuItem() = 0;
-    // What a client program on the audio channel may ask for: the tab bar's my-songs page, shown as its
-    // my-music button shows it (RightMenuExists false while there is no tab bar), and the sound test, opened
-    // when its start flag asks for it.
-    virtual bool RightMenuExists() = 0;
-    virtual void ShowMyMusicPage() = 0;
-    // The photo button's way to the beauty page, where photos are taken: the tab bar's beauty request set and
-    // its effect tab pressed, which opens that page whatever tab was current.
-    virtual void OpenBeautyPage() = 0;
+    // What a client program on the audio channel may ask for: the sound test, opened when its start flag asks
+    // for it.
     virtual void ShowSoundTestOnce() = 0;
     // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
     virtual bool SceneEffectExists() = 0;

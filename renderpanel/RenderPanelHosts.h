@@ -6,10 +6,12 @@
 
 class ICaptureModuleHost;
 class IKeyShiftHost;
+class IRightMenuHost;
 
 struct CRenderPanelHosts {
     ICaptureModuleHost& capture;
     IKeyShiftHost& keyShift;
+    IRightMenuHost& rightMenu;
 };
 
 // The parts "absent": each call logged once at Error, nothing done, no windows or modules. They live as

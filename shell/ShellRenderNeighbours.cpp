@@ -240,52 +240,8 @@ void CShellRenderNeighbours::ClearSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ClearSelectedEffects();
 }
 
-bool CShellRenderNeighbours::IsRightMenuShown() {
-    return rightMenuShown.load() != 0;
-}
-
-void CShellRenderNeighbours::ShowRightMenu(bool show) {
-    rightMenuShown = show ? 1 : 0;
-    if (!show) {
-        m_main.DockRightMenu(false);
-        return;
-    }
-    // The docking places the window on its first showing; a window hidden since then is shown here.
-    m_main.DockRightMenu(true);
-    const HWND bar = m_main.GetTabBar();
-    if (bar != nullptr) ::ShowWindow(bar, SW_SHOW);
-}
-
-void CShellRenderNeighbours::DockRightMenu() {
-    m_main.DockRightMenu(true);
-}
-
-void CShellRenderNeighbours::PostRightMenuCommand(int id) {
-    const HWND bar = m_main.GetTabBar();
-    if (bar != nullptr) (void)::PostMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0);
-}
-
-bool CShellRenderNeighbours::RightMenuExists() {
-    return LiveWindow<CRightMenuDlg>() != nullptr;
-}
-
-void CShellRenderNeighbours::ShowMyMusicPage() {
-    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->ShowSourcePage();
-}
-
-void CShellRenderNeighbours::OpenBeautyPage() {
-    CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>();
-    if (bar == nullptr) return;
-    bar->beautyRequest = 1;
-    (void)bar->SendMessage(WM_COMMAND, ID_TAB_EFFECTS, 0);
-}
-
 void CShellRenderNeighbours::ShowSoundTestOnce() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
-}
-
-void CShellRenderNeighbours::UpdateModeMenuItem() {
-    m_main.UpdateModeMenuItem();
 }
 
 HWND CShellRenderNeighbours::GetSettingsWnd() {

@@ -5,11 +5,10 @@
 // opens the service's (http and https only), the decoder page from the address configuration, the
 // screen capture's recording and the host double-frame module through their wrappers. The right-hand panel
 // (inside the tab bar window) answers whether it is there, its window and current source page, and takes the
-// camera-page and source-switch messages; the tab bar window is shown, hidden, docked and given commands
-// through the main window; the settings window is found, shown, hidden, closed and opened on its audio page
-// through the main window's settings host. The song and media calls reach the right-hand panel's playback
-// while it lives; what the panel and its preview ask about the panel itself is answered by the panel, the key
-// shift by the sound module's song player part. UI thread.
+// camera-page and source-switch messages; the settings window is found, shown, hidden, closed and opened on
+// its audio page through the main window's settings host. The song and media calls reach the right-hand
+// panel's playback while it lives; what the panel and its preview ask about the panel itself is answered by
+// the panel, the key shift by the sound module's song player part. UI thread.
 #pragma once
 
 #include <memory>
@@ -66,16 +65,7 @@ public:
     void SendSelectCameraPage(int wParam) override;
     void SendSwitchSource(int wParam) override;
     void ClearSelectedEffects() override;
-    // The tab bar window: shown or not, its show and hide, its docking at the main window, a command posted
-    // to it, and the main window's mode menu item.
-    bool IsRightMenuShown() override;
-    void ShowRightMenu(bool show) override;
-    void DockRightMenu() override;
-    void PostRightMenuCommand(int id) override;
-    void UpdateModeMenuItem() override;
-    bool RightMenuExists() override;
-    void ShowMyMusicPage() override;
-    void OpenBeautyPage() override;
+    // The right-hand panel's sound test.
     void ShowSoundTestOnce() override;
     // The settings window.
     HWND GetSettingsWnd() override;

@@ -35,6 +35,7 @@ class CTrayIcon;
 class CShellRenderNeighbours;
 class CShellCaptureModule;
 class CShellKeyShift;
+class CShellRightMenu;
 class CShellRecordingNeighbours;
 
 class CShellNeighbours;
@@ -314,6 +315,7 @@ private:
     // The render panel's parts, handed to it as it is made.
     std::unique_ptr<CShellCaptureModule> m_captureModule;
     std::unique_ptr<CShellKeyShift> m_keyShift;
+    std::unique_ptr<CShellRightMenu> m_rightMenu;
     // What the panel's recording, its prompt and the photo dialog ask of the windows around them; installed
     // while this window lives.
     std::unique_ptr<CShellRecordingNeighbours> m_recordingNeighbours;

@@ -87,14 +87,6 @@ public:
     void DestroyDesktopLyrics() override {}
     void SetLyricsHidden(bool) override {}
     void SetSongTimer(int) override {}
-    bool IsRightMenuShown() override { return false; }
-    void ShowRightMenu(bool) override {}
-    void DockRightMenu() override {}
-    void PostRightMenuCommand(int) override {}
-    void UpdateModeMenuItem() override {}
-    bool RightMenuExists() override { return false; }
-    void ShowMyMusicPage() override {}
-    void OpenBeautyPage() override {}
     void ShowSoundTestOnce() override {}
     bool SceneEffectExists() override { return false; }
     bool IsSceneEffectVisible() override { return false; }

@@ -1,12 +1,13 @@
 // The render panel's parts answering "absent" for a test that watches none or only some of them: no
-// screen-capture module, no song player, nothing done. A test overrides what it watches and hands the panel
-// Hosts().
+// screen-capture module, no song player, no tab bar, nothing done. A test overrides what it watches and hands
+// the panel Hosts().
 #pragma once
 
 #include "platform/base/CString.h"
 #include "renderpanel/CaptureModuleHost.h"
 #include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/RenderPanelHosts.h"
+#include "renderpanel/RightMenuHost.h"
 
 namespace testing_support {
 
@@ -29,14 +30,28 @@ public:
     void SetKeyShift(float) override {}
 };
 
+class NullRightMenuHost : public IRightMenuHost {
+public:
+    bool IsRightMenuShown() override { return false; }
+    void ShowRightMenu(bool) override {}
+    void DockRightMenu() override {}
+    void PostRightMenuCommand(int) override {}
+    void UpdateModeMenuItem() override {}
+    bool RightMenuExists() override { return false; }
+    void ShowMyMusicPage() override {}
+    void OpenBeautyPage() override {}
+};
+
 // One of each part, for a panel made by a test; a test that watches a part points its slot at its own fake.
 struct NullRenderPanelHosts {
     NullCaptureModuleHost nullCapture;
     NullKeyShiftHost nullKeyShift;
+    NullRightMenuHost nullRightMenu;
     ICaptureModuleHost* capture = &nullCapture;
     IKeyShiftHost* keyShift = &nullKeyShift;
+    IRightMenuHost* rightMenu = &nullRightMenu;
 
-    CRenderPanelHosts Hosts() const { return CRenderPanelHosts{*capture, *keyShift}; }
+    CRenderPanelHosts Hosts() const { return CRenderPanelHosts{*capture, *keyShift, *rightMenu}; }
 };
 
 }  // namespace testing_support

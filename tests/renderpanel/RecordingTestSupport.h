@@ -44,7 +44,9 @@ constexpr unsigned kFrameTickMs = 42;
 
 // The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty); the
 // panel's own recording state, clock and photo dialog answered by the panel, as the program's neighbours do.
-struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbours {
+struct SpyNeighbours : testing_support::NullRenderNeighbours,
+                       testing_support::NullRightMenuHost,
+                       IRecordingNeighbours {
     // IRenderNeighbours
     HWND GetMainWnd() override { return mainWnd; }
     bool IsRecording() override { return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording(); }
@@ -249,6 +251,7 @@ protected:
         m_spy.mainWnd = m_main;
         RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
+        m_panelHosts.rightMenu = &m_spy;
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
                                     m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
