@@ -3,6 +3,7 @@
 #include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/SceneEffectHost.h"
 
 namespace {
 
@@ -63,11 +64,30 @@ private:
     static void Absent(const char* call) { LogAbsentNeighbour("IRightMenuHost", call); }
 };
 
+class CAbsentSceneEffect final : public ISceneEffectHost {
+public:
+    bool SceneEffectExists() override { return Absent(__func__, false); }
+    bool IsSceneEffectVisible() override { return Absent(__func__, false); }
+    void ShowSceneEffectDocked() override { Absent(__func__); }
+    void CreateSceneEffect() override { Absent(__func__); }
+    void DestroySceneEffect() override { Absent(__func__); }
+
+private:
+    template <typename Answer>
+    static Answer Absent(const char* call, Answer answer) {
+        Absent(call);
+        return answer;
+    }
+    static void Absent(const char* call) { LogAbsentNeighbour("ISceneEffectHost", call); }
+};
+
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
 CAbsentCaptureModule g_absentCapture;
 CAbsentKeyShift g_absentKeyShift;
 CAbsentRightMenu g_absentRightMenu;
-const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift, g_absentRightMenu};
+CAbsentSceneEffect g_absentSceneEffect;
+const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift, g_absentRightMenu,
+                                      g_absentSceneEffect};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/SceneEffectHost.h"
 #include "video/MySourceCameraDll.h"
 
 namespace {
@@ -239,7 +240,7 @@ void CRenderDlg::SetKtvListButtonState(int state) {
 }
 
 void CRenderDlg::OnBtnSceneEffect() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    ISceneEffectHost& n = Hosts().sceneEffect;
     if (!n.SceneEffectExists())
         n.CreateSceneEffect();
     else if (!n.IsSceneEffectVisible())
@@ -342,5 +343,6 @@ void CRenderDlg::ShutDownSoundParts() {
     }
     m_voiceMenu.reset();
     m_keyShiftMenu.reset();
-    if (n.SceneEffectExists()) n.DestroySceneEffect();
+    ISceneEffectHost& scene = Hosts().sceneEffect;
+    if (scene.SceneEffectExists()) scene.DestroySceneEffect();
 }

@@ -87,11 +87,6 @@ public:
     void SetLyricsHidden(bool) override { Absent(__func__); }
     void SetSongTimer(int) override { Absent(__func__); }
     void ShowSoundTestOnce() override { Absent(__func__); }
-    bool SceneEffectExists() override { return Absent(__func__, false); }
-    bool IsSceneEffectVisible() override { return Absent(__func__, false); }
-    void ShowSceneEffectDocked() override { Absent(__func__); }
-    void CreateSceneEffect() override { Absent(__func__); }
-    void DestroySceneEffect() override { Absent(__func__); }
     HWND GetSettingsWnd() override { return Absent(__func__, nullptr); }
     int GetSettingsTab() override { return Absent(__func__, 0); }
     void ShowSettingsWnd(bool) override { Absent(__func__); }

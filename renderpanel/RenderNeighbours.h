@@ -137,12 +137,6 @@ public:
     // What a client program on the audio channel may ask for: the sound test, opened when its start flag asks
     // for it.
     virtual void ShowSoundTestOnce() = 0;
-    // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
-    virtual bool SceneEffectExists() = 0;
-    virtual bool IsSceneEffectVisible() = 0;
-    virtual void ShowSceneEffectDocked() = 0;
-    virtual void CreateSceneEffect() = 0;
-    virtual void DestroySceneEffect() = 0;
     // The settings dialog: its window (null while there is none), its current tab, its show and hide around
     // a stop, its end, and its opening on the audio page.
     virtual HWND GetSettingsWnd() = 0;

@@ -7,11 +7,13 @@
 class ICaptureModuleHost;
 class IKeyShiftHost;
 class IRightMenuHost;
+class ISceneEffectHost;
 
 struct CRenderPanelHosts {
     ICaptureModuleHost& capture;
     IKeyShiftHost& keyShift;
     IRightMenuHost& rightMenu;
+    ISceneEffectHost& sceneEffect;
 };
 
 // The parts "absent": each call logged once at Error, nothing done, no windows or modules. They live as

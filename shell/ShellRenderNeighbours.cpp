@@ -37,31 +37,6 @@ CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
 }
 
-bool CShellRenderNeighbours::SceneEffectExists() {
-    return LiveWindow<CSceneEffectDlg>() != nullptr;
-}
-
-bool CShellRenderNeighbours::IsSceneEffectVisible() {
-    return SceneEffectExists() && ::IsWindowVisible(CSceneEffectDlg::Instance()->m_hWnd);
-}
-
-void CShellRenderNeighbours::ShowSceneEffectDocked() {
-    m_main.ShowScenePanelDocked();
-}
-
-void CShellRenderNeighbours::CreateSceneEffect() {
-    // The panel's parent is the right-hand panel; without it the window stands alone.
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    (void)CSceneEffectDlg::ShowPanel(panel);
-    // The panel puts itself against the main window's edge, over a tab bar docked there: a new panel starts
-    // docked at its place beside the tab bar.
-    m_main.ShowScenePanelDocked();
-}
-
-void CShellRenderNeighbours::DestroySceneEffect() {
-    CSceneEffectDlg::Release();
-}
-
 bool CShellRenderNeighbours::DesktopLyricsExists() {
     return desklyrics::Exists();
 }

@@ -97,11 +97,6 @@ public:
     // The screen-capture module's recording, while its wrapper is there and the module has the export.
     bool IsScreenCaptureRecording() override;
     // The desktop lyrics window, with the shell's answers to it installed while it lives.
-    bool SceneEffectExists() override;
-    bool IsSceneEffectVisible() override;
-    void ShowSceneEffectDocked() override;
-    void CreateSceneEffect() override;
-    void DestroySceneEffect() override;
     bool DesktopLyricsExists() override;
     void CreateDesktopLyrics() override;
     void DestroyDesktopLyrics() override;

@@ -68,6 +68,7 @@
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
 #include "shell/ShellRightMenu.h"
+#include "shell/ShellSceneEffect.h"
 #include "shell/TeardownHost.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
@@ -327,8 +328,9 @@ BOOL CVexaDlg::OnInitDialog() {
     m_captureModule = std::make_unique<CShellCaptureModule>();
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
+    m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
-        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu});
+        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

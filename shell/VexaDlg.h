@@ -36,6 +36,7 @@ class CShellRenderNeighbours;
 class CShellCaptureModule;
 class CShellKeyShift;
 class CShellRightMenu;
+class CShellSceneEffect;
 class CShellRecordingNeighbours;
 
 class CShellNeighbours;
@@ -316,6 +317,7 @@ private:
     std::unique_ptr<CShellCaptureModule> m_captureModule;
     std::unique_ptr<CShellKeyShift> m_keyShift;
     std::unique_ptr<CShellRightMenu> m_rightMenu;
+    std::unique_ptr<CShellSceneEffect> m_sceneEffect;
     // What the panel's recording, its prompt and the photo dialog ask of the windows around them; installed
     // while this window lives.
     std::unique_ptr<CShellRecordingNeighbours> m_recordingNeighbours;

@@ -88,11 +88,6 @@ public:
     void SetLyricsHidden(bool) override {}
     void SetSongTimer(int) override {}
     void ShowSoundTestOnce() override {}
-    bool SceneEffectExists() override { return false; }
-    bool IsSceneEffectVisible() override { return false; }
-    void ShowSceneEffectDocked() override {}
-    void CreateSceneEffect() override {}
-    void DestroySceneEffect() override {}
     HWND GetSettingsWnd() override { return nullptr; }
     int GetSettingsTab() override { return 0; }
     void ShowSettingsWnd(bool) override {}

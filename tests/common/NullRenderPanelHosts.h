@@ -1,6 +1,6 @@
 // The render panel's parts answering "absent" for a test that watches none or only some of them: no
-// screen-capture module, no song player, no tab bar, nothing done. A test overrides what it watches and hands
-// the panel Hosts().
+// screen-capture module, no song player, no tab bar, no scene-effect window, nothing done. A test overrides
+// what it watches and hands the panel Hosts().
 #pragma once
 
 #include "platform/base/CString.h"
@@ -8,6 +8,7 @@
 #include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/SceneEffectHost.h"
 
 namespace testing_support {
 
@@ -42,16 +43,29 @@ public:
     void OpenBeautyPage() override {}
 };
 
+class NullSceneEffectHost : public ISceneEffectHost {
+public:
+    bool SceneEffectExists() override { return false; }
+    bool IsSceneEffectVisible() override { return false; }
+    void ShowSceneEffectDocked() override {}
+    void CreateSceneEffect() override {}
+    void DestroySceneEffect() override {}
+};
+
 // One of each part, for a panel made by a test; a test that watches a part points its slot at its own fake.
 struct NullRenderPanelHosts {
     NullCaptureModuleHost nullCapture;
     NullKeyShiftHost nullKeyShift;
     NullRightMenuHost nullRightMenu;
+    NullSceneEffectHost nullSceneEffect;
     ICaptureModuleHost* capture = &nullCapture;
     IKeyShiftHost* keyShift = &nullKeyShift;
     IRightMenuHost* rightMenu = &nullRightMenu;
+    ISceneEffectHost* sceneEffect = &nullSceneEffect;
 
-    CRenderPanelHosts Hosts() const { return CRenderPanelHosts{*capture, *keyShift, *rightMenu}; }
+    CRenderPanelHosts Hosts() const {
+        return CRenderPanelHosts{*capture, *keyShift, *rightMenu, *sceneEffect};
+    }
 };
 
 }  // namespace testing_support

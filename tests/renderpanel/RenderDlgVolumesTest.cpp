@@ -103,7 +103,8 @@ public:
 // The panel's neighbours: what they were asked, and the answers the test sets.
 struct FakeNeighbours : testing_support::NullRenderNeighbours,
                         testing_support::NullKeyShiftHost,
-                        testing_support::NullRightMenuHost {
+                        testing_support::NullRightMenuHost,
+                        testing_support::NullSceneEffectHost {
     void Log(std::string call) { calls.push_back(std::move(call)); }
 
     bool RightPanelExists() override { return rightPanel; }
@@ -264,6 +265,7 @@ protected:
         RenderNeighbours::Install(&m_fake);
         m_panelHosts.keyShift = &m_fake;
         m_panelHosts.rightMenu = &m_fake;
+        m_panelHosts.sceneEffect = &m_fake;
         partMixer.store(&m_parts);
         partPlayerBase.store(&m_parts);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
