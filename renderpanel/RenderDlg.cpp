@@ -25,6 +25,8 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/CaptureModuleHost.h"
+#include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -701,7 +703,8 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
     }
     n.DisableAd();
     n.RemoveAdEffect();
-    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    ICaptureModuleHost& capture = Hosts().capture;
+    if (!capture.Exists()) capture.Create();
     FrameNeighbours::PublishScreenCapture(true);
     SetCaptureButtons(1, 0);
     EnableButton(ID_BT_VSCAPFAST, FALSE);
@@ -712,14 +715,14 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
 void CRenderDlg::SendUserFolderOnce() {
     if (m_captureUserNameSent) return;
     m_captureUserNameSent = true;
-    RenderNeighbours::Get().SendCaptureUserFolder();
+    Hosts().capture.SendUserFolder();
 }
 
 void CRenderDlg::ForwardKeyToCapture(int code, int recordCode) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (!n.CaptureModuleExists()) return;
+    ICaptureModuleHost& capture = Hosts().capture;
+    if (!capture.Exists()) return;
     SendUserFolderOnce();
-    n.CaptureOnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
+    capture.OnKeyStart(m_keyText, (code << 16) | (recordCode & 0xFFFF));
 }
 
 // A missing module or export leaves the panel without hot keys; nothing is reported.
@@ -744,15 +747,16 @@ void CRenderDlg::UnloadHookModule() {
 // --------------------------------------------------------------------------------------------
 
 void CRenderDlg::StartScreenCapture() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    ICaptureModuleHost& capture = Hosts().capture;
     FrameNeighbours::PublishScreenCapture(true);
-    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    if (!capture.Exists()) capture.Create();
     SendUserFolderOnce();
-    n.StartCapture();
+    capture.Start();
 }
 
 void CRenderDlg::OnBtnVscap() {
     IRenderNeighbours& n = RenderNeighbours::Get();
+    ICaptureModuleHost& capture = Hosts().capture;
     if (n.IsRecording()) {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         SetButtonState(ID_BT_VSCAP, 0);
@@ -767,7 +771,7 @@ void CRenderDlg::OnBtnVscap() {
         n.MarkFeatureUsed(13);
     } else {
         FrameNeighbours::PublishScreenCapture(false);
-        if (n.CaptureModuleExists()) n.StopCapture();
+        if (capture.Exists()) capture.Stop();
         SetCaptureButtons(0, 0);
         EnableButton(ID_BT_VSCAPFAST, TRUE);
     }
@@ -785,6 +789,7 @@ void CRenderDlg::EndScreenCapture() {
 
 void CRenderDlg::OnBtnVscapFast() {
     IRenderNeighbours& n = RenderNeighbours::Get();
+    ICaptureModuleHost& capture = Hosts().capture;
     if (n.IsRecording()) {
         (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return;
@@ -793,15 +798,15 @@ void CRenderDlg::OnBtnVscapFast() {
     n.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
         FrameNeighbours::PublishScreenCapture(false);
-        if (n.CaptureModuleExists()) n.StopCapture();
+        if (capture.Exists()) capture.Stop();
         SetCaptureButtons(0, 0);
         EnableButton(ID_BT_VSCAP, TRUE);
         return;
     }
     FrameNeighbours::PublishScreenCapture(true);
-    if (!n.CaptureModuleExists()) n.CreateCaptureModule();
+    if (!capture.Exists()) capture.Create();
     SendUserFolderOnce();
-    n.FastCapture();
+    capture.FastStart();
     SetCaptureButtons(0, 1);
     EnableButton(ID_BT_VSCAP, FALSE);
     n.MarkFeatureUsed(14);
@@ -868,7 +873,7 @@ void CRenderDlg::OnChannelCommand(UINT id) {
 }
 
 void CRenderDlg::OnKeyShift(UINT id) {
-    IRenderNeighbours& player = RenderNeighbours::Get();
+    IKeyShiftHost& player = Hosts().keyShift;
     if (!player.SongPlayerExists() || id < 1 || id > 13) return;
     if (id == 7)
         player.SwitchKeyShift(false);
@@ -900,9 +905,15 @@ void CRenderDlg::MoveHostPip(int grow) {
     RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
 }
 
-CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording) {
+const CRenderPanelHosts& CRenderDlg::Hosts() const {
+    return m_hosts ? *m_hosts : AbsentRenderPanelHosts();
+}
+
+CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording,
+                              const CRenderPanelHosts& hosts) {
     CRenderDlg* panel = CRenderDlg::Instance();
     panel->AttachRecording(recording);
+    panel->AttachHosts(hosts);
     if (panel->m_hWnd == nullptr && !panel->Create(mainWnd)) return nullptr;
     panel->MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
     panel->ShowWindow(SW_SHOW);

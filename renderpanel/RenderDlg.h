@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/ui/GlobalKeys.h"
 #include "renderpanel/ControlBarButtons.h"
 #include "renderpanel/RenderDlgMessages.h"
+#include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/MenuEx.h"
@@ -346,6 +348,10 @@ public:
     // panel's window); the panel is its listener until the window goes.
     void AttachRecording(CRecording& recording);
     CRecording* GetRecording() const { return m_recording; }
+    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel).
+    void AttachHosts(const CRenderPanelHosts& hosts) { m_hosts.emplace(hosts); }
+    // The handed-in parts, or ones that answer "absent" before the panel was handed any.
+    const CRenderPanelHosts& Hosts() const;
     void OnBtnRecord();
     void OnBtnGrabFrame();
     void StartRecording();
@@ -369,6 +375,7 @@ private:
     LRESULT RunRecordPrompt(WPARAM wParam, LPARAM lParam);
 
     CRecording* m_recording = nullptr;
+    std::optional<CRenderPanelHosts> m_hosts;
     CString m_recordFilePath;
     std::unique_ptr<CRecordVideoPromptDlg> m_recordPrompt;
     // ---- Volumes, voice menus and the rest of the control bar.
@@ -405,4 +412,5 @@ private:
 
 // Creates the render panel as a child of the main window at place (the main window's "LeftWndPosition") with
 // the recording its record button runs, and shows it; null when the window could not be made.
-CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording);
+CRenderDlg* CreateRenderPanel(CWnd* mainWnd, const RECT& place, CRecording& recording,
+                              const CRenderPanelHosts& hosts);

@@ -19,6 +19,8 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightMenuHost.h"
+#include "renderpanel/SceneEffectHost.h"
 #include "video/MySourceCameraDll.h"
 
 namespace {
@@ -206,7 +208,7 @@ LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
 }
 
 void CRenderDlg::ToggleKtvList() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) {
         n.ShowRightMenu(false);
         SetButtonState(ID_BT_KTVLIST, 0);
@@ -224,13 +226,13 @@ void CRenderDlg::ToggleKtvList() {
 
 void CRenderDlg::OnBtnKtvList() {
     ToggleKtvList();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuSongList);
 }
 
 void CRenderDlg::OnBtnKtvListB() {
     ToggleKtvList();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IRightMenuHost& n = Hosts().rightMenu;
     if (n.IsRightMenuShown()) n.PostRightMenuCommand(kRightMenuFirstPage);
 }
 
@@ -239,7 +241,7 @@ void CRenderDlg::SetKtvListButtonState(int state) {
 }
 
 void CRenderDlg::OnBtnSceneEffect() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    ISceneEffectHost& n = Hosts().sceneEffect;
     if (!n.SceneEffectExists())
         n.CreateSceneEffect();
     else if (!n.IsSceneEffectVisible())
@@ -342,5 +344,6 @@ void CRenderDlg::ShutDownSoundParts() {
     }
     m_voiceMenu.reset();
     m_keyShiftMenu.reset();
-    if (n.SceneEffectExists()) n.DestroySceneEffect();
+    ISceneEffectHost& scene = Hosts().sceneEffect;
+    if (scene.SceneEffectExists()) scene.DestroySceneEffect();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightMenuHost.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -31,8 +32,8 @@ public:
     bool HasRightPanel() override { return RenderNeighbours::Get().RightPanelExists(); }
     void SelectCameraPage(int flag) override { RenderNeighbours::Get().PostSelectCameraPage(flag); }
     void ShowSoundTestOnce() override { RenderNeighbours::Get().ShowSoundTestOnce(); }
-    bool HasMenuBar() override { return RenderNeighbours::Get().RightMenuExists(); }
-    void ShowSourcePage() override { RenderNeighbours::Get().ShowMyMusicPage(); }
+    bool HasMenuBar() override { return m_panel.Hosts().rightMenu.RightMenuExists(); }
+    void ShowSourcePage() override { m_panel.Hosts().rightMenu.ShowMyMusicPage(); }
     bool HasRenderPanel() override { return m_panel.m_hWnd != nullptr; }
     void EnableSourceButton(int flag) override {
         ::SendMessage(m_panel.m_hWnd, WM_USER_ENABLE_SOURCE_BUTTON, static_cast<WPARAM>(flag), 0);

@@ -16,6 +16,7 @@
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightMenuHost.h"
 #include "video/Recording.h"
 
 namespace {
@@ -238,12 +239,13 @@ void CRenderDlg::OnBtnGrabFrame() {
     n.RemoveAdEffect();
     // Photos are taken on the beauty page, which the tab bar opens for this button; shown if it was hidden.
     // Without a tab bar (no display) the photo is taken at once.
-    if (!n.RightMenuExists()) {
+    IRightMenuHost& menu = Hosts().rightMenu;
+    if (!menu.RightMenuExists()) {
         RecordingNeighbours::Get().RequestPhoto();
         return;
     }
-    if (!n.IsRightMenuShown()) ToggleKtvList();
-    n.OpenBeautyPage();
+    if (!menu.IsRightMenuShown()) ToggleKtvList();
+    menu.OpenBeautyPage();
 }
 
 void CRenderDlg::ShowPhotoDialog(const VideoFrameRef& frame) {

@@ -90,17 +90,6 @@ public:
     void StopRecording() override { Absent(__func__); }
     bool IsScreenCaptureRecording() override { return Absent(__func__, false); }
     void StopScreenCapture() override { Absent(__func__); }
-    bool SongPlayerExists() override { return Absent(__func__, false); }
-    bool IsKeyShiftOn() override { return Absent(__func__, false); }
-    void SwitchKeyShift(bool) override { Absent(__func__); }
-    void SetKeyShift(float) override { Absent(__func__); }
-    bool CaptureModuleExists() override { return Absent(__func__, false); }
-    void CreateCaptureModule() override { Absent(__func__); }
-    void SendCaptureUserFolder() override { Absent(__func__); }
-    void CaptureOnKeyStart(const CString&, int) override { Absent(__func__); }
-    void StartCapture() override { Absent(__func__); }
-    void FastCapture() override { Absent(__func__); }
-    void StopCapture() override { Absent(__func__); }
     void SetHostPipRect(const RECT&) override { Absent(__func__); }
     CString GetDownloadDecoderUrl() override { return Absent(__func__, CString()); }
     void DisableAd() override { Absent(__func__); }
@@ -113,20 +102,7 @@ public:
     void CreateDesktopLyrics() override { Absent(__func__); }
     void DestroyDesktopLyrics() override { Absent(__func__); }
     void SetLyricsHidden(bool) override { Absent(__func__); }
-    bool IsRightMenuShown() override { return Absent(__func__, false); }
-    void ShowRightMenu(bool) override { Absent(__func__); }
-    void DockRightMenu() override { Absent(__func__); }
-    void PostRightMenuCommand(int) override { Absent(__func__); }
-    void UpdateModeMenuItem() override { Absent(__func__); }
-    bool RightMenuExists() override { return Absent(__func__, false); }
-    void ShowMyMusicPage() override { Absent(__func__); }
-    void OpenBeautyPage() override { Absent(__func__); }
     void ShowSoundTestOnce() override { Absent(__func__); }
-    bool SceneEffectExists() override { return Absent(__func__, false); }
-    bool IsSceneEffectVisible() override { return Absent(__func__, false); }
-    void ShowSceneEffectDocked() override { Absent(__func__); }
-    void CreateSceneEffect() override { Absent(__func__); }
-    void DestroySceneEffect() override { Absent(__func__); }
     HWND GetSettingsWnd() override { return Absent(__func__, nullptr); }
     int GetSettingsTab() override { return Absent(__func__, 0); }
     void ShowSettingsWnd(bool) override { Absent(__func__); }

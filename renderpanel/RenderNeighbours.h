@@ -91,19 +91,7 @@ public:
     virtual void StopRecording() = 0;
     virtual bool IsScreenCaptureRecording() = 0;
     virtual void StopScreenCapture() = 0;
-    // The sound module's song player part (there or not) and its key shift.
-    virtual bool SongPlayerExists() = 0;
-    virtual bool IsKeyShiftOn() = 0;
-    virtual void SwitchKeyShift(bool on) = 0;
-    virtual void SetKeyShift(float semitones) = 0;
-    // The screen-capture module's wrapper: exists, is made, is given the user folder, and is told of a key.
-    virtual bool CaptureModuleExists() = 0;
-    virtual void CreateCaptureModule() = 0;
-    virtual void SendCaptureUserFolder() = 0;
-    virtual void CaptureOnKeyStart(const CString& keyText, int packedCode) = 0;
-    virtual void StartCapture() = 0;
-    virtual void FastCapture() = 0;
-    virtual void StopCapture() = 0;
+    // The right-hand panel's channel switch for the song (song task 3).
     // The host double-frame module's rectangle (output pixels).
     virtual void SetHostPipRect(const RECT& rect) = 0;
     // The decoder download page.
@@ -126,28 +114,9 @@ public:
     virtual void CreateDesktopLyrics() = 0;
     virtual void DestroyDesktopLyrics() = 0;
     virtual void SetLyricsHidden(bool hidden) = 0;
-    // The right-hand menu panel: shown or not, its show and hide, its docking, a command posted to it, and
-    // the main window's mode menu item that follows it.
-    virtual bool IsRightMenuShown() = 0;
-    virtual void ShowRightMenu(bool show) = 0;
-    virtual void DockRightMenu() = 0;
-    virtual void PostRightMenuCommand(int id) = 0;
-    virtual void UpdateModeMenuItem() = 0;
-    // What a client program on the audio channel may ask for: the tab bar's my-songs page, shown as its
-    // my-music button shows it (RightMenuExists false while there is no tab bar), and the sound test, opened
-    // when its start flag asks for it.
-    virtual bool RightMenuExists() = 0;
-    virtual void ShowMyMusicPage() = 0;
-    // The photo button's way to the beauty page, where photos are taken: the tab bar's beauty request set and
-    // its effect tab pressed, which opens that page whatever tab was current.
-    virtual void OpenBeautyPage() = 0;
+    // What a client program on the audio channel may ask for: the sound test, opened when its start flag asks
+    // for it.
     virtual void ShowSoundTestOnce() = 0;
-    // The scene-effect dialog: exists, visible, shown docked beside the main window, made and shown.
-    virtual bool SceneEffectExists() = 0;
-    virtual bool IsSceneEffectVisible() = 0;
-    virtual void ShowSceneEffectDocked() = 0;
-    virtual void CreateSceneEffect() = 0;
-    virtual void DestroySceneEffect() = 0;
     // The settings dialog: its window (null while there is none), its current tab, its show and hide around
     // a stop, its end, and its opening on the audio page.
     virtual HWND GetSettingsWnd() = 0;

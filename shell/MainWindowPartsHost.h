@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 class CFrameLoop;
+struct CRenderPanelHosts;
 
 class IMainWindowPartsHost {
 public:
@@ -15,8 +16,9 @@ public:
 
     // The render panel (CRenderDlg) as a child at the given place, over the frame loop's pipeline (the still
     // picture, the frame passes and the frame output), whose clock runs the ticks that fill the panel's
-    // preview. Null when the panel could not be made (the pipeline is then stopped again).
-    virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place) = 0;
+    // preview, handed the parts around it (which outlive it). Null when the panel could not be made (the
+    // pipeline is then stopped again).
+    virtual HWND CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) = 0;
     // The panel first (it lets go of the frame output), then the pipeline.
     virtual void DestroyRenderPanel() = 0;
     // The render panel's pipeline, while it runs.

@@ -60,12 +60,13 @@ bool CShellNeighbours::RunHidden(const CString& path) {
     return true;
 }
 
-HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place) {
+HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) {
     CShellNeighbours::DestroyRenderPanel();
     m_frameLoop = std::make_unique<CFrameLoop>();
     if (!m_frameLoop->StartForPanel(GetModuleDir()))
         LOG_AT(LOG_ERROR, "The frame loop could not start its clock: the preview and the camera stay still.");
-    CRenderDlg* panel = ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place, m_frameLoop->Recording());
+    CRenderDlg* panel =
+        ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place, m_frameLoop->Recording(), hosts);
     if (panel == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel could not be made.");
         CShellNeighbours::DestroyRenderPanel();

@@ -46,7 +46,7 @@ public:
     void KillProcess(const CString& /*name*/) override {}
     MachineIdentity GetMachineIdentity() override;
     bool RunHidden(const CString& path) override;
-    HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override;
+    HWND CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) override;
     void DestroyRenderPanel() override;
     bool OpenMicSetup(int ask) override;
     void SetKtvListButtonState(int state) override;

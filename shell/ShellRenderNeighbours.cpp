@@ -38,31 +38,6 @@ CShellRenderNeighbours::~CShellRenderNeighbours() {
     if (m_deskLyricNeighbours) DestroyDesktopLyrics();
 }
 
-bool CShellRenderNeighbours::SceneEffectExists() {
-    return LiveWindow<CSceneEffectDlg>() != nullptr;
-}
-
-bool CShellRenderNeighbours::IsSceneEffectVisible() {
-    return SceneEffectExists() && ::IsWindowVisible(CSceneEffectDlg::Instance()->m_hWnd);
-}
-
-void CShellRenderNeighbours::ShowSceneEffectDocked() {
-    m_main.ShowScenePanelDocked();
-}
-
-void CShellRenderNeighbours::CreateSceneEffect() {
-    // The panel's parent is the right-hand panel; without it the window stands alone.
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    (void)CSceneEffectDlg::ShowPanel(panel);
-    // The panel puts itself against the main window's edge, over a tab bar docked there: a new panel starts
-    // docked at its place beside the tab bar.
-    m_main.ShowScenePanelDocked();
-}
-
-void CShellRenderNeighbours::DestroySceneEffect() {
-    CSceneEffectDlg::Release();
-}
-
 bool CShellRenderNeighbours::DesktopLyricsExists() {
     return desklyrics::Exists();
 }
@@ -161,23 +136,6 @@ void CShellRenderNeighbours::StopScreenCapture() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->EndScreenCapture();
 }
 
-bool CShellRenderNeighbours::SongPlayerExists() {
-    return partPlayerBase.load() != nullptr;
-}
-
-bool CShellRenderNeighbours::IsKeyShiftOn() {
-    IPartPlayerBase* player = partPlayerBase.load();
-    return player != nullptr && player->IsKeyShiftOn();
-}
-
-void CShellRenderNeighbours::SwitchKeyShift(bool on) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->EnableKeyShift(on);
-}
-
-void CShellRenderNeighbours::SetKeyShift(float semitones) {
-    if (IPartPlayerBase* player = partPlayerBase.load()) player->SetKeyShift(semitones);
-}
-
 void CShellRenderNeighbours::RunMicSetup() {
     (void)OpenMicSetup();
 }
@@ -223,49 +181,8 @@ void CShellRenderNeighbours::SetLyricsHidden(bool hidden) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetCloseRequest(hidden);
 }
 
-bool CShellRenderNeighbours::CaptureModuleExists() {
-    return CMySourceVSCapDll::Exists() != 0;
-}
-
-void CShellRenderNeighbours::CreateCaptureModule() {
-    // The wrapper loads the module as it is made; a missing module was reported there.
-    (void)CMySourceVSCapDll::Instance();
-}
-
-void CShellRenderNeighbours::SendCaptureUserFolder() {
-    // Only a logged-in user has a folder of their own for the captures.
-    UserSettings* settings = UserSettings::Instance();
-    if (!CaptureModuleExists() || !settings->IsLoggedIn()) return;
-    CMySourceVSCapDll::Instance()->SetUserName(CString(L"Users\\") + settings->GetUserNameCopy());
-}
-
-void CShellRenderNeighbours::CaptureOnKeyStart(const CString& keyText, int packedCode) {
-    if (!CaptureModuleExists()) return;
-    const auto onKeyStart = CMySourceVSCapDll::Instance()->GetExports().OnKeyStart;
-    if (onKeyStart != nullptr) onKeyStart(keyText.GetString(), packedCode);
-}
-
-void CShellRenderNeighbours::StartCapture() {
-    if (!CaptureModuleExists()) return;
-    const auto start = CMySourceVSCapDll::Instance()->GetExports().StartCapture;
-    if (start != nullptr) start();
-}
-
-void CShellRenderNeighbours::FastCapture() {
-    if (!CaptureModuleExists()) return;
-    const auto fast = CMySourceVSCapDll::Instance()->GetExports().FastCapture;
-    if (fast != nullptr) fast();
-}
-
-void CShellRenderNeighbours::StopCapture() {
-    if (!CaptureModuleExists()) return;
-    // A module that cannot start has nothing to stop.
-    const CMySourceVSCapDll::Exports& exports = CMySourceVSCapDll::Instance()->GetExports();
-    if (exports.StopCapture != nullptr && exports.StartCapture != nullptr) exports.StopCapture();
-}
-
 bool CShellRenderNeighbours::IsScreenCaptureRecording() {
-    if (!CaptureModuleExists()) return false;
+    if (CMySourceVSCapDll::Exists() == 0) return false;
     const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().IsRecording;
     return isRecording != nullptr && isRecording() != 0;
 }
@@ -303,52 +220,8 @@ void CShellRenderNeighbours::ClearSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ClearSelectedEffects();
 }
 
-bool CShellRenderNeighbours::IsRightMenuShown() {
-    return rightMenuShown.load() != 0;
-}
-
-void CShellRenderNeighbours::ShowRightMenu(bool show) {
-    rightMenuShown = show ? 1 : 0;
-    if (!show) {
-        m_main.DockRightMenu(false);
-        return;
-    }
-    // The docking places the window on its first showing; a window hidden since then is shown here.
-    m_main.DockRightMenu(true);
-    const HWND bar = m_main.GetTabBar();
-    if (bar != nullptr) ::ShowWindow(bar, SW_SHOW);
-}
-
-void CShellRenderNeighbours::DockRightMenu() {
-    m_main.DockRightMenu(true);
-}
-
-void CShellRenderNeighbours::PostRightMenuCommand(int id) {
-    const HWND bar = m_main.GetTabBar();
-    if (bar != nullptr) (void)::PostMessage(bar, WM_COMMAND, static_cast<WPARAM>(id), 0);
-}
-
-bool CShellRenderNeighbours::RightMenuExists() {
-    return LiveWindow<CRightMenuDlg>() != nullptr;
-}
-
-void CShellRenderNeighbours::ShowMyMusicPage() {
-    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->ShowSourcePage();
-}
-
-void CShellRenderNeighbours::OpenBeautyPage() {
-    CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>();
-    if (bar == nullptr) return;
-    bar->beautyRequest = 1;
-    (void)bar->SendMessage(WM_COMMAND, ID_TAB_EFFECTS, 0);
-}
-
 void CShellRenderNeighbours::ShowSoundTestOnce() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
-}
-
-void CShellRenderNeighbours::UpdateModeMenuItem() {
-    m_main.UpdateModeMenuItem();
 }
 
 HWND CShellRenderNeighbours::GetSettingsWnd() {

@@ -3,13 +3,12 @@
 // panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
 // marks and advertisement (through the main window's notices host), web addresses opened as the main window
 // opens the service's (http and https only), the decoder page from the address configuration, the
-// screen-capture and host double-frame modules through their wrappers. The right-hand panel (inside the tab
-// bar window) answers whether it is there, its window and current source page, and takes the camera-page and
-// source-switch messages; the tab bar window is shown, hidden, docked and given commands through the main
-// window; the settings window is found, shown, hidden, closed and opened on its audio page through the
-// main window's settings host. The song and media calls reach the right-hand panel's playback while it lives;
-// what the panel and its preview ask about the panel itself is answered by the panel, the key shift by the
-// sound module's song player part. UI thread.
+// screen capture's recording and the host double-frame module through their wrappers. The right-hand panel
+// (inside the tab bar window) answers whether it is there, its window and current source page, and takes the
+// camera-page and source-switch messages; the settings window is found, shown, hidden, closed and opened on
+// its audio page through the main window's settings host. The song and media calls reach the right-hand
+// panel's playback while it lives; what the panel and its preview ask about the panel itself is answered by
+// the panel, the key shift by the sound module's song player part. UI thread.
 #pragma once
 
 #include <memory>
@@ -55,11 +54,6 @@ public:
     void MoveHostPip(int wasSmall) override;
     void ShowPhotoDialog(const VideoFrameRef& frame) override;
     void StopScreenCapture() override;
-    // The sound module's song player part and its key shift, while the part is there.
-    bool SongPlayerExists() override;
-    bool IsKeyShiftOn() override;
-    void SwitchKeyShift(bool on) override;
-    void SetKeyShift(float semitones) override;
     // The microphone set-up, modal over the desktop.
     void RunMicSetup() override;
     // The right-hand panel is there once the tab bar window made its window.
@@ -71,16 +65,7 @@ public:
     void SendSelectCameraPage(int wParam) override;
     void SendSwitchSource(int wParam) override;
     void ClearSelectedEffects() override;
-    // The tab bar window: shown or not, its show and hide, its docking at the main window, a command posted
-    // to it, and the main window's mode menu item.
-    bool IsRightMenuShown() override;
-    void ShowRightMenu(bool show) override;
-    void DockRightMenu() override;
-    void PostRightMenuCommand(int id) override;
-    void UpdateModeMenuItem() override;
-    bool RightMenuExists() override;
-    void ShowMyMusicPage() override;
-    void OpenBeautyPage() override;
+    // The right-hand panel's sound test.
     void ShowSoundTestOnce() override;
     // The settings window.
     HWND GetSettingsWnd() override;
@@ -109,22 +94,9 @@ public:
     // The lyric button's close of the desktop lyrics: the right-hand panel's lyric feed closes them on its
     // next tick (and stops asking while the flag is set).
     void SetLyricsHidden(bool hidden) override;
-    // The screen-capture module's wrapper (made on request, released with the panel) and its exports, each
-    // called only when the module has it.
-    bool CaptureModuleExists() override;
-    void CreateCaptureModule() override;
-    void SendCaptureUserFolder() override;
-    void CaptureOnKeyStart(const CString& keyText, int packedCode) override;
-    void StartCapture() override;
-    void FastCapture() override;
-    void StopCapture() override;
+    // The screen-capture module's recording, while its wrapper is there and the module has the export.
     bool IsScreenCaptureRecording() override;
     // The desktop lyrics window, with the shell's answers to it installed while it lives.
-    bool SceneEffectExists() override;
-    bool IsSceneEffectVisible() override;
-    void ShowSceneEffectDocked() override;
-    void CreateSceneEffect() override;
-    void DestroySceneEffect() override;
     bool DesktopLyricsExists() override;
     void CreateDesktopLyrics() override;
     void DestroyDesktopLyrics() override;

@@ -44,6 +44,7 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RenderPanelHosts.h"
 #include "rightpanel/RightDlg.h"
 #include "settingsui/SettingsDlg.h"
 #include "shell/ActiveConfig.h"
@@ -59,11 +60,15 @@
 #include "shell/SceneDockPlace.h"
 #include "shell/ServiceAddress.h"
 #include "shell/SettingsWindowHost.h"
+#include "shell/ShellCaptureModule.h"
+#include "shell/ShellKeyShift.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
+#include "shell/ShellRightMenu.h"
+#include "shell/ShellSceneEffect.h"
 #include "shell/TeardownHost.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
@@ -320,7 +325,12 @@ BOOL CVexaDlg::OnInitDialog() {
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
     shell::InstallLyricTools();
-    m_renderPanel = m_hosts.parts.CreateRenderPanel(m_hWnd, panelPlace);
+    m_captureModule = std::make_unique<CShellCaptureModule>();
+    m_keyShift = std::make_unique<CShellKeyShift>();
+    m_rightMenu = std::make_unique<CShellRightMenu>(*this);
+    m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
+    m_renderPanel = m_hosts.parts.CreateRenderPanel(
+        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

@@ -33,6 +33,10 @@ class ILoginNeighbours;
 class HttpRequestTask;
 class CTrayIcon;
 class CShellRenderNeighbours;
+class CShellCaptureModule;
+class CShellKeyShift;
+class CShellRightMenu;
+class CShellSceneEffect;
 class CShellRecordingNeighbours;
 
 class CShellNeighbours;
@@ -309,6 +313,11 @@ private:
     HWND m_renderPanel = nullptr;
     // What the render panel asks of this window; installed while the panel lives.
     std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
+    // The render panel's parts, handed to it as it is made.
+    std::unique_ptr<CShellCaptureModule> m_captureModule;
+    std::unique_ptr<CShellKeyShift> m_keyShift;
+    std::unique_ptr<CShellRightMenu> m_rightMenu;
+    std::unique_ptr<CShellSceneEffect> m_sceneEffect;
     // What the panel's recording, its prompt and the photo dialog ask of the windows around them; installed
     // while this window lives.
     std::unique_ptr<CShellRecordingNeighbours> m_recordingNeighbours;

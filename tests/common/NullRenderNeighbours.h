@@ -72,17 +72,6 @@ public:
     bool IsScreenCaptureRecording() override { return false; }
     void StopScreenCapture() override {}
     void PostTrackSwitch(int) override {}
-    bool SongPlayerExists() override { return false; }
-    bool IsKeyShiftOn() override { return false; }
-    void SwitchKeyShift(bool) override {}
-    void SetKeyShift(float) override {}
-    bool CaptureModuleExists() override { return false; }
-    void CreateCaptureModule() override {}
-    void SendCaptureUserFolder() override {}
-    void CaptureOnKeyStart(const CString&, int) override {}
-    void StartCapture() override {}
-    void FastCapture() override {}
-    void StopCapture() override {}
     void SetHostPipRect(const RECT&) override {}
     CString GetDownloadDecoderUrl() override { return CString(); }
     void DisableAd() override {}
@@ -101,20 +90,7 @@ public:
     void DestroyDesktopLyrics() override {}
     void SetLyricsHidden(bool) override {}
     void SetSongTimer(int) override {}
-    bool IsRightMenuShown() override { return false; }
-    void ShowRightMenu(bool) override {}
-    void DockRightMenu() override {}
-    void PostRightMenuCommand(int) override {}
-    void UpdateModeMenuItem() override {}
-    bool RightMenuExists() override { return false; }
-    void ShowMyMusicPage() override {}
-    void OpenBeautyPage() override {}
     void ShowSoundTestOnce() override {}
-    bool SceneEffectExists() override { return false; }
-    bool IsSceneEffectVisible() override { return false; }
-    void ShowSceneEffectDocked() override {}
-    void CreateSceneEffect() override {}
-    void DestroySceneEffect() override {}
     HWND GetSettingsWnd() override { return nullptr; }
     int GetSettingsTab() override { return 0; }
     void ShowSettingsWnd(bool) override {}

@@ -29,6 +29,7 @@
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameNeighbours.h"
@@ -204,6 +205,8 @@ protected:
     bool m_clickAside = false;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
 };
 
 TEST_F(MediaControlDlgTest, StartsStoppedWithThePlayersVolumeAndListensToThePlayer) {
@@ -508,7 +511,8 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     // The render panel makes the bar as its child and deletes it with its window.
     HWND main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                nullptr, nullptr, nullptr);
-    CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(main), RECT{0, 0, 480, 420}, m_recording);
+    CRenderDlg* panel =
+        CreateRenderPanel(CWnd::FromHandle(main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(CMediaControlDlg::Exists(), 1);
     CMediaControlDlg* bar = CMediaControlDlg::Instance();

@@ -21,13 +21,14 @@
 #include "interfaces/IPartSoftMixOutput.h"
 #include "interfaces/ISoftMixOutputListener.h"
 #include "interfaces/SoundParts.h"
-#include "tests/common/NullSoundParts.h"
 #include "platform/image/ImageEncoder.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
+#include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
 #include "video/FrameOutput.h"
 #include "video/MyVideoWriterDll.h"
@@ -43,7 +44,9 @@ constexpr unsigned kFrameTickMs = 42;
 
 // The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty); the
 // panel's own recording state, clock and photo dialog answered by the panel, as the program's neighbours do.
-struct SpyNeighbours : testing_support::NullRenderNeighbours, IRecordingNeighbours {
+struct SpyNeighbours : testing_support::NullRenderNeighbours,
+                       testing_support::NullRightMenuHost,
+                       IRecordingNeighbours {
     // IRenderNeighbours
     HWND GetMainWnd() override { return mainWnd; }
     bool IsRecording() override { return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording(); }
@@ -248,7 +251,9 @@ protected:
         m_spy.mainWnd = m_main;
         RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        m_panelHosts.rightMenu = &m_spy;
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_RECORD), nullptr) << "the record button's skin was read";
     }
@@ -299,6 +304,8 @@ protected:
     HWND m_main = nullptr;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
 };
 

@@ -544,7 +544,8 @@ TEST_F(RenderDlgSoundTest, StartOpensTheDevicesAndTheSwitchesSetTheMixingMode) {
         startKtvMode = c.ktv;
         startSoftMixing = c.soft;
         (void)Take();
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         startKtvMode = 0;
         startSoftMixing = 0;
         ASSERT_NE(m_panel, nullptr);

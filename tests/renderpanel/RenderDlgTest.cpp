@@ -33,6 +33,7 @@
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -43,7 +44,9 @@
 
 namespace {
 
-struct SpyRightPanel : testing_support::NullRenderNeighbours {
+struct SpyRightPanel : testing_support::NullRenderNeighbours,
+                       testing_support::NullCaptureModuleHost,
+                       testing_support::NullKeyShiftHost {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     int GetSongPosition() override { return position; }
@@ -79,13 +82,14 @@ struct SpyRightPanel : testing_support::NullRenderNeighbours {
     }
     void SetKeyShift(float semitones) override { shifts.push_back(semitones); }
     void SetHostPipRect(const RECT& rect) override { hostRects.push_back(rect); }
-    bool CaptureModuleExists() override { return captureModule; }
-    void CreateCaptureModule() override { captureModule = true; }
-    void SendCaptureUserFolder() override { ++userFolderSent; }
-    void CaptureOnKeyStart(const CString& text, int code) override { keys.emplace_back(text, code); }
-    void StartCapture() override { calls.push_back("start capture"); }
-    void FastCapture() override { calls.push_back("fast capture"); }
-    void StopCapture() override { calls.push_back("stop capture module"); }
+    // The screen-capture module.
+    bool Exists() override { return captureModule; }
+    void Create() override { captureModule = true; }
+    void SendUserFolder() override { ++userFolderSent; }
+    void OnKeyStart(const CString& text, int code) override { keys.emplace_back(text, code); }
+    void Start() override { calls.push_back("start capture"); }
+    void FastStart() override { calls.push_back("fast capture"); }
+    void Stop() override { calls.push_back("stop capture module"); }
     CString GetDownloadDecoderUrl() override { return L"https://decoder.example/"; }
     void OpenInBrowser(const CString& url) override { opened.push_back(url); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -131,7 +135,10 @@ struct SpyRightPanel : testing_support::NullRenderNeighbours {
 
 class RenderDlgTest : public renderpaneltest::RenderPanelFixture {
 protected:
-    RenderDlgTest() : RenderPanelFixture(m_spy) {}
+    RenderDlgTest() : RenderPanelFixture(m_spy) {
+        m_panelHosts.capture = &m_spy;
+        m_panelHosts.keyShift = &m_spy;
+    }
 
     bool Enabled(int id) { return m_panel->GetButton(id)->IsWindowEnabled() != FALSE; }
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -226,7 +233,8 @@ TEST_F(RenderDlgTest, SongLengthOnAndOffTheSongPages) {
     for (const auto& c : cases) {
         m_panel->DestroyWindow();
         CRenderDlg::Release();
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         m_spy.exists = c.panel;
         m_spy.page = c.page;
         auto* info = new SongLengthInfo{245.7, 12.4};
@@ -710,7 +718,8 @@ TEST_F(RenderDlgHotKeyTest, TheStoredCombinationsAreOwnedFromThePanelsStart) {
     CRenderDlg::Instance()->DestroyWindow();
     CRenderDlg::Release();
     owned.clear();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(m_panel, nullptr);
     const std::vector<ui::KeyCombination> expected = {{'S', MOD_CONTROL | MOD_SHIFT}, {VK_ESCAPE, 0}};
     ASSERT_FALSE(owned.empty()) << "nothing owned at the start";
@@ -788,7 +797,8 @@ TEST_F(RenderDlgHotKeyTest, TheCaptureClockCountsSecondsWhileRunning) {
     sys::Clock::SetDriven(1'700'000'000'000, 1000);
     m_panel->DestroyWindow();
     CRenderDlg::Release();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
     Send(WM_USER_CAPTURE_CLOCK, 0, 1);
     for (int i = 0; i < 3; ++i) {
         sys::Clock::Advance(1000);
@@ -826,7 +836,8 @@ TEST_F(RenderDlgTest, TheFrameClocksTicksBringFramesIntoThePreview) {
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(m_panel, nullptr);
     sys::Clock::Advance(1000);
     uitest::Pump();

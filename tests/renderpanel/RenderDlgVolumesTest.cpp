@@ -41,6 +41,7 @@
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -100,7 +101,10 @@ public:
 };
 
 // The panel's neighbours: what they were asked, and the answers the test sets.
-struct FakeNeighbours : testing_support::NullRenderNeighbours {
+struct FakeNeighbours : testing_support::NullRenderNeighbours,
+                        testing_support::NullKeyShiftHost,
+                        testing_support::NullRightMenuHost,
+                        testing_support::NullSceneEffectHost {
     void Log(std::string call) { calls.push_back(std::move(call)); }
 
     bool RightPanelExists() override { return rightPanel; }
@@ -259,6 +263,9 @@ protected:
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         WriteSkin(m_app.root() / "SkinFile");
         RenderNeighbours::Install(&m_fake);
+        m_panelHosts.keyShift = &m_fake;
+        m_panelHosts.rightMenu = &m_fake;
+        m_panelHosts.sceneEffect = &m_fake;
         partMixer.store(&m_parts);
         partPlayerBase.store(&m_parts);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
@@ -279,7 +286,8 @@ protected:
         uitest::UiTest::TearDown();
     }
     void Open() {
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_PHONE), nullptr) << "the control bar's skin was read";
         // The start's own calls (the player buttons locked) are not the tests' business.
@@ -323,6 +331,8 @@ protected:
     HWND m_main = nullptr;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent but for the fake's.
+    testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/Recording.h"
@@ -68,7 +69,8 @@ protected:
         RenderNeighbours::Install(&m_panelNeighbours);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
         ASSERT_NE(m_panel->GetButton(ID_BT_PLAY), nullptr) << "the control bar's skin was read";
     }
@@ -86,6 +88,8 @@ protected:
     HWND m_main = nullptr;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts the panel is handed as it is made; absent unless a test points a slot at its fake.
+    testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
 
 private:

@@ -29,6 +29,7 @@
 #include "skin/SkinSlider.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/FrameNeighbours.h"
@@ -65,7 +66,8 @@ protected:
         RenderNeighbours::Install(&m_songPage);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording,
+                                    m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
     }
     void TearDown() override {
@@ -97,6 +99,8 @@ protected:
     HWND m_main = nullptr;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
 };
 
@@ -152,7 +156,8 @@ TEST_F(RenderPanelSkinTest, ThePreviewShowsTheWholePictureAboveTheMediaControlBa
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(m_panel, nullptr);
     CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();
@@ -233,7 +238,8 @@ TEST_F(RenderPanelSkinTest, IsRenderedWithAFrameAndASong) {
     ASSERT_EQ(slot->PutFrame(480, 360, live.data(), static_cast<int>(live.size())), 0);
     ASSERT_EQ(CSourceAgentCenter::Instance()->SetActive(SOURCE_IMAGE), 0);
     (void)CFrameOutput::Instance();
-    m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording);
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(m_panel, nullptr);
     CFrameOutput::Instance()->Tick();  // one tick of the frame loop
     uitest::Pump();

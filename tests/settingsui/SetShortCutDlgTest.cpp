@@ -10,6 +10,7 @@
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/HeadlessInput.h"
 #include "renderpanel/RenderDlg.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/Recording.h"
 
@@ -69,12 +70,15 @@ protected:
         }
     }
     CRenderDlg* MakeRenderPanel() {
-        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                              m_panelHosts.Hosts());
         EXPECT_NE(panel, nullptr);
         return panel;
     }
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
 };
 
 TEST_F(SetShortCutDlgTest, OpensWithTheStoredTextsCentredAndLimitedToOneTypedCharacter) {

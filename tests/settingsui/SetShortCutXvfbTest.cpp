@@ -14,6 +14,7 @@
 #include "platform/ui/X11GlobalKeys.h"
 #include "renderpanel/RenderDlg.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/Recording.h"
@@ -45,7 +46,8 @@ protected:
         ui::SetBackend(std::move(backend));
         ASSERT_TRUE(ui::InstallX11GlobalKeys(m_server.Display().c_str()));
         m_xMain = uitest::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE);
-        m_panel = CreateRenderPanel(CWnd::FromHandle(m_xMain), RECT{0, 0, 480, 420}, m_recording);
+        m_panel = CreateRenderPanel(CWnd::FromHandle(m_xMain), RECT{0, 0, 480, 420}, m_recording,
+                                    m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
         ASSERT_TRUE(m_panel->IsHookModuleLoaded()) << "the program folder's hook module";
     }
@@ -110,6 +112,8 @@ protected:
     HWND m_xMain = nullptr;
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
     int m_reports = 0;
 };

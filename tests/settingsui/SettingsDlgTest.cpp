@@ -11,6 +11,7 @@
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderPanelHosts.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/Recording.h"
 
@@ -61,6 +62,8 @@ protected:
     }
     // The frame loop's recording, which the panel's record button runs.
     CRecording m_recording;
+    // The parts around the panel, absent.
+    testing_support::NullRenderPanelHosts m_panelHosts;
 };
 
 TEST_F(SettingsDlgTest, OpensTopMostCentredWithoutAPageUntilTheOpenersMessage) {
@@ -220,7 +223,8 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
         render.recording = c.recording;
         render.answer = c.answer;
         RenderNeighbours::Install(&render);
-        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording);
+        CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
+                                              m_panelHosts.Hosts());
         ASSERT_NE(panel, nullptr);
         const int closesBefore = Closes();
         CSettingsDlg& settings = Open(WM_COMMAND, kBaseTab);

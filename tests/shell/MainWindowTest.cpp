@@ -62,6 +62,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ServiceAddress.h"
+#include "shell/ShellCaptureModule.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/TrayIcon.h"
@@ -128,8 +129,8 @@ public:
     bool realTabBar = false;
     bool protectStarts = true;
 
-    HWND CreateRenderPanel(HWND mainWnd, const RECT& place) override {
-        return CShellNeighbours::CreateRenderPanel(mainWnd, place);
+    HWND CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) override {
+        return CShellNeighbours::CreateRenderPanel(mainWnd, place, hosts);
     }
     HWND CreateTabBar(HWND owner) override {
         return realTabBar ? CShellNeighbours::CreateTabBar(owner) : tabBar;
@@ -397,25 +398,27 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
 TEST_F(MainWindowTest, ReachesTheScreenCaptureModuleOnlyOnceThePanelMadeIt) {
     CVexaDlg& dlg = Open();
     IRenderNeighbours& n = RenderNeighbours::Get();
+    // The shell's capture part, as the main window hands it to the panel.
+    CShellCaptureModule capture;
     EXPECT_FALSE(n.HostFrameExists());
-    n.SendCaptureUserFolder();
-    n.CaptureOnKeyStart(L"F9", 120 << 16);
-    n.StartCapture();
-    n.FastCapture();
-    n.StopCapture();
+    capture.SendUserFolder();
+    capture.OnKeyStart(L"F9", 120 << 16);
+    capture.Start();
+    capture.FastStart();
+    capture.Stop();
     EXPECT_FALSE(n.IsScreenCaptureRecording());
-    EXPECT_FALSE(n.CaptureModuleExists()) << "none of the calls made the module";
+    EXPECT_FALSE(capture.Exists()) << "none of the calls made the module";
 
-    n.CreateCaptureModule();
-    ASSERT_TRUE(n.CaptureModuleExists());
+    capture.Create();
+    ASSERT_TRUE(capture.Exists());
     EXPECT_EQ(CMySourceVSCapDll::Instance()->Init(), 1) << "the program folder's module";
     const char* display = std::getenv("DISPLAY");
     const std::optional<std::string> savedDisplay =
         display != nullptr ? std::optional<std::string>(display) : std::nullopt;
     setenv("DISPLAY", ":4093", 1);  // no server listens there
-    n.StartCapture();
+    capture.Start();
     EXPECT_FALSE(n.IsScreenCaptureRecording());
-    n.StopCapture();
+    capture.Stop();
     if (savedDisplay)
         setenv("DISPLAY", savedDisplay->c_str(), 1);
     else

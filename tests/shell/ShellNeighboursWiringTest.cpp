@@ -56,6 +56,7 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
+#include "shell/ShellRightMenu.h"
 #include "shell/VexaDlg.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/SoundModuleLoader.h"
@@ -151,8 +152,10 @@ protected:
 
 TEST_F(ShellNeighboursWiringTest, WithoutTheTabBarTheRightHandPanelIsAbsentAndNothingIsSent) {
     m_neighbours.realTabBar = false;
-    Open();
+    CVexaDlg& dlg = Open();
     IRenderNeighbours& n = RenderNeighbours::Get();
+    // The shell's tab bar part, as the main window hands it to the render panel.
+    CShellRightMenu menu(dlg);
     EXPECT_FALSE(n.RightPanelExists());
     EXPECT_EQ(n.GetRightPanelWnd(), nullptr);
     EXPECT_EQ(n.GetRightPage(), 0);
@@ -160,7 +163,7 @@ TEST_F(ShellNeighboursWiringTest, WithoutTheTabBarTheRightHandPanelIsAbsentAndNo
     n.PostSelectCameraPage(1);
     n.SendSelectCameraPage(1);
     n.SendSwitchSource(1);
-    n.PostRightMenuCommand(65377);
+    menu.PostRightMenuCommand(65377);
     Pump();
     EXPECT_FALSE(CRightDlg::Exists());
 }
@@ -212,8 +215,8 @@ TEST_F(ShellNeighboursWiringTest, TheRenderPanelsSongListButtonsShowHideAndDockT
     const HWND bar = dlg.GetTabBar();
     ASSERT_NE(bar, nullptr);
     Advance(30);
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    ASSERT_TRUE(n.IsRightMenuShown());
+    CShellRightMenu menu(dlg);
+    ASSERT_TRUE(menu.IsRightMenuShown());
     ASSERT_TRUE(::IsWindowVisible(bar));
     CRenderDlg* panel = CRenderDlg::Instance();
     CSkinButton* listButton = panel->GetButton(ID_BT_KTVLIST);
@@ -222,13 +225,13 @@ TEST_F(ShellNeighboursWiringTest, TheRenderPanelsSongListButtonsShowHideAndDockT
 
     // The main window's compact mode goes through the render panel's toggle.
     dlg.SendMessage(WM_COMMAND, ID_MAIN_COMPACT_MODE, 0);
-    EXPECT_FALSE(n.IsRightMenuShown());
+    EXPECT_FALSE(menu.IsRightMenuShown());
     EXPECT_FALSE(::IsWindowVisible(bar));
     EXPECT_EQ(panel->GetButtonState(ID_BT_KTVLISTB), 1);
 
     Spy spy(bar, {WM_COMMAND});
     dlg.SendMessage(WM_COMMAND, ID_MAIN_COMPACT_MODE, 0);
-    EXPECT_TRUE(n.IsRightMenuShown());
+    EXPECT_TRUE(menu.IsRightMenuShown());
     EXPECT_TRUE(::IsWindowVisible(bar));
     RECT main{}, docked{};
     dlg.GetWindowRect(&main);
