@@ -122,7 +122,7 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         EffectPreviewNeighbours::Install(&EffectPreview());
     }
     if (!InstalledFeeds()) {
-        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this);
+        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this, *this);
         SongFeedNeighbours::Install(InstalledFeeds().get());
     }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
@@ -134,7 +134,8 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
     }
     InstallOnlineNeighbours(owner);
     if (CRightDlg::Exists())
-        shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd, SongPlayState());
+        shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd, SongPlayState(),
+                                   SongSession());
     return bar->m_hWnd;
 }
 
