@@ -7,6 +7,7 @@
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongSession.h"
+#include "shell/ShellNeighbours.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
@@ -62,8 +63,8 @@ public:
     }
 };
 
-CShellSongFeedNeighbours::CShellSongFeedNeighbours(IMainWindowPartsHost& parts)
-    : m_parts(parts), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
+CShellSongFeedNeighbours::CShellSongFeedNeighbours(IShellNeighbours& shell, IMainWindowPartsHost& parts)
+    : m_shell(shell), m_parts(parts), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
 
 CShellSongFeedNeighbours::~CShellSongFeedNeighbours() {
     // The panel normally took its painters back already; only then is the shell not asked again here.

@@ -16,11 +16,12 @@
 
 class CFramePasses;
 class IMainWindowPartsHost;
+class IShellNeighbours;
 
 class CShellSongFeedNeighbours : public ISongFeedNeighbours {
 public:
     // shell is borrowed and outlives this object.
-    explicit CShellSongFeedNeighbours(IMainWindowPartsHost& parts);
+    CShellSongFeedNeighbours(IShellNeighbours& shell, IMainWindowPartsHost& parts);
     // Takes the painters it set back out of the passes, so the frame loop never calls into a panel that went.
     ~CShellSongFeedNeighbours() override;
     CShellSongFeedNeighbours(const CShellSongFeedNeighbours&) = delete;
@@ -48,6 +49,7 @@ private:
     class DeskLyricsView;
     bool PostWorkerTask(int code, std::unique_ptr<CString> text, HWND reply);
 
+    IShellNeighbours& m_shell;
     IMainWindowPartsHost& m_parts;
     std::unique_ptr<DeskLyricsView> m_deskLyrics;
     // The passes holding the painters set last; null when none are set.

@@ -141,7 +141,7 @@ CSongPlayState& CShellRenderNeighbours::SongPlayState() {
 }
 
 ISongControl& CShellRenderNeighbours::SongSession() {
-    return m_shell.SongSession();
+    return m_hosts.song.SongSession();
 }
 
 void CShellRenderNeighbours::MoveHostPip(int wasSmall) {
