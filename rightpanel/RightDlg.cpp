@@ -281,6 +281,8 @@ const CRightDlgHosts& CRightDlg::Hosts() const {
 
 CRightDlg::~CRightDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    // A queue attached while no window was made goes with the store it runs over.
+    m_session.DetachDownloads();
     for (auto& wrapper : m_childWrappers) (void)wrapper.second->Detach();
     m_childWrappers.clear();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
