@@ -20,7 +20,7 @@ class ISongRowView;
 // The maximum number of song downloads that run at once.
 constexpr int kMaxSongDownloads = 3;
 
-// What the queue needs of the panel around it (the panel's CPanelSongQueue in the program).
+// What the queue needs of the program around it (the song session's CSongDownloadQueue in the program).
 class ISongQueueHost {
 public:
     virtual ~ISongQueueHost() = default;

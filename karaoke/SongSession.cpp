@@ -13,6 +13,7 @@
 #include "interfaces/SoundParts.h"
 #include "karaoke/CurrentSongNote.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
@@ -20,7 +21,10 @@
 #include "karaoke/SongSessionHost.h"
 #include "karaoke/SongSessionLists.h"
 #include "karaoke/SongSessionMessages.h"
+#include "lyrics/LyricMessages.h"
 #include "lyrics/LyricMgr.h"
+#include "online/SongDownloadMessages.h"
+#include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
@@ -216,19 +220,41 @@ CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host)
 
 CSongSession::~CSongSession() {
     Stop();
+    DetachDownloads();
 }
 
 LRESULT CSongSession::SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER || message == karaoke::WM_USER_PLAYER_STATUS ||
-        message == karaoke::WM_USER_SONG_TASK_RESULT || message == karaoke::WM_USER_WORKER_STOP_SONG) {
-        if (auto* session = reinterpret_cast<CSongSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)))
-            session->OnMessage(message, wParam, lParam);
-        return 0;
+        message == karaoke::WM_USER_SONG_TASK_RESULT || message == karaoke::WM_USER_WORKER_STOP_SONG ||
+        message == WM_USER_SONG_DL_PROGRESS || message == WM_USER_SONG_DL_DONE ||
+        message == WM_USER_SONG_DL_FAILED || message == WM_USER_LYRIC_FOUND ||
+        message == WM_USER_LYRIC_RELINK) {
+        auto* session = reinterpret_cast<CSongSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+        return session != nullptr ? session->OnMessage(message, wParam, lParam) : 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER_SONG_DL_PROGRESS || message == WM_USER_SONG_DL_DONE ||
+        message == WM_USER_SONG_DL_FAILED) {
+        // The downloads' answer: 1 for a task they do not know (and did not read).
+        LRESULT answer = 0;
+        if (m_downloads) (void)m_downloads->Downloads().HandleMessage(message, wParam, lParam, &answer);
+        return answer;
+    }
+    if (message == WM_USER_LYRIC_FOUND || message == WM_USER_LYRIC_RELINK) {
+        // The lyric for the playing song (the downloads keep the song's record); the text is ours.
+        std::unique_ptr<CString> text = ui::AdoptPayload<CString>(wParam);
+        if (!m_downloads) return 0;
+        if (message == WM_USER_LYRIC_FOUND)
+            m_downloads->Downloads().OnLyricFound(text.release(), lParam);
+        else
+            m_downloads->Downloads().OnLyricRelink(text.release(), lParam);
+        return 0;
+    }
+    // What the playing parts left behind after Stop (the window stays for the downloads) is dropped.
+    if (!m_running) return 0;
     switch (message) {
         case WM_TIMER:
             if (!m_playback->OnTimer(static_cast<UINT>(wParam)) && wParam == kTimerLyricFeed)
@@ -249,10 +275,10 @@ void CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
+    return 0;
 }
 
-bool CSongSession::Start(ISongSessionLists& lists) {
-    m_lists = &lists;
+bool CSongSession::MakeWindow() {
     if (m_window != nullptr) return true;
     WNDCLASS known{};
     if (GetClassInfo(nullptr, kSessionClass, &known) == FALSE) {
@@ -262,12 +288,29 @@ bool CSongSession::Start(ISongSessionLists& lists) {
         (void)RegisterClass(&windowClass);
     }
     m_window = CreateWindowEx(0, kSessionClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (m_window == nullptr) {
+    if (m_window == nullptr) return false;
+    SetWindowLongPtr(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_mailbox.store(m_window);
+    return true;
+}
+
+void CSongSession::DestroyWindowIfIdle() {
+    if (m_window == nullptr || m_running || m_downloads) return;
+    m_mailbox.store(nullptr);
+    SetWindowLongPtr(m_window, GWLP_USERDATA, 0);
+    DestroyWindow(m_window);
+    m_window = nullptr;
+}
+
+bool CSongSession::Start(ISongSessionLists& lists) {
+    m_lists = &lists;
+    if (m_running) return true;
+    if (!MakeWindow()) {
         LOG_AT(LOG_ERROR, "The song session's window could not be made: no song plays.");
         m_lists = nullptr;
         return false;
     }
-    SetWindowLongPtr(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_running = true;
     m_status->SetWindow(m_window);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_status.get());
     m_workerHost = std::make_unique<WorkerHost>(m_window, m_host);
@@ -280,18 +323,47 @@ bool CSongSession::Start(ISongSessionLists& lists) {
 }
 
 void CSongSession::Stop() {
-    if (m_window == nullptr) return;
+    if (!m_running) return;
     SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
     m_status->SetWindow(nullptr);
-    // The quit goes behind the tasks already posted; their results are dropped with the window.
+    // The quit goes behind the tasks already posted; their results are dropped with the window (or, while
+    // the downloads keep it, by OnMessage).
     if (m_worker) m_worker->Stop();
     m_worker.reset();
     m_workerHost.reset();
-    SetWindowLongPtr(m_window, GWLP_USERDATA, 0);
-    DestroyWindow(m_window);
-    m_window = nullptr;
+    m_running = false;
     m_lists = nullptr;
+    DestroyWindowIfIdle();
+}
+
+CSongDownloadQueue& CSongSession::AttachDownloads(CSongStore& store, ISongRowView* rows, HWND lyricReply) {
+    if (!MakeWindow())
+        LOG_AT(LOG_ERROR, "The song session's window could not be made: downloads report to nobody.");
+    if (!m_downloads) {
+        m_downloads =
+            std::make_unique<CSongDownloadQueue>(store, rows, m_window, lyricReply, m_host, m_queueListeners);
+    } else {
+        m_downloads->Downloads().SetOwner(m_window);
+        m_downloads->SetLyricReplyWindow(lyricReply);
+    }
+    return *m_downloads;
+}
+
+void CSongSession::DetachDownloads() {
+    m_downloads.reset();
+    DestroyWindowIfIdle();
+}
+
+void CSongSession::AddQueueListener(ISongQueueListener* listener) {
+    if (listener == nullptr) return;
+    if (std::find(m_queueListeners.begin(), m_queueListeners.end(), listener) == m_queueListeners.end())
+        m_queueListeners.push_back(listener);
+}
+
+void CSongSession::RemoveQueueListener(ISongQueueListener* listener) {
+    m_queueListeners.erase(std::remove(m_queueListeners.begin(), m_queueListeners.end(), listener),
+                           m_queueListeners.end());
 }
 
 bool CSongSession::PostWorkerTask(int code, std::unique_ptr<CString> text) {

@@ -1,18 +1,24 @@
 // CSongSession: the program's one song session. It owns the drive of song playback (CSongPlayback), the
 // song player's status relay, the playback worker (CPAvSoundMgr) and the lyric and score feeds (CSongFeeds),
-// and keeps a message-only window of its own as their mailbox: the player's statuses, the worker's task
-// results and requests to stop, and the drive's and feeds' timers arrive there
-// (karaoke/SongSessionMessages.h) and the session hands each to its part. The shell's neighbours build it at
-// start beside the song's play state and keep it for the program's life; the panels borrow it.
+// and, while a panel lends it its song store, the download queue (CSongDownloadQueue); it keeps a
+// message-only window of its own as their mailbox: the player's statuses, the worker's task results and
+// requests to stop, the drive's and feeds' timers, the song download threads' progress and ends and the
+// lyric parts' results arrive there (karaoke/SongSessionMessages.h, online/SongDownloadMessages.h,
+// lyrics/LyricMessages.h) and the session hands each to its part. The queue's listeners (ISongQueueListener,
+// the menu bar's badge) subscribe to the session. The shell's neighbours build it at start beside the song's
+// play state and keep it for the program's life; the panels borrow it.
 //
 // The session runs while a panel lends it its song lists (Start): then its window, the status listener on
 // the song player, the worker's thread and the feeds' painters on the frame passes exist; Stop takes them
-// down again, the worker's pending results going with the window. What the parts need of the program around
+// down again, the worker's pending results going with the window. The window also lives while the
+// download queue is attached. What the parts need of the program around
 // them goes through ISongSessionHost, in song terms. UI thread, except what the parts say of their own
 // entries.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
@@ -25,6 +31,10 @@ class CPAvSoundMgr;
 class CSongFeeds;
 class ISongSessionHost;
 class ISongSessionLists;
+class CSongDownloadQueue;
+class CSongStore;
+class ISongQueueListener;
+class ISongRowView;
 
 class CSongSession final : public ISongControl {
 public:
@@ -40,9 +50,26 @@ public:
     // The worker stopped (the quit goes behind the tasks already posted), the listener and painters taken
     // back, the window gone with whatever was still queued for it. Safe to call twice.
     void Stop();
-    bool IsRunning() const { return m_window != nullptr; }
-    // The mailbox while running; null otherwise.
+    bool IsRunning() const { return m_running; }
+    // The mailbox while running or while the download queue is attached; null otherwise.
     HWND GetWindow() const { return m_window; }
+    // The same, for senders on other threads (the lyric manager's worker).
+    HWND GetMailbox() const { return m_mailbox.load(); }
+
+    // The download queue over a panel's song store (rows may be null: no song list yet), made at the first
+    // call and kept until DetachDownloads; a later call returns the queue it has. lyricReply hears
+    // the lyric manager's answers to the queue's lyric requests. The store and the rows outlive the queue.
+    // The session's window is made for it when the session does not run; should that fail the downloads
+    // report to nobody (their messages are dropped) as they would with no window.
+    CSongDownloadQueue& AttachDownloads(CSongStore& store, ISongRowView* rows, HWND lyricReply);
+    // The queue gone (thread handles closed without waiting; running threads end on the quit or stop event),
+    // with the window when the session does not run. Safe to call twice.
+    void DetachDownloads();
+    // The attached queue; null without one.
+    CSongDownloadQueue* Downloads() { return m_downloads.get(); }
+    // Listeners of the queue's pending count; each outlives its subscription.
+    void AddQueueListener(ISongQueueListener* listener);
+    void RemoveQueueListener(ISongQueueListener* listener);
 
     CSongPlayState& PlayState() { return m_state; }
     CSongPlayback& Playback() { return *m_playback; }
@@ -79,12 +106,18 @@ private:
     class WorkerHost;
     class FeedHost;
     static LRESULT SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The mailbox made when missing; false when it could not be.
+    bool MakeWindow();
+    void DestroyWindowIfIdle();
 
     CSongPlayState& m_state;
     ISongSessionHost& m_host;
     ISongSessionLists* m_lists = nullptr;
     HWND m_window = nullptr;
+    std::atomic<HWND> m_mailbox{nullptr};
+    bool m_running = false;
+    std::vector<ISongQueueListener*> m_queueListeners;
     std::unique_ptr<PlaybackHost> m_playbackHost;
     std::unique_ptr<FeedHost> m_feedHost;
     std::unique_ptr<WorkerHost> m_workerHost;
@@ -92,4 +125,5 @@ private:
     std::unique_ptr<CSongStatusRelay> m_status;
     std::unique_ptr<CSongFeeds> m_feeds;
     std::unique_ptr<CPAvSoundMgr> m_worker;
+    std::unique_ptr<CSongDownloadQueue> m_downloads;
 };

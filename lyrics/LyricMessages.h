@@ -1,5 +1,5 @@
 // The lyric messages the lyric parts (the lyric manager, the lyric search, the lyric toolbar) post to the
-// window that drives playback, today the right-hand panel, by name and value. The receiver's table takes
+// song session's window (karaoke/SongSession), by name and value. The receiver's table takes
 // these names into its list. Any thread.
 #pragma once
 

@@ -426,7 +426,7 @@ void CLyricMgr::DownloadSongLyric(const SongInfo& song, HWND /*owner*/) {
 void CLyricMgr::OpenLyricSearch(const CString& title, const CString& singer, const CString& fileName,
                                 const CString& reply, bool lookupFailed) {
     ILyricNeighbours& neighbours = LyricNeighbours::Get();
-    (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
+    (void)ui::PostOwnedWParam(neighbours.GetSongSessionWnd(), WM_USER_LYRIC_FOUND,
                               std::make_unique<CString>(L"Second"), 0);
     HWND tabBar = neighbours.GetTabBarWnd();
     if (tabBar == nullptr) return;
@@ -540,7 +540,7 @@ void CLyricMgr::ProcessLoadLyric(const SongPlayItem& song, HWND owner) {
         }
         downloaded = true;
         if (!starMtv && kind != LYRIC_KIND_LRC) Decipher(bytes.data(), bytes.size(), plain);
-        (void)ui::PostOwnedWParam(neighbours.GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
+        (void)ui::PostOwnedWParam(neighbours.GetSongSessionWnd(), WM_USER_LYRIC_FOUND,
                                   std::make_unique<CString>(lyricPath), 1);
     }
     if (starMtv) return;

@@ -11,7 +11,7 @@ namespace {
 // windows, no current song, no lookup; a message box's text goes to the error log.
 class CAbsentLyricNeighbours final : public ILyricNeighbours {
 public:
-    HWND GetRightPanelWnd() override { return nullptr; }
+    HWND GetSongSessionWnd() override { return nullptr; }
     HWND GetTabBarWnd() override { return nullptr; }
     bool GetCurrentSong(CString&, CString&) override { return false; }
     int IsStarMtvPlaying() override { return 0; }

@@ -1,8 +1,8 @@
-// What the lyric manager needs of parts of the program that are built above it or later: the right-hand
-// panel (its window and current song), the tab bar's window, the star-MTV flag, the online lyric lookup and
-// the skinned message box. The application shell installs its implementation while the tab bar lives; until
-// then and after it the manager sees them absent: no panel, no tab bar, flag 0, an empty lookup reply, and
-// message texts written to the error log, so that no failure goes unseen.
+// What the lyric manager needs of parts of the program that are built above it or later: the song
+// session's window, the right-hand panel's current song, the tab bar's window, the star-MTV flag, the online
+// lyric lookup and the skinned message box. The application shell installs its implementation while the tab
+// bar lives; until then and after it the manager sees them absent: no panel, no tab bar, flag 0, an empty
+// lookup reply, and message texts written to the error log, so that no failure goes unseen.
 //
 // Threads: the manager calls these from its worker thread and from the UI thread, so an implementation must
 // not touch windows directly: it reads values kept for other threads and posts to the UI thread.
@@ -15,7 +15,8 @@ class ILyricNeighbours {
 public:
     virtual ~ILyricNeighbours() = default;
 
-    virtual HWND GetRightPanelWnd() = 0;
+    // The song session's window, which takes the lyric results (lyrics/LyricMessages.h); null without one.
+    virtual HWND GetSongSessionWnd() = 0;
     virtual HWND GetTabBarWnd() = 0;
     // True when the panel has a current song; then its associated-lyric field and media path.
     virtual bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) = 0;

@@ -463,7 +463,7 @@ bool CLyricsToolbar::LoadLocalLyric(const CString& path, int link) {
 }
 
 void CLyricsToolbar::PostLink(const CString& path, int link) {
-    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LYRIC_RELINK,
+    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetSongSessionWnd(), WM_USER_LYRIC_RELINK,
                               std::make_unique<CString>(path), static_cast<LPARAM>(link));
 }
 

@@ -495,7 +495,7 @@ void CSearchLrcDlg::CloseSearch() {
 }
 
 void CSearchLrcDlg::PostLyricFound(const CString& path) {
-    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetRightPanelWnd(), WM_USER_LYRIC_FOUND,
+    (void)ui::PostOwnedWParam(LyricNeighbours::Get().GetSongSessionWnd(), WM_USER_LYRIC_FOUND,
                               std::make_unique<CString>(path), 1);
 }
 

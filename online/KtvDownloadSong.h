@@ -1,22 +1,17 @@
 // The song download: one thread per song fetches one address into one file below the panel's song folder,
 // resuming from a side file ("<target>.cfg", exactly 4 bytes: the received count as a little-endian 32-bit
 // number, flushed after every piece) that exists while the download is unfinished. Progress, completion and
-// failure are posted to the owner window; the main window's quit event ends the thread without a word, the
-// panel's download-stop event ends it with a failure whose wParam is 0. Only answers of 200 and 206 are
-// written, and no content coding is asked for, so what lands in the file is the song itself.
+// failure are posted to the owner window (online/SongDownloadMessages.h); the main window's quit event ends
+// the thread without a word, the song-download stop event ends it with a failure whose wParam is 0. Only
+// answers of 200 and 206 are written, and no content coding is asked for, so what lands in the file is the
+// song itself.
 #pragma once
 
 #include <cstdint>
 
+#include "online/SongDownloadMessages.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
-#include "platform/ui/WindowMessages.h"
-
-// To the owner. wParam the task, lParam the percentage (a piece was written); wParam the task, lParam the
-// thread id (complete); wParam the task or 0 when stopped by the stop event, lParam the thread id (failed).
-constexpr UINT WM_USER_SONG_DL_PROGRESS = WM_USER + 1156;
-constexpr UINT WM_USER_SONG_DL_DONE = WM_USER + 1157;
-constexpr UINT WM_USER_SONG_DL_FAILED = WM_USER + 1158;
 
 constexpr int kSongPieceBytes = 20480;
 constexpr int kSongStallMs = 30000;

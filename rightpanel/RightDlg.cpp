@@ -44,7 +44,6 @@
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/TabBarHost.h"
 #include "rightpanel/VideoSourceSelection.h"
@@ -66,7 +65,6 @@ public:
     void PostMediaStopped(WPARAM /*wParam*/) override {}
     void SetMediaBarMute(bool /*on*/) override {}
     void OpenSongLibrary() override {}
-    void IncreaseSongCount(int /*count*/) override {}
 };
 
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
@@ -205,13 +203,8 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_DOWNLOAD_ERROR, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_DOWNLOAD_PROGRESS, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SCROLLLINK_FETCHED, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SONG_DL_STATE_FIRST, &CRightDlg::OnSongDownloadProgress)
-            .Message(WM_USER_SONG_DL_STATE_FIRST + 1, &CRightDlg::OnSongDownloadDone)
-            .Message(WM_USER_SONG_DL_STATE_FIRST + 2, &CRightDlg::OnSongDownloadFailed)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnSearchPick)
-            .Message(rightpanel::WM_USER_LYRIC_FOUND, &CRightDlg::OnLyricFound)
-            .Message(WM_USER_LYRIC_RELINK, &CRightDlg::OnLyricRelink)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)
             .Message(WM_USER_OPEN_MEDIA_SOURCE, &CRightDlg::OnOpenMediaSource)
             .Message(WM_USER_OPEN_SLIDESHOW_SOURCE, &CRightDlg::OnOpenSlideShowSource)
@@ -288,6 +281,8 @@ const CRightDlgHosts& CRightDlg::Hosts() const {
 
 CRightDlg::~CRightDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    // A queue attached while no window was made goes with the store it runs over.
+    m_session.DetachDownloads();
     for (auto& wrapper : m_childWrappers) (void)wrapper.second->Detach();
     m_childWrappers.clear();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
@@ -968,6 +963,8 @@ BOOL CRightDlg::DestroyWindow() {
     if (SongLists().Store().IsLoaded()) (void)SongLists().Store().SaveSongLists();
     UploadPlayCounts();
     StopSongPlayback();
+    // The downloads' messages go with the window, as the song session's queue over this panel's store does.
+    m_session.DetachDownloads();
     for (CSkinListCtrl* list :
          {&m_effectTypes, &m_specialTypes, &m_selectedList, static_cast<CSkinListCtrl*>(&m_songList)})
         if (list->m_hWnd != nullptr) (void)list->DeleteAllItems();

@@ -36,7 +36,7 @@ class CSpecialEffects;
 class CSelectedEffects;
 class CVideoSourceSelection;
 class CFrameOverlay;
-class CPanelSongQueue;
+class CSongDownloadQueue;
 class CSongStore;
 class ISongRowView;
 class CSongListView;
@@ -390,14 +390,10 @@ private:
     std::unique_ptr<CVideoSourceSelection> m_sources;
     std::unique_ptr<CFrameOverlay> m_overlay;
 
-    // My songs: the download queue and the song downloads (SongQueuePanel.cpp). The owner of the song store
-    // attaches it once with the song list's rows; until then the download and lyric messages change nothing.
-    CPanelSongQueue& AttachSongQueue(CSongStore& store, ISongRowView* rows);
-    LRESULT OnSongDownloadProgress(WPARAM, LPARAM);
-    LRESULT OnSongDownloadDone(WPARAM, LPARAM);
-    LRESULT OnSongDownloadFailed(WPARAM, LPARAM);
-    LRESULT OnLyricFound(WPARAM, LPARAM);
-    LRESULT OnLyricRelink(WPARAM, LPARAM);
+    // My songs: the song session's download queue over the song store (RightDlgSongs.cpp). The owner of the
+    // store attaches it with the song list's rows and it goes with the window; until then the downloads' and
+    // the lyric results' messages at the session's window change nothing.
+    CSongDownloadQueue& AttachSongQueue(CSongStore& store, ISongRowView* rows);
     // A more-downloads item asks for the effect catalogue of its kind (EffectSourcePage.cpp).
     LRESULT OnOpenEffectSource(WPARAM, LPARAM);
     // Effect downloads the pages ask for, and their states relayed to the pages (EffectDownloadRelay.h).
@@ -406,7 +402,6 @@ private:
     LRESULT OnEffectDownloadProgress(WPARAM, LPARAM);
     LRESULT OnEffectDownloadFinished(WPARAM, LPARAM);
     LRESULT OnEffectDownloadFailed(WPARAM, LPARAM);
-    std::unique_ptr<CPanelSongQueue> m_songQueue;
     // The my-songs page (RightDlgSongs.cpp): the lists over the song store and the panel's answers to them;
     // made with the panel, gone before the list controls they fill.
     class PanelSongHost;

@@ -8,6 +8,8 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "karaoke/SongDownloadQueue.h"
+#include "karaoke/SongSession.h"
 #include "login/AccountSwitch.h"
 #include "login/ExchangeLogin.h"
 #include "platform/sys/Sync.h"
@@ -16,7 +18,6 @@
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/VideoSourceSelection.h"
 
 namespace {
@@ -56,13 +57,13 @@ void CloseSwitchWait() {
 
 void CRightDlg::SwitchAccount(const CString& account) {
     CSongStore& store = m_songView->Store();
-    if (store.GetDownloadCount() == 0 || !m_songQueue || m_hWnd == nullptr) {
+    if (store.GetDownloadCount() == 0 || m_session.Downloads() == nullptr || m_hWnd == nullptr) {
         ApplyAccountSwitch(account);
         return;
     }
     CloseSwitchWait();
-    auto host = std::make_shared<CPanelSwitchHost>(m_hWnd, m_songQueue->Downloads().GetThreadHandles(),
-                                                   GetSongDownloadStopEvent());
+    auto host = std::make_shared<CPanelSwitchHost>(
+        m_hWnd, m_session.Downloads()->Downloads().GetThreadHandles(), GetSongDownloadStopEvent());
     CExchangeLogin* wait = CExchangeLogin::Instance();
     wait->SetSwitch(host, account);
     if (wait->Create(this)) {

@@ -7,7 +7,6 @@
 #include "core/DownloadThread.h"
 #include "interfaces/RightPanelMessages.h"
 #include "karaoke/SongMessages.h"
-#include "lyrics/LyricMessages.h"
 #include "online/ScrollLinkMgr.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
@@ -40,11 +39,9 @@ constexpr UINT WM_USER_EFFECT_DL_STATE_LAST = WM_USER + 804;
 using ::WM_USER_DOWNLOAD_ERROR;                               // +1152, a download thread's, answered with 0
 using ::WM_USER_DOWNLOAD_PROGRESS;                            // +1153, a download thread's, answered with 0
 using ::WM_USER_SCROLLLINK_FETCHED;                           // +1154, the link fetcher's, answered with 0
-constexpr UINT WM_USER_SONG_DL_STATE_FIRST = WM_USER + 1156;  // +1156 to +1159
+// +1159, answered with 0; the song downloads' +1156 to +1158 go to the song session's window.
 constexpr UINT WM_USER_SONG_DL_STATE_LAST = WM_USER + 1159;
-constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;   // wParam heap CString
-using ::WM_USER_LYRIC_FOUND;                           // +1990, from the lyric manager and search
-using ::WM_USER_LYRIC_RELINK;                          // +1992, from the lyric toolbar
+constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;  // wParam heap CString
 constexpr UINT WM_USER_EXTERNAL_EFFECT_USED = WM_USER + 1994;
 constexpr UINT WM_USER_OPEN_MEDIA_SOURCE = WM_USER + 2001;
 constexpr UINT WM_USER_OPEN_SLIDESHOW_SOURCE = WM_USER + 2002;

@@ -8,6 +8,7 @@
 #include "audioui/SoundTestNeighbours.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
+#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongSession.h"
@@ -19,7 +20,6 @@
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongQueuePanel.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -63,11 +63,13 @@ public:
     }
     CString GetShownList() override { return Store().GetCurrentPlaylist(); }
     int CountPlaylistSongs(const CString& list) override {
-        return m_panel.m_songQueue ? m_panel.m_songQueue->Queue().CountPlaylistSongs(list) : 0;
+        return m_panel.m_session.Downloads() != nullptr
+                   ? m_panel.m_session.Downloads()->Queue().CountPlaylistSongs(list)
+                   : 0;
     }
     const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
-        if (!m_panel.m_songQueue) return nullptr;
-        Store().SetCurrentSong(m_panel.m_songQueue->Queue().GetPlaylistSongKey(list, index));
+        if (m_panel.m_session.Downloads() == nullptr) return nullptr;
+        Store().SetCurrentSong(m_panel.m_session.Downloads()->Queue().GetPlaylistSongKey(list, index));
         return Store().GetCurrentSong();
     }
     void MovePlayingMark(int oldRow, int row) override {
@@ -86,8 +88,8 @@ public:
         }
     }
     bool PrepareSongForPlay(SongPlayItem& out) override {
-        if (!m_panel.m_songQueue) return false;
-        return m_panel.m_songQueue->Queue().PrepareSongForPlay(Store().GetCurrentSongKey(), out);
+        if (m_panel.m_session.Downloads() == nullptr) return false;
+        return m_panel.m_session.Downloads()->Queue().PrepareSongForPlay(Store().GetCurrentSongKey(), out);
     }
     void CountPlay() override {
         if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;

@@ -1,7 +1,8 @@
 // The right-hand panel's my-songs page: the panel's side of the song lists (CSongListView), the entries of
 // its message map that belong to the lists and the panel's answers to what the lists ask (PanelSongHost).
-// The lists' store and rows are the download queue's (CPanelSongQueue): the lists' download starts, badge
-// changes and resumption go to the queue, and the queue's row changes reach the lists. The lists' calls to
+// The lists' store and rows are the song session's download queue's (CSongDownloadQueue, attached here): the
+// lists' download starts, badge changes and resumption go to the queue, and the queue's row changes reach the
+// lists. The lists' calls to
 // the player go through PanelSongHost to the panel's song playback. UI thread.
 #include <cstddef>
 #include <memory>
@@ -9,7 +10,10 @@
 
 #include "core/LiveWindow.h"
 #include "core/StringTable.h"
+#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
+#include "karaoke/SongSession.h"
+#include "online/ResumeDownload.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/sys/ShellOpen.h"
@@ -18,9 +22,9 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "renderpanel/RenderDlg.h"
+#include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/SongQueuePanel.h"
 #include "rightpanel/TabBarHost.h"
 #include "skin/MessageBoxEx.h"
 
@@ -49,27 +53,32 @@ public:
     // A library song the store added: it counts on the badge once, here, and its download starts on the
     // slot the store counted (the queue's LaunchDownload takes none).
     bool StartSongDownload(int key) override {
-        if (!m_panel.m_songQueue) return false;
-        m_panel.m_songQueue->Queue().LaunchDownload(key);
+        CSongDownloadQueue* queue = m_panel.m_session.Downloads();
+        if (queue == nullptr) return false;
+        queue->Queue().LaunchDownload(key);
         return true;
     }
     void AddPendingDownload() override {
-        if (m_panel.m_songQueue) m_panel.m_songQueue->RaisePendingBadge();
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->RaisePendingBadge();
     }
     void DecreasePendingDownload() override {
-        if (m_panel.m_songQueue) m_panel.m_songQueue->LowerPendingBadge();
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->LowerPendingBadge();
     }
     void ResetPendingDownloads() override {
-        if (m_panel.m_songQueue) m_panel.m_songQueue->ResetPendingBadge();
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->ResetPendingBadge();
     }
     void StartNextQueuedDownload() override {
-        if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().StartNextQueuedDownload();
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads())
+            queue->Queue().StartNextQueuedDownload();
     }
     void ResumePendingDownloads() override {
-        if (m_panel.m_songQueue) m_panel.m_songQueue->Queue().ResumePendingDownloads();
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads())
+            queue->Queue().ResumePendingDownloads();
     }
     void InitGradeModule() override { m_panel.InitGradeModule(); }
-    void IncreasePendingDownloads(int count) override { m_panel.Hosts().tabBar.IncreaseSongCount(count); }
+    void IncreasePendingDownloads(int count) override {
+        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->CountPendingSongs(count);
+    }
     void EnablePlayerButtons(int storeCount, bool local) override {
         if (CRenderDlg* render = LiveWindow<CRenderDlg>())
             (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_PLAYER_BUTTONS,
@@ -164,7 +173,7 @@ int CRightDlg::CountPendingSongs() const {
 }
 
 HANDLE CRightDlg::GetSongDownloadStopEvent() const {
-    return m_songQueue ? m_songQueue->GetStopEvent() : nullptr;
+    return m_session.Downloads() != nullptr ? m_session.Downloads()->GetStopEvent() : nullptr;
 }
 
 LRESULT CRightDlg::OnDropFilesMessage(WPARAM wParam, LPARAM) {
@@ -272,4 +281,37 @@ void CRightDlg::OnPlaylistRightClick(NMHDR* header, LRESULT* result) {
     const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
     if (item != nullptr) m_songView->OnPlaylistRightClick(item->iItem);
     *result = 0;
+}
+
+// ---- the panel's entries for the session's download queue and for effect downloads ----
+
+CSongDownloadQueue& CRightDlg::AttachSongQueue(CSongStore& store, ISongRowView* rows) {
+    // The downloads report to the song session's window; the lyric manager answers the window, which one
+    // attached before the window existed learns now.
+    return m_session.AttachDownloads(store, rows, m_hWnd);
+}
+
+LRESULT CRightDlg::OnEffectDownload(WPARAM, LPARAM lParam) {
+    // The sender keeps its record; the download runs on a copy.
+    return StartEffectDownload(reinterpret_cast<const EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadStarted(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_STARTED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadProgress(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_PROGRESS, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_FINISHED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
+}
+
+LRESULT CRightDlg::OnEffectDownloadFailed(WPARAM wParam, LPARAM lParam) {
+    return RelayEffectDownloadState(WM_USER_EFFECT_DL_FAILED, wParam,
+                                    reinterpret_cast<EffectItemRecord*>(lParam));
 }

@@ -6,6 +6,8 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/SongQueueListener.h"
+#include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/LyricMgr.h"
 #include "online/UrlConfig.h"
@@ -125,6 +127,19 @@ void CRightMenuDlg::ForgetEffectTabPressed() {
     effectTabPressedBefore = false;
 }
 
+// The badge counts the songs the song session's download queue says are pending.
+class CRightMenuDlg::BadgeListener final : public ISongQueueListener {
+public:
+    explicit BadgeListener(CRightMenuDlg& bar) : m_bar(bar) {}
+    void OnPendingSongsReset() override { m_bar.ResetSongCount(); }
+    void OnPendingSongAdded() override { m_bar.IncreaseSongCount(0); }
+    void OnPendingSongRemoved() override { m_bar.DecreaseSongCount(0); }
+    void OnPendingSongsCounted(int count) override { m_bar.IncreaseSongCount(count); }
+
+private:
+    CRightMenuDlg& m_bar;
+};
+
 CRightMenuDlg::CRightMenuDlg(CWnd* pParent) : CBmpBkDlg(IDD_RIGHT_MENU, pParent) {
     // Template 232 names its own class, so that other processes' messages are judged by this window's list.
     if (!RegisterDialogClassAs(kRightMenuClass)) LOG_AT(LOG_ERROR, "The tab bar's class is missing.");
@@ -139,6 +154,9 @@ CString CRightMenuDlg::GetSkinFile() {
 }
 
 BOOL CRightMenuDlg::OnInitDialog() {
+    m_badgeListener = std::make_unique<BadgeListener>(*this);
+    m_badgeSession = &RightNeighbours::Get().SongSession();
+    m_badgeSession->AddQueueListener(m_badgeListener.get());
     // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRightMenuClass, tabbar::kAcceptedFromOutside.data(),
                                         tabbar::kAcceptedFromOutside.size());
@@ -491,5 +509,7 @@ BOOL CRightMenuDlg::DestroyWindow() {
         CRightDlg::Release();
     }
     if (n.LyricSearchExists()) n.CloseLyricSearch();
+    if (m_badgeSession != nullptr) m_badgeSession->RemoveQueueListener(m_badgeListener.get());
+    m_badgeSession = nullptr;
     return CBmpBkDlg::DestroyWindow();
 }

@@ -1,7 +1,8 @@
 // CRightMenuDlg: the borderless window on the right of the main window (template 232, 576 x 642). Its tab bar
 // (effects, sources, online library, my music, back, refresh, close) chooses what the body shows: the
 // right-hand panel CRightDlg or the online library window; along the bottom run the feedback button, the
-// notice link and the badge with the number of my-music songs. The tabs tell the panel its mode by posted
+// notice link and the badge with the number of my-music songs, which hears the song session's download queue
+// while the window lives (ISongQueueListener). The tabs tell the panel its mode by posted
 // messages. A single instance (Instance, Release, Exists), created hidden by the main window, docked and
 // shown by it; the library and lyric search windows are reached through RightNeighbours, the partner strip
 // is its own. UI thread.
@@ -17,6 +18,7 @@
 #include "skin/StaticLink.h"
 
 class CIEDialog2;
+class CSongSession;
 class IKtvListNeighbours;
 
 constexpr UINT IDD_RIGHT_MENU = 232;
@@ -120,6 +122,10 @@ private:
 
     int m_currentTab = 0;
     int m_songCount = 0;
+    // The badge's subscription to the song session's download queue, from OnInitDialog to DestroyWindow.
+    class BadgeListener;
+    std::unique_ptr<BadgeListener> m_badgeListener;
+    CSongSession* m_badgeSession = nullptr;
     CStaticLink m_noticeLink;
     CBitmapStatic m_countBadge;
     int m_sourceTabByMessage = 0;

@@ -1,7 +1,7 @@
 // ITabBarHost: what the right-hand panel asks of the tab bar window around it: its song-library button
-// pressed, and its count of songs waiting to download raised. Each call does nothing while the bar has no
-// window. Handed to the panel by its owner (CRightDlgHosts); the program's answers are the shell's. UI
-// thread.
+// pressed (the bar's count of songs waiting to download hears the song session instead). Each call does
+// nothing while the bar has no window. Handed to the panel by its owner (CRightDlgHosts); the program's
+// answers are the shell's. UI thread.
 #pragma once
 
 class ITabBarHost {
@@ -10,5 +10,4 @@ public:
 
     // As the bar's song-library button does: the library page shown.
     virtual void OpenSongLibrary() = 0;
-    virtual void IncreaseSongCount(int count) = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "karaoke/CurrentSongNote.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSearchModel.h"
@@ -84,7 +85,10 @@ HWND CreateLyricBoxWindow() {
 // lookup host, and message boxes are posted to a message-only window of the UI thread.
 class LyricWindows final : public ILyricNeighbours {
 public:
-    HWND GetRightPanelWnd() override { return panel.load(); }
+    HWND GetSongSessionWnd() override {
+        const CSongSession* current = session.load();
+        return current != nullptr ? current->GetMailbox() : nullptr;
+    }
     HWND GetTabBarWnd() override { return tabBar.load(); }
     bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) override {
         return panel.load() != nullptr && rightpanel::CurrentSongNote().Read(associatedLyric, mediaPath);
@@ -119,6 +123,7 @@ public:
         return reply;
     }
     std::atomic<HWND> panel{nullptr};
+    std::atomic<const CSongSession*> session{nullptr};
     std::atomic<const CSongPlayState*> song{nullptr};
     std::atomic<HWND> tabBar{nullptr};
     std::atomic<HWND> boxes{nullptr};
@@ -189,8 +194,9 @@ void RemoveLyricTools() {
         lyrictools::LyricToolNeighbours::Install(nullptr);
 }
 
-void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song) {
+void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song, const CSongSession& session) {
     Windows().song.store(&song);
+    Windows().session.store(&session);
     Windows().panel.store(panel);
     Windows().tabBar.store(tabBar);
     if (Windows().boxes.load() == nullptr) {
@@ -206,6 +212,7 @@ void RemoveLyricWindows() {
     Windows().panel.store(nullptr);
     Windows().tabBar.store(nullptr);
     Windows().song.store(nullptr);
+    Windows().session.store(nullptr);
     // Boxes still queued are dropped with the window (and their texts freed).
     if (const HWND boxes = Windows().boxes.exchange(nullptr)) ::DestroyWindow(boxes);
 }

@@ -13,6 +13,7 @@
 #include "settingsui/LyricPageHost.h"
 
 class CSongPlayState;
+class CSongSession;
 
 class CShellLyricTools final : public settingspages::ILyricPageNeighbours,
                                public lyrictools::ILyricStyleTarget,
@@ -43,10 +44,11 @@ namespace shell {
 void InstallLyricTools();
 void RemoveLyricTools();
 // The lyric manager's, the lyric toolbar's and the lyric search's windows: the right-hand panel and the tab
-// bar, kept for any thread while the tab bar lives, and the song's play state (borrowed; it outlives the tab
-// bar), whose song flags say whether a scoring song plays. Install is called once the tab bar made the panel,
+// bar, kept for any thread while the tab bar lives, the song's play state and the song session (borrowed;
+// both outlive the tab bar): the play state's song flags say whether a scoring song plays, the session's
+// window takes the lyric results. Install is called once the tab bar made the panel,
 // Remove before the tab bar goes.
-void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song);
+void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song, const CSongSession& session);
 void RemoveLyricWindows();
 // The lyric toolbar as the right-hand panel's feeds see it: present while its window exists; its buttons
 // enabled and its local-lyric button set as the feeds ask when a song starts.

@@ -52,7 +52,3 @@ void CShellPanelLinks::SetMediaBarMute(bool on) {
 void CShellPanelLinks::OpenSongLibrary() {
     if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
 }
-
-void CShellPanelLinks::IncreaseSongCount(int count) {
-    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->IncreaseSongCount(count);
-}

@@ -27,5 +27,4 @@ public:
     void SetMediaBarMute(bool on) override;
 
     void OpenSongLibrary() override;
-    void IncreaseSongCount(int count) override;
 };

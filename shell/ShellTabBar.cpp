@@ -134,7 +134,8 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
     }
     InstallOnlineNeighbours(owner);
     if (CRightDlg::Exists())
-        shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd, SongPlayState());
+        shell::InstallLyricWindows(CRightDlg::Instance()->m_hWnd, bar->m_hWnd, SongPlayState(),
+                                   SongSession());
     return bar->m_hWnd;
 }
 

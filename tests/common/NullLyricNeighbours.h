@@ -8,7 +8,7 @@ namespace testing_support {
 
 class NullLyricNeighbours : public ILyricNeighbours {
 public:
-    HWND GetRightPanelWnd() override { return nullptr; }
+    HWND GetSongSessionWnd() override { return nullptr; }
     HWND GetTabBarWnd() override { return nullptr; }
     bool GetCurrentSong(CString&, CString&) override { return false; }
     int IsStarMtvPlaying() override { return 0; }

@@ -2,7 +2,8 @@
 // the real worker's thread against recording player parts, its result and the player's statuses arriving at
 // the session's own window, and the render panel and the play state told. Each case is a table of the
 // messages the session's window takes, in order, and of those it passes to the render panel (the song's
-// track state as the task goes, then what the player's statuses mean).
+// track state as the task goes, then what the player's statuses mean). The song downloads the same way: a
+// download's end at the session's window, its queue, and the badge that listens to the session.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,18 +15,22 @@
 
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
+#include "karaoke/SongQueueListener.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongSessionHost.h"
 #include "karaoke/SongSessionLists.h"
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/SongInfo.h"
+#include "online/SongDownloadMessages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/karaoke/FakePlayerParts.h"
+#include "tests/karaoke/QueueTestSupport.h"
 
 namespace {
 
@@ -221,6 +226,111 @@ TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPan
         EXPECT_EQ(m_session.Worker(), nullptr);
         g_taken.clear();
     }
+}
+
+// What the badge hears of the session's download queue.
+class RecordingQueueListener final : public ISongQueueListener {
+public:
+    std::vector<std::string> heard;
+    void OnPendingSongsReset() override { heard.emplace_back("reset"); }
+    void OnPendingSongAdded() override { heard.emplace_back("added"); }
+    void OnPendingSongRemoved() override { heard.emplace_back("removed"); }
+    void OnPendingSongsCounted(int count) override { heard.push_back("counted " + std::to_string(count)); }
+};
+
+class SongSessionDownloadsTest : public queue_test::QueueFixture {
+protected:
+    void SetUp() override {
+        QueueFixture::SetUp();
+        g_taken.clear();
+        m_session.AddQueueListener(&m_badge);
+    }
+    void TearDown() override {
+        m_session.RemoveQueueListener(&m_badge);
+        m_session.DetachDownloads();
+        QueueFixture::TearDown();
+    }
+    // The queue attached over the fixture's store and rows; the session's window watched.
+    CSongDownloadQueue& Attach() {
+        CSongDownloadQueue& queue = m_session.AttachDownloads(m_store, &m_rows, nullptr);
+        EXPECT_NE(m_session.GetWindow(), nullptr) << "the downloads have a window while the session is idle";
+        g_sessionProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+            m_session.GetWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TakenSpyProc)));
+        return queue;
+    }
+    static void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+
+    CSongPlayState m_state;
+    RecordingSessionHost m_sessionHost;
+    CSongSession m_session{m_state, m_sessionHost};
+    RecordingQueueListener m_badge;
+};
+
+// A download that ends without a thread posts its end to the session's window, whose queue marks the song
+// and tells the badge; the window goes with the queue while no song lists are lent.
+TEST_F(SongSessionDownloadsTest, ADownloadsEndTravelsThroughTheSessionsWindowToTheBadge) {
+    struct Case {
+        const char* name;
+        const wchar_t* media;
+        bool fileThere;
+        int state;
+        std::vector<Message> taken;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a file already there",
+         L"http://media.example/s/there.mkv",
+         true,
+         SONG_STATE_READY,
+         {{WM_USER_SONG_DL_DONE, 0, 0}},
+         {"removed"}},
+        {"an address that is not fetched",
+         L"file:///etc/passwd",
+         false,
+         SONG_STATE_FAILED,
+         {{WM_USER_SONG_DL_FAILED, 0, 0}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSongDownloadQueue& queue = Attach();
+        const int key = Add(queue_test::LibrarySong(L"Song", c.media));
+        if (c.fileThere) testing_support::WriteFileBytes(FileOf(key), "whole song");
+        m_badge.heard.clear();
+        queue.Queue().StartDownload(key);
+        EXPECT_EQ(StateOf(key), c.fileThere ? SONG_STATE_WAITING : SONG_STATE_DOWNLOADING)
+            << "the end is posted, not handled inside the start";
+        Pump();
+
+        // The task's address is only a name in the message: compare the rest.
+        ASSERT_EQ(g_taken.size(), c.taken.size());
+        for (size_t i = 0; i < g_taken.size(); ++i) EXPECT_EQ(g_taken[i].message, c.taken[i].message);
+        EXPECT_EQ(StateOf(key), c.state);
+        EXPECT_EQ(m_badge.heard, c.heard);
+        EXPECT_EQ(queue.Downloads().GetTaskCount(), 0);
+
+        m_session.DetachDownloads();
+        EXPECT_EQ(m_session.GetWindow(), nullptr) << "no window without the queue or the lists";
+        m_store.RemoveSong(key);
+        g_taken.clear();
+    }
+}
+
+// The library's count reaches every listener, and one that left hears nothing more.
+TEST_F(SongSessionDownloadsTest, TheQueueListenersHearTheCountWhileSubscribed) {
+    CSongDownloadQueue& queue = Attach();
+    RecordingQueueListener other;
+    m_session.AddQueueListener(&other);
+    m_session.AddQueueListener(&other);
+    queue.CountPendingSongs(4);
+    queue.RaisePendingBadge();
+    m_session.RemoveQueueListener(&other);
+    queue.ResetPendingBadge();
+    EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 4", "added", "reset"}));
+    EXPECT_EQ(other.heard, (std::vector<std::string>{"counted 4", "added"})) << "subscribed once";
 }
 
 }  // namespace

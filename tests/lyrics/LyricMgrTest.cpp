@@ -67,7 +67,7 @@ struct Neighbours : testing_support::NullLyricNeighbours {
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> lookups;
 
-    HWND GetRightPanelWnd() override { return panel; }
+    HWND GetSongSessionWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }
     bool GetCurrentSong(CString& lyric, CString& media) override {
         lyric = associated;

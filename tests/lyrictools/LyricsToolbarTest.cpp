@@ -407,7 +407,7 @@ namespace {
 // sets them.
 class LyricToolRecorder : public testing_support::NullLyricNeighbours, public ILyricToolNeighbours {
 public:
-    HWND GetRightPanelWnd() override { return panel; }
+    HWND GetSongSessionWnd() override { return panel; }
     HWND GetTabBarWnd() override { return tabBar; }
     // The lyric manager asks for the current song when it loads an LRC file: the thread it asks from is the
     // thread that parses.

@@ -29,8 +29,10 @@
 #include "karaoke/SongSession.h"
 #include "karaoke/SongSessionMessages.h"
 #include "login/ExchangeLogin.h"
+#include "lyrics/LyricMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
+#include "online/SongDownloadMessages.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
 #include "platform/controls/ListView.h"
@@ -842,12 +844,20 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
     CRightMenuDlg& bar = Open();
     const HWND panel = Panel().m_hWnd;
     using namespace rightpanel;
-    const UINT heapTexts[] = {WM_USER_PLAYLIST_EDITED, WM_USER_EXCHANGE_LOGIN_DONE, WM_USER_SEARCH_PICK,
-                              rightpanel::WM_USER_LYRIC_FOUND, WM_USER_LYRIC_RELINK};
+    const UINT heapTexts[] = {WM_USER_PLAYLIST_EDITED, WM_USER_EXCHANGE_LOGIN_DONE, WM_USER_SEARCH_PICK};
     for (const UINT message : heapTexts) {
         EXPECT_EQ(ui::PostOwnedWParam(panel, message, std::make_unique<CString>(L"a heap text")), nullptr)
             << message;
         EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(panel, message)) << message;
+    }
+    // The lyric results go to the song session's window, which frees their texts in the same way.
+    const HWND lyricResults = Panel().SongSession().GetWindow();
+    ASSERT_NE(lyricResults, nullptr);
+    for (const UINT message : {WM_USER_LYRIC_FOUND, WM_USER_LYRIC_RELINK}) {
+        EXPECT_EQ(ui::PostOwnedWParam(lyricResults, message, std::make_unique<CString>(L"a heap text")),
+                  nullptr)
+            << message;
+        EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(lyricResults, message)) << message;
     }
     EXPECT_EQ(ui::PostOwnedWParam(panel, WM_USER_DELETE_OBJECT, std::make_unique<CWnd>()), nullptr);
     uitest::Pump();
@@ -867,14 +877,17 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
     const HWND session = Panel().SongSession().GetWindow();
     ASSERT_NE(session, nullptr);
     for (const UINT message : {karaoke::WM_USER_SONG_TASK_RESULT, karaoke::WM_USER_PLAYER_STATUS,
-                               karaoke::WM_USER_WORKER_STOP_SONG})
+                               karaoke::WM_USER_WORKER_STOP_SONG, WM_USER_SONG_DL_PROGRESS,
+                               WM_USER_SONG_DL_DONE, WM_USER_SONG_DL_FAILED})
         EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(session, message)) << message;
     // The entries of the parts not built yet answer 0.
     for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
                                WM_USER_SWITCH_SOURCE})
         EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
-    // The download queue is attached with the panel: a progress of a task it does not know is not read.
-    EXPECT_EQ(::SendMessage(panel, WM_USER_SONG_DL_STATE_FIRST, 0, 0), 1);
+    // The session's download queue is attached with the panel: a progress of a task it does not know is not
+    // read; the panel's window no longer takes the downloads' messages.
+    EXPECT_EQ(::SendMessage(session, WM_USER_SONG_DL_PROGRESS, 0, 0), 1);
+    EXPECT_EQ(::SendMessage(panel, WM_USER_SONG_DL_PROGRESS, 0, 0), 0);
     EXPECT_EQ(Panel().GetVideoSource(), SOURCE_CMD_IMAGE);
 }
 

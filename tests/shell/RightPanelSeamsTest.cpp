@@ -193,7 +193,7 @@ TEST_F(RightPanelSeamsTest, AnotherProgramGetsOnlyTheMessagesMeantForOtherProgra
     const std::vector<std::pair<UINT, WPARAM>> refused = {
         {rightpanel::WM_USER_SWITCH_SOURCE, media},  {rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},
         {rightpanel::WM_USER_MODE_LIBRARY, 0},       {rightpanel::WM_USER_OPEN_MEDIA_SOURCE, 0},
-        {rightpanel::WM_USER_DOWNLOAD_PROGRESS, 10}, {rightpanel::WM_USER_SONG_DL_STATE_FIRST, 0},
+        {rightpanel::WM_USER_DOWNLOAD_PROGRESS, 10}, {rightpanel::WM_USER_SONG_DL_STATE_LAST, 0},
     };
     std::vector<std::pair<UINT, WPARAM>> sends = refused;
     sends.emplace_back(rightpanel::WM_USER_EXTERNAL_EFFECT_USED, 0);

@@ -376,7 +376,8 @@ TEST_F(ShellLyricToolsTest, TheToolbarFollowsThePanelsCurrentSongAndTheRenderPan
     EXPECT_FALSE(DeskLyricNeighbours::Get().GetCurrentSong(seen));
 }
 
-// A lyric file linked from the toolbar reaches the panel (WM_USER_LYRIC_RELINK, 3016): linking keeps the
+// A lyric file linked from the toolbar reaches the panel's song through the song session's window
+// (WM_USER_LYRIC_RELINK, 3016): linking keeps the
 // song's lyric as its saved location and takes the file; unlinking gives the saved lyric back and forgets
 // the saved location.
 TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong) {
@@ -384,8 +385,10 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     const std::filesystem::path mine = dir.path() / "mine.lrc";
     std::ofstream(mine) << "[00:01.00]line\n";
     CVexaDlg& dlg = Open();
-    // The toolbar and the lyric search post to the panel and the tab bar that the shell gives.
-    EXPECT_EQ(LyricNeighbours::Get().GetRightPanelWnd(), Panel().m_hWnd);
+    // The toolbar and the lyric search post to the song session's window and the tab bar that the shell
+    // gives.
+    ASSERT_NE(Panel().SongSession().GetWindow(), nullptr);
+    EXPECT_EQ(LyricNeighbours::Get().GetSongSessionWnd(), Panel().SongSession().GetWindow());
     EXPECT_EQ(LyricNeighbours::Get().GetTabBarWnd(), dlg.GetTabBar());
     ASSERT_NE(dlg.GetTabBar(), nullptr);
     SongInfo& song = CurrentSong(0);
@@ -421,7 +424,7 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     // With the tab bar gone the windows are gone too.
     CVexaDlg::Instance()->DestroyWindow();
     CVexaDlg::Release();
-    EXPECT_EQ(LyricNeighbours::Get().GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(LyricNeighbours::Get().GetSongSessionWnd(), nullptr);
     EXPECT_EQ(LyricNeighbours::Get().GetTabBarWnd(), nullptr);
 }
 
