@@ -61,6 +61,7 @@ public:
     void NotifySourceKind(int /*sourceButton*/) override {}
     void ClosePopup() override {}
     bool AddPreviewItem(PreviewItem* /*item*/, const CString& /*key*/) override { return false; }
+    void EnablePlayerButtons(int /*storeCount*/, bool /*local*/) override {}
     int GetMediaBarState() override { return 0; }
     void PostMediaStopped(WPARAM /*wParam*/) override {}
     void SetMediaBarMute(bool /*on*/) override {}

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/LiveWindow.h"
 #include "core/StringTable.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
@@ -21,8 +20,8 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
-#include "renderpanel/RenderDlg.h"
 #include "rightpanel/EffectDownloadRelay.h"
+#include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/TabBarHost.h"
@@ -80,9 +79,7 @@ public:
         if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->CountPendingSongs(count);
     }
     void EnablePlayerButtons(int storeCount, bool local) override {
-        if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-            (void)::PostMessage(render->m_hWnd, WM_USER_ENABLE_PLAYER_BUTTONS,
-                                static_cast<WPARAM>(storeCount), local ? 1 : 0);
+        m_panel.Hosts().render.EnablePlayerButtons(storeCount, local);
     }
     void HideSongListControls() override {
         for (const int id : {IDC_SONG_LIST, IDC_EMPTY_HINT, IDC_LINK_LIBRARY, IDC_LINK_ADDMUSIC, IDC_OR_TEXT,

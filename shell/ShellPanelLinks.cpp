@@ -21,6 +21,12 @@ void CShellPanelLinks::EnableSourceButton() {
         (void)::PostMessage(render->m_hWnd, renderpanel::WM_USER_ENABLE_SOURCE_BUTTON, 1, 0);
 }
 
+void CShellPanelLinks::EnablePlayerButtons(int storeCount, bool local) {
+    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
+        (void)::PostMessage(render->m_hWnd, renderpanel::WM_USER_ENABLE_PLAYER_BUTTONS,
+                            static_cast<WPARAM>(storeCount), local ? 1 : 0);
+}
+
 void CShellPanelLinks::NotifySourceKind(int sourceButton) {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->NotifySourceKind(sourceButton);
 }

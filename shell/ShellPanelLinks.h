@@ -18,6 +18,7 @@ public:
     bool Exists() override;
     void EnableControlButton(int id) override;
     void EnableSourceButton() override;
+    void EnablePlayerButtons(int storeCount, bool local) override;
     void NotifySourceKind(int sourceButton) override;
     void ClosePopup() override;
     bool AddPreviewItem(PreviewItem* item, const CString& key) override;
