@@ -1,8 +1,9 @@
 // IRenderControlsHost: what the right-hand panel asks of the render panel's control band and preview when its
 // sources and effects change: whether the render panel is there, a button of its band enabled, its source
 // button enabled again, the kind of the source shown, its pop-up closed, an overlay item handed to its
-// preview, and its player buttons set for the song lists. Every call does nothing (or answers false) while there is no render panel. Handed to the panel by
-// its owner (CRightDlgHosts); the program's answers are the shell's. UI thread.
+// preview, and its player buttons set for the song lists. Every call does nothing (or answers false) while
+// there is no render panel. Handed to the panel by its owner (CRightDlgHosts); the program's answers are the
+// shell's. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

@@ -36,9 +36,9 @@ constexpr UINT WM_USER_ROWS_DRAGGED = WM_USER + 101;           // sent; drop row
 constexpr UINT WM_USER_EFFECT_DOWNLOAD = WM_USER + 800;        // sent; lParam download record
 constexpr UINT WM_USER_EFFECT_DL_STATE_FIRST = WM_USER + 801;  // +801 to +804, sent
 constexpr UINT WM_USER_EFFECT_DL_STATE_LAST = WM_USER + 804;
-using ::WM_USER_DOWNLOAD_ERROR;                               // +1152, a download thread's, answered with 0
-using ::WM_USER_DOWNLOAD_PROGRESS;                            // +1153, a download thread's, answered with 0
-using ::WM_USER_SCROLLLINK_FETCHED;                           // +1154, the link fetcher's, answered with 0
+using ::WM_USER_DOWNLOAD_ERROR;      // +1152, a download thread's, answered with 0
+using ::WM_USER_DOWNLOAD_PROGRESS;   // +1153, a download thread's, answered with 0
+using ::WM_USER_SCROLLLINK_FETCHED;  // +1154, the link fetcher's, answered with 0
 // +1159, answered with 0; the song downloads' +1156 to +1158 go to the song session's window.
 constexpr UINT WM_USER_SONG_DL_STATE_LAST = WM_USER + 1159;
 constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;  // wParam heap CString

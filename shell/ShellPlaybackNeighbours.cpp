@@ -7,7 +7,6 @@
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongSession.h"
-#include "shell/ShellNeighbours.h"
 #include "karaoke/SongStore.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
@@ -18,6 +17,7 @@
 #include "shell/FrameLoop.h"
 #include "shell/MainWindowPartsHost.h"
 #include "shell/ShellLyricTools.h"
+#include "shell/ShellNeighbours.h"
 
 namespace {
 
