@@ -19,7 +19,6 @@ namespace {
 using sound::SoundSystem;
 using sound::StreamFormat;
 using sound_testing::Recording;
-using sound_testing::Tone;
 using sound_testing::ToneDominates;
 using testing_support::PulseDaemon;
 using testing_support::PulseSources;
@@ -42,10 +41,14 @@ TEST(PulseDaemonTest, EverySourceKindIsListedAndDeliversItsSound) {
     const std::string listed = daemon.Pactl("list short sources");
     SoundSystem system(daemon.Server());
 
-    // The speakers play 2000 Hz for the remapped monitor; the pipe gets 3000 Hz.
-    Tone speakers(2000, kRate, 2);
-    auto playback = system.CreatePlayback(PulseDaemon::kSink, StreamFormat{kRate, 2, 20}, &speakers);
-    ASSERT_TRUE(playback->Start());
+    // The speakers play 2000 Hz for the remapped monitor; the pipe gets 3000 Hz. The speakers' tone is made
+    // inside the daemon, which renders it whenever the sink asks: a stream fed from this process with a short
+    // buffer falls silent whenever a busy machine makes it late, and its chopped tone no longer adds up to
+    // 2000 Hz in the window that is measured.
+    int status = -1;
+    const std::string loaded = daemon.Pactl(
+        std::string("load-module module-sine sink=") + PulseDaemon::kSink + " frequency=2000", &status);
+    ASSERT_EQ(status, 0) << loaded;
 
     struct Case {
         std::string source;
