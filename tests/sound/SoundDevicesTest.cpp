@@ -162,10 +162,13 @@ TEST_F(SoundDevicesTest, SoundWrittenIntoThePipeSourceArrivesBitExact) {
         seed = seed * 1664525u + 1013904223u;
         sample = static_cast<std::int16_t>((seed >> 16) | 1);
     }
+    // Queued before the recording starts: while nothing records, the daemon does not read the pipe, so only
+    // the little silence already in it comes ahead of the pattern. Queued after the start, the pattern would
+    // come after as much silence as the machine took to get here.
+    m_daemon.PipeWrite(pattern);
     Recording recorded(kRate * 2, 1);
     auto capture = system.CreateCapture(PulseDaemon::kPipeSource, StreamFormat{kRate, 1, 20}, &recorded);
     ASSERT_TRUE(capture->Start());
-    m_daemon.PipeWrite(pattern);
     recorded.full.Wait();
     const std::vector<std::int16_t>& samples = recorded.Samples();
     const auto start = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
