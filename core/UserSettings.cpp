@@ -334,8 +334,8 @@ CString UserSettings::ResolveUserFolder(const CString& stored, const CString& de
 }
 
 void UserSettings::SetChangeHook(ChangeHook hook, std::span<const SettingsKey> observed) {
-    // A writer between these stores may miss the hook or call the new one for a key it no longer observes;
-    // a listener publishes the whole state, so the next write or a publication of its own makes up for it.
+    // A write on another thread between these stores may miss the hook, or call the new one for a key it
+    // does not observe: a listener reads what it follows once after installing itself.
     m_changeHook.store(nullptr, std::memory_order_release);
     for (std::atomic<bool>& flag : m_observed) flag.store(false, std::memory_order_relaxed);
     if (hook == nullptr) return;
