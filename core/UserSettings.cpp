@@ -12,7 +12,13 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/UserFolders.h"
 
+#include <utility>
+
 namespace {
+
+// This thread's change batches: how deep, and whether an observed key was written inside them.
+thread_local int t_batchDepth = 0;
+thread_local bool t_batchChanged = false;
 
 constexpr const wchar_t* kGeneral = L"General";
 constexpr const wchar_t* kRegistryKey = L"Software\\ZAQOVI";
@@ -327,7 +333,38 @@ CString UserSettings::ResolveUserFolder(const CString& stored, const CString& de
     return fallback;
 }
 
+void UserSettings::SetChangeHook(ChangeHook hook, std::span<const SettingsKey> observed) {
+    // A write on another thread between these stores may miss the hook, or call the new one for a key it
+    // does not observe: a listener reads what it follows once after installing itself.
+    m_changeHook.store(nullptr, std::memory_order_release);
+    for (std::atomic<bool>& flag : m_observed) flag.store(false, std::memory_order_relaxed);
+    if (hook == nullptr) return;
+    for (SettingsKey key : observed)
+        m_observed[static_cast<std::size_t>(key)].store(true, std::memory_order_relaxed);
+    m_changeHook.store(hook, std::memory_order_release);
+}
+
+void UserSettings::Changed() {
+    if (t_batchDepth > 0) {
+        t_batchChanged = true;
+        return;
+    }
+    if (ChangeHook hook = m_changeHook.load(std::memory_order_acquire)) hook();
+}
+
+UserSettings::ChangeBatch::ChangeBatch() {
+    ++t_batchDepth;
+}
+
+UserSettings::ChangeBatch::~ChangeBatch() {
+    if (--t_batchDepth == 0 && std::exchange(t_batchChanged, false)) UserSettings::Instance()->Changed();
+}
+
 void UserSettings::Load() {
+    // Any key may change here: the hook runs once, after the whole store is read.
+    ChangeBatch reload;
+    Changed();
+
     const CString exeFolder = ExeFolder();
     const CString exeIniPath = GetExecutableIniPath();
     const CIniFile exeIni(exeIniPath);

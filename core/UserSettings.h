@@ -16,14 +16,20 @@
 // return copies (download, photo and output folders, GetUserNameCopy) are safe against a concurrent Load.
 // Getters that return references are for the UI thread, or for workers reading values that only change at
 // Load.
+//
+// One listener may follow integer keys through the change hook (SetChangeHook): it is called on the writer's
+// thread after a setter wrote a key it observes, and once after each Load.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "core/EffectEntry.h"
+#include "core/SettingsKey.h"
 #include "core/Singleton.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -73,6 +79,21 @@ public:
     const std::vector<EffectEntry>& GetEffects() const { return m_effects; }
     int GetEffectNumber() const { return static_cast<int>(m_effects.size()); }
 
+    // The change hook. Installing one replaces the one before and observes the given keys only; a null hook
+    // observes nothing. The hook runs on the writer's thread and must not write observed keys.
+    using ChangeHook = void (*)();
+    void SetChangeHook(ChangeHook hook, std::span<const SettingsKey> observed);
+
+    // While one lives on a thread, that thread's writes of observed keys call the hook once, when the
+    // outermost batch ends, so that a listener sees a group of keys written together as one change.
+    class ChangeBatch {
+    public:
+        ChangeBatch();
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+    };
+
     // Accessors of the plain keys.
 #define SETTINGS_FLAG(key, def)                               \
     int Get##key() const {                                    \
@@ -80,6 +101,7 @@ public:
     }                                                         \
     void Set##key(int value) {                                \
         m_values.key.store(value, std::memory_order_relaxed); \
+        Written(SettingsKey::key);                            \
     }
 #define SETTINGS_INT(key, def) SETTINGS_FLAG(key, def)
 #define SETTINGS_STRING(key, def)         \
@@ -340,6 +362,7 @@ public:
     }
     void SetCustomColorOn(int mode) {
         m_setColorMode.store(mode, std::memory_order_relaxed);
+        Written(SettingsKey::SetColorMode);
     }
     int GetSetColorIndex() const {
         return m_setColorIndex.load(std::memory_order_relaxed);
@@ -448,6 +471,7 @@ public:
     }
     void SetFlipHorizontal(bool on) {
         m_flipHorizontal.store(on ? 1 : 0, std::memory_order_relaxed);
+        Written(SettingsKey::FlipHorizontal);
     }
     void SetHorizontalFlip(bool on) {
         SetFlipHorizontal(on);
@@ -457,6 +481,7 @@ public:
     }
     void SetFlipVertical(bool on) {
         m_flipVertical.store(on ? 1 : 0, std::memory_order_relaxed);
+        Written(SettingsKey::FlipVertical);
     }
     void SetVerticalFlip(bool on) {
         SetFlipVertical(on);
@@ -487,6 +512,12 @@ private:
 #include "core/SettingsKeys.def"
     };
 
+    void Written(SettingsKey key) {
+        if (m_observed[static_cast<std::size_t>(key)].load(std::memory_order_relaxed)) Changed();
+    }
+    // Calls the hook, or leaves it to the end of this thread's outermost batch.
+    void Changed();
+
     CString FolderCopy(const CString& folder) const;
     void FindSongListPath();
     void ReadGeneralKeys(const CIniFile& ini, const CString& exeFolder);
@@ -495,6 +526,9 @@ private:
                               const CString& exeFolder) const;
 
     std::vector<EffectEntry> m_effects;
+
+    std::atomic<ChangeHook> m_changeHook{nullptr};
+    std::array<std::atomic<bool>, kSettingsKeyCount> m_observed{};
 
     CString m_saveFailure;  // why the latest Save failed, empty when it saved everything
     CString m_effectPath;

@@ -12,7 +12,6 @@
 #include "platform/mfc/CDC.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameOutput.h"
 
 namespace {
@@ -197,7 +196,6 @@ void CCosmetologyDlg::OnCheck(int index) {
     const BeautyGroup& group = kGroups[index];
     const bool on = IsDlgButtonChecked(group.checkId) == BST_CHECKED;
     (UserSettings::Instance()->*group.setEnabled)(on ? 1 : 0);
-    PublishStoredEffectSettings();
     EnableGroup(index, on);
     IEffectPanel& panel = PanelNeighbours::Panel();
     const CString text = LoadResString(group.textId);
@@ -241,17 +239,16 @@ void CCosmetologyDlg::OnSliderReleased(NMHDR* header, LRESULT* result) {
     CBitmapSlider* slider = GetSlider(id);
     if (row == nullptr || slider == nullptr || slider->IsDragging()) return;
     (UserSettings::Instance()->*row->set)(slider->GetPos());
-    PublishStoredEffectSettings();
 }
 
 void CCosmetologyDlg::SetDefaults(std::initializer_list<std::pair<int, int>> values) {
     UserSettings* settings = UserSettings::Instance();
+    const UserSettings::ChangeBatch batch;
     for (const auto& [id, value] : values) {
         if (CBitmapSlider* slider = GetSlider(id); slider != nullptr && slider->m_hWnd != nullptr)
             slider->SetPos(value);
         (settings->*RowOf(id)->set)(value);
     }
-    PublishStoredEffectSettings();
 }
 
 void CCosmetologyDlg::OnSmoothDefault() {

@@ -6,7 +6,6 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "video/EffectSettingsPublisher.h"
 
 namespace {
 
@@ -24,13 +23,13 @@ CustomColorValues ReadCustomColorValues() {
 
 void StoreCustomColorValues(const CustomColorValues& values) {
     UserSettings* s = UserSettings::Instance();
+    const UserSettings::ChangeBatch batch;
     s->SetSetColorBright(values[0]);
     s->SetSetColorContrast(values[1]);
     s->SetSetColorSturation(values[2]);
     s->SetSetColorRed(values[3]);
     s->SetSetColorGreen(values[4]);
     s->SetSetColorBlue(values[5]);
-    PublishStoredEffectSettings();
 }
 
 const CMessageTable& CCustomColorDlg::MessageTable() {

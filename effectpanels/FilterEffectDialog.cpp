@@ -12,7 +12,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/SkinFile.h"
-#include "video/EffectSettingsPublisher.h"
 
 namespace {
 
@@ -66,17 +65,9 @@ const AdjustmentRow kRows[FILTER_ADJUSTMENT_COUNT] = {
     {1284, 1093, 1508, L"SLIDER_ANGLE", L"EDIT_ANGLE", L"SPIN_ANGLE", 360, 180,
      [] { return S().GetImgFilterRotation(); }, [](int v) { S().SetImgFilterRotation(v); }},
     {1510, 1094, 1512, L"SLIDER_SMOOTH", L"EDIT_SMOOTH", L"SPIN_SMOOTH", 10, 0,
-     [] { return S().GetFilterSmooth(); },
-     [](int v) {
-         S().SetFilterSmooth(v);
-         PublishStoredEffectSettings();
-     }},
+     [] { return S().GetFilterSmooth(); }, [](int v) { S().SetFilterSmooth(v); }},
     {1285, 1095, 1514, L"SLIDER_SHARPEN", L"EDIT_SHARPEN", L"SPIN_SHARPEN", 10, 0,
-     [] { return S().GetFilterSharpen(); },
-     [](int v) {
-         S().SetFilterSharpen(v);
-         PublishStoredEffectSettings();
-     }},
+     [] { return S().GetFilterSharpen(); }, [](int v) { S().SetFilterSharpen(v); }},
 };
 
 const wchar_t* const kBlendModes[] = {

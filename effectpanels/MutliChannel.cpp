@@ -17,7 +17,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/MessageBoxEx.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -214,7 +213,6 @@ void CMutliChannel::SetEffectOn() {
     ShowAndSendValues();
     EnableControls(m_on);
     UserSettings::Instance()->SetEnableMutliChannel(m_on ? 1 : 0);
-    PublishStoredEffectSettings();
 }
 
 void CMutliChannel::StoreValues() {

@@ -24,7 +24,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "skin/ColorStatic.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FramePasses.h"
 
 namespace {
@@ -176,10 +175,13 @@ void CSetColorDlg::OnTemplateClick(NMHDR* header, LRESULT* result) {
 void CSetColorDlg::ClickTemplate(int index) {
     if (ImageEffectsWithObject() == nullptr || index < 0) return;
     UserSettings* settings = UserSettings::Instance();
-    settings->SetEnableSetColor(1);
-    const int previousMode = settings->GetSetColorMode();
-    settings->SetCustomColorOn(1);
-    PublishStoredEffectSettings();
+    int previousMode = 0;
+    {
+        const UserSettings::ChangeBatch batch;
+        settings->SetEnableSetColor(1);
+        previousMode = settings->GetSetColorMode();
+        settings->SetCustomColorOn(1);
+    }
     const int previousHue = m_hue.GetPos();
     OnDefault();
     if (index == COLOR_TEMPLATE_CUSTOM) {
@@ -187,7 +189,6 @@ void CSetColorDlg::ClickTemplate(int index) {
         return;
     }
     settings->SetCustomColorOn(COLOR_MODE_TEMPLATE);
-    PublishStoredEffectSettings();
     ApplyTemplate(index);
     SetEffectOn();
     settings->SetSetColorIndex(index);
@@ -197,18 +198,23 @@ void CSetColorDlg::ApplyTemplate(int index) {
     UserSettings* settings = UserSettings::Instance();
     CMyImageEffectsDll& wrapper = *ImageEffectsWithObject();
     switch (index) {
-        case COLOR_TEMPLATE_NONE:
-            settings->SetEnableSetColor(0);
-            settings->SetCustomColorOn(0);
-            PublishStoredEffectSettings();
+        case COLOR_TEMPLATE_NONE: {
+            {
+                const UserSettings::ChangeBatch batch;
+                settings->SetEnableSetColor(0);
+                settings->SetCustomColorOn(0);
+            }
             SetTemplateStage(wrapper, COLOR_TEMPLATE_NONE);
             break;
-        case COLOR_TEMPLATE_HUE_CYCLE:
+        }
+        case COLOR_TEMPLATE_HUE_CYCLE: {
             SetTemplateStage(wrapper, COLOR_TEMPLATE_NONE);
+            // The mode changes together with the values.
+            const UserSettings::ChangeBatch batch;
             settings->SetCustomColorOn(2);
-            // Publishes the mode with the values.
             StoreCustomColorValues(kCustomColorDefaults);
             break;
+        }
         default:
             SetTemplateStage(wrapper, std::min(index, COLOR_TEMPLATE_COUNT - 1));
             break;
@@ -223,10 +229,10 @@ void CSetColorDlg::RunCustom(int previousMode, int previousHue) {
         if (m_customActive) {
             settings->SetCustomColorOn(1);
         } else {
+            const UserSettings::ChangeBatch batch;
             settings->SetEnableSetColor(0);
             settings->SetCustomColorOn(0);
         }
-        PublishStoredEffectSettings();
         SetEffectOn();
         ClearColorTemplateStage();
         settings->SetSetColorIndex(COLOR_TEMPLATE_CUSTOM);
@@ -234,14 +240,12 @@ void CSetColorDlg::RunCustom(int previousMode, int previousHue) {
     }
     if (previousMode == 0 && previousHue == HUE_MIDDLE) {
         settings->SetEnableSetColor(0);
-        PublishStoredEffectSettings();
     } else if (previousHue != HUE_MIDDLE) {
         if (CMyImageEffectsDll* wrapper = ImageEffectsWithObject()) SetHueStage(*wrapper, previousHue);
         settings->SetSetColorHue(previousHue);
         m_hue.SetPos(previousHue);
     }
     settings->SetCustomColorOn(previousMode);
-    PublishStoredEffectSettings();
 }
 
 void CSetColorDlg::OnDefault() {
@@ -253,7 +257,6 @@ void CSetColorDlg::OnDefault() {
     if (CMyImageEffectsDll* wrapper = ImageEffectsWithObject()) SetHueStage(*wrapper, HUE_MIDDLE);
     if (settings->GetSetColorMode() == 0) {
         settings->SetEnableSetColor(0);
-        PublishStoredEffectSettings();
         PanelNeighbours::Panel().RemoveSelectedEffect(LoadResString(IDS_COLOR_EFFECT));
     }
 }
@@ -265,7 +268,6 @@ void CSetColorDlg::OnHueReleased(NMHDR*, LRESULT* result) {
     UserSettings* settings = UserSettings::Instance();
     if (!settings->GetEnableSetColor()) {
         settings->SetEnableSetColor(1);
-        PublishStoredEffectSettings();
         const CString caption = LoadResString(IDS_COLOR_EFFECT);
         PanelNeighbours::Panel().AddSelectedEffect(COLOR_EFFECT_KIND, caption, caption);
         PanelNeighbours::Panel().EnableSpecialEffect(COLOR_EFFECT_KIND);

@@ -26,7 +26,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
 #include "skin/MessageBoxEx.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -516,7 +515,6 @@ void CXRay::SetEffectOn() {
         m_on = on;
     }
     UserSettings::Instance()->SetEnableXRAY(m_on);
-    PublishStoredEffectSettings();
 }
 
 void CXRay::ApplyItem(int item) {

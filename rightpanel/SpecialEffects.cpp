@@ -5,7 +5,6 @@
 #include "effects/BackgroundVideoModules.h"
 #include "interfaces/SourceCommands.h"
 #include "rightpanel/RightPanelHost.h"
-#include "video/EffectSettingsPublisher.h"
 
 namespace {
 
@@ -72,7 +71,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
     switch (kind) {
         case SPECIAL_SNOW: {
             settings->SetEnableSnowing(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {2, 3, 4, 5, 6, 7, 8};
             DisableExclusive(order, 7);
@@ -81,7 +79,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
         }
         case SPECIAL_MIRROR: {
             settings->SetEnableMirror(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 3, 4, 5, 6, 7, 8};
             DisableExclusive(order, 7);
@@ -89,7 +86,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
         }
         case SPECIAL_DIG_IMAGE: {
             settings->SetEnableDigImage(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 2, 4, 5, 6, 7, 8};
             DisableExclusive(order, 7);
@@ -102,13 +98,11 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
             DisableExclusive(order, 7);
             m_host.EnableSpecialPageControls(SPECIAL_DOUBLE_IMAGE, true);
             settings->SetEnableDoubleImage(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             break;
         }
         case SPECIAL_XRAY: {
             settings->SetEnableXRAY(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 2, 3, 4, 6, 7, 8};
             DisableExclusive(order, 7);
@@ -117,7 +111,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
         }
         case SPECIAL_YELLOW_LIGHT: {
             settings->SetEnableFIRE1(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 2, 3, 4, 5, 8, 7};
             DisableExclusive(order, 7);
@@ -125,7 +118,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
         }
         case SPECIAL_BLUE_LIGHT: {
             settings->SetEnableFIRE2(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 2, 3, 4, 5, 6, 8};
             DisableExclusive(order, 7);
@@ -133,7 +125,6 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
         }
         case SPECIAL_MULTI_CHANNEL: {
             settings->SetEnableMutliChannel(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             constexpr int order[] = {1, 2, 3, 4, 5, 6, 7};
             DisableExclusive(order, 7);
@@ -147,17 +138,14 @@ void CSpecialEffects::EnableSpecialEffect(int kind) {
             break;
         case SPECIAL_COLOR_TEMPLATE:
             settings->SetEnableSetColor(1);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             break;
         case SPECIAL_HORIZONTAL_FLIP:
             settings->SetHorizontalFlip(true);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             break;
         case SPECIAL_VERTICAL_FLIP:
             settings->SetVerticalFlip(true);
-            PublishStoredEffectSettings();
             m_host.MarkFeatureUsed(mark);
             break;
         default:
@@ -173,25 +161,20 @@ void CSpecialEffects::DisableSpecialEffect(int kind) {
     switch (kind) {
         case SPECIAL_SNOW:
             settings->SetEnableSnowing(0);
-            PublishStoredEffectSettings();
             m_host.EnableSpecialPageControls(SPECIAL_SNOW, false);
             break;
         case SPECIAL_MIRROR:
             settings->SetEnableMirror(0);
-            PublishStoredEffectSettings();
             break;
         case SPECIAL_YELLOW_LIGHT:
             settings->SetEnableFIRE1(0);
-            PublishStoredEffectSettings();
             break;
         case SPECIAL_BLUE_LIGHT:
             settings->SetEnableFIRE2(0);
-            PublishStoredEffectSettings();
             break;
         case SPECIAL_DIG_IMAGE:
             if (settings->GetEnableDigImage() != 0) {
                 settings->SetEnableDigImage(0);
-                PublishStoredEffectSettings();
                 if (CMyDigImageDll::Exists() && CMyDigImageDll::Instance()->GetIsSetBKFrame() != 0) {
                     m_host.StopVideoFile();
                     CMyDigImageDll::Instance()->SetBkVideoSize(0, 0);
@@ -202,7 +185,6 @@ void CSpecialEffects::DisableSpecialEffect(int kind) {
         case SPECIAL_DOUBLE_IMAGE:
             if (settings->GetEnableDoubleImage() != 0) {
                 settings->SetEnableDoubleImage(0);
-                PublishStoredEffectSettings();
                 if (CMyDoubleImageDll::Exists() && CMyDoubleImageDll::Instance()->GetIsSetBKFrame() != 0) {
                     CMyDoubleImageDll::Instance()->SetBkVideoSize(0, 0);
                     m_host.StopVideoFile();
@@ -213,7 +195,6 @@ void CSpecialEffects::DisableSpecialEffect(int kind) {
         case SPECIAL_XRAY:
             if (settings->GetEnableXRAY() != 0) {
                 settings->SetEnableXRAY(0);
-                PublishStoredEffectSettings();
                 if (CMyXRAYDll::Exists() && CMyXRAYDll::Instance()->GetIsSetBKFrame() != 0) {
                     CMyXRAYDll::Instance()->SetBkVideoSize(0, 0);
                     m_host.StopVideoFile();
@@ -223,41 +204,38 @@ void CSpecialEffects::DisableSpecialEffect(int kind) {
             break;
         case SPECIAL_MULTI_CHANNEL:
             settings->SetEnableMutliChannel(0);
-            PublishStoredEffectSettings();
             m_host.EnableSpecialPageControls(SPECIAL_MULTI_CHANNEL, false);
             break;
         case SPECIAL_TEXT:
             m_host.SetTextHiddenBox(true);
             settings->SetTextEffectOn(0);
             break;
-        case SPECIAL_COLOR_TEMPLATE:
-            settings->SetEnableSetColor(0);
-            settings->SetCustomColorOn(0);
-            PublishStoredEffectSettings();
+        case SPECIAL_COLOR_TEMPLATE: {
+            {
+                const UserSettings::ChangeBatch batch;
+                settings->SetEnableSetColor(0);
+                settings->SetCustomColorOn(0);
+            }
             settings->SetSetColorHue(180);
             m_host.ApplyColorPreset(1);
             break;
+        }
         case SPECIAL_HORIZONTAL_FLIP:
             settings->SetHorizontalFlip(false);
-            PublishStoredEffectSettings();
             break;
         case SPECIAL_VERTICAL_FLIP:
             settings->SetVerticalFlip(false);
-            PublishStoredEffectSettings();
             break;
         case SPECIAL_SMOOTH_FACE:
             settings->SetEnableSmoothFace(0);
-            PublishStoredEffectSettings();
             m_host.ResetBeautyControls(kind);
             break;
         case SPECIAL_SLIM_FACE:
             settings->SetEnableSlimFace(0);
-            PublishStoredEffectSettings();
             m_host.ResetBeautyControls(kind);
             break;
         default:
             settings->SetEnableMagnifyEyes(0);
-            PublishStoredEffectSettings();
             m_host.ResetBeautyControls(kind);
             break;
     }

@@ -236,7 +236,7 @@ void CFrameLoop::StartPipeline(const CString& binFolder) {
     FrameNeighbours::Install(&m_passes);
     FrameNeighbours::Install(&m_panel);
     FrameNeighbours::Install(&m_login);
-    PublishStoredEffectSettings();
+    StartPublishingEffectSettings();
     StartStillSource(binFolder);
 }
 

@@ -1,9 +1,10 @@
 // The program's frame loop: registers the default picture (bitmap 149, from bin/DefaultPicture149.png),
 // starts the still-image module (source 1) on bin/still.jpg and makes it the active source and the frame
 // output's source module, installs the frame effect passes (with the general-effect pool and the effect
-// modules) and the login's answers (CShellFramePanels), publishes the stored effect settings, and starts the
-// frame clock (video/FrameClock.h), whose ticks run CFrameOutput::Tick every 42 ms on deadlines counted from
-// the start (a late tick does not move the next one, and missed deadlines are not made up). Run on its own
+// modules) and the login's answers (CShellFramePanels), publishes the stored effect settings and has them
+// republished whenever the store changes them, and starts the frame clock (video/FrameClock.h), whose ticks
+// run CFrameOutput::Tick every 42 ms on deadlines counted from the start (a late tick does not move the next
+// one, and missed deadlines are not made up). Run on its own
 // (Start) it gives the frame output a small top-level preview window (titled with the product name, 480 x
 // 360) that shows each preview frame; closing that window posts WM_QUIT (wParam 0), which ends the caller's
 // loop as a stop signal does. Under the main window (StartForPanel) the render panel's preview shows the

@@ -37,7 +37,6 @@
 #include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourceVSCapDll.h"
 #include "webpages/LoginDlg.h"
@@ -218,7 +217,6 @@ void CVexaDlg::OnUserLoggedIn(const CString& account) {
     settings.SetLoggedIn(1);
     m_hosts.login.StopVideoFile();
     settings.Load();
-    PublishStoredEffectSettings();
     m_hosts.login.RestoreSelectedEffects();
     m_hosts.login.SwitchAccount(account);
     m_hosts.login.ApplyLyricStyle();

@@ -36,7 +36,6 @@
 #include "shell/ServiceAddress.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartFlags.h"
-#include "video/EffectSettingsPublisher.h"
 
 namespace {
 
@@ -157,7 +156,6 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     LOG_AT(LOG_STARTUP, "App init.");
     UserSettings* settings = UserSettings::Instance();
     settings->Load();
-    PublishStoredEffectSettings();
     settings->LoadDisplayTips();
     m_settingsLoaded = true;
 

@@ -65,8 +65,8 @@ struct FrameNeighbours {
     // account switch or a sign-out; the screen-capture module gets it when it starts.
     static void PublishVipFlag(int vip);
     static int VipFlag();
-    // The effect settings, published by PublishStoredEffectSettings (video/EffectSettingsPublisher.h) at
-    // start and after every write of one of them; every effect is off until the first.
+    // The effect settings, published by video/EffectSettingsPublisher.h at the loop's start and after every
+    // write of one of them to the settings store; every effect is off until the first.
     static void PublishEffectSettings(const FrameEffectSettings& settings);
     static FrameEffectSettings EffectSettings();
     // The address configuration's device exclusions and decoder address (the built-in values until it has

@@ -16,7 +16,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "video/DefaultPicture.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
 #include "video/PreviewMessages.h"
@@ -69,28 +68,24 @@ void CFrameOutput::OnRecordFinished(const CString& path, const CString& prefix) 
 
 void CFrameOutput::SetShowVscapOutput(int value) {
     UserSettings::Instance()->SetEnableShowVscapOutput(value);
-    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetShowVscapOutput() {
     return UserSettings::Instance()->GetEnableShowVscapOutput();
 }
 void CFrameOutput::SetFocusZoom(int value) {
     UserSettings::Instance()->SetFocusZoom(value);
-    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusZoom() {
     return UserSettings::Instance()->GetFocusZoom();
 }
 void CFrameOutput::SetFocusHor(int value) {
     UserSettings::Instance()->SetFocusHor(value);
-    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusHor() {
     return UserSettings::Instance()->GetFocusHor();
 }
 void CFrameOutput::SetFocusVer(int value) {
     UserSettings::Instance()->SetFocusVer(value);
-    PublishStoredEffectSettings();
 }
 int CFrameOutput::GetFocusVer() {
     return UserSettings::Instance()->GetFocusVer();

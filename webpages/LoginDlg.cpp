@@ -13,7 +13,6 @@
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "video/EffectSettingsPublisher.h"
 #include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
@@ -151,7 +150,6 @@ void CLoginDlg::SignOut() {
     settings->SetLoggedIn(0);
     settings->SetUserName(kDefaultUser);
     settings->Load();
-    PublishStoredEffectSettings();
     neighbours.SwitchAccount(kDefaultUser);
     neighbours.ApplyLyricStyle();
     neighbours.ApplyCloseToMinimize();

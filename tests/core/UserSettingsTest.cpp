@@ -4,9 +4,11 @@
 #include <unistd.h>
 #include <algorithm>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/IniFile.h"
@@ -946,6 +948,120 @@ TEST_F(UserSettingsTest, CapturedSceneIsAPrivateCopy) {
     s->SetDigImageCapBG(other, 3);
     EXPECT_EQ(s->GetDigImageCapBGSize(), 3u);
     EXPECT_EQ(s->GetDigImageCapBG()[2], 9);
+}
+
+// The change hook's calls, counted, and the mirror flag as the store held it at the latest call.
+std::atomic<int> g_changes{0};
+std::atomic<int> g_mirrorAtChange{-1};
+void CountChange() {
+    ++g_changes;
+    g_mirrorAtChange = UserSettings::Instance()->GetEnableMirror();
+}
+std::atomic<int> g_otherChanges{0};
+void CountOtherChange() {
+    ++g_otherChanges;
+}
+
+TEST_F(UserSettingsTest, TheChangeHookHearsEveryWriteOfItsKeysAndNoOtherKey) {
+    UserSettings* s = Fresh();
+    const SettingsKey observed[] = {SettingsKey::EnableMirror, SettingsKey::FocusZoom,
+                                    SettingsKey::FlipHorizontal, SettingsKey::SetColorMode,
+                                    SettingsKey::DeskAlpha};
+    s->SetChangeHook(&CountChange, observed);
+    const struct {
+        const char* write;
+        std::function<void(UserSettings&)> run;
+        int calls;
+    } cases[] = {
+        {"an observed flag", [](UserSettings& u) { u.SetEnableMirror(1); }, 1},
+        {"the same value again", [](UserSettings& u) { u.SetEnableMirror(1); }, 1},
+        {"an observed number", [](UserSettings& u) { u.SetFocusZoom(40); }, 1},
+        {"an observed flip, by its other name", [](UserSettings& u) { u.SetHorizontalFlip(true); }, 1},
+        {"the colour mode", [](UserSettings& u) { u.SetCustomColorOn(2); }, 1},
+        {"an observed desktop-lyrics number", [](UserSettings& u) { u.SetDeskAlpha(3); }, 1},
+        {"an unobserved flag", [](UserSettings& u) { u.SetEnableSnowing(1); }, 0},
+        {"the observed number's neighbour", [](UserSettings& u) { u.SetFocusHor(3); }, 0},
+        {"the other flip", [](UserSettings& u) { u.SetVerticalFlip(true); }, 0},
+        {"a text key", [](UserSettings& u) { u.SetLastEffectFile(L"x.efc"); }, 0},
+        {"a value kept only while the program runs", [](UserSettings& u) { u.SetSetColorHue(20); }, 0},
+    };
+    for (const auto& c : cases) {
+        g_changes = 0;
+        c.run(*s);
+        EXPECT_EQ(g_changes.load(), c.calls) << c.write;
+    }
+}
+
+TEST_F(UserSettingsTest, AnotherHookReplacesTheFirstAndANullHookHearsNothing) {
+    UserSettings* s = Fresh();
+    const SettingsKey mirror[] = {SettingsKey::EnableMirror};
+    const SettingsKey zoom[] = {SettingsKey::FocusZoom};
+    s->SetChangeHook(&CountChange, mirror);
+    s->SetChangeHook(&CountOtherChange, zoom);
+    g_changes = 0;
+    g_otherChanges = 0;
+    s->SetEnableMirror(1);
+    EXPECT_EQ(g_changes + g_otherChanges, 0) << "the first hook's key is no longer observed";
+    s->SetFocusZoom(5);
+    EXPECT_EQ(g_changes.load(), 0);
+    EXPECT_EQ(g_otherChanges.load(), 1);
+
+    s->SetChangeHook(nullptr, zoom);
+    s->SetFocusZoom(6);
+    EXPECT_EQ(g_otherChanges.load(), 1) << "removed";
+}
+
+TEST_F(UserSettingsTest, WritesInABatchCallTheHookOnceWhenTheOutermostBatchEnds) {
+    UserSettings* s = Fresh();
+    const SettingsKey observed[] = {SettingsKey::EnableMirror, SettingsKey::FocusZoom};
+    s->SetChangeHook(&CountChange, observed);
+    g_changes = 0;
+    {
+        const UserSettings::ChangeBatch outer;
+        s->SetEnableMirror(1);
+        {
+            const UserSettings::ChangeBatch inner;
+            s->SetFocusZoom(5);
+        }
+        EXPECT_EQ(g_changes.load(), 0) << "after the inner batch";
+        s->SetFocusZoom(6);
+        // Another thread's writes are its own: this thread's batch does not hold them back.
+        std::thread([s] { s->SetFocusZoom(7); }).join();
+        EXPECT_EQ(g_changes.load(), 1) << "another thread's write";
+        g_mirrorAtChange = -1;
+    }
+    EXPECT_EQ(g_changes.load(), 2) << "the batch ended";
+    EXPECT_EQ(g_mirrorAtChange.load(), 1) << "the hook runs after the batch's writes";
+
+    {
+        const UserSettings::ChangeBatch batch;
+        s->SetEnableSnowing(1);
+    }
+    EXPECT_EQ(g_changes.load(), 2) << "a batch of unobserved writes";
+    s->SetEnableMirror(0);
+    EXPECT_EQ(g_changes.load(), 3) << "a write after the batch";
+}
+
+// A reload may change any key: the hook runs once, after the store holds what was read.
+TEST_F(UserSettingsTest, ALoadCallsTheHookOnceWithTheValuesRead) {
+    UserSettings* s = Loaded();
+    s->SetEnableMirror(1);
+    ASSERT_TRUE(s->Save());
+    s->SetEnableMirror(0);
+
+    std::vector<SettingsKey> every;
+    for (std::size_t key = 0; key < kSettingsKeyCount; ++key) every.push_back(static_cast<SettingsKey>(key));
+    for (const bool observing : {true, false}) {
+        s->SetChangeHook(&CountChange,
+                         observing ? std::span<const SettingsKey>(every) : std::span<const SettingsKey>());
+        g_changes = 0;
+        g_mirrorAtChange = -1;
+        s->Load();
+        EXPECT_EQ(g_changes.load(), 1) << (observing ? "every key observed" : "no key observed");
+        EXPECT_EQ(g_mirrorAtChange.load(), 1) << (observing ? "every key observed" : "no key observed");
+        s->SetChangeHook(nullptr, {});
+        s->SetEnableMirror(0);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/effectpanels/RecordingEffectPanel.h"
+#include "video/EffectSettingsPublisher.h"
 #include "video/FramePasses.h"
 #include "video/VideoFrame.h"
 
@@ -62,6 +63,9 @@ class ColorPageTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
+        // The page's writes reach the tick as in the program, where the frame loop has the publisher
+        // follow the store from its start.
+        StartPublishingEffectSettings();
         CMyImageEffectsDll* fx = CMyImageEffectsDll::Instance();
         ASSERT_EQ(fx->Load(), 1);
         m_object = fx->CreateObject();
@@ -70,6 +74,7 @@ protected:
     void TearDown() override {
         m_page.reset();
         CMyImageEffectsDll::Release();
+        UserSettings::Instance()->SetChangeHook(nullptr, {});
         PanelTest::TearDown();
     }
     void MakePage() {

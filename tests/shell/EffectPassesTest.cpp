@@ -26,7 +26,6 @@
 #include "tests/common/TestSupport.h"
 #include "tests/modules/ModuleTestSupport.h"
 #include "tools/EffectSamples.h"
-#include "video/EffectSettingsPublisher.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/MySourceImageDll.h"
@@ -73,9 +72,9 @@ public:
 
 protected:
     // Ticks with the producer putting the camera picture before each; the working picture after the last.
-    // The settings the test wrote to the store are published first, as the store's writers do.
+    // The settings the test wrote to the store reach the ticks as a page's writes do: the running loop's
+    // publisher follows the store.
     const std::vector<BYTE>& Run(int ticks) {
-        PublishStoredEffectSettings();
         const Frame picture = CameraPicture();
         for (int i = 0; i < ticks; ++i) {
             (void)m_camera->PutFrame(W, H, picture.data(), int(picture.size()));
@@ -254,7 +253,6 @@ TEST_F(EffectPassesTest, TheVirtualCameraReaderReceivesTheFramesWithTheEffect) {
     s.SetEnableyBGPath(Green());
     CMyXRAYDll::Instance()->ApplyBackground();
     s.SetEnableMirror(1);
-    PublishStoredEffectSettings();
 
     const fs::path saved = m_app.root() / "saved";
     sys::ProcessStart start;

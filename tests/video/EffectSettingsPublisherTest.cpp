@@ -1,6 +1,7 @@
 // The effect settings the frame tick follows, read from the settings store: every key lands in its own field
-// (a key read into a neighbour's field would move another effect's slider), and a publication is what the
-// next tick's snapshot holds.
+// (a key read into a neighbour's field would move another effect's slider), a publication is what the next
+// tick's snapshot holds, and once the publisher follows the store a writer's setter alone reaches the
+// snapshot, while a key the tick does not follow leaves it alone.
 #include <gtest/gtest.h>
 
 #include "core/UserSettings.h"
@@ -53,6 +54,34 @@ const Key kKeys[] = {
 };
 // clang-format on
 
+// Keys of the store the tick does not follow.
+const struct {
+    const char* name;
+    void (*store)(UserSettings&);
+} kUnpublished[] = {
+    {"EnableyModel", [](UserSettings& s) { s.SetEnableyModel(s.GetEnableyModel() + 1); }},
+    {"MicEnableNS", [](UserSettings& s) { s.SetMicEnableNS(s.GetMicEnableNS() == 0 ? 1 : 0); }},
+    {"DeskAlpha", [](UserSettings& s) { s.SetDeskAlpha(s.GetDeskAlpha() + 1); }},
+    {"SetColorHue", [](UserSettings& s) { s.SetSetColorHue(s.GetSetColorHue() + 1); }},
+    {"SetColorIndex", [](UserSettings& s) { s.SetSetColorIndex(s.GetSetColorIndex() + 1); }},
+    {"TextEffectOn", [](UserSettings& s) { s.SetTextEffectOn(s.GetTextEffectOn() == 0 ? 1 : 0); }},
+};
+
+// The publisher following the store for one test.
+struct Following {
+    Following() { StartPublishingEffectSettings(); }
+    ~Following() { UserSettings::Instance()->SetChangeHook(nullptr, {}); }
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+};
+
+// A snapshot no store holds, to see whether anything was published after it.
+FrameEffectSettings Marker() {
+    FrameEffectSettings marker;
+    marker.focusZoom = -12345;
+    return marker;
+}
+
 }  // namespace
 
 TEST(EffectSettingsPublisherTest, EveryStoredKeyLandsInItsOwnField) {
@@ -75,6 +104,8 @@ TEST(EffectSettingsPublisherTest, EveryStoredKeyLandsInItsOwnField) {
 
 TEST(EffectSettingsPublisherTest, APublicationIsWhatTheNextTickSees) {
     UserSettings& store = *UserSettings::Instance();
+    // Without the publisher following the store, only a publication reaches the tick.
+    store.SetChangeHook(nullptr, {});
     const int zoom = store.GetFocusZoom();
     store.SetFocusZoom(zoom + 25);
     EXPECT_NE(ReadFrameTickFlags().effects.focusZoom, zoom + 25) << "not yet published";
@@ -83,4 +114,53 @@ TEST(EffectSettingsPublisherTest, APublicationIsWhatTheNextTickSees) {
     EXPECT_EQ(ReadFrameTickFlags().effects.focusZoom, zoom + 25);
     store.SetFocusZoom(zoom);
     PublishStoredEffectSettings();
+}
+
+TEST(EffectSettingsPublisherTest, AWriteThroughTheStoresSetterReachesTheNextTickWithoutAPublication) {
+    const Following following;
+    EXPECT_EQ(ReadFrameTickFlags().effects, ReadStoredEffectSettings())
+        << "published when it starts following";
+    UserSettings& store = *UserSettings::Instance();
+    for (const Key& key : kKeys) {
+        const int old = key.field(ReadStoredEffectSettings());
+        const int changed = old == 0 ? 1 : 0;
+        FrameNeighbours::PublishEffectSettings(Marker());
+        key.store(store, changed);
+        const FrameEffectSettings seen = ReadFrameTickFlags().effects;
+        EXPECT_EQ(key.field(seen), changed) << key.name;
+        EXPECT_EQ(seen, ReadStoredEffectSettings()) << key.name;
+        key.store(store, old);
+        EXPECT_EQ(key.field(ReadFrameTickFlags().effects), old) << key.name << " put back";
+    }
+}
+
+TEST(EffectSettingsPublisherTest, AKeyTheTickDoesNotFollowPublishesNothing) {
+    const Following following;
+    UserSettings& store = *UserSettings::Instance();
+    for (const auto& key : kUnpublished) {
+        FrameNeighbours::PublishEffectSettings(Marker());
+        key.store(store);
+        EXPECT_EQ(ReadFrameTickFlags().effects, Marker()) << key.name;
+    }
+    FrameNeighbours::PublishEffectSettings(Marker());
+    store.SetFocusZoom(store.GetFocusZoom());
+    EXPECT_EQ(ReadFrameTickFlags().effects, ReadStoredEffectSettings()) << "a followed key, for comparison";
+}
+
+// A page that writes several keys together publishes them together: a tick between its writes sees none.
+TEST(EffectSettingsPublisherTest, KeysWrittenInOneBatchArePublishedTogetherAtItsEnd) {
+    const Following following;
+    UserSettings& store = *UserSettings::Instance();
+    const FrameEffectSettings before = ReadStoredEffectSettings();
+    {
+        const UserSettings::ChangeBatch batch;
+        store.SetSetColorRed(before.red + 10);
+        store.SetSetColorGreen(before.green + 20);
+        EXPECT_EQ(ReadFrameTickFlags().effects, before) << "inside the batch";
+    }
+    EXPECT_EQ(ReadFrameTickFlags().effects.red, before.red + 10);
+    EXPECT_EQ(ReadFrameTickFlags().effects.green, before.green + 20);
+    store.SetSetColorRed(before.red);
+    store.SetSetColorGreen(before.green);
+    EXPECT_EQ(ReadFrameTickFlags().effects, before);
 }

@@ -81,6 +81,8 @@ protected:
         m_output->AttachRenderWnd(m_preview);
     }
     void TearDown() override {
+        // A test that had the publisher follow the store leaves the next one to publish for itself.
+        UserSettings::Instance()->SetChangeHook(nullptr, {});
         CFrameOutput::Release();
         CSourceAgentCenter::Release();
         FrameNeighbours::Install(static_cast<IFrameRenderPanel*>(nullptr));
@@ -587,5 +589,29 @@ TEST_F(FrameOutputTest, AnEffectSettingReachesTheTickWhenPublishedAndTheTickDoes
     EXPECT_TRUE(marked()) << "switched off in the store only";
     PublishStoredEffectSettings();
     EXPECT_FALSE(marked()) << "switched off and published";
+    FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
+}
+
+// Once the publisher follows the store (as the frame loop has it from its start), a writer's setter is all it
+// takes: the next tick draws the effect, and stops drawing it when it is switched off.
+TEST_F(FrameOutputTest, AnEffectSwitchedInTheStoreReachesTheNextTickOnceThePublisherFollowsTheStore) {
+    CFramePasses passes;
+    MarkingEffect effect;
+    passes.SetEffectModule(EFFECT_ROW_MIRROR, &effect);
+    FrameNeighbours::Install(&passes);
+    UserSettings* settings = UserSettings::Instance();
+    settings->SetEnableMirror(0);
+    StartPublishingEffectSettings();
+    const auto marked = [&] {
+        TickAndPump();
+        return m_pixels[0] == 0;
+    };
+    ASSERT_FALSE(marked());
+
+    settings->SetEnableMirror(1);
+    EXPECT_TRUE(marked()) << "switched on";
+    settings->SetEnableMirror(0);
+    EXPECT_FALSE(marked()) << "switched off";
+
     FrameNeighbours::Install(static_cast<IFramePasses*>(nullptr));
 }
