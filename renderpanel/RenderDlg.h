@@ -124,10 +124,10 @@ public:
         m_preview.DrawRegionRect(frame, width, height);
     }
 
-    // The song's play state the panel shows and sets: the shell's one model, taken from the panel's
-    // neighbours as the panel is made.
-    CSongPlayState& SongState() { return m_song; }
-    int GetPlayState() const { return m_song.playerState.load(); }
+    // The song's play state the panel shows and sets: the shell's one model, handed to the panel with its
+    // parts as it is made (one of its own before then).
+    CSongPlayState& SongState() { return *m_song; }
+    int GetPlayState() const { return m_song->playerState.load(); }
     CStaticEx& Preview() { return m_preview; }
     void AddPreviewItem(const CString& name, PreviewItem* item) { (void)m_preview.AddItem(item, name); }
     void GetTrackButtonState(int* state, int* enabled);
@@ -271,7 +271,7 @@ private:
     int m_trackMode = 0;
     CStaticEx m_preview;
     CSkinSlider m_progress;
-    CSongPlayState& m_song;
+    CSongPlayState* m_song;
     int m_playerButtonsLocked = 1;
     bool m_installed = false;
     int m_channel = 0;
@@ -349,7 +349,7 @@ public:
     void AttachRecording(CRecording& recording);
     CRecording* GetRecording() const { return m_recording; }
     // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel).
-    void AttachHosts(const CRenderPanelHosts& hosts) { m_hosts.emplace(hosts); }
+    void AttachHosts(const CRenderPanelHosts& hosts);
     // The handed-in parts, or ones that answer "absent" before the panel was handed any.
     const CRenderPanelHosts& Hosts() const;
     void OnBtnRecord();

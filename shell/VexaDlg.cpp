@@ -329,8 +329,12 @@ BOOL CVexaDlg::OnInitDialog() {
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
     m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
+    CShellRenderNeighbours& roles = *m_renderNeighbours;
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
-        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect});
+        m_hWnd, panelPlace,
+        CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles, roles,
+                          roles, roles, roles, roles, roles, m_hosts.song.SongPlayState(),
+                          m_hosts.song.SongSession()});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));
