@@ -245,11 +245,10 @@ CAbsentSettingsDialog g_absentSettings;
 // A panel made alone keeps a play state of its own, which no other part sees.
 CSongPlayState g_absentSong;
 CAbsentSongControl g_absentSongControl;
-const CRenderPanelHosts g_absentHosts{g_absentCapture,      g_absentKeyShift,     g_absentRightMenu,
-                                      g_absentSceneEffect,  g_absentMainWindow,   g_absentRightPanel,
-                                      g_absentMedia,        g_absentHostFrame,    g_absentCaptureState,
-                                      g_absentNotices,      g_absentLyricWindows, g_absentSettings,
-                                      g_absentSong,         g_absentSongControl};
+const CRenderPanelHosts g_absentHosts{
+    g_absentCapture,      g_absentKeyShift, g_absentRightMenu, g_absentSceneEffect,  g_absentMainWindow,
+    g_absentRightPanel,   g_absentMedia,    g_absentHostFrame, g_absentCaptureState, g_absentNotices,
+    g_absentLyricWindows, g_absentSettings, g_absentSong,      g_absentSongControl};
 
 }  // namespace
 

@@ -71,8 +71,7 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
-CRenderDlg::CRenderDlg()
-    : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(&AbsentRenderPanelHosts().song) {
+CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(&AbsentRenderPanelHosts().song) {
     // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
     // of other processes' messages.
     if (!RegisterDialogClassAs(kRenderPanelClass)) LOG_AT(LOG_ERROR, "The render panel's class is missing.");
@@ -541,7 +540,8 @@ bool CRenderDlg::ConfirmStopAll(int useSettingsParent) {
         const bool shown = settings != nullptr && ::IsWindowVisible(settings);
         if (shown) hosts.settings.ShowSettingsWnd(false);
         stop();
-        if (shown && hosts.settings.GetSettingsWnd() == settings && ::IsWindow(settings)) hosts.settings.ShowSettingsWnd(true);
+        if (shown && hosts.settings.GetSettingsWnd() == settings && ::IsWindow(settings))
+            hosts.settings.ShowSettingsWnd(true);
     };
     bool stopped = false;
     if (hosts.captureState.IsRecording()) {

@@ -162,9 +162,8 @@ LRESULT CRenderDlg::OnCameraCheck(WPARAM, LPARAM) {
     CMySourceCameraDll* camera = CMySourceCameraDll::Exists() ? CMySourceCameraDll::Instance() : nullptr;
     if (camera != nullptr && camera->IsRunning() != 0 && camera->DeviceNumber() > 0) return 0;
     SetButtonState(ID_BT_CAMERA, 0);
-    (void)Hosts().notices.ShowMessageBox(
-        L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。", LoadResString(637),
-        MB_OK | MB_ICONASTERISK);
+    (void)Hosts().notices.ShowMessageBox(L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。",
+                                         LoadResString(637), MB_OK | MB_ICONASTERISK);
     return 0;
 }
 
@@ -309,10 +308,11 @@ void CRenderDlg::StopAll() {
 LRESULT CRenderDlg::OnMixerOpenPrompt(WPARAM, LPARAM) {
     const CRenderPanelHosts& hosts = Hosts();
     const HWND settings = hosts.settings.GetSettingsWnd();
-    if (settings == nullptr || !::IsWindowVisible(settings) || hosts.settings.GetSettingsTab() != kAudioSettingsTab)
+    if (settings == nullptr || !::IsWindowVisible(settings) ||
+        hosts.settings.GetSettingsTab() != kAudioSettingsTab)
         return 0;
     const int answer = hosts.notices.ShowMessageBox(L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
-                                        LoadResString(638), kYesNoQuestion);
+                                                    LoadResString(638), kYesNoQuestion);
     if (answer != kAnswerYes) return 1;
     hosts.settings.CloseSettingsDialog();
     return 0;

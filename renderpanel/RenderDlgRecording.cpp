@@ -73,7 +73,8 @@ void CRenderDlg::OnBtnRecord() {
     hosts.mainWindow.DisableAd();
     hosts.mainWindow.RemoveAdEffect();
     if (rec.IsMixerPageShown()) {
-        if (hosts.notices.ShowMessageBox(kMixerOpenQuestion, LoadResString(638), kYesNoQuestion) != kAnswerYes) {
+        if (hosts.notices.ShowMessageBox(kMixerOpenQuestion, LoadResString(638), kYesNoQuestion) !=
+            kAnswerYes) {
             SetButtonState(ID_BT_RECORD, 0);
             return;
         }

@@ -143,8 +143,7 @@ LRESULT CRenderDlg::OnMicSetup(WPARAM wParam, LPARAM) {
         const CString device = settings.GetMicInput();
         const std::string name = device.ToUtf8();
         if (base->OpenDevices(name.c_str(), nullptr) != 0)
-            (void)Hosts().notices.ShowMessageBox(LoadResString(kDeviceOpenFailed), device,
-                                                         kInformationBox);
+            (void)Hosts().notices.ShowMessageBox(LoadResString(kDeviceOpenFailed), device, kInformationBox);
         else
             settings.SetMicInput(device);
         (void)base->Start(1);

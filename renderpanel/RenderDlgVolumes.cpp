@@ -243,7 +243,8 @@ void CRenderDlg::OnBtnHostPip() {
         FrameNeighbours::PublishHostPip(true);
         m_hostPipSwitchedSource = true;
         // The camera is the small picture: another source becomes the large one.
-        if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA) hosts.rightPanel.SendSwitchSource(1);
+        if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA)
+            hosts.rightPanel.SendSwitchSource(1);
         m_hostPipPending = true;
         return;
     }

@@ -1,15 +1,15 @@
 // CShellRenderNeighbours: what the render panel and its preview ask of the main window, answered by the main
 // window, which installs it (RenderNeighbours::Install) for the preview and the panel's dialogs before it
 // makes the panel, hands it to the panel in each of the panel's roles it answers (CRenderPanelHosts), and
-// removes it after the panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
-// marks and advertisement (through the main window's notices host), web addresses opened as the main window
-// opens the service's (http and https only), the decoder page from the address configuration, the
-// screen capture's recording and the host double-frame module through their wrappers. The right-hand panel
-// (inside the tab bar window) answers whether it is there, its window and current source page, and takes the
-// camera-page and source-switch messages; the settings window is found, shown, hidden, closed and opened on
-// its audio page through the main window's settings host. The song and media calls reach the right-hand
-// panel's playback while it lives; what the panel and its preview ask about the panel itself is answered by
-// the panel, the key shift by the sound module's song player part. UI thread.
+// removes it after the panel is gone. The main window's handle and its skinned maximise, the message box over
+// it, its feature marks and advertisement (through the main window's notices host), web addresses opened as
+// the main window opens the service's (http and https only), the decoder page from the address configuration,
+// the screen capture's recording and the host double-frame module through their wrappers. The right-hand
+// panel (inside the tab bar window) answers whether it is there, its window and current source page, and
+// takes the camera-page and source-switch messages; the settings window is found, shown, hidden, closed and
+// opened on its audio page through the main window's settings host. The song and media calls reach the
+// right-hand panel's playback while it lives; what the panel and its preview ask about the panel itself is
+// answered by the panel, the key shift by the sound module's song player part. UI thread.
 #pragma once
 
 #include <memory>

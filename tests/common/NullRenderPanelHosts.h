@@ -70,9 +70,9 @@ struct NullRenderPanelHosts {
     NullRenderNeighbours* roles = &nullRoles;
 
     CRenderPanelHosts Hosts() const {
-        return CRenderPanelHosts{*capture, *keyShift, *rightMenu, *sceneEffect, *roles, *roles,  *roles,
-                                 *roles,   *roles,    *roles,    *roles,       *roles, roles->songState,
-                                 *roles};
+        return CRenderPanelHosts{*capture, *keyShift, *rightMenu,       *sceneEffect, *roles,
+                                 *roles,   *roles,    *roles,           *roles,       *roles,
+                                 *roles,   *roles,    roles->songState, *roles};
     }
 };
 

@@ -58,7 +58,8 @@ inline void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
 
 class RenderPanelFixture : public uitest::UiTest {
 protected:
-    explicit RenderPanelFixture(testing_support::NullRenderNeighbours& neighbours) : m_panelNeighbours(neighbours) {
+    explicit RenderPanelFixture(testing_support::NullRenderNeighbours& neighbours)
+        : m_panelNeighbours(neighbours) {
         m_panelHosts.roles = &neighbours;
     }
 

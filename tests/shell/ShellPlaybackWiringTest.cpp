@@ -316,7 +316,10 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
         {"resume the media", [&] { n.media.ResumeMedia(); }, {}, {"PlayMedia"}},
         {"pause the media", [&] { n.media.PauseMedia(); }, {}, {"PauseMedia"}},
         {"seek the media", [&] { n.media.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
-        {"a media seek before the start goes to the start", [&] { n.media.SeekMedia(-3); }, {}, {"SeekMedia(0)"}},
+        {"a media seek before the start goes to the start",
+         [&] { n.media.SeekMedia(-3); },
+         {},
+         {"SeekMedia(0)"}},
     };
     const auto run = [&](bool panelLives) {
         for (const Case& c : cases) {
