@@ -22,8 +22,8 @@
 namespace {
 
 // The client programs' requests as the panel answers them: its own part, the right-hand panel (its camera
-// page and the sound test), the tab bar's my-songs page and the settings window through the panel's
-// neighbours, and the start flags.
+// page and the sound test), the tab bar's my-songs page and the settings window through the parts the panel
+// was handed, and the start flags.
 class PanelChannelNeighbours final : public IClientChannelNeighbours {
 public:
     explicit PanelChannelNeighbours(CRenderDlg& panel) : m_panel(panel) {}
