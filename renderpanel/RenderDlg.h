@@ -348,7 +348,8 @@ public:
     // panel's window); the panel is its listener until the window goes.
     void AttachRecording(CRecording& recording);
     CRecording* GetRecording() const { return m_recording; }
-    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel).
+    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel, or
+    // their owner hands the panel the absent ones before they go); the media control bar gets its share.
     void AttachHosts(const CRenderPanelHosts& hosts);
     // The handed-in parts, or ones that answer "absent" before the panel was handed any.
     const CRenderPanelHosts& Hosts() const;

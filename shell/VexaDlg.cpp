@@ -43,6 +43,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
+#include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "rightpanel/RightDlg.h"
@@ -192,6 +193,10 @@ CVexaDlg::~CVexaDlg() {
     // A window that went without DestroyWindow must not leave the panel asking a deleted object.
     if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
         RenderNeighbours::Install(nullptr);
+    // Nor the panel asking the parts this window handed it, which go with it.
+    if (m_renderNeighbours && CRenderDlg::Exists() &&
+        &CRenderDlg::Instance()->Hosts().mainWindow == static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
+        CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_tray.reset();
