@@ -3,8 +3,8 @@
 // installs itself as the frame output's render panel, and mirrors the song player's state, which the
 // right-hand panel drives, in its buttons, progress slider and texts. The song's play state, volumes and
 // flags are the shell's one model (CSongPlayState), which the panel is handed with its parts as it is made
-// (CRenderPanelHosts) and shows and sets, never owns. A singleton created by the main window (CreateRenderPanel) that lives
-// until exit. UI thread only.
+// (CRenderPanelHosts) and shows and sets, never owns. A singleton created by the main window
+// (CreateRenderPanel) that lives until exit. UI thread only.
 #pragma once
 
 #include <atomic>

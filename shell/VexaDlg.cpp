@@ -195,7 +195,8 @@ CVexaDlg::~CVexaDlg() {
         RenderNeighbours::Install(nullptr);
     // Nor the panel asking the parts this window handed it, which go with it.
     if (m_renderNeighbours && CRenderDlg::Exists() &&
-        &CRenderDlg::Instance()->Hosts().mainWindow == static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
+        &CRenderDlg::Instance()->Hosts().mainWindow ==
+            static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
         CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
