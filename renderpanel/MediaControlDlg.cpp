@@ -15,7 +15,9 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/RightPanelLinkHost.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
 #include "video/MySourcePlayerDll.h"
@@ -184,7 +186,7 @@ int CMediaControlDlg::GetVolumePos() const {
 }
 
 bool CMediaControlDlg::OnMediaPage() {
-    const int page = RenderNeighbours::Get().GetRightPage();
+    const int page = Hosts().rightPanel.GetRightPage();
     return page >= kFirstMediaPage && page <= kLastMediaPage;
 }
 
@@ -215,7 +217,7 @@ LRESULT CMediaControlDlg::OnPlayerStatus(WPARAM wParam, LPARAM) {
             m_mediaState = kPlaying;
             if (m_progressTimer == 0) m_progressTimer = SetTimer(kProgressTimerId, kProgressTimerMs, nullptr);
             // With no song playing or paused the media file's sound joins the mix, as after a song's stop.
-            const int song = RenderNeighbours::Get().SongPlayState().playerState.load();
+            const int song = Hosts().song.playerState.load();
             if ((song == 0 || song == 1) && player != nullptr) player->SetSongIdle(true);
             break;
         }
@@ -249,31 +251,31 @@ void CMediaControlDlg::OnTimer(UINT_PTR id) {
 // --------------------------------------------------------------------------------------------------
 
 LRESULT CMediaControlDlg::OnMediaPosition(WPARAM, LPARAM) {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return 1;
+    const CMediaControlHosts hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return 1;
     if (!OnMediaPage()) return 0;
-    const int seconds = WholeSeconds(right.GetMediaPosition());
+    const int seconds = WholeSeconds(hosts.media.GetMediaPosition());
     SetSliderPos(Slider(IDC_MEDIA_PROGRESS), seconds);
-    SetTimeText(right.FormatMediaLength(seconds));
+    SetTimeText(hosts.media.FormatMediaLength(seconds));
     SetButtonState(ID_BT_MEDIAPLAY, 1);
-    right.MarkFeatureUsed(16);
+    hosts.mainWindow.MarkFeatureUsed(16);
     return 0;
 }
 
 LRESULT CMediaControlDlg::OnMediaStopped(WPARAM wParam, LPARAM) {
     if (wParam == 1) return 0;
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return 1;
+    const CMediaControlHosts hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return 1;
     SetButtonState(ID_BT_MEDIAPLAY, 0);
     SetSliderPos(Slider(IDC_MEDIA_PROGRESS), 0);
     SetTimeText(L"00:00");
     m_mediaState = kStopped;
-    if (wParam == 2) right.PlayNextVideo();
+    if (wParam == 2) hosts.media.PlayNextVideo();
     return 0;
 }
 
 LRESULT CMediaControlDlg::OnMediaPaused(WPARAM, LPARAM) {
-    if (!RenderNeighbours::Get().RightPanelExists()) return 1;
+    if (!Hosts().rightPanel.RightPanelExists()) return 1;
     if (!OnMediaPage()) return 0;
     SetButtonState(ID_BT_MEDIAPLAY, 0);
     m_mediaState = kPaused;
@@ -290,7 +292,7 @@ LRESULT CMediaControlDlg::OnMediaReset(WPARAM, LPARAM) {
 LRESULT CMediaControlDlg::OnMediaLength(WPARAM wParam, LPARAM) {
     // The information is the message's: it goes on every path, and with the message when it is dropped.
     const std::unique_ptr<MediaLengthInfo> info = ui::AdoptPayload<MediaLengthInfo>(wParam);
-    if (!RenderNeighbours::Get().RightPanelExists()) return 1;
+    if (!Hosts().rightPanel.RightPanelExists()) return 1;
     if (info == nullptr || !OnMediaPage() || m_mediaState == kPaused) return 0;
     if (HWND progress = Slider(IDC_MEDIA_PROGRESS)) {
         (void)::SendMessage(progress, TBM_SETRANGEMIN, FALSE, 0);
@@ -305,19 +307,19 @@ LRESULT CMediaControlDlg::OnMediaLength(WPARAM wParam, LPARAM) {
 // --------------------------------------------------------------------------------------------------
 
 void CMediaControlDlg::OnBtnPlay() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
+    const CMediaControlHosts hosts = Hosts();
     bool asked = false;
-    if (right.RightPanelExists()) {
+    if (hosts.rightPanel.RightPanelExists()) {
         if (m_mediaState == kPaused) {
-            right.ResumeMedia();
+            hosts.media.ResumeMedia();
             asked = true;
         } else if (m_mediaState == kPlaying) {
-            right.PauseMedia();
+            hosts.media.PauseMedia();
             asked = true;
-        } else if (m_mediaState == kStopped && right.GetCurrentListCount() > 0) {
-            if (HWND panel = right.GetRightPanelWnd())
+        } else if (m_mediaState == kStopped && hosts.media.GetCurrentListCount() > 0) {
+            if (HWND panel = hosts.rightPanel.GetRightPanelWnd())
                 (void)::SendMessage(panel, kSwitchSourceMessage, kMediaPlayerSource, 0);
-            right.PlayOrStopVideo();
+            hosts.media.PlayOrStopVideo();
             asked = true;
         }
     }
@@ -327,9 +329,9 @@ void CMediaControlDlg::OnBtnPlay() {
 }
 
 void CMediaControlDlg::OnBtnStop() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists() || m_mediaState != kPlaying) return;
-    if (HWND panel = right.GetRightPanelWnd())
+    const CMediaControlHosts hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists() || m_mediaState != kPlaying) return;
+    if (HWND panel = hosts.rightPanel.GetRightPanelWnd())
         (void)::SendMessage(panel, kSwitchSourceMessage, kStillImageSource, 0);
 }
 
@@ -364,8 +366,8 @@ void CMediaControlDlg::OnMirror() {
 }
 
 void CMediaControlDlg::OnProgressReleased(NMHDR*, LRESULT*) {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (right.RightPanelExists()) right.SeekMedia(GetProgressPos());
+    const CMediaControlHosts hosts = Hosts();
+    if (hosts.rightPanel.RightPanelExists()) hosts.media.SeekMedia(GetProgressPos());
 }
 
 void CMediaControlDlg::OnVolumeReleased(NMHDR*, LRESULT*) {
@@ -378,8 +380,14 @@ void CMediaControlDlg::OnVolumeReleased(NMHDR*, LRESULT*) {
 // ---- The render panel's side
 // ---------------------------------------------------------------------------------------
 
-CMediaControlDlg* CMediaControlDlg::CreateInPanel(CSkinDialog* panel, const wchar_t* panelSkinFile) {
+CMediaControlHosts CMediaControlDlg::Hosts() const {
+    return m_hosts ? *m_hosts : CMediaControlHosts::Of(AbsentRenderPanelHosts());
+}
+
+CMediaControlDlg* CMediaControlDlg::CreateInPanel(CSkinDialog* panel, const wchar_t* panelSkinFile,
+                                                  const CMediaControlHosts& hosts) {
     CMediaControlDlg* bar = Instance();
+    bar->AttachHosts(hosts);
     if (bar->m_hWnd == nullptr && !bar->Create(panel)) return nullptr;
     panel->AddLayout(panelSkinFile, L"MedioCtrlWndPosition", bar, TRUE);
     // Above the preview in the stacking order, so that a skin that lays the two over each other still shows

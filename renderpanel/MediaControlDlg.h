@@ -10,9 +10,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 
 #include "core/Singleton.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "renderpanel/MediaControlHosts.h"
 #include "skin/BmpBkDlg.h"
 #include "skin/StaticScroll.h"
 
@@ -55,14 +57,18 @@ public:
     static constexpr UINT WM_USER_MEDIA_STATUS = WM_USER + 6;
 
     // The render panel's side: makes the bar's window as the panel's child, placed by the panel's layout key
-    // "MedioCtrlWndPosition" of panelSkinFile, and shows it (null when the window could not be made); deletes
-    // the bar with its window; the mirror flag, false without a bar.
-    static CMediaControlDlg* CreateInPanel(CSkinDialog* panel, const wchar_t* panelSkinFile);
+    // "MedioCtrlWndPosition" of panelSkinFile, with the panel's parts the bar asks, and shows it (null when
+    // the window could not be made); deletes the bar with its window; the mirror flag, false without a bar.
+    static CMediaControlDlg* CreateInPanel(CSkinDialog* panel, const wchar_t* panelSkinFile,
+                                           const CMediaControlHosts& hosts);
     static void DeleteBar();
     static bool IsBarMirrored();
 
     BOOL Create(CWnd* parent);
     using CBmpBkDlg::Create;
+    // The parts the bar asks (borrowed: they outlive the bar); until it is handed them they answer "absent".
+    void AttachHosts(const CMediaControlHosts& hosts) { m_hosts.emplace(hosts); }
+    CMediaControlHosts Hosts() const;
     BOOL DestroyWindow() override;
     CString GetSkinFile() override;
     void SetLanguageTexts() override;
@@ -113,6 +119,7 @@ private:
     void OnProgressReleased(NMHDR* header, LRESULT* result);
     void OnVolumeReleased(NMHDR* header, LRESULT* result);
 
+    std::optional<CMediaControlHosts> m_hosts;
     CStaticScroll m_timeLabel;
     // Read by the playback worker's channel switch on its own thread.
     std::atomic<int> m_mediaState{kStopped};

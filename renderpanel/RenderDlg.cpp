@@ -26,10 +26,17 @@
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/CaptureModuleHost.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/HostFrameHost.h"
 #include "renderpanel/KeyShiftHost.h"
+#include "renderpanel/LyricWindowsHost.h"
+#include "renderpanel/MainWindowHost.h"
 #include "renderpanel/MediaControlDlg.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RecordPromptDlg.h"
-#include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightPanelLinkHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
@@ -64,8 +71,7 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
-CRenderDlg::CRenderDlg()
-    : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(RenderNeighbours::Get().SongPlayState()) {
+CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(&AbsentRenderPanelHosts().song) {
     // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
     // of other processes' messages.
     if (!RegisterDialogClassAs(kRenderPanelClass)) LOG_AT(LOG_ERROR, "The render panel's class is missing.");
@@ -160,7 +166,7 @@ BOOL CRenderDlg::OnInitDialog() {
                            IDC_PREVIEW);
     m_preview.ShowWindow(SW_SHOW);
     if (CFrameOutput::Exists()) (void)CFrameOutput::Instance()->AttachRenderWnd(m_preview.m_hWnd);
-    (void)CMediaControlDlg::CreateInPanel(this, skinFile);
+    (void)CMediaControlDlg::CreateInPanel(this, skinFile, CMediaControlHosts::Of(Hosts()));
 
     if (m_progress.m_hWnd != nullptr) m_progress.SetRange(0, 100);
     CreateControlButtons();
@@ -273,15 +279,15 @@ void CRenderDlg::GetTrackButtonState(int* state, int* enabled) {
 
 void CRenderDlg::SetTrackButtonState(int state) {
     SetButtonState(ID_BT_BALANCE, state);
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (right.RightPanelExists()) right.SongSession().PauseSong(state == 1 ? 0 : 1);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.rightPanel.RightPanelExists()) hosts.songControl.PauseSong(state == 1 ? 0 : 1);
 }
 
 // ---- The player mirror
 // -----------------------------------------------------------------------------------------
 
 bool CRenderDlg::OnSongPage() {
-    const int page = RenderNeighbours::Get().GetRightPage();
+    const int page = Hosts().rightPanel.GetRightPage();
     return page >= kFirstSongPage && page <= kLastSongPage;
 }
 
@@ -304,40 +310,40 @@ int CRenderDlg::GetProgressPos() {
 }
 
 LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    const int position = right.SongSession().GetSongPosition();
+    const CRenderPanelHosts& hosts = Hosts();
+    const int position = hosts.songControl.GetSongPosition();
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(position);
-    SetPlayLength(right.SongSession().FormatSongLength(position));
+    SetPlayLength(hosts.songControl.FormatSongLength(position));
     EnableButton(ID_BT_LAST, TRUE);
     EnableButton(ID_BT_NEXT, TRUE);
     if (wParam == 1) {
         EnableButton(ID_BT_STOP, TRUE);
         SetButtonState(ID_BT_PLAY, 1);
         m_songInfo.StartScroll();
-        right.SetToolbarPlayButton(1);
+        hosts.lyricWindows.SetToolbarPlayButton(1);
     }
-    if (m_song.playerState.load() == kPaused) {
+    if (m_song->playerState.load() == kPaused) {
         SetButtonState(ID_BT_PLAY, 1);
-        right.SetToolbarPlayButton(1);
+        hosts.lyricWindows.SetToolbarPlayButton(1);
     }
-    m_song.playerState.store(kPlaying);
-    right.MarkFeatureUsed(17);
+    m_song->playerState.store(kPlaying);
+    hosts.mainWindow.MarkFeatureUsed(17);
     return 0;
 }
 
 LRESULT CRenderDlg::OnSongOpening(WPARAM, LPARAM) {
-    m_song.playerState.store(kOpening);
+    m_song->playerState.store(kOpening);
     return 0;
 }
 
 LRESULT CRenderDlg::OnSongLength(WPARAM wParam, LPARAM) {
     // The information is the message's: it goes on every path, and with the message when it is dropped.
     std::unique_ptr<SongLengthInfo> info(reinterpret_cast<SongLengthInfo*>(wParam));
-    m_song.playerState.store(kLengthKnown);
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return 1;
+    m_song->playerState.store(kLengthKnown);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return 1;
     if (info == nullptr || !OnSongPage()) return 0;
-    SetSongInfo(right.SongSession().GetSongTitle());
+    SetSongInfo(hosts.songControl.GetSongTitle());
     if (m_progress.m_hWnd != nullptr) {
         m_progress.SetRange(0, static_cast<int>(info->length), TRUE);
         m_progress.SetPos(static_cast<int>(info->position));
@@ -348,33 +354,33 @@ LRESULT CRenderDlg::OnSongLength(WPARAM wParam, LPARAM) {
 
 LRESULT CRenderDlg::OnSongStopped(WPARAM wParam, LPARAM) {
     if (wParam == 1) return 0;
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return 1;
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return 1;
     SetPlayLength(L"00:00");
-    m_song.playerState.store(kStopped);
+    m_song->playerState.store(kStopped);
     EnableButton(ID_BT_STOP, FALSE);
     SetButtonState(ID_BT_PLAY, 0);
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
-    right.SetToolbarPlayButton(0);
+    hosts.lyricWindows.SetToolbarPlayButton(0);
     m_songInfo.StopScroll();
-    if (wParam == 2) right.SongSession().PlaySelectedSong();
+    if (wParam == 2) hosts.songControl.PlaySelectedSong();
     return 0;
 }
 
 LRESULT CRenderDlg::OnSongPaused(WPARAM, LPARAM) {
-    if (!RenderNeighbours::Get().RightPanelExists()) return 1;
+    if (!Hosts().rightPanel.RightPanelExists()) return 1;
     if (!OnSongPage()) return 0;
     m_songInfo.StopScroll();
     SetButtonState(ID_BT_PLAY, 0);
-    m_song.playerState.store(kPaused);
-    RenderNeighbours::Get().SetToolbarPlayButton(0);
+    m_song->playerState.store(kPaused);
+    Hosts().lyricWindows.SetToolbarPlayButton(0);
     return 0;
 }
 
 LRESULT CRenderDlg::OnProgressReset(WPARAM, LPARAM) {
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(0);
     SetPlayLength(L"00:00");
-    m_song.playerState.store(kEnded);
+    m_song->playerState.store(kEnded);
     return 0;
 }
 
@@ -392,7 +398,7 @@ LRESULT CRenderDlg::OnEnableSourceButton(WPARAM wParam, LPARAM) {
 LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
     m_sideIsLeft = static_cast<int>(wParam);
     m_trackMode = 0;
-    m_song.localMtvItem.store(false);
+    m_song->localMtvItem.store(false);
     switch (lParam) {
         case 0:
             OnBtnBalance();
@@ -400,7 +406,7 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
             break;
         case 1:
             EnableButton(ID_BT_BALANCE, FALSE);
-            m_song.localMtvItem.store(true);
+            m_song->localMtvItem.store(true);
             break;
         case 2:
         case 3:
@@ -412,8 +418,8 @@ LRESULT CRenderDlg::OnPlayState(WPARAM wParam, LPARAM lParam) {
             break;
     }
     // A song of the "#roziVUV" kind keeps its own play control.
-    if (!m_song.scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
-    RenderNeighbours::Get().EnableToolbarRecordButton(lParam != 1);
+    if (!m_song->scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
+    Hosts().lyricWindows.EnableToolbarRecordButton(lParam != 1);
     return 0;
 }
 
@@ -438,12 +444,12 @@ LRESULT CRenderDlg::OnPlayError(WPARAM wParam, LPARAM) {
         default:
             return 0;
     }
-    IRenderNeighbours& neighbours = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     const int answer =
-        neighbours.ShowMessageBox(LoadResString(text), LoadResString(637), wParam == 4 ? 1 : 0);
+        hosts.notices.ShowMessageBox(LoadResString(text), LoadResString(637), wParam == 4 ? 1 : 0);
     if (wParam == 4 && answer == IDOK) {
-        const CString url = neighbours.GetDownloadDecoderUrl();
-        if (!url.IsEmpty()) neighbours.OpenInBrowser(url);
+        const CString url = hosts.mainWindow.GetDownloadDecoderUrl();
+        if (!url.IsEmpty()) hosts.mainWindow.OpenInBrowser(url);
     }
     return 0;
 }
@@ -451,13 +457,13 @@ LRESULT CRenderDlg::OnPlayError(WPARAM wParam, LPARAM) {
 void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
     EnableButton(ID_BT_LYRIC, TRUE);
     if (enable == 0) {
-        const int page = RenderNeighbours::Get().GetRightPage();
-        if (m_song.playerState.load() == kStopped ||
+        const int page = Hosts().rightPanel.GetRightPage();
+        if (m_song->playerState.load() == kStopped ||
             (page != SOURCE_CMD_SLIDESHOW && page != SOURCE_CMD_CAMERA)) {
             EnableButton(ID_BT_PLAY, FALSE);
             EnableButton(ID_BT_STOP, FALSE);
         }
-        if (m_song.playerState.load() != kStopped) OnBtnStop();
+        if (m_song->playerState.load() != kStopped) OnBtnStop();
         for (int id : {ID_BT_PLAY, ID_BT_STOP, ID_BT_LAST, ID_BT_NEXT, ID_BT_BALANCE})
             EnableButton(id, FALSE);
         if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(FALSE);
@@ -466,98 +472,99 @@ void CRenderDlg::EnablePlayerButtons(int enable, int keepTrackOff) {
         if (m_progress.m_hWnd != nullptr) m_progress.EnableWindow(TRUE);
         if (keepTrackOff == 0) EnableButton(ID_BT_BALANCE, TRUE);
     }
-    RenderNeighbours::Get().EnableToolbarRecordButton(enable != 0);
+    Hosts().lyricWindows.EnableToolbarRecordButton(enable != 0);
 }
 
 // ---- Buttons
 // ---------------------------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnPlay() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return;
-    if (m_song.playerState.load() == kPaused)
-        right.SongSession().ResumeSong();
-    else if (m_song.playerState.load() == kPlaying)
-        right.SongSession().PauseSongPlayer();
-    else if (m_song.playerState.load() == kStopped && m_playerButtonsLocked == 0)
-        right.SongSession().PlayOrStopSong();
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return;
+    if (m_song->playerState.load() == kPaused)
+        hosts.songControl.ResumeSong();
+    else if (m_song->playerState.load() == kPlaying)
+        hosts.songControl.PauseSongPlayer();
+    else if (m_song->playerState.load() == kStopped && m_playerButtonsLocked == 0)
+        hosts.songControl.PlayOrStopSong();
 }
 
 void CRenderDlg::OnBtnLast() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return;
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return;
     // Enabled again by the next song's start, so a second press cannot skip two songs.
-    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
+    if (m_song->playerState.load() == kPaused || m_song->playerState.load() == kPlaying)
         EnableButton(ID_BT_LAST, FALSE);
-    right.SongSession().PlayPreviousSong();
+    hosts.songControl.PlayPreviousSong();
 }
 
 void CRenderDlg::OnBtnNext() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return;
-    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying)
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return;
+    if (m_song->playerState.load() == kPaused || m_song->playerState.load() == kPlaying)
         EnableButton(ID_BT_NEXT, FALSE);
-    right.SongSession().PlayNextSong();
+    hosts.songControl.PlayNextSong();
 }
 
 void CRenderDlg::OnBtnStop() {
-    IRenderNeighbours& right = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     // A scoring song has no play button of its own while it plays; the stop gives it back.
-    if (m_song.scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
-    if (!right.RightPanelExists()) return;
+    if (m_song->scoringSong.load()) EnableButton(ID_BT_PLAY, TRUE);
+    if (!hosts.rightPanel.RightPanelExists()) return;
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(1);
-    right.SongSession().StopSong();
+    hosts.songControl.StopSong();
 }
 
 void CRenderDlg::OnBtnBalance() {
     m_trackButtonState = GetButtonState(ID_BT_BALANCE);
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (right.RightPanelExists()) right.SongSession().PauseSong(m_trackButtonState == 1 ? 0 : 1);
-    right.SetToolbarTrackButton(m_trackButtonState);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.rightPanel.RightPanelExists()) hosts.songControl.PauseSong(m_trackButtonState == 1 ? 0 : 1);
+    hosts.lyricWindows.SetToolbarTrackButton(m_trackButtonState);
 }
 
 bool CRenderDlg::ConfirmStopAll(int useSettingsParent) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     const CString caption = LoadResString(638);
     const auto ask = [&](UINT text) {
         const CString question = LoadResString(text);
-        const HWND settings = useSettingsParent == 1 ? n.GetSettingsWnd() : nullptr;
+        const HWND settings = useSettingsParent == 1 ? hosts.settings.GetSettingsWnd() : nullptr;
         const int answer = settings != nullptr
-                               ? n.ShowMessageBoxOver(settings, question, caption, kYesNoQuestion)
-                               : n.ShowMessageBox(question, caption, kYesNoQuestion);
+                               ? hosts.notices.ShowMessageBoxOver(settings, question, caption, kYesNoQuestion)
+                               : hosts.notices.ShowMessageBox(question, caption, kYesNoQuestion);
         return answer == kAnswerYes;
     };
     // A stop may raise a window of its own (the recording's save prompt); a visible settings window steps
     // aside for it and comes back unless the stop closed it.
     const auto stopAside = [&](const auto& stop) {
-        const HWND settings = n.GetSettingsWnd();
+        const HWND settings = hosts.settings.GetSettingsWnd();
         const bool shown = settings != nullptr && ::IsWindowVisible(settings);
-        if (shown) n.ShowSettingsWnd(false);
+        if (shown) hosts.settings.ShowSettingsWnd(false);
         stop();
-        if (shown && n.GetSettingsWnd() == settings && ::IsWindow(settings)) n.ShowSettingsWnd(true);
+        if (shown && hosts.settings.GetSettingsWnd() == settings && ::IsWindow(settings))
+            hosts.settings.ShowSettingsWnd(true);
     };
     bool stopped = false;
-    if (n.IsRecording()) {
+    if (hosts.captureState.IsRecording()) {
         if (!ask(844)) return true;
         SetButtonState(ID_BT_RECORD, 0);
-        stopAside([&] { n.StopRecording(); });
+        stopAside([&] { hosts.captureState.StopRecording(); });
         stopped = true;
     }
-    const int media = n.GetMediaPlayState();
+    const int media = hosts.media.GetMediaPlayState();
     if (media == 2 || media == 3) {
         if (!stopped && !ask(1013)) return true;
-        stopAside([&] { n.StopMedia(); });
+        stopAside([&] { hosts.media.StopMedia(); });
         stopped = true;
     }
-    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying) {
+    if (m_song->playerState.load() == kPaused || m_song->playerState.load() == kPlaying) {
         if (!stopped && !ask(1013)) return true;
         stopAside([&] { OnBtnStop(); });
         stopped = true;
     }
-    if (n.IsScreenCaptureRecording()) {
+    if (hosts.captureState.IsScreenCaptureRecording()) {
         if (!stopped && !ask(1009)) return true;
         SetButtonState(ID_BT_VSCAP, 0);
-        stopAside([&] { n.StopScreenCapture(); });
+        stopAside([&] { hosts.captureState.StopScreenCapture(); });
     }
     return false;
 }
@@ -680,7 +687,7 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
         ForwardKeyToCapture(code, recordCode);
         return 0;
     }
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     if (m_keyText.CompareNoCase(exitText) == 0) {
         if (m_preview.IsFullScreen())
             ::PostMessage(m_preview.m_hWnd, WM_USER_PREVIEW_RESTORE, 0, 0);
@@ -697,12 +704,12 @@ LRESULT CRenderDlg::OnKeyStartMsg(WPARAM wParam, LPARAM lParam) {
         fast ? OnBtnVscapFast() : OnBtnVscap();
         return 0;
     }
-    if (n.IsRecording()) {
-        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+    if (hosts.captureState.IsRecording()) {
+        (void)hosts.notices.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return 0;
     }
-    n.DisableAd();
-    n.RemoveAdEffect();
+    hosts.mainWindow.DisableAd();
+    hosts.mainWindow.RemoveAdEffect();
     ICaptureModuleHost& capture = Hosts().capture;
     if (!capture.Exists()) capture.Create();
     FrameNeighbours::PublishScreenCapture(true);
@@ -755,20 +762,20 @@ void CRenderDlg::StartScreenCapture() {
 }
 
 void CRenderDlg::OnBtnVscap() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     ICaptureModuleHost& capture = Hosts().capture;
-    if (n.IsRecording()) {
-        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+    if (hosts.captureState.IsRecording()) {
+        (void)hosts.notices.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         SetButtonState(ID_BT_VSCAP, 0);
         return;
     }
-    n.DisableAd();
-    n.RemoveAdEffect();
+    hosts.mainWindow.DisableAd();
+    hosts.mainWindow.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAP) == 1) {
         SetCaptureButtons(1, 0);
         EnableButton(ID_BT_VSCAPFAST, FALSE);
         StartScreenCapture();
-        n.MarkFeatureUsed(13);
+        hosts.mainWindow.MarkFeatureUsed(13);
     } else {
         FrameNeighbours::PublishScreenCapture(false);
         if (capture.Exists()) capture.Stop();
@@ -788,14 +795,14 @@ void CRenderDlg::EndScreenCapture() {
 }
 
 void CRenderDlg::OnBtnVscapFast() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     ICaptureModuleHost& capture = Hosts().capture;
-    if (n.IsRecording()) {
-        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+    if (hosts.captureState.IsRecording()) {
+        (void)hosts.notices.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         return;
     }
-    n.DisableAd();
-    n.RemoveAdEffect();
+    hosts.mainWindow.DisableAd();
+    hosts.mainWindow.RemoveAdEffect();
     if (GetButtonState(ID_BT_VSCAPFAST) != 1) {
         FrameNeighbours::PublishScreenCapture(false);
         if (capture.Exists()) capture.Stop();
@@ -809,20 +816,20 @@ void CRenderDlg::OnBtnVscapFast() {
     capture.FastStart();
     SetCaptureButtons(0, 1);
     EnableButton(ID_BT_VSCAP, FALSE);
-    n.MarkFeatureUsed(14);
+    hosts.mainWindow.MarkFeatureUsed(14);
 }
 
 LRESULT CRenderDlg::OnScreenCaptureEnded(WPARAM, LPARAM) {
     FrameNeighbours::PublishScreenCapture(false);
     for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST, ID_BT_RECORD}) EnableButton(id, TRUE);
     SetCaptureButtons(0, 0);
-    return RenderNeighbours::Get().RightPanelExists() ? 0 : 1;
+    return Hosts().rightPanel.RightPanelExists() ? 0 : 1;
 }
 
 LRESULT CRenderDlg::OnCaptureClock(WPARAM wParam, LPARAM lParam) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (n.IsRecording()) {
-        (void)n.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.captureState.IsRecording()) {
+        (void)hosts.notices.ShowMessageBox(LoadResString(844), LoadResString(638), kInformation);
         SetButtonState(ID_BT_VSCAP, 0);
         return 1;
     }
@@ -847,8 +854,8 @@ LRESULT CRenderDlg::OnCaptureClockPause(WPARAM, LPARAM lParam) {
 // ----------------------------------------------------------------
 
 void CRenderDlg::OnChannelCommand(UINT id) {
-    IRenderNeighbours& right = RenderNeighbours::Get();
-    if (!right.RightPanelExists()) return;
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return;
     int value = 0;
     switch (id) {
         case 65290:
@@ -869,7 +876,7 @@ void CRenderDlg::OnChannelCommand(UINT id) {
         default:
             return;
     }
-    right.SongSession().PostTrackSwitch(value);
+    hosts.songControl.PostTrackSwitch(value);
 }
 
 void CRenderDlg::OnKeyShift(UINT id) {
@@ -893,7 +900,7 @@ void CRenderDlg::LayoutHostPip(int width, int height) {
     // The preview's rectangle counts rows from the bottom, as the frame's do.
     m_preview.SetRegionRect(m_hostPipRect.left, height - m_hostPipRect.bottom, width - 2,
                             static_cast<int>(static_cast<float>(height) - s), s);
-    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
+    Hosts().hostFrame.SetHostPipRect(m_hostPipRect);
 }
 
 void CRenderDlg::MoveHostPip(int grow) {
@@ -902,7 +909,14 @@ void CRenderDlg::MoveHostPip(int grow) {
     const float s = static_cast<float>(width) / 480.0f;
     m_hostPipRect.left += static_cast<LONG>((grow != 0 ? -80.0f : 80.0f) * s);
     m_hostPipRect.bottom += static_cast<LONG>((grow != 0 ? 60.0f : -60.0f) * s);
-    RenderNeighbours::Get().SetHostPipRect(m_hostPipRect);
+    Hosts().hostFrame.SetHostPipRect(m_hostPipRect);
+}
+
+void CRenderDlg::AttachHosts(const CRenderPanelHosts& hosts) {
+    m_hosts.emplace(hosts);
+    m_song = &hosts.song;
+    // The media control bar the panel made asks its share of the same parts.
+    if (CMediaControlDlg::Exists()) CMediaControlDlg::Instance()->AttachHosts(CMediaControlHosts::Of(hosts));
 }
 
 const CRenderPanelHosts& CRenderDlg::Hosts() const {

@@ -2,9 +2,9 @@
 // preview and the player's control bar. It owns the 42 ms frame timer (6) that drives the video pipeline,
 // installs itself as the frame output's render panel, and mirrors the song player's state, which the
 // right-hand panel drives, in its buttons, progress slider and texts. The song's play state, volumes and
-// flags are the shell's one model (CSongPlayState), which the panel takes from its neighbours as it is made
-// and shows and sets, never owns. A singleton created by the main window (CreateRenderPanel) that lives
-// until exit. UI thread only.
+// flags are the shell's one model (CSongPlayState), which the panel is handed with its parts as it is made
+// (CRenderPanelHosts) and shows and sets, never owns. A singleton created by the main window
+// (CreateRenderPanel) that lives until exit. UI thread only.
 #pragma once
 
 #include <atomic>
@@ -124,10 +124,10 @@ public:
         m_preview.DrawRegionRect(frame, width, height);
     }
 
-    // The song's play state the panel shows and sets: the shell's one model, taken from the panel's
-    // neighbours as the panel is made.
-    CSongPlayState& SongState() { return m_song; }
-    int GetPlayState() const { return m_song.playerState.load(); }
+    // The song's play state the panel shows and sets: the shell's one model, handed to the panel with its
+    // parts as it is made (one of its own before then).
+    CSongPlayState& SongState() { return *m_song; }
+    int GetPlayState() const { return m_song->playerState.load(); }
     CStaticEx& Preview() { return m_preview; }
     void AddPreviewItem(const CString& name, PreviewItem* item) { (void)m_preview.AddItem(item, name); }
     void GetTrackButtonState(int* state, int* enabled);
@@ -271,7 +271,7 @@ private:
     int m_trackMode = 0;
     CStaticEx m_preview;
     CSkinSlider m_progress;
-    CSongPlayState& m_song;
+    CSongPlayState* m_song;
     int m_playerButtonsLocked = 1;
     bool m_installed = false;
     int m_channel = 0;
@@ -348,8 +348,9 @@ public:
     // panel's window); the panel is its listener until the window goes.
     void AttachRecording(CRecording& recording);
     CRecording* GetRecording() const { return m_recording; }
-    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel).
-    void AttachHosts(const CRenderPanelHosts& hosts) { m_hosts.emplace(hosts); }
+    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel, or
+    // their owner hands the panel the absent ones before they go); the media control bar gets its share.
+    void AttachHosts(const CRenderPanelHosts& hosts);
     // The handed-in parts, or ones that answer "absent" before the panel was handed any.
     const CRenderPanelHosts& Hosts() const;
     void OnBtnRecord();

@@ -17,10 +17,17 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/HostFrameHost.h"
+#include "renderpanel/LyricWindowsHost.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/RightPanelLinkHost.h"
 #include "renderpanel/SceneEffectHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 #include "video/MySourceCameraDll.h"
 
 namespace {
@@ -61,7 +68,9 @@ public:
         if (CRenderDlg::Exists()) CRenderDlg::Instance()->DoEQSettings(texts);
     }
     void ShowMicInputTip(CWnd* parent) override { (void)MicInputTipOpener().OpenMicInputTip(parent); }
-    HWND MainWindow() override { return RenderNeighbours::Get().GetMainWnd(); }
+    HWND MainWindow() override {
+        return CRenderDlg::Exists() ? CRenderDlg::Instance()->Hosts().mainWindow.GetMainWnd() : nullptr;
+    }
 };
 
 // The panel as the sound test and the microphone dialogs see it.
@@ -137,14 +146,14 @@ void CRenderDlg::SetLanguageTexts() {
 // ---------------------------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnCamera() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (!n.RightPanelExists()) return;
-    n.DisableAd();
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return;
+    hosts.mainWindow.DisableAd();
     const int open = GetButtonState(ID_BT_CAMERA);
-    n.PostSelectCameraPage(open);
+    hosts.rightPanel.PostSelectCameraPage(open);
     // Handled after the panel's camera start, which is posted before it.
     if (open == 1) (void)PostMessage(WM_USER_CAMERA_CHECK, 0, 0);
-    n.MarkFeatureUsed(0);
+    hosts.mainWindow.MarkFeatureUsed(0);
 }
 
 LRESULT CRenderDlg::OnCameraCheck(WPARAM, LPARAM) {
@@ -153,43 +162,42 @@ LRESULT CRenderDlg::OnCameraCheck(WPARAM, LPARAM) {
     CMySourceCameraDll* camera = CMySourceCameraDll::Exists() ? CMySourceCameraDll::Instance() : nullptr;
     if (camera != nullptr && camera->IsRunning() != 0 && camera->DeviceNumber() > 0) return 0;
     SetButtonState(ID_BT_CAMERA, 0);
-    (void)RenderNeighbours::Get().ShowMessageBox(
-        L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。", LoadResString(637),
-        MB_OK | MB_ICONASTERISK);
+    (void)Hosts().notices.ShowMessageBox(L"没有找到摄像头。请连接摄像头后再试，或改用图片、媒体文件。",
+                                         LoadResString(637), MB_OK | MB_ICONASTERISK);
     return 0;
 }
 
 void CRenderDlg::OnBtnLyric() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (n.DesktopLyricsExists() || !n.RightPanelExists()) {
-        n.SetLyricsHidden(true);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.lyricWindows.DesktopLyricsExists() || !hosts.rightPanel.RightPanelExists()) {
+        hosts.lyricWindows.SetLyricsHidden(true);
         SetButtonState(ID_BT_LYRIC, 0);
         return;
     }
-    n.SetLyricsHidden(false);
-    n.CreateDesktopLyrics();
-    n.SongSession().SetSongTimer(1);
-    n.MarkFeatureUsed(18);
+    hosts.lyricWindows.SetLyricsHidden(false);
+    hosts.lyricWindows.CreateDesktopLyrics();
+    hosts.songControl.SetSongTimer(1);
+    hosts.mainWindow.MarkFeatureUsed(18);
     SetButtonState(ID_BT_LYRIC, 1);
 }
 
 LRESULT CRenderDlg::OnDesktopLyrics(WPARAM wParam, LPARAM) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    const bool exists = n.DesktopLyricsExists();
+    const CRenderPanelHosts& hosts = Hosts();
+    const bool exists = hosts.lyricWindows.DesktopLyricsExists();
     if (wParam == 1 && !exists) {
-        n.SetLyricsHidden(false);
-        n.CreateDesktopLyrics();
-        n.SongSession().SetSongTimer(1);
+        hosts.lyricWindows.SetLyricsHidden(false);
+        hosts.lyricWindows.CreateDesktopLyrics();
+        hosts.songControl.SetSongTimer(1);
     } else if (wParam == 0 && exists) {
-        n.SetLyricsHidden(true);
+        hosts.lyricWindows.SetLyricsHidden(true);
     }
     return 0;
 }
 
 LRESULT CRenderDlg::OnShowCameraPage(WPARAM, LPARAM) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (!n.RightPanelExists()) return 0;
-    n.SendSelectCameraPage(1);
+    const CRenderPanelHosts& hosts = Hosts();
+    if (!hosts.rightPanel.RightPanelExists()) return 0;
+    hosts.rightPanel.SendSelectCameraPage(1);
     const bool running =
         CMySourceCameraDll::Exists() != 0 && CMySourceCameraDll::Instance()->IsRunning() != 0;
     SetButtonState(ID_BT_CAMERA, running ? 1 : 0);
@@ -197,13 +205,13 @@ LRESULT CRenderDlg::OnShowCameraPage(WPARAM, LPARAM) {
 }
 
 LRESULT CRenderDlg::OnShowMicTip(WPARAM, LPARAM) {
-    RenderNeighbours::Get().ShowMicTip();
+    Hosts().notices.ShowMicTip();
     return 0;
 }
 
 LRESULT CRenderDlg::OnCloseDesktopLyrics(WPARAM, LPARAM) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (n.DesktopLyricsExists()) n.DestroyDesktopLyrics();
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.lyricWindows.DesktopLyricsExists()) hosts.lyricWindows.DestroyDesktopLyrics();
     return 0;
 }
 
@@ -250,7 +258,7 @@ void CRenderDlg::OnBtnSceneEffect() {
 
 void CRenderDlg::OnAudioAdjust() {
     if (ConfirmStopAll(0)) return;
-    RenderNeighbours::Get().ShowSettingsDialog();
+    Hosts().settings.ShowSettingsDialog();
 }
 
 // ---- Seek
@@ -258,15 +266,15 @@ void CRenderDlg::OnAudioAdjust() {
 
 void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     if (result != nullptr) *result = 0;
-    IRenderNeighbours& right = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     CSkinSlider* slider = GetProgressSlider();
-    if ((slider != nullptr && slider->IsDragging()) || right.SongSession().IsSongLoaded()) return;
-    if (m_song.scoringSong.load()) {
+    if ((slider != nullptr && slider->IsDragging()) || hosts.songControl.IsSongLoaded()) return;
+    if (m_song->scoringSong.load()) {
         // Such a song cannot be sought: the thumb goes back to where the song plays.
-        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(right.SongSession().GetSongPosition());
+        if (m_progress.m_hWnd != nullptr) m_progress.SetPos(hosts.songControl.GetSongPosition());
         return;
     }
-    if (right.RightPanelExists()) right.SongSession().SeekSong(GetProgressPos());
+    if (hosts.rightPanel.RightPanelExists()) hosts.songControl.SeekSong(GetProgressPos());
 }
 
 // ---- Hot keys
@@ -277,35 +285,36 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
 
 bool CRenderDlg::OpenMicSetup(int mode) {
     if (mode == 1) return !ConfirmStopAll(0);
-    RenderNeighbours::Get().RunMicSetup();
+    Hosts().notices.RunMicSetup();
     return true;
 }
 
 void CRenderDlg::StopAll() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (n.IsRecording()) {
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.captureState.IsRecording()) {
         SetButtonState(ID_BT_RECORD, 0);
-        n.StopRecording();
+        hosts.captureState.StopRecording();
     }
-    if (m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying) OnBtnStop();
-    const int media = n.GetMediaPlayState();
-    if (media == 2 || media == 3) n.StopMedia();
-    if (n.IsScreenCaptureRecording()) EndScreenCapture();
-    const HWND settings = n.GetSettingsWnd();
-    if (settings != nullptr && ::IsWindowVisible(settings)) n.CloseSettingsDialog();
+    if (m_song->playerState.load() == kPaused || m_song->playerState.load() == kPlaying) OnBtnStop();
+    const int media = hosts.media.GetMediaPlayState();
+    if (media == 2 || media == 3) hosts.media.StopMedia();
+    if (hosts.captureState.IsScreenCaptureRecording()) EndScreenCapture();
+    const HWND settings = hosts.settings.GetSettingsWnd();
+    if (settings != nullptr && ::IsWindowVisible(settings)) hosts.settings.CloseSettingsDialog();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 1);
-    m_song.soundTestStopAll.store(true);
+    m_song->soundTestStopAll.store(true);
 }
 
 LRESULT CRenderDlg::OnMixerOpenPrompt(WPARAM, LPARAM) {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    const HWND settings = n.GetSettingsWnd();
-    if (settings == nullptr || !::IsWindowVisible(settings) || n.GetSettingsTab() != kAudioSettingsTab)
+    const CRenderPanelHosts& hosts = Hosts();
+    const HWND settings = hosts.settings.GetSettingsWnd();
+    if (settings == nullptr || !::IsWindowVisible(settings) ||
+        hosts.settings.GetSettingsTab() != kAudioSettingsTab)
         return 0;
-    const int answer = n.ShowMessageBox(L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
-                                        LoadResString(638), kYesNoQuestion);
+    const int answer = hosts.notices.ShowMessageBox(L"调音台已开启,您将无法播放或录制,是否关闭调音台?",
+                                                    LoadResString(638), kYesNoQuestion);
     if (answer != kAnswerYes) return 1;
-    n.CloseSettingsDialog();
+    hosts.settings.CloseSettingsDialog();
     return 0;
 }
 
@@ -329,8 +338,8 @@ void CRenderDlg::UninstallAudioNeighbours() {
 void CRenderDlg::ShutDownSoundParts() {
     UninstallAudioNeighbours();
     if (m_hWnd != nullptr) m_songInfo.StopScroll();
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    if (n.HostFrameExists()) n.DeleteHostFrame();
+    const CRenderPanelHosts& hosts = Hosts();
+    if (hosts.hostFrame.HostFrameExists()) hosts.hostFrame.DeleteHostFrame();
     // The key-shift menu hangs in the voice menu: it is taken out first so that each menu ends once.
     if (m_voiceMenu != nullptr && m_voiceMenu->m_hMenu != nullptr && m_keyShiftMenu != nullptr) {
         const UINT count = m_voiceMenu->GetMenuItemCount();

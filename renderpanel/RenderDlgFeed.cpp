@@ -12,16 +12,18 @@
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/RightPanelLinkHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
 
 // The client programs' requests as the panel answers them: its own part, the right-hand panel (its camera
-// page and the sound test), the tab bar's my-songs page and the settings window through the panel's
-// neighbours, and the start flags.
+// page and the sound test), the tab bar's my-songs page and the settings window through the parts the panel
+// was handed, and the start flags.
 class PanelChannelNeighbours final : public IClientChannelNeighbours {
 public:
     explicit PanelChannelNeighbours(CRenderDlg& panel) : m_panel(panel) {}
@@ -29,9 +31,9 @@ public:
     bool GetSoundTestStartFlag() override { return startSoundTest != 0; }
     void SetSoundTestStartFlag() override { startSoundTest = 1; }
     void SetKtvStartFlag() override { startKtvMode = 1; }
-    bool HasRightPanel() override { return RenderNeighbours::Get().RightPanelExists(); }
-    void SelectCameraPage(int flag) override { RenderNeighbours::Get().PostSelectCameraPage(flag); }
-    void ShowSoundTestOnce() override { RenderNeighbours::Get().ShowSoundTestOnce(); }
+    bool HasRightPanel() override { return m_panel.Hosts().rightPanel.RightPanelExists(); }
+    void SelectCameraPage(int flag) override { m_panel.Hosts().rightPanel.PostSelectCameraPage(flag); }
+    void ShowSoundTestOnce() override { m_panel.Hosts().notices.ShowSoundTestOnce(); }
     bool HasMenuBar() override { return m_panel.Hosts().rightMenu.RightMenuExists(); }
     void ShowSourcePage() override { m_panel.Hosts().rightMenu.ShowMyMusicPage(); }
     bool HasRenderPanel() override { return m_panel.m_hWnd != nullptr; }
@@ -41,7 +43,7 @@ public:
     void SetSoftwareMixing(int on) override { m_panel.SetSoftwareMixing(on); }
     // The panel's answer is true when the user refused.
     bool ConfirmStopAll(int mode) override { return !m_panel.ConfirmStopAll(mode); }
-    void ShowSettingsDialog() override { RenderNeighbours::Get().ShowSettingsDialog(); }
+    void ShowSettingsDialog() override { m_panel.Hosts().settings.ShowSettingsDialog(); }
 
 private:
     CRenderDlg& m_panel;
@@ -56,7 +58,7 @@ CClientAudioFeed& CRenderDlg::MakeClientFeed() {
         m_clientFeed = std::make_unique<CClientAudioFeed>();
         m_clientFeed->WatchAppClosing(&FrameNeighbours::AppClosingFlag());
         // The song player keeps the sound test's run flag and step.
-        m_clientFeed->SoundTest().WatchTestState(&m_song.soundTestRecording, &m_song.soundTestState);
+        m_clientFeed->SoundTest().WatchTestState(&m_song->soundTestRecording, &m_song->soundTestState);
     }
     return *m_clientFeed;
 }
@@ -84,7 +86,7 @@ void CRenderDlg::PostToClientsIfReady(UINT message, WPARAM wParam, LPARAM lParam
 
 bool CRenderDlg::WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) {
     // The sound test's dialog is open from its stop-all until its end.
-    if (m_song.soundTestStopAll.load()) return false;
+    if (m_song->soundTestStopAll.load()) return false;
     if (m_clientFeed == nullptr || !m_clientFeed->IsReady()) return false;
     return m_clientFeed->Channel().WriteTotalGrade(subScores[0], subScores[1], subScores[2], subScores[3],
                                                    subScores[4], score, song.c_str()) > 0;
@@ -99,10 +101,10 @@ void CRenderDlg::NotifySourceKind(int sourceButton) {
 }
 
 void CRenderDlg::DeleteSoftMixTestFile() {
-    if (m_song.soundTestRecording.load()) return;
-    m_song.soundTestRecording.store(true);
+    if (m_song->soundTestRecording.load()) return;
+    m_song->soundTestRecording.store(true);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    RenderNeighbours::Get().SongSession().PlayPromptSong();
+    Hosts().songControl.PlayPromptSong();
 }
 
 void CRenderDlg::StartMixRecording() {
@@ -111,23 +113,23 @@ void CRenderDlg::StartMixRecording() {
 }
 
 void CRenderDlg::StopMixRecording() {
-    if (!m_song.soundTestRecording.load()) return;
+    if (!m_song->soundTestRecording.load()) return;
     // The writer's lock waits for a block being encoded on the delivery thread; later blocks find it closed.
     if (m_clientFeed != nullptr) (void)m_clientFeed->SoundTest().Close();
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
 }
 
 void CRenderDlg::RunSoftMixTest(bool start) {
-    if (!RenderNeighbours::Get().RightPanelExists()) return;
+    if (!Hosts().rightPanel.RightPanelExists()) return;
     if (start) {
-        RenderNeighbours::Get().SongSession().PlayMediaFile(m_softMixTestFile);
+        Hosts().songControl.PlayMediaFile(m_softMixTestFile);
         return;
     }
     StopMixRecording();
     PostToClientsIfReady(VCCOMMWND_MSG_SOUNDTEST_STATE, 0, 0);
     if (!m_softMixTestFile.IsEmpty()) (void)DeleteFile(m_softMixTestFile);
-    m_song.soundTestStopAll.store(false);
-    m_song.soundTestRecording.store(false);
+    m_song->soundTestStopAll.store(false);
+    m_song->soundTestRecording.store(false);
 }
 
 void CRenderDlg::ApplyMixingSwitches() {

@@ -11,12 +11,15 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/ui/MessageQueue.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/PhotoDlg.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightMenuHost.h"
+#include "renderpanel/RightPanelLinkHost.h"
 #include "video/Recording.h"
 
 namespace {
@@ -58,32 +61,33 @@ CString RecordNamePrefix(const CString& songName) {
 // -------------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnRecord() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     IRecordingNeighbours& rec = RecordingNeighbours::Get();
     const int state = GetButtonState(ID_BT_RECORD);
     // Without the right-hand panel nothing starts; the button does not claim a recording that is not there.
     // A stop always goes through, so the ten-hour limit and a stop request end the recording in any case.
-    if (state == 1 && !n.RightPanelExists()) {
+    if (state == 1 && !hosts.rightPanel.RightPanelExists()) {
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
-    n.DisableAd();
-    n.RemoveAdEffect();
+    hosts.mainWindow.DisableAd();
+    hosts.mainWindow.RemoveAdEffect();
     if (rec.IsMixerPageShown()) {
-        if (n.ShowMessageBox(kMixerOpenQuestion, LoadResString(638), kYesNoQuestion) != kAnswerYes) {
+        if (hosts.notices.ShowMessageBox(kMixerOpenQuestion, LoadResString(638), kYesNoQuestion) !=
+            kAnswerYes) {
             SetButtonState(ID_BT_RECORD, 0);
             return;
         }
         rec.CloseSettingsWindow();
     }
-    if (n.IsScreenCaptureRecording()) {
+    if (hosts.captureState.IsScreenCaptureRecording()) {
         SetButtonState(ID_BT_RECORD, state == 0 ? 1 : 0);
-        (void)n.ShowMessageBox(LoadResString(1009), LoadResString(638), kInformation);
+        (void)hosts.notices.ShowMessageBox(LoadResString(1009), LoadResString(638), kInformation);
         return;
     }
     if (state == 1) {
         StartRecording();
-        n.MarkFeatureUsed(12);
+        hosts.mainWindow.MarkFeatureUsed(12);
     } else {
         StopRecording();
     }
@@ -96,26 +100,26 @@ void CRenderDlg::AttachRecording(CRecording& recording) {
 }
 
 void CRenderDlg::FailStart(const CString& text) {
-    (void)RenderNeighbours::Get().ShowMessageBox(text, LoadResString(638), kInformation);
+    (void)Hosts().notices.ShowMessageBox(text, LoadResString(638), kInformation);
     SetButtonState(ID_BT_RECORD, 0);
 }
 
 void CRenderDlg::StartRecording() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     if (m_recording == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel has no recording to start.");
         SetButtonState(ID_BT_RECORD, 0);
         return;
     }
     // While a song is loaded its name starts the recording's default name.
-    const int playerState = m_song.playerState.load();
+    const int playerState = m_song->playerState.load();
     const bool songLoaded = playerState != 0 && playerState != kStopped;
-    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(n.SongSession().GetSongName()) : CString());
+    m_recording->SetNamePrefix(songLoaded ? RecordNamePrefix(hosts.songControl.GetSongName()) : CString());
     switch (m_recording->Start()) {
         case CRecording::StartResult::Started:
             break;
         case CRecording::StartResult::NoFreeName:
-            (void)n.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
+            (void)hosts.notices.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
             SetButtonState(ID_BT_RECORD, 0);
             return;
         case CRecording::StartResult::WriterUnusable:
@@ -124,8 +128,8 @@ void CRenderDlg::StartRecording() {
             return;
         case CRecording::StartResult::OpenNeedsDecoder: {
             FailStart(LoadResString(933));
-            const CString url = n.GetDownloadDecoderUrl();
-            if (!url.IsEmpty()) n.OpenInBrowser(url);
+            const CString url = hosts.mainWindow.GetDownloadDecoderUrl();
+            if (!url.IsEmpty()) hosts.mainWindow.OpenInBrowser(url);
             return;
         }
         case CRecording::StartResult::OpenNoSoundDevice:
@@ -148,7 +152,7 @@ void CRenderDlg::EndRecordingUi() {
 void CRenderDlg::StopRecording() {
     if (m_recording != nullptr) m_recording->Stop();
     EndRecordingUi();
-    const int playerState = m_song.playerState.load();
+    const int playerState = m_song->playerState.load();
     const bool songLoaded = playerState != 0 && playerState != kStopped;
     const CString path = m_recording != nullptr ? m_recording->GetFilePath() : CString();
     const CString prefix = songLoaded && m_recording != nullptr ? m_recording->GetNamePrefix() : CString();
@@ -158,7 +162,7 @@ void CRenderDlg::StopRecording() {
 void CRenderDlg::OnRecordingAborted() {
     EndRecordingUi();
     // The button stays on: the user's next press stops, finds no writer and prompts for the partial file.
-    (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(807), LoadResString(637), 0);
+    (void)Hosts().notices.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
 }
 
 bool CRenderDlg::IsRecording() {
@@ -182,7 +186,7 @@ LRESULT CRenderDlg::OnRecordError(WPARAM, LPARAM) {
     // and the file written so far stays where it is.
     if (m_recording != nullptr) m_recording->Stop();
     EndRecordingUi();
-    (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(807), LoadResString(637), 0);
+    (void)Hosts().notices.ShowMessageBox(LoadResString(807), LoadResString(637), 0);
     return 0;
 }
 
@@ -234,9 +238,9 @@ LRESULT CRenderDlg::RunRecordPrompt(WPARAM, LPARAM) {
 // ------------------------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnGrabFrame() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    n.DisableAd();
-    n.RemoveAdEffect();
+    const CRenderPanelHosts& hosts = Hosts();
+    hosts.mainWindow.DisableAd();
+    hosts.mainWindow.RemoveAdEffect();
     // Photos are taken on the beauty page, which the tab bar opens for this button; shown if it was hidden.
     // Without a tab bar (no display) the photo is taken at once.
     IRightMenuHost& menu = Hosts().rightMenu;

@@ -15,8 +15,8 @@
 #include "interfaces/IPartBase.h"
 #include "interfaces/IPartMixer.h"
 #include "interfaces/SoundParts.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ float SentPlain(EffectSlider slider) {
 }  // namespace
 
 bool CRenderDlg::SoundSettingsLocked() {
-    return IsRecording() || m_song.playerState.load() == kPaused || m_song.playerState.load() == kPlaying;
+    return IsRecording() || m_song->playerState.load() == kPaused || m_song->playerState.load() == kPlaying;
 }
 
 void CRenderDlg::SelectAudioDevices() {
@@ -143,8 +143,7 @@ LRESULT CRenderDlg::OnMicSetup(WPARAM wParam, LPARAM) {
         const CString device = settings.GetMicInput();
         const std::string name = device.ToUtf8();
         if (base->OpenDevices(name.c_str(), nullptr) != 0)
-            (void)RenderNeighbours::Get().ShowMessageBox(LoadResString(kDeviceOpenFailed), device,
-                                                         kInformationBox);
+            (void)Hosts().notices.ShowMessageBox(LoadResString(kDeviceOpenFailed), device, kInformationBox);
         else
             settings.SetMicInput(device);
         (void)base->Start(1);

@@ -12,8 +12,10 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowMessages.h"
+#include "renderpanel/HostFrameHost.h"
+#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightPanelLinkHost.h"
 #include "video/FrameNeighbours.h"
 #include "video/FrameOutput.h"
 #include "video/MySourceVSCapDll.h"
@@ -61,9 +63,9 @@ void CRenderDlg::InitVolumeSliders() {
         mic->SetRange(0, 1000, TRUE);
         int position = 50;
         if (IPartMixer* mixer = partMixer.load()) {
-            float volume = m_song.micVolume.load();
+            float volume = m_song->micVolume.load();
             mixer->GetMicVolume(&volume);
-            m_song.micVolume.store(volume);
+            m_song->micVolume.store(volume);
             position = static_cast<int>(volume * 1000.0f);
         }
         mic->SetPos(position);
@@ -71,11 +73,11 @@ void CRenderDlg::InitVolumeSliders() {
     if (CSkinSlider* wave = GetWaveSlider()) {
         wave->SetRange(0, 100, TRUE);
         if (IPartPlayerBase* player = partPlayerBase.load()) {
-            float volume = m_song.songVolume.load();
+            float volume = m_song->songVolume.load();
             player->GetVolume(&volume);
-            m_song.songVolume.store(volume);
+            m_song->songVolume.store(volume);
         }
-        wave->SetPos(static_cast<int>(m_song.songVolume.load() * 100.0f));
+        wave->SetPos(static_cast<int>(m_song->songVolume.load() * 100.0f));
     }
 }
 
@@ -84,7 +86,7 @@ void CRenderDlg::OnMicVolumeReleased(NMHDR*, LRESULT* result) {
     CSkinSlider* slider = GetMicSlider();
     if (slider == nullptr || slider->IsDragging()) return;
     const float volume = static_cast<float>(slider->GetPos()) / 1000.0f;
-    m_song.micVolume.store(volume);
+    m_song->micVolume.store(volume);
     if (IPartMixer* mixer = partMixer.load()) mixer->SetMicVolume(volume);
 }
 
@@ -93,7 +95,7 @@ void CRenderDlg::OnWaveVolumeReleased(NMHDR*, LRESULT* result) {
     CSkinSlider* slider = GetWaveSlider();
     if (slider == nullptr || slider->IsDragging()) return;
     const float volume = static_cast<float>(slider->GetPos()) / 100.0f;
-    m_song.songVolume.store(volume);
+    m_song->songVolume.store(volume);
     if (IPartPlayerBase* player = partPlayerBase.load()) player->SetVolume(volume);
 }
 
@@ -101,8 +103,8 @@ void CRenderDlg::OnBtnWave() {
     const bool muted = GetButtonState(ID_BT_WAVE) == 1;
     if (IPartPlayerBase* player = partPlayerBase.load()) {
         // Unmuting restores the volume last set with the slider, not full volume.
-        player->SetVolume(muted ? 0.0f : m_song.songVolume.load());
-        m_song.songMute.store(muted);
+        player->SetVolume(muted ? 0.0f : m_song->songVolume.load());
+        m_song->songMute.store(muted);
     }
     if (CSkinSlider* wave = GetWaveSlider()) wave->EnableWindow(muted ? FALSE : TRUE);
 }
@@ -203,7 +205,7 @@ void CRenderDlg::UpdateKeyShiftMenu() {
 void CRenderDlg::PrepareVoiceMenu() {
     if (m_voiceMenu == nullptr || m_voiceMenu->m_hMenu == nullptr) return;
     // The channels can be chosen while a song with two tracks plays or a media file plays.
-    const bool channels = m_song.localMtvItem.load() || RenderNeighbours::Get().GetMediaPlayState() == 3;
+    const bool channels = m_song->localMtvItem.load() || Hosts().media.GetMediaPlayState() == 3;
     for (int id = ID_VOICE_STEREO; id <= ID_VOICE_RIGHT; ++id) {
         const UINT item = static_cast<UINT>(id);
         m_voiceMenu->EnableMenuItem(item, MF_BYCOMMAND | (channels ? MF_ENABLED : MF_GRAYED));
@@ -227,31 +229,32 @@ void CRenderDlg::OnBtnVoiceLine() {
 // -----------------------------------------------------------------------------------
 
 void CRenderDlg::OnBtnHostPip() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& hosts = Hosts();
     if (!m_hostPipPending) {
         if (FrameNeighbours::HostPipActive()) return;
-        if (!n.CreateHostFrame()) {
-            n.DeleteHostFrame();
+        if (!hosts.hostFrame.CreateHostFrame()) {
+            hosts.hostFrame.DeleteHostFrame();
             return;
         }
-        n.ClearSelectedEffects();
+        hosts.rightPanel.ClearSelectedEffects();
         int width = 480, height = 360;
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->GetOutputSize(width, height);
         LayoutHostPip(width, height);
         FrameNeighbours::PublishHostPip(true);
         m_hostPipSwitchedSource = true;
         // The camera is the small picture: another source becomes the large one.
-        if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA) n.SendSwitchSource(1);
+        if (CSourceAgentCenter::Instance()->GetActive() == SOURCE_CAMERA)
+            hosts.rightPanel.SendSwitchSource(1);
         m_hostPipPending = true;
         return;
     }
     if (!FrameNeighbours::HostPipActive()) return;
-    if (n.HostFrameExists()) n.DeleteHostFrame();
+    if (hosts.hostFrame.HostFrameExists()) hosts.hostFrame.DeleteHostFrame();
     if (FrameNeighbours::HostPipSwapped()) {
         if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
-        n.SendSwitchSource(GetButtonState(ID_BT_CAMERA) != 1 ? 1 : 0);
+        hosts.rightPanel.SendSwitchSource(GetButtonState(ID_BT_CAMERA) != 1 ? 1 : 0);
     } else if (GetButtonState(ID_BT_CAMERA) == 1) {
-        n.PostSelectCameraPage(0);
+        hosts.rightPanel.PostSelectCameraPage(0);
         SetButtonState(ID_BT_CAMERA, 0);
     }
     FrameNeighbours::PublishHostPip(false);

@@ -111,14 +111,6 @@ void CShellRenderNeighbours::StopRecording() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
 }
 
-CSongPlayState& CShellRenderNeighbours::SongPlayState() {
-    return m_hosts.song.SongPlayState();
-}
-
-ISongControl& CShellRenderNeighbours::SongSession() {
-    return m_hosts.song.SongSession();
-}
-
 void CShellRenderNeighbours::MoveHostPip(int wasSmall) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->MoveHostPip(wasSmall);
 }

@@ -1,27 +1,44 @@
 // CShellRenderNeighbours: what the render panel and its preview ask of the main window, answered by the main
-// window, which installs it (RenderNeighbours::Install) before it makes the panel and removes it after the
-// panel is gone. The main window's handle and its skinned maximise, the message box over it, its feature
-// marks and advertisement (through the main window's notices host), web addresses opened as the main window
-// opens the service's (http and https only), the decoder page from the address configuration, the
-// screen capture's recording and the host double-frame module through their wrappers. The right-hand panel
-// (inside the tab bar window) answers whether it is there, its window and current source page, and takes the
-// camera-page and source-switch messages; the settings window is found, shown, hidden, closed and opened on
-// its audio page through the main window's settings host. The song and media calls reach the right-hand
-// panel's playback while it lives; what the panel and its preview ask about the panel itself is answered by
-// the panel, the key shift by the sound module's song player part. UI thread.
+// window, which installs it (RenderNeighbours::Install) for the preview and the panel's dialogs before it
+// makes the panel, hands it to the panel in each of the panel's roles it answers (CRenderPanelHosts), and
+// removes it after the panel is gone. The main window's handle and its skinned maximise, the message box over
+// it, its feature marks and advertisement (through the main window's notices host), web addresses opened as
+// the main window opens the service's (http and https only), the decoder page from the address configuration,
+// the screen capture's recording and the host double-frame module through their wrappers. The right-hand
+// panel (inside the tab bar window) answers whether it is there, its window and current source page, and
+// takes the camera-page and source-switch messages; the settings window is found, shown, hidden, closed and
+// opened on its audio page through the main window's settings host. The song and media calls reach the
+// right-hand panel's playback while it lives; what the panel and its preview ask about the panel itself is
+// answered by the panel, the key shift by the sound module's song player part. UI thread.
 #pragma once
 
 #include <memory>
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/HostFrameHost.h"
+#include "renderpanel/LyricWindowsHost.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightPanelLinkHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 #include "shell/MainWindowHosts.h"
 #include "shell/ShellDeskLyricNeighbours.h"
 
 class CVexaDlg;
 
-class CShellRenderNeighbours : public IRenderNeighbours {
+class CShellRenderNeighbours : public IRenderNeighbours,
+                               public IMainWindowHost,
+                               public IRightPanelLinkHost,
+                               public IMediaSourceHost,
+                               public IHostFrameHost,
+                               public ICaptureStateHost,
+                               public IPanelNoticesHost,
+                               public ILyricWindowsHost,
+                               public ISettingsDialogHost {
 public:
     // Both are borrowed and outlive this object.
     CShellRenderNeighbours(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
@@ -31,8 +48,6 @@ public:
     CShellRenderNeighbours(const CShellRenderNeighbours&) = delete;
     CShellRenderNeighbours& operator=(const CShellRenderNeighbours&) = delete;
 
-    // The shell's one song play state.
-    CSongPlayState& SongPlayState() override;
     HWND GetMainWnd() override;
     void MaximiseMainWnd() override;
     bool IsAdShown() override;
@@ -106,8 +121,6 @@ public:
     void SetToolbarTrackButton(int state) override;
     void EnableToolbarRecordButton(bool enable) override;
 
-    // ---- The song: the shell's song session.
-    ISongControl& SongSession() override;
     // ---- Media playback: each call goes to the right-hand panel's own entry while the panel's window
     // lives, and answers "absent" otherwise (ShellRenderPlayback.cpp).
     int GetMediaPlayState() override;

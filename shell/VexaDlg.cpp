@@ -43,6 +43,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RecordingNeighbours.h"
+#include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "rightpanel/RightDlg.h"
@@ -192,6 +193,11 @@ CVexaDlg::~CVexaDlg() {
     // A window that went without DestroyWindow must not leave the panel asking a deleted object.
     if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
         RenderNeighbours::Install(nullptr);
+    // Nor the panel asking the parts this window handed it, which go with it.
+    if (m_renderNeighbours && CRenderDlg::Exists() &&
+        &CRenderDlg::Instance()->Hosts().mainWindow ==
+            static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
+        CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_tray.reset();
@@ -329,8 +335,12 @@ BOOL CVexaDlg::OnInitDialog() {
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
     m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
+    CShellRenderNeighbours& roles = *m_renderNeighbours;
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
-        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect});
+        m_hWnd, panelPlace,
+        CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles, roles,
+                          roles, roles, roles, roles, roles, m_hosts.song.SongPlayState(),
+                          m_hosts.song.SongSession()});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

@@ -311,7 +311,8 @@ private:
     HANDLE m_quitEvent = nullptr;
     HICON m_icon = nullptr;
     HWND m_renderPanel = nullptr;
-    // What the render panel asks of this window; installed while the panel lives.
+    // What the render panel's preview and dialogs ask of this window, installed while the panel lives, and
+    // the panel's roles this window answers, handed to the panel as it is made.
     std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
     // The render panel's parts, handed to it as it is made.
     std::unique_ptr<CShellCaptureModule> m_captureModule;

@@ -1,22 +1,38 @@
-// The render panel's neighbours answering "absent" for a test that overrides only what it watches: no main
-// window, no right-hand panel, no player, no modules, nothing done; a message box is answered IDOK unseen and
-// a length is written as the panel writes it ("mm:ss"). The song's play state is the fake's own, so every
-// test that makes one starts from a fresh model; so is the song session the panel borrows: the fake answers
-// its calls itself, so that a test overrides a song call as it overrides any other.
+// The render panel's neighbours and the roles it is handed as it is made, answering "absent" for a test that
+// overrides only what it watches: no main window, no right-hand panel, no player, no modules, nothing done; a
+// message box is answered IDOK unseen and a length is written as the panel writes it ("mm:ss"). The song's
+// play state is the fake's own, so every test that makes one starts from a fresh model; so is the song the
+// panel drives: the fake answers its calls itself, so that a test overrides a song call as it overrides any
+// other. A test hands it to the panel through NullRenderPanelHosts::roles.
 #pragma once
 
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
 #include "platform/mfc/DialogDefs.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/HostFrameHost.h"
+#include "renderpanel/LyricWindowsHost.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/RightPanelLinkHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 
 namespace testing_support {
 
-class NullRenderNeighbours : public IRenderNeighbours, public ISongControl {
+class NullRenderNeighbours : public IRenderNeighbours,
+                             public IMainWindowHost,
+                             public IRightPanelLinkHost,
+                             public IMediaSourceHost,
+                             public IHostFrameHost,
+                             public ICaptureStateHost,
+                             public IPanelNoticesHost,
+                             public ILyricWindowsHost,
+                             public ISettingsDialogHost,
+                             public ISongControl {
 public:
-    ISongControl& SongSession() override { return *this; }
-    CSongPlayState& SongPlayState() override { return songState; }
     HWND GetMainWnd() override { return nullptr; }
     void MaximiseMainWnd() override {}
     bool IsAdShown() override { return false; }

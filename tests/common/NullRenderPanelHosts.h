@@ -1,6 +1,6 @@
 // The render panel's parts answering "absent" for a test that watches none or only some of them: no
-// screen-capture module, no song player, no tab bar, no scene-effect window, nothing done. A test overrides
-// what it watches and hands the panel Hosts().
+// screen-capture module, no song player, no tab bar, no scene-effect window, no main window or right-hand
+// panel, nothing done. A test overrides what it watches and hands the panel Hosts().
 #pragma once
 
 #include "platform/base/CString.h"
@@ -9,6 +9,7 @@
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
+#include "tests/common/NullRenderNeighbours.h"
 
 namespace testing_support {
 
@@ -53,6 +54,9 @@ public:
 };
 
 // One of each part, for a panel made by a test; a test that watches a part points its slot at its own fake.
+// The roles around the panel (its main window, the right-hand panel, the media source, the host frame, the
+// recordings, the notices, the lyric windows, the settings window) and the song come from one fake, roles,
+// which a test points at the neighbours it watches.
 struct NullRenderPanelHosts {
     NullCaptureModuleHost nullCapture;
     NullKeyShiftHost nullKeyShift;
@@ -62,9 +66,13 @@ struct NullRenderPanelHosts {
     IKeyShiftHost* keyShift = &nullKeyShift;
     IRightMenuHost* rightMenu = &nullRightMenu;
     ISceneEffectHost* sceneEffect = &nullSceneEffect;
+    NullRenderNeighbours nullRoles;
+    NullRenderNeighbours* roles = &nullRoles;
 
     CRenderPanelHosts Hosts() const {
-        return CRenderPanelHosts{*capture, *keyShift, *rightMenu, *sceneEffect};
+        return CRenderPanelHosts{*capture, *keyShift, *rightMenu,       *sceneEffect, *roles,
+                                 *roles,   *roles,    *roles,           *roles,       *roles,
+                                 *roles,   *roles,    roles->songState, *roles};
     }
 };
 

@@ -141,6 +141,7 @@ protected:
         m_parent = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 480, 28, nullptr,
                                   nullptr, nullptr, nullptr);
         m_bar = CMediaControlDlg::Instance();
+        m_bar->AttachHosts(CMediaControlHosts{m_spy, m_spy, m_spy, m_spy.songState});
         ASSERT_TRUE(m_bar->Create(CWnd::FromHandle(m_parent)));
         m_bar->MoveWindow(0, 0, 480, 28, TRUE);
         m_bar->ShowWindow(SW_SHOW);
@@ -511,6 +512,7 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     // The render panel makes the bar as its child and deletes it with its window.
     HWND main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                nullptr, nullptr, nullptr);
+    m_panelHosts.roles = &m_spy;
     CRenderDlg* panel =
         CreateRenderPanel(CWnd::FromHandle(main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
     ASSERT_NE(panel, nullptr);
@@ -518,6 +520,10 @@ TEST_F(MediaControlDlgTest, TheMirrorFlagIsTheRenderPanelsOutputMirror) {
     CMediaControlDlg* bar = CMediaControlDlg::Instance();
     EXPECT_EQ(::GetParent(bar->m_hWnd), panel->m_hWnd);
     EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+    // The bar asks the panel's own parts: an ended video moves the right-hand panel's list on.
+    m_spy.calls.clear();
+    ::SendMessage(bar->m_hWnd, WM_USER_MEDIA_STOPPED, 2, 0);
+    EXPECT_EQ(m_spy.calls, std::vector<std::string>{"next video"});
     EXPECT_FALSE(panel->IsOutputMirrored());
     SendMessage(bar->m_hWnd, WM_COMMAND, ID_MEDIA_MIRROR, 0);
     EXPECT_TRUE(panel->IsOutputMirrored());

@@ -59,6 +59,7 @@ struct SoundTestSpy : recordingtest::SpyNeighbours {
 class PanelSoundTestTest : public PanelFeedTest {
 protected:
     void SetUp() override {
+        m_panelHosts.roles = &m_soundSpy;
         PanelFeedTest::SetUp();
         m_soundSpy.mainWnd = m_main;
         RenderNeighbours::Install(&m_soundSpy);

@@ -252,6 +252,8 @@ protected:
         RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
         m_panelHosts.rightMenu = &m_spy;
+        // The spy takes the panel's roles unless a test pointed them at its own before.
+        if (m_panelHosts.roles == &m_panelHosts.nullRoles) m_panelHosts.roles = &m_spy;
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
                                     m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);

@@ -163,6 +163,28 @@ TEST_F(RenderDlgTest, StartsWithThePlayerButtonsOffAndInstallsItself) {
         EXPECT_TRUE(Enabled(id)) << id;
 }
 
+// The panel asks the parts it was handed as it was made, its play state among them; its window made again
+// with other parts (the panel outlives its window), it asks those and no longer the first.
+TEST_F(RenderDlgTest, MadeAgainWithOtherPartsItAsksThoseAndNotTheFirst) {
+    EXPECT_EQ(&m_panel->SongState(), &m_spy.songState);
+    SpyRightPanel other;
+    other.recording = true;
+    m_panel->DestroyWindow();
+    m_panelHosts.roles = &other;
+    m_panel =
+        CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording, m_panelHosts.Hosts());
+    ASSERT_NE(m_panel, nullptr);
+    EXPECT_EQ(&m_panel->SongState(), &other.songState);
+    other.songState.playerState.store(CSongPlayState::kPlaying);
+    m_spy.calls.clear();
+    m_panel->StopAll();
+    EXPECT_EQ(other.calls, (std::vector<std::string>{"stop recording", "stop"}));
+    EXPECT_TRUE(m_spy.calls.empty());
+    // The panel goes before the parts it was handed.
+    m_panel->DestroyWindow();
+    CRenderDlg::Release();
+}
+
 TEST_F(RenderDlgTest, PlayerMessagesDriveStateButtonsAndTexts) {
     Unlock();
     struct Step {

@@ -266,6 +266,7 @@ protected:
         m_panelHosts.keyShift = &m_fake;
         m_panelHosts.rightMenu = &m_fake;
         m_panelHosts.sceneEffect = &m_fake;
+        m_panelHosts.roles = &m_fake;
         partMixer.store(&m_parts);
         partPlayerBase.store(&m_parts);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,

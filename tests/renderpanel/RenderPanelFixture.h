@@ -58,7 +58,10 @@ inline void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
 
 class RenderPanelFixture : public uitest::UiTest {
 protected:
-    explicit RenderPanelFixture(IRenderNeighbours& neighbours) : m_panelNeighbours(neighbours) {}
+    explicit RenderPanelFixture(testing_support::NullRenderNeighbours& neighbours)
+        : m_panelNeighbours(neighbours) {
+        m_panelHosts.roles = &neighbours;
+    }
 
     void SetUp() override {
         uitest::UiTest::SetUp();
@@ -93,7 +96,7 @@ protected:
     CRenderDlg* m_panel = nullptr;
 
 private:
-    IRenderNeighbours& m_panelNeighbours;
+    testing_support::NullRenderNeighbours& m_panelNeighbours;
 };
 
 }  // namespace renderpaneltest

@@ -64,6 +64,7 @@ protected:
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         sys::Clock::SetDriven(1'700'000'000'000, 1000);
         RenderNeighbours::Install(&m_songPage);
+        m_panelHosts.roles = &m_songPage;
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording,

@@ -223,6 +223,7 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
         render.recording = c.recording;
         render.answer = c.answer;
         RenderNeighbours::Install(&render);
+        m_panelHosts.roles = &render;
         CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
                                               m_panelHosts.Hosts());
         ASSERT_NE(panel, nullptr);
@@ -241,6 +242,7 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
         panel->DestroyWindow();
         CRenderDlg::Release();
         RenderNeighbours::Install(nullptr);
+        m_panelHosts.roles = &m_panelHosts.nullRoles;
         PumpInput();
     }
 }

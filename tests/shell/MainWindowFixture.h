@@ -18,6 +18,15 @@
 #include "platform/ui/UserFonts.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/CaptureStateHost.h"
+#include "renderpanel/HostFrameHost.h"
+#include "renderpanel/LyricWindowsHost.h"
+#include "renderpanel/MainWindowHost.h"
+#include "renderpanel/MediaSourceHost.h"
+#include "renderpanel/PanelNoticesHost.h"
+#include "renderpanel/RenderDlg.h"
+#include "renderpanel/RightPanelLinkHost.h"
+#include "renderpanel/SettingsDialogHost.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
@@ -81,6 +90,8 @@ protected:
         Pump();
         return *dlg;
     }
+    // The parts the main window handed the render panel it made (the absent ones before it made one).
+    static const CRenderPanelHosts& PanelHosts() { return CRenderDlg::Instance()->Hosts(); }
     static void Advance(DWORD ms) {
         sys::Clock::Advance(ms);
         Pump();

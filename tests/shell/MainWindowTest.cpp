@@ -301,6 +301,26 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
     EXPECT_EQ(&FrameNeighbours::RenderPanel(), static_cast<IFrameRenderPanel*>(CRenderDlg::Instance()));
     EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), dlg.m_hWnd);
+    // The panel is handed the program's parts: the shell's song play state and song session, and in each of
+    // its other roles the main window's answers, the same the panel's preview reaches.
+    const CRenderPanelHosts& hosts = PanelHosts();
+    EXPECT_EQ(&hosts.song, &m_neighbours.SongPlayState());
+    EXPECT_EQ(&hosts.songControl, static_cast<ISongControl*>(&m_neighbours.SongSession()));
+    const struct {
+        const char* role;
+        const void* answer;
+    } roles[] = {
+        {"main window", dynamic_cast<IRenderNeighbours*>(&hosts.mainWindow)},
+        {"right-hand panel", dynamic_cast<IRenderNeighbours*>(&hosts.rightPanel)},
+        {"media source", dynamic_cast<IRenderNeighbours*>(&hosts.media)},
+        {"host frame", dynamic_cast<IRenderNeighbours*>(&hosts.hostFrame)},
+        {"capture state", dynamic_cast<IRenderNeighbours*>(&hosts.captureState)},
+        {"notices", dynamic_cast<IRenderNeighbours*>(&hosts.notices)},
+        {"lyric windows", dynamic_cast<IRenderNeighbours*>(&hosts.lyricWindows)},
+        {"settings", dynamic_cast<IRenderNeighbours*>(&hosts.settings)},
+    };
+    for (const auto& r : roles) EXPECT_EQ(r.answer, &RenderNeighbours::Get()) << r.role;
+    EXPECT_EQ(hosts.mainWindow.GetMainWnd(), dlg.m_hWnd);
     ASSERT_NE(m_neighbours.FrameLoop(), nullptr);
     EXPECT_EQ(m_neighbours.FrameLoop()->PreviewWindow(), nullptr) << "the panel's preview shows the frames";
 
@@ -369,7 +389,7 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     CVexaDlg& dlg = Open();
     IRenderNeighbours& n = RenderNeighbours::Get();
     EXPECT_EQ(n.GetMainWnd(), dlg.m_hWnd);
-    EXPECT_FALSE(n.RightPanelExists());
+    EXPECT_FALSE(PanelHosts().rightPanel.RightPanelExists());
     EXPECT_FALSE(n.IsAdShown());
     EXPECT_EQ(n.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
 
@@ -397,16 +417,16 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
 // capture calls make nothing. Without a display a capture cannot start, so none is reported running.
 TEST_F(MainWindowTest, ReachesTheScreenCaptureModuleOnlyOnceThePanelMadeIt) {
     CVexaDlg& dlg = Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& n = PanelHosts();
     // The shell's capture part, as the main window hands it to the panel.
     CShellCaptureModule capture;
-    EXPECT_FALSE(n.HostFrameExists());
+    EXPECT_FALSE(n.hostFrame.HostFrameExists());
     capture.SendUserFolder();
     capture.OnKeyStart(L"F9", 120 << 16);
     capture.Start();
     capture.FastStart();
     capture.Stop();
-    EXPECT_FALSE(n.IsScreenCaptureRecording());
+    EXPECT_FALSE(n.captureState.IsScreenCaptureRecording());
     EXPECT_FALSE(capture.Exists()) << "none of the calls made the module";
 
     capture.Create();
@@ -417,7 +437,7 @@ TEST_F(MainWindowTest, ReachesTheScreenCaptureModuleOnlyOnceThePanelMadeIt) {
         display != nullptr ? std::optional<std::string>(display) : std::nullopt;
     setenv("DISPLAY", ":4093", 1);  // no server listens there
     capture.Start();
-    EXPECT_FALSE(n.IsScreenCaptureRecording());
+    EXPECT_FALSE(n.captureState.IsScreenCaptureRecording());
     capture.Stop();
     if (savedDisplay)
         setenv("DISPLAY", savedDisplay->c_str(), 1);

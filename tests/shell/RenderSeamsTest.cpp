@@ -420,7 +420,7 @@ TEST_F(RenderSeamsTest, APhotoSavedOverAListedOneMarksItsEntryInTheSlideShowsLis
 TEST_F(RenderSeamsTest, TheAudioPageAsksOverTheSettingsWindowAndStopsTheRecordingOnYes) {
     Open();
     CRenderDlg& panel = Panel();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& n = PanelHosts();
     const struct {
         const char* name;
         int button;
@@ -430,15 +430,15 @@ TEST_F(RenderSeamsTest, TheAudioPageAsksOverTheSettingsWindowAndStopsTheRecordin
                  {"no", IDC_MSGBOX_NO, true, settingsid::kBaseTab}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        n.ShowSettingsDialog();
+        n.settings.ShowSettingsDialog();
         Pump();
-        const HWND settings = n.GetSettingsWnd();
+        const HWND settings = n.settings.GetSettingsWnd();
         ASSERT_NE(settings, nullptr);
         ::SendMessage(settings, WM_COMMAND, settingsid::kBaseTab, 0);
-        ASSERT_EQ(n.GetSettingsTab(), settingsid::kBaseTab);
+        ASSERT_EQ(n.settings.GetSettingsTab(), settingsid::kBaseTab);
         // The panel records while its record button is on.
         (void)panel.SetButtonState(ID_BT_RECORD, 1);
-        ASSERT_TRUE(n.IsRecording());
+        ASSERT_TRUE(n.captureState.IsRecording());
 
         std::vector<HWND> owners;
         std::vector<CString> texts;
@@ -453,14 +453,14 @@ TEST_F(RenderSeamsTest, TheAudioPageAsksOverTheSettingsWindowAndStopsTheRecordin
         ASSERT_EQ(owners.size(), 1u) << "one question";
         EXPECT_EQ(owners[0], settings) << "asked over the settings window";
         EXPECT_EQ(texts[0], LoadResString(844));
-        EXPECT_EQ(n.IsRecording(), c.recordingAfter);
+        EXPECT_EQ(n.captureState.IsRecording(), c.recordingAfter);
         EXPECT_EQ(panel.GetButtonState(ID_BT_RECORD), c.recordingAfter ? 1 : 0);
-        EXPECT_EQ(n.GetSettingsTab(), c.tabAfter);
+        EXPECT_EQ(n.settings.GetSettingsTab(), c.tabAfter);
         if (!c.recordingAfter) {
             EXPECT_TRUE(::IsWindowVisible(settings)) << "shown again after the stop";
         }
         (void)panel.SetButtonState(ID_BT_RECORD, 0);
-        n.CloseSettingsDialog();
+        n.settings.CloseSettingsDialog();
         Pump();
     }
 }
@@ -486,7 +486,7 @@ TEST_F(RenderSeamsTest, AScreenCaptureStopsAsItsOwnButtonWould) {
 
         // The stop confirmation turns the capture button off before it asks for the stop.
         (void)panel.SetButtonState(ID_BT_VSCAP, 0);
-        RenderNeighbours::Get().StopScreenCapture();
+        PanelHosts().captureState.StopScreenCapture();
         for (int id : {ID_BT_VSCAP, ID_BT_VSCAPFAST}) {
             EXPECT_EQ(panel.GetButtonState(id), 0) << id;
             EXPECT_TRUE(enabled(id)) << id;
@@ -561,7 +561,7 @@ TEST_F(RenderSeamsTest, ThePreviewsPhotoAndResizeButtonsReachThePanel) {
 
     // The play state the panel sets is the shell's one model, which the song player and the feeds read.
     CSongPlayState& song = m_neighbours.SongPlayState();
-    EXPECT_EQ(&RenderNeighbours::Get().SongPlayState(), &song);
+    EXPECT_EQ(&panel.Hosts().song, &song);
     EXPECT_EQ(&panel.SongState(), &song);
     panel.SendMessage(WM_USER_SONG_OPENING, 0, 0);
     EXPECT_EQ(song.playerState.load(), CSongPlayState::kOpening);

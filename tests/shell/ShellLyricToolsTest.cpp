@@ -359,16 +359,16 @@ TEST_F(ShellLyricToolsTest, TheToolbarFollowsThePanelsCurrentSongAndTheRenderPan
     EXPECT_FALSE(Enabled(toolbar, ID_BTN_PLAY)) << "a scoring song keeps its own play control";
     EXPECT_TRUE(Enabled(toolbar, ID_BTN_LRCWRONG));
 
-    IRenderNeighbours& render = RenderNeighbours::Get();
-    render.SetToolbarPlayButton(1);
+    const CRenderPanelHosts& render = PanelHosts();
+    render.lyricWindows.SetToolbarPlayButton(1);
     EXPECT_EQ(toolbar.GetButtonState(ID_BTN_PLAY), 1);
-    render.SetToolbarPlayButton(0);
+    render.lyricWindows.SetToolbarPlayButton(0);
     EXPECT_EQ(toolbar.GetButtonState(ID_BTN_PLAY), 0);
-    render.SetToolbarTrackButton(1);
+    render.lyricWindows.SetToolbarTrackButton(1);
     EXPECT_EQ(toolbar.GetButtonState(ID_BTN_SHAKELIGHT), 1);
-    render.EnableToolbarRecordButton(false);
+    render.lyricWindows.EnableToolbarRecordButton(false);
     EXPECT_FALSE(Enabled(toolbar, ID_BTN_SHAKELIGHT));
-    render.EnableToolbarRecordButton(true);
+    render.lyricWindows.EnableToolbarRecordButton(true);
     EXPECT_TRUE(Enabled(toolbar, ID_BTN_SHAKELIGHT));
 
     // Without a current song the desktop lyrics have none either.

@@ -153,16 +153,16 @@ protected:
 TEST_F(ShellNeighboursWiringTest, WithoutTheTabBarTheRightHandPanelIsAbsentAndNothingIsSent) {
     m_neighbours.realTabBar = false;
     CVexaDlg& dlg = Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& n = PanelHosts();
     // The shell's tab bar part, as the main window hands it to the render panel.
     CShellRightMenu menu(dlg);
-    EXPECT_FALSE(n.RightPanelExists());
-    EXPECT_EQ(n.GetRightPanelWnd(), nullptr);
-    EXPECT_EQ(n.GetRightPage(), 0);
+    EXPECT_FALSE(n.rightPanel.RightPanelExists());
+    EXPECT_EQ(n.rightPanel.GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(n.rightPanel.GetRightPage(), 0);
     // None of these may reach a window that is not there.
-    n.PostSelectCameraPage(1);
-    n.SendSelectCameraPage(1);
-    n.SendSwitchSource(1);
+    n.rightPanel.PostSelectCameraPage(1);
+    n.rightPanel.SendSelectCameraPage(1);
+    n.rightPanel.SendSwitchSource(1);
     menu.PostRightMenuCommand(65377);
     Pump();
     EXPECT_FALSE(CRightDlg::Exists());
@@ -170,19 +170,19 @@ TEST_F(ShellNeighboursWiringTest, WithoutTheTabBarTheRightHandPanelIsAbsentAndNo
 
 TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCameraPageAndSourceMessages) {
     CVexaDlg& dlg = Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    ASSERT_TRUE(n.RightPanelExists());
-    const HWND panel = n.GetRightPanelWnd();
+    const CRenderPanelHosts& n = PanelHosts();
+    ASSERT_TRUE(n.rightPanel.RightPanelExists());
+    const HWND panel = n.rightPanel.GetRightPanelWnd();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel, dlg.GetRightPanelWnd());
     EXPECT_EQ(::GetParent(panel), dlg.GetTabBar());
     // The page the render panel and the media bar test is the panel's source: the still image at start.
-    EXPECT_EQ(n.GetRightPage(), 65385);
+    EXPECT_EQ(n.rightPanel.GetRightPage(), 65385);
 
     Spy spy(panel, {rightpanel::WM_USER_SELECT_CAMERA_PAGE, rightpanel::WM_USER_SWITCH_SOURCE});
-    n.SendSelectCameraPage(1);
-    n.PostSelectCameraPage(0);
-    n.SendSwitchSource(1);
+    n.rightPanel.SendSelectCameraPage(1);
+    n.rightPanel.PostSelectCameraPage(0);
+    n.rightPanel.SendSwitchSource(1);
     // The sent ones arrive at once, the posted one only when the queue is handled.
     EXPECT_EQ(spy.seen, (std::vector<Seen>{{rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1},
                                            {rightpanel::WM_USER_SWITCH_SOURCE, 1}}));
@@ -192,19 +192,19 @@ TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCamera
 
     // With no song, no player and no media list the song and media calls answer as at rest (their wiring to
     // the panel is ShellPlaybackWiringTest's); the media state is the render panel's media bar's.
-    EXPECT_EQ(n.SongSession().GetSongPosition(), 0);
-    EXPECT_EQ(n.SongSession().GetSongTitle(), CString());
-    EXPECT_EQ(n.SongSession().GetSongName(), CString());
-    EXPECT_FALSE(n.SongSession().IsSongLoaded());
-    EXPECT_EQ(n.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
-    EXPECT_EQ(n.GetMediaPosition(), 0);
-    EXPECT_EQ(n.GetCurrentListCount(), 0);
+    EXPECT_EQ(n.songControl.GetSongPosition(), 0);
+    EXPECT_EQ(n.songControl.GetSongTitle(), CString());
+    EXPECT_EQ(n.songControl.GetSongName(), CString());
+    EXPECT_FALSE(n.songControl.IsSongLoaded());
+    EXPECT_EQ(n.media.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
+    EXPECT_EQ(n.media.GetMediaPosition(), 0);
+    EXPECT_EQ(n.media.GetCurrentListCount(), 0);
 
     // Once the tab bar went, the panel is absent again.
     m_neighbours.DestroyTabBar();
-    EXPECT_FALSE(n.RightPanelExists());
-    EXPECT_EQ(n.GetRightPanelWnd(), nullptr);
-    EXPECT_EQ(n.GetRightPage(), 0);
+    EXPECT_FALSE(n.rightPanel.RightPanelExists());
+    EXPECT_EQ(n.rightPanel.GetRightPanelWnd(), nullptr);
+    EXPECT_EQ(n.rightPanel.GetRightPage(), 0);
 }
 
 // The render panel's song-list buttons and the main window's compact-mode command show and hide the tab bar
@@ -360,46 +360,46 @@ TEST_F(ShellNeighboursWiringTest, TheTabBarOpensAndClosesTheLyricSearchInsideIt)
 // shown around a stop, and closed (window and object) by either neighbour.
 TEST_F(ShellNeighboursWiringTest, TheSettingsWindowIsOpenedOnItsAudioPageFoundHiddenAndClosed) {
     Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& n = PanelHosts();
     IRecordingNeighbours& rec = RecordingNeighbours::Get();
-    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
-    EXPECT_EQ(n.GetSettingsTab(), 0);
+    EXPECT_EQ(n.settings.GetSettingsWnd(), nullptr);
+    EXPECT_EQ(n.settings.GetSettingsTab(), 0);
     EXPECT_FALSE(rec.IsMixerPageShown());
-    n.ShowSettingsWnd(true);  // nothing to show
-    n.CloseSettingsDialog();  // nothing to close
+    n.settings.ShowSettingsWnd(true);  // nothing to show
+    n.settings.CloseSettingsDialog();  // nothing to close
     EXPECT_EQ(CSettingsDlg::Exists(), 0);
 
-    n.ShowSettingsDialog();
+    n.settings.ShowSettingsDialog();
     Pump();
     ASSERT_EQ(CSettingsDlg::Exists(), 1);
-    const HWND settings = n.GetSettingsWnd();
+    const HWND settings = n.settings.GetSettingsWnd();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings, CSettingsDlg::Instance()->m_hWnd);
-    EXPECT_EQ(n.GetSettingsTab(), settingsid::kAudioTab);
+    EXPECT_EQ(n.settings.GetSettingsTab(), settingsid::kAudioTab);
     EXPECT_TRUE(rec.IsMixerPageShown());
 
-    n.ShowSettingsWnd(false);
+    n.settings.ShowSettingsWnd(false);
     EXPECT_FALSE(::IsWindowVisible(settings));
     EXPECT_FALSE(rec.IsMixerPageShown()) << "a hidden window shows no page";
-    n.ShowSettingsWnd(true);
+    n.settings.ShowSettingsWnd(true);
     EXPECT_TRUE(::IsWindowVisible(settings));
 
     // Another page is not the mixer.
     ::SendMessage(settings, WM_COMMAND, settingsid::kBaseTab, 0);
-    EXPECT_EQ(n.GetSettingsTab(), settingsid::kBaseTab);
+    EXPECT_EQ(n.settings.GetSettingsTab(), settingsid::kBaseTab);
     EXPECT_FALSE(rec.IsMixerPageShown());
 
-    n.CloseSettingsDialog();
+    n.settings.CloseSettingsDialog();
     EXPECT_EQ(CSettingsDlg::Exists(), 0);
     EXPECT_FALSE(::IsWindow(settings));
-    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
+    EXPECT_EQ(n.settings.GetSettingsWnd(), nullptr);
 
-    n.ShowSettingsDialog();
+    n.settings.ShowSettingsDialog();
     Pump();
     ASSERT_TRUE(rec.IsMixerPageShown());
     rec.CloseSettingsWindow();
     EXPECT_EQ(CSettingsDlg::Exists(), 0);
-    EXPECT_EQ(n.GetSettingsWnd(), nullptr);
+    EXPECT_EQ(n.settings.GetSettingsWnd(), nullptr);
 }
 
 // The main window's audio command asks the render panel first: with nothing playing it agrees and the
@@ -428,13 +428,13 @@ TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTi
     const UrlConfig savedUrls = UrlConfig::Global();
     UrlConfig::Global().MICTIPURL = L"https://www.service.test/tishi.html";
     Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    ASSERT_FALSE(n.HostFrameExists());
-    EXPECT_TRUE(n.CreateHostFrame()) << "the program folder's module loads";
-    EXPECT_TRUE(n.HostFrameExists());
-    EXPECT_TRUE(n.CreateHostFrame()) << "a second call keeps the one wrapper";
-    n.DeleteHostFrame();
-    EXPECT_FALSE(n.HostFrameExists());
+    const CRenderPanelHosts& n = PanelHosts();
+    ASSERT_FALSE(n.hostFrame.HostFrameExists());
+    EXPECT_TRUE(n.hostFrame.CreateHostFrame()) << "the program folder's module loads";
+    EXPECT_TRUE(n.hostFrame.HostFrameExists());
+    EXPECT_TRUE(n.hostFrame.CreateHostFrame()) << "a second call keeps the one wrapper";
+    n.hostFrame.DeleteHostFrame();
+    EXPECT_FALSE(n.hostFrame.HostFrameExists());
 
     WNDCLASS wc{};
     wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -460,7 +460,7 @@ TEST_F(ShellNeighboursWiringTest, TheHostFrameWrapperIsMadeAndDeletedAndTheMicTi
     g_pages = &pages;
     const int pagesBefore = pages.Made();
     ::PostMessage(closer, WM_APP, 0, 0);
-    n.ShowMicTip();  // returns only once the tip is closed
+    n.notices.ShowMicTip();  // returns only once the tip is closed
     g_pages = nullptr;
     EXPECT_TRUE(g_tipShown);
     EXPECT_EQ(pages.Made(), pagesBefore + 1) << "one page for the tip";
@@ -503,12 +503,12 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     Open();
     ASSERT_TRUE(CRenderDlg::Exists());
     CRenderDlg& panel = *CRenderDlg::Instance();
-    IRenderNeighbours& n = RenderNeighbours::Get();
-    ASSERT_TRUE(n.RightPanelExists());
-    EXPECT_FALSE(n.DesktopLyricsExists());
+    const CRenderPanelHosts& n = PanelHosts();
+    ASSERT_TRUE(n.rightPanel.RightPanelExists());
+    EXPECT_FALSE(n.lyricWindows.DesktopLyricsExists());
     panel.SendMessage(WM_COMMAND, ID_BT_LYRIC, 0);
     Pump();
-    ASSERT_TRUE(n.DesktopLyricsExists());
+    ASSERT_TRUE(n.lyricWindows.DesktopLyricsExists());
     ASSERT_NE(CDesktopLyrics::Instance()->m_hWnd, nullptr);
     EXPECT_EQ(panel.GetButtonState(ID_BT_LYRIC), 1);
     ASSERT_TRUE(CLyricsToolbar::Exists()) << "the toolbar beside the window";
@@ -545,20 +545,20 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
         EXPECT_TRUE(spy.seen.empty()) << "posted";
         Pump();
         EXPECT_EQ(spy.seen, (std::vector<Seen>{{mainwnd::WM_USER_SHOW_SETTINGS, 0}}));
-        n.CloseSettingsDialog();
+        n.settings.CloseSettingsDialog();
     }
 
     d.RequestClose();
-    EXPECT_TRUE(n.DesktopLyricsExists()) << "closed only once the message comes round";
+    EXPECT_TRUE(n.lyricWindows.DesktopLyricsExists()) << "closed only once the message comes round";
     Pump();
-    EXPECT_FALSE(n.DesktopLyricsExists());
+    EXPECT_FALSE(n.lyricWindows.DesktopLyricsExists());
     EXPECT_FALSE(CLyricsToolbar::Exists());
     panel.SetTrackButtonState(1);
     EXPECT_EQ(DeskLyricNeighbours::Get().GetTrackButtonState(), 0) << "the absent neighbours again";
 
     // Opened again, the window goes with the main window.
     SendMessage(panel.m_hWnd, WM_USER_DESKTOP_LYRICS, 1, 0);
-    ASSERT_TRUE(n.DesktopLyricsExists());
+    ASSERT_TRUE(n.lyricWindows.DesktopLyricsExists());
     CVexaDlg::Instance()->DestroyWindow();
     CVexaDlg::Release();
     EXPECT_FALSE(desklyrics::Exists());

@@ -224,7 +224,7 @@ protected:
 
 TEST_F(ShellPlaybackWiringTest, TheRenderPanelsPlayerButtonsReachThePanelsSongPart) {
     Open();
-    ASSERT_TRUE(RenderNeighbours::Get().RightPanelExists());
+    ASSERT_TRUE(PanelHosts().rightPanel.RightPanelExists());
     m_player.Install(true, false);
     struct Case {
         const char* name;
@@ -302,7 +302,7 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     m_player.position = 83.6;
     feed_test::RecordingPlayer media;
     media.position = 61.5;
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    const CRenderPanelHosts& n = PanelHosts();
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -310,13 +310,16 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
         std::vector<std::string> mediaCalls;
     };
     const std::vector<Case> cases = {
-        {"resume the song", [&] { n.SongSession().ResumeSong(); }, {"Play"}, {}},
-        {"seek the song", [&] { n.SongSession().SeekSong(42); }, {"Seek 42"}, {}},
-        {"a seek before the start goes to the start", [&] { n.SongSession().SeekSong(-5); }, {"Seek 0"}, {}},
-        {"resume the media", [&] { n.ResumeMedia(); }, {}, {"PlayMedia"}},
-        {"pause the media", [&] { n.PauseMedia(); }, {}, {"PauseMedia"}},
-        {"seek the media", [&] { n.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
-        {"a media seek before the start goes to the start", [&] { n.SeekMedia(-3); }, {}, {"SeekMedia(0)"}},
+        {"resume the song", [&] { n.songControl.ResumeSong(); }, {"Play"}, {}},
+        {"seek the song", [&] { n.songControl.SeekSong(42); }, {"Seek 42"}, {}},
+        {"a seek before the start goes to the start", [&] { n.songControl.SeekSong(-5); }, {"Seek 0"}, {}},
+        {"resume the media", [&] { n.media.ResumeMedia(); }, {}, {"PlayMedia"}},
+        {"pause the media", [&] { n.media.PauseMedia(); }, {}, {"PauseMedia"}},
+        {"seek the media", [&] { n.media.SeekMedia(75); }, {}, {"SeekMedia(75)"}},
+        {"a media seek before the start goes to the start",
+         [&] { n.media.SeekMedia(-3); },
+         {},
+         {"SeekMedia(0)"}},
     };
     const auto run = [&](bool panelLives) {
         for (const Case& c : cases) {
@@ -331,22 +334,22 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     };
     run(true);
     partPlayerAdv.store(&media);
-    EXPECT_EQ(n.SongSession().GetSongPosition(), 83);
-    EXPECT_EQ(n.SongSession().FormatSongLength(83), CString(L"01:23"));
-    EXPECT_DOUBLE_EQ(n.GetMediaPosition(), 61.5);
-    EXPECT_EQ(n.FormatMediaLength(61), CString(L"01:01"));
-    EXPECT_EQ(n.GetCurrentListCount(), 0) << "no media list was announced";
+    EXPECT_EQ(n.songControl.GetSongPosition(), 83);
+    EXPECT_EQ(n.songControl.FormatSongLength(83), CString(L"01:23"));
+    EXPECT_DOUBLE_EQ(n.media.GetMediaPosition(), 61.5);
+    EXPECT_EQ(n.media.FormatMediaLength(61), CString(L"01:01"));
+    EXPECT_EQ(n.media.GetCurrentListCount(), 0) << "no media list was announced";
     partPlayerAdv.store(nullptr);
 
     m_neighbours.DestroyTabBar();
-    ASSERT_FALSE(n.RightPanelExists());
+    ASSERT_FALSE(n.rightPanel.RightPanelExists());
     run(false);
-    EXPECT_EQ(n.SongSession().GetSongPosition(), 0);
-    EXPECT_EQ(n.GetMediaPosition(), 0);
-    EXPECT_FALSE(n.SongSession().IsSongLoaded());
+    EXPECT_EQ(n.songControl.GetSongPosition(), 0);
+    EXPECT_EQ(n.media.GetMediaPosition(), 0);
+    EXPECT_FALSE(n.songControl.IsSongLoaded());
     // Without the panel the lengths are still written as the panel writes them.
-    EXPECT_EQ(n.SongSession().FormatSongLength(3725), CString(L"01:02:05"));
-    EXPECT_EQ(n.FormatMediaLength(-4), CString(L"00:00"));
+    EXPECT_EQ(n.songControl.FormatSongLength(3725), CString(L"01:02:05"));
+    EXPECT_EQ(n.media.FormatMediaLength(-4), CString(L"00:00"));
 }
 
 // ---- The frame passes' painters
@@ -498,7 +501,7 @@ TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindow
     view.SetSongInfo(L"Before", L"Nobody", L"line", 1.0f);
     EXPECT_FALSE(CDesktopLyrics::Exists()) << "no call makes the window";
 
-    RenderNeighbours::Get().CreateDesktopLyrics();
+    PanelHosts().lyricWindows.CreateDesktopLyrics();
     ASSERT_TRUE(view.Exists());
     view.SetSongInfo(L"Title", L"Singer", L"First line", 5.0f);
     EXPECT_EQ(CDesktopLyrics::Instance()->Title(), L"Title");
@@ -507,7 +510,7 @@ TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindow
     view.ResetSongInfo();
     EXPECT_EQ(CDesktopLyrics::Instance()->Title(), L"");
 
-    RenderNeighbours::Get().DestroyDesktopLyrics();
+    PanelHosts().lyricWindows.DestroyDesktopLyrics();
     EXPECT_FALSE(view.Exists());
     view.SetSongInfo(L"After", L"Nobody", L"line", 1.0f);
     view.ShowSlogan();
