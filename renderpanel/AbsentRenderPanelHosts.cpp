@@ -1,6 +1,7 @@
 #include "core/AbsentNeighbour.h"
 #include "renderpanel/CaptureModuleHost.h"
 #include "renderpanel/KeyShiftHost.h"
+#include "renderpanel/PreviewHost.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
@@ -86,8 +87,8 @@ CAbsentCaptureModule g_absentCapture;
 CAbsentKeyShift g_absentKeyShift;
 CAbsentRightMenu g_absentRightMenu;
 CAbsentSceneEffect g_absentSceneEffect;
-const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift, g_absentRightMenu,
-                                      g_absentSceneEffect};
+const CRenderPanelHosts g_absentHosts{g_absentCapture, g_absentKeyShift, AbsentPreviewHost(),
+                                      g_absentRightMenu, g_absentSceneEffect};
 
 }  // namespace
 

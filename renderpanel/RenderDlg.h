@@ -348,8 +348,12 @@ public:
     // panel's window); the panel is its listener until the window goes.
     void AttachRecording(CRecording& recording);
     CRecording* GetRecording() const { return m_recording; }
-    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel).
-    void AttachHosts(const CRenderPanelHosts& hosts) { m_hosts.emplace(hosts); }
+    // The parts around the panel, handed in by its owner as it is made (borrowed: they outlive the panel);
+    // the preview takes its own from them.
+    void AttachHosts(const CRenderPanelHosts& hosts) {
+        m_hosts.emplace(hosts);
+        m_preview.AttachHost(hosts.preview);
+    }
     // The handed-in parts, or ones that answer "absent" before the panel was handed any.
     const CRenderPanelHosts& Hosts() const;
     void OnBtnRecord();

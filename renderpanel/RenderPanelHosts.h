@@ -6,12 +6,14 @@
 
 class ICaptureModuleHost;
 class IKeyShiftHost;
+class IPreviewHost;
 class IRightMenuHost;
 class ISceneEffectHost;
 
 struct CRenderPanelHosts {
     ICaptureModuleHost& capture;
     IKeyShiftHost& keyShift;
+    IPreviewHost& preview;
     IRightMenuHost& rightMenu;
     ISceneEffectHost& sceneEffect;
 };

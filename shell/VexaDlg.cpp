@@ -42,6 +42,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RenderPanelHosts.h"
@@ -64,6 +65,7 @@
 #include "shell/ShellKeyShift.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellPreview.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
@@ -192,6 +194,7 @@ CVexaDlg::~CVexaDlg() {
     // A window that went without DestroyWindow must not leave the panel asking a deleted object.
     if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
         RenderNeighbours::Install(nullptr);
+    if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_tray.reset();
@@ -325,12 +328,15 @@ BOOL CVexaDlg::OnInitDialog() {
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
     shell::InstallLyricTools();
+    m_preview = std::make_unique<CShellPreview>(*this, m_hosts);
+    PreviewNeighbours::Install(m_preview.get());
     m_captureModule = std::make_unique<CShellCaptureModule>();
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
     m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
-        m_hWnd, panelPlace, CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect});
+        m_hWnd, panelPlace,
+        CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_preview, *m_rightMenu, *m_sceneEffect});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));
@@ -522,6 +528,7 @@ BOOL CVexaDlg::DestroyWindow() {
     m_renderPanel = nullptr;
     RenderNeighbours::Install(nullptr);
     m_renderNeighbours.reset();
+    if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_recordingNeighbours.reset();

@@ -1,5 +1,6 @@
 // The render panel's parts answering "absent" for a test that watches none or only some of them: no
-// screen-capture module, no song player, no tab bar, no scene-effect window, nothing done. A test overrides
+// screen-capture module, no song player, no windows above the preview, no tab bar, no scene-effect window,
+// nothing done. A test overrides
 // what it watches and hands the panel Hosts().
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
+#include "tests/common/NullPreviewHost.h"
 
 namespace testing_support {
 
@@ -56,15 +58,17 @@ public:
 struct NullRenderPanelHosts {
     NullCaptureModuleHost nullCapture;
     NullKeyShiftHost nullKeyShift;
+    NullPreviewHost nullPreview;
     NullRightMenuHost nullRightMenu;
     NullSceneEffectHost nullSceneEffect;
     ICaptureModuleHost* capture = &nullCapture;
     IKeyShiftHost* keyShift = &nullKeyShift;
+    IPreviewHost* preview = &nullPreview;
     IRightMenuHost* rightMenu = &nullRightMenu;
     ISceneEffectHost* sceneEffect = &nullSceneEffect;
 
     CRenderPanelHosts Hosts() const {
-        return CRenderPanelHosts{*capture, *keyShift, *rightMenu, *sceneEffect};
+        return CRenderPanelHosts{*capture, *keyShift, *preview, *rightMenu, *sceneEffect};
     }
 };
 
