@@ -224,6 +224,19 @@ public:
     std::vector<CString> usageForms, viewedForms;
 };
 
+// What reaches the service opener when open is handed a web address, a file address and another web address.
+std::vector<CString> WebAddressesOpenedBy(const std::function<void(const CString&)>& open) {
+    std::vector<CString> opened;
+    shell::SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
+        open(address);
+    shell::SetAddressOpener(nullptr);
+    return opened;
+}
+
 class MainWindowTest : public shelltest::MainWindowFixture {
 protected:
     MainWindowTest() : MainWindowFixture(m_neighbours) {}
@@ -376,15 +389,8 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     EXPECT_FALSE(n.IsAdShown());
     EXPECT_EQ(n.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
 
-    std::vector<CString> opened;
-    shell::SetAddressOpener([&opened](const CString& address) {
-        opened.push_back(address);
-        return true;
-    });
-    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
-        n.OpenInBrowser(address);
-    shell::SetAddressOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
+    EXPECT_EQ(WebAddressesOpenedBy([&n](const CString& address) { n.OpenInBrowser(address); }),
+              (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
     EXPECT_TRUE(shell::IsWebAddress(n.GetDownloadDecoderUrl())) << n.GetDownloadDecoderUrl().ToUtf8();
 
     n.MaximiseMainWnd();
@@ -412,15 +418,8 @@ TEST_F(MainWindowTest, ThePreviewsHostAnswersForTheWindowWhileItLives) {
     EXPECT_EQ(host.GetRecordSeconds(), 0) << "not recording";
     EXPECT_EQ(host.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
 
-    std::vector<CString> opened;
-    shell::SetAddressOpener([&opened](const CString& address) {
-        opened.push_back(address);
-        return true;
-    });
-    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
-        host.OpenInBrowser(address);
-    shell::SetAddressOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
+    EXPECT_EQ(WebAddressesOpenedBy([&host](const CString& address) { host.OpenInBrowser(address); }),
+              (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
 
     host.MaximiseMainWnd();
     EXPECT_TRUE(dlg.IsZoomed());
