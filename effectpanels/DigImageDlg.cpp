@@ -26,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/StaticEx.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
@@ -86,7 +87,9 @@ BOOL CDigImageCaptureDlg::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
     LoadBackground(ini);
 
-    m_preview = std::make_unique<CStaticEx>();
+    // The page is made by its kind from the right-hand panel's effect pages, which have no preview host to
+    // hand it: the program's is installed for it.
+    m_preview = std::make_unique<CStaticEx>(PreviewNeighbours::Get());
     if (m_preview->Create(L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, kViewWidth, kViewHeight), this,
                           IDC_CAPTURE_VIEW)) {
         m_preview->ShowWindow(SW_SHOW);

@@ -10,6 +10,7 @@
 #include "renderpanel/MainWindowHost.h"
 #include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
+#include "renderpanel/PreviewHost.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/RightPanelLinkHost.h"
@@ -248,7 +249,7 @@ CAbsentSongControl g_absentSongControl;
 const CRenderPanelHosts g_absentHosts{
     g_absentCapture,      g_absentKeyShift, g_absentRightMenu, g_absentSceneEffect,  g_absentMainWindow,
     g_absentRightPanel,   g_absentMedia,    g_absentHostFrame, g_absentCaptureState, g_absentNotices,
-    g_absentLyricWindows, g_absentSettings, g_absentSong,      g_absentSongControl};
+    g_absentLyricWindows, g_absentSettings, AbsentPreviewHost(), g_absentSong,      g_absentSongControl};
 
 }  // namespace
 

@@ -18,9 +18,10 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/PreviewHost.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
 
@@ -70,8 +71,13 @@ const CMessageTable& CPhotoDlg::MessageTable() {
 }
 
 CPhotoDlg::CPhotoDlg(const VideoFrameRef& frame, CWnd* parent)
+    : CPhotoDlg(frame, parent, PreviewNeighbours::Get()) {}
+
+CPhotoDlg::CPhotoDlg(const VideoFrameRef& frame, CWnd* parent, IPreviewHost& host)
     : CBmpBkDlg(IDD_PHOTO, parent),
       m_photoPath(UserSettings::Instance()->MakePhotoFileName()),
+      m_host(host),
+      m_photoView(host),
       m_photoFrame(frame) {
     m_photoView.SetFullScreenEnabled(0);
 }
@@ -139,11 +145,10 @@ void CPhotoDlg::OnSave() {
     CString typed;
     GetDlgItemText(IDC_PHOTO_NAME, typed);
     const CString name = CheckMediaName(typed);
-    IRenderNeighbours& n = RenderNeighbours::Get();
     if (name.IsEmpty()) {
         CString text;
         text.Format(LoadResString(892), LoadResString(845).GetString());
-        (void)n.ShowMessageBox(text, LoadResString(884), kInformation);
+        (void)m_host.ShowMessageBox(text, LoadResString(884), kInformation);
         ::SetFocus(::GetDlgItem(m_hWnd, IDC_PHOTO_NAME));
         return;
     }
@@ -153,7 +158,7 @@ void CPhotoDlg::OnSave() {
     if (FileExists(path)) {
         CString question;
         question.Format(LoadResString(883), name.GetString());
-        if (n.ShowMessageBox(question, CString(), kYesNoQuestion) != kAnswerYes) {
+        if (m_host.ShowMessageBox(question, CString(), kYesNoQuestion) != kAnswerYes) {
             ::SetFocus(::GetDlgItem(m_hWnd, IDC_PHOTO_NAME));
             return;
         }
@@ -162,7 +167,7 @@ void CPhotoDlg::OnSave() {
     m_photoPath = path;
     // The new picture replaces the old one in one step; only once it is there does the old thumbnail go, so
     // a failed write leaves the old photo whole.
-    if (!CStaticEx::SaveJpeg(m_photoFrame, path) || !FileExists(path)) {
+    if (!CStaticEx::SaveJpeg(m_photoFrame, path, m_host) || !FileExists(path)) {
         EndDialog(IDOK);
         return;
     }

@@ -1,12 +1,15 @@
 // CPhotoDlg (template 161): the modal dialog after a photo was taken. It shows the grabbed frame, proposes a
 // file name, saves the frame as a JPEG file in the photo folder and hands the new picture to the slide-show
-// source's panel, whose module writes its thumbnail. The preview runs it for each grabbed frame. UI thread.
+// source's panel, whose module writes its thumbnail. The preview's host runs it for each grabbed frame.
+// UI thread.
 #pragma once
 
 #include "renderpanel/StaticEx.h"
 #include "skin/AutoAnswered.h"
 #include "skin/BmpBkDlg.h"
 #include "video/VideoFrame.h"
+
+class IPreviewHost;
 
 constexpr UINT IDD_PHOTO = 161;
 constexpr int IDC_PHOTO_VIEW = 1242;
@@ -17,7 +20,10 @@ constexpr int IDC_PHOTO_CLOSE = 1032;
 
 class CPhotoDlg : public CBmpBkDlg, public CAutoAnswered<CPhotoDlg> {
 public:
-    // Takes a counted reference to frame; the proposed path is the settings' new photo name.
+    // Takes a counted reference to frame; the proposed path is the settings' new photo name. host (borrowed,
+    // it outlives the dialog) answers the frame view and the dialog's message boxes.
+    CPhotoDlg(const VideoFrameRef& frame, CWnd* parent, IPreviewHost& host);
+    // With the parent alone: the program's preview host (PreviewNeighbours).
     CPhotoDlg(const VideoFrameRef& frame, CWnd* parent);
     ~CPhotoDlg() override;
 
@@ -41,6 +47,7 @@ private:
     LRESULT OnAutoAnswer(WPARAM wParam, LPARAM lParam);
 
     CString m_photoPath;
+    IPreviewHost& m_host;
     CStaticEx m_photoView;
     VideoFrameRef m_photoFrame;
 };

@@ -18,8 +18,10 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/MessageBoxHost.h"
+#include "renderpanel/PreviewHost.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
-#include "renderpanel/RenderNeighbours.h"
 
 namespace {
 
@@ -67,8 +69,15 @@ const CMessageTable& CRecordVideoPromptDlg::MessageTable() {
 
 CRecordVideoPromptDlg::CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
                                              const CString& defaultName, CString* recordPath, int iconType,
-                                             ULONGLONG fileSize, int /*flags*/)
+                                             ULONGLONG fileSize, int flags)
+    : CRecordVideoPromptDlg(parent, message, caption, defaultName, recordPath, iconType, fileSize, flags,
+                            PreviewNeighbours::Get()) {}
+
+CRecordVideoPromptDlg::CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
+                                             const CString& defaultName, CString* recordPath, int iconType,
+                                             ULONGLONG fileSize, int /*flags*/, IMessageBoxHost& boxes)
     : CBmpBkDlg(IDD_RECORD_PROMPT, parent),
+      m_boxes(boxes),
       m_iconType(iconType),
       m_caption(caption),
       m_message(message),
@@ -153,7 +162,7 @@ void CRecordVideoPromptDlg::OnPaint() {
 void CRecordVideoPromptDlg::RefuseName() {
     CString text;
     text.Format(LoadResString(892), LoadResString(845).GetString());
-    (void)RenderNeighbours::Get().ShowMessageBox(text, LoadResString(884), kInformation);
+    (void)m_boxes.ShowMessageBox(text, LoadResString(884), kInformation);
     ::SetFocus(::GetDlgItem(m_hWnd, IDC_PROMPT_NAME));
 }
 
@@ -178,8 +187,7 @@ bool CRecordVideoPromptDlg::Save() {
         if (FileExists(newPath)) {
             CString question;
             question.Format(LoadResString(883), name.GetString());
-            if (RenderNeighbours::Get().ShowMessageBox(question, LoadResString(637), kYesNoQuestion) !=
-                kAnswerYes) {
+            if (m_boxes.ShowMessageBox(question, LoadResString(637), kYesNoQuestion) != kAnswerYes) {
                 ::SetFocus(::GetDlgItem(m_hWnd, IDC_PROMPT_NAME));
                 return false;
             }
@@ -191,7 +199,7 @@ bool CRecordVideoPromptDlg::Save() {
                    newPath.GetString(), error.message().c_str());
             CString text;
             text.Format(LoadResString(696), newPath.GetString());
-            (void)RenderNeighbours::Get().ShowMessageBox(text, LoadResString(637), kInformation);
+            (void)m_boxes.ShowMessageBox(text, LoadResString(637), kInformation);
             ::SetFocus(::GetDlgItem(m_hWnd, IDC_PROMPT_NAME));
             return false;
         }

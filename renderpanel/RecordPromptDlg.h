@@ -10,6 +10,8 @@
 #include "skin/BmpBkDlg.h"
 #include "skin/MyBitmap.h"
 
+class IMessageBoxHost;
+
 constexpr UINT IDD_RECORD_PROMPT = 227;
 constexpr int IDC_PROMPT_SAVE = 2002;
 constexpr int IDC_PROMPT_PUBLISH = 2001;
@@ -25,7 +27,12 @@ CString CheckMediaName(const CString& typed);
 class CRecordVideoPromptDlg : public CBmpBkDlg, public CAutoAnswered<CRecordVideoPromptDlg> {
 public:
     // recordPath: the render panel's path of the recording, read and updated in place; it outlives the
-    // prompt. flags: kept for the callers; the prompt reads none.
+    // prompt. flags: kept for the callers; the prompt reads none. boxes (borrowed, it outlives the prompt)
+    // shows the prompt's message boxes.
+    CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
+                          const CString& defaultName, CString* recordPath, int iconType, ULONGLONG fileSize,
+                          int flags, IMessageBoxHost& boxes);
+    // With the boxes of the program's preview host (PreviewNeighbours).
     CRecordVideoPromptDlg(CWnd* parent, const CString& message, const CString& caption,
                           const CString& defaultName, CString* recordPath, int iconType, ULONGLONG fileSize,
                           int flags);
@@ -57,6 +64,7 @@ private:
     void RefuseName();
     LRESULT OnAutoAnswer(WPARAM wParam, LPARAM lParam);
 
+    IMessageBoxHost& m_boxes;
     int m_iconType;
     CString m_caption;
     CString m_message;

@@ -915,6 +915,7 @@ void CRenderDlg::MoveHostPip(int grow) {
 void CRenderDlg::AttachHosts(const CRenderPanelHosts& hosts) {
     m_hosts.emplace(hosts);
     m_song = &hosts.song;
+    m_preview.AttachHost(hosts.preview);
     // The media control bar the panel made asks its share of the same parts.
     if (CMediaControlDlg::Exists()) CMediaControlDlg::Instance()->AttachHosts(CMediaControlHosts::Of(hosts));
 }

@@ -15,6 +15,7 @@
 #include "renderpanel/MainWindowHost.h"
 #include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/PhotoDlg.h"
+#include "renderpanel/PreviewHost.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
@@ -224,7 +225,7 @@ void CRenderDlg::ShowRecordPrompt(const CString& path, const CString& namePrefix
     m_recordFilePath = path;
     m_recordPrompt = std::make_unique<CRecordVideoPromptDlg>(this, sizeText, LoadResString(637), defaultName,
                                                              &m_recordFilePath, kInformation,
-                                                             static_cast<ULONGLONG>(size), 1);
+                                                             static_cast<ULONGLONG>(size), 1, Hosts().preview);
 }
 
 LRESULT CRenderDlg::RunRecordPrompt(WPARAM, LPARAM) {
@@ -253,6 +254,6 @@ void CRenderDlg::OnBtnGrabFrame() {
 }
 
 void CRenderDlg::ShowPhotoDialog(const VideoFrameRef& frame) {
-    CPhotoDlg dialog(frame, this);
+    CPhotoDlg dialog(frame, this, Hosts().preview);
     (void)dialog.DoModal();
 }

@@ -15,6 +15,7 @@ class ILyricWindowsHost;
 class IMainWindowHost;
 class IMediaSourceHost;
 class IPanelNoticesHost;
+class IPreviewHost;
 class IRightMenuHost;
 class IRightPanelLinkHost;
 class ISceneEffectHost;
@@ -34,6 +35,7 @@ struct CRenderPanelHosts {
     IPanelNoticesHost& notices;
     ILyricWindowsHost& lyricWindows;
     ISettingsDialogHost& settings;
+    IPreviewHost& preview;
     CSongPlayState& song;
     ISongControl& songControl;
 };

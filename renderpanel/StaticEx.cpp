@@ -27,7 +27,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "renderpanel/RenderNeighbours.h"
+#include "renderpanel/PreviewHost.h"
 #include "video/DefaultPicture.h"
 #include "video/FrameNeighbours.h"
 #include "video/FramePost.h"
@@ -73,7 +73,9 @@ bool ContainsPoint(const CRect& rect, CPoint point) {
 
 }  // namespace
 
-CStaticEx::CStaticEx(const CString& imageFolder) {
+CStaticEx::CStaticEx() : CStaticEx(AbsentPreviewHost()) {}
+
+CStaticEx::CStaticEx(IPreviewHost& host, const CString& imageFolder) : m_host(&host) {
     m_defaultPicture.resize(static_cast<std::size_t>(kDefaultPictureWidth) * kDefaultPictureHeight * 3);
     GetDefaultPicture(m_defaultPicture.data(), kDefaultPictureWidth, kDefaultPictureHeight);
     CString folder = imageFolder;
@@ -143,8 +145,8 @@ bool CStaticEx::FrameChangesPicture() {
         key.bits = header.biBitCount;
     }
     // What the paint draws beside the picture, when it changes without a message of its own.
-    key.recordSeconds = RenderNeighbours::Get().GetRecordSeconds();
-    key.adShown = RenderNeighbours::Get().IsAdShown();
+    key.recordSeconds = m_host->GetRecordSeconds();
+    key.adShown = m_host->IsAdShown();
     // Pixels the producer has not written since the last frame was looked at need no comparing. Versions
     // only grow, so a frame handled after its pixels were written again never passes for a later one.
     const std::uint64_t version = data != nullptr ? frame->GetPixelsVersion() : 0;
@@ -193,7 +195,7 @@ LRESULT CStaticEx::OnZoom(int mode) {
 LRESULT CStaticEx::OnPhoto(WPARAM wParam, LPARAM) {
     if (wParam == 0) return 0;
     VideoFrameRef frame = AdoptFrameRef(wParam);
-    RenderNeighbours::Get().ShowPhotoDialog(frame);
+    m_host->ShowPhotoDialog(frame);
     return 0;
 }
 
@@ -256,7 +258,7 @@ void CStaticEx::OnPaint() {
         const BITMAPINFO info = DibHeader(width, m_frame->GetHeader()->bmiHeader.biHeight);
         StretchDIBits(memory, d.left, d.top, d.Width(), d.Height(), 0, 0, width, height, rows, &info,
                       DIB_RGB_COLORS, SRCCOPY);
-        seconds = RenderNeighbours::Get().GetRecordSeconds();
+        seconds = m_host->GetRecordSeconds();
     } else {
         SetStretchBltMode(memory, d.Width() == kDefaultPictureWidth && d.Height() == kDefaultPictureHeight
                                       ? COLORONCOLOR
@@ -266,8 +268,8 @@ void CStaticEx::OnPaint() {
                       kDefaultPictureHeight, m_defaultPicture.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
-    IRenderNeighbours& neighbours = RenderNeighbours::Get();
-    if (neighbours.IsAdShown() && m_adCloseImage != nullptr) {
+    IPreviewHost& host = *m_host;
+    if (host.IsAdShown() && m_adCloseImage != nullptr) {
         const int w = static_cast<int>(m_adCloseImage->GetWidth());
         const int h = static_cast<int>(m_adCloseImage->GetHeight());
         m_adCloseRect.SetRect(client.right - w - 5, client.top + 8, client.right - 5, client.top + 8 + h);
@@ -299,9 +301,7 @@ void CStaticEx::OnPaint() {
 }
 
 void CStaticEx::DrawFloatButtons(HDC dc) {
-    if (!FrameNeighbours::HostPipActive() || !RenderNeighbours::Get().HostFrameExists() ||
-        m_mouseOverRegion == 0)
-        return;
+    if (!FrameNeighbours::HostPipActive() || !m_host->HostFrameExists() || m_mouseOverRegion == 0) return;
     for (const auto& image : m_floatButtonImages)
         if (image == nullptr) return;
     const int swap = m_hoverState == kHoverSwap ? 2 : 0;
@@ -366,7 +366,7 @@ bool CStaticEx::PlacePicture(int& w, int& h, int& overflowX, int& overflowY) {
 void CStaticEx::UpdateDisplayRect() {
     int w = 0, h = 0, overflowX = 0, overflowY = 0;
     if (!PlacePicture(w, h, overflowX, overflowY)) return;
-    HWND main = RenderNeighbours::Get().GetMainWnd();
+    HWND main = m_host->GetMainWnd();
     if ((overflowX == 0 && overflowY == 0) || main == nullptr || ::IsIconic(main)) return;
     RECT m{}, desk{};
     ::GetWindowRect(main, &m);
@@ -403,13 +403,13 @@ void CStaticEx::UpdateDisplayRect() {
         const int y = availH > h ? (availH - h) >> 1 : 0;
         m_displayRect.SetRect(x, y, x + w, y + h);
     }
-    RenderNeighbours::Get().MaximiseMainWnd();
+    m_host->MaximiseMainWnd();
 }
 
 void CStaticEx::FitToClient() {
     int w = 0, h = 0, overflowX = 0, overflowY = 0;
     if (!PlacePicture(w, h, overflowX, overflowY)) return;
-    HWND main = RenderNeighbours::Get().GetMainWnd();
+    HWND main = m_host->GetMainWnd();
     if (main != nullptr && ::IsIconic(main)) return;
     if (overflowX > 0 || overflowY > 0) {
         m_displayMode = kFit;
@@ -565,26 +565,26 @@ void CStaticEx::OnMouseMove(UINT flags, CPoint point) {
         ::TrackMouseEvent(&track);
         m_trackMouse = 0;
     }
-    IRenderNeighbours& neighbours = RenderNeighbours::Get();
-    if (neighbours.IsAdShown() && neighbours.GetAdLinkKind() != 0 && !neighbours.GetAdLinkUrl().IsEmpty())
+    IPreviewHost& host = *m_host;
+    if (host.IsAdShown() && host.GetAdLinkKind() != 0 && !host.GetAdLinkUrl().IsEmpty())
         ::SetCursor(LoadCursor(nullptr, IDC_HAND));
 
     if (m_dragging && (flags & MK_LBUTTON) != 0) {
-        if (neighbours.TextEffectPanelExists()) {
+        if (host.TextEffectPanelExists()) {
             for (auto& [key, item] : m_items) {
                 if (item == nullptr || !item->selected || item->id != kPreviewTextItemId) continue;
                 int y = point.y;
                 if (y + item->height > kTextBandLimit) y = kTextBandLimit - item->height;
                 if (y < 0) y = 0;
                 item->y = y;
-                neighbours.OnTextMoved(RECT{item->x, item->y, item->x + item->width, item->y + item->height});
+                host.OnTextMoved(RECT{item->x, item->y, item->x + item->width, item->y + item->height});
             }
         }
     } else if ((flags & MK_LBUTTON) == 0) {
         m_dragging = false;
     }
 
-    if (FrameNeighbours::HostPipActive() && neighbours.HostFrameExists()) {
+    if (FrameNeighbours::HostPipActive() && host.HostFrameExists()) {
         const int before = m_hoverState;
         const int wasOver = m_mouseOverRegion;
         if (ContainsPoint(CurrentRegion(), point)) {
@@ -630,17 +630,17 @@ void CStaticEx::OnLButtonUp(UINT, CPoint point) {
         for (auto& [key, item] : m_items)
             if (item != nullptr) item->selected = false;
     }
-    IRenderNeighbours& neighbours = RenderNeighbours::Get();
+    IPreviewHost& host = *m_host;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    if (neighbours.IsAdShown() && m_adCloseRect.PtInRect(point)) {
-        neighbours.RemoveAdEffect();
-    } else if (neighbours.IsAdShown() && CRect(client).PtInRect(point)) {
+    if (host.IsAdShown() && m_adCloseRect.PtInRect(point)) {
+        host.RemoveAdEffect();
+    } else if (host.IsAdShown() && CRect(client).PtInRect(point)) {
         OpenAdLink();
     } else if (m_resizeButtonRect.PtInRect(point)) {
         const int wasSmall = m_pipSmall;
         ToggleRegionSize();
-        neighbours.MoveHostPip(wasSmall);
+        host.MoveHostPip(wasSmall);
         m_pipSmall = wasSmall != 0 ? 0 : 1;
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     } else if (m_swapButtonRect.PtInRect(point)) {
@@ -649,13 +649,13 @@ void CStaticEx::OnLButtonUp(UINT, CPoint point) {
 }
 
 void CStaticEx::OpenAdLink() {
-    IRenderNeighbours& neighbours = RenderNeighbours::Get();
-    const int kind = neighbours.GetAdLinkKind();
-    const CString url = neighbours.GetAdLinkUrl();
-    if (kind == 1 && url.GetLength() > 5 && neighbours.KtvListExists()) {
-        neighbours.KtvListNavigate(url);
+    IPreviewHost& host = *m_host;
+    const int kind = host.GetAdLinkKind();
+    const CString url = host.GetAdLinkUrl();
+    if (kind == 1 && url.GetLength() > 5 && host.KtvListExists()) {
+        host.KtvListNavigate(url);
     } else if (kind == 2) {
-        neighbours.OpenInBrowser(url);
+        host.OpenInBrowser(url);
     }
 }
 
@@ -718,7 +718,7 @@ int CStaticEx::CopyFrameBits(BYTE* dst, int len) const {
     return 0;
 }
 
-bool CStaticEx::SaveJpeg(const VideoFrameRef& frame, const CString& path) {
+bool CStaticEx::SaveJpeg(const VideoFrameRef& frame, const CString& path, IMessageBoxHost& boxes) {
     bool saved = false;
     if (!frame.IsEmpty() && frame->GetData() != nullptr) {
         const BITMAPINFOHEADER& header = frame->GetHeader()->bmiHeader;
@@ -746,7 +746,7 @@ bool CStaticEx::SaveJpeg(const VideoFrameRef& frame, const CString& path) {
         LOG_AT(LOG_ERROR, "The picture could not be saved to %s", where.c_str());
         CString text;
         text.Format(LoadResString(kStringSaveFailed), static_cast<const wchar_t*>(path));
-        RenderNeighbours::Get().ShowMessageBox(text, LoadResString(kStringWarning), MB_ICONEXCLAMATION);
+        boxes.ShowMessageBox(text, LoadResString(kStringWarning), MB_ICONEXCLAMATION);
     }
     return saved;
 }

@@ -2,8 +2,9 @@
 // and draws over it the advertisement's close button, the host picture-in-picture's two float buttons and the
 // recording clock; a double click toggles a full screen over the whole desktop. Overlay items (the text
 // effect's band) can be dragged, the advertisement can be clicked, the picture-in-picture border can be drawn
-// into outgoing frames, and any frame can be saved as a JPEG file. UI thread only; frames arrive as posted
-// VideoFrameRef handles.
+// into outgoing frames, and any frame can be saved as a JPEG file. What it needs of the windows above it (the
+// main window, the advertisement, the recording clock, the photo dialog) it asks the host its maker hands it.
+// UI thread only; frames arrive as posted VideoFrameRef handles.
 #pragma once
 
 #include <cstdint>
@@ -41,15 +42,24 @@ struct PreviewItem {
     bool selected = false;
 };
 
+class IMessageBoxHost;
+class IPreviewHost;
+
 class CStaticEx : public CWnd {
 public:
     enum DisplayMode { kHalf = 0, kActual = 1, kDouble = 2, kFit = 3 };
     enum HoverState { kHoverResize = 0, kHoverSwap = 1, kHoverNone = 2 };
 
-    // Pictures (flashclose.png, HostFloatBtn0..5.png) are read from imageFolder, which ends with a separator;
-    // empty means the skin's RenderDlgRes folder.
-    explicit CStaticEx(const CString& imageFolder = CString());
+    // host is borrowed and outlives the control. Pictures (flashclose.png, HostFloatBtn0..5.png) are read
+    // from imageFolder, which ends with a separator; empty means the skin's RenderDlgRes folder.
+    explicit CStaticEx(IPreviewHost& host, const CString& imageFolder = CString());
+    // A control whose owner hands its host later (AttachHost); until then it answers as if none of the
+    // windows above it were there (AbsentPreviewHost), logging each kind of call once.
+    CStaticEx();
     ~CStaticEx() override;
+
+    // The host from now on (borrowed: it outlives the control).
+    void AttachHost(IPreviewHost& host) { m_host = &host; }
 
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     using CWnd::Create;
@@ -72,8 +82,8 @@ public:
     void DrawRegionRect(VideoFrameRef& frame, int width, int height);
 
     // Writes the frame as a JPEG of quality 100 through a temporary file renamed into place, so no partial
-    // file is left; on failure string 696 is shown with the path and false returned.
-    static bool SaveJpeg(const VideoFrameRef& frame, const CString& path);
+    // file is left; on failure boxes shows string 696 with the path, and false is returned.
+    static bool SaveJpeg(const VideoFrameRef& frame, const CString& path, IMessageBoxHost& boxes);
 
     // Leaves full screen when in it.
     void RestoreFromFullScreen();
@@ -147,6 +157,7 @@ private:
         bool operator==(const PaintedKey&) const = default;
     };
 
+    IPreviewHost* m_host;
     int m_hoverState = kHoverNone;
     VideoFrameRef m_frame;
     std::map<std::wstring, std::unique_ptr<PreviewItem>> m_items;

@@ -43,6 +43,7 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/ShellPartsHost.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/TabBarHost.h"
@@ -53,7 +54,10 @@ namespace {
 
 // The panel's answers while its owner has handed it nothing (a panel made on its own): none of the windows
 // around it is there.
-class CNoWindowsAround final : public IRenderControlsHost, public IMediaBarHost, public ITabBarHost {
+class CNoWindowsAround final : public IRenderControlsHost,
+                               public IMediaBarHost,
+                               public ITabBarHost,
+                               public IShellPartsHost {
 public:
     bool Exists() override { return false; }
     void EnableControlButton(int /*id*/) override {}
@@ -66,11 +70,17 @@ public:
     void PostMediaStopped(WPARAM /*wParam*/) override {}
     void SetMediaBarMute(bool /*on*/) override {}
     void OpenSongLibrary() override {}
+    void DisableAd() override {}
+    bool IsScreenCaptureRecording() override { return false; }
+    HWND GetSettingsWnd() override { return nullptr; }
+    int GetSettingsTab() override { return 0; }
+    void ShowSettingsWnd(bool /*show*/) override {}
+    void CloseSettingsDialog() override {}
 };
 
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
 CNoWindowsAround g_noWindowsAround;
-const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround};
+const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround, g_noWindowsAround};
 
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;

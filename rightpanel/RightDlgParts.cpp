@@ -20,13 +20,13 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SelectedEffects.h"
+#include "rightpanel/ShellPartsHost.h"
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
@@ -301,7 +301,7 @@ void CRightDlg::EnableRenderButtons() {
 }
 
 bool CRightDlg::IsScreenCaptureRunning() {
-    return RenderNeighbours::Get().IsScreenCaptureRecording();
+    return Hosts().shellParts.IsScreenCaptureRecording();
 }
 
 bool CRightDlg::IsHostPipOn() {

@@ -16,9 +16,9 @@
 #include "karaoke/SongStore.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "rightpanel/ShellPartsHost.h"
 #include "rightpanel/SongListView.h"
 #include "skin/MessageBoxEx.h"
 
@@ -178,7 +178,7 @@ void CRightDlg::ShowSoundTestOnce() {
 }
 
 bool CRightDlg::ConfirmMixerClosed() {
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IShellPartsHost& n = Hosts().shellParts;
     const HWND settings = n.GetSettingsWnd();
     if (settings == nullptr || !::IsWindowVisible(settings) || n.GetSettingsTab() != kMixerSettingsTab)
         return true;
@@ -195,7 +195,7 @@ bool CRightDlg::ConfirmMixerClosed() {
 }
 
 LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
-    RenderNeighbours::Get().DisableAd();
+    Hosts().shellParts.DisableAd();
     return ConfirmMixerClosed() ? 0 : 1;
 }
 

@@ -57,6 +57,11 @@ void SetAddressOpener(AddressOpener opener) {
     OpenerSlot() = std::move(opener);
 }
 
+CString DecoderPageAddress() {
+    const CString& configured = UrlConfig::Global().DownloadDecoderURL;
+    return configured.IsEmpty() ? FrameNeighbours::DownloadDecoderUrl() : configured;
+}
+
 void LoadServiceAddresses(UrlConfig& config) {
     config.Load();
     FrameNeighbours::SetServiceAddresses(config.EXCLUDEDEVICES, config.DownloadDecoderURL);

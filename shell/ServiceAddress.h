@@ -28,6 +28,9 @@ enum class OpenAddressResult {
 // scripted answer its text goes to the log).
 OpenAddressResult OpenServiceAddress(HWND owner, const CString& address);
 
+// The decoder's download page: the configured one, else the one the frame loop was handed.
+CString DecoderPageAddress();
+
 // Reads the address configuration beside the executable into config and hands the frame loop the two
 // addresses its source modules take: the devices never offered as cameras and the decoder's download page.
 // Once at start-up, before the first source opens.

@@ -1,7 +1,7 @@
 // CShellPanelLinks: the shell's answers to what the right-hand panel asks of the windows around it: the
 // render panel's control band and preview, the media control bar and the tab bar, each while its window lives
-// (and nothing otherwise). The shell hands them to the tab bar, which hands them to the panel it makes; the
-// object holds no state and lives as long as the program. UI thread.
+// (and nothing otherwise). The shell hands them to the tab bar, with the main window's other parts, which
+// hands them to the panel it makes; the object holds no state and lives as long as the program. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -13,7 +13,8 @@
 
 class CShellPanelLinks final : public IRenderControlsHost, public IMediaBarHost, public ITabBarHost {
 public:
-    CRightDlgHosts Hosts() { return {*this, *this, *this}; }
+    // shellParts is borrowed and outlives the panel.
+    CRightDlgHosts Hosts(IShellPartsHost& shellParts) { return {*this, *this, *this, shellParts}; }
 
     bool Exists() override;
     void EnableControlButton(int id) override;

@@ -17,6 +17,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/SettingsWindowHost.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellPanelParts.h"
 #include "shell/ShellSongSessionHost.h"
 #include "shell/TeardownHost.h"
 
@@ -110,6 +111,8 @@ private:
     CSongPlayState m_songPlayState;
     CShellSongSessionHost m_songSessionHost;
     CSongSession m_songSession{m_songPlayState, m_songSessionHost};
+    // The main window's other parts as the right-hand panel asks for them, handed to it with the tab bar.
+    CShellPanelParts m_panelParts{*this};
     std::unique_ptr<CFrameLoop> m_frameLoop;
     std::unique_ptr<secrets::ISecretStore> m_secrets;
 };

@@ -5,9 +5,10 @@
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
+#include "shell/ServiceAddress.h"
+#include "shell/VexaDlg.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -29,8 +30,11 @@ void CShellSongSessionHost::PostSongLength(double length, double position) {
 }
 
 void CShellSongSessionHost::RemoveAdEffect() {
-    RenderNeighbours::Get().DisableAd();
-    RenderNeighbours::Get().RemoveAdEffect();
+    // Switched off for good, and taken off the video now.
+    if (CVexaDlg* main = LiveWindow<CVexaDlg>()) {
+        main->SetAdEffectDisabled(1);
+        main->RemoveAdEffect();
+    }
 }
 
 void CShellSongSessionHost::OpenMicSetup() {
@@ -45,8 +49,9 @@ int CShellSongSessionHost::ShowMessage(bool overLists, const CString& text, cons
 }
 
 void CShellSongSessionHost::OpenDecoderPage() {
-    const CString url = RenderNeighbours::Get().GetDownloadDecoderUrl();
-    if (IsWebAddress(url)) RenderNeighbours::Get().OpenInBrowser(url);
+    const CString url = shell::DecoderPageAddress();
+    const CVexaDlg* main = LiveWindow<CVexaDlg>();
+    if (main != nullptr && IsWebAddress(url)) (void)shell::OpenServiceAddress(main->m_hWnd, url);
 }
 
 HWND CShellSongSessionHost::GetSoundTestGraph() {

@@ -42,6 +42,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
@@ -65,6 +66,7 @@
 #include "shell/ShellKeyShift.h"
 #include "shell/ShellLyricTools.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellPreview.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
 #include "shell/ShellRenderNeighbours.h"
@@ -198,6 +200,7 @@ CVexaDlg::~CVexaDlg() {
         &CRenderDlg::Instance()->Hosts().mainWindow ==
             static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
         CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
+    if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_tray.reset();
@@ -331,6 +334,8 @@ BOOL CVexaDlg::OnInitDialog() {
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
     shell::InstallLyricTools();
+    m_preview = std::make_unique<CShellPreview>(*this, m_hosts);
+    PreviewNeighbours::Install(m_preview.get());
     m_captureModule = std::make_unique<CShellCaptureModule>();
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
@@ -339,7 +344,7 @@ BOOL CVexaDlg::OnInitDialog() {
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
         m_hWnd, panelPlace,
         CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles, roles,
-                          roles, roles, roles, roles, roles, m_hosts.song.SongPlayState(),
+                          roles, roles, roles, roles, roles, *m_preview, m_hosts.song.SongPlayState(),
                           m_hosts.song.SongSession()});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
@@ -532,6 +537,7 @@ BOOL CVexaDlg::DestroyWindow() {
     m_renderPanel = nullptr;
     RenderNeighbours::Install(nullptr);
     m_renderNeighbours.reset();
+    if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);
     m_recordingNeighbours.reset();

@@ -33,6 +33,7 @@ class ILoginNeighbours;
 class HttpRequestTask;
 class CTrayIcon;
 class CShellRenderNeighbours;
+class CShellPreview;
 class CShellCaptureModule;
 class CShellKeyShift;
 class CShellRightMenu;
@@ -314,7 +315,9 @@ private:
     // What the render panel's preview and dialogs ask of this window, installed while the panel lives, and
     // the panel's roles this window answers, handed to the panel as it is made.
     std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
-    // The render panel's parts, handed to it as it is made.
+    // The render panel's parts, handed to it as it is made; the preview host is also installed for the other
+    // previews while the panel lives.
+    std::unique_ptr<CShellPreview> m_preview;
     std::unique_ptr<CShellCaptureModule> m_captureModule;
     std::unique_ptr<CShellKeyShift> m_keyShift;
     std::unique_ptr<CShellRightMenu> m_rightMenu;

@@ -10,6 +10,7 @@
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
 #include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullPreviewHost.h"
 
 namespace testing_support {
 
@@ -60,10 +61,12 @@ public:
 struct NullRenderPanelHosts {
     NullCaptureModuleHost nullCapture;
     NullKeyShiftHost nullKeyShift;
+    NullPreviewHost nullPreview;
     NullRightMenuHost nullRightMenu;
     NullSceneEffectHost nullSceneEffect;
     ICaptureModuleHost* capture = &nullCapture;
     IKeyShiftHost* keyShift = &nullKeyShift;
+    IPreviewHost* preview = &nullPreview;
     IRightMenuHost* rightMenu = &nullRightMenu;
     ISceneEffectHost* sceneEffect = &nullSceneEffect;
     NullRenderNeighbours nullRoles;
@@ -72,7 +75,7 @@ struct NullRenderPanelHosts {
     CRenderPanelHosts Hosts() const {
         return CRenderPanelHosts{*capture, *keyShift, *rightMenu,       *sceneEffect, *roles,
                                  *roles,   *roles,    *roles,           *roles,       *roles,
-                                 *roles,   *roles,    roles->songState, *roles};
+                                 *roles,   *roles,    *preview, roles->songState, *roles};
     }
 };
 

@@ -10,7 +10,9 @@
 #include "effectpanels/DigImageDlg.h"
 #include "interfaces/FramePassHooks.h"
 #include "interfaces/SourceCommands.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/StaticEx.h"
+#include "tests/common/NullPreviewHost.h"
 #include "tests/common/ScriptedDialog.h"
 #include "tests/effectpanels/BackgroundPageTestSupport.h"
 #include "tests/effectpanels/ChosenFilePage.h"
@@ -123,14 +125,27 @@ TEST_F(DigImagePageTest, ShippedBackgroundsAreListedByPatternWithTheirThumbnails
 TEST_F(DigImagePageTest, AChoiceBeforeAnyPhotoOpensTheCaptureDialogAndItsPhotoStartsTheEffect) {
     fs::create_directories(Shipped());
     WriteBytes(Shipped() / "sea.jpg", PictureBytes(32, 24, 0x3060C0, false));
+    // The view asks the program's installed preview host, whose recording clock it reads for each frame.
+    struct ClockHost : testing_support::NullPreviewHost {
+        int GetRecordSeconds() override {
+            ++reads;
+            return 0;
+        }
+        int reads = 0;
+    } host;
+    PreviewNeighbours::Install(&host);
+    struct Uninstall {
+        ~Uninstall() { PreviewNeighbours::Install(nullptr); }
+    } uninstall;
     MakePage();
     bool checked = false;
-    m_page->captureScript = [this, &checked](TestCaptureDlg& dialog) {
+    m_page->captureScript = [this, &checked, &host](TestCaptureDlg& dialog) {
         CStaticEx* view = dialog.GetPreview();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetDlgCtrlID(), IDC_CAPTURE_VIEW);
         PostCameraFrame(10);
         EXPECT_EQ(HeldLevel(*view), 10);
+        EXPECT_GT(host.reads, 0) << "the view asked the installed preview host";
         Press(dialog, ID_CAPTURE_SHOOT);
         EXPECT_FALSE(dialog.GetButton(ID_CAPTURE_SHOOT)->IsWindowEnabled());
         PostCameraFrame(20);

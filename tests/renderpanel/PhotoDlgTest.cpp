@@ -3,6 +3,8 @@
 // picture record the slide-show panel receives byte for byte, a listed entry of the same thumbnail marked,
 // and the photo button's request. The dialog is rendered for review.
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "interfaces/ISourceModule.h"
 #include "interfaces/PictureRecord.h"
@@ -114,7 +116,7 @@ protected:
             outcome.stayedOpen = static_cast<TestPhotoDlg&>(dlg).Result() == -1;
             if (outcome.stayedOpen) dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_CLOSE, BN_CLICKED), 0);
         });
-        TestPhotoDlg dialog(m_frame, m_panel);
+        TestPhotoDlg dialog(m_frame, m_panel, m_spy);
         EXPECT_EQ(dialog.DoModal(), IDOK);
         outcome.path = dialog.GetPhotoPath();
         return outcome;
@@ -160,6 +162,44 @@ TEST_F(PhotoDlgTest, BlankLongAndForbiddenNamesKeepTheDialogOpen) {
         if (c.accepted) {
             EXPECT_TRUE(IsJpeg(m_photos / (c.typed.ToUtf8() + ".jpg"))) << c.name;
         }
+    }
+}
+
+// The dialog's boxes and its frame view ask the host it is handed; made with its parent alone, it asks the
+// program's installed one.
+TEST_F(PhotoDlgTest, TheDialogAsksTheHostItIsHanded) {
+    struct Recorder : testing_support::NullPreviewHost {
+        int ShowMessageBox(const CString& text, const CString&, UINT) override {
+            boxes.push_back(text);
+            return IDOK;
+        }
+        int GetRecordSeconds() override {
+            ++clockReads;
+            return 0;
+        }
+        std::vector<CString> boxes;
+        int clockReads = 0;
+    };
+    for (const bool handed : {true, false}) {
+        SCOPED_TRACE(handed ? "handed" : "parent alone");
+        Recorder handedHost, installedHost;
+        PreviewNeighbours::Install(&installedHost);
+        CPhotoDlg::SetAutoAnswer([&](CPhotoDlg& dlg) {
+            dlg.SetDlgItemText(IDC_PHOTO_NAME, L"   ");
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_SAVE, BN_CLICKED), 0);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PHOTO_CLOSE, BN_CLICKED), 0);
+        });
+        std::unique_ptr<CPhotoDlg> dialog = handed ? std::make_unique<CPhotoDlg>(m_frame, m_panel, handedHost)
+                                                   : std::make_unique<CPhotoDlg>(m_frame, m_panel);
+        (void)dialog->DoModal();
+        Recorder& asked = handed ? handedHost : installedHost;
+        const Recorder& other = handed ? installedHost : handedHost;
+        EXPECT_EQ(asked.boxes.size(), 1u) << "the refused name's box";
+        EXPECT_GT(asked.clockReads, 0) << "the frame view read the host's recording clock";
+        EXPECT_TRUE(other.boxes.empty());
+        EXPECT_EQ(other.clockReads, 0);
+        EXPECT_TRUE(m_spy.boxes.empty());
+        PreviewNeighbours::Install(&m_spy);
     }
 }
 

@@ -82,8 +82,8 @@ protected:
             outcome.stayedOpen = static_cast<TestPrompt&>(dlg).Result() == -1;
             if (outcome.stayedOpen) dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         });
-        TestPrompt prompt(m_panel, L"录制文件大小0.00M", LoadResString(637), L"1215071400", &m_path, 64, 5,
-                          1);
+        TestPrompt prompt(m_panel, L"录制文件大小0.00M", LoadResString(637), L"1215071400", &m_path, 64, 5, 1,
+                          m_spy);
         outcome.result = prompt.DoModal();
         return outcome;
     }

@@ -22,10 +22,12 @@
 #include "interfaces/ISoftMixOutputListener.h"
 #include "interfaces/SoundParts.h"
 #include "platform/image/ImageEncoder.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
+#include "tests/common/NullPreviewHost.h"
 #include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
@@ -45,9 +47,10 @@ constexpr unsigned kFrameTickMs = 42;
 // The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty); the
 // panel's own recording state, clock and photo dialog answered by the panel, as the program's neighbours do.
 struct SpyNeighbours : testing_support::NullRenderNeighbours,
+                       testing_support::NullPreviewHost,
                        testing_support::NullRightMenuHost,
                        IRecordingNeighbours {
-    // IRenderNeighbours
+    // IRenderNeighbours and the preview's host (IPreviewHost)
     HWND GetMainWnd() override { return mainWnd; }
     bool IsRecording() override { return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording(); }
     void StopRecording() override {
@@ -251,9 +254,11 @@ protected:
         m_spy.mainWnd = m_main;
         RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
+        PreviewNeighbours::Install(&m_spy);
         m_panelHosts.rightMenu = &m_spy;
         // The spy takes the panel's roles unless a test pointed them at its own before.
         if (m_panelHosts.roles == &m_panelHosts.nullRoles) m_panelHosts.roles = &m_spy;
+        m_panelHosts.preview = &m_spy;
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
                                     m_panelHosts.Hosts());
         ASSERT_NE(m_panel, nullptr);
@@ -270,6 +275,7 @@ protected:
         DestroyWindow(m_main);
         RenderNeighbours::Install(nullptr);
         RecordingNeighbours::Install(nullptr);
+        PreviewNeighbours::Install(nullptr);
         CFrameOutput::Release();
         CSourceAgentCenter::Release();
         skintest::SkinUiTest::TearDown();

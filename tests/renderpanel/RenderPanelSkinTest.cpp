@@ -28,6 +28,7 @@
 #include "skin/SkinFile.h"
 #include "skin/SkinSlider.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/NullPreviewHost.h"
 #include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
@@ -42,11 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A right-hand panel on a song page, so the song line shows a title.
-struct SongPage : testing_support::NullRenderNeighbours {
+struct SongPage : testing_support::NullRenderNeighbours, testing_support::NullPreviewHost {
     bool RightPanelExists() override { return true; }
     int GetRightPage() override { return 65382; }
     CString GetSongTitle() override { return L"月亮代表我的心 邓丽君"; }
-    // For the preview's own pictures: the host double frame, an advertisement and a recording clock.
+    // For the preview's own pictures, as its host answers: the host double frame, an advertisement and a
+    // recording clock.
     bool HostFrameExists() override { return hostFrame; }
     bool IsAdShown() override { return adShown; }
     int GetRecordSeconds() override { return seconds; }
@@ -65,6 +67,7 @@ protected:
         sys::Clock::SetDriven(1'700'000'000'000, 1000);
         RenderNeighbours::Install(&m_songPage);
         m_panelHosts.roles = &m_songPage;
+        m_panelHosts.preview = &m_songPage;
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 432}, m_recording,

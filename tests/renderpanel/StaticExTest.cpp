@@ -1,6 +1,6 @@
-// The preview control headless, in a plain parent, with a spy for its neighbours: frames paint, the default
-// picture and the recording clock, the display rectangle in each mode (and the main window it grows or
-// maximises), overlay items and their drag, the advertisement click, the picture-in-picture float buttons,
+// The preview control headless, in a plain parent, with a spy for the host it is handed: frames paint, the
+// default picture and the recording clock, the display rectangle in each mode (and the main window it grows
+// or maximises), overlay items and their drag, the advertisement click, the picture-in-picture float buttons,
 // full screen, the frame copy and the JPEG save.
 #include <gtest/gtest.h>
 
@@ -22,10 +22,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullPreviewHost.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "video/DefaultPicture.h"
@@ -34,7 +33,7 @@
 
 namespace {
 
-struct SpyNeighbours : testing_support::NullRenderNeighbours {
+struct SpyHost : testing_support::NullPreviewHost {
     HWND GetMainWnd() override { return main; }
     void MaximiseMainWnd() override { ++maximised; }
     bool IsAdShown() override { return adShown; }
@@ -135,7 +134,6 @@ protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
         ui::headless::SetScreenSize(1920, 1080);
-        RenderNeighbours::Install(&m_spy);
         // The pictures the skin builder would draw: a 20 x 20 close button and 24 x 20 float buttons, each
         // float button a colour of its own so the test can tell which one is drawn.
         WritePng(m_temp / "flashclose.png", 20, 20, 0xFFFFFF00u);
@@ -149,14 +147,13 @@ protected:
     void TearDown() override {
         m_preview.reset();
         DestroyWindow(m_main);
-        RenderNeighbours::Install(nullptr);
         FrameNeighbours::PublishHostPip(false);
         FrameNeighbours::PublishHostPipSwapped(false);
         uitest::UiTest::TearDown();
     }
 
     CStaticEx& Make(int x = 10, int y = 10, int w = 480, int h = 360) {
-        m_preview = std::make_unique<CStaticEx>(CString((m_temp.path().string() + "/").c_str()));
+        m_preview = std::make_unique<CStaticEx>(m_spy, CString((m_temp.path().string() + "/").c_str()));
         CWnd* parent = CWnd::FromHandle(m_main);
         EXPECT_TRUE(m_preview->Create(L"", WS_CHILD | WS_VISIBLE, RECT{x, y, x + w, y + h}, parent, 1024));
         return *m_preview;
@@ -174,7 +171,7 @@ protected:
     static constexpr std::uint32_t kButtonColours[6] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u,
                                                         0xFF00FFFFu, 0xFFFF00FFu, 0xFF808080u};
     testing_support::TempDir m_temp;
-    SpyNeighbours m_spy;
+    SpyHost m_spy;
     HWND m_main = nullptr;
     std::unique_ptr<CStaticEx> m_preview;
 };
@@ -644,7 +641,7 @@ TEST_F(StaticExTest, TheRegionBorderIsDrawnIntoTheFrame) {
 
 TEST_F(StaticExTest, SavedJpegDecodesToTheFrame) {
     const std::filesystem::path path = m_temp / "photo.jpg";
-    ASSERT_TRUE(CStaticEx::SaveJpeg(MakeFrame(480, 360, Halves), CString(path.string().c_str())));
+    ASSERT_TRUE(CStaticEx::SaveJpeg(MakeFrame(480, 360, Halves), CString(path.string().c_str()), m_spy));
     image::Picture picture;
     ASSERT_TRUE(image::Load(path.string(), picture).ok());
     ASSERT_EQ(picture.width, 480);
@@ -669,7 +666,7 @@ TEST_F(StaticExTest, AnUnwritablePathShowsTheWarningAndLeavesNoFile) {
     };
     for (const auto& c : cases) {
         m_spy.boxes.clear();
-        EXPECT_FALSE(CStaticEx::SaveJpeg(MakeFrame(64, 48, Green), CString(c.path.string().c_str())))
+        EXPECT_FALSE(CStaticEx::SaveJpeg(MakeFrame(64, 48, Green), CString(c.path.string().c_str()), m_spy))
             << c.name;
         ASSERT_EQ(m_spy.boxes.size(), 1u) << c.name;
         EXPECT_GE(m_spy.boxes[0].Find(CString(c.path.string().c_str())), 0) << c.name;
@@ -678,7 +675,8 @@ TEST_F(StaticExTest, AnUnwritablePathShowsTheWarningAndLeavesNoFile) {
         EXPECT_FALSE(std::filesystem::exists(c.path)) << c.name;
     }
     m_spy.boxes.clear();
-    EXPECT_FALSE(CStaticEx::SaveJpeg(VideoFrameRef(), CString((m_temp / "empty.jpg").string().c_str())));
+    EXPECT_FALSE(
+        CStaticEx::SaveJpeg(VideoFrameRef(), CString((m_temp / "empty.jpg").string().c_str()), m_spy));
     EXPECT_EQ(m_spy.boxes.size(), 1u) << "an empty frame is not saved either";
     EXPECT_FALSE(std::filesystem::exists(m_temp / "empty.jpg"));
 }

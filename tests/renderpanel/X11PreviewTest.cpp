@@ -18,6 +18,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/X11GlobalKeys.h"
+#include "renderpanel/PreviewHost.h"
 #include "renderpanel/StaticEx.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NeedInstalled.h"
@@ -98,7 +99,7 @@ TEST_F(X11PreviewTest, FullScreenCoversTheScreenAndComesBack) {
     const HWND main = CreateWindowEx(0, uitest::kClassName, L"Main", WS_POPUP | WS_VISIBLE, 60, 40, 600, 440,
                                      nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(main, nullptr);
-    m_preview = std::make_unique<CStaticEx>(CString(L"/nonexistent/"));
+    m_preview = std::make_unique<CStaticEx>(AbsentPreviewHost(), CString(L"/nonexistent/"));
     ASSERT_TRUE(
         m_preview->Create(L"", WS_CHILD | WS_VISIBLE, RECT{20, 30, 500, 390}, CWnd::FromHandle(main), 1024));
     const HWND preview = m_preview->m_hWnd;

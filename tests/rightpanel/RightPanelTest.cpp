@@ -52,7 +52,6 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowRegion.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/EffectPreview.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaPlayback.h"
@@ -68,7 +67,6 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NullFrameNeighbours.h"
-#include "tests/common/NullRenderNeighbours.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
@@ -2261,21 +2259,10 @@ TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
 // The settings window's mixer page owns the devices: a play asks first; kept, the window comes to the front
 // and nothing plays; closed on yes, the answer lets the song go. A task result shows its box over the panel.
 TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
-    struct SettingsSpy : testing_support::NullRenderNeighbours {
-        HWND settings = nullptr;
-        std::vector<std::string> calls;
-        HWND GetSettingsWnd() override { return settings; }
-        int GetSettingsTab() override { return 65378; }
-        void ShowSettingsWnd(bool show) override { calls.push_back(show ? "show" : "hide"); }
-        void CloseSettingsDialog() override {
-            calls.push_back("close");
-            settings = nullptr;
-        }
-        void DisableAd() override { calls.push_back("DisableAd"); }
-    } spy;
+    paneltest::ShellPartsSpy& spy = m_shellParts;
+    spy.settingsTab = 65378;
     CRightMenuDlg& bar = OpenWithSongs();
     spy.settings = bar.m_hWnd;  // any visible window stands for the settings window
-    RenderNeighbours::Install(&spy);
     std::vector<CString> texts;
     int answer = IDC_MSGBOX_NO;
     CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
@@ -2301,7 +2288,6 @@ TEST_F(RightPanelSongsTest, TheMixerQuestionAndTheTaskResultBoxes) {
     EXPECT_EQ(texts[3], LoadResString(965));
     EXPECT_TRUE(Panel().PlayState().songGate.load());
     CMessageBoxEx::SetAutoAnswer(nullptr);
-    RenderNeighbours::Install(nullptr);
 }
 
 }  // namespace

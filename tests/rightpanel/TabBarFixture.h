@@ -17,6 +17,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
 #include "tests/rightpanel/NullRightNeighbours.h"
+#include "tests/rightpanel/ShellPartsSpy.h"
 
 namespace paneltest {
 
@@ -46,8 +47,9 @@ protected:
 
     CRightMenuDlg& Open() {
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
-        // As the program makes it: the panel reaches the windows around it through the shell's links.
-        bar->AttachPanelHosts(m_panelLinks.Hosts());
+        // As the program makes it: the panel reaches the windows around it through the shell's links, and the
+        // main window's other parts through the test's spy.
+        bar->AttachPanelHosts(m_panelLinks.Hosts(m_shellParts));
         EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
         bar->MoveWindow(500, 0, 576, 642);
         bar->ShowWindow(SW_SHOW);
@@ -56,6 +58,7 @@ protected:
     }
     NullRightNeighbours m_nullNeighbours;
     CShellPanelLinks m_panelLinks;
+    ShellPartsSpy m_shellParts;
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
     void Press(CWnd& wnd, int id) {
         wnd.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);

@@ -52,6 +52,8 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "renderpanel/PreviewHost.h"
+#include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/FrameOverlay.h"
@@ -65,6 +67,7 @@
 #include "shell/ShellCaptureModule.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
+#include "shell/ShellSongSessionHost.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
@@ -220,6 +223,19 @@ public:
     void PostViewedEffects(const CString& form) override { viewedForms.push_back(form); }
     std::vector<CString> usageForms, viewedForms;
 };
+
+// What reaches the service opener when open is handed a web address, a file address and another web address.
+std::vector<CString> WebAddressesOpenedBy(const std::function<void(const CString&)>& open) {
+    std::vector<CString> opened;
+    shell::SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
+        open(address);
+    shell::SetAddressOpener(nullptr);
+    return opened;
+}
 
 class MainWindowTest : public shelltest::MainWindowFixture {
 protected:
@@ -393,15 +409,8 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     EXPECT_FALSE(n.IsAdShown());
     EXPECT_EQ(n.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
 
-    std::vector<CString> opened;
-    shell::SetAddressOpener([&opened](const CString& address) {
-        opened.push_back(address);
-        return true;
-    });
-    for (const wchar_t* address : {L"https://decoder.example/a", L"file:///etc/passwd", L"http://x.example/"})
-        n.OpenInBrowser(address);
-    shell::SetAddressOpener(nullptr);
-    EXPECT_EQ(opened, (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
+    EXPECT_EQ(WebAddressesOpenedBy([&n](const CString& address) { n.OpenInBrowser(address); }),
+              (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
     EXPECT_TRUE(shell::IsWebAddress(n.GetDownloadDecoderUrl())) << n.GetDownloadDecoderUrl().ToUtf8();
 
     n.MaximiseMainWnd();
@@ -411,6 +420,52 @@ TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), nullptr);
     EXPECT_FALSE(CRenderDlg::Exists());
     EXPECT_EQ(m_neighbours.FrameLoop(), nullptr);
+}
+
+// What the previews ask of the main window: the panel's preview is handed the same host the window installs
+// for the previews made away from the panel (the capture dialog's), which answers with the window's handle,
+// its skinned maximise, the message box over it (logged headless) and web addresses through the service
+// opener (http and https only). Once the window is gone, a preview made then answers "absent".
+TEST_F(MainWindowTest, ThePreviewsHostAnswersForTheWindowWhileItLives) {
+    CVexaDlg& dlg = Open();
+    IPreviewHost& host = PreviewNeighbours::Get();
+    ASSERT_NE(&host, &AbsentPreviewHost());
+    ASSERT_TRUE(CRenderDlg::Exists());
+    EXPECT_EQ(&CRenderDlg::Instance()->Hosts().preview, &host) << "the panel's preview asks the same host";
+    EXPECT_EQ(host.GetMainWnd(), dlg.m_hWnd);
+    EXPECT_FALSE(host.IsAdShown());
+    EXPECT_FALSE(host.HostFrameExists());
+    EXPECT_EQ(host.GetRecordSeconds(), 0) << "not recording";
+    EXPECT_EQ(host.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
+
+    EXPECT_EQ(WebAddressesOpenedBy([&host](const CString& address) { host.OpenInBrowser(address); }),
+              (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
+
+    host.MaximiseMainWnd();
+    EXPECT_TRUE(dlg.IsZoomed());
+
+    dlg.DestroyWindow();
+    EXPECT_EQ(&PreviewNeighbours::Get(), &AbsentPreviewHost());
+}
+
+// The song session's host opens the decoder's page through the service opener while the main window lives,
+// and nothing once it is gone.
+TEST_F(MainWindowTest, TheSongSessionOpensTheDecoderPageOnlyWhileTheWindowLives) {
+    CVexaDlg& dlg = Open();
+    std::vector<CString> opened;
+    shell::SetAddressOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    CShellSongSessionHost session;
+    session.OpenDecoderPage();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], shell::DecoderPageAddress());
+    EXPECT_TRUE(shell::IsWebAddress(opened[0])) << opened[0].ToUtf8();
+    dlg.DestroyWindow();
+    session.OpenDecoderPage();
+    shell::SetAddressOpener(nullptr);
+    EXPECT_EQ(opened.size(), 1u) << "nothing opened without the main window";
 }
 
 // The screen-capture module is made when the panel asks for it and goes with the panel; until then the

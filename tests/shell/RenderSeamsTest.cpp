@@ -32,6 +32,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/web/FakeWebBackend.h"
 #include "renderpanel/PhotoDlg.h"
+#include "renderpanel/PreviewHost.h"
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
@@ -380,7 +381,7 @@ TEST_F(RenderSeamsTest, APhotoSavedOverAListedOneMarksItsEntryInTheSlideShowsLis
     const fs::path photos = m_app.root() / "photos";
     fs::create_directories(photos / "PicThumb");
     const CString old((photos / "Old.jpg").string().c_str());
-    ASSERT_TRUE(CStaticEx::SaveJpeg(PlainFrame(0, 0, 255), old));
+    ASSERT_TRUE(CStaticEx::SaveJpeg(PlainFrame(0, 0, 255), old, AbsentPreviewHost()));
     fs::copy_file(photos / "Old.jpg", photos / "PicThumb" / "Old.jpg");
     UserSettings::Instance()->SetMyPhotoPath(CString(photos.string().c_str()));
     Open();

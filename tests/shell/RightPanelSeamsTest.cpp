@@ -30,10 +30,12 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "settingsui/SettingsDlg.h"
 #include "shell/AdRecord.h"
 #include "shell/MainDlgMessages.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
+#include "skin/MessageBoxEx.h"
 #include "skin/SkinListCtrlEx.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/TestSupport.h"
@@ -247,6 +249,35 @@ TEST_F(RightPanelSeamsTest, EachSourceOfThePanelReachesTheNextTick) {
 
     dlg.DestroyWindow();
     EXPECT_EQ(ReadFrameTickFlags().videoSource, 0);
+}
+
+// The panel's mixer question reaches the program's settings window: open on its audio page, a no keeps it
+// and brings it forward again, a yes closes it.
+TEST_F(RightPanelSeamsTest, TheMixerQuestionReachesTheProgramsSettingsWindow) {
+    Open();
+    ASSERT_TRUE(CRightDlg::Exists());
+    const HWND settings = m_neighbours.ShowSettingsDialog();
+    ASSERT_NE(settings, nullptr);
+    ::SendMessage(settings, WM_COMMAND, settingsid::kAudioTab, 0);
+    Pump();
+    ASSERT_EQ(CSettingsDlg::Instance()->GetCurrentTab(), settingsid::kAudioTab);
+    int answer = IDC_MSGBOX_NO;
+    int asked = 0;
+    CMessageBoxEx::SetAutoAnswer([&](CMessageBoxEx& box) {
+        ++asked;
+        box.PressButton(answer);
+    });
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m_neighbours.GetSettingsWnd(), settings) << "kept";
+    EXPECT_TRUE(::IsWindowVisible(settings)) << "shown again";
+    answer = IDC_MSGBOX_YES;
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(m_neighbours.GetSettingsWnd(), nullptr) << "closed";
+    EXPECT_EQ(Panel().SendMessage(rightpanel::WM_USER_CONFIRM_MIXER_CLOSED, 0, 0), 0) << "nothing to ask";
+    EXPECT_EQ(asked, 2);
+    CMessageBoxEx::SetAutoAnswer(nullptr);
 }
 
 TEST_F(RightPanelSeamsTest, ThePanelsNeighboursAreTheShellsWhileTheTabBarLivesAndAbsentAfter) {
