@@ -323,8 +323,8 @@ BOOL CVexaDlg::OnInitDialog() {
     RenderNeighbours::Install(m_renderNeighbours.get());
     m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, m_hosts.settings);
     RecordingNeighbours::Install(m_recordingNeighbours.get());
-    // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
-    shell::InstallLyricTools();
+    // The lyric style page and the lyric toolbar reach the song session's feeds through the shell.
+    shell::InstallLyricTools(m_hosts.song.SongSession());
     m_captureModule = std::make_unique<CShellCaptureModule>();
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
