@@ -100,23 +100,23 @@ void CSongPlayback::PlaySelectedSong() {
 
 bool CSongPlayback::PickNextSong(SongPlayItem& out) {
     m_host.StartTransition(1);
-    const SongInfo* current = m_host.GetCurrentSong();
+    const SongInfo* current = m_host.Lists().GetCurrentSong();
     if (current != nullptr && current->quality != 0 && GetSongLength() > kPlayCountSeconds)
-        m_host.CountPlay();
+        m_host.Lists().CountPlay();
 
-    int old = m_host.GetCurrentRow();
+    int old = m_host.Lists().GetCurrentRow();
     int row = old;
-    int count = m_host.GetShownRowCount();
+    int count = m_host.Lists().GetShownRowCount();
     bool sameList = true;
     CString ownList;
     if (current != nullptr) ownList = current->list;
     if (current != nullptr && m_pickedRow < 0 &&
-        ownList.CompareNoCase(m_host.GetShownList().GetString()) != 0) {
+        ownList.CompareNoCase(m_host.Lists().GetShownList().GetString()) != 0) {
         sameList = false;
-        count = m_host.CountPlaylistSongs(ownList);
+        count = m_host.Lists().CountPlaylistSongs(ownList);
     }
 
-    const int mode = m_host.GetPlayMode();
+    const int mode = m_host.Lists().GetPlayMode();
     if (m_pickedRow >= 0) {
         const int pick = m_pickedRow >= count ? 0 : m_pickedRow;
         if (pick == row) old = -1;
@@ -149,21 +149,21 @@ bool CSongPlayback::PickNextSong(SongPlayItem& out) {
     }
 
     const bool inRange = row >= 0 && row < count;
-    m_host.SetCurrentRow(inRange ? row : -1);
+    m_host.Lists().SetCurrentRow(inRange ? row : -1);
     if (!inRange) {
-        if (old >= 0) m_host.MovePlayingMark(old, -1);
+        if (old >= 0) m_host.Lists().MovePlayingMark(old, -1);
         return false;
     }
     if (row != old) {
         if (sameList) {
-            m_host.MovePlayingMark(old, row);
-            current = m_host.SelectRowSong(row);
+            m_host.Lists().MovePlayingMark(old, row);
+            current = m_host.Lists().SelectRowSong(row);
         } else {
-            current = m_host.SelectPlaylistSong(ownList, row);
+            current = m_host.Lists().SelectPlaylistSong(ownList, row);
         }
     }
     if (current == nullptr) return false;
-    const bool ready = m_host.PrepareSongForPlay(out);
+    const bool ready = m_host.Lists().PrepareSongForPlay(out);
     SetScoringSong(out.tag == kScoringSongTag);
     return ready;
 }
@@ -190,25 +190,26 @@ void CSongPlayback::PostTask(const SongPlayItem& song) {
 }
 
 void CSongPlayback::PlayOrStopSong() {
-    m_requestedRow = m_host.GetCurrentRow();
+    m_requestedRow = m_host.Lists().GetCurrentRow();
     RestartOrPlay();
 }
 
 void CSongPlayback::PlayPreviousSong() {
-    m_requestedRow = m_host.GetCurrentRow() - 1;
+    m_requestedRow = m_host.Lists().GetCurrentRow() - 1;
     if (m_requestedRow < 0) m_requestedRow = CurrentListCount() - 1;
     RestartOrPlay();
 }
 
 void CSongPlayback::PlayNextSong() {
-    m_requestedRow = m_host.GetCurrentRow() + 1;
+    m_requestedRow = m_host.Lists().GetCurrentRow() + 1;
     if (m_requestedRow >= CurrentListCount()) m_requestedRow = 0;
     RestartOrPlay();
 }
 
 int CSongPlayback::CurrentListCount() {
-    const SongInfo* current = m_host.GetCurrentSong();
-    return current != nullptr ? m_host.CountPlaylistSongs(current->list) : m_host.GetShownRowCount();
+    const SongInfo* current = m_host.Lists().GetCurrentSong();
+    return current != nullptr ? m_host.Lists().CountPlaylistSongs(current->list)
+                              : m_host.Lists().GetShownRowCount();
 }
 
 void CSongPlayback::RestartOrPlay() {

@@ -18,6 +18,7 @@
 
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSessionLists.h"
 #include "lyrics/LyricCommands.h"
 #include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
@@ -44,29 +45,9 @@ class ISongPlaybackHost {
 public:
     virtual ~ISongPlaybackHost() = default;
 
-    // --- The song lists (Part of the my-songs page) ---
-    virtual int GetPlayMode() = 0;
-    // Rows of the song list shown.
-    virtual int GetShownRowCount() = 0;
-    // The current (playing) row of the list; -1 for none. The list keeps it across deletes and moves.
-    virtual int GetCurrentRow() = 0;
-    virtual void SetCurrentRow(int row) = 0;
-    // The record of the current song; null for none.
-    virtual const SongInfo* GetCurrentSong() = 0;
-    // The song of a row of the list shown becomes the current song; its record, null for a bad row.
-    virtual const SongInfo* SelectRowSong(int row) = 0;
-    // The name of the playlist shown.
-    virtual CString GetShownList() = 0;
-    // The songs of a playlist by its name, and its index-th song made the current song (null when none).
-    virtual int CountPlaylistSongs(const CString& list) = 0;
-    virtual const SongInfo* SelectPlaylistSong(const CString& list, int index) = 0;
-    // The playing mark moves from old (when >= 0) to row (when >= 0), with the selection, and row is shown.
-    virtual void MovePlayingMark(int oldRow, int row) = 0;
-    // Resolves the current song into the song a play request carries; false when it must first be
-    // downloaded.
-    virtual bool PrepareSongForPlay(SongPlayItem& out) = 0;
-    // One more play of the current song in the store.
-    virtual void CountPlay() = 0;
+    // --- The song lists, part of the my-songs page: the lists a panel lent, or lists without a song while
+    // none are lent.
+    virtual ISongSessionLists& Lists() = 0;
     // A row chosen at random in 0..count-1 (count > 0); the panel draws from a generator seeded once with
     // the time.
     virtual int RandomRow(int count) = 0;

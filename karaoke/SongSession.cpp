@@ -11,6 +11,7 @@
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/AbsentSongLists.h"
 #include "karaoke/CurrentSongNote.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
@@ -83,33 +84,9 @@ class CSongSession::PlaybackHost final : public ISongPlaybackHost {
 public:
     explicit PlaybackHost(CSongSession& session) : m_session(session) {}
 
-    int GetPlayMode() override { return Lists() != nullptr ? Lists()->GetPlayMode() : SONG_MODE_LOOP; }
-    int GetShownRowCount() override { return Lists() != nullptr ? Lists()->GetShownRowCount() : 0; }
-    int GetCurrentRow() override { return Lists() != nullptr ? Lists()->GetCurrentRow() : -1; }
-    void SetCurrentRow(int row) override {
-        if (Lists() != nullptr) Lists()->SetCurrentRow(row);
-    }
-    const SongInfo* GetCurrentSong() override {
-        return Lists() != nullptr ? Lists()->GetCurrentSong() : nullptr;
-    }
-    const SongInfo* SelectRowSong(int row) override {
-        return Lists() != nullptr ? Lists()->SelectRowSong(row) : nullptr;
-    }
-    CString GetShownList() override { return Lists() != nullptr ? Lists()->GetShownList() : CString(); }
-    int CountPlaylistSongs(const CString& list) override {
-        return Lists() != nullptr ? Lists()->CountPlaylistSongs(list) : 0;
-    }
-    const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
-        return Lists() != nullptr ? Lists()->SelectPlaylistSong(list, index) : nullptr;
-    }
-    void MovePlayingMark(int oldRow, int row) override {
-        if (Lists() != nullptr) Lists()->MovePlayingMark(oldRow, row);
-    }
-    bool PrepareSongForPlay(SongPlayItem& out) override {
-        return Lists() != nullptr && Lists()->PrepareSongForPlay(out);
-    }
-    void CountPlay() override {
-        if (Lists() != nullptr) Lists()->CountPlay();
+    // The lent lists, or lists without a song between two lendings.
+    ISongSessionLists& Lists() override {
+        return m_session.m_lists != nullptr ? *m_session.m_lists : m_noLists;
     }
     int RandomRow(int count) override {
         static std::mt19937 generator(
@@ -130,12 +107,12 @@ public:
     CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
     void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
         // The lyric worker learns the song it works for from the note, never from the store.
-        rightpanel::CurrentSongNote().Note(GetCurrentSong());
+        rightpanel::CurrentSongNote().Note(Lists().GetCurrentSong());
         if (!CLyricMgr::Exists()) return;
         if (code == LYRIC_CMD_CLEAR) {
             (void)CLyricMgr::Instance()->PostClear();
         } else if (song != nullptr) {
-            if (reply == nullptr && Lists() != nullptr) reply = Lists()->GetLyricReplyWindow();
+            if (reply == nullptr) reply = Lists().GetLyricReplyWindow();
             (void)CLyricMgr::Instance()->PostSongCommand(code, *song, reply);
         }
     }
@@ -171,10 +148,10 @@ public:
     void StopMedia() override { Host().StopMedia(); }
 
 private:
-    ISongSessionLists* Lists() { return m_session.m_lists; }
     ISongSessionHost& Host() { return m_session.m_host; }
 
     CSongSession& m_session;
+    CAbsentSongLists m_noLists;
 };
 
 // The feeds' view of the session: the current song and the lyric windows from the feed neighbours, the

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "coreui/InterfaceFont.h"
+#include "interfaces/MainWindowMessages.h"
 #include "login/LoginNeighbours.h"
 #include "online/UrlConfig.h"
 #include "platform/controls/Button.h"
@@ -23,6 +24,7 @@
 #include "skin/SkinBackgroundColour.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFile.h"
+#include "webpages/WebDialogMessages.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void SetButtonCaption(CMyButsDlg& dlg, int id, const CString& text) {
 // sent.
 void PostCloseToMain() {
     if (const HWND main = login_neighbours::Get().MainWindow())
-        ::PostMessage(main, WM_USER_LOGIN_CLOSE, 0, 0);
+        ::PostMessage(main, mainwnd::WM_USER_CLOSE_LOGIN, 0, 0);
 }
 
 int ControlWidth(CWnd* wnd) {
@@ -90,9 +92,9 @@ const CMessageTable& CClientLoginDlg::MessageTable() {
             .Control(EN_SETFOCUS, IDC_LOGIN_PASSWORD, &CClientLoginDlg::OnPasswordFocus)
             .Control(EN_KILLFOCUS, IDC_LOGIN_PASSWORD, &CClientLoginDlg::OnPasswordBlur)
             .Message(WM_USER_HTTP_DONE, &CClientLoginDlg::OnHttpDone)
-            .Message(WM_USER_LINK_NOTIFY, &CClientLoginDlg::OnLinkNotify)
-            .Message(WM_USER_PARTNER_LOGIN_CLOSED, &CClientLoginDlg::OnPartnerClosed)
-            .Message(WM_USER_PARTNER_REGISTERED, &CClientLoginDlg::OnPartnerRegistered)
+            .Message(WM_USER_LINK_CLICKED, &CClientLoginDlg::OnLinkNotify)
+            .Message(webmsg::kPartnerLoginClosed, &CClientLoginDlg::OnPartnerClosed)
+            .Message(webmsg::kShowLogin, &CClientLoginDlg::OnPartnerRegistered)
             .Build();
     return table;
 }
@@ -405,7 +407,8 @@ LRESULT CClientLoginDlg::OnHttpDone(WPARAM, LPARAM) {
         case LoginOutcome::LoggedIn: {
             ShowWindow(SW_HIDE);
             if (const HWND main = login_neighbours::Get().MainWindow()) {
-                (void)ui::PostOwnedLParam(main, WM_USER_LOGIN_DONE, reinterpret_cast<WPARAM>(&state.nickname),
+                (void)ui::PostOwnedLParam(main, mainwnd::WM_USER_LOGIN_OK,
+                                          reinterpret_cast<WPARAM>(&state.nickname),
                                           std::make_unique<CString>(m_flow.Current().user));
             }
             PostCloseToMain();

@@ -34,15 +34,10 @@ constexpr int ID_LOGIN_BTN_LOGIN = 65379;
 constexpr int ID_LOGIN_BTN_CLOSED = 65380;
 constexpr int ID_LOGIN_BTN_SHOW = 65381;
 
-// To the main window: wParam the address of the login state's nickname, lParam a heap CString* with the
-// account (the receiver frees it).
-constexpr UINT WM_USER_LOGIN_DONE = WM_USER + 10087;
-// To the main window, both 0: destroy the login dialog.
-constexpr UINT WM_USER_LOGIN_CLOSE = WM_USER + 1071;
-// From the partner dialog when it closes: wParam non-zero shows this dialog again.
-constexpr UINT WM_USER_PARTNER_LOGIN_CLOSED = WM_USER + 10089;
-// From the partner dialog after a registration: save its account and close.
-constexpr UINT WM_USER_PARTNER_REGISTERED = WM_USER + 10090;
+// To the main window: mainwnd::WM_USER_LOGIN_OK and mainwnd::WM_USER_CLOSE_LOGIN
+// (interfaces/MainWindowMessages.h). From the partner dialog: webmsg::kPartnerLoginClosed (wParam non-zero
+// shows this dialog again) and webmsg::kShowLogin (save its account and close), in
+// webpages/WebDialogMessages.h.
 
 class CClientLoginDlg : public CBmpBkDlg {
 public:

@@ -61,18 +61,17 @@ using renderpanel::WM_USER_PLAY_ERROR;
 using renderpanel::WM_USER_PLAY_STATE;
 using renderpanel::WM_USER_PROGRESS_RESET;
 using renderpanel::WM_USER_SHOW_CAMERA_PAGE;
+using renderpanel::WM_USER_SHOW_RECORD_PROMPT;
 using renderpanel::WM_USER_SONG_LENGTH;
 using renderpanel::WM_USER_SONG_OPENING;
 using renderpanel::WM_USER_SONG_PAUSED;
 using renderpanel::WM_USER_SONG_STARTED;
 using renderpanel::WM_USER_SONG_STOPPED;
 
-// Recording: a module reports a failed recording, a stop request, the pending prompt's turn (the right-hand
-// panel sends it once its recordings list is shown: the other windows' WM_USER_CLOSE_POPUP), and the record
-// button's disabling.
+// Recording: a module reports a failed recording, a stop request and the record button's disabling; the
+// pending prompt's turn is renderpanel::WM_USER_SHOW_RECORD_PROMPT.
 constexpr UINT WM_USER_RECORD_ERROR = WM_USER + 9;
 constexpr UINT WM_USER_DISABLE_RECORD = WM_USER + 17;
-constexpr UINT WM_USER_SHOW_RECORD_PROMPT = renderpanel::WM_USER_CLOSE_POPUP;
 constexpr UINT WM_USER_STOP_RECORDING = WM_USER + 30;
 // Posted to itself behind the camera button's request to the right-hand panel: whether the camera came up.
 constexpr UINT WM_USER_CAMERA_CHECK = WM_USER + 31;

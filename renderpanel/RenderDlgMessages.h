@@ -37,7 +37,9 @@ constexpr UINT WM_USER_DESKTOP_LYRICS = WM_USER + 21;  // wParam 1 create, 0 hid
 constexpr UINT WM_USER_SHOW_CAMERA_PAGE = WM_USER + 22;
 // Sent by the mixer before it plays or records: 1 when the open audio settings page may not be closed.
 constexpr UINT WM_USER_MIXER_OPEN_PROMPT = WM_USER + 24;
-constexpr UINT WM_USER_CLOSE_POPUP = WM_USER + 25;  // sent
+// Sent when the right-hand panel closes the render panel's pop-ups (its recordings list is shown): a
+// recording prompt still pending gets its turn.
+constexpr UINT WM_USER_SHOW_RECORD_PROMPT = WM_USER + 25;
 constexpr UINT WM_USER_HOTKEYS_CHANGED = WM_USER + 26;
 constexpr UINT WM_USER_CLOSE_DESKTOP_LYRICS = WM_USER + 1991;
 // The preview control's private messages (video/PreviewMessages.h holds the frame messages themselves).

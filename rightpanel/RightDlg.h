@@ -31,7 +31,6 @@
 
 class IEffectPanel;
 class IPageServices;
-class VideoFrameRef;
 class CSpecialEffects;
 class CSelectedEffects;
 class CVideoSourceSelection;
@@ -42,13 +41,10 @@ class ISongRowView;
 class CSongListView;
 class ISongListHost;
 class CSearchDlg;
-class CSongPlayback;
 class CSongSession;
 class ISongSessionLists;
-class CPAvSoundMgr;
 class CMediaPlayback;
 class IMediaPlaybackHost;
-class CSongFeeds;
 class IPlayerVideoListener;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
@@ -211,39 +207,15 @@ public:
     const RECT& GetTabGeometry() const { return m_tab; }
     int GetTypeListHeight() const { return m_typeListHeight; }
 
-    // Song playback (RightDlgPlayback.cpp): the choice of song and its start, previous, next, play-or-stop,
-    // stop and restart, the sound test's first prompt and a file played as a media item, and the render
-    // panel's play state (0 without it).
-    void PlaySelectedSong();
-    void PlayOrStopSong();
-    void PlayPreviousSong();
-    void PlayNextSong();
-    void StopSong();
-    void RestartSong();
-    void PlayPromptSong();
-    void PlayMediaFile(const CString& path);
+    // The render panel's play state (0 without it).
     int GetSongPlayState() const;
     // The mixer page of the settings window owns the devices: the user is asked to close it first. False
     // when the user keeps it.
     bool ConfirmMixerClosed();
-    // The seek slider was released: unless a scoring song plays, the song goes to that second.
-    void SeekSong(unsigned seconds);
-    // The render panel's player controls: resume (a refusal stops the song), pause, the vocal-track and
-    // channel tasks, the position in seconds and its text, and whether the current song still downloads.
-    void ResumeSong();
-    void PauseSongPlayer();
-    bool PauseSong(bool pause);
-    void PostTrackSwitch(int choice);
-    double GetSongLength() const;
-    CString FormatSongLength() const;
-    bool IsSongLoaded();
-    // The song session the panel was given (the shell's), its drive and the song's play state.
+    // The song session the panel was given (the shell's), which plays the songs of its lists, and the song's
+    // play state.
     CSongSession& SongSession() { return m_session; }
-    CSongPlayback& SongPlayback();
     CSongPlayState& PlayState() { return m_playState; }
-    // The session's playback worker, which runs while the panel's window lends it the song lists; null
-    // before and after.
-    CPAvSoundMgr* SoundWorker();
     // With the "-t" start flag set: the sound test, run modally, and the flag cleared, so it opens once.
     void ShowSoundTestOnce();
 
@@ -489,21 +461,10 @@ public:
     void LoadLyricStyle() override;
     void CreateGradeView();
     void RegisterPlayerListeners();
-    void ApplyLyricStyle(int showType, const CString& face, int size, COLORREF scrollColour,
-                         COLORREF fontColour, int lineMode, int textTop, int bold, std::uint8_t borderAlpha,
-                         COLORREF penBorder, COLORREF pastBorder, bool applyShowType);
     void InitGradeModule();
-    void SetSongTimer(bool on);
-    void PrepareLyricDisplay();
-    bool DrawLyricOverlay(VideoFrameRef& frame, int width, int height);
-    bool DrawGradeOverlay(VideoFrameRef& frame, int width, int height);
-    void GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue);
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
     void UploadPlayCounts();
-    // A song starts (before its task is posted): the lyric display is prepared for it.
-    void FeedSongStarting() { PrepareLyricDisplay(); }
     CMediaPlayback& Media() { return *m_media; }
-    CSongFeeds& Feeds();
 
 private:
     class PanelMediaHost;

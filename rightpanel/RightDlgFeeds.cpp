@@ -45,10 +45,6 @@ private:
     CRightDlg& m_panel;
 };
 
-CSongFeeds& CRightDlg::Feeds() {
-    return m_session.Feeds();
-}
-
 void CRightDlg::CreateMediaPlayback() {
     m_mediaHost = std::make_unique<PanelMediaHost>(*this);
     m_media = std::make_unique<CMediaPlayback>(*m_mediaHost, m_playState);
@@ -159,14 +155,14 @@ LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
 // ---- Lyric and score feeds --------------------------------------------------------------------------------
 
 void CRightDlg::LoadLyricStyle() {
-    if (Feeds().IsGradeViewCreated()) return;
-    Feeds().LoadLyricStyle();
+    if (m_session.Feeds().IsGradeViewCreated()) return;
+    m_session.Feeds().LoadLyricStyle();
     CreateGradeView();
 }
 
 void CRightDlg::CreateGradeView() {
-    if (Feeds().IsGradeViewCreated()) return;
-    Feeds().CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
+    if (m_session.Feeds().IsGradeViewCreated()) return;
+    m_session.Feeds().CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
     RegisterPlayerListeners();
     // The lyric manager's worker starts with the view; the panel stops and releases it as it goes.
     CLyricMgr* lyrics = CLyricMgr::Instance();
@@ -180,34 +176,8 @@ void CRightDlg::RegisterPlayerListeners() {
     if (IPartPlayerAdv* player = partPlayerAdv) player->SetVideoListener(&m_media->Route());
 }
 
-void CRightDlg::ApplyLyricStyle(int showType, const CString& face, int size, COLORREF scrollColour,
-                                COLORREF fontColour, int lineMode, int textTop, int bold,
-                                std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder,
-                                bool applyShowType) {
-    Feeds().ApplyLyricStyle(showType, face, size, scrollColour, fontColour, lineMode, textTop, bold,
-                            borderAlpha, penBorder, pastBorder, applyShowType);
-}
-
 void CRightDlg::InitGradeModule() {
-    Feeds().InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
-}
-void CRightDlg::SetSongTimer(bool on) {
-    Feeds().SetSongTimer(on);
-}
-void CRightDlg::PrepareLyricDisplay() {
-    Feeds().PrepareLyricDisplay();
-}
-
-bool CRightDlg::DrawLyricOverlay(VideoFrameRef& frame, int width, int height) {
-    return Feeds().DrawLyricOverlay(frame, width, height);
-}
-
-bool CRightDlg::DrawGradeOverlay(VideoFrameRef& frame, int width, int height) {
-    return Feeds().DrawGradeOverlay(frame, width, height);
-}
-
-void CRightDlg::GetScoreSummary(int& available, int& score, int& rankPercent, int& rankValue) {
-    Feeds().GetScoreSummary(available, score, rankPercent, rankValue);
+    m_session.Feeds().InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
 }
 
 void CRightDlg::UploadPlayCounts() {

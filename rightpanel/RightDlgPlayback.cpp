@@ -1,7 +1,8 @@
 // The right-hand panel's song playback: the song lists as the song session (karaoke/SongSession.h) borrows
-// them, and the panel's entries that drive playback through the session's drive. The shell owns the session;
-// the panel lends it its lists from its initialisation to its window's end, and the session's worker runs for
-// as long. The media-file playback is the panel's own (RightDlgFeeds.cpp). UI thread.
+// them, the sound test's song clock and the mixer's prompt. The shell owns the session and its callers call
+// it, not the panel; the panel lends it its lists from its initialisation to its window's end, and the
+// session's worker runs for as long. The media-file playback is the panel's own (RightDlgFeeds.cpp). UI
+// thread.
 #include <algorithm>
 #include <memory>
 
@@ -103,14 +104,6 @@ private:
     CRightDlg& m_panel;
 };
 
-CSongPlayback& CRightDlg::SongPlayback() {
-    return m_session.Playback();
-}
-
-CPAvSoundMgr* CRightDlg::SoundWorker() {
-    return m_session.Worker();
-}
-
 void CRightDlg::StartSongPlayback() {
     m_sessionLists = std::make_unique<PanelSongLists>(*this);
     (void)m_session.Start(*m_sessionLists);
@@ -126,38 +119,6 @@ void CRightDlg::StopSongPlayback() {
     // window.
     m_session.Stop();
     m_sessionLists.reset();
-}
-
-void CRightDlg::PlaySelectedSong() {
-    m_session.Playback().PlaySelectedSong();
-}
-
-void CRightDlg::PlayOrStopSong() {
-    m_session.Playback().PlayOrStopSong();
-}
-
-void CRightDlg::PlayPreviousSong() {
-    m_session.Playback().PlayPreviousSong();
-}
-
-void CRightDlg::PlayNextSong() {
-    m_session.Playback().PlayNextSong();
-}
-
-void CRightDlg::StopSong() {
-    m_session.Playback().StopSong();
-}
-
-void CRightDlg::RestartSong() {
-    m_session.Playback().RestartSong();
-}
-
-void CRightDlg::PlayPromptSong() {
-    m_session.Playback().PlayPromptSong();
-}
-
-void CRightDlg::PlayMediaFile(const CString& path) {
-    m_session.Playback().PlayMediaFile(path);
 }
 
 int CRightDlg::GetSongPlayState() const {
@@ -197,37 +158,4 @@ bool CRightDlg::ConfirmMixerClosed() {
 LRESULT CRightDlg::OnConfirmMixerClosed(WPARAM, LPARAM) {
     Hosts().shellParts.DisableAd();
     return ConfirmMixerClosed() ? 0 : 1;
-}
-
-void CRightDlg::SeekSong(unsigned seconds) {
-    m_session.Playback().SeekSong(seconds);
-}
-
-void CRightDlg::ResumeSong() {
-    m_session.Playback().ResumeSong();
-}
-
-void CRightDlg::PauseSongPlayer() {
-    m_session.Playback().PauseSongPlayer();
-}
-
-bool CRightDlg::PauseSong(bool pause) {
-    return m_session.Playback().PauseSong(pause);
-}
-
-void CRightDlg::PostTrackSwitch(int choice) {
-    m_session.Playback().PostTrackSwitch(choice);
-}
-
-double CRightDlg::GetSongLength() const {
-    return m_session.Playback().GetSongLength();
-}
-
-CString CRightDlg::FormatSongLength() const {
-    return m_session.Playback().FormatSongLength();
-}
-
-bool CRightDlg::IsSongLoaded() {
-    const SongInfo* song = m_songView->Store().GetCurrentSong();
-    return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
 }

@@ -3,37 +3,19 @@
 #include <cwchar>
 
 #include "core/AbsentNeighbour.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSession.h"
-#include "karaoke/SongSessionHost.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
 
-// What a song session of a panel made alone finds around it: no render panel, sound test, media bar or
-// lyric search; its message boxes have no owner.
-class CAbsentSongSessionHost final : public ISongSessionHost {
+// A song session of a panel made alone shows its message boxes without an owner.
+class CPanelAloneSessionHost final : public CAbsentSongSessionHost {
 public:
-    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
-    void PostSongLength(double, double) override {}
-    void RemoveAdEffect() override {}
-    void OpenMicSetup() override {}
     int ShowMessage(bool, const CString& text, const CString& caption, UINT type) override {
         return CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
     }
-    void OpenDecoderPage() override {}
-    HWND GetSoundTestGraph() override { return nullptr; }
-    void SetSoundTestDrawing(bool) override {}
-    void SetSoundTestPlayButton() override {}
-    void StartMixRecording() override {}
-    void StopMixRecording() override {}
-    void RunSoftMixTest() override {}
-    void LoadLyricStyle() override {}
-    void MuteMediaSource(bool) override {}
-    void StopMedia() override {}
-    int GetMediaPlayState() override { return 0; }
-    bool LyricSearchExists() override { return false; }
-    void CloseLyricSearch() override {}
 };
 
 // The neighbours while the shell has none installed: a panel made without the main window, or a call that
@@ -81,7 +63,7 @@ public:
 private:
     static void Absent(const char* call) { LogAbsentNeighbour("IRightNeighbours", call); }
     CSongPlayState m_ownState;
-    CAbsentSongSessionHost m_ownHost;
+    CPanelAloneSessionHost m_ownHost;
     CSongSession m_ownSession{m_ownState, m_ownHost};
 };
 

@@ -24,14 +24,15 @@ constexpr UINT WM_USER_SHOW_NOTICE = WM_USER + 4;            // wParam heap CStr
 constexpr UINT WM_USER_SHOW_AD_PAGE = WM_USER + 5;           // from itself, timer 1007
 constexpr UINT WM_USER_APPBAR_NOTIFY = WM_USER + 6;          // wParam 2 = full-screen notice, lParam on/off
 // +10 WM_USER_CLOSE_SETTINGS, from the settings pages (interfaces/MainWindowMessages.h)
-constexpr UINT WM_USER_SIGN_SHOW_CONFIG = WM_USER + 12;      // wParam switch, lParam heap CString or null
+// +12 WM_USER_SIGN_SHOW_CONFIG, from the notice fetch and the login web page
+// (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_UPLOAD_RECORDING = WM_USER + 19;      // sent; wParam the sender's wide path
 constexpr UINT WM_USER_AD_RECORD = WM_USER + 93;             // wParam heap AdRecord
 constexpr UINT WM_USER_AD_TIMERS = WM_USER + 94;             // wParam mini-page ms (0 none), lParam ad page
 constexpr UINT WM_USER_RIGHTMENU_MOVED = WM_USER + 112;      // the tab bar window moved
 // +133 WM_USER_FEEDBACK_RESULT, from the lyric toolbar (interfaces/MainWindowMessages.h)
-constexpr UINT WM_USER_VIP_LOGIN = WM_USER + 556;            // opens the login dialog
-constexpr UINT WM_USER_CLOSE_LOGIN = WM_USER + 1071;         // destroys the login dialog
+// +556 WM_USER_VIP_LOGIN, from the member notice, and +1071 WM_USER_CLOSE_LOGIN, from the login dialog
+// (interfaces/MainWindowMessages.h)
 using ::WM_USER_HTTP_DONE;                                   // +1073, the request task's reply was read
 // +1111 WM_USER_SCENE_DLG_MOVED, from the scene panel (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_SHOW_SETTINGS = WM_USER + 1120;       // settings on the desktop-lyrics page
@@ -40,8 +41,8 @@ using ::WM_USER_SCROLLLINK_LINES;                            // +1155, the worke
 constexpr UINT WM_USER_QUERY_SOFTMIX = WM_USER + 2013;       // wParam the asking window
 // +4099 to +4101 WM_USER_FLARIX_CREATE, _GETFRAME and _CLOSE, from the effect workers
 // (interfaces/MainWindowMessages.h)
-constexpr UINT WM_USER_LOGIN_OK = WM_USER + 10087;        // wParam nickname (sender's), lParam heap CString
-constexpr UINT WM_USER_LOGOUT_LOOK = WM_USER + 10088;     // logged-out look
+// +10087 WM_USER_LOGIN_OK and +10088 WM_USER_LOGOUT_LOOK, from the login dialogs and the login web page
+// (interfaces/MainWindowMessages.h)
 constexpr UINT WM_USER_SHOW_LOGIN = WM_USER + 10090;      // from the login label
 
 // From the main window to others.

@@ -3,13 +3,13 @@
 #include "core/LiveWindow.h"
 #include "core/UserSettings.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongSession.h"
 #include "lyrictools/LyricsToolbar.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessages.h"
 #include "renderpanel/RenderDlg.h"
-#include "rightpanel/RightDlg.h"
 #include "shell/MainDlgMessages.h"
 
 void CShellDeskLyricNeighbours::RequestClose() {
@@ -24,8 +24,8 @@ int CShellDeskLyricNeighbours::GetLyricShowType() {
 
 void CShellDeskLyricNeighbours::SetLyricShowType(int type) {
     const int shown = type == 2 ? 2 : 1;
-    // The panel draws the lyrics over the video from its own copy; the settings keep it for the next start.
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetShowType(shown);
+    // The feeds draw the lyrics over the video from their own copy; the settings keep it for the next start.
+    if (m_session.IsRunning()) m_session.Feeds().SetShowType(shown);
     UserSettings::Instance()->SetLyricShowType(shown);
 }
 

@@ -142,8 +142,12 @@ CShellLyricTools& Tools() {
 
 }  // namespace
 
+CSongFeeds* CShellLyricTools::RunningFeeds() {
+    return m_session != nullptr && m_session->IsRunning() ? &m_session->Feeds() : nullptr;
+}
+
 lyrictools::ILyricStyleTarget* CShellLyricTools::StyleTarget() {
-    return LiveWindow<CRightDlg>() != nullptr ? this : nullptr;
+    return RunningFeeds() != nullptr ? this : nullptr;
 }
 
 bool CShellLyricTools::IsMember() {
@@ -158,19 +162,18 @@ void CShellLyricTools::ShowMemberNotice(CWnd* parent) {
 void CShellLyricTools::ApplyLyricStyle(int showType, const CString& face, int size, int scrollColour,
                                        int fontColour, int lines, int textTop, int bold, int borderAlpha,
                                        int penBorder, int pastBorder, int showTypeChanged) {
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    if (panel == nullptr) return;
-    panel->ApplyLyricStyle(
+    CSongFeeds* feeds = RunningFeeds();
+    if (feeds == nullptr) return;
+    feeds->ApplyLyricStyle(
         showType, face, size, static_cast<COLORREF>(scrollColour), static_cast<COLORREF>(fontColour), lines,
         textTop, bold, static_cast<std::uint8_t>(std::clamp(borderAlpha, 0, 255)),
         static_cast<COLORREF>(penBorder), static_cast<COLORREF>(pastBorder), showTypeChanged != 0);
 }
 
 void CShellLyricTools::ShiftLyricOffset(double seconds) {
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    if (panel == nullptr) return;
-    CSongFeeds& feeds = panel->Feeds();
-    feeds.SetLyricTimeOffset(feeds.GetLyricTimeOffset() + seconds);
+    CSongFeeds* feeds = RunningFeeds();
+    if (feeds == nullptr) return;
+    feeds->SetLyricTimeOffset(feeds->GetLyricTimeOffset() + seconds);
 }
 
 bool CShellLyricTools::ChooseLyricFile(CWnd* parent, const wchar_t* filter, CString& path) {
@@ -183,7 +186,8 @@ bool CShellLyricTools::ChooseLyricFile(CWnd* parent, const wchar_t* filter, CStr
 
 namespace shell {
 
-void InstallLyricTools() {
+void InstallLyricTools(CSongSession& session) {
+    Tools().SetSession(&session);
     settingspages::InstallLyricPageNeighbours(&Tools());
     lyrictools::LyricToolNeighbours::Install(&Tools());
 }
@@ -192,6 +196,7 @@ void RemoveLyricTools() {
     settingspages::InstallLyricPageNeighbours(nullptr);
     if (&lyrictools::LyricToolNeighbours::Get() == &Tools())
         lyrictools::LyricToolNeighbours::Install(nullptr);
+    Tools().SetSession(nullptr);
 }
 
 void InstallLyricWindows(HWND panel, HWND tabBar, const CSongPlayState& song, const CSongSession& session) {

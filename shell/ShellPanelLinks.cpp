@@ -33,7 +33,7 @@ void CShellPanelLinks::NotifySourceKind(int sourceButton) {
 
 void CShellPanelLinks::ClosePopup() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_CLOSE_POPUP, 0, 0);
+        (void)::SendMessage(render->m_hWnd, renderpanel::WM_USER_SHOW_RECORD_PROMPT, 0, 0);
 }
 
 bool CShellPanelLinks::AddPreviewItem(PreviewItem* item, const CString& key) {

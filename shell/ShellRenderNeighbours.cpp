@@ -44,7 +44,8 @@ bool CShellRenderNeighbours::DesktopLyricsExists() {
 
 void CShellRenderNeighbours::CreateDesktopLyrics() {
     if (!m_deskLyricNeighbours)
-        m_deskLyricNeighbours = std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd);
+        m_deskLyricNeighbours =
+            std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd, m_hosts.song.SongSession());
     DeskLyricNeighbours::Install(m_deskLyricNeighbours.get());
     // The window sits on the desktop, owned by no window of the program.
     if (!desklyrics::Create(nullptr)) DestroyDesktopLyrics();
@@ -170,7 +171,8 @@ void CShellRenderNeighbours::DisableAd() {
 }
 
 void CShellRenderNeighbours::SetLyricsHidden(bool hidden) {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->Feeds().SetCloseRequest(hidden);
+    CSongSession& session = m_hosts.song.SongSession();
+    if (session.IsRunning()) session.Feeds().SetCloseRequest(hidden);
 }
 
 bool CShellRenderNeighbours::IsScreenCaptureRecording() {

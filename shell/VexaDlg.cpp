@@ -332,8 +332,8 @@ BOOL CVexaDlg::OnInitDialog() {
     RenderNeighbours::Install(m_renderNeighbours.get());
     m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, m_hosts.settings);
     RecordingNeighbours::Install(m_recordingNeighbours.get());
-    // The lyric style page and the lyric toolbar reach the right-hand panel through the shell.
-    shell::InstallLyricTools();
+    // The lyric style page and the lyric toolbar reach the song session's feeds through the shell.
+    shell::InstallLyricTools(m_hosts.song.SongSession());
     m_preview = std::make_unique<CShellPreview>(*this, m_hosts);
     PreviewNeighbours::Install(m_preview.get());
     m_captureModule = std::make_unique<CShellCaptureModule>();

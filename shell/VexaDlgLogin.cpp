@@ -357,27 +357,28 @@ void CShellNeighbours::SwitchAccount(const CString& account) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SwitchAccount(account);
 }
 void CShellNeighbours::ApplyLyricStyle() {
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    if (panel == nullptr) return;
+    // The lyric style belongs to the songs the right-hand panel's lists play: nothing while the session
+    // does not run.
+    if (!m_songSession.IsRunning()) return;
+    CSongFeeds& feeds = m_songSession.Feeds();
     // Before the grade view exists the style is read as it is made; once it exists, the user now in force
     // gets their own style applied, show type included.
-    if (!panel->Feeds().IsGradeViewCreated()) {
-        panel->LoadLyricStyle();
+    if (!feeds.IsGradeViewCreated()) {
+        m_songSessionHost.LoadLyricStyle();
         return;
     }
     UserSettings& settings = *UserSettings::Instance();
-    panel->ApplyLyricStyle(settings.GetLyricShowType(), settings.GetLyricStrFontType(),
-                           settings.GetLyricFontSize(), static_cast<COLORREF>(settings.GetLyricScrollColor()),
-                           static_cast<COLORREF>(settings.GetLyricFontColor()), settings.GetLyricDoubleLine(),
-                           settings.GetLyricTextTop(), settings.GetLyricIsBlod(),
-                           static_cast<std::uint8_t>(std::clamp(settings.GetLyricBordeAlpha(), 0, 255)),
-                           static_cast<COLORREF>(settings.GetLyricPenBorder()),
-                           static_cast<COLORREF>(settings.GetLyricPastBorde()), true);
+    feeds.ApplyLyricStyle(settings.GetLyricShowType(), settings.GetLyricStrFontType(),
+                          settings.GetLyricFontSize(), static_cast<COLORREF>(settings.GetLyricScrollColor()),
+                          static_cast<COLORREF>(settings.GetLyricFontColor()), settings.GetLyricDoubleLine(),
+                          settings.GetLyricTextTop(), settings.GetLyricIsBlod(),
+                          static_cast<std::uint8_t>(std::clamp(settings.GetLyricBordeAlpha(), 0, 255)),
+                          static_cast<COLORREF>(settings.GetLyricPenBorder()),
+                          static_cast<COLORREF>(settings.GetLyricPastBorde()), true);
 }
 void CShellNeighbours::StopSong() {
-    CRightDlg* panel = LiveWindow<CRightDlg>();
-    if (panel == nullptr) return;
-    panel->StopSong();
+    if (!m_songSession.IsRunning()) return;
+    m_songSession.StopSong();
     // A stop the user pressed before the login no longer holds back the next song.
     m_songPlayState.userStop.store(false);
 }

@@ -11,8 +11,6 @@
 
 // Posted to the parent of a notifying link on a click (wParam and lParam 0).
 constexpr UINT WM_USER_LINK_CLICKED = WM_USER + 1987;
-// The same message under the name some windows handle it by: one value, so neither can drift.
-constexpr UINT WM_USER_LINK_NOTIFY = WM_USER_LINK_CLICKED;
 
 class CStaticLink : public CStatic {
 public:

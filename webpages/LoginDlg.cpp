@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/UserSettings.h"
+#include "interfaces/MainWindowMessages.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/gdi/Regions.h"
@@ -156,9 +157,10 @@ void CLoginDlg::SignOut() {
     neighbours.RestoreSelectedEffects();
     HWND parent = ::GetParent(m_hWnd);
     HWND topLevel = parent != nullptr ? ::GetAncestor(parent, GA_ROOT) : nullptr;
-    if (topLevel != nullptr) ::PostMessage(topLevel, webmsg::kSignedOut, 0, 0);
+    if (topLevel != nullptr) ::PostMessage(topLevel, mainwnd::WM_USER_LOGOUT_LOOK, 0, 0);
     if (HWND main = neighbours.GetMainWnd())
-        ::PostMessage(main, webmsg::kSignButton, static_cast<WPARAM>(neighbours.PromotionButtonSwitch()), 0);
+        ::PostMessage(main, mainwnd::WM_USER_SIGN_SHOW_CONFIG,
+                      static_cast<WPARAM>(neighbours.PromotionButtonSwitch()), 0);
 }
 
 BOOL CLoginDlg::DestroyWindow() {

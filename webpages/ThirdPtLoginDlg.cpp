@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/Paths.h"
+#include "interfaces/MainWindowMessages.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/ui/MessagePayload.h"
@@ -145,7 +146,7 @@ void CThirdPtLoginDlg::ReadResult(const CString& url) {
     const bool newAccount = m_mode == kRegisterMode && !login.account.IsEmpty();
     auto account = std::make_unique<CString>(newAccount ? login.account : CString(L"web"));
     if (HWND main = neighbours.GetMainWnd()) {
-        (void)ui::PostOwnedLParam(main, webmsg::kLoginOk, reinterpret_cast<WPARAM>(&login.nickname),
+        (void)ui::PostOwnedLParam(main, mainwnd::WM_USER_LOGIN_OK, reinterpret_cast<WPARAM>(&login.nickname),
                                   std::move(account));
     }
     if (HWND loginDialog = neighbours.GetLoginDialogWnd()) {

@@ -2,13 +2,13 @@
 
 #include "core/Paths.h"
 #include "coreui/InterfaceFont.h"
+#include "interfaces/MainWindowMessages.h"
 #include "online/UrlConfig.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "skin/ColorStatic.h"
 #include "skin/SkinBackgroundColour.h"
-#include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
 namespace {
@@ -75,7 +75,7 @@ void CVipMsgDlg::OnVipLogin() {
     if (neighbours.GetLoginDialogWnd() != nullptr) {
         neighbours.FocusLoginDialog();
     } else if (HWND main = neighbours.GetMainWnd()) {
-        ::PostMessage(main, webmsg::kVipLogin, 0, 0);
+        ::PostMessage(main, mainwnd::WM_USER_VIP_LOGIN, 0, 0);
     }
     EndDialog(IDOK);
 }

@@ -1,29 +1,21 @@
 // The song player's hosts answering "absent" for a test that overrides only what it watches. The playback
-// part's: an empty list in loop mode, no current song or row, no render panel (posts refused), no
-// worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do nothing.
+// part's: the absent song lists (an empty list in loop mode, no current song or row), no render panel (posts
+// refused), no worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do
+// nothing.
 // The worker's: no media playing, the media bar's full volume, empty folders, no statistics host
 // and results dropped.
 #pragma once
 
+#include "karaoke/AbsentSongLists.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongPlayback.h"
 
 namespace testing_support {
 
-class NullSongPlaybackHost : public ISongPlaybackHost {
+class NullSongPlaybackHost : public ISongPlaybackHost, public CAbsentSongLists {
 public:
-    int GetPlayMode() override { return SONG_MODE_LOOP; }
-    int GetShownRowCount() override { return 0; }
-    int GetCurrentRow() override { return -1; }
-    void SetCurrentRow(int) override {}
-    const SongInfo* GetCurrentSong() override { return nullptr; }
-    const SongInfo* SelectRowSong(int) override { return nullptr; }
-    CString GetShownList() override { return CString(); }
-    int CountPlaylistSongs(const CString&) override { return 0; }
-    const SongInfo* SelectPlaylistSong(const CString&, int) override { return nullptr; }
-    void MovePlayingMark(int, int) override {}
-    bool PrepareSongForPlay(SongPlayItem&) override { return false; }
-    void CountPlay() override {}
+    // The lists are this host's own, so that a test overrides a list's answer beside the host's.
+    ISongSessionLists& Lists() override { return *this; }
     int RandomRow(int) override { return 0; }
     bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
     void PostSongLength(double, double) override {}

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "interfaces/IPlayerStatusListener.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongQueueListener.h"
 #include "karaoke/SongSession.h"
-#include "karaoke/SongSessionHost.h"
 #include "karaoke/SongSessionLists.h"
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/SongInfo.h"
@@ -88,8 +88,8 @@ private:
     int m_row = -1;
 };
 
-// The render panel's messages and the boxes, written down.
-class RecordingSessionHost final : public ISongSessionHost {
+// The render panel's messages and the boxes, written down; the rest as a session finds it alone.
+class RecordingSessionHost final : public CAbsentSongSessionHost {
 public:
     std::vector<Message> render;
     std::vector<std::string> boxes;
@@ -98,26 +98,10 @@ public:
         render.push_back({message, wParam, lParam});
         return true;
     }
-    void PostSongLength(double, double) override {}
-    void RemoveAdEffect() override {}
-    void OpenMicSetup() override {}
     int ShowMessage(bool, const CString& text, const CString&, UINT) override {
         boxes.push_back(text.ToUtf8());
         return 1;
     }
-    void OpenDecoderPage() override {}
-    HWND GetSoundTestGraph() override { return nullptr; }
-    void SetSoundTestDrawing(bool) override {}
-    void SetSoundTestPlayButton() override {}
-    void StartMixRecording() override {}
-    void StopMixRecording() override {}
-    void RunSoftMixTest() override {}
-    void LoadLyricStyle() override {}
-    void MuteMediaSource(bool) override {}
-    void StopMedia() override {}
-    int GetMediaPlayState() override { return 0; }
-    bool LyricSearchExists() override { return false; }
-    void CloseLyricSearch() override {}
 };
 
 class SongSessionTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "interfaces/MainWindowMessages.h"
 #include "login/ClientLoginDlg.h"
 #include "login/LoginNeighbours.h"
 #include "platform/controls/Edit.h"
@@ -18,6 +19,7 @@
 #include "tests/common/FakeService.h"
 #include "tests/login/LoginTestSupport.h"
 #include "tests/skin/SkinUiFixture.h"
+#include "webpages/WebDialogMessages.h"
 
 using testing_support::FakeService;
 
@@ -133,11 +135,11 @@ TEST_F(ClientLoginDlgTest, ALoginTellsTheMainWindowAndSavesTheAccount) {
     ASSERT_EQ(m_service.RequestCount(), 1u);
     EXPECT_EQ(m_service.Requests()[0].body,
               "user=anna&password=" + PasswordDigestHex(L"secret").ToUtf8() + std::string(1, '\0'));
-    const auto done = m_main->Of(WM_USER_LOGIN_DONE);
+    const auto done = m_main->Of(mainwnd::WM_USER_LOGIN_OK);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].wParam, reinterpret_cast<WPARAM>(&GetLoginState().nickname));
     EXPECT_EQ(*ui::AdoptPayload<CString>(done[0].lParam), CString(L"anna"));
-    EXPECT_EQ(m_main->Of(WM_USER_LOGIN_CLOSE).size(), 1u);
+    EXPECT_EQ(m_main->Of(mainwnd::WM_USER_CLOSE_LOGIN).size(), 1u);
     EXPECT_EQ(GetLoginState().nickname, CString(L"Nick"));
     EXPECT_EQ(ReadSavedAccounts(m_path), CString(L"anna,|1,0;"));
     EXPECT_EQ(m_store.secrets["anna"], PasswordDigestHex(L"secret").ToUtf8());
@@ -170,7 +172,7 @@ TEST_F(ClientLoginDlgTest, RefusedAndFailedRepliesShowTheInfoBar) {
         EXPECT_EQ(dlg.GetInfoColor(), c.colour);
         EXPECT_TRUE(::IsWindowEnabled(Item(IDC_LOGIN_ACCOUNT)));
         EXPECT_EQ(::GetFocus() == Item(IDC_LOGIN_PASSWORD), c.passwordFocused);
-        EXPECT_TRUE(m_main->Of(WM_USER_LOGIN_DONE).empty());
+        EXPECT_TRUE(m_main->Of(mainwnd::WM_USER_LOGIN_OK).empty());
         if (c.passwordFocused) SaveRender("LoginDialogInfoBar.png");
     }
     EXPECT_TRUE(ReadSavedAccounts(m_path).IsEmpty());
@@ -191,7 +193,7 @@ TEST_F(ClientLoginDlgTest, ARememberedAccountPostsItsStoredDigest) {
     ASSERT_EQ(m_service.RequestCount(), 1u);
     EXPECT_EQ(m_service.Requests()[0].body, "user=anna&password=" + stored.ToUtf8() + std::string(1, '\0'));
     EXPECT_EQ(ReadSavedAccounts(m_path), CString(L"anna,|1,1;bob,|0,0;"));
-    const auto done = m_main->Of(WM_USER_LOGIN_DONE);
+    const auto done = m_main->Of(mainwnd::WM_USER_LOGIN_OK);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(*ui::AdoptPayload<CString>(done[0].lParam), CString(L"anna"));
 }
@@ -219,7 +221,7 @@ TEST_F(ClientLoginDlgTest, PressingAgainCancelsAndGivesTheInputsBack) {
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_LOGIN_PASSWORD)));
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_LOGIN_ACCOUNT)));
     uitest::Pump();
-    EXPECT_TRUE(m_main->Of(WM_USER_LOGIN_DONE).empty());
+    EXPECT_TRUE(m_main->Of(mainwnd::WM_USER_LOGIN_OK).empty());
     EXPECT_EQ(GetLoginState().loggedIn, 0);
 }
 
@@ -265,15 +267,15 @@ TEST_F(ClientLoginDlgTest, PartnerButtonsAndTheRegistrationLink) {
     CClientLoginDlg& dlg = Open();
     dlg.SendMessage(WM_COMMAND, ID_LOGIN_BTN_QQ, 0);
     dlg.SendMessage(WM_COMMAND, ID_LOGIN_BTN_SHOW, 0);
-    dlg.SendMessage(WM_USER_LINK_NOTIFY, 0, 0);
+    dlg.SendMessage(WM_USER_LINK_CLICKED, 0, 0);
     EXPECT_EQ(m_neighbours.modes, (std::vector<int>{kPartnerModeQq, kPartnerModeShow, kPartnerModeRegister}));
     // Every way out asks the main window to close the dialog; it never destroys itself.
     dlg.SendMessage(WM_COMMAND, ID_LOGIN_BTN_CLOSED, 0);
     dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    dlg.SendMessage(WM_USER_PARTNER_LOGIN_CLOSED, 0, 0);
+    dlg.SendMessage(webmsg::kPartnerLoginClosed, 0, 0);
     uitest::Pump();
     login_test::DispatchWaiting();
-    EXPECT_EQ(m_main->Of(WM_USER_LOGIN_CLOSE).size(), 3u);
+    EXPECT_EQ(m_main->Of(mainwnd::WM_USER_CLOSE_LOGIN).size(), 3u);
     EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
 }
 

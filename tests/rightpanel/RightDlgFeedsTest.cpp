@@ -134,12 +134,12 @@ TEST_F(RightDlgFeedsTest, APlainListOfTheMediaPageIsPlayedByItsFocusedRow) {
 }
 
 TEST_F(RightDlgFeedsTest, TheSongTimerRunsTheLyricFeed) {
-    Panel().SetSongTimer(true);
-    EXPECT_TRUE(Panel().Feeds().IsSongTimerArmed());
-    Panel().Feeds().SetCloseRequest(true);
+    Panel().SongSession().SetSongTimer(1);
+    EXPECT_TRUE(Panel().SongSession().Feeds().IsSongTimerArmed());
+    Panel().SongSession().Feeds().SetCloseRequest(true);
     ::SendMessage(Panel().SongSession().GetWindow(), WM_TIMER, kTimerLyricFeed, 0);
-    EXPECT_FALSE(Panel().Feeds().IsSongTimerArmed()) << "a close request stops the timer";
-    EXPECT_FALSE(Panel().Feeds().GetCloseRequest()) << "no desktop lyrics are open";
+    EXPECT_FALSE(Panel().SongSession().Feeds().IsSongTimerArmed()) << "a close request stops the timer";
+    EXPECT_FALSE(Panel().SongSession().Feeds().GetCloseRequest()) << "no desktop lyrics are open";
 }
 
 TEST_F(RightDlgFeedsTest, PlayCountsAreUploadedWhenThePanelCloses) {

@@ -1453,12 +1453,12 @@ TEST_F(RightPanelSongsTest, ALibrarySongAddedBeforeMySongsShowedHasItsLyricWorke
     // The song lists, the grade view and the lyric worker are ready from the panel's start: the render
     // panel's play button may start a song before the page showed.
     EXPECT_TRUE(Panel().SongLists().Store().IsReady());
-    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    EXPECT_TRUE(Panel().SongSession().Feeds().IsGradeViewCreated());
     const CString media(text::Utf8ToWide(service.Url("/songs/Early.mkv")).c_str());
     Panel().AddToMySongs(
         L"#VexaMTV;" + media + L";" + media + L".ksc;Early;Singer;" + LoadResString(899) + L";;2", 0);
     EXPECT_EQ(Panel().SongLists().Store().GetSongs().size(), 1u);
-    EXPECT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    EXPECT_TRUE(Panel().SongSession().Feeds().IsGradeViewCreated());
     ASSERT_TRUE(CLyricMgr::Exists());
     EXPECT_NE(CLyricMgr::Instance()->GetThreadHandle(), nullptr);
 }
@@ -2025,7 +2025,7 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     soundModuleManager.store(&manager);
     OpenWithSongs();
     CSongListView& lists = Panel().SongLists();
-    ASSERT_NE(Panel().SoundWorker(), nullptr);
+    ASSERT_NE(Panel().SongSession().Worker(), nullptr);
 
     SendCellNotify(Panel(), IDC_SONG_LIST, NM_CLICK, 0, SONG_COLUMN_PLAY);
     EXPECT_FALSE(Panel().PlayState().songGate.load());
@@ -2037,7 +2037,7 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_EQ(lists.GetCurrentRow(), 0);
 
     // Tasks run in order: once a later one was handled, the play task's result is on its way.
-    ASSERT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
+    ASSERT_EQ(Panel().SongSession().Worker()->SendCommand(SOUND_TASK_STOP, 0, nullptr, CMD_FLAG_TAIL), 0);
     uitest::Pump();
     const std::vector<std::string> opens = parts.CallsOf("Open ");
     ASSERT_EQ(opens.size(), 1u);
@@ -2050,10 +2050,10 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     EXPECT_TRUE(::PostMessage(Panel().SongSession().GetWindow(), karaoke::WM_USER_PLAYER_STATUS,
                               PLAYER_STATUS_STARTED, 0));
     uitest::Pump();
-    EXPECT_TRUE(Panel().SongPlayback().IsProgressTimerArmed());
+    EXPECT_TRUE(Panel().SongSession().Playback().IsProgressTimerArmed());
     parts.position = 61.0;
-    EXPECT_EQ(Panel().FormatSongLength(), CString(L"01:01"));
-    EXPECT_FALSE(Panel().IsSongLoaded()) << "the playing song's file is whole";
+    EXPECT_EQ(Panel().SongSession().Playback().FormatSongLength(), CString(L"01:01"));
+    EXPECT_FALSE(Panel().SongSession().IsSongLoaded()) << "the playing song's file is whole";
     soundModuleManager.store(nullptr);
 }
 
@@ -2207,7 +2207,7 @@ TEST_F(RightPanelSongsTest, TheMouseOnARowStartsItsSong) {
         ~Forget() { soundModuleManager.store(nullptr); }
     } forget;
     OpenWithSongs();
-    CPAvSoundMgr* worker = Panel().SoundWorker();
+    CPAvSoundMgr* worker = Panel().SongSession().Worker();
     ASSERT_NE(worker, nullptr);
     const std::string song = text::WideToUtf8(L"\x6708\x4EAE\x4EE3\x8868\x6211\x7684\x5FC3");
     const struct {

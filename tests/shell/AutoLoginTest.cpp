@@ -31,7 +31,6 @@
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
 #include "webpages/LoginDlg.h"
-#include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
 namespace fs = std::filesystem;
@@ -301,15 +300,16 @@ TEST_F(AutoLoginTest, TheWebMessagesChangeTheLoginLook) {
     SetAccountServer(m_service.Url(""));
     CVexaDlg& dlg = Open();
     // The promotion button shows only while signed out.
-    dlg.SendMessage(webmsg::kSignButton, 1, reinterpret_cast<LPARAM>(new CString(L"https://sign.test/")));
+    dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, 1,
+                    reinterpret_cast<LPARAM>(new CString(L"https://sign.test/")));
     EXPECT_TRUE(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW));
 
-    dlg.SendMessage(webmsg::kVipLogin, 0, 0);
+    dlg.SendMessage(mainwnd::WM_USER_VIP_LOGIN, 0, 0);
     ASSERT_EQ(m_neighbours.dialogs.size(), 1u) << "the membership page asks for the login dialog";
 
     GetLoginState().loggedIn = 1;
     GetLoginState().nickname = L"Webby";
-    dlg.SendMessage(webmsg::kLoginOk, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
+    dlg.SendMessage(mainwnd::WM_USER_LOGIN_OK, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
                     reinterpret_cast<LPARAM>(new CString(L"web")));
     EXPECT_TRUE(dlg.HasLoggedInLook());
     EXPECT_FALSE(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW));
@@ -321,15 +321,15 @@ TEST_F(AutoLoginTest, TheWebMessagesChangeTheLoginLook) {
     ASSERT_TRUE(m_service.WaitForRequests(1));
     EXPECT_EQ(m_service.Requests()[0].path, kCountPath);
 
-    dlg.SendMessage(webmsg::kVipLogin, 0, 0);
+    dlg.SendMessage(mainwnd::WM_USER_VIP_LOGIN, 0, 0);
     EXPECT_EQ(m_neighbours.dialogs.size(), 1u) << "nobody asks a logged-in user to log in";
-    dlg.SendMessage(webmsg::kSignButton, 1, 0);
+    dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, 1, 0);
     EXPECT_FALSE(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW)) << "hidden under the logged-in look";
 
-    dlg.SendMessage(webmsg::kSignedOut, 0, 0);
+    dlg.SendMessage(mainwnd::WM_USER_LOGOUT_LOOK, 0, 0);
     EXPECT_FALSE(dlg.HasLoggedInLook());
     EXPECT_EQ(dlg.GetLoginLabel().GetText(), CString(L"登录"));
-    dlg.SendMessage(webmsg::kSignButton, 1, 0);
+    dlg.SendMessage(mainwnd::WM_USER_SIGN_SHOW_CONFIG, 1, 0);
     EXPECT_TRUE(dlg.IsButtonVisible(ID_MAIN_BT_SIGNSHOW));
     EXPECT_EQ(dlg.GetSignShowAddress(), CString(L"https://sign.test/")) << "no address keeps the last one";
 
@@ -382,7 +382,7 @@ TEST_F(AutoLoginTest, TheTickSeesTheMembershipOfEachLoginAndOfTheSignOut) {
     GetLoginState().loggedIn = 1;
     GetLoginState().vip = 1;
     GetLoginState().nickname = L"Webby";
-    dlg.SendMessage(webmsg::kLoginOk, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
+    dlg.SendMessage(mainwnd::WM_USER_LOGIN_OK, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
                     reinterpret_cast<LPARAM>(new CString(L"web")));
     EXPECT_EQ(ReadFrameTickFlags().vipFlag, 1) << "a web login's membership";
     FinishRequest(dlg);

@@ -45,7 +45,6 @@
 #include "video/MySourceLanternDll.h"
 #include "video/SourceAgentCenter.h"
 #include "webpages/KtvListDlg.h"
-#include "webpages/WebDialogMessages.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ TEST_F(RightPanelSeamsTest,
 
     GetLoginState().loggedIn = 1;
     GetLoginState().nickname = L"bob";
-    dlg.SendMessage(webmsg::kLoginOk, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
+    dlg.SendMessage(mainwnd::WM_USER_LOGIN_OK, reinterpret_cast<WPARAM>(&GetLoginState().nickname),
                     reinterpret_cast<LPARAM>(new CString(L"web")));
     // The one switch: the login library's wait window over the panel, with its worker stopping the downloads.
     ASSERT_TRUE(CExchangeLogin::Exists());

@@ -16,6 +16,7 @@
 #include "desklyrics/DesktopLyrics.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
+#include "karaoke/SongSession.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/LyricNeighbours.h"
 #include "lyrictools/LyricSettingDlg.h"
@@ -208,17 +209,17 @@ TEST_F(ShellLyricToolsTest, TheLyricPagesStyleReachesThePanelWhileItsWindowLives
     CLyricSettingDlg& page = *CLyricSettingDlg::Instance();
     ASSERT_NE(page.m_hWnd, nullptr);
 
-    const int linesBefore = Panel().Feeds().GetLineMode();
+    const int linesBefore = Panel().SongSession().Feeds().GetLineMode();
     // One line, the lyrics hidden over the video.
     ::SendMessage(::GetDlgItem(page.m_hWnd, lyricpageid::kLineList), CB_SETCURSEL, 0, 0);
     page.SendMessage(WM_COMMAND, MAKEWPARAM(lyricpageid::kLineList, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, lyricpageid::kLineList)));
     ::CheckDlgButton(page.m_hWnd, lyricpageid::kHide, BST_CHECKED);
     Command(page, lyricpageid::kHide);
-    EXPECT_EQ(Panel().Feeds().GetLineMode(), linesBefore) << "nothing applied before OK";
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLineMode(), linesBefore) << "nothing applied before OK";
     Command(page, IDOK);
-    EXPECT_EQ(Panel().Feeds().GetLineMode(), 1);
-    EXPECT_EQ(Panel().Feeds().GetShowType(), 2);
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLineMode(), 1);
+    EXPECT_EQ(Panel().SongSession().Feeds().GetShowType(), 2);
     Pump();
     EXPECT_FALSE(CSettingsDlg::Exists()) << "OK closed the settings window";
 
@@ -235,20 +236,20 @@ TEST_F(ShellLyricToolsTest, TheSignOutGivesThePanelTheDefaultUsersLyricStyle) {
     Open();
     ASSERT_TRUE(CRightDlg::Exists());
     Panel().CreateGradeView();
-    ASSERT_TRUE(Panel().Feeds().IsGradeViewCreated());
+    ASSERT_TRUE(Panel().SongSession().Feeds().IsGradeViewCreated());
     UserSettings& settings = *UserSettings::Instance();
     settings.SetLyricDoubleLine(2);
     settings.SetLyricShowType(1);
     WebDialogNeighbours::Get().ApplyLyricStyle();
-    ASSERT_EQ(Panel().Feeds().GetLineMode(), 2);
-    ASSERT_EQ(Panel().Feeds().GetShowType(), 1);
+    ASSERT_EQ(Panel().SongSession().Feeds().GetLineMode(), 2);
+    ASSERT_EQ(Panel().SongSession().Feeds().GetShowType(), 1);
 
     // The default user's settings, as the sign-out has just loaded them.
     settings.SetLyricDoubleLine(1);
     settings.SetLyricShowType(2);
     WebDialogNeighbours::Get().ApplyLyricStyle();
-    EXPECT_EQ(Panel().Feeds().GetLineMode(), 1);
-    EXPECT_EQ(Panel().Feeds().GetShowType(), 2) << "the lyrics over the video switched off";
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLineMode(), 1);
+    EXPECT_EQ(Panel().SongSession().Feeds().GetShowType(), 2) << "the lyrics over the video switched off";
 }
 
 // The font download of the lyric style page: a logged-in member gets the download page, anyone else the
@@ -307,8 +308,8 @@ TEST_F(ShellLyricToolsTest, ASongStartSetsTheToolbarByQualityAndItsButtonsMoveTh
     for (const auto& c : cases) {
         song.quality = c.quality;
         song.localPath = c.saved;
-        Panel().Feeds().SetLyricTimeOffset(2.5);
-        Panel().FeedSongStarting();
+        Panel().SongSession().Feeds().SetLyricTimeOffset(2.5);
+        Panel().SongSession().Feeds().PrepareLyricDisplay();
         const auto label = std::to_string(c.quality) + " " + CString(c.saved).ToUtf8();
         EXPECT_EQ(Enabled(toolbar, ID_BTN_PLAY), c.play) << label;
         EXPECT_EQ(Enabled(toolbar, ID_BTN_SEARCHLRC), c.search) << label;
@@ -321,17 +322,17 @@ TEST_F(ShellLyricToolsTest, ASongStartSetsTheToolbarByQualityAndItsButtonsMoveTh
         if (c.quality == 0) {
             EXPECT_EQ(toolbar.GetButtonState(ID_BTN_LOCALLRC), c.localButton) << label;
         }
-        EXPECT_EQ(Panel().Feeds().GetLyricTimeOffset(), 0.0) << "a new song starts on time";
+        EXPECT_EQ(Panel().SongSession().Feeds().GetLyricTimeOffset(), 0.0) << "a new song starts on time";
     }
 
     // The half-second buttons: earlier adds, later subtracts, each time on the panel's own offset.
     Command(toolbar, ID_BTN_ADDSECONDS);
-    EXPECT_EQ(Panel().Feeds().GetLyricTimeOffset(), 0.5);
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLyricTimeOffset(), 0.5);
     Command(toolbar, ID_BTN_REDUCESECONDS);
     Command(toolbar, ID_BTN_REDUCESECONDS);
-    EXPECT_EQ(Panel().Feeds().GetLyricTimeOffset(), -0.5);
-    Panel().FeedSongStarting();
-    EXPECT_EQ(Panel().Feeds().GetLyricTimeOffset(), 0.0);
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLyricTimeOffset(), -0.5);
+    Panel().SongSession().Feeds().PrepareLyricDisplay();
+    EXPECT_EQ(Panel().SongSession().Feeds().GetLyricTimeOffset(), 0.0);
 
     // Once the toolbar has gone, the view says so and its calls reach nothing.
     ILyricToolbarView& view = shell::LyricToolbarView();

@@ -21,6 +21,7 @@
 #include "karaoke/SongControl.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongRecord.h"
+#include "karaoke/SongSession.h"
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrictools/LyricsToolbar.h"
@@ -525,7 +526,7 @@ TEST_F(ShellNeighboursWiringTest, TheLyricButtonOpensTheDesktopLyricsAndTheirClo
     // settings keep it.
     UserSettings::Instance()->SetLyricShowType(1);
     desklyrics::RunMenuCommand(desklyrics::ID_DESK_SHOW_TYPE, *CDesktopLyrics::Instance());
-    EXPECT_EQ(CRightDlg::Instance()->Feeds().GetShowType(), 2);
+    EXPECT_EQ(CRightDlg::Instance()->SongSession().Feeds().GetShowType(), 2);
     EXPECT_EQ(UserSettings::Instance()->GetLyricShowType(), 2);
     EXPECT_EQ(d.GetLyricShowType(), 2);
     EXPECT_EQ(d.GetDownloadLyricPath(), UserSettings::Instance()->GetDownloadLyricPath());

@@ -200,8 +200,10 @@ protected:
         ui::headless::MouseMove(at.x, at.y);
         ui::headless::Click();
         Pump();
-        ASSERT_NE(Panel().SoundWorker(), nullptr);
-        EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        ASSERT_NE(Panel().SongSession().Worker(), nullptr);
+        EXPECT_EQ(
+            Panel().SongSession().Worker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
+            0);
         constexpr int kNoSuchLyricCommand = 99;
         ASSERT_TRUE(CLyricMgr::Exists());
         EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
@@ -248,8 +250,14 @@ TEST_F(ShellPlaybackWiringTest, TheRenderPanelsPlayerButtonsReachThePanelsSongPa
     }
 }
 
-// A login stops the song on the panel and forgets the user's own stop, so the next song may follow.
+// A login stops the song on the panel and forgets the user's own stop, so the next song may follow; before
+// the panel lends the session its lists there is no song to stop and the user's stop stays.
 TEST_F(ShellPlaybackWiringTest, ALoginsStopForgetsTheUsersStop) {
+    m_neighbours.SongPlayState().userStop.store(true);
+    m_neighbours.StopSong();
+    EXPECT_TRUE(m_neighbours.SongPlayState().userStop.load()) << "no session running";
+    m_neighbours.SongPlayState().userStop.store(false);
+
     Open();
     m_player.Install(true, false);
     SetRenderState(WM_USER_SONG_STARTED);
@@ -398,7 +406,7 @@ TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
     const HWND results = MakeResultWindow();
     ASSERT_NE(results, nullptr);
     ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
-    CPAvSoundMgr* worker = Panel().SoundWorker();
+    CPAvSoundMgr* worker = Panel().SongSession().Worker();
     ASSERT_NE(worker, nullptr);
 
     Panel().PlayState().rankQueryPending = true;
@@ -446,7 +454,7 @@ TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
 TEST_F(ShellPlaybackWiringTest, TheWorkersChannelSwitchSeesTheMediaBarsState) {
     Open();
     m_player.Install(true, false);
-    CPAvSoundMgr* worker = Panel().SoundWorker();
+    CPAvSoundMgr* worker = Panel().SongSession().Worker();
     ASSERT_NE(worker, nullptr);
     ASSERT_TRUE(CMediaControlDlg::Exists());
     EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 2, nullptr, CMD_FLAG_TAIL), 0);
@@ -466,7 +474,7 @@ TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
     Open();
     m_player.Install(true, false);
     soundModuleManager.store(&m_nullManager);
-    CPAvSoundMgr* worker = Panel().SoundWorker();
+    CPAvSoundMgr* worker = Panel().SongSession().Worker();
     ASSERT_NE(worker, nullptr);
     const auto chooseRight = [&] {
         m_player.ClearCalls();
@@ -599,8 +607,9 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     ui::headless::Click();
     Pump();
     // Both workers run their commands in order: once one sent behind the song's has run, the song's has.
-    ASSERT_NE(Panel().SoundWorker(), nullptr);
-    EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+    ASSERT_NE(Panel().SongSession().Worker(), nullptr);
+    EXPECT_EQ(Panel().SongSession().Worker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
+              0);
     const std::vector<std::string> opens = m_player.CallsOf("Open ");
     ASSERT_EQ(opens.size(), 1u) << "the row's play picture started the song";
     EXPECT_NE(opens[0].find("Ballad.mp3"), std::string::npos) << opens[0];
@@ -655,7 +664,7 @@ TEST_F(ShellPlaybackWiringTest, TheNoticeSettingsGradeViewOwnerChoosesTheReporte
     CSongPlayState& state = Panel().PlayState();
     state.scoringSong = true;
     state.pitchData = const_cast<SongGradeData*>(&pitch);
-    CSongFeeds& feeds = Panel().Feeds();
+    CSongFeeds& feeds = Panel().SongSession().Feeds();
     std::vector<std::uint8_t> frame(480 * 360 * 3);
     for (const auto& [time, row] : {std::pair{2100u, 1}, std::pair{4100u, 2}}) {
         LineGradeRecord line{};
@@ -698,7 +707,9 @@ TEST_F(ShellPlaybackWiringTest, TheNoticeSettingsGradeViewOwnerChoosesTheReporte
         feeds.OnSongGrade(&song);
         (void)feeds.DrawGradePicture(frame.data(), 480, 360);
         // The worker runs its tasks in order: once a task sent behind the query has run, the query has.
-        ASSERT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        ASSERT_EQ(
+            Panel().SongSession().Worker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
+            0);
         const std::vector<std::string> bodies = queries();
         ASSERT_EQ(bodies.size(), asked + 1) << c.name << ": one ranking query";
         EXPECT_NE(bodies.back().find(c.score), std::string::npos) << c.name << ": " << bodies.back();
@@ -1086,7 +1097,9 @@ TEST_F(ShellPlaybackWiringTest, TheSoundTestsSongsFollowOneAnotherAsEachEnds) {
     } close;
     // What the panel's worker was asked to open since the last look.
     const auto opened = [&] {
-        EXPECT_EQ(Panel().SoundWorker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
+        EXPECT_EQ(
+            Panel().SongSession().Worker()->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL),
+            0);
         Pump();
         std::vector<std::string> files;
         for (const std::string& call : m_player.Calls())

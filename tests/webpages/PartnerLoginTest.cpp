@@ -5,6 +5,7 @@
 
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "interfaces/MainWindowMessages.h"
 #include "online/ServiceNotConfigured.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/WindowGeometry.h"
@@ -94,12 +95,13 @@ protected:
         CThirdPtLoginDlg::Counter().value = WebFallbackCounter::kAtStart;
         LoginState::Global().account = L"earlier";
         // The main window adopts the account text it is sent, as its handler does.
-        uitest::Recorder::Get().On(m_neighbours.mainWnd, webmsg::kLoginOk, [this](HWND, WPARAM w, LPARAM l) {
-            const std::unique_ptr<CString> account = ui::AdoptPayload<CString>(l);
-            m_accounts.push_back(account ? account->ToUtf8() : "(none)");
-            m_nicknames.push_back(reinterpret_cast<const CString*>(w)->ToUtf8());
-            return LRESULT{0};
-        });
+        uitest::Recorder::Get().On(m_neighbours.mainWnd, mainwnd::WM_USER_LOGIN_OK,
+                                   [this](HWND, WPARAM w, LPARAM l) {
+                                       const std::unique_ptr<CString> account = ui::AdoptPayload<CString>(l);
+                                       m_accounts.push_back(account ? account->ToUtf8() : "(none)");
+                                       m_nicknames.push_back(reinterpret_cast<const CString*>(w)->ToUtf8());
+                                       return LRESULT{0};
+                                   });
     }
     void TearDown() override {
         CThirdPtLoginDlg::Release();
@@ -364,8 +366,10 @@ TEST_F(LoginPageTest, SignOutFromTheAccountServerEvenWhenThatPageFails) {
     EXPECT_TRUE(login.account.IsEmpty());
     EXPECT_EQ(UserSettings::Instance()->GetUserName().ToUtf8(), "DeFault");
     EXPECT_EQ(UserSettings::Instance()->IsLoggedIn(), 0);
-    EXPECT_EQ(Received(m_neighbours.mainWnd, {webmsg::kSignedOut, webmsg::kSignButton}),
-              (std::vector<std::pair<UINT, WPARAM>>{{webmsg::kSignedOut, 0}, {webmsg::kSignButton, 1}}));
+    EXPECT_EQ(
+        Received(m_neighbours.mainWnd, {mainwnd::WM_USER_LOGOUT_LOOK, mainwnd::WM_USER_SIGN_SHOW_CONFIG}),
+        (std::vector<std::pair<UINT, WPARAM>>{{mainwnd::WM_USER_LOGOUT_LOOK, 0},
+                                              {mainwnd::WM_USER_SIGN_SHOW_CONFIG, 1}}));
     EXPECT_NE(
         std::count(m_fake->Calls().begin(), m_fake->Calls().end(), "navigate " + WebErrorPagePath().ToUtf8()),
         0)
@@ -384,7 +388,10 @@ TEST_F(LoginPageTest, SoutFromAnyOtherOriginDoesNothing) {
         EXPECT_TRUE(m_neighbours.steps.empty()) << url;
         EXPECT_EQ(LoginState::Global().loggedIn, 1) << url;
         EXPECT_EQ(UserSettings::Instance()->GetUserName().ToUtf8(), "alice") << url;
-        EXPECT_TRUE(Received(m_neighbours.mainWnd, {webmsg::kSignedOut, webmsg::kSignButton}).empty()) << url;
+        EXPECT_TRUE(
+            Received(m_neighbours.mainWnd, {mainwnd::WM_USER_LOGOUT_LOOK, mainwnd::WM_USER_SIGN_SHOW_CONFIG})
+                .empty())
+            << url;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/MainWindowMessages.h"
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/X11Backend.h"
 #include "tests/common/FakeService.h"
@@ -62,11 +63,12 @@ protected:
         ::DestroyWindow(m_neighbours.loginDialog);
         m_neighbours.mainWnd = uitest::MakeWindow(nullptr, WS_POPUP, 0, L"main");
         m_neighbours.loginDialog = uitest::MakeWindow(nullptr, WS_POPUP, 0, L"login dialog");
-        uitest::Recorder::Get().On(m_neighbours.mainWnd, webmsg::kLoginOk, [this](HWND, WPARAM, LPARAM l) {
-            const std::unique_ptr<CString> account = ui::AdoptPayload<CString>(l);
-            m_account = account ? account->ToUtf8() : "(none)";
-            return LRESULT{0};
-        });
+        uitest::Recorder::Get().On(m_neighbours.mainWnd, mainwnd::WM_USER_LOGIN_OK,
+                                   [this](HWND, WPARAM, LPARAM l) {
+                                       const std::unique_ptr<CString> account = ui::AdoptPayload<CString>(l);
+                                       m_account = account ? account->ToUtf8() : "(none)";
+                                       return LRESULT{0};
+                                   });
     }
     void TearDown() override {
         if (!m_baseSet) return;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "interfaces/MainWindowMessages.h"
 #include "platform/ui/HeadlessInput.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/SystemMetrics.h"
@@ -19,7 +20,6 @@
 #include "webpages/ShowADTcDlg.h"
 #include "webpages/TuiguangDlg.h"
 #include "webpages/VipMsgDlg.h"
-#include "webpages/WebDialogMessages.h"
 
 namespace {
 
@@ -339,14 +339,14 @@ TEST_F(VipMsgTest, TheLoginButtonAsksTheMainWindowWhenNoLoginDialogExists) {
     ::DestroyWindow(m_neighbours.loginDialog);
     m_neighbours.loginDialog = nullptr;
     Command(IDC_VIP_MSG_LOGIN);
-    EXPECT_EQ(Received(m_neighbours.mainWnd, {webmsg::kVipLogin}).size(), 1u);
+    EXPECT_EQ(Received(m_neighbours.mainWnd, {mainwnd::WM_USER_VIP_LOGIN}).size(), 1u);
     EXPECT_TRUE(m_neighbours.steps.empty());
     EXPECT_FALSE(Visible(m_notice.m_hWnd)) << "ended with OK";
 }
 
 TEST_F(VipMsgTest, TheLoginButtonFocusesAnOpenLoginDialog) {
     Command(IDC_VIP_MSG_LOGIN);
-    EXPECT_TRUE(Received(m_neighbours.mainWnd, {webmsg::kVipLogin}).empty());
+    EXPECT_TRUE(Received(m_neighbours.mainWnd, {mainwnd::WM_USER_VIP_LOGIN}).empty());
     EXPECT_EQ(m_neighbours.steps, std::vector<std::string>{"focus login dialog"});
 }
 

@@ -1,0 +1,28 @@
+// CAbsentSongSessionHost: what a song session finds around it when no program does (a panel made on its own,
+// a test): no render panel takes its messages, there is no advertisement, microphone set-up, decoder page,
+// sound test, media file or lyric search, and the lyric style is the feeds' own. Its message boxes are the
+// deriver's to show: the panel made alone shows them without an owner, a test writes them down. UI thread.
+#pragma once
+
+#include "karaoke/SongSessionHost.h"
+
+class CAbsentSongSessionHost : public ISongSessionHost {
+public:
+    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
+    void PostSongLength(double, double) override {}
+    void RemoveAdEffect() override {}
+    void OpenMicSetup() override {}
+    void OpenDecoderPage() override {}
+    HWND GetSoundTestGraph() override { return nullptr; }
+    void SetSoundTestDrawing(bool) override {}
+    void SetSoundTestPlayButton() override {}
+    void StartMixRecording() override {}
+    void StopMixRecording() override {}
+    void RunSoftMixTest() override {}
+    void LoadLyricStyle() override {}
+    void MuteMediaSource(bool) override {}
+    void StopMedia() override {}
+    int GetMediaPlayState() override { return 0; }
+    bool LyricSearchExists() override { return false; }
+    void CloseLyricSearch() override {}
+};
