@@ -14,7 +14,6 @@
 #include "platform/ui/WindowRegion.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
-#include "webpages/WebDialogMessages.h"
 #include "webpages/WebDialogNeighbours.h"
 
 namespace {
