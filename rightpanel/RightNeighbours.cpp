@@ -14,8 +14,6 @@ namespace {
 // lyric search; its message boxes have no owner.
 class CAbsentSongSessionHost final : public ISongSessionHost {
 public:
-    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
-    void PostSongLength(double, double) override {}
     void RemoveAdEffect() override {}
     void OpenMicSetup() override {}
     int ShowMessage(bool, const CString& text, const CString& caption, UINT type) override {
