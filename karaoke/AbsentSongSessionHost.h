@@ -8,8 +8,6 @@
 
 class CAbsentSongSessionHost : public ISongSessionHost {
 public:
-    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
-    void PostSongLength(double, double) override {}
     void RemoveAdEffect() override {}
     void OpenMicSetup() override {}
     void OpenDecoderPage() override {}

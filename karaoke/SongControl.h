@@ -1,9 +1,12 @@
-// ISongControl: the song as the render panel's buttons, clock and recording drive and read it, borrowed from
-// the song session (CSongSession) through the render panel's neighbours. While no song lists are lent to the
-// session every call answers as if there were no song: nothing plays, the position is 0. UI thread.
+// ISongControl: the song as the render panel's buttons, clock and recording drive and read it, and the song's
+// state it listens to, borrowed from the song session (CSongSession) through the render panel's neighbours.
+// While no song lists are lent to the session every call answers as if there were no song: nothing plays,
+// the position is 0. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
+
+class ISongStateListener;
 
 class ISongControl {
 public:
@@ -36,4 +39,8 @@ public:
     virtual void PlayMediaFile(const CString& path) = 0;
     // The desktop lyrics' song timer on or off.
     virtual void SetSongTimer(int on) = 0;
+    // The song's state is told to the listener from Add until Remove; the listener outlives its
+    // subscription, and a second Add changes nothing.
+    virtual void AddStateListener(ISongStateListener* listener) = 0;
+    virtual void RemoveStateListener(ISongStateListener* listener) = 0;
 };

@@ -9,17 +9,10 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
-#include "karaoke/SongMessages.h"
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricCommands.h"
 #include "lyrics/SongInfo.h"
 #include "platform/ui/MessageQueue.h"
-
-using karaoke::WM_USER_PLAY_STATE;
-using karaoke::WM_USER_SONG_OPENING;
-using karaoke::WM_USER_SONG_PAUSED;
-using karaoke::WM_USER_SONG_STARTED;
-using karaoke::WM_USER_SONG_STOPPED;
 
 namespace {
 
@@ -95,7 +88,7 @@ void CSongPlayback::PlaySelectedSong() {
         m_host.PostLyricCommand(
             song.trackMode == 1 ? LYRIC_CMD_PROCESS_LOAD_LYRIC : LYRIC_CMD_LOAD_SONG_LYRIC, &song);
     DoGradeView(song);
-    (void)m_host.PostToRender(WM_USER_PLAY_STATE, WPARAM(song.leftVocal), LPARAM(song.trackMode));
+    m_host.SongState().OnSongPlayState(song.leftVocal, song.trackMode);
 }
 
 bool CSongPlayback::PickNextSong(SongPlayItem& out) {
@@ -224,7 +217,7 @@ void CSongPlayback::RestartOrPlay() {
 
 void CSongPlayback::RestartSong() {
     if (IPartPlayerBase* player = partPlayerBase.load()) player->Stop();
-    (void)m_host.PostToRender(WM_USER_SONG_STOPPED, 2, 0);
+    m_host.SongState().OnSongStopped(SongStopReason::kPlayNext);
 }
 
 void CSongPlayback::StopSong() {
@@ -232,7 +225,7 @@ void CSongPlayback::StopSong() {
     IPartPlayerBase* player = partPlayerBase.load();
     if (player == nullptr) return;
     player->Stop();
-    (void)m_host.PostToRender(WM_USER_SONG_STOPPED, 0, 0);
+    m_host.SongState().OnSongStopped(SongStopReason::kStopped);
     if (m_state.scoringSong.load() && m_state.userStop.load()) {
         ArmScoreTimer();
         m_state.scorePhase.store(true);
@@ -288,8 +281,9 @@ void CSongPlayback::OnPlayerStatus(int status) {
             if (!soundTest) {
                 m_state.songGate.store(true);
                 m_state.scorePhase.store(false);
-                if (player != nullptr) m_host.PostSongLength(player->GetLength(), player->GetPosition());
-                (void)m_host.PostToRender(WM_USER_SONG_STARTED, 1, 0);
+                if (player != nullptr)
+                    m_host.SongState().OnSongLength(player->GetLength(), player->GetPosition());
+                m_host.SongState().OnSongStarted();
                 KillScoreTimer();
                 m_scoreTicks = 0;
                 m_host.ClearSongGrade();
@@ -309,7 +303,7 @@ void CSongPlayback::OnPlayerStatus(int status) {
             break;
         case PLAYER_STATUS_PAUSED:
             KillProgressTimer();
-            (void)m_host.PostToRender(WM_USER_SONG_PAUSED, 0, 0);
+            m_host.SongState().OnSongPaused();
             break;
         case PLAYER_STATUS_END:
             if (soundTest) {
@@ -317,14 +311,15 @@ void CSongPlayback::OnPlayerStatus(int status) {
             } else if (m_state.scoringSong.load()) {
                 m_state.scorePhase.store(true);
                 ArmScoreTimer();
-                (void)m_host.PostToRender(WM_USER_SONG_STOPPED, 0, 0);
+                m_host.SongState().OnSongStopped(SongStopReason::kStopped);
             } else {
-                // The render panel calls PlaySelectedSong on this, and the play mode chooses the next song.
-                (void)m_host.PostToRender(WM_USER_SONG_STOPPED, 2, 0);
+                // The render panel plays the next song on this once the call has returned; the play mode
+                // chooses it.
+                m_host.SongState().OnSongStopped(SongStopReason::kPlayNext);
             }
             break;
         case PLAYER_STATUS_OPENING:
-            if (!soundTest) (void)m_host.PostToRender(WM_USER_SONG_OPENING, 0, 0);
+            if (!soundTest) m_host.SongState().OnSongOpening();
             break;
         default:
             break;
@@ -365,7 +360,7 @@ bool CSongPlayback::OnTimer(UINT id) {
                     m_endFadeStarted = true;
                 }
             }
-            (void)m_host.PostToRender(WM_USER_SONG_STARTED, 0, 0);
+            m_host.SongState().OnSongProgress();
         }
         return true;
     }

@@ -1,6 +1,6 @@
 // CSongPlayback: the drive of song playback behind the right-hand panel. It chooses which song of the lists
 // plays next (a picked row, previous or next, or the play mode when a song ended), hands the play task to the
-// playback worker, turns the song player's status into the render panel's play-state messages, runs the
+// playback worker, turns the song player's status into the song's state for its listeners, runs the
 // progress and score-phase timers, answers the worker's task results and steps through the sound test's
 // songs.
 //
@@ -19,6 +19,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSessionLists.h"
+#include "karaoke/SongStateListener.h"
 #include "lyrics/LyricCommands.h"
 #include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
@@ -52,11 +53,9 @@ public:
     // the time.
     virtual int RandomRow(int count) = 0;
 
-    // --- The render panel and the main window ---
-    // A message to the render panel; false without one.
-    virtual bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // WM_USER_SONG_LENGTH with its heap record.
-    virtual void PostSongLength(double length, double position) = 0;
+    // --- The song's state and the main window ---
+    // Those told what the song does (the render panel among them).
+    virtual ISongStateListener& SongState() = 0;
     // The frame output's fade: 1 from the default picture to live video, 0 to the default picture.
     virtual void StartTransition(int toLive) = 0;
     // The main window's advertisement effect is switched off and removed before a song.

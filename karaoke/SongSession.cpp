@@ -94,10 +94,7 @@ public:
         return static_cast<int>(generator() % static_cast<unsigned>(count));
     }
 
-    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return Host().PostToRender(message, wParam, lParam);
-    }
-    void PostSongLength(double length, double position) override { Host().PostSongLength(length, position); }
+    ISongStateListener& SongState() override { return m_session.m_stateListeners; }
     void StartTransition(int toLive) override {
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
     }
@@ -341,6 +338,14 @@ void CSongSession::AddQueueListener(ISongQueueListener* listener) {
 void CSongSession::RemoveQueueListener(ISongQueueListener* listener) {
     m_queueListeners.erase(std::remove(m_queueListeners.begin(), m_queueListeners.end(), listener),
                            m_queueListeners.end());
+}
+
+void CSongSession::AddStateListener(ISongStateListener* listener) {
+    m_stateListeners.Add(listener);
+}
+
+void CSongSession::RemoveStateListener(ISongStateListener* listener) {
+    m_stateListeners.Remove(listener);
 }
 
 bool CSongSession::PostWorkerTask(int code, std::unique_ptr<CString> text) {

@@ -5,8 +5,9 @@
 // requests to stop, the drive's and feeds' timers, the song download threads' progress and ends and the
 // lyric parts' results arrive there (karaoke/SongSessionMessages.h, online/SongDownloadMessages.h,
 // lyrics/LyricMessages.h) and the session hands each to its part. The queue's listeners (ISongQueueListener,
-// the menu bar's badge) subscribe to the session. The shell's neighbours build it at start beside the song's
-// play state and keep it for the program's life; the panels borrow it.
+// the menu bar's badge) and the song's state listeners (ISongStateListener, the render panel) subscribe to
+// the session, whose drive tells the latter what the song does. The shell's neighbours build it at start
+// beside the song's play state and keep it for the program's life; the panels borrow it.
 //
 // The session runs while a panel lends it its song lists (Start): then its window, the status listener on
 // the song player, the worker's thread and the feeds' painters on the frame passes exist; Stop takes them
@@ -22,6 +23,7 @@
 
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongStateListeners.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -100,6 +102,9 @@ public:
     void PlayPromptSong() override;
     void PlayMediaFile(const CString& path) override;
     void SetSongTimer(int on) override;
+    // Kept whether or not the session runs.
+    void AddStateListener(ISongStateListener* listener) override;
+    void RemoveStateListener(ISongStateListener* listener) override;
 
 private:
     class PlaybackHost;
@@ -118,6 +123,7 @@ private:
     std::atomic<HWND> m_mailbox{nullptr};
     bool m_running = false;
     std::vector<ISongQueueListener*> m_queueListeners;
+    CSongStateListeners m_stateListeners;
     std::unique_ptr<PlaybackHost> m_playbackHost;
     std::unique_ptr<FeedHost> m_feedHost;
     std::unique_ptr<WorkerHost> m_workerHost;

@@ -1,9 +1,9 @@
-// ISongSessionHost: what the song session needs of the program around it, in song terms: the render panel
-// that shows the song's state, the main window's advertisement, the microphone set-up, message boxes over
-// the song lists, the decoder page, the sound test's dialog and recordings, the media file that shares the
-// sound module with the songs, and the lyric search window. The shell answers it (CShellSongSessionHost);
-// each call answers as if the window were not there while it is not. UI thread, except GetMediaPlayState
-// (the playback worker's thread).
+// ISongSessionHost: what the song session needs of the program around it, in song terms: the render panel's
+// microphone set-up, recording and soft-mix test, the main window's advertisement, message boxes over the
+// song lists, the decoder page, the sound test's dialog and recordings, the media file that shares the sound
+// module with the songs, and the lyric search window. The shell answers it (CShellSongSessionHost); each call
+// answers as if the window were not there while it is not. UI thread, except GetMediaPlayState (the playback
+// worker's thread).
 #pragma once
 
 #include "platform/base/CString.h"
@@ -14,10 +14,6 @@ public:
     virtual ~ISongSessionHost() = default;
 
     // --- The render panel and the main window ---
-    // A play-state message to the render panel; false without one.
-    virtual bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // WM_USER_SONG_LENGTH with its heap record.
-    virtual void PostSongLength(double length, double position) = 0;
     // The main window's advertisement effect is switched off and removed before a song.
     virtual void RemoveAdEffect() = 0;
     // The microphone set-up dialog (after the first scoring song found no microphone).

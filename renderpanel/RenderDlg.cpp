@@ -11,6 +11,7 @@
 #include "interfaces/SourceCommands.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongStateListener.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/mfc/MessageTable.h"
@@ -71,6 +72,35 @@ BOOL PostSongLength(HWND panel, double length, double position) {
     return ui::PostOwnedWParam(panel, WM_USER_SONG_LENGTH, std::move(info)) == nullptr ? TRUE : FALSE;
 }
 
+// The song's state as the song session tells it, posted to the panel's own window and handled there. The
+// session tells it from inside its own work (a player's status, a button's call on the session), and the
+// handlers call the session back (a stop that lets the play mode choose plays the next song) and read the
+// player it has just set; they run after that work has returned, in the order the session told them.
+class CRenderDlg::SongStateListener final : public ISongStateListener {
+public:
+    explicit SongStateListener(HWND panel) : m_panel(panel) {}
+    void OnSongPlayState(int leftVocal, int trackMode) override {
+        Post(WM_USER_PLAY_STATE, WPARAM(leftVocal), LPARAM(trackMode));
+    }
+    void OnSongOpening() override { Post(WM_USER_SONG_OPENING, 0); }
+    void OnSongLength(double length, double position) override {
+        (void)PostSongLength(m_panel, length, position);
+    }
+    void OnSongStarted() override { Post(WM_USER_SONG_STARTED, 1); }
+    void OnSongProgress() override { Post(WM_USER_SONG_STARTED, 0); }
+    void OnSongPaused() override { Post(WM_USER_SONG_PAUSED, 0); }
+    void OnSongStopped(SongStopReason reason) override {
+        Post(WM_USER_SONG_STOPPED, reason == SongStopReason::kPlayNext ? 2 : 0);
+    }
+
+private:
+    void Post(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        (void)::PostMessage(m_panel, message, wParam, lParam);
+    }
+
+    HWND m_panel;
+};
+
 CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(&AbsentRenderPanelHosts().song) {
     // The panel is a child dialog; without a class of its own it would share the dialog class's judgement
     // of other processes' messages.
@@ -79,6 +109,13 @@ CRenderDlg::CRenderDlg() : CBmpBkDlg(IDD_RENDER_PANEL, nullptr), m_song(&AbsentR
 
 CRenderDlg::~CRenderDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
+    LeaveSongState();
+}
+
+void CRenderDlg::LeaveSongState() {
+    if (m_songStateSource != nullptr) m_songStateSource->RemoveStateListener(m_songStateListener.get());
+    m_songStateSource = nullptr;
+    m_songStateListener.reset();
 }
 
 BOOL CRenderDlg::Create(CWnd* parent) {
@@ -147,6 +184,9 @@ const CMessageTable& CRenderDlg::MessageTable() {
 }
 
 BOOL CRenderDlg::OnInitDialog() {
+    m_songStateListener = std::make_unique<SongStateListener>(m_hWnd);
+    m_songStateSource = &Hosts().songControl;
+    m_songStateSource->AddStateListener(m_songStateListener.get());
     // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRenderPanelClass, renderpanel::kAcceptedFromOutside.data(),
                                         renderpanel::kAcceptedFromOutside.size());
@@ -227,6 +267,7 @@ void CRenderDlg::AddControlBarButtons(bool languageRefresh) {
 }
 
 BOOL CRenderDlg::DestroyWindow() {
+    LeaveSongState();
     StopClientFeed();
     if (m_hWnd != nullptr) KillTimer(kSecondsTimerId);
     // A recording runs no longer than the window that shows it.
@@ -916,6 +957,12 @@ void CRenderDlg::AttachHosts(const CRenderPanelHosts& hosts) {
     m_hosts.emplace(hosts);
     m_song = &hosts.song;
     m_preview.AttachHost(hosts.preview);
+    // A panel handed other parts while its window lives hears the song they hand it.
+    if (m_songStateListener != nullptr && m_songStateSource != &hosts.songControl) {
+        if (m_songStateSource != nullptr) m_songStateSource->RemoveStateListener(m_songStateListener.get());
+        m_songStateSource = &hosts.songControl;
+        m_songStateSource->AddStateListener(m_songStateListener.get());
+    }
     // The media control bar the panel made asks its share of the same parts.
     if (CMediaControlDlg::Exists()) CMediaControlDlg::Instance()->AttachHosts(CMediaControlHosts::Of(hosts));
 }

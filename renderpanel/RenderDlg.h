@@ -79,6 +79,7 @@ constexpr UINT WM_USER_CAMERA_CHECK = WM_USER + 31;
 class CClientAudioFeed;
 class CRecordVideoPromptDlg;
 class CRecording;
+class ISongControl;
 
 // The song's length and position in seconds.
 struct SongLengthInfo {
@@ -264,6 +265,13 @@ private:
     void LoadHookModule();
     void UnloadHookModule();
     void ForwardKeyToCapture(int code, int recordCode);
+
+    // The panel's subscription to the song's state, from its initialisation until its window goes; the song
+    // it subscribed to is kept to be left.
+    class SongStateListener;
+    std::unique_ptr<SongStateListener> m_songStateListener;
+    ISongControl* m_songStateSource = nullptr;
+    void LeaveSongState();
 
     int m_trackButtonState = 0;
     int m_sideIsLeft = 0;

@@ -7,20 +7,20 @@
 
 #include "interfaces/RenderPanelMessages.h"
 #include "interfaces/ScreenCaptureMessages.h"
-#include "karaoke/SongMessages.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 
 namespace renderpanel {
 
-// The song player's play-state messages (+1 to +4, +8).
-using karaoke::WM_USER_SONG_OPENING;
-using karaoke::WM_USER_SONG_PAUSED;
-using karaoke::WM_USER_SONG_STARTED;
-using karaoke::WM_USER_SONG_STOPPED;
+// The song's state as the song session tells the panel's listener, which posts it to the panel's own window
+// (+1 to +4, +8, and +11 below).
+constexpr UINT WM_USER_SONG_STARTED = WM_USER + 1;  // wParam 1 the song started, 0 a progress tick
+constexpr UINT WM_USER_SONG_OPENING = WM_USER + 2;
+constexpr UINT WM_USER_SONG_STOPPED = WM_USER + 3;  // wParam 2: let the play mode choose the next song
+constexpr UINT WM_USER_SONG_PAUSED = WM_USER + 4;
 constexpr UINT WM_USER_ENABLE_PLAYER_BUTTONS = WM_USER + 6;  // wParam 1 enable, 0 disable
 constexpr UINT WM_USER_ENABLE_SOURCE_BUTTON = WM_USER + 7;   // wParam 1 enables button 65378
-using karaoke::WM_USER_PLAY_STATE;
+constexpr UINT WM_USER_PLAY_STATE = WM_USER + 8;  // wParam the left-vocal flag, lParam the track mode 0 to 3
 constexpr UINT WM_USER_PROGRESS_RESET = WM_USER + 10;
 // wParam: a heap SongLengthInfo the handler frees; post it with PostSongLength (RenderDlg.h).
 constexpr UINT WM_USER_SONG_LENGTH = WM_USER + 11;

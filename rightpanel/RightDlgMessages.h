@@ -6,7 +6,6 @@
 
 #include "core/DownloadThread.h"
 #include "interfaces/RightPanelMessages.h"
-#include "karaoke/SongMessages.h"
 #include "online/ScrollLinkMgr.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"

@@ -19,16 +19,6 @@ CSoftWaveMixTestDlg* LiveSoundTest() {
 
 }  // namespace
 
-bool CShellSongSessionHost::PostToRender(UINT message, WPARAM wParam, LPARAM lParam) {
-    const CRenderDlg* render = LiveWindow<CRenderDlg>();
-    return render != nullptr && ::PostMessage(render->m_hWnd, message, wParam, lParam) != FALSE;
-}
-
-void CShellSongSessionHost::PostSongLength(double length, double position) {
-    if (const CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::PostSongLength(render->m_hWnd, length, position);
-}
-
 void CShellSongSessionHost::RemoveAdEffect() {
     // Switched off for good, and taken off the video now.
     if (CVexaDlg* main = LiveWindow<CVexaDlg>()) {

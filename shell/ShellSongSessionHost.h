@@ -1,5 +1,5 @@
 // The program's answers to what the song session asks of the windows around it (ISongSessionHost): the
-// render panel's play-state messages, recording and soft-mix test, the main window's advertisement, the
+// render panel's recording and soft-mix test, the main window's advertisement, the
 // microphone set-up, message boxes over the right-hand panel, the decoder page, the sound test's dialog, the
 // media file the right-hand panel plays as a source and the lyric search window. Each call answers as if the
 // window were not there while it is not. Built by the shell's neighbours with the session. UI thread, except
@@ -10,8 +10,6 @@
 
 class CShellSongSessionHost final : public ISongSessionHost {
 public:
-    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostSongLength(double length, double position) override;
     void RemoveAdEffect() override;
     void OpenMicSetup() override;
     int ShowMessage(bool overLists, const CString& text, const CString& caption, UINT type) override;

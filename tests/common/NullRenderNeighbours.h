@@ -3,7 +3,8 @@
 // message box is answered IDOK unseen and a length is written as the panel writes it ("mm:ss"). The song's
 // play state is the fake's own, so every test that makes one starts from a fresh model; so is the song the
 // panel drives: the fake answers its calls itself, so that a test overrides a song call as it overrides any
-// other. A test hands it to the panel through NullRenderPanelHosts::roles.
+// other, and it keeps the one listener of the song's state subscribed, so that a test tells the panel what
+// the song does. A test hands it to the panel through NullRenderPanelHosts::roles.
 #pragma once
 
 #include "karaoke/SongControl.h"
@@ -67,6 +68,11 @@ public:
     void PlayNextSong() override {}
     void StopSong() override {}
     void PlaySelectedSong() override {}
+    void AddStateListener(ISongStateListener* listener) override { stateListener = listener; }
+    void RemoveStateListener(ISongStateListener* listener) override {
+        if (stateListener == listener) stateListener = nullptr;
+    }
+    ISongStateListener* stateListener = nullptr;
     int GetMediaPlayState() override { return 0; }
     void StopMedia() override {}
     HWND GetRightPanelWnd() override { return nullptr; }

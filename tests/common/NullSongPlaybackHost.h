@@ -1,6 +1,6 @@
 // The song player's hosts answering "absent" for a test that overrides only what it watches. The playback
-// part's: the absent song lists (an empty list in loop mode, no current song or row), no render panel (posts
-// refused), no worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do
+// part's: the absent song lists (an empty list in loop mode, no current song or row), nobody told the song's
+// state, no worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do
 // nothing.
 // The worker's: no media playing, the media bar's full volume, empty folders, no statistics host
 // and results dropped.
@@ -12,13 +12,23 @@
 
 namespace testing_support {
 
+class NullSongStateListener final : public ISongStateListener {
+public:
+    void OnSongPlayState(int, int) override {}
+    void OnSongOpening() override {}
+    void OnSongLength(double, double) override {}
+    void OnSongStarted() override {}
+    void OnSongProgress() override {}
+    void OnSongPaused() override {}
+    void OnSongStopped(SongStopReason) override {}
+};
+
 class NullSongPlaybackHost : public ISongPlaybackHost, public CAbsentSongLists {
 public:
     // The lists are this host's own, so that a test overrides a list's answer beside the host's.
     ISongSessionLists& Lists() override { return *this; }
     int RandomRow(int) override { return 0; }
-    bool PostToRender(UINT, WPARAM, LPARAM) override { return false; }
-    void PostSongLength(double, double) override {}
+    ISongStateListener& SongState() override { return m_noListener; }
     void StartTransition(int) override {}
     void RemoveAdEffect() override {}
     void OpenMicSetup() override {}
@@ -44,6 +54,9 @@ public:
     void StopMixRecording() override {}
     void RunSoftMixTest() override {}
     void SetSoundTestPlayButton() override {}
+
+private:
+    NullSongStateListener m_noListener;
 };
 
 class NullPlaybackWorkerHost : public IPlaybackWorkerHost {

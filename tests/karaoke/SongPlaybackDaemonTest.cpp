@@ -1,7 +1,7 @@
 // Song playback with the sound module stand-in on a private PulseAudio daemon (a null sink as the speakers)
 // and two one-second clips made by the test: the panel's part posts the play task to the real worker, the
-// module's song player reports opening, playing and the end, and the part turns them into the render
-// panel's messages; at the end the play mode starts the next row, which the worker opens in turn. The
+// module's song player reports opening, playing and the end, and the part turns them into the song's state
+// its listeners are told; at the end the play mode starts the next row, which the worker opens in turn. The
 // player's statuses and the worker's results are handed to the part on the test thread, in the order they
 // came, as the panel's message queue would.
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
-#include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
 #include "lyrics/SongInfo.h"
 #include "tests/common/NeedInstalled.h"
@@ -28,6 +27,7 @@
 #include "tests/common/SoundModuleLoader.h"
 #include "tests/common/TestClip.h"
 #include "tests/common/TestSupport.h"
+#include "tests/karaoke/RecordingSongState.h"
 
 namespace {
 
@@ -68,15 +68,14 @@ private:
     std::deque<Event> m_events;
 };
 
-// Two local songs; the render panel's messages and the worker's tasks.
+// Two local songs; the song's state told and the worker's tasks.
 class ClipHost final : public testing_support::NullSongPlaybackHost {
 public:
     ClipHost(std::vector<SongInfo> songs, CPAvSoundMgr& worker)
         : m_songs(std::move(songs)), m_worker(worker) {}
 
-    std::vector<UINT> posted;
+    playback_test::RecordingSongState songState;
     std::vector<std::string> started;  // the files of the play tasks
-    bool lengthPosted = false;
     int currentRow = -1;
 
     int GetShownRowCount() override { return int(m_songs.size()); }
@@ -91,11 +90,7 @@ public:
         out.tag = m_current->tag;
         return true;
     }
-    bool PostToRender(UINT message, WPARAM, LPARAM) override {
-        posted.push_back(message);
-        return true;
-    }
-    void PostSongLength(double length, double) override { lengthPosted = length > 0.5; }
+    ISongStateListener& SongState() override { return songState; }
     bool PostWorkerTask(int code, UINT_PTR param) override {
         if (code == SOUND_TASK_PLAY_SONG)
             started.push_back(reinterpret_cast<SongPlayRequest*>(param)->song.songFile.ToUtf8());
@@ -175,17 +170,20 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front(), PLAYER_STATUS_OPENING);
     EXPECT_EQ(first.back(), PLAYER_STATUS_STARTED);
-    const std::vector<UINT> opening{karaoke::WM_USER_PLAY_STATE, karaoke::WM_USER_SONG_OPENING,
-                                    karaoke::WM_USER_SONG_STARTED};
-    EXPECT_EQ(host.posted, opening);
-    EXPECT_TRUE(host.lengthPosted) << "the clip's length reached the render panel";
+    const std::vector<std::string>& told = host.songState.told;
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[0], "play state 0 1");
+    EXPECT_EQ(told[1], "opening");
+    EXPECT_EQ(told[2].rfind("length ", 0), 0u) << told[2];
+    EXPECT_EQ(told[3], "started");
+    EXPECT_GT(host.songState.length, 0.5) << "the clip's length reached the song's listeners";
     EXPECT_TRUE(playback.IsProgressTimerArmed());
     EXPECT_TRUE(state.songGate.load());
 
-    // The clip ends: the render panel is told to start the next song, which the play mode chooses.
-    host.posted.clear();
+    // The clip ends: the song stopped for the next one, which the play mode chooses.
+    host.songState.told.clear();
     (void)runUntil(PLAYER_STATUS_END);
-    ASSERT_EQ(host.posted, std::vector<UINT>{karaoke::WM_USER_SONG_STOPPED});
+    ASSERT_EQ(host.songState.told, std::vector<std::string>{"stopped, next"});
     state.playerState = CSongPlayState::kStopped;
     playback.PlaySelectedSong();
     EXPECT_EQ(host.currentRow, 1);

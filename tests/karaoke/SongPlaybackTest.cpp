@@ -1,9 +1,9 @@
-// The panel's drive of song playback against a recording host (a list of songs, the render panel's state and
-// messages, the worker's tasks, the panel's timers) and recording player parts: the song chosen by each play
-// mode at a song's end, previous and next with their wraps, a pick, the gate that keeps a second start out,
-// the player's statuses as the render panel's messages, the fade before the end, the score phase's seven
-// ticks, the play count after 15 s, the worker's results as boxes, and the sound test's steps. The timers'
-// ticks are driven by the test.
+// The panel's drive of song playback against a recording host (a list of songs, the render panel's state, the
+// song's state its listeners are told, the worker's tasks, the panel's timers) and recording player parts:
+// the song chosen by each play mode at a song's end, previous and next with their wraps, a pick, the gate
+// that keeps a second start out, the player's statuses as the song's state, the fade before the end, the
+// score phase's seven ticks, the play count after 15 s, the worker's results as boxes, and the sound test's
+// steps. The timers' ticks are driven by the test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,28 +14,16 @@
 #include "interfaces/IPartMixer.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/PAvSoundMgr.h"
-#include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
 #include "lyrics/SongInfo.h"
 #include "tests/common/NullSongPlaybackHost.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/karaoke/FakePlayerParts.h"
+#include "tests/karaoke/RecordingSongState.h"
 
 namespace {
 
-using namespace karaoke;
 using playback_test::FakePlayerParts;
-
-struct Posted {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Posted&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Posted& p) {
-    return out << "{WM_USER+" << (p.message - WM_USER) << ", " << p.wParam << ", " << p.lParam << "}";
-}
 
 class RecordingHost : public testing_support::NullSongPlaybackHost {
 public:
@@ -49,7 +37,9 @@ public:
     bool songScore = false;
     int answer = 1;
 
-    std::vector<Posted> posted;
+    // What the listeners of the song's state (the render panel) are told.
+    playback_test::RecordingSongState songState;
+    std::vector<std::string>& told = songState.told;
     std::vector<std::string> calls;
     std::vector<std::string> tasks;      // "0 <media>" for play tasks, "<code> <param>" for the others
     std::vector<SongPlayItem> requests;  // the songs of the play tasks
@@ -98,13 +88,7 @@ public:
     void CountPlay() override { counted.push_back(currentSong->name.ToUtf8() == "A" ? 0 : 1); }
     int RandomRow(int count) override { return randomRow % count; }
 
-    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
-        posted.push_back({message, wParam, lParam});
-        return true;
-    }
-    void PostSongLength(double length, double position) override {
-        calls.push_back("SongLength " + FakePlayerParts::Num(length) + " " + FakePlayerParts::Num(position));
-    }
+    ISongStateListener& SongState() override { return songState; }
     void StartTransition(int toLive) override { calls.push_back("Transition " + std::to_string(toLive)); }
     void OpenMicSetup() override { calls.push_back("OpenMicSetup"); }
     // "<code>", then for a song "<lyric> as <lyric name>" (0) or "<lyric> with <media>" (3).
@@ -226,14 +210,14 @@ TEST_F(SongPlaybackTest, EndedSongIsFollowedByThePlayMode) {
         m_host.currentRow = c.current;
         m_host.currentSong = m_host.GetRowSong(c.current);
         m_host.tasks.clear();
-        m_host.posted.clear();
+        m_host.told.clear();
         m_host.calls.clear();
         m_state.songGate = true;
         m_state.playerState = CSongPlayState::kPlaying;
 
-        // The player ends the song; the render panel answers the stop with wParam 2 by starting the next.
+        // The player ends the song; the render panel answers a stop for the next song by starting it.
         m_playback.OnPlayerStatus(PLAYER_STATUS_END);
-        ASSERT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STOPPED, 2, 0}}));
+        ASSERT_EQ(m_host.told, std::vector<std::string>{"stopped, next"});
         m_playback.PlaySelectedSong();
 
         EXPECT_EQ(m_host.currentRow, c.next);
@@ -275,14 +259,14 @@ TEST_F(SongPlaybackTest, PreviousAndNextWrapAndRestartWhilePlaying) {
     }
 
     // While a song plays the player stops and the render panel starts the row asked for.
-    m_host.posted.clear();
+    m_host.told.clear();
     m_host.tasks.clear();
     m_parts.ClearCalls();
     m_host.currentRow = 1;
     m_state.playerState = CSongPlayState::kPlaying;
     m_playback.PlayNextSong();
     EXPECT_EQ(m_parts.Calls(), std::vector<std::string>{"Stop"});
-    EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STOPPED, 2, 0}}));
+    EXPECT_EQ(m_host.told, std::vector<std::string>{"stopped, next"});
     EXPECT_TRUE(m_host.tasks.empty());
     EXPECT_EQ(m_playback.GetRequestedRow(), 2);
     m_state.playerState = CSongPlayState::kStopped;
@@ -334,18 +318,17 @@ TEST_F(SongPlaybackTest, SecondRequestWhileTheGateIsClosedIsIgnored) {
     EXPECT_TRUE(m_state.songGate.load());
 }
 
-TEST_F(SongPlaybackTest, StatusesBecomeTheRenderPanelsMessages) {
+TEST_F(SongPlaybackTest, StatusesBecomeTheSongsStateForItsListeners) {
     m_parts.length = 180.0;
     m_parts.position = 1.5;
     m_playback.OnPlayerStatus(PLAYER_STATUS_OPENING);
-    EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_OPENING, 0, 0}}));
+    EXPECT_EQ(m_host.told, std::vector<std::string>{"opening"});
 
-    m_host.posted.clear();
+    m_host.told.clear();
     m_state.songGate = false;
     m_state.userStop = true;
     m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
-    EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STARTED, 1, 0}}));
-    EXPECT_TRUE(m_host.Called("SongLength 180 1.5"));
+    EXPECT_EQ(m_host.told, (std::vector<std::string>{"length 180 1.5", "started"}));
     EXPECT_TRUE(m_host.Called("SetTimer 400 100"));
     EXPECT_TRUE(m_host.Called("ClearSongGrade"));
     EXPECT_TRUE(m_host.Called("MuteMedia 1"));
@@ -354,21 +337,21 @@ TEST_F(SongPlaybackTest, StatusesBecomeTheRenderPanelsMessages) {
     EXPECT_FALSE(m_state.userStop.load());
     EXPECT_EQ(m_parts.CallsOf("SetSongIdle"), std::vector<std::string>{"SetSongIdle 0"});
 
-    m_host.posted.clear();
+    m_host.told.clear();
     m_playback.OnPlayerStatus(PLAYER_STATUS_PAUSED);
-    EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_PAUSED, 0, 0}}));
+    EXPECT_EQ(m_host.told, std::vector<std::string>{"paused"});
     EXPECT_FALSE(m_playback.IsProgressTimerArmed());
     m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
     m_playback.OnPlayerStatus(PLAYER_STATUS_STOPPED);
     EXPECT_FALSE(m_playback.IsProgressTimerArmed());
     EXPECT_TRUE(m_host.Called("ClearLineGrades"));
 
-    // In the sound test the player's start and opening say nothing to the render panel.
-    m_host.posted.clear();
+    // In the sound test the player's start and opening tell the song's listeners nothing.
+    m_host.told.clear();
     m_state.soundTestRecording = true;
     m_playback.OnPlayerStatus(PLAYER_STATUS_OPENING);
     m_playback.OnPlayerStatus(PLAYER_STATUS_STARTED);
-    EXPECT_TRUE(m_host.posted.empty());
+    EXPECT_TRUE(m_host.told.empty());
 }
 
 TEST_F(SongPlaybackTest, ProgressTicksFadeOnceBeforeTheEnd) {
@@ -380,10 +363,10 @@ TEST_F(SongPlaybackTest, ProgressTicksFadeOnceBeforeTheEnd) {
     for (int tick = 0; tick <= 50; ++tick) {
         m_parts.position = 95.0 + tick * 0.1;
         m_host.calls.clear();
-        m_host.posted.clear();
+        m_host.told.clear();
         EXPECT_TRUE(m_playback.OnTimer(kTimerSongProgress));
         fades += m_host.Called("Transition 0") ? 1 : 0;
-        refreshes += m_host.posted == std::vector<Posted>{{WM_USER_SONG_STARTED, 0, 0}} ? 1 : 0;
+        refreshes += m_host.told == std::vector<std::string>{"progress"} ? 1 : 0;
     }
     EXPECT_EQ(fades, 1);
     EXPECT_EQ(refreshes, 51);
@@ -395,9 +378,9 @@ TEST_F(SongPlaybackTest, ProgressTicksFadeOnceBeforeTheEnd) {
     (void)m_playback.OnTimer(kTimerSongProgress);
     EXPECT_FALSE(m_host.Called("Transition 0"));
     m_state.playerState = CSongPlayState::kPaused;
-    m_host.posted.clear();
+    m_host.told.clear();
     (void)m_playback.OnTimer(kTimerSongProgress);
-    EXPECT_TRUE(m_host.posted.empty());
+    EXPECT_TRUE(m_host.told.empty());
     EXPECT_FALSE(m_playback.OnTimer(403)) << "not this part's timer";
 }
 
@@ -415,7 +398,7 @@ TEST_F(SongPlaybackTest, ScoringSongEndRunsTheScorePhaseForSevenTicks) {
         m_host.currentSong = m_host.GetRowSong(0);
         m_host.rows[1].tag = kScoringSongTag;
         m_host.tasks.clear();
-        m_host.posted.clear();
+        m_host.told.clear();
         m_host.calls.clear();
         m_state.playerState = CSongPlayState::kPlaying;
         if (c.userStop) {
@@ -423,7 +406,7 @@ TEST_F(SongPlaybackTest, ScoringSongEndRunsTheScorePhaseForSevenTicks) {
         } else {
             m_playback.OnPlayerStatus(PLAYER_STATUS_END);
         }
-        EXPECT_EQ(m_host.posted, (std::vector<Posted>{{WM_USER_SONG_STOPPED, 0, 0}}));
+        EXPECT_EQ(m_host.told, std::vector<std::string>{"stopped"});
         EXPECT_TRUE(m_state.scorePhase.load());
         EXPECT_TRUE(m_host.Called("SetTimer 401 1000"));
         m_state.playerState = CSongPlayState::kStopped;
@@ -570,7 +553,8 @@ TEST_F(SongPlaybackTest, EachKindOfSongReachesTheLyricManagerAndTheWorkerWhole) 
         }
         ASSERT_EQ(m_host.requests.size(), 1u);
         EXPECT_EQ(Describe(m_host.requests[0]), Describe(c.song));
-        EXPECT_EQ(m_host.posted.back(), (Posted{WM_USER_PLAY_STATE, 0, LPARAM(c.song.trackMode)}));
+        ASSERT_FALSE(m_host.told.empty());
+        EXPECT_EQ(m_host.told.back(), "play state 0 " + std::to_string(c.song.trackMode));
     }
 
     // A test song and an MTV item are their paths alone, as local files, with no lyric of their own.
@@ -611,7 +595,7 @@ TEST_F(SongPlaybackTest, SoundTestStepsThroughItsFiles) {
     EXPECT_EQ(m_host.lyricCommands,
               (std::vector<std::string>{"1", "3 /app/bin/TestSong/SoftMixWave.rar (graph)"}))
         << "the test's lyric file alone, with no media file to look a lyric up with";
-    EXPECT_TRUE(m_host.posted.empty()) << "no song messages to the render panel during the test";
+    EXPECT_TRUE(m_host.told.empty()) << "the song's listeners are told nothing during the test";
 }
 
 // The microphone check before the first scoring song.

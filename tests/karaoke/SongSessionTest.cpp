@@ -1,8 +1,8 @@
 // The song session as one flow, as the program runs it: play pressed on the session's drive, the play task on
 // the real worker's thread against recording player parts, its result and the player's statuses arriving at
-// the session's own window, and the render panel and the play state told. Each case is a table of the
-// messages the session's window takes, in order, and of those it passes to the render panel (the song's
-// track state as the task goes, then what the player's statuses mean). The song downloads the same way: a
+// the session's own window, and the song's state told to the session's listeners. Each case is a table of the
+// messages the session's window takes, in order, and of what its listeners hear (the song's track state as
+// the task goes, then what the player's statuses and a stop mean). The song downloads the same way: a
 // download's end at the session's window, its queue, and the badge that listens to the session.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
-#include "karaoke/SongMessages.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongQueueListener.h"
 #include "karaoke/SongSession.h"
@@ -31,11 +30,13 @@
 #include "tests/common/TestSupport.h"
 #include "tests/karaoke/FakePlayerParts.h"
 #include "tests/karaoke/QueueTestSupport.h"
+#include "tests/karaoke/RecordingSongState.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using playback_test::FakePlayerParts;
+using playback_test::RecordingSongState;
 
 struct Message {
     UINT message;
@@ -88,16 +89,11 @@ private:
     int m_row = -1;
 };
 
-// The render panel's messages and the boxes, written down; the rest as a session finds it alone.
+// The boxes, written down; the rest as a session finds it alone.
 class RecordingSessionHost final : public CAbsentSongSessionHost {
 public:
-    std::vector<Message> render;
     std::vector<std::string> boxes;
 
-    bool PostToRender(UINT message, WPARAM wParam, LPARAM lParam) override {
-        render.push_back({message, wParam, lParam});
-        return true;
-    }
     int ShowMessage(bool, const CString& text, const CString&, UINT) override {
         boxes.push_back(text.ToUtf8());
         return 1;
@@ -110,8 +106,10 @@ protected:
         m_parts.Install();
         soundModuleManager.store(&m_manager);
         g_taken.clear();
+        m_session.AddStateListener(&m_songState);
     }
     void TearDown() override {
+        m_session.RemoveStateListener(&m_songState);
         m_session.Stop();
         soundModuleManager.store(nullptr);
     }
@@ -143,41 +141,65 @@ protected:
     RecordingSessionHost m_host;
     CSongSession m_session{m_state, m_host};
     std::unique_ptr<OneSongLists> m_lists;
+    RecordingSongState m_songState;
 };
 
-// Play pressed: the task's result and the player's start reach the session's window, which reopens the gate
-// and tells the render panel; a missing file's result shows its box and the song stops; a player that will
-// not open the file asks, from the worker's thread, for the song to stop.
-TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPanel) {
+// Play pressed: the task's result and the player's statuses reach the session's window, which reopens the
+// gate and tells its listeners; a missing file's result shows its box and the song stops; a player that will
+// not open the file asks, from the worker's thread, for the song to stop. A song that plays then ends by
+// itself (the play mode chooses the next) or by the user's stop.
+TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToItsListeners) {
     using namespace karaoke;
+    enum class Then { kNothing, kSongEnds, kStopPressed };
     struct Case {
         const char* name;
         bool fileExists;
         int openResult;
+        Then then;
         std::vector<Message> taken;
-        std::vector<Message> render;
+        std::vector<std::string> told;
         size_t boxes;
     };
+    const Message result{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_PLAYING};
+    const Message opening{WM_USER_PLAYER_STATUS, PLAYER_STATUS_OPENING, 0};
+    const Message started{WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0};
+    const Message ended{WM_USER_PLAYER_STATUS, PLAYER_STATUS_END, 0};
+    const std::vector<std::string> playing{"play state 0 0", "opening", "length 200 0", "started"};
+    const auto then = [&](std::vector<std::string> more) {
+        std::vector<std::string> told = playing;
+        told.insert(told.end(), more.begin(), more.end());
+        return told;
+    };
     const std::vector<Case> cases = {
-        {"a playable song",
+        {"a playable song", true, PLAYER_OPEN_OK, Then::kNothing, {result, opening, started}, playing, 0},
+        {"a playable song that ends",
          true,
          PLAYER_OPEN_OK,
-         {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_PLAYING},
-          {WM_USER_PLAYER_STATUS, PLAYER_STATUS_STARTED, 0}},
-         {{WM_USER_PLAY_STATE, 0, 0}, {WM_USER_SONG_STARTED, 1, 0}},
+         Then::kSongEnds,
+         {result, opening, started, ended},
+         then({"stopped, next"}),
+         0},
+        {"a playable song stopped",
+         true,
+         PLAYER_OPEN_OK,
+         Then::kStopPressed,
+         {result, opening, started},
+         then({"stopped"}),
          0},
         {"a missing file",
          false,
          PLAYER_OPEN_OK,
+         Then::kNothing,
          {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_MISSING}},
-         {{WM_USER_PLAY_STATE, 0, 0}},
+         {"play state 0 0"},
          1},
         {"a file the player refuses",
          true,
          PLAYER_OPEN_BAD_FILE,
+         Then::kNothing,
          {{WM_USER_SONG_TASK_RESULT, 0, SONG_RESULT_BAD_FILE},
           {WM_USER_WORKER_STOP_SONG, kWorkerStopsSong, 0}},
-         {{WM_USER_PLAY_STATE, 0, 0}},
+         {"play state 0 0"},
          1},
     };
     for (const Case& c : cases) {
@@ -186,8 +208,9 @@ TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPan
         fs::remove(file);
         if (c.fileExists) testing_support::WriteFileBytes(file, "song");
         m_parts.openResult = c.openResult;
-        m_host.render.clear();
+        m_songState.told.clear();
         m_host.boxes.clear();
+        m_state.playerState = CSongPlayState::kStopped;
         StartWith(CString(file.c_str()));
         ASSERT_EQ(m_parts.statusListener.load() != nullptr, true) << "the session hears the song player";
 
@@ -195,13 +218,22 @@ TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPan
         EXPECT_FALSE(m_state.songGate.load()) << "the task is on its way";
         FinishTasks();
         if (c.openResult == PLAYER_OPEN_OK && c.fileExists) {
-            // The module's thread reports the start.
+            // The module's thread reports the opening and the start.
+            m_parts.statusListener.load()->OnStatus(PLAYER_STATUS_OPENING, 0);
             m_parts.statusListener.load()->OnStatus(PLAYER_STATUS_STARTED, 0);
             Pump();
+            // What the render panel makes of the start.
+            m_state.playerState = CSongPlayState::kPlaying;
+        }
+        if (c.then == Then::kSongEnds) {
+            m_parts.statusListener.load()->OnStatus(PLAYER_STATUS_END, 0);
+            Pump();
+        } else if (c.then == Then::kStopPressed) {
+            m_session.StopSong();
         }
 
         EXPECT_EQ(g_taken, c.taken);
-        EXPECT_EQ(m_host.render, c.render);
+        EXPECT_EQ(m_songState.told, c.told);
         EXPECT_EQ(m_host.boxes.size(), c.boxes);
         EXPECT_TRUE(m_state.songGate.load()) << "the result reopened the gate";
 
@@ -210,6 +242,56 @@ TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToTheRenderPan
         EXPECT_EQ(m_session.Worker(), nullptr);
         g_taken.clear();
     }
+}
+
+// A listener that takes a subscription back from inside a call, another's or its own: the one that left is
+// not told again, not even by the call under way. One subscribed twice hears each call once, and the
+// subscriptions do not depend on the session's running.
+TEST_F(SongSessionTest, AListenerMayLeaveFromInsideACall) {
+    class Leaving final : public ISongStateListener {
+    public:
+        explicit Leaving(CSongSession& session) : m_session(session) {}
+        ISongStateListener* leaver = nullptr;  // taken back on a pause
+        int paused = 0;
+        void OnSongPlayState(int, int) override {}
+        void OnSongOpening() override {}
+        void OnSongLength(double, double) override {}
+        void OnSongStarted() override {}
+        void OnSongProgress() override {}
+        void OnSongPaused() override {
+            ++paused;
+            m_session.RemoveStateListener(leaver);
+        }
+        void OnSongStopped(SongStopReason) override {}
+
+    private:
+        CSongSession& m_session;
+    };
+    const auto pause = [this] { m_session.Playback().OnPlayerStatus(PLAYER_STATUS_PAUSED); };
+    Leaving first(m_session);
+    RecordingSongState after;
+    first.leaver = &after;
+    m_session.RemoveStateListener(&m_songState);
+    m_session.AddStateListener(&first);
+    m_session.AddStateListener(&first);
+    m_session.AddStateListener(&after);
+    pause();
+    pause();
+    EXPECT_EQ(first.paused, 2) << "subscribed once";
+    EXPECT_TRUE(after.told.empty()) << "it left before its turn";
+
+    first.leaver = &first;
+    m_session.AddStateListener(&after);
+    pause();
+    pause();
+    EXPECT_EQ(first.paused, 3) << "it left on its own call";
+    EXPECT_EQ(after.told, (std::vector<std::string>{"paused", "paused"}));
+
+    StartWith(CString());
+    m_session.Stop();
+    pause();
+    EXPECT_EQ(after.told.size(), 3u) << "still subscribed after the session's run";
+    m_session.RemoveStateListener(&after);
 }
 
 // What the badge hears of the session's download queue.

@@ -2,7 +2,7 @@
 // spy for the right-hand panel: the player messages against buttons, player state, progress and texts; the
 // previous and next buttons held until the next song starts; the stop confirmation answered no at each step;
 // the frame clock's ticks bringing frames into the preview; the song length freed when its message is
-// dropped.
+// dropped; the song's state told to the panel's listener, handled from the panel's own queue.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongStateListener.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/mfc/DialogTemplate.h"
@@ -236,6 +237,66 @@ TEST_F(RenderDlgTest, StoppedWithTwoPlaysTheSelectedSongAndWithoutThePanelReport
     EXPECT_EQ(Send(WM_USER_SONG_STOPPED, 0), 1);
     EXPECT_EQ(Send(WM_USER_SONG_PAUSED, 0), 1);
     EXPECT_EQ(m_panel->GetPlayState(), CRenderDlg::kPlaying);
+}
+
+// The song session tells the panel's listener, subscribed while the panel's window lives; the panel takes
+// each call up from its own queue after the session's call has returned, in the order told (a stop for the
+// next song plays it only then, outside the session's own work). A call told as the window goes is dropped
+// with its length record.
+TEST_F(RenderDlgTest, TheSongsStateReachesThePanelThroughItsListenerAfterEachCall) {
+    Unlock();
+    m_spy.page = 65382;
+    ISongStateListener* listener = m_spy.stateListener;
+    ASSERT_NE(listener, nullptr) << "subscribed as the panel was made";
+    using Tell = void (*)(ISongStateListener&);
+    const Tell localFile = [](ISongStateListener& l) { l.OnSongPlayState(0, 1); };
+    const Tell download = [](ISongStateListener& l) { l.OnSongPlayState(0, 0); };
+    const Tell opening = [](ISongStateListener& l) { l.OnSongOpening(); };
+    const Tell length = [](ISongStateListener& l) { l.OnSongLength(245.7, 12.4); };
+    const Tell started = [](ISongStateListener& l) { l.OnSongStarted(); };
+    const Tell progress = [](ISongStateListener& l) { l.OnSongProgress(); };
+    const Tell paused = [](ISongStateListener& l) { l.OnSongPaused(); };
+    const Tell stopped = [](ISongStateListener& l) { l.OnSongStopped(SongStopReason::kStopped); };
+    const Tell next = [](ISongStateListener& l) { l.OnSongStopped(SongStopReason::kPlayNext); };
+    struct Step {
+        const char* name;
+        Tell tell;
+        int state;
+        int playButton;  // -1: not checked
+        int localMedia;  // the play state's local-media flag; -1: not checked
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {"a local file's play state", localFile, CRenderDlg::kStopped, -1, 1, {}},
+        {"a downloaded song's play state", download, CRenderDlg::kStopped, -1, 0, {}},
+        {"opening", opening, CRenderDlg::kOpening, -1, -1, {}},
+        {"length", length, CRenderDlg::kLengthKnown, -1, -1, {}},
+        {"started", started, CRenderDlg::kPlaying, 1, -1, {}},
+        {"paused", paused, CRenderDlg::kPaused, 0, -1, {}},
+        {"a tick after the pause", progress, CRenderDlg::kPlaying, 1, -1, {}},
+        {"stopped", stopped, CRenderDlg::kStopped, 0, -1, {}},
+        {"started again", started, CRenderDlg::kPlaying, 1, -1, {}},
+        {"stopped for the next song", next, CRenderDlg::kStopped, 0, -1, {"selected"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const int before = m_panel->GetPlayState();
+        m_spy.calls.clear();
+        s.tell(*listener);
+        EXPECT_EQ(m_panel->GetPlayState(), before) << "nothing is handled inside the session's call";
+        EXPECT_TRUE(m_spy.calls.empty());
+        uitest::Pump();
+        EXPECT_EQ(m_panel->GetPlayState(), s.state);
+        if (s.playButton >= 0) EXPECT_EQ(m_panel->GetButtonState(ID_BT_PLAY), s.playButton);
+        if (s.localMedia >= 0) EXPECT_EQ(m_panel->SongState().localMtvItem.load(), s.localMedia == 1);
+        EXPECT_EQ(m_spy.calls, s.calls);
+    }
+    EXPECT_EQ(m_panel->GetProgressMax(), 245) << "the length set the progress bar";
+
+    listener->OnSongLength(100, 1);
+    m_panel->DestroyWindow();
+    EXPECT_EQ(m_spy.stateListener, nullptr) << "taken back as the window goes";
+    uitest::Pump();
 }
 
 TEST_F(RenderDlgTest, SongLengthOnAndOffTheSongPages) {

@@ -36,6 +36,7 @@
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongSessionMessages.h"
@@ -247,6 +248,30 @@ TEST_F(ShellPlaybackWiringTest, TheRenderPanelsPlayerButtonsReachThePanelsSongPa
         Render().SendMessage(WM_COMMAND, static_cast<WPARAM>(c.button), 0);
         EXPECT_EQ(m_player.Calls(), c.calls) << c.name;
         Pump();
+    }
+}
+
+// The song session's drive tells the render panel the song's state through the panel's subscription: the
+// player's opening and start as the session's window hands them to the drive, and the stop the panel's
+// neighbours ask for, show on the panel once its own queue has run.
+TEST_F(ShellPlaybackWiringTest, TheSessionsSongStateReachesTheRenderPanel) {
+    Open();
+    ASSERT_TRUE(PanelHosts().rightPanel.RightPanelExists());
+    m_player.Install(true, false);
+    CSongSession& session = m_neighbours.SongSession();
+    const struct {
+        const char* name;
+        std::function<void()> tell;
+        int state;
+    } steps[] = {
+        {"opening", [&] { session.Playback().OnPlayerStatus(PLAYER_STATUS_OPENING); }, CRenderDlg::kOpening},
+        {"started", [&] { session.Playback().OnPlayerStatus(PLAYER_STATUS_STARTED); }, CRenderDlg::kPlaying},
+        {"stopped", [&] { PanelHosts().songControl.StopSong(); }, CRenderDlg::kStopped},
+    };
+    for (const auto& s : steps) {
+        s.tell();
+        Pump();
+        EXPECT_EQ(Render().GetPlayState(), s.state) << s.name;
     }
 }
 

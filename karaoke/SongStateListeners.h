@@ -1,0 +1,30 @@
+// CSongStateListeners: the song session's subscribers to the song's state, told as one listener: each call
+// goes to every listener subscribed, in the order they came. A listener may leave (or another may) from
+// inside a call: one that has left is not told again, one that came during the call hears the next. UI
+// thread.
+#pragma once
+
+#include <vector>
+
+#include "karaoke/SongStateListener.h"
+
+class CSongStateListeners final : public ISongStateListener {
+public:
+    // Each listener outlives its subscription; a second Add of the same listener changes nothing.
+    void Add(ISongStateListener* listener);
+    void Remove(ISongStateListener* listener);
+
+    void OnSongPlayState(int leftVocal, int trackMode) override;
+    void OnSongOpening() override;
+    void OnSongLength(double length, double position) override;
+    void OnSongStarted() override;
+    void OnSongProgress() override;
+    void OnSongPaused() override;
+    void OnSongStopped(SongStopReason reason) override;
+
+private:
+    template <typename Call>
+    void TellEach(const Call& call);
+
+    std::vector<ISongStateListener*> m_listeners;
+};
