@@ -25,7 +25,7 @@
 #include "rightpanel/SongListView.h"
 #include "settingsui/LyricPageHost.h"
 #include "shell/ShellDeskLyricNeighbours.h"
-#include "shell/ShellRenderNeighbours.h"
+#include "shell/ShellRenderRoles.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
 #include "webpages/VipMsgDlg.h"
@@ -231,15 +231,15 @@ ILyricToolbarView& LyricToolbarView() {
 
 // ---- The render panel's and the desktop lyrics' calls that reach the toolbar and the right-hand panel ----
 
-void CShellRenderNeighbours::SetToolbarPlayButton(int state) {
+void CShellRenderRoles::SetToolbarPlayButton(int state) {
     if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>()) toolbar->SetPlayButtonState(state);
 }
 
-void CShellRenderNeighbours::SetToolbarTrackButton(int state) {
+void CShellRenderRoles::SetToolbarTrackButton(int state) {
     if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>()) toolbar->SetTrackButton(state);
 }
 
-void CShellRenderNeighbours::EnableToolbarRecordButton(bool enable) {
+void CShellRenderRoles::EnableToolbarRecordButton(bool enable) {
     if (CLyricsToolbar* toolbar = LiveWindow<CLyricsToolbar>())
         toolbar->EnableButton(lyrictools::ID_BTN_SHAKELIGHT, enable ? TRUE : FALSE);
 }

@@ -13,9 +13,7 @@ void CShellPanelParts::DisableAd() {
 }
 
 bool CShellPanelParts::IsScreenCaptureRecording() {
-    if (CMySourceVSCapDll::Exists() == 0) return false;
-    const auto isRecording = CMySourceVSCapDll::Instance()->GetExports().IsRecording;
-    return isRecording != nullptr && isRecording() != 0;
+    return CMySourceVSCapDll::IsRecordingNow();
 }
 
 HWND CShellPanelParts::GetSettingsWnd() {

@@ -8,7 +8,7 @@
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/VideoSourceSelection.h"
-#include "shell/ShellRenderNeighbours.h"
+#include "shell/ShellRenderRoles.h"
 
 namespace {
 
@@ -18,43 +18,43 @@ unsigned NotNegative(int seconds) {
 
 }  // namespace
 
-int CShellRenderNeighbours::GetMediaPlayState() {
+int CShellRenderRoles::GetMediaPlayState() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->GetMediaPlayState() : 0;
 }
 
-void CShellRenderNeighbours::StopMedia() {
+void CShellRenderRoles::StopMedia() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopMedia();
 }
 
-double CShellRenderNeighbours::GetMediaPosition() {
+double CShellRenderRoles::GetMediaPosition() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->GetMediaLength() : 0.0;
 }
 
-CString CShellRenderNeighbours::FormatMediaLength(int seconds) {
+CString CShellRenderRoles::FormatMediaLength(int seconds) {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     return panel != nullptr ? panel->FormatMediaLength() : FormatPlayTime(seconds);
 }
 
-void CShellRenderNeighbours::ResumeMedia() {
+void CShellRenderRoles::ResumeMedia() {
     // The player resumes the paused file; when it refuses, the media is stopped.
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopMediaIfPlaying();
 }
 
-void CShellRenderNeighbours::PauseMedia() {
+void CShellRenderRoles::PauseMedia() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopBackgroundVideo();
 }
 
-void CShellRenderNeighbours::PlayOrStopVideo() {
+void CShellRenderRoles::PlayOrStopVideo() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->PlayOrStopVideo();
 }
 
-void CShellRenderNeighbours::PlayNextVideo() {
+void CShellRenderRoles::PlayNextVideo() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->DoVideoVary();
 }
 
-int CShellRenderNeighbours::GetCurrentListCount() {
+int CShellRenderRoles::GetCurrentListCount() {
     CRightDlg* panel = LiveWindow<CRightDlg>();
     if (panel == nullptr) return 0;
     // The media type list's row chooses the list the page shows: 0 the video materials, 1 my recordings.
@@ -62,6 +62,6 @@ int CShellRenderNeighbours::GetCurrentListCount() {
     return list != nullptr ? list->GetItemCount() : 0;
 }
 
-void CShellRenderNeighbours::SeekMedia(int seconds) {
+void CShellRenderRoles::SeekMedia(int seconds) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SeekMedia(NotNegative(seconds));
 }

@@ -45,7 +45,6 @@
 #include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RenderPanelHosts.h"
 #include "rightpanel/RightDlg.h"
 #include "settingsui/SettingsDlg.h"
@@ -69,7 +68,7 @@
 #include "shell/ShellPreview.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRecordingNeighbours.h"
-#include "shell/ShellRenderNeighbours.h"
+#include "shell/ShellRenderRoles.h"
 #include "shell/ShellRightMenu.h"
 #include "shell/ShellSceneEffect.h"
 #include "shell/TeardownHost.h"
@@ -192,13 +191,11 @@ CVexaDlg::CVexaDlg(const CMainWindowHosts& hosts) : CBmpBkDlg(IDD_VEXA_MAIN, nul
 
 CVexaDlg::~CVexaDlg() {
     if (m_hWnd != nullptr) DestroyWindow();
-    // A window that went without DestroyWindow must not leave the panel asking a deleted object.
-    if (m_renderNeighbours && &RenderNeighbours::Get() == m_renderNeighbours.get())
-        RenderNeighbours::Install(nullptr);
-    // Nor the panel asking the parts this window handed it, which go with it.
-    if (m_renderNeighbours && CRenderDlg::Exists() &&
+    // A window that went without DestroyWindow must not leave the panel asking the parts this window handed
+    // it, which go with it.
+    if (m_renderRoles && CRenderDlg::Exists() &&
         &CRenderDlg::Instance()->Hosts().mainWindow ==
-            static_cast<IMainWindowHost*>(m_renderNeighbours.get()))
+            static_cast<IMainWindowHost*>(m_renderRoles.get()))
         CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
     if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
@@ -328,8 +325,7 @@ BOOL CVexaDlg::OnInitDialog() {
     const RECT panelPlace{panelLeft, panelTop,
                           panelLeft + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Width", 0),
                           panelTop + SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", 0)};
-    m_renderNeighbours = std::make_unique<CShellRenderNeighbours>(*this, m_hosts);
-    RenderNeighbours::Install(m_renderNeighbours.get());
+    m_renderRoles = std::make_unique<CShellRenderRoles>(*this, m_hosts);
     m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, m_hosts.settings);
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the song session's feeds through the shell.
@@ -340,7 +336,7 @@ BOOL CVexaDlg::OnInitDialog() {
     m_keyShift = std::make_unique<CShellKeyShift>();
     m_rightMenu = std::make_unique<CShellRightMenu>(*this);
     m_sceneEffect = std::make_unique<CShellSceneEffect>(*this);
-    CShellRenderNeighbours& roles = *m_renderNeighbours;
+    CShellRenderRoles& roles = *m_renderRoles;
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
         m_hWnd, panelPlace,
         CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles, roles,
@@ -535,8 +531,7 @@ BOOL CVexaDlg::DestroyWindow() {
     // The frame loop reads the main window as its shell until its tick stops.
     m_hosts.parts.DestroyRenderPanel();
     m_renderPanel = nullptr;
-    RenderNeighbours::Install(nullptr);
-    m_renderNeighbours.reset();
+    m_renderRoles.reset();
     if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
         RecordingNeighbours::Install(nullptr);

@@ -32,7 +32,7 @@ class IWebDialogNeighbours;
 class ILoginNeighbours;
 class HttpRequestTask;
 class CTrayIcon;
-class CShellRenderNeighbours;
+class CShellRenderRoles;
 class CShellPreview;
 class CShellCaptureModule;
 class CShellKeyShift;
@@ -314,7 +314,7 @@ private:
     HWND m_renderPanel = nullptr;
     // What the render panel's preview and dialogs ask of this window, installed while the panel lives, and
     // the panel's roles this window answers, handed to the panel as it is made.
-    std::unique_ptr<CShellRenderNeighbours> m_renderNeighbours;
+    std::unique_ptr<CShellRenderRoles> m_renderRoles;
     // The render panel's parts, handed to it as it is made; the preview host is also installed for the other
     // previews while the panel lives.
     std::unique_ptr<CShellPreview> m_preview;

@@ -64,3 +64,9 @@ void CMySourceVSCapDll::SetUserName(const CString& name) {
 void CMySourceVSCapDll::SetVip(int vip) {
     if (m_exports.SetVip != nullptr) m_exports.SetVip(vip);
 }
+
+bool CMySourceVSCapDll::IsRecordingNow() {
+    if (Exists() == 0) return false;
+    const auto isRecording = Instance()->GetExports().IsRecording;
+    return isRecording != nullptr && isRecording() != 0;
+}

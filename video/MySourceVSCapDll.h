@@ -34,6 +34,8 @@ public:
     // The module's SetVip with the login's membership, when it has that export (the login changed).
     void SetVip(int vip);
     const Exports& GetExports() const { return m_exports; }
+    // Whether the screen capture is recording: false without the wrapper or the module's export.
+    static bool IsRecordingNow();
 
 private:
     CMySourceVSCapDll();

@@ -9,7 +9,7 @@
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullPreviewHost.h"
 
 namespace testing_support {
@@ -69,8 +69,8 @@ struct NullRenderPanelHosts {
     IPreviewHost* preview = &nullPreview;
     IRightMenuHost* rightMenu = &nullRightMenu;
     ISceneEffectHost* sceneEffect = &nullSceneEffect;
-    NullRenderNeighbours nullRoles;
-    NullRenderNeighbours* roles = &nullRoles;
+    NullRenderRoles nullRoles;
+    NullRenderRoles* roles = &nullRoles;
 
     CRenderPanelHosts Hosts() const {
         return CRenderPanelHosts{*capture, *keyShift, *rightMenu,       *sceneEffect, *roles,

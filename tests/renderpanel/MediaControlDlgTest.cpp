@@ -25,10 +25,9 @@
 #include "platform/ui/WindowState.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -88,7 +87,7 @@ private:
 };
 
 // The right-hand panel as the bar sees it; its media operations do what the panel's do with the player.
-struct SpyRightPanel : testing_support::NullRenderNeighbours {
+struct SpyRightPanel : testing_support::NullRenderRoles {
     bool RightPanelExists() override { return exists; }
     int GetRightPage() override { return page; }
     HWND GetRightPanelWnd() override { return window; }
@@ -136,7 +135,6 @@ protected:
                                        m_spy.calls.push_back("switch " + std::to_string(source));
                                        return 0;
                                    });
-        RenderNeighbours::Install(&m_spy);
         partPlayerAdv.store(&m_player);
         m_parent = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 480, 28, nullptr,
                                   nullptr, nullptr, nullptr);
@@ -153,7 +151,6 @@ protected:
         DestroyWindow(m_parent);
         DestroyWindow(m_rightPanel);
         partPlayerAdv.store(nullptr);
-        RenderNeighbours::Install(nullptr);
         mediaBarMute.store(0);
         mediaBarVolume.store(1.0f);
         videoReady.store(1);

@@ -62,7 +62,6 @@ protected:
         m_panelHosts.roles = &m_soundSpy;
         PanelFeedTest::SetUp();
         m_soundSpy.mainWnd = m_main;
-        RenderNeighbours::Install(&m_soundSpy);
     }
     SoundTestSpy m_soundSpy;
 };

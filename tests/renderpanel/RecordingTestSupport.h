@@ -25,10 +25,9 @@
 #include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/NullPreviewHost.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/skin/SkinUiFixture.h"
@@ -46,11 +45,11 @@ constexpr unsigned kFrameTickMs = 42;
 
 // The panel's neighbours as the tests see them: message boxes answered from a queue (IDOK when empty); the
 // panel's own recording state, clock and photo dialog answered by the panel, as the program's neighbours do.
-struct SpyNeighbours : testing_support::NullRenderNeighbours,
+struct SpyNeighbours : testing_support::NullRenderRoles,
                        testing_support::NullPreviewHost,
                        testing_support::NullRightMenuHost,
                        IRecordingNeighbours {
-    // IRenderNeighbours and the preview's host (IPreviewHost)
+    // The panel's roles and the preview's host (IPreviewHost)
     HWND GetMainWnd() override { return mainWnd; }
     bool IsRecording() override { return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording(); }
     void StopRecording() override {
@@ -252,7 +251,6 @@ protected:
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
         m_spy.mainWnd = m_main;
-        RenderNeighbours::Install(&m_spy);
         RecordingNeighbours::Install(&m_spy);
         PreviewNeighbours::Install(&m_spy);
         m_panelHosts.rightMenu = &m_spy;
@@ -273,7 +271,6 @@ protected:
         partSoftMixOutput.store(nullptr);
         partBase.store(nullptr);
         DestroyWindow(m_main);
-        RenderNeighbours::Install(nullptr);
         RecordingNeighbours::Install(nullptr);
         PreviewNeighbours::Install(nullptr);
         CFrameOutput::Release();

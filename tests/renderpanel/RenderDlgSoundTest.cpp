@@ -23,8 +23,7 @@
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
@@ -143,7 +142,7 @@ constexpr int kSongPage = 65382;
 
 // The message boxes the panel shows; a right-hand panel on a song page, so that the song's messages reach
 // the panel.
-struct BoxSpy : testing_support::NullRenderNeighbours {
+struct BoxSpy : testing_support::NullRenderRoles {
     bool RightPanelExists() override { return true; }
     int GetRightPage() override { return kSongPage; }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {

@@ -30,10 +30,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/renderpanel/RenderPanelFixture.h"
@@ -45,7 +44,7 @@
 
 namespace {
 
-struct SpyRightPanel : testing_support::NullRenderNeighbours,
+struct SpyRightPanel : testing_support::NullRenderRoles,
                        testing_support::NullCaptureModuleHost,
                        testing_support::NullKeyShiftHost {
     bool RightPanelExists() override { return exists; }

@@ -37,10 +37,9 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
@@ -101,7 +100,7 @@ public:
 };
 
 // The panel's neighbours: what they were asked, and the answers the test sets.
-struct FakeNeighbours : testing_support::NullRenderNeighbours,
+struct FakeNeighbours : testing_support::NullRenderRoles,
                         testing_support::NullKeyShiftHost,
                         testing_support::NullRightMenuHost,
                         testing_support::NullSceneEffectHost {
@@ -262,7 +261,6 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         WriteSkin(m_app.root() / "SkinFile");
-        RenderNeighbours::Install(&m_fake);
         m_panelHosts.keyShift = &m_fake;
         m_panelHosts.rightMenu = &m_fake;
         m_panelHosts.sceneEffect = &m_fake;
@@ -278,7 +276,6 @@ protected:
         DestroyWindow(m_main);
         partMixer.store(nullptr);
         partPlayerBase.store(nullptr);
-        RenderNeighbours::Install(nullptr);
         FrameNeighbours::PublishHostPip(false);
         FrameNeighbours::PublishHostPipSwapped(false);
         CSourceAgentCenter::Release();

@@ -15,7 +15,6 @@
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/ui/Window.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -58,10 +57,8 @@ inline void WriteControlBarSkin(const std::filesystem::path& skinFolder) {
 
 class RenderPanelFixture : public uitest::UiTest {
 protected:
-    explicit RenderPanelFixture(testing_support::NullRenderNeighbours& neighbours)
-        : m_panelNeighbours(neighbours) {
-        m_panelHosts.roles = &neighbours;
-    }
+    // roles: the test's fake, which the panel is handed in each of its roles (it outlives the panel).
+    explicit RenderPanelFixture(testing_support::NullRenderRoles& roles) { m_panelHosts.roles = &roles; }
 
     void SetUp() override {
         uitest::UiTest::SetUp();
@@ -69,7 +66,6 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         WriteControlBarSkin(m_app.root() / "SkinFile");
-        RenderNeighbours::Install(&m_panelNeighbours);
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
         m_panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
@@ -83,7 +79,6 @@ protected:
             CRenderDlg::Release();
         }
         DestroyWindow(m_main);
-        RenderNeighbours::Install(nullptr);
         uitest::UiTest::TearDown();
     }
 
@@ -94,9 +89,6 @@ protected:
     // The parts the panel is handed as it is made; absent unless a test points a slot at its fake.
     testing_support::NullRenderPanelHosts m_panelHosts;
     CRenderDlg* m_panel = nullptr;
-
-private:
-    testing_support::NullRenderNeighbours& m_panelNeighbours;
 };
 
 }  // namespace renderpaneltest

@@ -23,13 +23,12 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "skin/SkinButton.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinSlider.h"
 #include "tests/common/BuildPaths.h"
 #include "tests/common/NullPreviewHost.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -43,7 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A right-hand panel on a song page, so the song line shows a title.
-struct SongPage : testing_support::NullRenderNeighbours, testing_support::NullPreviewHost {
+struct SongPage : testing_support::NullRenderRoles, testing_support::NullPreviewHost {
     bool RightPanelExists() override { return true; }
     int GetRightPage() override { return 65382; }
     CString GetSongTitle() override { return L"月亮代表我的心 邓丽君"; }
@@ -65,7 +64,6 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadProgramDialogTemplates(&error)) << error;
         sys::Clock::SetDriven(1'700'000'000'000, 1000);
-        RenderNeighbours::Install(&m_songPage);
         m_panelHosts.roles = &m_songPage;
         m_panelHosts.preview = &m_songPage;
         m_main = CreateWindowEx(0, uitest::kClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
@@ -83,7 +81,6 @@ protected:
         CFrameOutput::Release();
         CSourceAgentCenter::Release();
         DestroyWindow(m_main);
-        RenderNeighbours::Install(nullptr);
         sys::Clock::SetReal();
         uitest::UiTest::TearDown();
     }

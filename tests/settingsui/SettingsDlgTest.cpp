@@ -9,8 +9,7 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowGeometry.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
-#include "tests/common/NullRenderNeighbours.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/Recording.h"
@@ -22,8 +21,8 @@ namespace {
 
 constexpr int kAllTabs[] = {kBaseTab, kAudioTab, kLyricGroupTab, kWindowLrcTab, kDeskLrcTab, kShortCutTab};
 
-// The render panel's neighbours with something recording, and the user's answer to its stop prompt.
-class BusyRenderNeighbours final : public testing_support::NullRenderNeighbours {
+// The render panel's roles with something recording, and the user's answer to its stop prompt.
+class BusyRenderRoles final : public testing_support::NullRenderRoles {
 public:
     bool recording = true;
     int answer = 7;  // no
@@ -219,10 +218,9 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BusyRenderNeighbours render;
+        BusyRenderRoles render;
         render.recording = c.recording;
         render.answer = c.answer;
-        RenderNeighbours::Install(&render);
         m_panelHosts.roles = &render;
         CRenderDlg* panel = CreateRenderPanel(CWnd::FromHandle(m_main), RECT{0, 0, 480, 420}, m_recording,
                                               m_panelHosts.Hosts());
@@ -241,7 +239,6 @@ TEST_F(SettingsDlgTest, TheAudioTabAsksABusyRenderPanelAndClosesOnNo) {
         }
         panel->DestroyWindow();
         CRenderDlg::Release();
-        RenderNeighbours::Install(nullptr);
         m_panelHosts.roles = &m_panelHosts.nullRoles;
         PumpInput();
     }

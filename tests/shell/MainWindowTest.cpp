@@ -55,7 +55,6 @@
 #include "renderpanel/PreviewHost.h"
 #include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/RightDlg.h"
 #include "settingsui/GuideManualDlg.h"
@@ -70,6 +69,7 @@
 #include "shell/ShellSongSessionHost.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
+#include "shell/ShellRenderRoles.h"
 #include "shell/VexaDlg.h"
 #include "skin/SkinFile.h"
 #include "tests/common/BuildPaths.h"
@@ -316,7 +316,6 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_EQ(place.bottom - place.top, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", -1));
     EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
     EXPECT_EQ(&FrameNeighbours::RenderPanel(), static_cast<IFrameRenderPanel*>(CRenderDlg::Instance()));
-    EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), dlg.m_hWnd);
     // The panel is handed the program's parts: the shell's song play state and song session, and in each of
     // its other roles the main window's answers, the same the panel's preview reaches.
     const CRenderPanelHosts& hosts = PanelHosts();
@@ -326,16 +325,17 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
         const char* role;
         const void* answer;
     } roles[] = {
-        {"main window", dynamic_cast<IRenderNeighbours*>(&hosts.mainWindow)},
-        {"right-hand panel", dynamic_cast<IRenderNeighbours*>(&hosts.rightPanel)},
-        {"media source", dynamic_cast<IRenderNeighbours*>(&hosts.media)},
-        {"host frame", dynamic_cast<IRenderNeighbours*>(&hosts.hostFrame)},
-        {"capture state", dynamic_cast<IRenderNeighbours*>(&hosts.captureState)},
-        {"notices", dynamic_cast<IRenderNeighbours*>(&hosts.notices)},
-        {"lyric windows", dynamic_cast<IRenderNeighbours*>(&hosts.lyricWindows)},
-        {"settings", dynamic_cast<IRenderNeighbours*>(&hosts.settings)},
+        {"main window", dynamic_cast<CShellRenderRoles*>(&hosts.mainWindow)},
+        {"right-hand panel", dynamic_cast<CShellRenderRoles*>(&hosts.rightPanel)},
+        {"media source", dynamic_cast<CShellRenderRoles*>(&hosts.media)},
+        {"host frame", dynamic_cast<CShellRenderRoles*>(&hosts.hostFrame)},
+        {"capture state", dynamic_cast<CShellRenderRoles*>(&hosts.captureState)},
+        {"notices", dynamic_cast<CShellRenderRoles*>(&hosts.notices)},
+        {"lyric windows", dynamic_cast<CShellRenderRoles*>(&hosts.lyricWindows)},
+        {"settings", dynamic_cast<CShellRenderRoles*>(&hosts.settings)},
     };
-    for (const auto& r : roles) EXPECT_EQ(r.answer, &RenderNeighbours::Get()) << r.role;
+    ASSERT_NE(roles[0].answer, nullptr) << "the main window's answers";
+    for (const auto& r : roles) EXPECT_EQ(r.answer, roles[0].answer) << r.role;
     EXPECT_EQ(hosts.mainWindow.GetMainWnd(), dlg.m_hWnd);
     ASSERT_NE(m_neighbours.FrameLoop(), nullptr);
     EXPECT_EQ(m_neighbours.FrameLoop()->PreviewWindow(), nullptr) << "the panel's preview shows the frames";
@@ -398,26 +398,21 @@ TEST_F(MainWindowTest, TheFrameLoopSeesTheLoginAndTheMainWindowsClosing) {
     EXPECT_TRUE(FrameNeighbours::AppClosing()) << "the client feed and the effect pages read it";
 }
 
-// What the panel and its preview ask of the main window: its handle, the skinned maximise, the message box
-// over it (logged headless), the feature marks, web addresses through the service opener (http and https
-// only), the decoder page, and no right-hand panel until it is built. Gone with the window.
+// What the panel asks of the main window: its handle, the message box over it (logged headless), web
+// addresses through the service opener (http and https only), the decoder page, and no right-hand panel
+// until it is built. The preview's questions are the next test's.
 TEST_F(MainWindowTest, AnswersThePanelsQuestionsWhileItLives) {
     CVexaDlg& dlg = Open();
-    IRenderNeighbours& n = RenderNeighbours::Get();
+    IMainWindowHost& n = PanelHosts().mainWindow;
     EXPECT_EQ(n.GetMainWnd(), dlg.m_hWnd);
     EXPECT_FALSE(PanelHosts().rightPanel.RightPanelExists());
-    EXPECT_FALSE(n.IsAdShown());
-    EXPECT_EQ(n.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
+    EXPECT_EQ(PanelHosts().notices.ShowMessageBox(L"text", L"caption", MB_OK), IDOK);
 
     EXPECT_EQ(WebAddressesOpenedBy([&n](const CString& address) { n.OpenInBrowser(address); }),
               (std::vector<CString>{L"https://decoder.example/a", L"http://x.example/"}));
     EXPECT_TRUE(shell::IsWebAddress(n.GetDownloadDecoderUrl())) << n.GetDownloadDecoderUrl().ToUtf8();
 
-    n.MaximiseMainWnd();
-    EXPECT_TRUE(dlg.IsZoomed());
-
     dlg.DestroyWindow();
-    EXPECT_EQ(RenderNeighbours::Get().GetMainWnd(), nullptr);
     EXPECT_FALSE(CRenderDlg::Exists());
     EXPECT_EQ(m_neighbours.FrameLoop(), nullptr);
 }

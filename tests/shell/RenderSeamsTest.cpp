@@ -36,7 +36,6 @@
 #include "renderpanel/RecordPromptDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/StaticEx.h"
 #include "rightpanel/EffectPages.h"
 #include "rightpanel/RightDlg.h"

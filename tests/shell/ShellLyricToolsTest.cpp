@@ -31,7 +31,6 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
 #include "settingsui/LyricPageHost.h"

@@ -45,7 +45,6 @@
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"

@@ -54,7 +54,6 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"

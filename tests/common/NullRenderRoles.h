@@ -1,4 +1,4 @@
-// The render panel's neighbours and the roles it is handed as it is made, answering "absent" for a test that
+// The roles the render panel is handed as it is made, answering "absent" for a test that
 // overrides only what it watches: no main window, no right-hand panel, no player, no modules, nothing done; a
 // message box is answered IDOK unseen and a length is written as the panel writes it ("mm:ss"). The song's
 // play state is the fake's own, so every test that makes one starts from a fresh model; so is the song the
@@ -17,38 +17,25 @@
 #include "renderpanel/MainWindowHost.h"
 #include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightPanelLinkHost.h"
 #include "renderpanel/SettingsDialogHost.h"
 
 namespace testing_support {
 
-class NullRenderNeighbours : public IRenderNeighbours,
-                             public IMainWindowHost,
-                             public IRightPanelLinkHost,
-                             public IMediaSourceHost,
-                             public IHostFrameHost,
-                             public ICaptureStateHost,
-                             public IPanelNoticesHost,
-                             public ILyricWindowsHost,
-                             public ISettingsDialogHost,
-                             public ISongControl {
+class NullRenderRoles : public IMainWindowHost,
+                        public IRightPanelLinkHost,
+                        public IMediaSourceHost,
+                        public IHostFrameHost,
+                        public ICaptureStateHost,
+                        public IPanelNoticesHost,
+                        public ILyricWindowsHost,
+                        public ISettingsDialogHost,
+                        public ISongControl {
 public:
     HWND GetMainWnd() override { return nullptr; }
-    void MaximiseMainWnd() override {}
-    bool IsAdShown() override { return false; }
-    int GetAdLinkKind() override { return 0; }
-    CString GetAdLinkUrl() override { return CString(); }
     void RemoveAdEffect() override {}
     void OpenInBrowser(const CString&) override {}
-    bool KtvListExists() override { return false; }
-    void KtvListNavigate(const CString&) override {}
-    bool TextEffectPanelExists() override { return false; }
-    void OnTextMoved(const RECT&) override {}
     bool HostFrameExists() override { return false; }
-    int GetRecordSeconds() override { return 0; }
-    void MoveHostPip(int) override {}
-    void ShowPhotoDialog(const VideoFrameRef&) override {}
     int ShowMessageBox(const CString&, const CString&, UINT) override { return IDOK; }
     int ShowMessageBoxOver(HWND, const CString&, const CString&, UINT) override { return IDOK; }
     bool RightPanelExists() override { return false; }

@@ -1,15 +1,13 @@
-// CShellRenderNeighbours: what the render panel and its preview ask of the main window, answered by the main
-// window, which installs it (RenderNeighbours::Install) for the preview and the panel's dialogs before it
-// makes the panel, hands it to the panel in each of the panel's roles it answers (CRenderPanelHosts), and
-// removes it after the panel is gone. The main window's handle and its skinned maximise, the message box over
-// it, its feature marks and advertisement (through the main window's notices host), web addresses opened as
-// the main window opens the service's (http and https only), the decoder page from the address configuration,
-// the screen capture's recording and the host double-frame module through their wrappers. The right-hand
-// panel (inside the tab bar window) answers whether it is there, its window and current source page, and
-// takes the camera-page and source-switch messages; the settings window is found, shown, hidden, closed and
-// opened on its audio page through the main window's settings host. The song and media calls reach the
-// right-hand panel's playback while it lives; what the panel and its preview ask about the panel itself is
-// answered by the panel, the key shift by the sound module's song player part. UI thread.
+// CShellRenderRoles: the main window's answers to the render panel's roles (CRenderPanelHosts), made by the
+// main window before it makes the panel, handed to the panel in each role it answers, and dropped after the
+// panel is gone. The main window's handle, the message box over it, its feature marks and advertisement
+// (through the main window's notices host), web addresses opened as the main window opens the service's (http
+// and https only), the decoder page from the address configuration, the screen capture's recording and the
+// host double-frame module through their wrappers. The right-hand panel (inside the tab bar window) answers
+// whether it is there, its window and current source page, and takes the camera-page and source-switch
+// messages; the settings window is found, shown, hidden, closed and opened on its audio page through the main
+// window's settings host. The media calls reach the right-hand panel's playback while it lives. What the
+// preview asks is the main window's CShellPreview's. UI thread.
 #pragma once
 
 #include <memory>
@@ -22,7 +20,6 @@
 #include "renderpanel/MainWindowHost.h"
 #include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
-#include "renderpanel/RenderNeighbours.h"
 #include "renderpanel/RightPanelLinkHost.h"
 #include "renderpanel/SettingsDialogHost.h"
 #include "shell/MainWindowHosts.h"
@@ -30,44 +27,34 @@
 
 class CVexaDlg;
 
-class CShellRenderNeighbours : public IRenderNeighbours,
-                               public IMainWindowHost,
-                               public IRightPanelLinkHost,
-                               public IMediaSourceHost,
-                               public IHostFrameHost,
-                               public ICaptureStateHost,
-                               public IPanelNoticesHost,
-                               public ILyricWindowsHost,
-                               public ISettingsDialogHost {
+class CShellRenderRoles : public IMainWindowHost,
+                          public IRightPanelLinkHost,
+                          public IMediaSourceHost,
+                          public IHostFrameHost,
+                          public ICaptureStateHost,
+                          public IPanelNoticesHost,
+                          public ILyricWindowsHost,
+                          public ISettingsDialogHost {
 public:
     // Both are borrowed and outlive this object.
-    CShellRenderNeighbours(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
+    CShellRenderRoles(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
         : m_main(mainWnd), m_hosts(hosts) {}
     // Closes the desktop lyrics this object opened, so that their neighbours never outlive it.
-    ~CShellRenderNeighbours() override;
-    CShellRenderNeighbours(const CShellRenderNeighbours&) = delete;
-    CShellRenderNeighbours& operator=(const CShellRenderNeighbours&) = delete;
+    ~CShellRenderRoles() override;
+    CShellRenderRoles(const CShellRenderRoles&) = delete;
+    CShellRenderRoles& operator=(const CShellRenderRoles&) = delete;
 
     HWND GetMainWnd() override;
-    void MaximiseMainWnd() override;
-    bool IsAdShown() override;
-    int GetAdLinkKind() override;
-    CString GetAdLinkUrl() override;
     void RemoveAdEffect() override;
     void OpenInBrowser(const CString& url) override;
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override;
     // Over the settings window (or another of the program's top-level windows); null means the main window.
     int ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption, UINT type) override;
     void MarkFeatureUsed(int feature) override;
-    // The render panel's own state and actions, for its preview and for the calls it makes of its
-    // neighbours: the recording's clock, state and stop, the song player's state, the host
-    // picture-in-picture's move, the photo dialog over the panel, and the screen capture's stop as its
-    // button's second press. Each answers "absent" without the panel; the photo dialog then stands alone.
-    int GetRecordSeconds() override;
+    // The render panel's recording (its state and stop) and the screen capture's stop as its button's
+    // second press. Each answers "absent" without the panel.
     bool IsRecording() override;
     void StopRecording() override;
-    void MoveHostPip(int wasSmall) override;
-    void ShowPhotoDialog(const VideoFrameRef& frame) override;
     void StopScreenCapture() override;
     // The microphone set-up, modal over the desktop.
     void RunMicSetup() override;
@@ -99,11 +86,7 @@ public:
     bool HostFrameExists() override;
     void SetHostPipRect(const RECT& rect) override;
     // The tab bar's song-library page, which an advertisement of link kind 1 sends to its address.
-    bool KtvListExists() override;
-    void KtvListNavigate(const CString& url) override;
     // The text-effect page, told where the text band was dragged in the preview.
-    bool TextEffectPanelExists() override;
-    void OnTextMoved(const RECT& rect) override;
     // A photo, the camera or a capture switches the main window's advertisement off for the run.
     void DisableAd() override;
     // The lyric button's close of the desktop lyrics: the right-hand panel's lyric feed closes them on its
