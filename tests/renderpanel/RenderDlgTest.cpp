@@ -185,6 +185,25 @@ TEST_F(RenderDlgTest, MadeAgainWithOtherPartsItAsksThoseAndNotTheFirst) {
     CRenderDlg::Release();
 }
 
+// Handed other parts while its window lives (as when the main window that made them goes), the panel leaves
+// the first song and hears the one it is handed now.
+TEST_F(RenderDlgTest, HandedOtherPartsWhileItLivesItHearsTheSongTheyHand) {
+    ASSERT_NE(m_spy.stateListener, nullptr) << "subscribed as the panel was made";
+    SpyRightPanel other;
+    m_panelHosts.roles = &other;
+    m_panel->AttachHosts(m_panelHosts.Hosts());
+    EXPECT_EQ(m_spy.stateListener, nullptr) << "left the first song";
+    ASSERT_NE(other.stateListener, nullptr) << "subscribed to the song handed now";
+    other.stateListener->OnSongOpening();
+    uitest::Pump();
+    EXPECT_EQ(m_panel->GetPlayState(), CRenderDlg::kOpening);
+    // The panel goes before the parts it was handed.
+    m_panel->DestroyWindow();
+    EXPECT_EQ(other.stateListener, nullptr) << "taken back as the window goes";
+    CRenderDlg::Release();
+    uitest::Pump();
+}
+
 TEST_F(RenderDlgTest, PlayerMessagesDriveStateButtonsAndTexts) {
     Unlock();
     struct Step {
