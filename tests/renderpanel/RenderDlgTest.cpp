@@ -305,8 +305,12 @@ TEST_F(RenderDlgTest, TheSongsStateReachesThePanelThroughItsListenerAfterEachCal
         EXPECT_TRUE(m_spy.calls.empty());
         uitest::Pump();
         EXPECT_EQ(m_panel->GetPlayState(), s.state);
-        if (s.playButton >= 0) EXPECT_EQ(m_panel->GetButtonState(ID_BT_PLAY), s.playButton);
-        if (s.localMedia >= 0) EXPECT_EQ(m_panel->SongState().localMtvItem.load(), s.localMedia == 1);
+        if (s.playButton >= 0) {
+            EXPECT_EQ(m_panel->GetButtonState(ID_BT_PLAY), s.playButton);
+        }
+        if (s.localMedia >= 0) {
+            EXPECT_EQ(m_panel->SongState().localMtvItem.load(), s.localMedia == 1);
+        }
         EXPECT_EQ(m_spy.calls, s.calls);
     }
     EXPECT_EQ(m_panel->GetProgressMax(), 245) << "the length set the progress bar";
