@@ -1,4 +1,8 @@
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -30,18 +34,27 @@ unsigned Extent(LONG from, LONG to) {
 }  // namespace
 
 std::unique_ptr<ForeignHosts> ForeignHosts::Open(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (display == nullptr) return nullptr;
-    ui::detail::IgnoreX11ErrorsOn(display);
-    return std::unique_ptr<ForeignHosts>(new ForeignHosts(display));
+    Display* display = nullptr;
+    int wake[2];
+    if (!ui::detail::OpenBridgeConnection(displayName, &display, wake)) return nullptr;
+    return std::unique_ptr<ForeignHosts>(new ForeignHosts(display, wake));
 }
 
-ForeignHosts::ForeignHosts(Display* display)
+ForeignHosts::ForeignHosts(Display* display, const int wake[2])
     : m_display(display),
       m_xembed(XInternAtom(display, "_XEMBED", False)),
-      m_xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)) {}
+      m_xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
+      m_wakeRead(wake[0]),
+      m_wakeWrite(wake[1]),
+      m_drainer([this] { DrainEvents(); }) {}
 
 ForeignHosts::~ForeignHosts() {
+    m_stop.store(true);
+    const char byte = 1;
+    (void)!write(m_wakeWrite, &byte, 1);
+    m_drainer.join();
+    close(m_wakeRead);
+    close(m_wakeWrite);
     {
         std::lock_guard lock(m_mutex);
         for (auto& [hwnd, host] : m_hosts) ReleaseLocked(host);
@@ -50,6 +63,35 @@ ForeignHosts::~ForeignHosts() {
     }
     ui::detail::ForgetX11Display(m_display);
     XCloseDisplay(m_display);
+}
+
+void ForeignHosts::DrainEvents() {
+    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+    while (!m_stop.load()) {
+        DropEvents();
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents & POLLIN) {
+            char bytes[64];
+            while (read(m_wakeRead, bytes, sizeof bytes) > 0) {
+            }
+        }
+    }
+}
+
+void ForeignHosts::DropEvents() {
+    // A sync on another thread reads what waits on the socket into the queue, and the socket no longer
+    // announces it: every sync here drops them too.
+    XLockDisplay(m_display);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+    }
+    XUnlockDisplay(m_display);
+}
+
+void ForeignHosts::Sync() {
+    XSync(m_display, False);
+    DropEvents();
 }
 
 void ForeignHosts::Send(Window to, long message, long detail, long data1, long data2) {
@@ -106,11 +148,11 @@ bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {
     host.active = place.active;
     if (place.visible) XMapWindow(m_display, host.socket);
     host.mapped = place.visible;
-    XSync(m_display, False);
+    Sync();
     if (ui::detail::TakeX11Error(m_display) != 0) {
         // The window went away while it was being taken.
         XDestroyWindow(m_display, host.socket);
-        XSync(m_display, False);
+        Sync();
         ui::detail::TakeX11Error(m_display);
         return false;
     }
@@ -153,7 +195,7 @@ void ForeignHosts::Place(HWND hwnd, const HostPlace& place) {
         host.active = place.active;
         changed = true;
     }
-    if (changed) XSync(m_display, False);
+    if (changed) Sync();
 }
 
 void ForeignHosts::Focus(HWND hwnd, bool focused) {
@@ -165,7 +207,7 @@ void ForeignHosts::Focus(HWND hwnd, bool focused) {
     } else {
         Send(it->second.client, kFocusOut, 0);
     }
-    XSync(m_display, False);
+    Sync();
 }
 
 void ForeignHosts::ReleaseLocked(Host& host) {
@@ -181,7 +223,7 @@ void ForeignHosts::Release(HWND hwnd) {
     if (it == m_hosts.end()) return;
     ReleaseLocked(it->second);
     m_hosts.erase(it);
-    XSync(m_display, False);
+    Sync();
     ui::detail::TakeX11Error(m_display);
 }
 

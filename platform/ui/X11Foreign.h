@@ -2,11 +2,15 @@
 // host gets a socket, an X window of ours inside its top-level window's X window at the host's place, and
 // the foreign window is reparented into it. All requests go through a connection of its own whose protocol
 // errors are ignored: the foreign program may close its window at any moment, and a request for a window
-// that is gone must not end this process. Any thread; calls are serialised.
+// that is gone must not end this process. Any other client may send events to the sockets, which the server
+// then delivers to this connection (their maker): a thread of its own takes them off as they come and drops
+// them, so that none piles up in Xlib's queue. Any thread; calls are serialised.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +56,12 @@ private:
         bool active = false;
     };
 
-    explicit ForeignHosts(Display* display);
+    ForeignHosts(Display* display, const int wake[2]);
+    // Takes every event off the connection and drops it: nothing here waits for one.
+    void DropEvents();
+    void DrainEvents();
+    // XSync, and the events it read dropped.
+    void Sync();
     void Send(Window to, long message, long detail, long data1 = 0, long data2 = 0);
     void ReleaseLocked(Host& host);
 
@@ -61,6 +70,10 @@ private:
     Atom m_xembedInfo;
     mutable std::mutex m_mutex;
     std::unordered_map<HWND, Host> m_hosts;
+    int m_wakeRead;
+    int m_wakeWrite;
+    std::atomic<bool> m_stop{false};
+    std::thread m_drainer;
 };
 
 }  // namespace ui::x11

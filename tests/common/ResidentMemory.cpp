@@ -1,0 +1,39 @@
+#include "tests/common/ResidentMemory.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEXA_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXA_SANITIZER_HEAP 1
+#endif
+#endif
+
+#ifdef VEXA_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace testing_support {
+
+long ResidentKb(pid_t pid) {
+    std::ifstream status(pid == 0 ? std::string("/proc/self/status")
+                                  : "/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+std::size_t LiveHeapBytes() {
+#ifdef VEXA_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+}  // namespace testing_support
