@@ -1,6 +1,8 @@
 #include "platform/ui/CookedInput.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/NonClient.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/VirtualKeys.h"
@@ -121,6 +124,12 @@ void Route(UiState& state, const RawInput& raw) {
         return;
     }
     input.inputThread = queue->threadId;
+    // Only the display's latest word on a window's place matters: one still waiting gives way to it.
+    if (raw.kind == Kind::Place) {
+        std::erase_if(queue->input, [&](const RawInput& waiting) {
+            return waiting.kind == Kind::Place && waiting.window == raw.window;
+        });
+    }
     queue->input.push_back(raw);
     queue->Wake();
 }
@@ -338,7 +347,14 @@ void CookPlace(const RawInput& raw) {
     if (!OnWindowThread(raw)) return;
     RECT now{};
     GetWindowRect(raw.window, &now);
-    const RECT& r = raw.rect;
+    // The display may be told any size by any of its clients: the window grows no larger than it may be
+    // made (the screen, or what its WM_GETMINMAXINFO allows), unless it is that large already.
+    const MINMAXINFO limits = QueryMinMax(raw.window);
+    const LONG widest = std::max(limits.ptMaxTrackSize.x, now.right - now.left);
+    const LONG tallest = std::max(limits.ptMaxTrackSize.y, now.bottom - now.top);
+    RECT r = raw.rect;
+    r.right = r.left + std::min(r.right - r.left, widest);
+    r.bottom = r.top + std::min(r.bottom - r.top, tallest);
     if (now.left == r.left && now.top == r.top && now.right == r.right && now.bottom == r.bottom) return;
     SetWindowPos(raw.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);

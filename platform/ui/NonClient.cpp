@@ -201,7 +201,9 @@ void PaintDefaultFrame(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
-MINMAXINFO QueryMinMax(HWND hwnd) {
+}  // namespace
+
+MINMAXINFO ui::detail::QueryMinMax(HWND hwnd) {
     const FrameInfo info = ReadFrame(hwnd);
     const RECT work = ui::CurrentBackend().WorkArea();
     const int border = BorderOf(info);
@@ -214,6 +216,8 @@ MINMAXINFO QueryMinMax(HWND hwnd) {
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     return mmi;
 }
+
+namespace {
 
 // Keeps one side of the rectangle within the limits by moving the edge being dragged.
 void Limit(LONG& low, LONG& high, bool lowMoves, LONG minimum, LONG maximum) {
@@ -246,7 +250,7 @@ void MoveSizeLoop(HWND hwnd, WPARAM edge) {
     GetCursorPos(&start);
     RECT original{};
     GetWindowRect(hwnd, &original);
-    const MINMAXINFO limits = move ? MINMAXINFO{} : QueryMinMax(hwnd);
+    const MINMAXINFO limits = move ? MINMAXINFO{} : ui::detail::QueryMinMax(hwnd);
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
     RECT current = original;

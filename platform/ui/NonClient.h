@@ -58,6 +58,9 @@ namespace ui::detail {
 // The default frame's thickness on each side (none for a captioned top-level window whose caption the
 // display's window manager draws, unless decorated is false: then the frame it has without one).
 RECT DefaultFrame(DWORD style, DWORD exStyle, bool decorated = true);
+// The limits of the window's size: the defaults of its frame and the screen, as its WM_GETMINMAXINFO leaves
+// them.
+MINMAXINFO QueryMinMax(HWND hwnd);
 // DefWindowProc for the non-client messages and WM_SYSCOMMAND (SC_CLOSE excepted); handled is set when the
 // message is one of them. Without the window system's lock.
 LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);

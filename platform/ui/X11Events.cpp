@@ -320,13 +320,21 @@ void X11Backend::HandleEvent(const void* xEvent) {
             const XConfigureEvent& e = event.xconfigure;
             int x = e.x;
             int y = e.y;
+            int width = e.width;
+            int height = e.height;
             bool framed = false;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 framed = it->second.framed;
-                if (!e.send_event) {
+                if (e.send_event) {
+                    // A sent report (a window manager's, or any other client's: anyone may send one) tells
+                    // where the window is on the screen, nothing more; its size is the one the server last
+                    // reported.
+                    width = it->second.seenWidth;
+                    height = it->second.seenHeight;
+                } else {
                     x11::XWin& w = it->second;
                     const bool restacked = e.x == w.seenX && e.y == w.seenY && e.width == w.seenWidth &&
                                            e.height == w.seenHeight;
@@ -347,7 +355,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 XTranslateCoordinates(m->display, e.window, m->root, 0, 0, &x, &y, &child);
                 m->Wake();  // the reply may have brought events along
             }
-            const RECT placed{x, y, x + e.width, y + e.height};
+            const RECT placed{x, y, x + width, y + height};
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
@@ -367,8 +375,8 @@ void X11Backend::HandleEvent(const void* xEvent) {
             }
             RECT now{};
             GetWindowRect(hwnd, &now);
-            if (now.left == x && now.top == y && now.right - now.left == e.width &&
-                now.bottom - now.top == e.height)
+            if (now.left == x && now.top == y && now.right - now.left == width &&
+                now.bottom - now.top == height)
                 break;
             {
                 std::lock_guard lock(m->mutex);

@@ -1924,3 +1924,64 @@ TEST_F(X11BackendTest, KeysAreNamedByTheirPlaceAndAltMakesThemSystemKeys) {
 }
 
 }  // namespace
+
+// Any client of the display may send a window a configure report in a window manager's name, or configure
+// the window itself. A sent report moves the window and nothing more (the size is the server's to tell), a
+// run of them places the window once, where the last one says, and a size given by another client holds to
+// what the window may take.
+TEST_F(X11BackendTest, ConfigureReportsOfAnotherClientMoveAWindowOnceAndNeverOversizeIt) {
+    OpenBackend();
+    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
+                                  nullptr, nullptr, nullptr);
+    Settle();
+    const auto report = [&](int x, int y, int width, int height) {
+        XEvent event{};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.event = XOf(a);
+        event.xconfigure.x = x;
+        event.xconfigure.y = y;
+        event.xconfigure.width = width;
+        event.xconfigure.height = height;
+        SendToX(a, event, StructureNotifyMask);
+    };
+    const struct {
+        const char* name;
+        int reports;  // at places stepping from (x, y) to the last at (x + reports - 1, y + reports - 1)
+        int x, y, width, height;
+    } cases[] = {
+        {"one report of 8000 x 8000", 1, 30, 40, 8000, 8000},
+        {"one report of the largest size X carries", 1, 31, 41, 65535, 65535},
+        {"a run of reports of huge sizes", 2000, 50, 60, 9000, 7000},
+        {"a run of reports of small sizes", 2000, 5, 6, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder::Get().Clear();
+        for (int i = 0; i < c.reports; ++i) report(c.x + i, c.y + i, c.width, c.height);
+        XSync(m_peer, False);
+        m_backend->Sync();
+        Settle();
+        RECT place{};
+        GetWindowRect(a, &place);
+        EXPECT_EQ(place.left, c.x + c.reports - 1);
+        EXPECT_EQ(place.top, c.y + c.reports - 1);
+        EXPECT_EQ(place.right - place.left, 200);
+        EXPECT_EQ(place.bottom - place.top, 120);
+        EXPECT_EQ(Recorder::Get().Count(a, WM_MOVE), 1) << "placed once, where the last report says";
+        EXPECT_EQ(Recorder::Get().Count(a, WM_SIZE), 0);
+    }
+
+    // Another client sizes the window itself: the window holds to the largest size it may take, and the X
+    // window follows it back.
+    XResizeWindow(m_peer, XOf(a), 8000, 8000);
+    XSync(m_peer, False);
+    Settle();
+    RECT place{};
+    GetWindowRect(a, &place);
+    EXPECT_LE(place.right - place.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_LE(place.bottom - place.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_peer, XOf(a), &attributes));
+    EXPECT_EQ(attributes.width, place.right - place.left);
+    EXPECT_EQ(attributes.height, place.bottom - place.top);
+}
