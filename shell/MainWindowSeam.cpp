@@ -38,7 +38,8 @@ public:
     unsigned GetInstalledVersion() override { return installedVersion; }
     void KillProcess(const CString& name) override { CProcessKiller::Global().Kill(name.ToUtf8().c_str()); }
     void SaveSettingsBeforeTeardown() override {
-        if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp())) app->SaveSettingsBeforeTeardown();
+        if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp()))
+            (void)app->SaveSettingsBeforeTeardown();
         if (g_settingsSaved != nullptr) SetEvent(g_settingsSaved);
     }
 
@@ -53,17 +54,22 @@ DWORD g_uiThread = 0;
 
 // The display went away (the user logged out): the UI thread is asked to end as a stop signal would, and its
 // shut-down saves the settings first thing. A UI thread held by the lost display never gets there; then it
-// touches nothing any more, and the settings are saved from here.
+// touches nothing any more, and the settings are saved from here. A display lost while the shut-down runs
+// finds them saved already. Either way the user is told where they went, as at the end of any run.
 void SaveOnDisplayLost() {
     g_displayLost.store(true);
-    if (GetCurrentThreadId() != g_uiThread && CApplicationNeighbours::g_settingsSaved != nullptr) {
+    const HANDLE saved = CApplicationNeighbours::g_settingsSaved;
+    bool done = saved != nullptr && WaitForSingleObject(saved, 0) == WAIT_OBJECT_0;
+    if (!done && GetCurrentThreadId() != g_uiThread && saved != nullptr) {
         PostThreadMessage(g_uiThread, WM_QUIT, 0, 0);
         constexpr DWORD kWaitForTheShutDown = 3000;
-        if (WaitForSingleObject(CApplicationNeighbours::g_settingsSaved, kWaitForTheShutDown) ==
-            WAIT_OBJECT_0)
-            return;
+        done = WaitForSingleObject(saved, kWaitForTheShutDown) == WAIT_OBJECT_0;
     }
-    if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp())) app->SaveSettingsBeforeTeardown();
+    auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp());
+    if (app == nullptr) return;
+    if (!done) (void)app->SaveSettingsBeforeTeardown();
+    if (!app->SettingsSavedBeforeTeardown().empty())
+        CVexaVirtualCameraApp::SaySettingsSaved(app->SettingsSavedBeforeTeardown());
 }
 
 }  // namespace
@@ -103,8 +109,11 @@ void NoteStopSignal(int signal) {
     g_stopSignal.store(signal);
 }
 
-void Release() {
+void DisplayClosed() {
     ui::SetDisplayLostHook(nullptr);
+}
+
+void Release() {
     if (CVexaDlg::Exists()) CVexaDlg::Release();
     g_neighbours.reset();
 }

@@ -17,5 +17,9 @@ void RunModal();
 void NoteStopSignal(int signal);
 // Destroys what Create made (the frame output first, then its preview). Safe without a Create.
 void Release();
+// The display was closed: its loss no longer ends the program through the main window's save. Until then,
+// also after Release, a display lost under the shut-down ends the program with the settings saved and said
+// so, as a normal end does.
+void DisplayClosed();
 
 }  // namespace main_window

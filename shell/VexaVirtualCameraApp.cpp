@@ -265,6 +265,7 @@ int CVexaVirtualCameraApp::ExitInstance() {
         if (m_globalKeysInstalled) ui::RemoveX11GlobalKeys();
         m_globalKeysInstalled = false;
         ui::CloseDisplayBackend();
+        main_window::DisplayClosed();
     }
     // Also after an early stop: the search for the running copy may have opened connections.
     ui::StopPublishingWindows();
@@ -274,8 +275,7 @@ int CVexaVirtualCameraApp::ExitInstance() {
             // The stopping line promised a save; the user learns whether it happened.
             UserSettings* settings = UserSettings::Instance();
             if (settings->Save()) {
-                std::printf("VexaVirtualCamera: settings saved in %s\n",
-                            settings->GetUserIniPath().ToUtf8().c_str());
+                SaySettingsSaved(settings->GetUserIniPath().ToUtf8());
             } else {
                 std::printf("VexaVirtualCamera: settings NOT saved: %s\n",
                             settings->GetSaveFailure().ToUtf8().c_str());
@@ -298,12 +298,21 @@ int CVexaVirtualCameraApp::ExitInstance() {
     return CWinApp::ExitInstance();
 }
 
-void CVexaVirtualCameraApp::SaveSettingsBeforeTeardown() {
-    if (!m_settingsLoaded || !UserSettings::Exists()) return;
+bool CVexaVirtualCameraApp::SaveSettingsBeforeTeardown() {
+    if (!m_settingsLoaded || !UserSettings::Exists()) return false;
     UserSettings* settings = UserSettings::Instance();
-    if (settings->Save()) return;
+    if (settings->Save()) {
+        m_settingsSavedBeforeTeardown = settings->GetUserIniPath().ToUtf8();
+        return true;
+    }
     std::printf("VexaVirtualCamera: settings NOT saved before the shut-down: %s\n",
                 settings->GetSaveFailure().ToUtf8().c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+void CVexaVirtualCameraApp::SaySettingsSaved(const std::string& file) {
+    std::printf("VexaVirtualCamera: settings saved in %s\n", file.c_str());
     std::fflush(stdout);
 }
 

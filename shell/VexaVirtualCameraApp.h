@@ -4,6 +4,8 @@
 // OnDumpWritten, which runs on whichever thread crashed.
 #pragma once
 
+#include <string>
+
 #include "core/MiniDump.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -29,7 +31,12 @@ public:
     // Saves the loaded settings before the main window's teardown begins, so that a fault while the parts
     // are taken down cannot cost the user's choices; ExitInstance saves them again at the end. A failure is
     // said on the standard output. Does nothing when the start-up stopped before the settings were loaded.
-    void SaveSettingsBeforeTeardown();
+    // True when the settings were written.
+    bool SaveSettingsBeforeTeardown();
+    // The settings file that save wrote; empty until one succeeded.
+    const std::string& SettingsSavedBeforeTeardown() const { return m_settingsSavedBeforeTeardown; }
+    // The line that tells the user where the settings were saved.
+    static void SaySettingsSaved(const std::string& file);
 
     const CString& VersionText() const { return m_versionText; }
     CString m_lpCmdLine;
@@ -44,6 +51,7 @@ private:
     // Set once the settings were loaded, so that a start-up that stopped early never overwrites stored
     // settings with defaults.
     bool m_settingsLoaded = false;
+    std::string m_settingsSavedBeforeTeardown;
     // The process services that only a start-up past the single-instance guard made.
     bool m_servicesStarted = false;
 };

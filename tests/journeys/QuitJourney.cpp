@@ -2,6 +2,7 @@
 // leaves nothing behind in the runtime folder or in shared memory.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/journeys/ClientReader.h"
@@ -211,6 +212,39 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
     SaveShot(studio.User().SettledShot(), "before-quitting");
 
     studio.ExpectCleanStop();
+}
+
+// The X server goes away while the program shuts down after a stop request (a logout under way): the
+// program ends as a normal quit does, with exit code 0 and the line saying where the settings went. The
+// display goes as the stopping line shows, when the shut-down runs, or with no pause after the request.
+TEST(QuitJourney, TheDisplayLostDuringTheShutDownEndsItAsANormalQuitDoes) {
+    const struct {
+        const char* name;
+        bool waitForStoppingLine;
+    } cases[] = {
+        {"the display lost as the shut-down runs", true},
+        {"the display lost right after the stop request", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio;
+        ASSERT_TRUE(studio.Ready()) << studio.Failure();
+        ASSERT_TRUE(studio.Launch()) << studio.Failure();
+        ASSERT_TRUE(studio.Greet()) << studio.Program().Output();
+        studio.Program().Signal(SIGTERM);
+        if (c.waitForStoppingLine) {
+            ASSERT_TRUE(studio.Program().WaitForOutput("stopping (signal", std::chrono::seconds(30)))
+                << studio.Program().Output();
+        }
+        studio.EndDisplay();
+        const std::optional<int> code = studio.Program().WaitForExit(std::chrono::seconds(60));
+        const std::string output = studio.Program().Output();
+        ASSERT_TRUE(code) << output;
+        EXPECT_EQ(*code, 0) << output;
+        EXPECT_NE(output.find("settings saved in"), std::string::npos) << output;
+        EXPECT_EQ(output.find("NOT saved"), std::string::npos) << output;
+        EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+    }
 }
 
 }  // namespace
