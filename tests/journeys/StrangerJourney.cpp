@@ -1,0 +1,124 @@
+// Another client of the user's display, hostile or only careless, sends the program's windows what any X
+// client may send: configure reports in a window manager's name and client messages by the hundred
+// thousand, to the main window and to the socket that holds the online songs page. The user keeps what
+// matters: the program runs, the camera's reader gets its frames, the main window keeps its size and its
+// picture, and memory stays where it was.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/common/ResidentMemory.h"
+#include "tests/journeys/Studio.h"
+#include "tests/journeys/XStranger.h"
+
+namespace journeys {
+namespace {
+
+// What a flood may leave behind at most: a little more than the program's own swings over a minute.
+constexpr long kRssGrowthLimitKb = 48 * 1024;
+// Frames the reader must get within its run after an attack (the camera runs at 25 a second).
+constexpr int kFrames = 50;
+constexpr int kReaderSeconds = 30;
+
+std::string DisplayOf(const Environment& environment) {
+    for (const std::string& entry : environment.Entries()) {
+        if (entry.rfind("DISPLAY=", 0) == 0) return entry.substr(8);
+    }
+    return {};
+}
+
+class StrangerJourney : public ::testing::Test {
+protected:
+    StrangerJourney() : studio(StudioOptions{true, true, true}) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(studio.Ready()) << studio.Failure();
+        studio.Service().On("/", testing_support::FakeService::Reply::Ok(
+                                     "<html><body style=\"margin:0;background:#3050A0\"><h1>Songs</h1></body>"
+                                     "</html>",
+                                     "text/html"));
+        ASSERT_TRUE(studio.Launch()) << studio.Failure();
+        main = studio.Greet();
+        ASSERT_TRUE(main) << studio.Program().Output();
+        stranger = std::make_unique<XStranger>(DisplayOf(studio.ProgramEnvironment()));
+        ASSERT_TRUE(stranger->Connected());
+        // The camera runs before anything is sent.
+        const ReaderRun before = studio.ReadFrames(kFrames, kReaderSeconds);
+        ASSERT_GE(before.frames, kFrames) << before.output;
+    }
+
+    // After an attack: the program runs, the reader gets its frames, and memory grew by little.
+    void ExpectUnharmed(long rssBefore, const std::string& attack) {
+        SCOPED_TRACE(attack);
+        ASSERT_TRUE(studio.Program().Running()) << studio.Program().Output();
+        const ReaderRun after = studio.ReadFrames(kFrames, kReaderSeconds);
+        EXPECT_GE(after.frames, kFrames) << after.output;
+        const long rss = testing_support::ResidentKb(studio.Program().Pid());
+        std::printf("%s: rss %ld kB -> %ld kB, %ld frames at the reader\n", attack.c_str(), rssBefore, rss,
+                    after.frames);
+        EXPECT_LT(rss - rssBefore, kRssGrowthLimitKb) << "from " << rssBefore << " kB to " << rss << " kB";
+    }
+
+    Studio studio;
+    std::optional<ShownWindow> main;
+    std::unique_ptr<XStranger> stranger;
+};
+
+TEST_F(StrangerJourney, SentConfigureReportsNeitherResizeTheMainWindowNorStallTheCamera) {
+    const Picture shown = studio.User().SettledShot(*main);
+    const long rss = testing_support::ResidentKb(studio.Program().Pid());
+    // A report of a huge size, one of the largest size X can carry, then a flood of them at varied places,
+    // and last a report of where the window is, with its size.
+    stranger->SendConfigure(main->id, main->x, main->y, 8000, 8000);
+    stranger->SendConfigure(main->id, main->x, main->y, 65535, 65535);
+    for (int i = 0; i < 100000; ++i)
+        stranger->SendConfigure(main->id, main->x + i % 97, main->y + i % 89, 8000 + i % 7, 8000);
+    stranger->SendConfigure(main->id, main->x, main->y, main->width, main->height);
+    stranger->Sync();
+    ExpectUnharmed(rss, "100,002 configure reports");
+
+    const std::optional<ShownWindow> now = studio.User().Find(main->id);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->width, main->width);
+    EXPECT_EQ(now->height, main->height);
+    const Picture after = studio.User().SettledShot(*now);
+    SaveShot(after, "main-after-configure-flood");
+    EXPECT_LT(after.DifferenceFrom(shown), 0.2) << "the main window is not painted as before";
+    studio.ExpectCleanStop();
+}
+
+TEST_F(StrangerJourney, MessagesSentToTheOnlinePagesSocketPileUpNowhere) {
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_KTVLNK", *tabs));
+    // The page's window, embedded into a socket of the program's inside the tab bar.
+    std::optional<ShownWindow> page;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!page && std::chrono::steady_clock::now() < limit) {
+        for (const ShownWindow& w : studio.User().DockedIcons())
+            if (w.width > 200 && w.x >= tabs->x && w.x < tabs->x + tabs->width) page = w;
+        if (!page) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(page) << "the online songs page did not show";
+    const unsigned long socket = stranger->ParentOf(page->id);
+    ASSERT_NE(socket, 0u);
+    const long rss = testing_support::ResidentKb(studio.Program().Pid());
+
+    stranger->SendClientMessages(socket, "_XEMBED", 300000);
+    // A tab switch there and back moves the page's socket.
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_MYMUSIC", *tabs));
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_KTVLNK", *tabs));
+    ExpectUnharmed(rss, "300,000 messages to the page's socket");
+    SaveShot(studio.User().SettledShot(), "after-socket-flood");
+    studio.ExpectCleanStop();
+}
+
+}  // namespace
+}  // namespace journeys

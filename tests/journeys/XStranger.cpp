@@ -1,0 +1,63 @@
+#include "tests/journeys/XStranger.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include <X11/Xlib.h>
+
+namespace journeys {
+namespace {
+
+Display* Dpy(_XDisplay* display) {
+    return reinterpret_cast<Display*>(display);
+}
+
+}  // namespace
+
+XStranger::XStranger(const std::string& display)
+    : m_display(reinterpret_cast<_XDisplay*>(XOpenDisplay(display.c_str()))) {}
+
+XStranger::~XStranger() {
+    if (m_display) XCloseDisplay(Dpy(m_display));
+}
+
+void XStranger::SendConfigure(unsigned long window, int x, int y, int width, int height) {
+    if (!m_display) return;
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = x;
+    event.xconfigure.y = y;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    XSendEvent(Dpy(m_display), window, False, StructureNotifyMask, &event);
+}
+
+void XStranger::SendClientMessages(unsigned long window, const std::string& type, long count) {
+    if (!m_display) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Dpy(m_display), type.c_str(), False);
+    event.xclient.format = 32;
+    for (long i = 0; i < count; ++i) {
+        event.xclient.data.l[1] = i % 16;
+        XSendEvent(Dpy(m_display), window, False, NoEventMask, &event);
+    }
+    XSync(Dpy(m_display), False);
+}
+
+unsigned long XStranger::ParentOf(unsigned long window) {
+    if (!m_display) return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(Dpy(m_display), window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
+void XStranger::Sync() {
+    if (m_display) XSync(Dpy(m_display), False);
+}
+
+}  // namespace journeys
