@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "tests/journeys/ClientReader.h"
 #include "tests/journeys/MySongs.h"
@@ -215,15 +216,20 @@ TEST_F(EveryPanelJourney, QuitAfterEveryPanelAndPageWasOpenedOnceEndsCleanly) {
 }
 
 // The X server goes away while the program shuts down after a stop request (a logout under way): the
-// program ends as a normal quit does, with exit code 0 and the line saying where the settings went. The
-// display goes as the stopping line shows, when the shut-down runs, or with no pause after the request.
+// program ends as a normal quit does, with exit code 0 and the line saying where the settings went, at
+// whatever moment of the shut-down the display goes: while the window is still taken down, as the parts go,
+// or as the stopping line shows.
 TEST(QuitJourney, TheDisplayLostDuringTheShutDownEndsItAsANormalQuitDoes) {
     const struct {
         const char* name;
+        int afterStopMs;  // the pause between the stop request and the display's end
         bool waitForStoppingLine;
     } cases[] = {
-        {"the display lost as the shut-down runs", true},
-        {"the display lost right after the stop request", false},
+        {"the display lost right after the stop request", 0, false},
+        {"the display lost 15 ms after the stop request", 15, false},
+        {"the display lost 40 ms after the stop request", 40, false},
+        {"the display lost 100 ms after the stop request", 100, false},
+        {"the display lost as the stopping line shows", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +242,8 @@ TEST(QuitJourney, TheDisplayLostDuringTheShutDownEndsItAsANormalQuitDoes) {
             ASSERT_TRUE(studio.Program().WaitForOutput("stopping (signal", std::chrono::seconds(30)))
                 << studio.Program().Output();
         }
+        // The moment of the loss is what is tried here, not a wait for something to happen.
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterStopMs));
         studio.EndDisplay();
         const std::optional<int> code = studio.Program().WaitForExit(std::chrono::seconds(60));
         const std::string output = studio.Program().Output();
