@@ -11,6 +11,7 @@
 
 #include "core/Logger.h"
 #include "core/Paths.h"
+#include "core/StringTable.h"
 #include "platform/mfc/CPaintDC.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/ui/Icons.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr UINT kCloseEmptyMessage = WM_USER + 1;
 // The application's icon resource.
 constexpr UINT IDR_APP_ICON = 5;
+constexpr UINT kProgramName = 629;  // the program's name, as its tray icon's tip gives it
 
 // The largest picture file the guide reads.
 constexpr off_t kMaxPictureBytes = 64 << 20;
@@ -80,6 +82,8 @@ CString CGuideManualDlg::GetSkinFile() {
 
 BOOL CGuideManualDlg::OnInitDialog() {
     CBmpBkDlg::OnInitDialog();
+    // The window has no caption of its own to show, yet the desktop names it (a window list, the switcher).
+    SetWindowText(LoadResString(kProgramName));
     const CString guideFile = GetSkinFile();
     LoadBackground(guideFile);
     const int width = SkinReadInt(guideFile, L"Background", L"MinWidth", 0);

@@ -68,6 +68,7 @@ const CMessageTable& CSettingsDlg::MessageTable() {
 BOOL CSettingsDlg::OnInitDialog() {
     const CString ini = SettingsSkinIni();
     CBmpBkDlg::OnInitDialog();
+    ShowProgramIcon();
     LoadBackground(ini);
     for (const TabButton& tab : kTabs) AddButton(tab.id, tab.section, L"", FALSE);
     CreateButtons(this, ini);

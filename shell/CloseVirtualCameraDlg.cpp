@@ -53,6 +53,7 @@ BOOL CCloseVirtualCameraDlg::OnInitDialog() {
     const CString skinFolder = GetSkinFolder();
     const CString skinIni = skinFolder + L"/GeneralRes/MiniPageSkin.ini";
     CBmpBkDlg::OnInitDialog();
+    ShowProgramIcon();
     LoadBackground(skinIni);
     // A missing picture leaves the icon's place empty.
     (void)m_infoIcon.ReloadImage(skinFolder + L"/Images/IconInformation.bmp");

@@ -194,8 +194,7 @@ CVexaDlg::~CVexaDlg() {
     // A window that went without DestroyWindow must not leave the panel asking the parts this window handed
     // it, which go with it.
     if (m_renderRoles && CRenderDlg::Exists() &&
-        &CRenderDlg::Instance()->Hosts().mainWindow ==
-            static_cast<IMainWindowHost*>(m_renderRoles.get()))
+        &CRenderDlg::Instance()->Hosts().mainWindow == static_cast<IMainWindowHost*>(m_renderRoles.get()))
         CRenderDlg::Instance()->AttachHosts(AbsentRenderPanelHosts());
     if (m_preview && &PreviewNeighbours::Get() == m_preview.get()) PreviewNeighbours::Install(nullptr);
     if (m_recordingNeighbours && &RecordingNeighbours::Get() == m_recordingNeighbours.get())
@@ -694,6 +693,16 @@ void CVexaDlg::ShowMinimisedHidden() {
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
 }
 
+void CVexaDlg::PutAway() {
+    // Without a notification area no icon would bring the window back: it is minimised to the taskbar
+    // instead of hidden.
+    if (!ui::TrayAreaPresent()) {
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return;
+    }
+    ShowMinimisedHidden();
+}
+
 void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == 0x10) {
         m_hosts.menu.RunAboutBox();
@@ -701,19 +710,19 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
     }
     switch (id & 0xFFF0) {
         case SC_MINIMIZE:
+            // The caption's close button asks for a minimise when closing minimises (lParam 1): it puts
+            // the window away as the window manager's close and the taskbar's do.
+            if (lParam == kMinimizeFromCloseButton) {
+                PutAway();
+                return;
+            }
             CBmpBkDlg::OnSysCommand(id, lParam);
             ShowWindow(SW_MINIMIZE);
             if (!m_hosts.program.IsVistaOrLater()) ShowWindow(SW_HIDE);
             return;
         case SC_CLOSE:
             if (UserSettings::Instance()->GetClose2Minimize() != 0) {
-                // Without a notification area no icon would bring the window back: it is minimised to the
-                // taskbar instead of hidden.
-                if (!ui::TrayAreaPresent()) {
-                    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-                    return;
-                }
-                ShowMinimisedHidden();
+                PutAway();
                 return;
             }
             OnExit();

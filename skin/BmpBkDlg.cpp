@@ -296,5 +296,5 @@ void CBmpBkDlg::OnBtnClose() {
         return;
     }
     if (IsIconic()) return;
-    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 1);
+    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, kMinimizeFromCloseButton);
 }

@@ -42,6 +42,8 @@ public:
     // Registers the caption buttons the style asks for, then creates every registered button.
     void CreateButtons(CWnd* pParent, const wchar_t* iniFile);
     void SetCloseToMinimize(BOOL closeMinimizes) { m_closeMinimizes = closeMinimizes; }
+    // The lParam of the SC_MINIMIZE the close button sends while closing minimises.
+    static constexpr LPARAM kMinimizeFromCloseButton = 1;
     void SetNoCaptionText(BOOL noCaptionText) { m_noCaptionText = noCaptionText; }
     BOOL HasCaption() const { return m_hasCaption; }
     int GetTopHeight() const { return m_topHeight; }

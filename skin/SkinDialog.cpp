@@ -8,7 +8,9 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CButton.h"
 #include "platform/mfc/CPaintDC.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/DialogDefs.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
@@ -132,6 +134,15 @@ BOOL CSkinDialog::OnInitDialog() {
     SendMessage(WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(m_hIcon));
     ModifyStyle(0, WS_SYSMENU);
     return TRUE;
+}
+
+void CSkinDialog::ShowProgramIcon() {
+    constexpr UINT kProgramIcon = 5;
+    const CWinApp* app = AfxGetApp();
+    // Loaded icons are shared: the window may keep it for as long as it lives.
+    m_hIcon = ::LoadIcon(app != nullptr ? app->m_hInstance : nullptr, MAKEINTRESOURCEW(kProgramIcon));
+    SendMessage(WM_SETICON, kIconBig, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, kIconSmall, reinterpret_cast<LPARAM>(m_hIcon));
 }
 
 BOOL CSkinDialog::PreTranslateMessage(MSG* msg) {

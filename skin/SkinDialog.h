@@ -47,6 +47,9 @@ public:
     COLORREF GetInactiveTitleColor() const { return m_inactiveTitleColor; }
 
 protected:
+    // Gives the window the program's own icon (the application's icon resource) for its frame, the
+    // taskbar and the window switcher.
+    void ShowProgramIcon();
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;

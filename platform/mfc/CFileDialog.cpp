@@ -41,6 +41,12 @@ std::wstring NormalFolder(const fs::path& path) {
     return text;
 }
 
+// "~" and "~/..." as a shell reads them: the user's home folder.
+std::wstring ExpandHome(const std::wstring& typed) {
+    if (typed != L"~" && typed.rfind(L"~/", 0) != 0) return typed;
+    return text::Utf8ToWide(sys::GetHomeFolder()) + typed.substr(1);
+}
+
 bool IsFolder(const std::wstring& path) {
     std::error_code ec;
     return fs::is_directory(ToPath(path), ec);
@@ -357,8 +363,9 @@ void CFileDialog::OnOK() {
     TakeTyped(Trimmed(typed.str()));
 }
 
-bool CFileDialog::TakeTyped(const std::wstring& typed) {
-    if (typed.empty()) return false;
+bool CFileDialog::TakeTyped(const std::wstring& typedText) {
+    if (typedText.empty()) return false;
+    const std::wstring typed = ExpandHome(typedText);
     const bool multi = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
     if (multi && typed.find(L'"') != std::wstring::npos) {
         const std::vector<std::wstring> names = QuotedNames(typed);
@@ -397,7 +404,10 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
     if (name.empty()) return false;
     if (parent != m_folder) {
         // A path into another folder: the folder is shown, and the name taken there as if typed in it.
-        if (!Navigate(parent)) return false;
+        if (!Navigate(parent)) {
+            Say(L"找不到文件夹“" + parent + L"”，请检查路径后再试。");
+            return false;
+        }
         m_nameEdit.SetWindowText(name.c_str());
         SelectFileInList(name);
     }
@@ -414,7 +424,10 @@ bool CFileDialog::TakeTyped(const std::wstring& typed) {
 }
 
 void CFileDialog::SayNotFound(const std::wstring& name) {
-    const std::wstring text = L"找不到文件“" + name + L"”，请检查文件名后再试。";
+    Say(L"找不到文件“" + name + L"”，请检查文件名后再试。");
+}
+
+void CFileDialog::Say(const std::wstring& text) {
     SetDlgItemText(IDC_FILEDLG_NOTICE, text.c_str());
     if (CWnd* notice = GetDlgItem(IDC_FILEDLG_NOTICE)) notice->ShowWindow(SW_SHOW);
     m_nameEdit.SetFocus();

@@ -131,6 +131,8 @@ private:
     bool TakeTyped(const std::wstring& typed);
     // Says under the name field that the file typed is not in the folder shown (the dialog stays open).
     void SayNotFound(const std::wstring& name);
+    // Says so under the name field, the typed text chosen for a correction.
+    void Say(const std::wstring& text);
     bool Finish(const std::vector<std::wstring>& names);
     std::vector<std::wstring> ResultPaths() const;
 

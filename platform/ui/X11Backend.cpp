@@ -58,9 +58,9 @@ struct WindowInfo {
     HICON smallIcon = nullptr;
     bool ownFrame = false;
     PopupRole popupRole = PopupRole::NotPopup;
-    bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
-    bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
-    bool active = false;         // the window system's active window
+    bool dialogFrame = false;         // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
+    bool ownerDisabled = false;       // the owner waits for this window (a modal loop runs on it)
+    bool active = false;              // the window system's active window
     bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
@@ -184,9 +184,10 @@ Atom WindowTypeOf(const x11::Atoms& a, const WindowInfo& info) {
     return (info.exStyle & WS_EX_NOACTIVATE) ? a.typeNotification : a.typeNormal;
 }
 
-// A window that has no place in the taskbar: it belongs to another window, or is a tool window.
+// A window that has no place in the taskbar: it belongs to another window, is a tool window, or is a control
+// taken out onto the screen (a preview shown full screen).
 bool SkipsTaskbar(const WindowInfo& info) {
-    return info.owner != nullptr || (info.exStyle & WS_EX_TOOLWINDOW) != 0;
+    return info.owner != nullptr || (info.exStyle & WS_EX_TOOLWINDOW) != 0 || (info.style & WS_CHILD) != 0;
 }
 
 // A dialog whose owner waits for it.
@@ -356,6 +357,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
     a.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
     a.netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    a.netWmStateMaximizedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    a.netWmStateMaximizedHorz = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     a.netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     a.typeNormal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     a.typeDialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
@@ -657,15 +660,8 @@ void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
 
 // A window without a caption, or one whose caption the program paints, draws its own frame: the window
 // manager is asked for none.
-void SetDecorations(X11Backend::Impl& m, XWin& w, const WindowInfo& info) {
-    w.ownFrame = (info.style & WS_CAPTION) != WS_CAPTION || info.ownFrame;
-    if (w.ownFrame) {
-        const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
-        XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(hints), 5);
-    } else {
-        XDeleteProperty(m.display, w.id, m.atoms.motifWmHints);
-    }
+bool DrawsOwnFrame(const WindowInfo& info) {
+    return (info.style & WS_CAPTION) != WS_CAPTION || info.ownFrame;
 }
 
 void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& info, bool argb,
@@ -714,7 +710,7 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
     Atom protocols[] = {m.atoms.wmDeleteWindow, m.atoms.wmTakeFocus};
     XSetWMProtocols(m.display, w.id, protocols, takesFocus ? 2 : 1);
     x11::MarkDropTarget(m.display, w.id);
-    SetDecorations(m, w, info);
+    x11::SetMotifHints(m, w, DrawsOwnFrame(info), x11::SizeFixed(info.style));
     // The window takes the keyboard focus when the window manager gives it (WM_TAKE_FOCUS says when), and
     // belongs to the program's group of windows.
     XWMHints hints{};
@@ -727,16 +723,7 @@ void CreateXWindow(X11Backend::Impl& m, HWND hwnd, XWin& w, const WindowInfo& in
         XChangeProperty(m.display, w.id, XInternAtom(m.display, "WM_CLIENT_LEADER", False), XA_WINDOW, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&m.leader), 1);
     }
-    // Keep the window where the program put it: its position is the window's own, not that of a frame the
-    // window manager puts around it (static gravity), so a window docked to another stays beside it.
-    XSizeHints size{};
-    size.flags = PPosition | USPosition | PSize | PWinGravity;
-    size.win_gravity = StaticGravity;
-    size.x = info.rect.left;
-    size.y = info.rect.top;
-    size.width = width;
-    size.height = height;
-    XSetWMNormalHints(m.display, w.id, &size);
+    x11::SetSizeHints(m, w, info.rect);
     // Task bars group the program's windows by their class, and find the process by its id.
     XClassHint classHint{};
     std::string program = program_invocation_short_name;
@@ -776,8 +763,11 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     const bool created = w.id == 0;
     if (created) CreateXWindow(*m, hwnd, w, info, argb, overrideRedirect);
 
-    if (!created && w.ownFrame != ((info.style & WS_CAPTION) != WS_CAPTION || info.ownFrame))
-        SetDecorations(*m, w, info);
+    const bool fixedSize = x11::SizeFixed(info.style);
+    if (!created && (w.ownFrame != DrawsOwnFrame(info) || w.fixedSize != fixedSize)) {
+        x11::SetMotifHints(*m, w, DrawsOwnFrame(info), fixedSize);
+        x11::SetSizeHints(*m, w, info.rect);
+    }
     if (created || w.title != info.text) {
         w.title = info.text;
         SetTitle(*m, w);
@@ -799,6 +789,10 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     }
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
+        // A size of the program's own is granted by the hints first.
+        if (w.fixedSize && (info.rect.right - info.rect.left != w.rect.right - w.rect.left ||
+                            info.rect.bottom - info.rect.top != w.rect.bottom - w.rect.top))
+            x11::SetSizeHints(*m, w, info.rect);
         w.rect = info.rect;
         // Kept until the server or the window manager answers it, so that the answer is not taken for a move
         // of the window manager's own.
@@ -1133,10 +1127,7 @@ bool X11Backend::OtherProgramFullScreen() {
     return fullscreen;
 }
 
-namespace {
-
-// Whether the window manager lists an atom in _NET_SUPPORTED (false without one). With Impl::mutex held.
-bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
+bool x11::WindowManagerSupports(X11Backend::Impl& m, Atom what) {
     if (!WindowManagerRuns(m)) return false;
     Atom type = None;
     int format = 0;
@@ -1153,8 +1144,6 @@ bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
     }
     return supported;
 }
-
-}  // namespace
 
 RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
     bool decorated = false;
@@ -1184,7 +1173,7 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         auto it = m->windows.find(hwnd);
         const bool managed = it != m->windows.end() && it->second.id && it->second.mapped &&
                              !it->second.iconic && !it->second.overrideRedirect;
-        const bool supported = managed && WindowManagerSupports(*m, m->atoms.netWmMoveResize);
+        const bool supported = managed && x11::WindowManagerSupports(*m, m->atoms.netWmMoveResize);
         m->Wake();  // the replies may have brought events along
         if (!supported) return false;
         // The press's implicit grab is ours: the window manager can only take the pointer once it is let go.

@@ -355,7 +355,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 XTranslateCoordinates(m->display, e.window, m->root, 0, 0, &x, &y, &child);
                 m->Wake();  // the reply may have brought events along
             }
-            const RECT placed{x, y, x + width, y + height};
+            RECT placed{x, y, x + width, y + height};
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
@@ -373,10 +373,12 @@ void X11Backend::HandleEvent(const void* xEvent) {
                     break;
                 }
             }
+            // A window the user may not resize keeps its size; a full-screen one waits for the whole screen.
+            if (!x11::TakeWindowManagerPlace(*m, hwnd, placed)) break;
             RECT now{};
             GetWindowRect(hwnd, &now);
-            if (now.left == x && now.top == y && now.right - now.left == width &&
-                now.bottom - now.top == height)
+            if (now.left == placed.left && now.top == placed.top && now.right == placed.right &&
+                now.bottom == placed.bottom)
                 break;
             {
                 std::lock_guard lock(m->mutex);
@@ -444,6 +446,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
         case PropertyNotify:
             if (event.xproperty.atom == m->atoms.netFrameExtents) {
                 ReadFrameExtents(*m, hwnd, event.xproperty.window);
+                break;
+            }
+            if (event.xproperty.atom == m->atoms.netWmState) {
+                x11::KeepWindowStates(*m, hwnd);
                 break;
             }
             // The window manager iconified or restored the window by its WM_STATE alone (some keep an iconic

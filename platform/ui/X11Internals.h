@@ -45,6 +45,9 @@ struct XWin {
     bool argb = false;
     bool overrideRedirect = false;
     bool ownFrame = false;  // the window manager was asked for no decorations
+    // The user may not resize it (no WS_THICKFRAME): its size hints hold the minimum at the maximum, and the
+    // Motif functions leave out resizing and maximising.
+    bool fixedSize = false;
     bool mapped = false;
     bool iconic = false;
     bool above = false;
@@ -95,6 +98,8 @@ struct Atoms {
     Atom netWmStateSkipTaskbar = 0;
     Atom netWmStateSkipPager = 0;
     Atom netWmStateModal = 0;
+    Atom netWmStateMaximizedVert = 0;
+    Atom netWmStateMaximizedHorz = 0;
     Atom netWmWindowType = 0;
     Atom typeNormal = 0;
     Atom typeDialog = 0;
@@ -207,5 +212,27 @@ void FreeWindowIcons(X11Backend::Impl& m, XWin& w);
 // cursor otherwise; an invisible one for null). None when it cannot be made.
 Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);
 void FreeCursors(X11Backend::Impl& m);
+
+// X11Backend.cpp, with Impl::mutex held: whether the window manager lists an atom in _NET_SUPPORTED (false
+// without one).
+bool WindowManagerSupports(X11Backend::Impl& m, Atom what);
+
+// X11WindowStates.cpp. Whether a window of the style is one the user may not resize (no sizing frame).
+bool SizeFixed(DWORD style);
+// With Impl::mutex held: tells the window manager (_MOTIF_WM_HINTS) to draw no decorations for a frame the
+// program paints, and to offer no resize and no maximise for a window the user may not resize.
+void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize);
+// With Impl::mutex held: the window's WM_NORMAL_HINTS for its rectangle (static gravity; the minimum and the
+// maximum at its size when its size is fixed). Set before a size is asked for, so that the window manager
+// grants it.
+void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
+// Called on the event thread without Impl::mutex held. Whether the window takes a place the
+// window manager gave it (ConfigureNotify), adjusted in placed: a window the user may not resize keeps its
+// size, and a maximise that came anyway is undone; a full-screen window keeps the whole screen while the
+// window manager has yet to make it full screen.
+[[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
+// The window manager changed the window's _NET_WM_STATE: a maximise of a window the user may not resize is
+// undone. Event thread, without Impl::mutex held.
+void KeepWindowStates(X11Backend::Impl& m, HWND hwnd);
 
 }  // namespace ui::x11

@@ -71,7 +71,8 @@ Studio::Studio(StudioOptions options) : m_options(options) {
             m_failure = "window manager: " + m_windowManager.Failure();
             return;
         }
-        if (!DesktopWindowManager::HasTray(m_options.windowManager) && !m_tray.Start(m_xvfb.Display())) {
+        if (m_options.tray && !DesktopWindowManager::HasTray(m_options.windowManager) &&
+            !m_tray.Start(m_xvfb.Display())) {
             m_failure = "cannot start the notification area on " + m_xvfb.Display();
             return;
         }
@@ -223,7 +224,7 @@ bool Studio::IsGuide(const ShownWindow& w) const {
     const std::filesystem::path ini = Skin("GuideRes/Dialog.ini");
     const int width = std::atoi(IniValue(ini, "Background", "MinWidth").c_str());
     const int height = std::atoi(IniValue(ini, "Background", "MinHeight").c_str());
-    return w.viewable && w.title.empty() && w.width == width && w.height == height;
+    return w.viewable && w.title == "QOVI" && w.width == width && w.height == height;
 }
 
 std::optional<ShownWindow> Studio::Greet(std::chrono::milliseconds limit) {

@@ -29,6 +29,9 @@ struct StudioOptions {
     bool display = true;   // an X server of its own with a notification area; false: DISPLAY unset
     bool sound = true;     // a sound server of its own; false: PULSE_SERVER names a socket nobody serves
     bool service = false;  // the local double of the online service, its address in the service table
+    // Where the window manager brings no notification area of its own, the journey's own; false: none, as
+    // on a desktop without one.
+    bool tray = true;
     // The window manager on the display (VEXA_JOURNEY_WM by default); under icewm its taskbar's tray is the
     // notification area, elsewhere the journey's own DesktopTray.
     WindowManagerKind windowManager = DesktopWindowManager::FromEnvironment();

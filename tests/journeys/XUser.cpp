@@ -344,6 +344,92 @@ void XUser::RequestActivation(unsigned long id) {
     Sync();
 }
 
+void XUser::RequestStates(unsigned long id, const std::vector<std::string>& states, bool add) {
+    Display* display = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    for (std::size_t i = 0; i < states.size() && i < 2; ++i)
+        event.xclient.data.l[1 + i] = static_cast<long>(XInternAtom(display, states[i].c_str(), False));
+    event.xclient.data.l[3] = 2;  // from a pager or taskbar
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    Sync();
+}
+
+void XUser::RequestClose(unsigned long id) {
+    Display* display = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or taskbar
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    Sync();
+}
+
+namespace {
+
+// The names of the atoms in a window's property of type ATOM.
+std::vector<std::string> AtomNames(Display* display, Window window, const char* property) {
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, XA_ATOM,
+                           &type, &format, &items, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; format == 32 && i < items; ++i) {
+            if (char* name = XGetAtomName(display, atoms[i])) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> XUser::States(unsigned long id) {
+    return AtomNames(Dpy(m_display), id, "_NET_WM_STATE");
+}
+
+XUser::WmState XUser::StateOf(unsigned long id) {
+    Display* display = Dpy(m_display);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(display, id, wmState, 0, 2, False, wmState, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && items >= 1) state = reinterpret_cast<const long*>(data)[0];
+        XFree(data);
+    }
+    if (state == NormalState) return WmState::Normal;
+    return state == IconicState ? WmState::Iconic : WmState::Withdrawn;
+}
+
+bool XUser::WindowManagerSupports(const std::string& name) {
+    const std::vector<std::string> supported =
+        AtomNames(Dpy(m_display), DefaultRootWindow(Dpy(m_display)), "_NET_SUPPORTED");
+    return std::find(supported.begin(), supported.end(), name) != supported.end();
+}
+
 std::optional<ShownWindow> XUser::Find(unsigned long id) {
     for (const ShownWindow& window : TopLevels())
         if (window.id == id) return window;

@@ -70,6 +70,19 @@ public:
     std::vector<ShownWindow> DockedIcons();
     // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
     void RequestActivation(unsigned long id);
+    // Asks the window manager to add (or remove) states of the window as a taskbar's menu does
+    // (_NET_WM_STATE with the states' names: "_NET_WM_STATE_MAXIMIZED_VERT" ...), and to close it as a
+    // taskbar's Close does (_NET_CLOSE_WINDOW, which the window manager turns into WM_DELETE_WINDOW).
+    void RequestStates(unsigned long id, const std::vector<std::string>& states, bool add);
+    void RequestClose(unsigned long id);
+    // The names of the window's _NET_WM_STATE, as the window manager last set them.
+    std::vector<std::string> States(unsigned long id);
+    // The window's state as its window manager keeps it in WM_STATE: shown, iconified (a taskbar button
+    // brings it back) or withdrawn (put away: no button, nothing of it on the desktop).
+    enum class WmState { Withdrawn, Normal, Iconic };
+    WmState StateOf(unsigned long id);
+    // Whether the root's _NET_SUPPORTED lists the atom of that name (false without a window manager).
+    bool WindowManagerSupports(const std::string& name);
     // A window anywhere in the tree whose WM_NAME is name (a panel's own parts: icewm's "TaskPane"), and the
     // viewable children of a window, each in its place on the screen.
     std::optional<ShownWindow> FindNamed(const std::string& name);

@@ -409,6 +409,64 @@ TEST_F(FileDialogTest, TypedNameTakesAPlainDefaultExtensionAndMustExistWhenAsked
     }
 }
 
+// A typed path starting at "~" starts at the home folder, as in a shell; a typed path into a folder that does
+// not exist is refused in plain words, the dialog staying where it was.
+TEST_F(FileDialogTest, ATypedPathFromTheHomeFolderIsChosenAndAMissingFolderIsSaid) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string saved = savedHome != nullptr ? savedHome : "";
+    setenv("HOME", m_root.c_str(), 1);
+    struct Case {
+        const char* name;
+        const wchar_t* typed;
+        int result;
+        const char* path;     // the file chosen, relative to the home folder
+        const char* folder;   // the folder shown afterwards
+        const wchar_t* said;  // in the notice under the name field
+    };
+    const Case cases[] = {
+        {"a file under the home folder", L"~/sub/inner.txt", IDOK, "sub/inner.txt", "sub", nullptr},
+        {"the home folder itself", L"~", mfctest::kStepsRanOut, nullptr, ".", nullptr},
+        {"a folder that does not exist", L"~/Music/x.mp3", mfctest::kStepsRanOut, nullptr, "notes",
+         L"找不到文件夹"},
+        {"a file that does not exist", L"~/sub/x.mp3", mfctest::kStepsRanOut, nullptr, "sub", L"x.mp3"},
+    };
+    for (const Case& c : cases) {
+        Dialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"All|*.*||");
+        const std::wstring notes = In("notes");
+        dialog.m_ofn.lpstrInitialDir = notes.c_str();
+        std::wstring notice;
+        std::wstring folder;
+        dialog.steps = {[&](Dialog&) {
+                            ui::headless::TypeText(c.typed);
+                            ui::headless::PressKey(VK_RETURN);
+                        },
+                        [&](Dialog& d) {
+                            folder = d.CurrentFolder();
+                            const HWND label = GetDlgItem(d.m_hWnd, IDC_FILEDLG_NOTICE);
+                            wchar_t text[300] = {};
+                            GetWindowText(label, text, 300);
+                            if (IsWindowVisible(label)) notice = text;
+                        }};
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.name;
+        if (c.path != nullptr) {
+            EXPECT_EQ(dialog.GetPathName(), CString(In(c.path))) << c.name;
+        } else {
+            EXPECT_EQ(folder, std::string(c.folder) == "." ? Root() : In(c.folder)) << c.name;
+        }
+        if (c.said != nullptr) {
+            EXPECT_NE(notice.find(c.said), std::wstring::npos) << c.name << ": " << text::WideToUtf8(notice);
+        } else if (c.result != IDOK) {
+            EXPECT_TRUE(notice.empty()) << c.name << ": " << text::WideToUtf8(notice);
+        }
+        ui::headless::ResetInput();
+    }
+    if (savedHome != nullptr) {
+        setenv("HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,151 @@
+// The X11 backend's side of the window manager's states: what a window tells it it may do (size hints and
+// the Motif functions: a window the user may not resize is neither resized nor maximised), and how a state
+// the window manager gives anyway is answered (a maximise undone, a full screen kept while it comes).
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowGeometry.h"
+#include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11Internals.h"
+
+namespace ui::x11 {
+
+namespace {
+
+// _MOTIF_WM_HINTS: its flags and the functions a window manager offers for the window.
+constexpr long kMotifFunctions = 1;
+constexpr long kMotifDecorations = 2;
+constexpr long kFunctionMove = 4;
+constexpr long kFunctionMinimize = 8;
+constexpr long kFunctionClose = 32;
+
+// Whether the window's _NET_WM_STATE holds a maximised state. With Impl::mutex held.
+bool Maximized(X11Backend::Impl& m, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool maximized = false;
+    if (XGetWindowProperty(m.display, window, m.atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        maximized =
+            format == 32 && std::any_of(states, states + items, [&](Atom state) {
+                return state == m.atoms.netWmStateMaximizedVert || state == m.atoms.netWmStateMaximizedHorz;
+            });
+        XFree(data);
+    }
+    m.Wake();  // the reply may have brought events along
+    return maximized;
+}
+
+// Takes the maximise back and puts the window where the window system has it. With Impl::mutex held.
+void UndoMaximize(X11Backend::Impl& m, XWin& w, const RECT& own) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w.id;
+    event.xclient.message_type = m.atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+    event.xclient.data.l[1] = static_cast<long>(m.atoms.netWmStateMaximizedVert);
+    event.xclient.data.l[2] = static_cast<long>(m.atoms.netWmStateMaximizedHorz);
+    event.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    w.rect = own;
+    if (w.requested.size() >= 16) w.requested.erase(w.requested.begin());
+    w.requested.push_back(own);
+    XMoveResizeWindow(m.display, w.id, own.left, own.top,
+                      static_cast<unsigned>(std::max<LONG>(1, own.right - own.left)),
+                      static_cast<unsigned>(std::max<LONG>(1, own.bottom - own.top)));
+    XFlush(m.display);
+}
+
+}  // namespace
+
+bool SizeFixed(DWORD style) {
+    return (style & WS_THICKFRAME) == 0;
+}
+
+void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize) {
+    w.ownFrame = ownFrame;
+    w.fixedSize = fixedSize;
+    long hints[5] = {0, 0, 0, 0, 0};  // flags, functions, decorations (none), input mode, status
+    if (ownFrame) hints[0] |= kMotifDecorations;
+    if (fixedSize) {
+        hints[0] |= kMotifFunctions;
+        hints[1] = kFunctionMove | kFunctionMinimize | kFunctionClose;
+    }
+    if (hints[0]) {
+        XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
+    } else {
+        XDeleteProperty(m.display, w.id, m.atoms.motifWmHints);
+    }
+}
+
+void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect) {
+    // The window stays where the program put it: its position is the window's own, not that of a frame the
+    // window manager puts around it (static gravity), so a window docked to another stays beside it.
+    const int width = std::max(1, static_cast<int>(rect.right - rect.left));
+    const int height = std::max(1, static_cast<int>(rect.bottom - rect.top));
+    XSizeHints size{};
+    size.flags = PPosition | USPosition | PSize | PWinGravity;
+    size.win_gravity = StaticGravity;
+    size.x = rect.left;
+    size.y = rect.top;
+    size.width = width;
+    size.height = height;
+    if (w.fixedSize) {
+        size.flags |= PMinSize | PMaxSize;
+        size.min_width = size.max_width = width;
+        size.min_height = size.max_height = height;
+    }
+    XSetWMNormalHints(m.display, w.id, &size);
+}
+
+bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
+    RECT own{};
+    if (!GetWindowRect(hwnd, &own)) return false;
+    const LONG width = own.right - own.left;
+    const LONG height = own.bottom - own.top;
+    std::lock_guard lock(m.mutex);
+    if (m.Gone()) return false;
+    auto it = m.windows.find(hwnd);
+    if (it == m.windows.end()) return false;
+    XWin& w = it->second;
+    if (w.fullscreen) {
+        // Asked for the whole screen, the window waits for it: a window manager keeps a window inside the
+        // work area (under a panel) until it takes the full-screen state.
+        const RECT screen{0, 0, DisplayWidth(m.display, m.screen), DisplayHeight(m.display, m.screen)};
+        const bool whole = placed.left <= screen.left && placed.top <= screen.top &&
+                           placed.right >= screen.right && placed.bottom >= screen.bottom;
+        if (!whole && WindowManagerSupports(m, m.atoms.netWmStateFullscreen)) return false;
+    }
+    if (!w.fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
+        return true;
+    if (Maximized(m, w.id)) {
+        UndoMaximize(m, w, own);
+        return false;
+    }
+    // Another size, not a maximise (a window manager kept a big window inside the screen): the place is
+    // taken, the size stays the window's.
+    placed.right = placed.left + width;
+    placed.bottom = placed.top + height;
+    return true;
+}
+
+void KeepWindowStates(X11Backend::Impl& m, HWND hwnd) {
+    RECT own{};
+    if (!GetWindowRect(hwnd, &own)) return;
+    std::lock_guard lock(m.mutex);
+    if (m.Gone()) return;
+    auto it = m.windows.find(hwnd);
+    if (it == m.windows.end() || !it->second.fixedSize || it->second.overrideRedirect) return;
+    if (Maximized(m, it->second.id)) UndoMaximize(m, it->second, own);
+}
+
+}  // namespace ui::x11
