@@ -58,9 +58,9 @@ struct WindowInfo {
     HICON smallIcon = nullptr;
     bool ownFrame = false;
     PopupRole popupRole = PopupRole::NotPopup;
-    bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
-    bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
-    bool active = false;         // the window system's active window
+    bool dialogFrame = false;         // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
+    bool ownerDisabled = false;       // the owner waits for this window (a modal loop runs on it)
+    bool active = false;              // the window system's active window
     bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
@@ -882,6 +882,16 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         if (!w.mapped || w.iconic) {
             // A window manager forgets a withdrawn window's states: they go out again with the map.
             if (!w.mapped && !w.iconic && !w.overrideRedirect) SetInitialState(*m, w);
+            if (windowManager && !w.overrideRedirect && info.owner && !info.active && m->active &&
+                m->active != hwnd) {
+                // An owned window shown while another of ours is active (a tool window beside its owner,
+                // owned windows coming back with their owner) is not activated by its showing: a user time of
+                // 0 tells the window manager not to focus it when it maps it. One the program activates asks
+                // for the focus right after, with the user's time.
+                const long never = 0;
+                XChangeProperty(m->display, w.id, m->atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&never), 1);
+            }
             XMapWindow(m->display, w.id);
             w.mapped = true;
             w.iconic = false;
@@ -935,6 +945,10 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         XRaiseWindow(m->display, w.id);
     }
     if (info.active) {
+        // The program becomes the active one (a click into one of its windows while another program's was in
+        // front): the window manager raised only the window clicked. The others are asked again to stand
+        // right below it, so that our windows come forward together.
+        if (windowManager && !m->active) m->stacked.clear();
         m->active = hwnd;
     } else if (m->active == hwnd) {
         m->active = nullptr;
@@ -1185,10 +1199,29 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         const bool managed = it != m->windows.end() && it->second.id && it->second.mapped &&
                              !it->second.iconic && !it->second.overrideRedirect;
         const bool supported = managed && WindowManagerSupports(*m, m->atoms.netWmMoveResize);
+        if (!supported) {
+            m->Wake();  // the replies may have brought events along
+            return false;
+        }
+        // A click shorter than the way from the press to here: the button is up already. A move handed over
+        // now would find no button to follow, and a window manager would keep it pending and end it at the
+        // next press anywhere (the window thrown to where that press was, as far from it as the caption's
+        // press had been). Nothing is moved; the release reaches the window as any release does.
+        Window rootReturn = 0;
+        Window childReturn = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned int buttons = 0;
+        const bool down = XQueryPointer(m->display, m->root, &rootReturn, &childReturn, &rootX, &rootY, &winX,
+                                        &winY, &buttons) &&
+                          (buttons & Button1Mask) != 0;
         m->Wake();  // the replies may have brought events along
-        if (!supported) return false;
+        if (!down || m->pressReleased) return true;
         // The press's implicit grab is ours: the window manager can only take the pointer once it is let go.
         XUngrabPointer(m->display, CurrentTime);
+        m->moveHandedOver = it->second.id;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = it->second.id;

@@ -70,6 +70,14 @@ public:
     std::vector<ShownWindow> DockedIcons();
     // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
     void RequestActivation(unsigned long id);
+    // Asks the window manager to iconify the window, as its own minimise button does (WM_CHANGE_STATE).
+    void RequestIconify(unsigned long id);
+    // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
+    unsigned long ActiveWindow();
+    // The desktop's work area (_NET_WORKAREA of the current desktop), else the whole screen.
+    ShownWindow WorkArea();
+    // The names of the window's _NET_WM_STATE atoms ("_NET_WM_STATE_SKIP_TASKBAR", ...).
+    std::vector<std::string> WindowStates(unsigned long id);
     // A window anywhere in the tree whose WM_NAME is name (a panel's own parts: icewm's "TaskPane"), and the
     // viewable children of a window, each in its place on the screen.
     std::optional<ShownWindow> FindNamed(const std::string& name);
