@@ -151,6 +151,19 @@ void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool wind
     }
 }
 
+// Under a window manager: our managed windows are raised from the bottom up in the window system's order, so
+// that they come forward together above other programs' windows and keep their order among themselves. (A
+// restack relative to a sibling does not reach a window manager that framed them: their frames are the
+// siblings.) Called with Impl::mutex held.
+void RaiseTogether(X11Backend::Impl& m, const std::vector<HWND>& order) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto found = m.windows.find(*it);
+        if (found == m.windows.end()) continue;
+        const XWin& w = found->second;
+        if (w.id && w.mapped && !w.iconic && !w.overrideRedirect) XRaiseWindow(m.display, w.id);
+    }
+}
+
 // Only the short-lived popups (menus, drop-down lists, tips, drag images) and the overlays that never take
 // the focus and float above everything (a marked area of the screen) are placed by the program alone; the
 // window manager frames, stacks and focuses every window a user works in.
@@ -944,17 +957,18 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
     }
+    // The program becomes the active one (a click into one of its windows while another program's was in
+    // front): the window manager raised only the window clicked.
+    const bool raiseOurs = windowManager && info.active && !m->active;
     if (info.active) {
-        // The program becomes the active one (a click into one of its windows while another program's was in
-        // front): the window manager raised only the window clicked. The others are asked again to stand
-        // right below it, so that our windows come forward together.
-        if (windowManager && !m->active) m->stacked.clear();
         m->active = hwnd;
     } else if (m->active == hwnd) {
         m->active = nullptr;
     }
     w.wasTop = info.isTop;
-    FollowZOrder(*m, ShownTopLevels(), windowManager);
+    const std::vector<HWND> order = ShownTopLevels();
+    FollowZOrder(*m, order, windowManager);
+    if (raiseOurs) RaiseTogether(*m, order);
     XFlush(m->display);
     m->Wake();  // the window manager's reply may have brought events along
 }
