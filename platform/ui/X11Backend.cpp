@@ -367,6 +367,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWmStateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
     a.netWmStateFullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     a.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    a.netWmStateDemandsAttention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     a.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
     a.netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
     a.netWmWindowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
@@ -895,12 +896,12 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         if (!w.mapped || w.iconic) {
             // A window manager forgets a withdrawn window's states: they go out again with the map.
             if (!w.mapped && !w.iconic && !w.overrideRedirect) SetInitialState(*m, w);
-            if (windowManager && !w.overrideRedirect && info.owner && !info.active && m->active &&
-                m->active != hwnd) {
-                // An owned window shown while another of ours is active (a tool window beside its owner,
-                // owned windows coming back with their owner) is not activated by its showing: a user time of
-                // 0 tells the window manager not to focus it when it maps it. One the program activates asks
-                // for the focus right after, with the user's time.
+            if (windowManager && !w.overrideRedirect && info.owner && !info.active) {
+                // An owned window shown without being activated (a tool window beside its owner, owned
+                // windows coming back with their owner) is not to take the focus: a user time of 0 tells the
+                // window manager not to focus it when it maps it, nor to mark it as asking for attention when
+                // it does not. One the program activates asks for the focus right after, with the user's
+                // time.
                 const long never = 0;
                 XChangeProperty(m->display, w.id, m->atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&never), 1);

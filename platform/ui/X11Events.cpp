@@ -212,6 +212,41 @@ bool OwnerAway(const X11Backend::Impl& m, HWND owner) {
     return false;
 }
 
+// A window manager that did not focus an owned window when it mapped or raised it (its owner has the focus)
+// marks it as asking for attention, and a taskbar then shows it flashing, with a button of its own. The
+// program's owned windows have no taskbar button and go with their owner: the mark is taken off again.
+void CalmOwnedWindow(X11Backend::Impl& m, HWND hwnd, Window window) {
+    bool demands = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m.display, window, m.atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        demands = format == 32 &&
+                  std::find(states, states + items, m.atoms.netWmStateDemandsAttention) != states + items;
+        XFree(data);
+    }
+    m.Wake();  // the reply may have brought events along
+    if (!demands) return;
+    std::lock_guard lock(m.mutex);
+    const auto it = m.windows.find(hwnd);
+    if (it == m.windows.end() || !it->second.owner || m.Gone()) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m.atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+    event.xclient.data.l[1] = static_cast<long>(m.atoms.netWmStateDemandsAttention);
+    event.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m.display);
+}
+
 // Keeps the latest server time the events tell.
 void NoteServerTime(X11Backend::Impl& m, const XEvent& event) {
     Time time = CurrentTime;
@@ -472,6 +507,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
         case PropertyNotify:
             if (event.xproperty.atom == m->atoms.netFrameExtents) {
                 ReadFrameExtents(*m, hwnd, event.xproperty.window);
+                break;
+            }
+            if (event.xproperty.atom == m->atoms.netWmState) {
+                CalmOwnedWindow(*m, hwnd, event.xproperty.window);
                 break;
             }
             // The window manager iconified or restored the window by its WM_STATE alone (some keep an iconic

@@ -95,6 +95,7 @@ struct Atoms {
     Atom netWmStateSkipTaskbar = 0;
     Atom netWmStateSkipPager = 0;
     Atom netWmStateModal = 0;
+    Atom netWmStateDemandsAttention = 0;
     Atom netWmWindowType = 0;
     Atom typeNormal = 0;
     Atom typeDialog = 0;

@@ -177,11 +177,14 @@ TEST_F(DesktopFocusJourney, TheMainWindowIsActiveAfterTheGuideAfterARestoreAndAf
     ASSERT_TRUE(Shown(main->id)) << "the main window does not come back";
     EXPECT_TRUE(WaitUntilActive(main->id)) << "active after the restore: " << ActiveName();
     // The tab bar goes with the main window: no taskbar button and no call for attention of its own.
+    ASSERT_TRUE(Shown(tabs.id)) << "the tab bar does not come back";
+    user.WaitForSettledFocus();
     const std::vector<std::string> states = user.WindowStates(tabs.id);
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end())
-        << "the tab bar asks for a taskbar button";
-    EXPECT_EQ(std::find(states.begin(), states.end(), "_NET_WM_STATE_DEMANDS_ATTENTION"), states.end())
-        << "the tab bar asks for attention";
+    const auto has = [&](const char* state) {
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    EXPECT_TRUE(has("_NET_WM_STATE_SKIP_TASKBAR")) << "the tab bar asks for a taskbar button";
+    EXPECT_FALSE(has("_NET_WM_STATE_DEMANDS_ATTENTION")) << "the tab bar asks for attention";
 
     // Put away to the tray and brought back; a click on the caption keeps the main window active, and
     // Alt+F4 then puts the main window away, not the tab bar alone.
