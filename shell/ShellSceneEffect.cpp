@@ -12,7 +12,10 @@ bool CShellSceneEffect::SceneEffectExists() {
 }
 
 bool CShellSceneEffect::IsSceneEffectVisible() {
-    return SceneEffectExists() && ::IsWindowVisible(CSceneEffectDlg::Instance()->m_hWnd);
+    // A panel the desktop iconified is not in view: the render band's button brings it back.
+    if (!SceneEffectExists()) return false;
+    const HWND panel = CSceneEffectDlg::Instance()->m_hWnd;
+    return ::IsWindowVisible(panel) && !::IsIconic(panel);
 }
 
 void CShellSceneEffect::ShowSceneEffectDocked() {

@@ -42,6 +42,7 @@
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
+#include "platform/ui/WorkArea.h"
 #include "renderpanel/PreviewNeighbours.h"
 #include "renderpanel/RecordingNeighbours.h"
 #include "renderpanel/RenderDlg.h"
@@ -646,7 +647,9 @@ void CVexaDlg::DockRightMenu(bool show) {
     if ((!visible && m_tabBarFirstShow) || before.right - before.left != kTabBarWidth) {
         m_tabBarFirstShow = false;
         ::MoveWindow(m_tabBar, dock.x, dock.y, kTabBarWidth, kTabBarHeight, TRUE);
-        ::ShowWindow(m_tabBar, SW_SHOW);
+        // Shown beside the main window, it leaves the activation where it is: the main window the user
+        // brought up stays the active one.
+        ::ShowWindow(m_tabBar, SW_SHOWNA);
     }
     if (m_tabBarDocked) ::SetWindowPos(m_tabBar, nullptr, dock.x, dock.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (std::abs(before.left - dock.x) < kDockSnap && std::abs(before.top - dock.y) < kDockSnap)
@@ -858,8 +861,15 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         SetForegroundWindow();
         return 0;
     }
+    // Wherever it was last put (a desktop that moved it, a smaller screen since), it comes back whole on the
+    // work area; its docked tab bar follows the move.
+    CRect placed;
+    GetWindowRect(&placed);
+    const POINT onArea = ui::KeepOnWorkArea(m_hWnd, placed.TopLeft(), placed.Size());
+    if (onArea.x != placed.left || onArea.y != placed.top)
+        SetWindowPos(nullptr, onArea.x, onArea.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_RESTORE);
-    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, rightMenuShown.load() != 0 ? SW_SHOW : SW_HIDE);
+    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, rightMenuShown.load() != 0 ? SW_SHOWNA : SW_HIDE);
     SetForegroundWindow();
     return 0;
 }
@@ -963,6 +973,12 @@ LRESULT CVexaDlg::OnRightMenuMoved(WPARAM, LPARAM) {
     RECT bar{};
     ::GetWindowRect(m_tabBar, &bar);
     if (bar.left != main.right || bar.top != main.top) m_tabBarDocked = false;
+    // Put back against the main window (within the snap distance of its docking point), the tab bar docks
+    // again: the main window's next move takes it along. A window manager moves it in steps of its own, so
+    // it seldom lands on the point exactly.
+    if (!m_tabBarDocked && std::abs(bar.left - main.right) < kDockSnap &&
+        std::abs(bar.top - main.top) < kDockSnap)
+        m_tabBarDocked = true;
     return 1;
 }
 
@@ -1023,7 +1039,7 @@ void CVexaDlg::ShowScenePanelDocked() {
     if (shift != 0) SetWindowPos(nullptr, main.left + shift, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const CRect place = SceneDockRect(CSize(SCENE_WIDTH, SCENE_HEIGHT));
     panel->MoveWindow(place.left, place.top, SCENE_WIDTH, SCENE_HEIGHT);
-    panel->ShowWindow(SW_SHOW);
+    panel->ShowWindow(::IsIconic(panel->m_hWnd) ? SW_RESTORE : SW_SHOW);
     m_sceneDocked = true;
 }
 

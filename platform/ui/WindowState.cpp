@@ -78,13 +78,16 @@ void ForgetHiddenWithOwner(HWND hwnd) {
     if (WindowRecord* record = lock.Window()) record->hiddenWithOwner = false;
 }
 
-// A minimised window's owned windows leave the screen with it and come back when it is restored.
+// A minimised or hidden window's owned windows leave the screen with it and come back when it is restored or
+// shown again; so do the windows those own in turn (a panel owned by a tool window of the main window), or
+// they would stay alone on the desktop while their owner is away.
 void ShowOwnedWindows(HWND owner, bool show) {
     constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     for (HWND owned : TakeOwned(owner, !show)) {
         SendMessage(owned, WM_SHOWWINDOW, show ? TRUE : FALSE, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
         SetWindowPos(owned, nullptr, 0, 0, 0, 0, kKeep | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
         if (show) RedrawWindow(owned, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (!IsIconic(owned)) ShowOwnedWindows(owned, show);
     }
 }
 
@@ -113,6 +116,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!wasVisible) return FALSE;
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
         const bool hadFocus = HoldsFocus(hwnd);
+        if (before.topLevel && !(before.style & WS_MINIMIZE)) ShowOwnedWindows(hwnd, false);
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
         if (hadFocus) SetFocus(nullptr);
         if (GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
@@ -195,6 +199,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             break;
     }
     if (!wasVisible && !before.topLevel) markWhole();
+    if (!wasVisible && before.topLevel && !minimizing) ShowOwnedWindows(hwnd, true);
     if (activate) SetActiveWindow(hwnd);  // which brings it to the top
     if (paintFirst) ui::detail::ShowPainted(hwnd);
     return wasVisible ? TRUE : FALSE;

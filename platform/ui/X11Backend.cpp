@@ -151,6 +151,19 @@ void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool wind
     }
 }
 
+// Under a window manager: our managed windows are raised from the bottom up in the window system's order, so
+// that they come forward together above other programs' windows and keep their order among themselves. (A
+// restack relative to a sibling does not reach a window manager that framed them: their frames are the
+// siblings.) Called with Impl::mutex held.
+void RaiseTogether(X11Backend::Impl& m, const std::vector<HWND>& order) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto found = m.windows.find(*it);
+        if (found == m.windows.end()) continue;
+        const XWin& w = found->second;
+        if (w.id && w.mapped && !w.iconic && !w.overrideRedirect) XRaiseWindow(m.display, w.id);
+    }
+}
+
 // Only the short-lived popups (menus, drop-down lists, tips, drag images) and the overlays that never take
 // the focus and float above everything (a marked area of the screen) are placed by the program alone; the
 // window manager frames, stacks and focuses every window a user works in.
@@ -355,6 +368,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     a.netWmStateAbove = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
     a.netWmStateFullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     a.netWmStateSkipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    a.netWmStateDemandsAttention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     a.netWmStateSkipPager = XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False);
     a.netWmStateModal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
     a.netWmStateMaximizedVert = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
@@ -876,6 +890,16 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         if (!w.mapped || w.iconic) {
             // A window manager forgets a withdrawn window's states: they go out again with the map.
             if (!w.mapped && !w.iconic && !w.overrideRedirect) SetInitialState(*m, w);
+            if (windowManager && !w.overrideRedirect && info.owner && !info.active) {
+                // An owned window shown without being activated (a tool window beside its owner, owned
+                // windows coming back with their owner) is not to take the focus: a user time of 0 tells the
+                // window manager not to focus it when it maps it, nor to mark it as asking for attention when
+                // it does not. One the program activates asks for the focus right after, with the user's
+                // time.
+                const long never = 0;
+                XChangeProperty(m->display, w.id, m->atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&never), 1);
+            }
             XMapWindow(m->display, w.id);
             w.mapped = true;
             w.iconic = false;
@@ -928,13 +952,18 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
     }
+    // The program becomes the active one (a click into one of its windows while another program's was in
+    // front): the window manager raised only the window clicked.
+    const bool raiseOurs = windowManager && info.active && !m->active;
     if (info.active) {
         m->active = hwnd;
     } else if (m->active == hwnd) {
         m->active = nullptr;
     }
     w.wasTop = info.isTop;
-    FollowZOrder(*m, ShownTopLevels(), windowManager);
+    const std::vector<HWND> order = ShownTopLevels();
+    FollowZOrder(*m, order, windowManager);
+    if (raiseOurs) RaiseTogether(*m, order);
     XFlush(m->display);
     m->Wake();  // the window manager's reply may have brought events along
 }
@@ -1174,10 +1203,29 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         const bool managed = it != m->windows.end() && it->second.id && it->second.mapped &&
                              !it->second.iconic && !it->second.overrideRedirect;
         const bool supported = managed && x11::WindowManagerSupports(*m, m->atoms.netWmMoveResize);
+        if (!supported) {
+            m->Wake();  // the replies may have brought events along
+            return false;
+        }
+        // A click shorter than the way from the press to here: the button is up already. A move handed over
+        // now would find no button to follow, and a window manager would keep it pending and end it at the
+        // next press anywhere (the window thrown to where that press was, as far from it as the caption's
+        // press had been). Nothing is moved; the release reaches the window as any release does.
+        Window rootReturn = 0;
+        Window childReturn = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned int buttons = 0;
+        const bool down = XQueryPointer(m->display, m->root, &rootReturn, &childReturn, &rootX, &rootY, &winX,
+                                        &winY, &buttons) &&
+                          (buttons & Button1Mask) != 0;
         m->Wake();  // the replies may have brought events along
-        if (!supported) return false;
+        if (!down || m->pressReleased) return true;
         // The press's implicit grab is ours: the window manager can only take the pointer once it is let go.
         XUngrabPointer(m->display, CurrentTime);
+        m->moveHandedOver = it->second.id;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = it->second.id;

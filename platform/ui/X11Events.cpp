@@ -199,6 +199,54 @@ bool IsIconicState(X11Backend::Impl& m, Window window) {
     return WmStateOf(m, window) == IconicState;
 }
 
+// Whether the owner, or its owner in turn, is off the screen as the display last told us (iconified or not
+// mapped); read from our own record of the display, which the window manager's iconify reached before the
+// owner's window has heard of it. With Impl::mutex held.
+bool OwnerAway(const X11Backend::Impl& m, HWND owner) {
+    for (int depth = 0; owner && depth < 8; ++depth) {
+        const auto it = m.windows.find(owner);
+        if (it == m.windows.end()) return false;
+        if (it->second.iconic || !it->second.mapped) return true;
+        owner = it->second.owner;
+    }
+    return false;
+}
+
+// A window manager that did not focus an owned window when it mapped or raised it (its owner has the focus)
+// marks it as asking for attention, and a taskbar then shows it flashing, with a button of its own. The
+// program's owned windows have no taskbar button and go with their owner: the mark is taken off again.
+void CalmOwnedWindow(X11Backend::Impl& m, HWND hwnd, Window window) {
+    bool demands = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m.display, window, m.atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        demands = format == 32 &&
+                  std::find(states, states + items, m.atoms.netWmStateDemandsAttention) != states + items;
+        XFree(data);
+    }
+    m.Wake();  // the reply may have brought events along
+    if (!demands) return;
+    std::lock_guard lock(m.mutex);
+    const auto it = m.windows.find(hwnd);
+    if (it == m.windows.end() || !it->second.owner || m.Gone()) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m.atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
+    event.xclient.data.l[1] = static_cast<long>(m.atoms.netWmStateDemandsAttention);
+    event.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m.display);
+}
+
 // Keeps the latest server time the events tell.
 void NoteServerTime(X11Backend::Impl& m, const XEvent& event) {
     Time time = CurrentTime;
@@ -281,6 +329,26 @@ void TakeFocus(X11Backend::Impl& m, HWND hwnd, Window window, Time time) {
     }
     XSetInputFocus(m.display, target, RevertToParent, time);
     XFlush(m.display);
+}
+
+// The left button came up in one of our windows. Where its press's move was handed to the window manager,
+// the release came before the window manager took the pointer (it would have had the release otherwise):
+// the move is called off, or the window manager would keep it pending until the next press.
+void EndMoveHandOver(X11Backend::Impl& m) {
+    std::lock_guard lock(m.mutex);
+    m.pressReleased = true;
+    if (!m.moveHandedOver || m.Gone()) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m.moveHandedOver;
+    event.xclient.message_type = m.atoms.netWmMoveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[2] = 11;  // _NET_WM_MOVERESIZE_CANCEL
+    event.xclient.data.l[3] = 1;   // the left button
+    event.xclient.data.l[4] = 1;   // from an application
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m.display);
+    m.moveHandedOver = 0;
 }
 
 }  // namespace
@@ -421,10 +489,13 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 std::lock_guard lock(m->mutex);
                 m->pressWindow = event.xbutton.window;
                 m->pressRoot = POINT{event.xbutton.x_root, event.xbutton.y_root};
+                m->pressReleased = false;
+                m->moveHandedOver = 0;
             }
             OnButton(event.xbutton, hwnd, true);
             break;
         case ButtonRelease:
+            if (event.xbutton.button == Button1) EndMoveHandOver(*m);
             OnButton(event.xbutton, hwnd, false);
             break;
         case KeyPress:
@@ -450,6 +521,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
             }
             if (event.xproperty.atom == m->atoms.netWmState) {
                 x11::KeepWindowStates(*m, hwnd);
+                CalmOwnedWindow(*m, hwnd, event.xproperty.window);
                 break;
             }
             // The window manager iconified or restored the window by its WM_STATE alone (some keep an iconic
@@ -462,13 +534,13 @@ void X11Backend::HandleEvent(const void* xEvent) {
             // learns it as the system command a user's click would give.
             bool iconified = false;
             bool restored = false;
-            HWND owner = nullptr;
+            bool ownerAway = false;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 x11::XWin& w = it->second;
-                owner = w.owner;
+                ownerAway = OwnerAway(*m, w.owner);
                 const Window window = event.xany.window;
                 if (event.type == MapNotify && w.iconic) {
                     w.iconic = false;
@@ -490,10 +562,10 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 }
                 m->Wake();  // the replies may have brought events along
             }
-            // A window manager iconifies an owned window along with its owner; the window system hides it
-            // with its owner itself. Minimised on its own as well, it would come back as a window of its own
-            // (its own taskbar button) and, restored, bring its owner back with it.
-            if (iconified && owner && IsIconic(owner)) iconified = false;
+            // A window manager iconifies an owned window along with its owner (and the owner's owner); the
+            // window system hides it with its owner itself. Minimised on its own as well, it would stay
+            // minimised when its owner comes back.
+            if (iconified && ownerAway) iconified = false;
             if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             break;

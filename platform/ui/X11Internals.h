@@ -100,6 +100,7 @@ struct Atoms {
     Atom netWmStateModal = 0;
     Atom netWmStateMaximizedVert = 0;
     Atom netWmStateMaximizedHorz = 0;
+    Atom netWmStateDemandsAttention = 0;
     Atom netWmWindowType = 0;
     Atom typeNormal = 0;
     Atom typeDialog = 0;
@@ -172,6 +173,10 @@ struct X11Backend::Impl {
     // Where the left button last went down (root coordinates) and on which of our X windows.
     Window pressWindow = 0;
     POINT pressRoot{};
+    // Whether that press's button has come up again (its release reached us), and the window whose move by
+    // that press was handed to the window manager (_NET_WM_MOVERESIZE) until the press ends.
+    bool pressReleased = false;
+    Window moveHandedOver = 0;
     // The window system's active window as last told to the window manager.
     HWND active = nullptr;
     // The latest server time an event brought (any thread reads it).

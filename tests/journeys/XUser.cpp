@@ -430,6 +430,63 @@ bool XUser::WindowManagerSupports(const std::string& name) {
     return std::find(supported.begin(), supported.end(), name) != supported.end();
 }
 
+void XUser::RequestIconify(unsigned long id) {
+    Display* display = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    Sync();
+}
+
+unsigned long XUser::ActiveWindow() {
+    Display* display = Dpy(m_display);
+    return WindowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+}
+
+ShownWindow XUser::WorkArea() {
+    Display* display = Dpy(m_display);
+    const Window root = DefaultRootWindow(display);
+    ShownWindow area{0,
+                     "",
+                     0,
+                     0,
+                     DisplayWidth(display, DefaultScreen(display)),
+                     DisplayHeight(display, DefaultScreen(display)),
+                     true,
+                     false};
+    const auto cardinals = [&](const char* name) {
+        std::vector<long> values;
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, 1024, False, XA_CARDINAL,
+                               &actual, &format, &items, &after, &data) == Success &&
+            data) {
+            if (format == 32)
+                values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+            XFree(data);
+        }
+        return values;
+    };
+    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
+    const std::vector<long> areas = cardinals("_NET_WORKAREA");
+    const std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
+    if (areas.size() >= desktop * 4 + 4 && areas[desktop * 4 + 2] > 0 && areas[desktop * 4 + 3] > 0) {
+        area.x = static_cast<int>(areas[desktop * 4]);
+        area.y = static_cast<int>(areas[desktop * 4 + 1]);
+        area.width = static_cast<int>(areas[desktop * 4 + 2]);
+        area.height = static_cast<int>(areas[desktop * 4 + 3]);
+    }
+    return area;
+}
+
 std::optional<ShownWindow> XUser::Find(unsigned long id) {
     for (const ShownWindow& window : TopLevels())
         if (window.id == id) return window;

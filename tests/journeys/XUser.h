@@ -83,6 +83,12 @@ public:
     WmState StateOf(unsigned long id);
     // Whether the root's _NET_SUPPORTED lists the atom of that name (false without a window manager).
     bool WindowManagerSupports(const std::string& name);
+    // Asks the window manager to iconify the window, as its own minimise button does (WM_CHANGE_STATE).
+    void RequestIconify(unsigned long id);
+    // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when none.
+    unsigned long ActiveWindow();
+    // The desktop's work area (_NET_WORKAREA of the current desktop), else the whole screen.
+    ShownWindow WorkArea();
     // A window anywhere in the tree whose WM_NAME is name (a panel's own parts: icewm's "TaskPane"), and the
     // viewable children of a window, each in its place on the screen.
     std::optional<ShownWindow> FindNamed(const std::string& name);

@@ -1,5 +1,6 @@
 // Window geometry and state: coordinate mapping through nested children, the SetWindowPos message sequence
 // and what it reports, z-order with topmost windows, hit testing, ShowWindow and EnableWindow.
+#include <string>
 #include <vector>
 
 #include "platform/ui/Keyboard.h"
@@ -276,6 +277,38 @@ TEST_F(GeometryTest, ShowAndEnableSendTheirMessagesOnlyOnChange) {
     EXPECT_TRUE(EnableWindow(child, TRUE));
     const auto enables = Recorder::Get().Only({WM_ENABLE});
     ASSERT_EQ(enables.size(), 2u);
+}
+
+// Owned windows follow their owner off the screen and back, the windows they own in turn too (a panel owned
+// by a tool window of the main window): when it is minimised or hidden, and when it is restored or shown; a
+// window the program hid itself stays hidden.
+TEST_F(GeometryTest, OwnedWindowsAndTheirOwnedWindowsFollowTheirOwnerAwayAndBack) {
+    struct Case {
+        const char* name;
+        int away;
+        int back;
+    };
+    const Case cases[] = {
+        {"minimised and restored", SW_MINIMIZE, SW_RESTORE},
+        {"hidden and shown", SW_HIDE, SW_SHOW},
+        {"minimised, hidden and restored", SW_MINIMIZE, SW_RESTORE},
+    };
+    for (const Case& c : cases) {
+        HWND main = Make(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 300, 300);
+        HWND bar = Make(main, WS_POPUP | WS_VISIBLE, 300, 0, 100, 300);
+        HWND panel = Make(bar, WS_POPUP | WS_VISIBLE, 400, 0, 100, 100);
+        HWND closed = Make(bar, WS_POPUP, 400, 100, 100, 100);
+        ShowWindow(main, c.away);
+        if (std::string(c.name).find("hidden and restored") != std::string::npos) ShowWindow(main, SW_HIDE);
+        EXPECT_FALSE(IsWindowVisible(bar)) << c.name;
+        EXPECT_FALSE(IsWindowVisible(panel)) << c.name;
+        ShowWindow(main, c.back);
+        EXPECT_TRUE(IsWindowVisible(main)) << c.name;
+        EXPECT_TRUE(IsWindowVisible(bar)) << c.name;
+        EXPECT_TRUE(IsWindowVisible(panel)) << c.name;
+        EXPECT_FALSE(IsWindowVisible(closed)) << c.name << ": a window never shown came along";
+        DestroyWindow(main);
+    }
 }
 
 }  // namespace
