@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gio/gio.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,8 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -95,71 +92,11 @@ bool SecretServiceServer::Start() {
 }
 
 bool SecretServiceServer::StartBus() {
-    const std::string program = FindProgram("dbus-daemon");
-    if (program.empty()) {
-        m_failure = "dbus-daemon is not installed";
+    if (!m_bus.Start(m_root)) {
+        m_failure = m_bus.Failure();
         return false;
     }
-    const std::filesystem::path socket = m_root / "bus";
-    const std::filesystem::path config = m_root / "bus.conf";
-    {
-        std::ofstream out(config);
-        out << "<busconfig>\n"
-               "  <type>session</type>\n"
-               "  <listen>unix:path="
-            << socket.string()
-            << "</listen>\n"
-               "  <auth>EXTERNAL</auth>\n"
-               "  <policy context=\"default\">\n"
-               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-               "    <allow eavesdrop=\"true\"/>\n"
-               "    <allow own=\"*\"/>\n"
-               "  </policy>\n"
-               "</busconfig>\n";
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        m_failure = "pipe failed";
-        return false;
-    }
-    // The daemon prints its address on this descriptor once it listens.
-    const int childFd = 3;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (m_root / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    m_bus = Spawn({program, "--config-file=" + config.string(), "--nofork", "--nopidfile",
-                   "--print-address=" + std::to_string(childFd)},
-                  ChildEnvironment({{"HOME", (m_root / "home").string()}}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (m_bus <= 0) {
-        close(fds[0]);
-        m_failure = "dbus-daemon could not be started";
-        return false;
-    }
-    std::string address;
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (address.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[256];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        address.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (address.find('\n') == std::string::npos) {
-        m_failure = "dbus-daemon did not report its address";
-        return false;
-    }
-    // The printed address carries a guid; clients only need the path.
-    m_address = "unix:path=" + socket.string();
+    m_address = m_bus.Address();
     return true;
 }
 
@@ -246,7 +183,7 @@ bool SecretServiceServer::WaitForService() {
 void SecretServiceServer::Stop() {
     // The keyring first: it leaves the bus tidily while the bus is still there.
     StopChild(m_keyring);
-    StopChild(m_bus);
+    m_bus.Stop();
     if (!m_root.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);

@@ -1,14 +1,15 @@
-// A private Secret Service for one test: its own session bus (dbus-daemon with a minimal configuration and no
-// service folders, so nothing is started behind the test's back) and gnome-keyring-daemon's secrets component
-// on it, unlocked with a password line given on its standard input. Both are direct children of the test
-// process, with their own home, data and runtime folders under a temporary folder; Stop (or the destructor)
-// ends both and removes the folder. Test thread only.
+// A private Secret Service for one test: its own session bus (SessionBus: nothing is started behind the
+// test's back) and gnome-keyring-daemon's secrets component on it, unlocked with a password line given on its
+// standard input. Both are direct children of the test process, with their own home, data and runtime folders
+// under a temporary folder; Stop (or the destructor) ends both and removes the folder. Test thread only.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+
+#include "tests/common/SessionBus.h"
 
 namespace testing_support {
 
@@ -35,7 +36,7 @@ private:
     bool WaitForService();
 
     std::filesystem::path m_root;
-    pid_t m_bus = -1;
+    SessionBus m_bus;
     pid_t m_keyring = -1;
     std::string m_address;
     std::string m_failure;

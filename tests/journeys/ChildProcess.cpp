@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -32,6 +34,7 @@ std::vector<std::string> Environment::Entries() const {
 
 ChildProcess::~ChildProcess() {
     CloseInput();
+    if (m_group && m_pid > 0 && GroupRunning()) kill(-m_pid, SIGKILL);
     if (m_pid > 0 && Running()) {
         kill(m_pid, SIGKILL);
         int status = 0;
@@ -71,7 +74,11 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (m_group) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (input) {
         close(pipeEnds[0]);
@@ -143,7 +150,50 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
 }
 
 void ChildProcess::Signal(int signal) {
-    if (m_pid > 0 && Running()) kill(m_pid, signal);
+    if (m_group && m_pid > 0 && GroupRunning()) {
+        kill(-m_pid, signal);
+    } else if (m_pid > 0 && Running()) {
+        kill(m_pid, signal);
+    }
+}
+
+void ChildProcess::End(std::chrono::milliseconds limit) {
+    const auto ended = [&](std::chrono::milliseconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const bool running = Running();
+            if (!running && !(m_group && GroupRunning())) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            // Daemons of the group are no children of ours: no wait call tells of their end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    Signal(SIGTERM);
+    if (ended(limit)) return;
+    Signal(SIGKILL);
+    (void)ended(std::chrono::seconds(10));
+}
+
+bool ChildProcess::GroupRunning() const {
+    if (m_pid <= 0) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat;
+        std::getline(file, stat);
+        // "pid (command) state ppid pgrp ...": the command may hold spaces and parentheses.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        long group = 0;
+        if (!(fields >> state >> parent >> group)) continue;
+        if (group == m_pid && state != 'Z' && state != 'X') return true;
+    }
+    return false;
 }
 
 }  // namespace journeys

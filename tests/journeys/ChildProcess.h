@@ -1,7 +1,8 @@
 // A program the journeys start as a user's shell would: its own argument vector and environment, standard
 // output and error both going to one log file the journey reads while it runs, standard input empty or, when
 // asked for, a pipe the journey writes lines into. The process is ended (SIGKILL) if it still runs when the
-// object goes. Test thread only.
+// object goes. A program that starts daemons of its own (a desktop session) can lead a process group of its
+// own: signals then reach the whole group, and the end waits for all of it. Test thread only.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,9 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // From the next Start on, the program leads a new session and process group, and Signal, the end and
+    // the destructor reach every process in it, also those that left their parent (daemons).
+    void LeadOwnGroup() { m_group = true; }
     // Starts program with arguments in folder; false (with errno's text in Failure()) when it did not start.
     // With input set its standard input is a pipe fed by Send until CloseInput, else it is empty.
     [[nodiscard]] bool Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -51,11 +55,19 @@ public:
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
     // Waits for the end; the exit code (128 + signal for a signal), or nothing when the limit passed.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    // Sends signal to the process, or to its whole group when it leads one.
     void Signal(int signal);
+    // For a group: ends it (SIGTERM, then SIGKILL for what still runs after the limit) and waits until no
+    // process of it runs; for a single process the same as SIGTERM and WaitForExit with a SIGKILL after it.
+    void End(std::chrono::milliseconds limit);
     const std::string& Failure() const { return m_failure; }
 
 private:
+    // Whether a process of the group other than an ended one (a zombie) is still there.
+    bool GroupRunning() const;
+
     pid_t m_pid = -1;
+    bool m_group = false;
     int m_input = -1;
     std::optional<int> m_exitCode;
     std::filesystem::path m_log;

@@ -64,7 +64,7 @@ class DesktopJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         if (studio.WindowManager() == WindowManagerKind::Bare)
-            GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox or icewm";
+            GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox, icewm or xfce";
         ASSERT_TRUE(studio.Ready()) << studio.Failure();
     }
 

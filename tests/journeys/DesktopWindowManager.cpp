@@ -1,13 +1,15 @@
 #include "tests/journeys/DesktopWindowManager.h"
 
-#include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/common/FindProgram.h"
+#include "tests/common/SessionBus.h"
 
 // Xlib's macros clash with the platform's names: after every other header.
 #include <X11/Xlib.h>
@@ -89,6 +91,62 @@ ShowLogoutMenu=0
 constexpr const char* kIcewmKeys = R"(key "Alt+F4" actionClose
 )";
 
+// xfwm4: its own defaults (click to focus and raise, new windows focused, centred placement, Alt+F4 from the
+// desktop's key table) but one workspace, no compositor, and no snapping or tiling at the screen's edges, so
+// that a window dragged there lands where the hand let go of it.
+constexpr const char* kXfwmSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="workspace_count" type="int" value="1"/>
+    <property name="use_compositing" type="bool" value="false"/>
+    <property name="snap_to_border" type="bool" value="false"/>
+    <property name="snap_to_windows" type="bool" value="false"/>
+    <property name="tile_on_move" type="bool" value="false"/>
+    <property name="wrap_windows" type="bool" value="false"/>
+  </property>
+</channel>
+)";
+
+// xfce4-panel: one panel along the top of the screen, as the desktop's default one stands, with its task
+// list and notification area; no clock, menus or launchers to repaint or open over the screen the journeys
+// look at.
+constexpr const char* kXfcePanelSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="icon-size" type="uint" value="16"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+        <value type="int" value="3"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist">
+      <property name="grouping" type="uint" value="0"/>
+    </property>
+    <property name="plugin-2" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-3" type="string" value="systray">
+      <property name="square-icons" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+)";
+
+// The settings daemon xfce's programs ask for on the session bus: the one service the desktop's private bus
+// may start.
+constexpr const char* kXfconfService = "org.xfce.Xfconf.service";
+
 void Write(const fs::path& path, const char* text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -108,8 +166,9 @@ WindowManagerKind DesktopWindowManager::FromEnvironment() {
     if (name == nullptr || *name == 0 || std::string(name) == "none") return WindowManagerKind::Bare;
     if (std::string(name) == "openbox") return WindowManagerKind::Openbox;
     if (std::string(name) == "icewm") return WindowManagerKind::Icewm;
-    std::fprintf(stderr, "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm)\n",
-                 name);
+    if (std::string(name) == "xfce") return WindowManagerKind::Xfce;
+    std::fprintf(stderr,
+                 "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm, xfce)\n", name);
     return WindowManagerKind::Bare;
 }
 
@@ -119,22 +178,41 @@ const char* DesktopWindowManager::Name(WindowManagerKind kind) {
             return "openbox";
         case WindowManagerKind::Icewm:
             return "icewm";
+        case WindowManagerKind::Xfce:
+            return "xfce";
         case WindowManagerKind::Bare:
             break;
     }
     return "none";
 }
 
-bool DesktopWindowManager::Installed(WindowManagerKind kind) {
-    return kind == WindowManagerKind::Bare || !testing_support::FindProgram(Name(kind)).empty();
+std::string DesktopWindowManager::Missing(WindowManagerKind kind) {
+    std::vector<std::string> programs;
+    switch (kind) {
+        case WindowManagerKind::Openbox:
+            programs = {"openbox"};
+            break;
+        case WindowManagerKind::Icewm:
+            programs = {"icewm"};
+            break;
+        case WindowManagerKind::Xfce:
+            programs = {"xfwm4", "xfce4-panel", "dbus-run-session"};
+            break;
+        case WindowManagerKind::Bare:
+            break;
+    }
+    std::string missing;
+    for (const std::string& program : programs)
+        if (testing_support::FindProgram(program).empty()) missing += (missing.empty() ? "" : " ") + program;
+    return missing;
 }
 
 bool DesktopWindowManager::Start(WindowManagerKind kind, const std::string& display, const fs::path& folder) {
     m_kind = kind;
     if (kind == WindowManagerKind::Bare) return true;
-    const std::string program = testing_support::FindProgram(Name(kind));
-    if (program.empty()) {
-        m_failure = std::string(Name(kind)) + " is not installed";
+    const std::string missing = Missing(kind);
+    if (!missing.empty()) {
+        m_failure = missing + ": not installed";
         return false;
     }
     // Its own home and configuration folders: nothing of the user's desktop is read.
@@ -148,22 +226,11 @@ bool DesktopWindowManager::Start(WindowManagerKind kind, const std::string& disp
     environment.Set("XDG_CACHE_HOME", (home / ".cache").string());
     environment.Unset("DBUS_SESSION_BUS_ADDRESS");
     environment.Unset("SESSION_MANAGER");
-    std::vector<std::string> arguments;
-    if (kind == WindowManagerKind::Openbox) {
-        Write(folder / "rc.xml", kOpenboxConfig);
-        Write(folder / "menu.xml", kOpenboxMenu);
-        arguments = {"--config-file", (folder / "rc.xml").string(), "--sm-disable"};
-    } else {
-        const fs::path preferences = folder / "icewm";
-        fs::create_directories(preferences);
-        Write(preferences / "preferences", kIcewmPreferences);
-        Write(preferences / "keys", kIcewmKeys);
-        Write(preferences / "toolbar", "");
-        Write(preferences / "startup", "");
-        environment.Set("ICEWM_PRIVCFG", preferences.string());
-    }
+    const std::vector<std::string> command = Command(folder, environment);
+    if (command.empty()) return false;
     m_log = folder / (std::string(Name(kind)) + ".log");
-    if (!m_process.Start(program, arguments, environment, folder, m_log)) {
+    if (kind == WindowManagerKind::Xfce) m_process.LeadOwnGroup();
+    if (!m_process.Start(command.front(), {command.begin() + 1, command.end()}, environment, folder, m_log)) {
         m_failure = std::string(Name(kind)) + " did not start: " + m_process.Failure();
         return false;
     }
@@ -173,6 +240,61 @@ bool DesktopWindowManager::Start(WindowManagerKind kind, const std::string& disp
         return false;
     }
     return true;
+}
+
+std::vector<std::string> DesktopWindowManager::Command(const fs::path& folder, Environment& environment) {
+    const fs::path home = folder / "home";
+    switch (m_kind) {
+        case WindowManagerKind::Openbox:
+            Write(folder / "rc.xml", kOpenboxConfig);
+            Write(folder / "menu.xml", kOpenboxMenu);
+            return {testing_support::FindProgram("openbox"), "--config-file", (folder / "rc.xml").string(),
+                    "--sm-disable"};
+        case WindowManagerKind::Icewm: {
+            const fs::path preferences = folder / "icewm";
+            fs::create_directories(preferences);
+            Write(preferences / "preferences", kIcewmPreferences);
+            Write(preferences / "keys", kIcewmKeys);
+            Write(preferences / "toolbar", "");
+            Write(preferences / "startup", "");
+            environment.Set("ICEWM_PRIVCFG", preferences.string());
+            return {testing_support::FindProgram("icewm")};
+        }
+        case WindowManagerKind::Xfce:
+            break;
+        case WindowManagerKind::Bare:
+            return {};
+    }
+    const fs::path settings = home / ".config" / "xfce4" / "xfconf" / "xfce-perchannel-xml";
+    fs::create_directories(settings);
+    Write(settings / "xfwm4.xml", kXfwmSettings);
+    Write(settings / "xfce4-panel.xml", kXfcePanelSettings);
+    // The bus starts the settings daemon from the service file the desktop installed, copied alone into a
+    // folder of the journey's.
+    const fs::path services = folder / "services";
+    fs::create_directories(services);
+    std::error_code ec;
+    const char* dataFolders = std::getenv("XDG_DATA_DIRS");
+    std::istringstream folders(dataFolders && *dataFolders ? dataFolders : "/usr/local/share:/usr/share");
+    for (std::string data; std::getline(folders, data, ':') && !fs::exists(services / kXfconfService);)
+        fs::copy_file(fs::path(data) / "dbus-1" / "services" / kXfconfService, services / kXfconfService, ec);
+    if (!fs::exists(services / kXfconfService)) {
+        m_failure = std::string("xfce: no ") + kXfconfService + " (xfconf)";
+        return {};
+    }
+    Write(folder / "xfce-bus.conf",
+          testing_support::SessionBus::Configuration(folder / "xfce-bus", {services}).c_str());
+    const fs::path runtime = folder / "run";
+    fs::create_directories(runtime);
+    chmod(runtime.c_str(), 0700);
+    environment.Set("XDG_RUNTIME_DIR", runtime.string());
+    environment.Set("NO_AT_BRIDGE", "1");
+    return {testing_support::FindProgram("dbus-run-session"),
+            "--config-file=" + (folder / "xfce-bus.conf").string(),
+            "--",
+            "/bin/sh",
+            "-c",
+            "xfwm4 --compositor=off --sm-client-disable & xfce4-panel --sm-client-disable & wait"};
 }
 
 bool DesktopWindowManager::WaitUntilManaging(const std::string& name) {
@@ -186,6 +308,8 @@ bool DesktopWindowManager::WaitUntilManaging(const std::string& name) {
     while (!ready && std::chrono::steady_clock::now() < deadline && m_process.Running()) {
         ready = WindowManagerAnswers(display);
         if (ready && HasTray(m_kind)) ready = XGetSelectionOwner(display, tray) != None;
+        // The panel has taken its place along the top once the window manager keeps windows below it.
+        if (ready && m_kind == WindowManagerKind::Xfce) ready = WorkArea(display).y > 0;
         // No event tells of a property on a window that does not exist yet: look again shortly.
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -195,10 +319,7 @@ bool DesktopWindowManager::WaitUntilManaging(const std::string& name) {
 }
 
 void DesktopWindowManager::Stop() {
-    if (!m_process.Running()) return;
-    m_process.Signal(SIGTERM);
-    if (!m_process.WaitForExit(std::chrono::seconds(10))) m_process.Signal(SIGKILL);
-    (void)m_process.WaitForExit(std::chrono::seconds(10));
+    m_process.End(std::chrono::seconds(10));
 }
 
 }  // namespace journeys

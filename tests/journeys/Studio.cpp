@@ -34,7 +34,9 @@ class WindowManagerInstalled : public ::testing::Environment {
 public:
     void SetUp() override {
         const WindowManagerKind kind = DesktopWindowManager::FromEnvironment();
-        VEXA_NEED_INSTALLED(DesktopWindowManager::Installed(kind), DesktopWindowManager::Name(kind));
+        const std::string missing = DesktopWindowManager::Missing(kind);
+        VEXA_NEED_INSTALLED(missing.empty(), missing);
+        VEXA_NEED_INSTALLED(testing_support::SessionBus::Installed(), "dbus-daemon");
     }
 };
 
@@ -53,6 +55,11 @@ Studio::Studio(StudioOptions options) : m_options(options) {
         fs::create_directories(m_temp / folder);
     chmod(Runtime().c_str(), 0700);
     m_app = std::make_unique<testing_support::AppFolder>();
+    fs::create_directories(m_temp / "bus");
+    if (!m_bus.Start(m_temp / "bus")) {
+        m_failure = "session bus: " + m_bus.Failure();
+        return;
+    }
     if (m_options.display) {
         if (!testing_support::XvfbServer::Installed()) {
             m_failure = "Xvfb is not installed";
@@ -141,7 +148,7 @@ Environment Studio::ProgramEnvironment() const {
     environment.Set("XDG_DATA_HOME", (m_temp / "data").string());
     environment.Set("XDG_CACHE_HOME", (m_temp / "cache").string());
     environment.Set("NO_AT_BRIDGE", "1");
-    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", m_bus.Address());
     if (m_options.display) {
         environment.Set("DISPLAY", m_xvfb.Display());
     } else {

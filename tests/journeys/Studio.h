@@ -1,9 +1,9 @@
 // The world a journey's user lives in: a fresh home and runtime folder, a copy of the assembled program
-// folder, and what the user's desktop would have - an X display of its own (Xvfb), a private sound server
-// whose microphone is a pipe the journey feeds, the local double of the online service - plus the
-// virtual-camera reader playing the driver's side. The program runs as a separate process started as from a
-// shell; the journey reaches it only through the X server, the sound server, the reader, files and signals.
-// Test thread only.
+// folder, and what the user's desktop would have - an X display of its own (Xvfb), a session bus of its own,
+// a private sound server whose microphone is a pipe the journey feeds, the local double of the online
+// service - plus the virtual-camera reader playing the driver's side. The program runs as a separate process
+// started as from a shell; the journey reaches it only through the X server, the sound server, the reader,
+// files and signals. Test thread only.
 #pragma once
 
 #include <chrono>
@@ -15,6 +15,7 @@
 
 #include "tests/common/FakeService.h"
 #include "tests/common/PulseDaemon.h"
+#include "tests/common/SessionBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/journeys/ChildProcess.h"
@@ -138,6 +139,10 @@ private:
     testing_support::TempDir m_temp;
     std::unique_ptr<testing_support::AppFolder> m_app;
     testing_support::XvfbServer m_xvfb;
+    // The program's session bus, as a desktop session has one: without it a program on a desktop with
+    // dbus-x11 installed launches one through the X server, and the web view's accessibility bus after it,
+    // both outliving the journey. It goes after the program (declared before it).
+    testing_support::SessionBus m_bus;
     DesktopWindowManager m_windowManager;
     testing_support::PulseDaemon m_pulse;
     std::unique_ptr<testing_support::FakeService> m_service;

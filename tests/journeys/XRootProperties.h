@@ -1,5 +1,5 @@
-// What the journeys read of the window manager's properties on the X server: a window a property names, and
-// whether a window manager has taken the root. Any thread with its own display connection.
+// What the journeys read of the window manager's properties on the X server: a window a property names, the
+// work area, and whether a window manager has taken the root. Any thread with its own display connection.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -22,6 +22,34 @@ inline Window WindowProperty(Display* display, Window window, const char* name) 
         XFree(data);
     }
     return value;
+}
+
+// The work area the window manager keeps windows on (_NET_WORKAREA of the first desktop): the screen less the
+// panels along its edges; the whole screen when the window manager names none.
+struct WorkAreaRect {
+    long x = 0;
+    long y = 0;
+    long width = 0;
+    long height = 0;
+};
+
+inline WorkAreaRect WorkArea(Display* display) {
+    WorkAreaRect area{0, 0, DisplayWidth(display, DefaultScreen(display)),
+                      DisplayHeight(display, DefaultScreen(display))};
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
+                           0, 4, False, XA_CARDINAL, &actual, &format, &items, &after, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit properties over as longs.
+        const long* values = reinterpret_cast<const long*>(data);
+        if (format == 32 && items == 4) area = WorkAreaRect{values[0], values[1], values[2], values[3]};
+        XFree(data);
+    }
+    return area;
 }
 
 // Whether a window manager runs: its check window, named on the root, names itself.
