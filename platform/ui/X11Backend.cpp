@@ -29,6 +29,7 @@
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Tray.h"
 
@@ -40,6 +41,9 @@ namespace {
 
 using x11::PixelBuffer;
 using x11::XWin;
+
+// The events one read of the connection keeps room for between reads.
+constexpr std::size_t kKeptEvents = 256;
 
 // What the backend shows of a window, read under the window system's lock.
 struct WindowInfo {
@@ -58,9 +62,9 @@ struct WindowInfo {
     HICON smallIcon = nullptr;
     bool ownFrame = false;
     PopupRole popupRole = PopupRole::NotPopup;
-    bool dialogFrame = false;    // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
-    bool ownerDisabled = false;  // the owner waits for this window (a modal loop runs on it)
-    bool active = false;         // the window system's active window
+    bool dialogFrame = false;         // a dialog's modal frame (DS_MODALFRAME, WS_EX_DLGMODALFRAME)
+    bool ownerDisabled = false;       // the owner waits for this window (a modal loop runs on it)
+    bool active = false;              // the window system's active window
     bool activatedByDisplay = false;  // ... as the display's own focus change made it
 };
 
@@ -266,6 +270,7 @@ void X11Backend::Impl::EventLoop() {
             if (im && XFilterEvent(&event, None)) continue;
             events.push_back(event);
         }
+        detail::GiveBackSpareEventRoom(display);
         XUnlockDisplay(display);
         for (std::size_t i = 0; i < events.size(); ++i) {
             const XEvent& event = events[i];
@@ -279,6 +284,11 @@ void X11Backend::Impl::EventLoop() {
         if (barrier > done.load()) {
             done.store(barrier);
             SetEvent(barrierEvent);
+        }
+        // A flood another client sent is not kept room for.
+        if (events.capacity() > kKeptEvents) {
+            events.clear();
+            events.shrink_to_fit();
         }
     }
     SetEvent(exitEvent);
