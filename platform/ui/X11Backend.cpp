@@ -29,6 +29,7 @@
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Tray.h"
 
@@ -40,6 +41,9 @@ namespace {
 
 using x11::PixelBuffer;
 using x11::XWin;
+
+// The events one read of the connection keeps room for between reads.
+constexpr std::size_t kKeptEvents = 256;
 
 // What the backend shows of a window, read under the window system's lock.
 struct WindowInfo {
@@ -280,6 +284,7 @@ void X11Backend::Impl::EventLoop() {
             if (im && XFilterEvent(&event, None)) continue;
             events.push_back(event);
         }
+        detail::GiveBackSpareEventRoom(display);
         XUnlockDisplay(display);
         for (std::size_t i = 0; i < events.size(); ++i) {
             const XEvent& event = events[i];
@@ -293,6 +298,11 @@ void X11Backend::Impl::EventLoop() {
         if (barrier > done.load()) {
             done.store(barrier);
             SetEvent(barrierEvent);
+        }
+        // A flood another client sent is not kept room for.
+        if (events.capacity() > kKeptEvents) {
+            events.clear();
+            events.shrink_to_fit();
         }
     }
     SetEvent(exitEvent);

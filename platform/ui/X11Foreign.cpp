@@ -10,6 +10,7 @@
 #include "platform/ui/WindowState.h"
 // Xlib's macros clash with the window system's names: after every other header.
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Foreign.h"
 #include "platform/ui/X11Internals.h"
 
@@ -86,6 +87,7 @@ void ForeignHosts::DropEvents() {
         XEvent event;
         XNextEvent(m_display, &event);
     }
+    ui::detail::GiveBackSpareEventRoom(m_display);
     XUnlockDisplay(m_display);
 }
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/common/ResidentMemory.h"
 #include "tests/journeys/Studio.h"
@@ -24,8 +23,11 @@
 namespace journeys {
 namespace {
 
-// What a second flood may add at most: a little more than the program's own swings over a minute.
-constexpr long kRssGrowthLimitKb = 16 * 1024;
+// What the floods may leave behind at most: the room one flood's burst took, which the program gives back
+// but a sanitizer's allocator keeps from the system (in the program's own heap it is gone). A flood kept,
+// as each one was before, costs 100 MB or more a round.
+constexpr long kRssGrowthLimitKb = 192 * 1024;
+constexpr int kRounds = 3;
 // Frames the reader must get within its run after an attack (the camera runs at 25 a second).
 constexpr int kFrames = 50;
 constexpr int kReaderSeconds = 30;
@@ -70,22 +72,22 @@ protected:
         }
     }
 
-    // Runs the attack twice. After each the program runs and the reader gets its frames; the second costs no
-    // memory the first did not (the room Xlib's queue took for the first flood is kept for the next one).
+    // Runs the attack round after round. After each the program runs and the reader gets its frames, and
+    // the rounds together leave no more behind than one burst.
     void ExpectUnharmedBy(const std::string& attack, const std::function<void()>& send) {
-        std::vector<long> resident{testing_support::ResidentKb(studio.Program().Pid())};
-        for (int round = 1; round <= 2; ++round) {
+        const long before = testing_support::ResidentKb(studio.Program().Pid());
+        long rss = before;
+        for (int round = 1; round <= kRounds; ++round) {
             SCOPED_TRACE(attack + ", round " + std::to_string(round));
             send();
             ASSERT_TRUE(studio.Program().Running()) << studio.Program().Output();
             const ReaderRun after = studio.ReadFrames(kFrames, kReaderSeconds);
             EXPECT_GE(after.frames, kFrames) << after.output;
-            resident.push_back(testing_support::ResidentKb(studio.Program().Pid()));
+            rss = testing_support::ResidentKb(studio.Program().Pid());
             std::printf("%s, round %d: rss %ld kB -> %ld kB, %ld frames at the reader\n", attack.c_str(),
-                        round, resident[0], resident.back(), after.frames);
+                        round, before, rss, after.frames);
         }
-        EXPECT_LT(resident[2] - resident[1], kRssGrowthLimitKb)
-            << "the second round took " << resident[2] - resident[1] << " kB more";
+        EXPECT_LT(rss - before, kRssGrowthLimitKb) << "the floods left " << rss - before << " kB behind";
     }
 
     Studio studio;

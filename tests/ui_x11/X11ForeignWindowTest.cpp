@@ -261,9 +261,8 @@ TEST_F(X11ForeignWindowTest, WhatCannotBeEmbeddedIsRefused) {
 }  // namespace
 
 // Another client sends the socket messages by the hundred thousand, which the server hands to the client that
-// made the socket: they are taken off as they come and dropped. What the first flood costs (Xlib keeps the
-// room its queue once took) is not taken again: the heap stays where it was through flood after flood and
-// the tab switch after each (the host hidden and shown, which syncs the connection).
+// made the socket: they are taken off as they come and dropped, and the heap stays where it was through
+// flood after flood and the tab switch after each (the host hidden and shown, which syncs the connection).
 TEST_F(X11ForeignWindowTest, MessagesAnotherClientSendsToTheSocketPileUpNowhere) {
     ASSERT_TRUE(ui::EmbedForeignWindow(m_host, m_client));
     Settle();
@@ -275,7 +274,7 @@ TEST_F(X11ForeignWindowTest, MessagesAnotherClientSendsToTheSocketPileUpNowhere)
     event.xclient.window = socket;
     event.xclient.message_type = m_xembed;
     event.xclient.format = 32;
-    std::vector<std::size_t> live;
+    std::vector<std::size_t> live{testing_support::LiveHeapBytes()};
     for (int flood = 0; flood < 4; ++flood) {
         for (long i = 0; i < 100000; ++i) {
             event.xclient.data.l[1] = i % 16;
@@ -289,6 +288,6 @@ TEST_F(X11ForeignWindowTest, MessagesAnotherClientSendsToTheSocketPileUpNowhere)
         live.push_back(testing_support::LiveHeapBytes());
     }
     const long grown = static_cast<long>(live.back()) - static_cast<long>(live.front());
-    EXPECT_LT(grown, 4l << 20) << "three floods after the first kept " << grown << " bytes more";
+    EXPECT_LT(grown, 4l << 20) << "four floods kept " << grown << " bytes more";
     EXPECT_EQ(MapState(m_client), IsViewable) << "the page shows again";
 }
