@@ -151,8 +151,7 @@ TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndI
     // owned window with the window it belongs to: then the main window is brought back first.)
     user.RequestIconify(scene->id);
     ASSERT_TRUE(user.WaitUntilHidden(scene->id)) << "the window manager did not iconify the scene panel";
-    const std::optional<ShownWindow> still = user.Find(main->id);
-    if (!still || !still->viewable) {
+    if (user.WaitUntilHidden(main->id, std::chrono::seconds(3))) {
         RestoreFromTheDesktop();
         ASSERT_TRUE(Shown(main->id)) << "the main window does not come back";
     }
