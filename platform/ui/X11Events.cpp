@@ -200,8 +200,8 @@ bool IsIconicState(X11Backend::Impl& m, Window window) {
 }
 
 // Whether the owner, or its owner in turn, is off the screen as the display last told us (iconified or not
-// mapped); read from our own record of the display, which the window manager's iconify reached before the
-// owner's window has heard of it. With Impl::mutex held.
+// mapped): the window manager's iconify of the owner may be read before the owner's window has heard of it.
+// With Impl::mutex held.
 bool OwnerAway(const X11Backend::Impl& m, HWND owner) {
     for (int depth = 0; owner && depth < 8; ++depth) {
         const auto it = m.windows.find(owner);
@@ -535,11 +535,13 @@ void X11Backend::HandleEvent(const void* xEvent) {
             bool iconified = false;
             bool restored = false;
             bool ownerAway = false;
+            HWND owner = nullptr;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 x11::XWin& w = it->second;
+                owner = w.owner;
                 ownerAway = OwnerAway(*m, w.owner);
                 const Window window = event.xany.window;
                 if (event.type == MapNotify && w.iconic) {
@@ -565,7 +567,8 @@ void X11Backend::HandleEvent(const void* xEvent) {
             // A window manager iconifies an owned window along with its owner (and the owner's owner); the
             // window system hides it with its owner itself. Minimised on its own as well, it would stay
             // minimised when its owner comes back.
-            if (iconified && ownerAway) iconified = false;
+            if (iconified && owner && (ownerAway || IsIconic(owner) || !IsWindowVisible(owner)))
+                iconified = false;
             if (iconified && !IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             if (restored && IsIconic(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             break;

@@ -66,10 +66,10 @@
 #include "shell/ShellCaptureModule.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
+#include "shell/ShellRenderRoles.h"
 #include "shell/ShellSongSessionHost.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
-#include "shell/ShellRenderRoles.h"
 #include "shell/VexaDlg.h"
 #include "skin/SkinFile.h"
 #include "tests/common/BuildPaths.h"
@@ -903,8 +903,10 @@ TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
     } cases[] = {{19, true}, {20, false}};
     for (const auto& c : cases) {
         ::SetWindowPos(bar, nullptr, main.right + c.offset, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // Put back within the snap distance (as a window manager's drag leaves it, seldom on the point), the
+        // tab bar's move report docks it already: the main window's next move takes it along.
         dlg.SendMessage(mainwnd::WM_USER_RIGHTMENU_MOVED, 0, 0);
-        EXPECT_FALSE(dlg.IsTabBarDocked()) << c.offset;
+        EXPECT_EQ(dlg.IsTabBarDocked(), c.docked) << c.offset;
         dlg.DockRightMenu(true);
         RECT now{};
         ::GetWindowRect(bar, &now);

@@ -1229,7 +1229,8 @@ bool Viewable(Display* display, Window window) {
 }
 
 // Xvfb runs no window manager, so nobody would carry out an iconify request: a minimised or hidden window
-// leaves the screen itself, together with the window it owns, and comes back painted and taking clicks.
+// leaves the screen itself, together with the window it owns (hidden too: a panel of the main window put
+// away to the tray does not stay alone on the desktop), and comes back painted and taking clicks.
 TEST_F(X11BackendTest, MinimisedOrHiddenWindowsLeaveTheScreenWithTheirOwnedWindowsAndComeBackWhole) {
     const struct {
         const char* name;
@@ -1239,7 +1240,7 @@ TEST_F(X11BackendTest, MinimisedOrHiddenWindowsLeaveTheScreenWithTheirOwnedWindo
     } cases[] = {
         {"minimised, then restored", SW_MINIMIZE, SW_RESTORE, true},
         {"minimised, then restored with SW_SHOWNORMAL", SW_MINIMIZE, SW_SHOWNORMAL, true},
-        {"hidden, then shown", SW_HIDE, SW_SHOW, false},
+        {"hidden, then shown", SW_HIDE, SW_SHOW, true},
     };
     OpenBackend();
     for (const auto& c : cases) {
