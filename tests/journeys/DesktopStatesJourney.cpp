@@ -147,8 +147,10 @@ TEST_F(DesktopStatesJourney, ThePreviewsFullScreenCoversTheWholeScreenInFrontOfT
             return w.viewable && w.x == 0 && w.y == 0 && w.width == screen.width && w.height == screen.height;
         },
         std::chrono::seconds(20));
-    SaveShot(user.SettledShot(), "full-screen");
     ASSERT_TRUE(full) << "the preview does not cover the whole screen: " << Names(user.TopLevels());
+    const Picture covered = user.WaitForPicture(*full, [](const Picture& p) { return p.DrawnShare() > 0.2; });
+    SaveShot(user.Shot(), "full-screen");
+    EXPECT_GT(covered.DrawnShare(), 0.2) << "the full screen shows no picture";
     const std::vector<std::string> states = user.States(full->id);
     if (user.WindowManagerSupports("_NET_WM_STATE_FULLSCREEN"))
         EXPECT_TRUE(Holds(states, "_NET_WM_STATE_FULLSCREEN")) << "not full screen to the window manager";
