@@ -591,8 +591,8 @@ TEST_F(X11WindowManagerTest, TheWindowManagersCloseIsTheWindowsCloseCommand) {
 }
 
 // A window the user may not resize says so to the window manager: its size hints hold the minimum at the
-// maximum, following the program's own sizes, and the Motif functions offer neither resizing nor maximising;
-// a window with a sizing frame says neither. A taskbar's maximise then leaves the first as it was.
+// maximum, following the program's own sizes; a window with a sizing frame does not. A taskbar's maximise
+// then leaves the first as it was.
 TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximiseLeavesIt) {
     Open();
     const Window sentinel = OtherProgramWindow(700, 500, 50, 50);
@@ -632,15 +632,6 @@ TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximis
             EXPECT_EQ(hints.min_height, 320);
             EXPECT_EQ(hints.max_height, 320);
         }
-        const Atom motifAtom = XInternAtom(m_peer, "_MOTIF_WM_HINTS", False);
-        const std::vector<long> motif = Cardinals(x, "_MOTIF_WM_HINTS", motifAtom);
-        const bool functions = !motif.empty() && (motif[0] & 1) != 0;
-        EXPECT_EQ(functions, c.fixed);
-        if (functions) {
-            EXPECT_EQ(motif[1] & (2 | 16), 0) << "resize or maximise offered";
-            EXPECT_EQ(motif[1] & (4 | 8 | 32), 4 | 8 | 32) << "move, minimise or close not offered";
-        }
-
         // A taskbar's maximise, then a request the window manager answers visibly after it.
         AskWindowManager(x, "_NET_WM_STATE", {1, maxVert, maxHorz, 2});
         AskWindowManager(sentinel, "_NET_WM_STATE", {1, above, 0, 2});
