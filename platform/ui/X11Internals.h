@@ -45,8 +45,7 @@ struct XWin {
     bool argb = false;
     bool overrideRedirect = false;
     bool ownFrame = false;  // the window manager was asked for no decorations
-    // The user may not resize it (no WS_THICKFRAME): its size hints hold the minimum at the maximum, and the
-    // Motif functions leave out resizing and maximising.
+    // The user may not resize it (no WS_THICKFRAME): its size hints hold the minimum at the maximum.
     bool fixedSize = false;
     bool mapped = false;
     bool iconic = false;
@@ -218,14 +217,11 @@ void FreeWindowIcons(X11Backend::Impl& m, XWin& w);
 Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);
 void FreeCursors(X11Backend::Impl& m);
 
-// X11Backend.cpp, with Impl::mutex held: whether the window manager lists an atom in _NET_SUPPORTED (false
-// without one).
-bool WindowManagerSupports(X11Backend::Impl& m, Atom what);
-
-// X11WindowStates.cpp. Whether a window of the style is one the user may not resize (no sizing frame).
+// X11WindowStates.cpp. Whether a window of the style is one the user may not resize (no sizing frame; not a
+// control shown on the screen).
 bool SizeFixed(DWORD style);
 // With Impl::mutex held: tells the window manager (_MOTIF_WM_HINTS) to draw no decorations for a frame the
-// program paints, and to offer no resize and no maximise for a window the user may not resize.
+// program paints, and keeps whether the window's size is fixed.
 void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize);
 // With Impl::mutex held: the window's WM_NORMAL_HINTS for its rectangle (static gravity; the minimum and the
 // maximum at its size when its size is fixed). Set before a size is asked for, so that the window manager
@@ -233,8 +229,7 @@ void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize);
 void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
 // Called on the event thread without Impl::mutex held. Whether the window takes a place the
 // window manager gave it (ConfigureNotify), adjusted in placed: a window the user may not resize keeps its
-// size, and a maximise that came anyway is undone; a full-screen window keeps the whole screen while the
-// window manager has yet to make it full screen.
+// size, and a maximise that came anyway is undone.
 [[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
 // The window manager changed the window's _NET_WM_STATE: a maximise of a window the user may not resize is
 // undone. Event thread, without Impl::mutex held.

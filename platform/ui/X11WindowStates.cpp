@@ -1,6 +1,6 @@
-// The X11 backend's side of the window manager's states: what a window tells it it may do (size hints and
-// the Motif functions: a window the user may not resize is neither resized nor maximised), and how a state
-// the window manager gives anyway is answered (a maximise undone, a full screen kept while it comes).
+// The X11 backend's side of the window manager's states: what a window tells it it may do (size hints: a
+// window the user may not resize is neither resized nor maximised), and how a state the window manager gives
+// anyway is answered (a maximise undone).
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -14,12 +14,7 @@ namespace ui::x11 {
 
 namespace {
 
-// _MOTIF_WM_HINTS: its flags and the functions a window manager offers for the window.
-constexpr long kMotifFunctions = 1;
-constexpr long kMotifDecorations = 2;
-constexpr long kFunctionMove = 4;
-constexpr long kFunctionMinimize = 8;
-constexpr long kFunctionClose = 32;
+constexpr long kMotifDecorations = 2;  // _MOTIF_WM_HINTS's flag for the decorations field
 
 // Whether the window's _NET_WM_STATE holds a maximised state. With Impl::mutex held.
 bool Maximized(X11Backend::Impl& m, Window window) {
@@ -67,19 +62,17 @@ void UndoMaximize(X11Backend::Impl& m, XWin& w, const RECT& own) {
 }  // namespace
 
 bool SizeFixed(DWORD style) {
-    return (style & WS_THICKFRAME) == 0;
+    // A control taken out onto the screen (the preview shown full screen) is sized by the program alone, from
+    // its place in its window to the whole screen: no hint may hold it at the size it had.
+    return (style & (WS_THICKFRAME | WS_CHILD)) == 0;
 }
 
 void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize) {
     w.ownFrame = ownFrame;
     w.fixedSize = fixedSize;
-    long hints[5] = {0, 0, 0, 0, 0};  // flags, functions, decorations (none), input mode, status
-    if (ownFrame) hints[0] |= kMotifDecorations;
-    if (fixedSize) {
-        hints[0] |= kMotifFunctions;
-        hints[1] = kFunctionMove | kFunctionMinimize | kFunctionClose;
-    }
-    if (hints[0]) {
+    // What the window manager offers for a window of a fixed size follows from its size hints alone.
+    const long hints[5] = {ownFrame ? kMotifDecorations : 0, 0, 0, 0, 0};  // decorations: none
+    if (ownFrame) {
         XChangeProperty(m.display, w.id, m.atoms.motifWmHints, m.atoms.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(hints), 5);
     } else {
@@ -117,14 +110,6 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
     auto it = m.windows.find(hwnd);
     if (it == m.windows.end()) return false;
     XWin& w = it->second;
-    if (w.fullscreen) {
-        // Asked for the whole screen, the window waits for it: a window manager keeps a window inside the
-        // work area (under a panel) until it takes the full-screen state.
-        const RECT screen{0, 0, DisplayWidth(m.display, m.screen), DisplayHeight(m.display, m.screen)};
-        const bool whole = placed.left <= screen.left && placed.top <= screen.top &&
-                           placed.right >= screen.right && placed.bottom >= screen.bottom;
-        if (!whole && WindowManagerSupports(m, m.atoms.netWmStateFullscreen)) return false;
-    }
     if (!w.fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
         return true;
     if (Maximized(m, w.id)) {

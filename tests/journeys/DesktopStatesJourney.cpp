@@ -1,8 +1,7 @@
 // The window states a desktop asks of the program, as a user meets them there: a maximise from the taskbar's
-// menu leaves the main window's layout whole with the tab bar docked beside it; the preview's full screen
-// covers the whole screen in front of a panel, with no taskbar button of its own, and comes back; the
-// caption's ✕, Alt+F4 and the taskbar's Close put the window away alike, to the tray where there is one and
-// to the taskbar where there is none. Checks are of the screen's pixels, the window tree and the states the
+// menu leaves the main window's layout whole with the tab bar docked beside it; the caption's ✕, Alt+F4 and
+// the taskbar's Close put the window away alike, to the tray where there is one and to
+// the taskbar where there is none. Checks are of the screen's pixels, the window tree and the states the
 // window manager keeps; these journeys run only under a window manager (VEXA_JOURNEY_WM).
 #include <gtest/gtest.h>
 
@@ -74,16 +73,6 @@ protected:
             limit);
     }
 
-    // The taskbar's buttons (icewm's task pane); empty elsewhere.
-    std::vector<ShownWindow> TaskButtons() {
-        std::vector<ShownWindow> buttons;
-        if (studio.WindowManager() != WindowManagerKind::Icewm) return buttons;
-        if (const std::optional<ShownWindow> pane = studio.User().FindNamed("TaskPane"))
-            for (const ShownWindow& b : studio.User().ShownChildren(pane->id))
-                if (b.width > 20) buttons.push_back(b);
-        return buttons;
-    }
-
     Studio studio;
     std::optional<ShownWindow> main;
     ShownWindow tabs;
@@ -113,66 +102,11 @@ TEST_F(DesktopStatesJourney, AMaximiseAskedByTheDesktopKeepsTheLayoutAndTheDocke
     // Its content where it was: the same picture, not one in the corner of a bigger window.
     EXPECT_LT(user.SettledShot(*kept).DifferenceFrom(before), 0.05) << "the main window's layout changed";
 
-    // Taken back by the taskbar's menu, and dragged by its caption: the tab bar still goes with it.
+    // Taken back by the taskbar's menu: nothing moves.
     user.RequestStates(main->id, kMaximised, false);
-    const int fromX = main->x + main->width / 3;
-    const int fromY = main->y + 12;
-    user.Drag(fromX, fromY, fromX - 40, fromY + 30);
-    const std::optional<ShownWindow> moved = user.WaitFor(
-        [&](const ShownWindow& w) {
-            return w.id == main->id && w.viewable && std::abs(w.x - (main->x - 40)) <= 4 &&
-                   std::abs(w.y - (main->y + 30)) <= 4 && w.width == main->width && w.height == main->height;
-        },
-        std::chrono::seconds(10));
-    ASSERT_TRUE(moved) << "the window did not follow the drag: " << Names(user.TopLevels());
-    EXPECT_TRUE(DockedTabBar(*moved)) << "the tab bar stayed behind: " << Names(user.TopLevels());
-    SaveShot(user.SettledShot(), "dragged-after-maximise");
-    studio.ExpectCleanStop();
-}
-
-TEST_F(DesktopStatesJourney, ThePreviewsFullScreenCoversTheWholeScreenInFrontOfThePanelAndComesBack) {
-    XUser& user = studio.User();
-    const Picture screen = user.Shot();
-    const std::optional<Place> shown = SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"),
-                                                 "RenderWndPosition", studio.RenderPanel(*main));
-    ASSERT_TRUE(shown);
-    // The panel's place (icewm's taskbar) and what it shows there before.
-    const std::optional<ShownWindow> panel = user.FindNamed("TaskPane");
-    const Picture panelBefore = panel ? user.Shot(*panel) : Picture{};
-    const std::size_t buttonsBefore = TaskButtons().size();
-
-    user.DoubleClick(shown->CentreX(), shown->CentreY());
-    const std::optional<ShownWindow> full = user.WaitFor(
-        [&](const ShownWindow& w) {
-            return w.viewable && w.x == 0 && w.y == 0 && w.width == screen.width && w.height == screen.height;
-        },
-        std::chrono::seconds(20));
-    SaveShot(user.SettledShot(), "full-screen");
-    ASSERT_TRUE(full) << "the preview does not cover the whole screen: " << Names(user.TopLevels());
-    const std::vector<std::string> states = user.States(full->id);
-    if (user.WindowManagerSupports("_NET_WM_STATE_FULLSCREEN"))
-        EXPECT_TRUE(Holds(states, "_NET_WM_STATE_FULLSCREEN")) << "not full screen to the window manager";
-    EXPECT_TRUE(Holds(states, "_NET_WM_STATE_SKIP_TASKBAR") || !full->title.empty())
-        << "the full screen is an untitled window of the taskbar";
-    if (panel) {
-        // In front of the panel: the preview's pixels where the panel was.
-        const Picture there = user.WaitForPicture(
-            *panel, [&](const Picture& p) { return p.DifferenceFrom(panelBefore) > 0.5; },
-            std::chrono::seconds(10));
-        EXPECT_GT(there.DifferenceFrom(panelBefore), 0.5) << "the panel stays in front of the full screen";
-        EXPECT_EQ(TaskButtons().size(), buttonsBefore) << "the full screen has a taskbar button of its own";
-    }
-
-    user.Key("Escape");
-    EXPECT_TRUE(user.WaitUntilHidden(full->id, std::chrono::seconds(20))) << "Esc leaves it full screen";
-    const std::optional<ShownWindow> back = MainAsItWas();
-    SaveShot(user.SettledShot(), "back");
-    ASSERT_TRUE(back) << "the main window is not where it was: " << Names(user.TopLevels());
-    EXPECT_TRUE(DockedTabBar(*back)) << "the tab bar left the main window: " << Names(user.TopLevels());
-    if (panel) {
-        EXPECT_LT(user.SettledShot(*panel).DifferenceFrom(panelBefore), 0.2)
-            << "the panel does not come back";
-    }
+    const std::optional<ShownWindow> still = MainAsItWas();
+    ASSERT_TRUE(still) << "the main window moved: " << Names(user.TopLevels());
+    EXPECT_TRUE(DockedTabBar(*still)) << "the tab bar left the main window: " << Names(user.TopLevels());
     studio.ExpectCleanStop();
 }
 

@@ -617,18 +617,22 @@ TEST_F(MainWindowTest, BothMenusHoldTheirCommandsInOrderAndAreRendered) {
     }
 }
 
+// The window manager's close (SC_CLOSE) and the caption's close button act alike.
 TEST_F(MainWindowTest, CloseMinimisesToTheTrayOrQuitsAfterThePrompt) {
     struct CloseCase {
         const char* name;
+        bool button;  // the caption's close button, else the window manager's close
         int close2Minimize, closeOpenDlg, answer;
         bool hidden, quits;
         int prompts;
     };
     const CloseCase cases[] = {
-        {"to the tray", 1, 1, IDOK, true, false, 0},
-        {"prompt cancelled", 0, 1, IDCANCEL, false, false, 1},
-        {"prompt accepted", 0, 1, IDOK, false, true, 1},
-        {"no prompt", 0, 0, IDCANCEL, false, true, 0},
+        {"to the tray", false, 1, 1, IDOK, true, false, 0},
+        {"prompt cancelled", false, 0, 1, IDCANCEL, false, false, 1},
+        {"prompt accepted", false, 0, 1, IDOK, false, true, 1},
+        {"no prompt", false, 0, 0, IDCANCEL, false, true, 0},
+        {"the button, to the tray", true, 1, 1, IDOK, true, false, 0},
+        {"the button, prompt accepted", true, 0, 1, IDOK, false, true, 1},
     };
     for (const CloseCase& c : cases) {
         CVexaDlg& dlg = Open();
@@ -636,9 +640,15 @@ TEST_F(MainWindowTest, CloseMinimisesToTheTrayOrQuitsAfterThePrompt) {
         UserSettings::Instance()->SetCloseOpenDlg(c.closeOpenDlg);
         m_neighbours.promptAnswer = c.answer;
         m_neighbours.prompts = 0;
-        dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (c.button) {
+            dlg.SetCloseToMinimize(c.close2Minimize != 0 ? TRUE : FALSE);
+            dlg.SendMessage(WM_COMMAND, ID_SKIN_CLOSE, 0);
+        } else {
+            dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         const bool quit = Pump();
         EXPECT_EQ(quit, c.quits) << c.name;
+        // Hidden to the tray, not minimised to the taskbar (a minimised window is still a visible one).
         EXPECT_EQ(dlg.IsWindowVisible() == FALSE, c.hidden) << c.name;
         EXPECT_EQ(m_neighbours.prompts, c.prompts) << c.name;
         EXPECT_TRUE(dlg.IsTrayIconShown()) << c.name;

@@ -39,8 +39,8 @@
 #include "tests/common/FindProgram.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
-#include "tests/ui_x11/PlacedDialog.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui_x11/PlacedDialog.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
 #include <X11/Xatom.h>
@@ -588,6 +588,109 @@ TEST_F(X11WindowManagerTest, TheWindowManagersCloseIsTheWindowsCloseCommand) {
     }
     EXPECT_TRUE(closeCommand);
     EXPECT_TRUE(IsWindow(main));
+}
+
+// A window the user may not resize says so to the window manager: its size hints hold the minimum at the
+// maximum, following the program's own sizes; a window with a sizing frame does not. A taskbar's maximise
+// then leaves the first as it was.
+TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximiseLeavesIt) {
+    Open();
+    const Window sentinel = OtherProgramWindow(700, 500, 50, 50);
+    const long maxVert = static_cast<long>(XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    const long maxHorz = static_cast<long>(XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    const long above = static_cast<long>(XInternAtom(m_peer, "_NET_WM_STATE_ABOVE", False));
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"a skinned window of a fixed size (the main window)", WS_POPUP | WS_VISIBLE, true},
+        {"a window with a sizing frame (the desktop lyrics)", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = Popup(L"Case", c.style, 0, {100, 100, 500, 400}, nullptr);
+        const Window x = XOf(hwnd);
+        ASSERT_TRUE(WaitFor([&] { return WmState(x) == NormalState; }));
+        // The program's own size is the one the hints hold.
+        SetWindowPos(hwnd, nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const auto sized = [&](int width, int height) {
+            Window root = 0;
+            int gx = 0, gy = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            return XGetGeometry(m_peer, x, &root, &gx, &gy, &w, &h, &border, &depth) &&
+                   w == static_cast<unsigned>(width) && h == static_cast<unsigned>(height);
+        };
+        EXPECT_TRUE(WaitFor([&] { return sized(420, 320); })) << "the program's own size is not granted";
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(m_peer, x, &hints, &supplied));
+        EXPECT_EQ((hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0, c.fixed);
+        if (c.fixed) {
+            EXPECT_EQ(hints.min_width, 420);
+            EXPECT_EQ(hints.max_width, 420);
+            EXPECT_EQ(hints.min_height, 320);
+            EXPECT_EQ(hints.max_height, 320);
+        }
+        // A taskbar's maximise, then a request the window manager answers visibly after it.
+        AskWindowManager(x, "_NET_WM_STATE", {1, maxVert, maxHorz, 2});
+        AskWindowManager(sentinel, "_NET_WM_STATE", {1, above, 0, 2});
+        ASSERT_TRUE(WaitFor([&] { return HasAtom(sentinel, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }));
+        AskWindowManager(sentinel, "_NET_WM_STATE", {0, above, 0, 2});
+        if (c.fixed) {
+            Settle();
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            EXPECT_EQ(r.right - r.left, 420);
+            EXPECT_EQ(r.bottom - r.top, 320);
+            EXPECT_TRUE(sized(420, 320));
+            EXPECT_FALSE(HasAtom(x, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
+        } else {
+            EXPECT_TRUE(WaitFor([&] {
+                RECT r{};
+                GetWindowRect(hwnd, &r);
+                return r.right - r.left > 420 && r.bottom - r.top > 320;
+            })) << "a window with a sizing frame is not maximised";
+        }
+        DestroyWindow(hwnd);
+    }
+}
+
+// A window manager that maximises a window the user may not resize anyway (one that reads no hints): the
+// window goes back to its place and size, and the window system never sees another.
+TEST_F(X11WindowManagerTest, AMaximiseThatComesAnywayIsUndone) {
+    std::string failure;
+    std::unique_ptr<ui::X11Backend> backend =
+        ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
+    ASSERT_NE(backend, nullptr) << failure;
+    m_backend = backend.get();
+    ui::SetBackend(std::move(backend));
+    const HWND hwnd = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
+    const Window x = XOf(hwnd);
+    Settle();
+    const int sizes = Recorder::Get().Count(hwnd, WM_SIZE);
+    // What such a window manager does, done by hand: the state set and the window made as big as the screen.
+    const Atom states[] = {XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                           XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(m_peer, x, XInternAtom(m_peer, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states), 2);
+    XMoveResizeWindow(m_peer, x, 0, 0, 1000, 700);
+    XSync(m_peer, False);
+    EXPECT_TRUE(WaitFor([&] {
+        Window root = 0;
+        int gx = 0, gy = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        return XGetGeometry(m_peer, x, &root, &gx, &gy, &w, &h, &border, &depth) && gx == 100 && gy == 100 &&
+               w == 400 && h == 300;
+    })) << "the X window stays maximised";
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 500);
+    EXPECT_EQ(r.bottom, 400);
+    EXPECT_EQ(Recorder::Get().Count(hwnd, WM_SIZE), sizes) << "the window system saw another size";
+    DestroyWindow(hwnd);
 }
 
 // _ iconifies through the window manager; the taskbar's click (_NET_ACTIVE_WINDOW from the user) brings the
