@@ -178,6 +178,16 @@ protected:
         store.SetCurrentSong(store.AddSong(std::move(song)));
         return *kept;
     }
+    // The lyric worker runs from the panel's start and reads a linked file on its own thread: what it hands
+    // the panel comes round once it has worked through a command sent behind the toolbar's, and the replies
+    // it posted are delivered.
+    static void SettleLyricWorker() {
+        constexpr int kNoSuchLyricCommand = 99;
+        if (CLyricMgr::Exists()) {
+            EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
+        }
+        Pump();
+    }
     static void Command(CWnd& wnd, int id) {
         wnd.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                         reinterpret_cast<LPARAM>(::GetDlgItem(wnd.m_hWnd, id)));
@@ -396,19 +406,10 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
     ASSERT_EQ(WM_USER_LYRIC_RELINK, WM_USER + 1992u);
 
-    // The lyric worker runs from the panel's start: what it hands the panel comes round once it has worked
-    // through a command sent behind the toolbar's.
-    const auto settle = [] {
-        constexpr int kNoSuchLyricCommand = 99;
-        if (CLyricMgr::Exists()) {
-            EXPECT_EQ(CLyricMgr::Instance()->SendCommand(kNoSuchLyricCommand, 0, nullptr, CMD_FLAG_TAIL), 0);
-        }
-        Pump();
-    };
     const CString path(mine.c_str());
     ASSERT_TRUE(toolbar.LoadLocalLyric(path, 1));
     EXPECT_EQ(song.lyric, L"/lyrics/old.lrc") << "posted: nothing before the message comes round";
-    settle();
+    SettleLyricWorker();
     EXPECT_EQ(song.lyric, path);
     EXPECT_EQ(song.localPath, L"/lyrics/old.lrc");
 
@@ -417,7 +418,7 @@ TEST_F(ShellLyricToolsTest, ALocalLyricLinkedFromTheToolbarReachesThePanelsSong)
     const CString old((dir.path() / "old.lrc").c_str());
     song.localPath = old;
     ASSERT_TRUE(toolbar.LoadLocalLyric(old, 0));
-    settle();
+    SettleLyricWorker();
     EXPECT_EQ(song.lyric, old);
     EXPECT_TRUE(song.localPath.IsEmpty());
 
@@ -445,6 +446,8 @@ TEST_F(ShellLyricToolsTest, TheLocalLyricButtonLinksTheFileChosenInTheProgramsFi
     toolbar.SetLocalLyricButtonState(1);
     Command(toolbar, ID_BTN_LOCALLRC);
     Pump();
+    // The chosen file is read by the lyric worker before the song takes it.
+    SettleLyricWorker();
     EXPECT_EQ(FileChooser::s_caption, CString(L"添加歌词"));
     EXPECT_EQ(song.lyric, CString(mine.c_str()));
     EXPECT_EQ(song.localPath, L"/lyrics/old.lrc") << "the song's own lyric is kept to go back to";

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/SessionBus.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 
@@ -169,6 +171,10 @@ protected:
         if (!std::filesystem::exists(std::string(testing_support::BuildBinDir()) + "/VexaWebHost"))
             GTEST_SKIP() << "no helper";
         ASSERT_TRUE(m_server.Start("640x480x24")) << m_server.Failure();
+        // The helper's own session bus: with none named it would launch one through the X server, and the
+        // accessibility bus after it, in the home of the user running the tests.
+        m_bus = std::make_unique<testing_support::ScopedSessionBus>();
+        ASSERT_TRUE(m_bus->Ready()) << m_bus->Failure();
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);
         m_service.On("/held", testing_support::FakeService::Reply::Ok(
                                   "<html><head><title>held</title></head><body>held</body></html>",
@@ -184,6 +190,7 @@ protected:
         return args;
     }
 
+    std::unique_ptr<testing_support::ScopedSessionBus> m_bus;
     testing_support::XvfbServer m_server;
     testing_support::FakeService m_service;
 };

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "tests/common/BuildPaths.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/SessionBus.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/web/XClick.h"
@@ -95,6 +97,10 @@ protected:
             CString(std::string(testing_support::BuildBinDir()) + "/VexaVirtualCamera"));
         m_sandboxed = BubblewrapStarts();
         if (!m_sandboxed) ::setenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS", "1", 1);
+        // The helper's own session bus: with none named it would launch one through the X server, and the
+        // accessibility bus after it, in the home of the user running the tests.
+        m_bus = std::make_unique<testing_support::ScopedSessionBus>();
+        ASSERT_TRUE(m_bus->Ready()) << m_bus->Failure();
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);
         LogLines().clear();
         m_oldSink = platform_log::SetSink(&CaptureLog);
@@ -168,6 +174,7 @@ protected:
         })) << path;
     }
 
+    std::unique_ptr<testing_support::ScopedSessionBus> m_bus;
     testing_support::XvfbServer m_server;
     ui::X11Backend* m_backend = nullptr;
     bool m_sandboxed = false;

@@ -15,6 +15,7 @@
 #include "platform/ui/X11Backend.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/SessionBus.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/webpages/WebDialogTestSupport.h"
 #include "webpages/ThirdPtLoginDlg.h"
@@ -51,6 +52,10 @@ protected:
         if (std::system("bwrap --ro-bind / / --dev /dev --proc /proc --unshare-all true >/dev/null 2>&1") !=
             0)
             ::setenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS", "1", 1);
+        // The helper's own session bus: with none named it would launch one through the X server, and the
+        // accessibility bus after it, in the home of the user running the tests.
+        m_bus = std::make_unique<testing_support::ScopedSessionBus>();
+        ASSERT_TRUE(m_bus->Ready()) << m_bus->Failure();
         ::setenv("DISPLAY", m_server.Display().c_str(), 1);
         m_service.On("/partner/qq",
                      testing_support::FakeService::Reply::Ok(kPartnerHtml, "text/html; charset=utf-8"));
@@ -90,6 +95,7 @@ protected:
         return true;
     }
 
+    std::unique_ptr<testing_support::ScopedSessionBus> m_bus;
     testing_support::XvfbServer m_server;
     ui::X11Backend* m_backend = nullptr;
     bool m_baseSet = false;
